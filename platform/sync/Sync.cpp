@@ -1,0 +1,156 @@
+#include "platform/sync/Sync.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <thread>
+#include <unordered_map>
+
+namespace platform {
+
+struct NamedMutex::Shared {
+  int fd = -1;
+  std::mutex m;
+  std::condition_variable cv;
+  std::thread::id owner;
+  int count = 0;
+  ~Shared() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+namespace {
+
+std::mutex g_tableMutex;
+std::unordered_map<std::string, std::weak_ptr<NamedMutex::Shared>> g_table;
+
+bool UsableDir(const std::string& dir, mode_t mode) {
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0) {
+    if (mkdir(dir.c_str(), mode) != 0 && errno != EEXIST) return false;
+    chmod(dir.c_str(), mode);  // past the umask: every process of the server shares it
+    if (stat(dir.c_str(), &st) != 0) return false;
+  }
+  return S_ISDIR(st.st_mode) && access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string FileNameFor(const std::string& name) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (char ch : name) {
+    auto c = static_cast<unsigned char>(ch);
+    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                 c == '.' || c == '_' || c == '-';
+    if (plain && !(out.empty() && c == '.')) {
+      out.push_back(ch);
+    } else {
+      out.push_back('%');
+      out.push_back(hex[c >> 4]);
+      out.push_back(hex[c & 15]);
+    }
+  }
+  return out + ".lock";
+}
+
+}  // namespace
+
+std::string LockFolder() {
+  const char* env = std::getenv("VELMORA_LOCK_DIR");
+  if (env && *env) {
+    std::string d(env);
+    UsableDir(d, 0700);
+    return d;
+  }
+  if (UsableDir("/run/lock/velmora", 01777)) return "/run/lock/velmora";
+  UsableDir("/tmp/velmora-locks", 01777);
+  return "/tmp/velmora-locks";
+}
+
+NamedMutex::NamedMutex(const std::string& name) : name_(name) {
+  const std::string path = LockFolder() + "/" + FileNameFor(name);
+  std::lock_guard<std::mutex> g(g_tableMutex);
+  auto it = g_table.find(path);
+  if (it != g_table.end()) shared_ = it->second.lock();
+  if (shared_) return;
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) {
+    error_ = errno;
+    return;
+  }
+  fchmod(fd, 0666);  // lockers of other accounts must be able to open it too
+  shared_ = std::make_shared<Shared>();
+  shared_->fd = fd;
+  g_table[path] = shared_;
+}
+
+NamedMutex::~NamedMutex() {
+  if (!shared_) return;
+  std::lock_guard<std::mutex> g(g_tableMutex);
+  shared_.reset();
+  std::erase_if(g_table, [](const auto& kv) { return kv.second.expired(); });
+}
+
+bool NamedMutex::IsValid() const { return shared_ != nullptr; }
+int NamedMutex::Error() const { return error_; }
+const std::string& NamedMutex::Name() const { return name_; }
+
+bool NamedMutex::Lock() {
+  if (!shared_) return false;
+  Shared& s = *shared_;
+  const auto me = std::this_thread::get_id();
+  std::unique_lock<std::mutex> lk(s.m);
+  if (s.count > 0 && s.owner == me) {
+    ++s.count;
+    return true;
+  }
+  s.cv.wait(lk, [&] { return s.count == 0; });
+  s.owner = me;
+  s.count = 1;
+  lk.unlock();
+  // Other threads of this process now wait on the condition; only this one waits on the
+  // file. A holder that died released its lock with its descriptors (abandoned: ours now).
+  while (flock(s.fd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    lk.lock();
+    s.count = 0;
+    s.owner = {};
+    s.cv.notify_one();
+    return false;
+  }
+  return true;
+}
+
+bool NamedMutex::TryLock() {
+  if (!shared_) return false;
+  Shared& s = *shared_;
+  const auto me = std::this_thread::get_id();
+  std::lock_guard<std::mutex> lk(s.m);
+  if (s.count > 0) {
+    if (s.owner != me) return false;
+    ++s.count;
+    return true;
+  }
+  if (flock(s.fd, LOCK_EX | LOCK_NB) != 0) return false;
+  s.owner = me;
+  s.count = 1;
+  return true;
+}
+
+void NamedMutex::Unlock() {
+  if (!shared_) return;
+  Shared& s = *shared_;
+  std::lock_guard<std::mutex> lk(s.m);
+  if (s.count == 0 || s.owner != std::this_thread::get_id()) return;
+  if (--s.count == 0) {
+    flock(s.fd, LOCK_UN);
+    s.owner = {};
+    s.cv.notify_one();
+  }
+}
+
+}  // namespace platform

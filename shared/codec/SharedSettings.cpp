@@ -1,0 +1,53 @@
+#include "shared/codec/SharedSettings.h"
+
+#include <strings.h>
+
+#include <mutex>
+
+#include "platform/registry/Registry.h"
+
+namespace {
+
+bool UsableAlphabet(const std::string& a) {
+  if (a.size() != 16) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] < 0x21 || a[i] > 0x7E) return false;
+    if (a.find(a[i], i + 1) != std::string::npos) return false;
+  }
+  return true;
+}
+
+SharedServerSettings Load() {
+  SharedServerSettings s{kDefaultCodecPassPhrase, kDefaultCodecAlphabetMd5, kDefaultCodecAlphabetSha1,
+                         kDefaultAdminProtocolKey};
+  using platform::HKEY_LOCAL_MACHINE;
+  for (const platform::RegValue& v : platform::RegEnumValues(HKEY_LOCAL_MACHINE, kServerSettingsKey)) {
+    if (v.type != platform::REG_SZ) continue;
+    auto is = [&](const char* name) { return strcasecmp(v.name.c_str(), name) == 0; };
+    if (is("CodecPassPhrase") && !v.text.empty()) s.codecPassPhrase = v.text;
+    else if (is("CodecAlphabetMd5") && UsableAlphabet(v.text)) s.codecAlphabetMd5 = v.text;
+    else if (is("CodecAlphabetSha1") && UsableAlphabet(v.text)) s.codecAlphabetSha1 = v.text;
+    else if (is("AdminProtocolKey") && !v.text.empty()) s.adminProtocolKey = v.text;
+  }
+  return s;
+}
+
+}  // namespace
+
+SharedServerSettings GetSharedServerSettings() {
+  static std::mutex m;
+  static SharedServerSettings cached;
+  static std::uint64_t stamp = 0;
+  static std::string path;
+  static bool loaded = false;
+  const std::string nowPath = platform::RegistryHivePath(platform::HKEY_LOCAL_MACHINE);
+  const std::uint64_t nowStamp = platform::RegHiveStamp(platform::HKEY_LOCAL_MACHINE);
+  std::lock_guard<std::mutex> g(m);
+  if (!loaded || nowStamp != stamp || nowPath != path) {
+    cached = Load();
+    stamp = nowStamp;
+    path = nowPath;
+    loaded = true;
+  }
+  return cached;
+}
