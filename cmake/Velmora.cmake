@@ -62,13 +62,16 @@ function(velmora_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # gtest_discover_tests flattens its PROPERTIES list, so the environment is given through
+  # the executor, which runs both the discovery and every case.
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env ${VELMORA_TEST_ENV})
   if(A_WHOLE)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VELMORA_TEST_ENV}"
       TIMEOUT ${A_TIMEOUT} LABELS "${A_LABELS}")
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-      PROPERTIES ENVIRONMENT "${VELMORA_TEST_ENV}" TIMEOUT ${A_TIMEOUT} LABELS "${A_LABELS}")
+      PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS "${A_LABELS}")
   endif()
 endfunction()
 
