@@ -1,0 +1,236 @@
+#include "admin/connection/Command.h"
+
+#include "shared/codec/TextConv.h"
+#include "shared/markup/XmlDB.h"
+#include "shared/util/StringHelpers.h"
+
+#include <algorithm>
+#include <limits>
+#include <type_traits>
+
+namespace {
+
+template <class T, class Char>
+T ParseDecimal(const Char* p, const Char* end) {
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+')) {
+        negative = *p == '-';
+        ++p;
+    }
+    unsigned long long v = 0;
+    const unsigned long long limit = std::numeric_limits<unsigned long long>::max() / 10;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+        unsigned d = static_cast<unsigned>(*p - '0');
+        if (v > limit || (v == limit && d > std::numeric_limits<unsigned long long>::max() % 10)) {
+            v = std::numeric_limits<unsigned long long>::max();  // saturate: a long digit run must not wrap
+            break;
+        }
+        v = v * 10 + d;
+    }
+    if constexpr (std::is_signed_v<T>) {
+        long long s = v > static_cast<unsigned long long>(std::numeric_limits<T>::max())
+                          ? static_cast<long long>(std::numeric_limits<T>::max())
+                          : static_cast<long long>(v);
+        return static_cast<T>(negative ? -s : s);
+    } else {
+        if (v > std::numeric_limits<T>::max()) v = std::numeric_limits<T>::max();
+        return negative ? static_cast<T>(0 - static_cast<T>(v)) : static_cast<T>(v);
+    }
+}
+
+template <class T>
+T ParseNarrow(std::string_view s) {
+    return ParseDecimal<T>(s.data(), s.data() + s.size());
+}
+
+template <class T>
+T ParseWide(const std::wstring& s) {
+    return ParseDecimal<T>(s.data(), s.data() + s.size());
+}
+
+std::wstring Line(const wchar_t* name, const std::wstring& value) {
+    std::wstring s;
+    s.reserve(value.size() + 2 * std::char_traits<wchar_t>::length(name) + 7);
+    s += L'<';
+    s += name;
+    s += L'>';
+    s += value;
+    s += L"</";
+    s += name;
+    s += L">\r\n";
+    return s;
+}
+
+bool OpenProtocol(CXmlDB& x, const std::string& reply) {
+    x.SetDoc(std::string_view(reply));
+    return x.FindElem("protocol");
+}
+
+}  // namespace
+
+std::wstring FormatCommandCode(int module, int operation) {
+    return std::to_wstring(module) + std::to_wstring(operation);
+}
+
+std::wstring FormatConnectionCode(int code) { return std::to_wstring(code); }
+
+std::wstring MakeCommandText(const std::wstring& code, const std::wstring& body) {
+    return L"<command>" + code + L"</command>\r\n" + body;
+}
+
+std::wstring MakeCommand(int module, int operation, const std::wstring& body) {
+    return MakeCommandText(FormatCommandCode(module, operation), body);
+}
+
+std::wstring ElementLine(const wchar_t* name, const std::wstring& text) { return Line(name, XmlEscape(text, false)); }
+std::wstring ElementLine(const wchar_t* name, const wchar_t* text) {
+    return Line(name, XmlEscape(std::wstring(text ? text : L""), false));
+}
+std::wstring ElementLine(const wchar_t* name, uint32_t value) { return Line(name, std::to_wstring(value)); }
+std::wstring ElementLine(const wchar_t* name, int32_t value) { return Line(name, std::to_wstring(value)); }
+std::wstring ElementLine(const wchar_t* name, uint64_t value) { return Line(name, std::to_wstring(value)); }
+std::wstring ElementLine(const wchar_t* name, int64_t value) { return Line(name, std::to_wstring(value)); }
+std::wstring SwitchLine(const wchar_t* name, bool on) { return Line(name, on ? L"1" : L"0"); }
+
+std::wstring JoinTexts(const std::vector<std::wstring>& items, const std::wstring& separator) {
+    std::wstring out;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) out += separator;
+        out += items[i];
+    }
+    return out;
+}
+
+int32_t ParseInt32(std::string_view text) { return ParseNarrow<int32_t>(text); }
+uint32_t ParseUInt32(std::string_view text) { return ParseNarrow<uint32_t>(text); }
+int64_t ParseInt64(std::string_view text) { return ParseNarrow<int64_t>(text); }
+uint64_t ParseUInt64(std::string_view text) { return ParseNarrow<uint64_t>(text); }
+int32_t ParseInt32(const std::wstring& text) { return ParseWide<int32_t>(text); }
+uint32_t ParseUInt32(const std::wstring& text) { return ParseWide<uint32_t>(text); }
+int64_t ParseInt64(const std::wstring& text) { return ParseWide<int64_t>(text); }
+uint64_t ParseUInt64(const std::wstring& text) { return ParseWide<uint64_t>(text); }
+
+void CopyField(wchar_t* field, size_t width, const std::wstring& text) {
+    if (!field || width == 0) return;
+    size_t n = std::min(text.size(), width - 1);
+    std::copy_n(text.data(), n, field);
+    field[n] = L'\0';
+}
+
+std::wstring ReplyText(std::string_view utf8) {
+    return Utf8ToWide(utf8.data(), static_cast<int>(utf8.size()));
+}
+
+ReplyStatus CheckReply(const std::string& reply, std::string& resultText) {
+    if (reply.empty()) return ReplyStatus::NoReply;
+    CXmlDB x;
+    if (!OpenProtocol(x, reply)) return ReplyStatus::Malformed;
+    if (!x.FindChildElem("result")) return ReplyStatus::NoResult;
+    resultText = x.GetChildData();
+    return resultText == "success" ? ReplyStatus::Success : ReplyStatus::Refused;
+}
+
+int TextOutcome(const std::string& reply, std::string& resultText) {
+    std::string text;
+    switch (CheckReply(reply, text)) {
+    case ReplyStatus::NoReply: return 3;
+    case ReplyStatus::Malformed:
+    case ReplyStatus::NoResult: return 1;
+    case ReplyStatus::Success: return 0;
+    case ReplyStatus::Refused: resultText = text; return 2;
+    }
+    return 1;
+}
+
+int PassFailOutcome(const std::string& reply) {
+    std::string text;
+    return CheckReply(reply, text) == ReplyStatus::Success ? 0 : 1;
+}
+
+int ErrorCodeOutcome(const std::string& reply, std::string* resultText) {
+    std::string text;
+    ReplyStatus status = CheckReply(reply, text);
+    if (status == ReplyStatus::Success) return 0;
+    if (status != ReplyStatus::Refused) return 1;
+    if (resultText) *resultText = text;
+    CXmlDB x;
+    OpenProtocol(x, reply);
+    x.ResetChildPos();
+    if (!x.FindChildElem("errorcode")) return 1;
+    return ParseInt32(x.GetChildData());
+}
+
+int ReadListReply(const std::string& reply, const char* listElement, std::string& resultText,
+                  const std::function<void(const ReplyItem&)>& onItem, bool listRequired, size_t* countHint) {
+    if (countHint) *countHint = 0;
+    if (reply.empty()) return kListNoReply;
+    CXmlDB x;
+    if (!OpenProtocol(x, reply)) return kListMalformed;
+    std::string text;
+    if (x.FindChildElem("result")) text = x.GetChildData();
+    if (text != "success") {
+        resultText = text;
+        return kListRefused;
+    }
+    x.IntoElem();
+    if (!x.FindElem(listElement)) return listRequired ? kListMalformed : kListRead;
+    x.IntoElem();
+    if (x.FindElem("count")) {
+        uint64_t count = ParseUInt64(x.GetData());
+        if (countHint) *countHint = static_cast<size_t>(std::min<uint64_t>(count, kMaxReservedItems));
+    }
+    x.ResetMainPos();
+    ReplyItem item;
+    while (x.FindElem("item")) {
+        item.clear();
+        if (x.IntoElem()) {
+            while (x.FindElem()) item.emplace_back(x.GetTagName(), x.GetData());
+            x.OutOfElem();
+        }
+        if (onItem) onItem(item);
+    }
+    return kListRead;
+}
+
+bool FindReplyElement(const std::string& reply, const char* tag, std::string& data, bool withTags) {
+    CXmlDB x;
+    if (reply.empty() || !OpenProtocol(x, reply)) return false;
+    if (!x.FindChildElem(tag)) return false;
+    data = withTags ? x.GetChildSubDoc() : x.GetChildData();
+    return true;
+}
+
+bool ReadReplyElement(const std::string& reply, const char* element, ReplyItem& children) {
+    children.clear();
+    CXmlDB x;
+    if (reply.empty() || !OpenProtocol(x, reply)) return false;
+    x.IntoElem();
+    if (!x.FindElem(element)) return false;
+    if (x.IntoElem()) {
+        while (x.FindElem()) children.emplace_back(x.GetTagName(), x.GetData());
+        x.OutOfElem();
+    }
+    return true;
+}
+
+bool FindRawElement(const std::string& reply, const char* tag, std::string& content) {
+    std::string open = std::string("<") + tag + ">";
+    std::string close = std::string("</") + tag + ">";
+    size_t start = reply.find(open);
+    if (start == std::string::npos) return false;
+    size_t end = reply.rfind(close);
+    if (end == std::string::npos || end < start + open.size()) return false;
+    content = reply.substr(start + open.size(), end - start - open.size());
+    return true;
+}
+
+int ReceiveTimeoutFor(int commandCode) {
+    switch (commandCode) {
+    case 10315: case 10415: case 10515: case 10615: case 14815: case 11713: case 13713:
+        return kLongReceiveTimeout;
+    case 14419:
+        return kDatabaseReceiveTimeout;
+    default:
+        return kDefaultReceiveTimeout;
+    }
+}

@@ -1,0 +1,91 @@
+// The request round trip of the administration connection: opening the TLS connection,
+// the envelope with its enciphered parts, sending one request and collecting its reply.
+#pragma once
+
+#include "shared/net/BlockSocket.h"
+
+#include <string>
+
+// What the administrator chose for a certificate that could not be verified.
+enum class CertificateTrust { Cancel, Once, Always };
+
+// The active connection window's connection data.
+struct ActiveConnection {
+    CBlockSocket* socket = nullptr;  // owned by the connection window
+    std::wstring session;            // empty until the login succeeded
+    std::wstring host;
+    unsigned port = 0;
+};
+
+// What the round trip needs of the program around it. The shell implements it; tests replace
+// it. Every call comes on the thread that runs SendRequest.
+class IConnectionHost {
+public:
+    virtual ~IConnectionHost() = default;
+    // The application has a main window.
+    virtual bool HasMainWindow() = 0;
+    // Fills the active connection window's data; false when there is none.
+    virtual bool GetActiveConnection(ActiveConnection& out) = 0;
+    // Wait cursor and the main frame's busy indicator, on around every exchange.
+    virtual void SetBusy(bool busy) = 0;
+    // An interactive login met a certificate that neither verifies nor is trusted yet.
+    virtual CertificateTrust AskCertificateTrust(const std::wstring& host, unsigned port,
+                                                 const TlsPeerCertificate& cert) = 0;
+};
+
+// Installs the host; returns the previous one. Null means no main window.
+IConnectionHost* SetConnectionHost(IConnectionHost* host);
+IConnectionHost* GetConnectionHost();
+
+// Where trusted certificate fingerprints are kept, per host and port.
+class ICertificatePinStore {
+public:
+    virtual ~ICertificatePinStore() = default;
+    // The stored fingerprint, or empty.
+    virtual std::string FindPin(const std::wstring& host, unsigned port) = 0;
+    virtual void SavePin(const std::wstring& host, unsigned port, const std::string& fingerprint) = 0;
+};
+
+// The default store keeps the fingerprints in the registry under the program's key
+// ("SOFTWARE\Sorrel Velmora\Admin\TrustedServers", value "host:port").
+ICertificatePinStore& RegistryPinStore();
+// Installs a store (null: the registry store); returns the previous one.
+ICertificatePinStore* SetCertificatePinStore(ICertificatePinStore* store);
+
+enum class ConnectPrompt {
+    Never,  // reconnects: accept only a verified or pinned certificate
+    Ask,    // an interactive login: ask the host about an unknown certificate
+};
+
+// Opens the TLS connection on the socket; port 0 means 6000. False on any failure, with the
+// socket closed.
+bool ConnectServer(const std::wstring& host, unsigned port, CBlockSocket& socket);
+// The same; with Ask an unknown certificate is put to the administrator. On failure the
+// reason (for the login dialog) goes to failure when given.
+bool ConnectServer(const std::wstring& host, unsigned port, CBlockSocket& socket,
+                   ConnectPrompt prompt, std::wstring* failure = nullptr);
+
+// Texts a refused certificate gives in ConnectServer's failure.
+extern const wchar_t* const kCertificateChangedText;
+extern const wchar_t* const kCertificateUntrustedText;
+
+// UTF-8 request text with the content of the first command element enciphered.
+std::string EncryptCommandElement(const std::wstring& request);
+// "a" + Base64 of the AES-128-CBC encryption under the protocol key; the input unchanged when
+// it cannot be enciphered (empty input).
+std::string EncryptProtocolText(const std::string& text);
+// The request bytes as they go on the wire: envelope, enciphered session and command.
+std::string BuildRequestBytes(const std::wstring& request, const std::wstring& session);
+
+// A new, empty, private file (mode 0600) in the temporary folder with the prefix "~vq";
+// empty when none can be made.
+std::wstring MakeTempFileName();
+
+// Sends one request and returns the whole reply as UTF-8 text. With a socket given it is used
+// without a session and never retried; without, the active connection's socket and session
+// are used, reconnecting once when the connection is closed or breaks. No exchange possible:
+// the local answer 1008 (no main window or connection window) or 1007 (no connection).
+std::string SendRequest(const std::wstring& request, CBlockSocket* socket, int timeoutSeconds);
+// The same, with the reply handed back through the first argument.
+void SendRequest(std::string& reply, const std::wstring& request, CBlockSocket* socket,
+                 int timeoutSeconds);

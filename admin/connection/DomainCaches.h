@@ -1,0 +1,31 @@
+// The per-domain stores of a connection: the mailboxes, departments and groups
+// of each domain, owned by the connection's child frame and refilled from the
+// server on every call of the functions below.
+#pragma once
+
+#include "admin/connection/Records.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Keys are the domain texts exactly as the callers pass them ("*" for the
+// primary domain), compared code unit by code unit.
+using UserStore = std::map<std::wstring, std::vector<UserRecord>>;
+using DepartmentStore = std::map<std::wstring, std::vector<DepartmentRecord>>;
+using GroupStore = std::map<std::wstring, std::vector<GroupRecord>>;
+
+struct DomainCaches {
+  UserStore users;
+  DepartmentStore departments;
+  GroupStore groups;
+};
+
+// Each makes sure the store has an entry for the domain (an entry, once made,
+// stays, empty after a failed fetch), refills it from the server and returns
+// the list request's outcome: 0 read, 1 malformed, 2 refused (text in result),
+// 3 no reply. Callers look the domain up first and call only to fill or
+// refresh it.
+int GetCachedUsers(std::string& result, UserStore& store, const std::wstring& domain);
+int GetCachedDepartments(std::string& result, DepartmentStore& store, const std::wstring& domain);
+int GetCachedGroups(std::string& result, GroupStore& store, const std::wstring& domain);

@@ -1,0 +1,287 @@
+#include "admin/connection/MailboxRequests.h"
+
+#include "admin/connection/Command.h"
+#include "admin/connection/Connection.h"
+#include "admin/connection/ResultMessage.h"
+#include "shared/codec/AesCodec.h"
+#include "shared/codec/TextConv.h"
+#include "shared/markup/XmlDB.h"
+#include "shared/util/Base64.h"
+
+namespace {
+
+std::string Send(int module, int operation, const std::wstring& body, int timeout) {
+  return SendRequest(MakeCommand(module, operation, body), nullptr, timeout);
+}
+
+// The tags the read command fills (no pwdencrypt, pausetime or oldmailhost).
+const FieldTable<UserInfoRecord>& GetUserFields() {
+  static const FieldTable<UserInfoRecord> table(
+      UserInfoFields(),
+      {"userid",        "name",          "domain",        "password",       "fullname",
+       "description",   "authtype",      "status",        "pwdquestion",    "pwdanswer",
+       "mailquota",     "mailcount",     "warninglimit",  "ftpquota",       "ftpcount",
+       "usedmailquota", "usedmailcount", "usedftpquota",  "usedftpcount",   "mailstorepath",
+       "ftpstorepath",  "mobile",        "company",       "department",     "jobtitle",
+       "office",        "officephone",   "homeaddress",   "homephone",      "publicinfo",
+       "sendcontrol",   "recvcontrol",   "senddomainlist", "recvdomainlist", "smtpcontrol",
+       "pop3control",   "imapcontrol",   "webmailcontrol", "netdiskcontrol", "calendarcontrol",
+       "notebookcontrol", "modifyuserinfo", "externalpop3", "autoforward",   "autoreply",
+       "publiccontact", "smsnotify",     "deletemsg",     "archivemsg",     "pushmail",
+       "userstat",      "rights",        "maxrcpt",       "maxmsgsize",     "sendfreq",
+       "localtimes",    "localsize",     "remotetimes",   "remotesize",     "smtpacl",
+       "pop3acl",       "imapacl",       "webmailacl",    "ftpacl",         "chgpassword",
+       "pwdexpiredays", "lastchgpwdtime", "authcode",     "forcechgpwd",    "twiceauth",
+       "forwardaddr",   "fwdsavecopy",   "autoreplystatus", "spamdealing",  "mailnotify",
+       "autoarchive",   "autocleanup",   "secretlevel",   "weixin",         "ding",
+       "feishu",        "secret",        "oldpassword",   "createtime",     "expiretime",
+       "lastvisittime", "mailhost",      "synctime"});
+  return table;
+}
+
+// The fields a directory user list fills.
+const FieldTable<UserInfoRecord>& NtUserFields() {
+  static const FieldTable<UserInfoRecord> table(
+      UserInfoFields(), {"name", "fullname", "description", "mobile", "company", "department",
+                         "jobtitle", "office", "officephone", "homeaddress", "homephone"});
+  return table;
+}
+
+// Name to password, usage, the send and receive rules, rights, access lists,
+// flow limits, password policy, forwarding and the auto-reply state: the part
+// the add and modify requests share.
+void AppendUserHead(std::wstring& body, const UserInfoRecord& rec) {
+  AppendFields(body, rec, UserInfoFields(),
+               {"name", "domain", "password", "pwdencrypt", "fullname", "description", "authtype",
+                "status", "pwdquestion", "pwdanswer", "publicinfo", "mobile", "company",
+                "department", "jobtitle", "office", "officephone", "homeaddress", "homephone",
+                "mailquota", "mailcount", "warninglimit", "ftpquota", "ftpcount"});
+}
+void AppendUserMiddle(std::wstring& body, const UserInfoRecord& rec) {
+  AppendFields(body, rec, UserInfoFields(),
+               {"mailstorepath",  "ftpstorepath",  "sendcontrol",    "recvcontrol",
+                "senddomainlist", "recvdomainlist", "smtpcontrol",   "pop3control",
+                "imapcontrol",    "webmailcontrol", "netdiskcontrol", "calendarcontrol",
+                "notebookcontrol", "modifyuserinfo", "externalpop3", "autoforward",
+                "autoreply",      "publiccontact", "smsnotify",      "deletemsg",
+                "archivemsg",     "pushmail",      "userstat",       "smtpacl",
+                "pop3acl",        "imapacl",       "webmailacl",     "ftpacl",
+                "sendfreq",       "maxrcpt",       "maxmsgsize",     "localtimes",
+                "localsize",      "remotetimes",   "remotesize",     "chgpassword",
+                "pwdexpiredays",  "lastchgpwdtime", "authcode",      "forcechgpwd",
+                "twiceauth",      "forwardaddr",   "fwdsavecopy",    "autoreplystatus"});
+}
+
+std::wstring KeyBody(const UserInfoRecord& rec) {
+  return FieldLines(rec, UserInfoFields(), {"userid", "name", "domain"});
+}
+
+// "name" or "name@domain".
+std::wstring Address(const std::wstring& name, const std::wstring& domain) {
+  return domain.empty() ? name : name + L"@" + domain;
+}
+
+bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix) {
+  for (std::size_t i = 0; prefix[i]; ++i) {
+    if (i >= text.size()) return false;
+    wchar_t c = text[i];
+    if (c >= L'A' && c <= L'Z') c = wchar_t(c - L'A' + L'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+std::uint32_t SchemeOf(const std::wstring& password) {
+  static const wchar_t* const kSchemes[] = {L"{md5}", L"{sha1}", L"{plain}",
+                                            L"{crypt}", L"{sha256}", L"{sm3}"};
+  for (std::uint32_t i = 0; i < 6; ++i)
+    if (StartsWithNoCase(password, kSchemes[i])) return i;
+  return 0;
+}
+
+}  // namespace
+
+int ReadUserListReply(std::string reply, std::string& result, std::vector<UserRecord>& users) {
+  users.clear();
+  std::size_t count = 0;
+  const FieldTable<UserRecord>& fields = UserFields();
+  std::string password, passwd;
+  return ReadListForm(
+      std::move(reply), "user", result,
+      [&](const ItemChildren& item) {
+        if (users.empty() && count) users.reserve(count);
+        UserRecord rec;
+        password.clear();
+        passwd.clear();
+        for (const auto& [tag, data] : item) {
+          // The list reports the password in two parts; the last of each counts.
+          if (tag == "password") {
+            password.assign(data);
+          } else if (tag == "passwd") {
+            passwd.assign(data);
+          } else if (const RecordField<UserRecord>* f = fields.Find(tag)) {
+            StoreField(rec, *f, data);
+          }
+        }
+        rec.password = ReplyText(password + passwd);
+        CutText(rec.password, UserRecord::kPasswordLen);
+        users.push_back(std::move(rec));
+      },
+      true, &count);
+}
+
+int GetUserList(std::string& result, std::vector<UserRecord>& users, const std::wstring& domain) {
+  users.clear();
+  return ReadUserListReply(Send(104, 15, ElementLine(L"domain", domain), kLongReceiveTimeout),
+                           result, users);
+}
+
+int AddUser(std::string& result, const UserInfoRecord& rec, bool sendCongratsMail) {
+  std::wstring body;
+  AppendUserHead(body, rec);
+  AppendUserMiddle(body, rec);
+  AppendFields(body, rec, UserInfoFields(),
+               {"mailnotify", "spamdealing", "autoarchive", "autocleanup", "secretlevel",
+                "oldpassword", "createtime", "expiretime", "pausetime"});
+  body += SwitchLine(L"sendcongratsmail", sendCongratsMail);
+  return ErrorCodeForm(Send(104, 10, body, kDefaultReceiveTimeout));
+}
+
+int ModifyUser(std::string& result, const UserInfoRecord& rec, bool sendCongratsMail,
+               bool passwordChanged, std::uint64_t oldMailQuota, std::uint64_t oldFtpQuota) {
+  std::wstring body = FieldLines(rec, UserInfoFields(), {"userid"});
+  AppendUserHead(body, rec);
+  AppendFields(body, rec, UserInfoFields(),
+               {"usedmailquota", "usedmailcount", "usedftpquota", "usedftpcount"});
+  AppendUserMiddle(body, rec);
+  // The server reads these pairs in the other order than the add request has them.
+  AppendFields(body, rec, UserInfoFields(),
+               {"spamdealing", "mailnotify", "autoarchive", "autocleanup", "oldpassword",
+                "secretlevel", "createtime", "expiretime", "pausetime"});
+  body += ElementLine(L"oldmailquota", oldMailQuota);
+  body += ElementLine(L"oldftpquota", oldFtpQuota);
+  body += SwitchLine(L"sendcongratsmail", sendCongratsMail);
+  body += SwitchLine(L"passwordchanged", passwordChanged);
+  return PassFailForm(Send(104, 12, body, kDefaultReceiveTimeout));
+}
+
+int DeleteUser(std::string& result, const UserInfoRecord& rec) {
+  if (rec.userid == 0 && rec.name.empty()) return 1;
+  return PassFailForm(Send(104, 11, KeyBody(rec), kDefaultReceiveTimeout));
+}
+
+int ChangeUserMailHost(std::string& result, const UserInfoRecord& rec) {
+  if (rec.userid == 0 && rec.name.empty()) return 1;
+  std::wstring body =
+      FieldLines(rec, UserInfoFields(), {"userid", "name", "domain", "mailhost", "oldmailhost"});
+  return PassFailForm(Send(104, 18, body, kDefaultReceiveTimeout));
+}
+
+int GetUser(std::string& result, UserInfoRecord& rec, std::string& status, int kind) {
+  if (rec.userid == 0 && rec.name.empty()) return 1;
+  std::wstring body = KeyBody(rec) + SwitchLine(L"type", kind != 0);
+  std::string reply = Send(104, 13, body, kDefaultReceiveTimeout);
+  switch (CheckRequestReply(reply, result)) {
+    case ReplyState::NoReply:
+    case ReplyState::Unusable: return 1;
+    case ReplyState::Refused: return 2;
+    case ReplyState::NoResult:
+    case ReplyState::Success: break;
+  }
+  int outcome = 1;
+  ReplyItem info;
+  if (ReadReplyElement(reply, "info", info)) {
+    ReadRecord(rec, GetUserFields(), info);
+    const std::string key = WideToUtf8(rec.name);
+    if (!rec.password.empty()) {
+      rec.password = Utf8ToWide(DecodeKeyField(key, WideToUtf8(rec.password)));
+      CutText(rec.password, UserInfoRecord::kPasswordLen);
+      rec.pwdencrypt = SchemeOf(rec.password);
+    }
+    if (!rec.pwdanswer.empty()) {
+      rec.pwdanswer = Utf8ToWide(DecodeAesField(key, WideToUtf8(rec.pwdanswer)));
+      CutText(rec.pwdanswer, UserInfoRecord::kPwdAnswerLen);
+    }
+    outcome = 0;
+  }
+  if (kind != 1) {
+    std::string markup;
+    if (FindReplyElement(reply, "status", markup, true)) status = std::move(markup);
+  }
+  return outcome;
+}
+
+int SetUserGroups(std::string& result, const std::wstring& name, const std::wstring& domain,
+                  const std::vector<GroupRecord>& groups) {
+  if (name.empty()) return 1;
+  std::wstring list;
+  for (const GroupRecord& g : groups) {
+    if (!list.empty() || &g != &groups.front()) list += L';';
+    list += Address(g.name, g.domain);
+  }
+  std::wstring body = ElementLine(L"userid", Address(name, domain)) + ElementLine(L"usergroup", list);
+  return PassFailForm(Send(119, 12, body, kDefaultReceiveTimeout));
+}
+
+int GetUserGroups(std::string& result, const std::wstring& name, const std::wstring& domain,
+                  std::vector<GroupRecord>& groups) {
+  groups.clear();
+  if (name.empty()) return 1;
+  const std::string reply =
+      Send(119, 15, ElementLine(L"userid", Address(name, domain)), kDefaultReceiveTimeout);
+  std::string text;
+  const ReplyState state = CheckRequestReply(reply, text);
+  if (state == ReplyState::NoReply || state == ReplyState::Unusable) return 1;
+  // The server's own refusals are read like any reply, but the local answers
+  // mean that no server was reached: an empty list then would read as "in no
+  // group" and a later save would drop the mailbox from all of them.
+  if (state == ReplyState::Refused &&
+      (text == std::to_string(kResultNoConnection) ||
+       text == std::to_string(kResultNoConnectionWindow)))
+    return 1;
+  CXmlDB xml;
+  xml.SetDoc(std::string_view(reply));
+  if (!xml.FindElem("protocol")) return 1;
+  // The items stand directly under "protocol"; "result" is not looked at.
+  xml.IntoElem();
+  while (xml.FindElem("item")) {
+    GroupRecord g;
+    xml.IntoElem();
+    while (xml.FindElem()) {
+      const std::string tag = xml.GetTagName();
+      std::wstring* field = nullptr;
+      std::size_t cap = 0;
+      if (tag == "name") field = &g.name, cap = GroupRecord::kNameLen;
+      else if (tag == "domain") field = &g.domain, cap = GroupRecord::kDomainLen;
+      else if (tag == "fullname") field = &g.fullname, cap = GroupRecord::kFullNameLen;
+      else if (tag == "description") field = &g.description, cap = GroupRecord::kDescriptionLen;
+      if (!field) continue;
+      *field = ReplyText(xml.GetData());
+      CutText(*field, cap);
+    }
+    xml.OutOfElem();
+    if (g.fullname.empty()) g.fullname = g.description.substr(0, GroupRecord::kFullNameLen);
+    groups.push_back(std::move(g));
+  }
+  return 0;
+}
+
+int GetNtUserList(std::string& result, const std::wstring& adsPath, const std::wstring& userName,
+                  const std::wstring& password, std::vector<UserInfoRecord>& users) {
+  users.clear();
+  const std::string user = WideToUtf8(userName);
+  const std::string sealed = EncodeAesField(user, EncodeBase64Value(WideToUtf8(password)));
+  std::wstring body = ElementLine(L"adspath", adsPath) + ElementLine(L"username", userName) +
+                      ElementLine(L"password", Utf8ToWide(sealed));
+  std::string reply = Send(104, 19, body, kDefaultReceiveTimeout);
+  std::size_t count = 0;
+  return ReadListForm(
+      std::move(reply), "ntuser", result,
+      [&](const ItemChildren& item) {
+        if (users.empty() && count) users.reserve(count);
+        UserInfoRecord rec;
+        ReadRecord(rec, NtUserFields(), item);
+        users.push_back(std::move(rec));
+      },
+      false, &count);
+}

@@ -1,0 +1,606 @@
+// Field tables of the records and the two generic field operations.
+#include "admin/connection/Records.h"
+
+#include "admin/connection/Command.h"
+#include "shared/codec/TextConv.h"
+#include "shared/markup/XmlDB.h"
+
+#include <algorithm>
+#include <deque>
+
+template <class R>
+void StoreField(R& rec, const RecordField<R>& f, std::string_view utf8) {
+  switch (f.kind) {
+    case FieldKind::U32:
+      // Kept as the 32-bit pattern of the signed value, as the server writes it.
+      rec.*f.u32 = static_cast<std::uint32_t>(ReadDecimal32(utf8));
+      break;
+    case FieldKind::U64:
+      rec.*f.u64 = static_cast<std::uint64_t>(ReadDecimal64(utf8));
+      break;
+    case FieldKind::I32:
+      rec.*f.i32 = ReadDecimal32(utf8);
+      break;
+    case FieldKind::I64:
+      rec.*f.i64 = ReadDecimal64(utf8);
+      break;
+    case FieldKind::Text: {
+      std::wstring& dst = rec.*f.text;
+      dst = Utf8ToWide(utf8.data(), static_cast<int>(utf8.size()));
+      CutText(dst, f.cap);
+      break;
+    }
+  }
+}
+
+template <class R>
+void AppendFields(std::wstring& body, const R& rec, const FieldTable<R>& table,
+                  std::initializer_list<std::string_view> names) {
+  std::wstring tag;
+  for (std::string_view n : names) {
+    const RecordField<R>* f = table.Find(n);
+    if (!f) continue;  // the orders below name only table fields
+    tag.assign(n.begin(), n.end());
+    switch (f->kind) {
+      case FieldKind::U32: body += ElementLine(tag.c_str(), rec.*f->u32); break;
+      case FieldKind::U64: body += ElementLine(tag.c_str(), rec.*f->u64); break;
+      case FieldKind::I32: body += ElementLine(tag.c_str(), rec.*f->i32); break;
+      case FieldKind::I64: body += ElementLine(tag.c_str(), rec.*f->i64); break;
+      case FieldKind::Text: {
+        // A fixed-length field never carries more than its capacity.
+        const std::wstring& text = rec.*f->text;
+        body += ElementLine(tag.c_str(), f->cap && text.size() > f->cap ? text.substr(0, f->cap) : text);
+        break;
+      }
+    }
+  }
+}
+
+const FieldTable<DomainRecord>& DomainFields() {
+  using R = DomainRecord;
+  static const FieldTable<R> table{
+      RF("domainid", &R::domainid),
+      RF("domain", &R::domain, R::kDomainLen),
+      RF("type", &R::type),
+      RF("description", &R::description, R::kDescriptionLen),
+      RF("pwdencrypt", &R::pwdencrypt),
+      RF("mailboxstorage", &R::mailboxstorage),
+      RF("mailboxtotal", &R::mailboxtotal),
+      RF("netdiskstorage", &R::netdiskstorage),
+      RF("usedmailboxtotal", &R::usedmailboxtotal),
+      RF("usedmailboxstorage", &R::usedmailboxstorage),
+      RF("usednetdiskstorage", &R::usednetdiskstorage),
+      RF("usedmailcount", &R::usedmailcount),
+      RF("usedmailquota", &R::usedmailquota),
+      RF("usedftpcount", &R::usedftpcount),
+      RF("usedftpquota", &R::usedftpquota),
+      RF("publicuserinfo", &R::publicuserinfo),
+      RF("pubuserinfobyself", &R::pubuserinfobyself),
+      RF("pubuserinfoaccess", &R::pubuserinfoaccess),
+      RF("everyonegroup", &R::everyonegroup),
+      RF("authhost", &R::authhost, R::kAuthHostLen),
+      RF("adminmailbox", &R::adminmailbox, R::kAdminMailboxLen),
+      RF("directlyvisiturl", &R::directlyvisiturl, R::kDirectlyVisitUrlLen),
+      RF("directlyvisitip", &R::directlyvisitip, R::kDirectlyVisitIpLen),
+      RF("allowforward", &R::allowforward),
+      RF("defaultmailbox", &R::defaultmailbox, R::kDefaultMailboxLen),
+      RF("allowregister", &R::allowregister),
+      RF("adminconfirm", &R::adminconfirm),
+      RF("sendnotifymail", &R::sendnotifymail),
+      RF("mailquota", &R::mailquota),
+      RF("mailcount", &R::mailcount),
+      RF("ftpquota", &R::ftpquota),
+      RF("ftpcount", &R::ftpcount),
+      RF("warninglimit", &R::warninglimit),
+      RF("mailstorepath", &R::mailstorepath, R::kStorePathLen),
+      RF("ftpstorepath", &R::ftpstorepath, R::kStorePathLen),
+      RF("sendcontrol", &R::sendcontrol),
+      RF("recvcontrol", &R::recvcontrol),
+      RF("senddomainlist", &R::senddomainlist),
+      RF("recvdomainlist", &R::recvdomainlist),
+      RF("expiretime", &R::expiretime),
+      RF("rights", &R::rights, R::kRightsLen),
+      RF("smtpcontrol", &R::smtpcontrol),
+      RF("pop3control", &R::pop3control),
+      RF("imapcontrol", &R::imapcontrol),
+      RF("webmailcontrol", &R::webmailcontrol),
+      RF("netdiskcontrol", &R::netdiskcontrol),
+      RF("calendarcontrol", &R::calendarcontrol),
+      RF("notebookcontrol", &R::notebookcontrol),
+      RF("modifyuserinfo", &R::modifyuserinfo),
+      RF("externalpop3", &R::externalpop3),
+      RF("autoforward", &R::autoforward),
+      RF("autoreply", &R::autoreply),
+      RF("publiccontact", &R::publiccontact),
+      RF("smsnotify", &R::smsnotify),
+      RF("deletemsg", &R::deletemsg),
+      RF("archivemsg", &R::archivemsg),
+      RF("pushmail", &R::pushmail),
+      RF("userstat", &R::userstat),
+      RF("maxrcpt", &R::maxrcpt),
+      RF("maxmsgsize", &R::maxmsgsize),
+      RF("sendfreq", &R::sendfreq),
+      RF("localtimes", &R::localtimes),
+      RF("localsize", &R::localsize),
+      RF("remotetimes", &R::remotetimes),
+      RF("remotesize", &R::remotesize),
+      RF("chgpassword", &R::chgpassword),
+      RF("pwdexpiredays", &R::pwdexpiredays),
+      RF("pwdlevel", &R::pwdlevel),
+      RF("pwdlength", &R::pwdlength),
+      RF("pwdhistory", &R::pwdhistory),
+      RF("authcode", &R::authcode),
+      RF("forcechgpwd", &R::forcechgpwd),
+      RF("twiceauth", &R::twiceauth),
+      RF("addressnum", &R::addressnum),
+      RF("signaturenum", &R::signaturenum),
+      RF("mailfilternum", &R::mailfilternum),
+      RF("pop3mailnum", &R::pop3mailnum),
+      RF("pop3maxmailsize", &R::pop3maxmailsize),
+      RF("pop3maxmailcount", &R::pop3maxmailcount),
+      RF("signature", &R::signature),
+      RF("signformat", &R::signformat),
+      RF("company", &R::company),
+      RF("website", &R::website),
+      RF("icpno", &R::icpno),
+      RF("logoimage", &R::logoimage),
+      RF("thirdauth", &R::thirdauth),
+      RF("autoarchive", &R::autoarchive, R::kAutoArchiveLen),
+      RF("autocleanup", &R::autocleanup, R::kAutoCleanupLen),
+      RF("migration", &R::migration),
+      RF("distrib", &R::distrib),
+      RF("dkimkey", &R::dkimkey),
+      RF("syncapi", &R::syncapi),
+      RF("lastsynctime", &R::lastsynctime)};
+  return table;
+}
+template void StoreField(DomainRecord&, const RecordField<DomainRecord>&, std::string_view);
+template void AppendFields(std::wstring&, const DomainRecord&, const FieldTable<DomainRecord>&,
+                           std::initializer_list<std::string_view>);
+
+const FieldTable<DomainAliasRecord>& DomainAliasFields() {
+  using R = DomainAliasRecord;
+  static const FieldTable<R> table{
+      RF("domainid", &R::domainid),
+      RF("domain", &R::domain, R::kDomainLen),
+      RF("realdomain", &R::realdomain, R::kRealDomainLen)};
+  return table;
+}
+template void StoreField(DomainAliasRecord&, const RecordField<DomainAliasRecord>&, std::string_view);
+template void AppendFields(std::wstring&, const DomainAliasRecord&, const FieldTable<DomainAliasRecord>&,
+                           std::initializer_list<std::string_view>);
+
+const FieldTable<UserRecord>& UserFields() {
+  using R = UserRecord;
+  static const FieldTable<R> table{
+      RF("userid", &R::userid),
+      RF("name", &R::name, R::kNameLen),
+      RF("domain", &R::domain, R::kDomainLen),
+      RF("password", &R::password, R::kPasswordLen),
+      RF("authtype", &R::authtype),
+      RF("status", &R::status),
+      RF("fullname", &R::fullname, R::kFullNameLen),
+      RF("description", &R::description, R::kDescriptionLen),
+      RF("publicinfo", &R::publicinfo),
+      RF("mobile", &R::mobile, R::kMobileLen),
+      RF("company", &R::company, R::kCompanyLen),
+      RF("department", &R::department, R::kDepartmentLen),
+      RF("jobtitle", &R::jobtitle, R::kJobTitleLen),
+      RF("office", &R::office, R::kOfficeLen),
+      RF("officephone", &R::officephone, R::kOfficePhoneLen),
+      RF("homeaddress", &R::homeaddress, R::kHomeAddressLen),
+      RF("homephone", &R::homephone, R::kHomePhoneLen),
+      RF("mailquota", &R::mailquota),
+      RF("mailcount", &R::mailcount),
+      RF("usedmailquota", &R::usedmailquota),
+      RF("usedmailcount", &R::usedmailcount),
+      RF("ftpquota", &R::ftpquota),
+      RF("ftpcount", &R::ftpcount),
+      RF("usedftpquota", &R::usedftpquota),
+      RF("usedftpcount", &R::usedftpcount),
+      RF("warninglimit", &R::warninglimit),
+      RF("createtime", &R::createtime),
+      RF("expiretime", &R::expiretime),
+      RF("lastvisittime", &R::lastvisittime),
+      RF("pausetime", &R::pausetime),
+      RF("mailhost", &R::mailhost, R::kMailHostLen)};
+  return table;
+}
+template void StoreField(UserRecord&, const RecordField<UserRecord>&, std::string_view);
+template void AppendFields(std::wstring&, const UserRecord&, const FieldTable<UserRecord>&,
+                           std::initializer_list<std::string_view>);
+
+const FieldTable<UserInfoRecord>& UserInfoFields() {
+  using R = UserInfoRecord;
+  static const FieldTable<R> table{
+      RF("userid", &R::userid),
+      RF("name", &R::name, R::kNameLen),
+      RF("domain", &R::domain, R::kDomainLen),
+      RF("password", &R::password, R::kPasswordLen),
+      RF("pwdencrypt", &R::pwdencrypt),
+      RF("authtype", &R::authtype),
+      RF("status", &R::status),
+      RF("fullname", &R::fullname, R::kFullNameLen),
+      RF("description", &R::description, R::kDescriptionLen),
+      RF("pwdquestion", &R::pwdquestion, R::kPwdQuestionLen),
+      RF("pwdanswer", &R::pwdanswer, R::kPwdAnswerLen),
+      RF("publicinfo", &R::publicinfo),
+      RF("mobile", &R::mobile, R::kMobileLen),
+      RF("company", &R::company, R::kCompanyLen),
+      RF("department", &R::department, R::kDepartmentLen),
+      RF("jobtitle", &R::jobtitle, R::kJobTitleLen),
+      RF("office", &R::office, R::kOfficeLen),
+      RF("officephone", &R::officephone, R::kOfficePhoneLen),
+      RF("homeaddress", &R::homeaddress, R::kHomeAddressLen),
+      RF("homephone", &R::homephone, R::kHomePhoneLen),
+      RF("mailquota", &R::mailquota),
+      RF("mailcount", &R::mailcount),
+      RF("usedmailquota", &R::usedmailquota),
+      RF("usedmailcount", &R::usedmailcount),
+      RF("ftpquota", &R::ftpquota),
+      RF("ftpcount", &R::ftpcount),
+      RF("usedftpquota", &R::usedftpquota),
+      RF("usedftpcount", &R::usedftpcount),
+      RF("mailstorepath", &R::mailstorepath, R::kStorePathLen),
+      RF("ftpstorepath", &R::ftpstorepath, R::kStorePathLen),
+      RF("warninglimit", &R::warninglimit),
+      RF("sendcontrol", &R::sendcontrol),
+      RF("recvcontrol", &R::recvcontrol),
+      RF("senddomainlist", &R::senddomainlist),
+      RF("recvdomainlist", &R::recvdomainlist),
+      RF("rights", &R::rights, R::kRightsLen),
+      RF("smtpcontrol", &R::smtpcontrol),
+      RF("pop3control", &R::pop3control),
+      RF("imapcontrol", &R::imapcontrol),
+      RF("webmailcontrol", &R::webmailcontrol),
+      RF("netdiskcontrol", &R::netdiskcontrol),
+      RF("calendarcontrol", &R::calendarcontrol),
+      RF("notebookcontrol", &R::notebookcontrol),
+      RF("modifyuserinfo", &R::modifyuserinfo),
+      RF("externalpop3", &R::externalpop3),
+      RF("publiccontact", &R::publiccontact),
+      RF("autoforward", &R::autoforward),
+      RF("autoreply", &R::autoreply),
+      RF("smsnotify", &R::smsnotify),
+      RF("deletemsg", &R::deletemsg),
+      RF("archivemsg", &R::archivemsg),
+      RF("pushmail", &R::pushmail),
+      RF("userstat", &R::userstat),
+      RF("chgpassword", &R::chgpassword),
+      RF("pwdexpiredays", &R::pwdexpiredays),
+      RF("authcode", &R::authcode),
+      RF("forcechgpwd", &R::forcechgpwd),
+      RF("twiceauth", &R::twiceauth),
+      RF("smtpacl", &R::smtpacl),
+      RF("pop3acl", &R::pop3acl),
+      RF("imapacl", &R::imapacl),
+      RF("webmailacl", &R::webmailacl),
+      RF("ftpacl", &R::ftpacl),
+      RF("maxrcpt", &R::maxrcpt),
+      RF("maxmsgsize", &R::maxmsgsize),
+      RF("sendfreq", &R::sendfreq),
+      RF("localtimes", &R::localtimes),
+      RF("localsize", &R::localsize),
+      RF("remotetimes", &R::remotetimes),
+      RF("remotesize", &R::remotesize),
+      RF("autoreplystatus", &R::autoreplystatus),
+      RF("forwardaddr", &R::forwardaddr),
+      RF("fwdsavecopy", &R::fwdsavecopy),
+      RF("mailnotify", &R::mailnotify),
+      RF("spamdealing", &R::spamdealing),
+      RF("autoarchive", &R::autoarchive, R::kAutoArchiveLen),
+      RF("autocleanup", &R::autocleanup, R::kAutoCleanupLen),
+      RF("secretlevel", &R::secretlevel),
+      RF("weixin", &R::weixin, R::kMessengerIdLen),
+      RF("ding", &R::ding, R::kMessengerIdLen),
+      RF("feishu", &R::feishu, R::kMessengerIdLen),
+      RF("secret", &R::secret, R::kSecretLen),
+      RF("oldpassword", &R::oldpassword, R::kOldPasswordLen),
+      RF("createtime", &R::createtime),
+      RF("expiretime", &R::expiretime),
+      RF("lastchgpwdtime", &R::lastchgpwdtime),
+      RF("lastvisittime", &R::lastvisittime),
+      RF("pausetime", &R::pausetime),
+      RF("mailhost", &R::mailhost, R::kMailHostLen),
+      RF("oldmailhost", &R::oldmailhost, R::kMailHostLen),
+      RF("synctime", &R::synctime)};
+  return table;
+}
+template void StoreField(UserInfoRecord&, const RecordField<UserInfoRecord>&, std::string_view);
+template void AppendFields(std::wstring&, const UserInfoRecord&, const FieldTable<UserInfoRecord>&,
+                           std::initializer_list<std::string_view>);
+
+const FieldTable<GroupRecord>& GroupFields() {
+  using R = GroupRecord;
+  static const FieldTable<R> table{
+      RF("groupid", &R::groupid),
+      RF("name", &R::name, R::kNameLen),
+      RF("domain", &R::domain, R::kDomainLen),
+      RF("fullname", &R::fullname, R::kFullNameLen),
+      RF("description", &R::description, R::kDescriptionLen),
+      RF("memberlist", &R::memberlist),
+      RF("sendmailmember", &R::sendmailmember),
+      RF("managerlist", &R::managerlist),
+      RF("sendingagent", &R::sendingagent),
+      RF("sendmailright", &R::sendmailright),
+      RF("visibleright", &R::visibleright),
+      RF("sendervisible", &R::sendervisible),
+      RF("fromgroup", &R::fromgroup),
+      RF("rcptmember", &R::rcptmember),
+      RF("subgroup", &R::subgroup),
+      RF("extmembername", &R::extmembername),
+      RF("sortby", &R::sortby),
+      RF("orderno", &R::orderno),
+      RF("openid", &R::openid, R::kOpenIdLen),
+      RF("mailhost", &R::mailhost, R::kMailHostLen),
+      RF("synctime", &R::synctime)};
+  return table;
+}
+template void StoreField(GroupRecord&, const RecordField<GroupRecord>&, std::string_view);
+template void AppendFields(std::wstring&, const GroupRecord&, const FieldTable<GroupRecord>&,
+                           std::initializer_list<std::string_view>);
+
+const FieldTable<UserAliasRecord>& UserAliasFields() {
+  using R = UserAliasRecord;
+  static const FieldTable<R> table{
+      RF("userid", &R::userid),
+      RF("name", &R::name, R::kNameLen),
+      RF("domain", &R::domain, R::kDomainLen),
+      RF("realuser", &R::realuser, R::kRealUserLen),
+      RF("description", &R::description, R::kDescriptionLen),
+      RF("mailhost", &R::mailhost, R::kMailHostLen),
+      RF("synctime", &R::synctime)};
+  return table;
+}
+template void StoreField(UserAliasRecord&, const RecordField<UserAliasRecord>&, std::string_view);
+template void AppendFields(std::wstring&, const UserAliasRecord&, const FieldTable<UserAliasRecord>&,
+                           std::initializer_list<std::string_view>);
+
+const FieldTable<DepartmentRecord>& DepartmentFields() {
+  using R = DepartmentRecord;
+  static const FieldTable<R> table{
+      RF("departmentid", &R::departmentid),
+      RF("name", &R::name, R::kNameLen),
+      RF("domain", &R::domain, R::kDomainLen),
+      RF("parentid", &R::parentid)};
+  return table;
+}
+template void StoreField(DepartmentRecord&, const RecordField<DepartmentRecord>&, std::string_view);
+template void AppendFields(std::wstring&, const DepartmentRecord&, const FieldTable<DepartmentRecord>&,
+                           std::initializer_list<std::string_view>);
+
+const FieldTable<MailQueueRecord>& MailQueueFields() {
+  using R = MailQueueRecord;
+  static const FieldTable<R> table{
+      RF("mailid", &R::mailid),
+      RF("createtime", &R::createtime),
+      RF("retrytime", &R::retrytime),
+      RF("mailsize", &R::mailsize),
+      RF("mailfrom", &R::mailfrom),
+      RF("rcptto", &R::rcptto),
+      RF("flag", &R::flag),
+      RF("authuser", &R::authuser),
+      RF("clientip", &R::clientip)};
+  return table;
+}
+template void StoreField(MailQueueRecord&, const RecordField<MailQueueRecord>&, std::string_view);
+template void AppendFields(std::wstring&, const MailQueueRecord&, const FieldTable<MailQueueRecord>&,
+                           std::initializer_list<std::string_view>);
+
+const FieldTable<MailRecipientRecord>& MailRecipientFields() {
+  using R = MailRecipientRecord;
+  static const FieldTable<R> table{
+      RF("rcptto", &R::rcptto),
+      RF("result", &R::result),
+      RF("info", &R::info)};
+  return table;
+}
+template void StoreField(MailRecipientRecord&, const RecordField<MailRecipientRecord>&, std::string_view);
+template void AppendFields(std::wstring&, const MailRecipientRecord&, const FieldTable<MailRecipientRecord>&,
+                           std::initializer_list<std::string_view>);
+
+const FieldTable<SessionRecord>& SessionFields() {
+  using R = SessionRecord;
+  static const FieldTable<R> table{
+      RF("uid", &R::uid, R::kUidLen),
+      RF("time", &R::time),
+      RF("lasttime", &R::lasttime),
+      RF("service", &R::service, R::kServiceLen),
+      RF("secure", &R::secure),
+      RF("threadid", &R::threadid),
+      RF("ip", &R::ip, R::kIpLen),
+      RF("ipgeo", &R::ipgeo, R::kIpGeoLen),
+      RF("port", &R::port),
+      RF("keep", &R::keep),
+      RF("user", &R::user),
+      RF("info", &R::info)};
+  return table;
+}
+template void StoreField(SessionRecord&, const RecordField<SessionRecord>&, std::string_view);
+template void AppendFields(std::wstring&, const SessionRecord&, const FieldTable<SessionRecord>&,
+                           std::initializer_list<std::string_view>);
+
+const FieldTable<DomainStatRecord>& DomainStatFields() {
+  using R = DomainStatRecord;
+  static const FieldTable<R> table{
+      RF("name", &R::name, R::kNameLen),
+      RF("domain", &R::domain, R::kDomainLen),
+      RF("date", &R::date, R::kDateLen),
+      RF("smtpsuccess", &R::smtpsuccess),
+      RF("smtpfailed", &R::smtpfailed),
+      RF("pop3success", &R::pop3success),
+      RF("pop3failed", &R::pop3failed),
+      RF("imap4success", &R::imap4success),
+      RF("imap4failed", &R::imap4failed),
+      RF("ftpsuccess", &R::ftpsuccess),
+      RF("ftpfailed", &R::ftpfailed),
+      RF("websuccess", &R::websuccess),
+      RF("webfailed", &R::webfailed),
+      RF("sendlocalmsgs", &R::sendlocalmsgs),
+      RF("sendlocalbytes", &R::sendlocalbytes),
+      RF("sendremotemsgs", &R::sendremotemsgs),
+      RF("sendremotebytes", &R::sendremotebytes),
+      RF("recvlocalmsgs", &R::recvlocalmsgs),
+      RF("recvlocalbytes", &R::recvlocalbytes),
+      RF("recvremotemsgs", &R::recvremotemsgs),
+      RF("recvremotebytes", &R::recvremotebytes)};
+  return table;
+}
+template void StoreField(DomainStatRecord&, const RecordField<DomainStatRecord>&, std::string_view);
+template void AppendFields(std::wstring&, const DomainStatRecord&, const FieldTable<DomainStatRecord>&,
+                           std::initializer_list<std::string_view>);
+
+bool HasReplyEnd(const std::string& reply) {
+  return reply.rfind("</protocol>") != std::string::npos ||
+         reply.find("<protocol/>") != std::string::npos;
+}
+
+ReplyState CheckRequestReply(const std::string& reply, std::string& resultText) {
+  if (reply.empty()) return ReplyState::NoReply;
+  if (!HasReplyEnd(reply)) return ReplyState::Unusable;
+  std::string text;
+  switch (CheckReply(reply, text)) {
+    case ReplyStatus::NoReply:
+    case ReplyStatus::Malformed: return ReplyState::Unusable;
+    case ReplyStatus::NoResult: return ReplyState::NoResult;
+    case ReplyStatus::Success: return ReplyState::Success;
+    case ReplyStatus::Refused: break;
+  }
+  resultText = std::move(text);
+  return ReplyState::Refused;
+}
+
+int RefusalErrorCode(const std::string& reply, int fallback) {
+  std::string data;
+  if (!FindReplyElement(reply, "errorcode", data)) return fallback;
+  return ReadDecimal32(data);
+}
+
+bool DiffersIgnoringCase(const std::wstring& a, const std::wstring& b) {
+  if (a.size() != b.size()) return true;
+  auto fold = [](wchar_t c) { return (c >= L'A' && c <= L'Z') ? wchar_t(c - L'A' + L'a') : c; };
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (fold(a[i]) != fold(b[i])) return true;
+  return false;
+}
+
+int ErrorCodeForm(const std::string& reply, int noResult) {
+  std::string ignored;
+  switch (CheckRequestReply(reply, ignored)) {
+    case ReplyState::Success: return 0;
+    case ReplyState::Refused: return RefusalErrorCode(reply, 1);
+    case ReplyState::NoResult: return noResult;
+    case ReplyState::NoReply:
+    case ReplyState::Unusable: break;
+  }
+  return 1;
+}
+
+int PassFailForm(const std::string& reply) {
+  std::string ignored;
+  return CheckRequestReply(reply, ignored) == ReplyState::Success ? 0 : 1;
+}
+
+int TextForm(const std::string& reply, std::string& result) {
+  switch (CheckRequestReply(reply, result)) {
+    case ReplyState::Success: return 0;
+    case ReplyState::Refused: return 2;
+    case ReplyState::NoReply: return 3;
+    case ReplyState::NoResult:
+    case ReplyState::Unusable: break;
+  }
+  return 1;
+}
+
+namespace {
+
+bool IsNameEnd(char c) {
+  switch (c) {
+    case ' ': case '\t': case '\n': case '\r': case '<': case '>': case '=': case '\\':
+    case '/': case '?': case '!': case '\0':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Tag and data of the current main element. Plain content (the usual case of a
+// reply field) is viewed in place; anything else goes through the engine's
+// readers into scratch, which keeps it alive for the item.
+void ReadChild(const CXmlDB& x, std::deque<std::string>& scratch, ItemChildren& out) {
+  const std::string& doc = x.GetDoc();
+  const CXmlDB::ElemRecord* r = x.GetRecord(x.GetMainPos());
+  std::string_view tag, data;
+  bool tagDone = false, dataDone = false;
+  if (r && r->start >= 0 && std::size_t(r->start) + std::size_t(r->length) <= doc.size()) {
+    const char* p = doc.data() + r->start + 1;
+    const char* end = doc.data() + r->start + r->StartTagLen();
+    if (p < end && !IsNameEnd(*p)) {
+      const char* q = p;
+      while (q < end && !IsNameEnd(*q)) ++q;
+      tag = std::string_view(p, std::size_t(q - p));
+      tagDone = true;
+    }
+    if (!(r->flags & CXmlDB::NotEnded) && r->EndTagLen() > 0) {
+      if (r->firstChild) {
+        dataDone = true;  // an element with children has no data
+      } else {
+        const std::size_t from = std::size_t(r->start + r->StartTagLen());
+        const std::size_t to = std::size_t(r->start + r->length - r->EndTagLen());
+        if (from <= to) {
+          const char* c = doc.data() + from;
+          const char* const e = doc.data() + to;
+          while (c < e && *c != '<' && *c != '&') ++c;
+          if (c == e) {
+            data = std::string_view(doc.data() + from, to - from);
+            dataDone = true;
+          }
+        }
+      }
+    }
+  }
+  if (!tagDone) tag = scratch.emplace_back(x.GetTagName());
+  if (!dataDone) data = scratch.emplace_back(x.GetData());
+  out.emplace_back(tag, data);
+}
+
+}  // namespace
+
+int ReadListForm(std::string reply, const char* listElement, std::string& result,
+                 const std::function<void(const ItemChildren&)>& onItem, bool listRequired,
+                 std::size_t* count) {
+  if (count) *count = 0;
+  if (reply.empty()) return kListNoReply;
+  if (!HasReplyEnd(reply)) return kListMalformed;
+  CXmlDB x;
+  x.SetDoc(std::move(reply));
+  if (!x.FindElem("protocol")) return kListMalformed;
+  if (x.FindChildElem("result")) {
+    std::string text = x.GetChildData();
+    if (text != "success") {
+      result = std::move(text);
+      return kListRefused;
+    }
+  }
+  // The list follows "result" (or starts the level when there is none).
+  x.IntoElem();
+  if (!x.FindElem(listElement)) return listRequired ? kListMalformed : kListRead;
+  x.IntoElem();
+  if (x.FindElem("count") && count) {
+    const std::int64_t n = ReadDecimal64(x.GetData());
+    if (n > 0) *count = static_cast<std::size_t>(std::min<std::int64_t>(n, kMaxReservedItems));
+  }
+  x.ResetMainPos();
+  ItemChildren children;
+  std::deque<std::string> scratch;
+  while (x.FindElem("item")) {
+    children.clear();
+    scratch.clear();
+    if (x.IntoElem()) {
+      while (x.FindElem()) ReadChild(x, scratch, children);
+      x.OutOfElem();
+    }
+    onItem(children);
+  }
+  return kListRead;
+}

@@ -1,0 +1,686 @@
+// Value records that the request functions carry between admin and the server.
+//
+// Fixed-length character fields are standard wide strings that never hold more
+// than their capacity (the k...Len constants); the readers cut longer texts.
+// Every record is a plain value: copying copies every field independently.
+#pragma once
+
+#include "admin/connection/Command.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Domains
+// ---------------------------------------------------------------------------
+
+struct DomainRecord {
+  static constexpr std::size_t kDomainLen = 128;
+  static constexpr std::size_t kDescriptionLen = 128;
+  static constexpr std::size_t kAuthHostLen = 128;
+  static constexpr std::size_t kAdminMailboxLen = 128;
+  static constexpr std::size_t kDirectlyVisitUrlLen = 128;
+  static constexpr std::size_t kDirectlyVisitIpLen = 64;
+  static constexpr std::size_t kDefaultMailboxLen = 64;
+  static constexpr std::size_t kStorePathLen = 256;
+  static constexpr std::size_t kRightsLen = 64;
+  static constexpr std::size_t kAutoArchiveLen = 128;
+  static constexpr std::size_t kAutoCleanupLen = 128;
+
+  std::uint32_t domainid = 0;
+  std::wstring domain;
+  std::uint32_t type = 0;  // 1 primary, 0 common
+  std::wstring description;
+  std::uint32_t pwdencrypt = 0;
+  std::uint64_t mailboxstorage = 0;  // kilobytes, 0 unlimited
+  std::uint32_t mailboxtotal = 0;
+  std::uint64_t netdiskstorage = 0;  // kilobytes
+  std::uint32_t usedmailboxtotal = 0;    // reply only
+  std::uint64_t usedmailboxstorage = 0;  // reply only
+  std::uint64_t usednetdiskstorage = 0;  // reply only
+  std::uint64_t usedmailcount = 0;       // reply only
+  std::uint64_t usedmailquota = 0;       // reply only
+  std::uint64_t usedftpcount = 0;        // reply only
+  std::uint64_t usedftpquota = 0;        // reply only
+  std::uint32_t publicuserinfo = 0;
+  std::uint32_t pubuserinfobyself = 0;
+  std::uint32_t pubuserinfoaccess = 0;
+  std::uint32_t everyonegroup = 0;
+  std::wstring authhost;
+  std::wstring adminmailbox;
+  std::wstring directlyvisiturl;
+  std::wstring directlyvisitip;
+  std::uint32_t allowforward = 0;
+  std::wstring defaultmailbox;
+  std::uint32_t allowregister = 0;
+  std::uint32_t adminconfirm = 0;
+  std::uint32_t sendnotifymail = 0;
+  std::uint64_t mailquota = 0;  // bytes
+  std::uint32_t mailcount = 0;
+  std::uint64_t ftpquota = 0;  // bytes
+  std::uint32_t ftpcount = 0;
+  std::uint32_t warninglimit = 0;
+  std::wstring mailstorepath;
+  std::wstring ftpstorepath;
+  std::uint32_t sendcontrol = 0;
+  std::uint32_t recvcontrol = 0;
+  std::wstring senddomainlist;
+  std::wstring recvdomainlist;
+  std::uint64_t expiretime = 0;
+  std::wstring rights;  // reply only
+  std::uint32_t smtpcontrol = 0;
+  std::uint32_t pop3control = 0;
+  std::uint32_t imapcontrol = 0;
+  std::uint32_t webmailcontrol = 0;
+  std::uint32_t netdiskcontrol = 0;
+  std::uint32_t calendarcontrol = 0;
+  std::uint32_t notebookcontrol = 0;
+  std::uint32_t modifyuserinfo = 0;
+  std::uint32_t externalpop3 = 0;
+  std::uint32_t autoforward = 0;
+  std::uint32_t autoreply = 0;
+  std::uint32_t publiccontact = 0;
+  std::uint32_t smsnotify = 0;
+  std::uint32_t deletemsg = 0;
+  std::uint32_t archivemsg = 0;
+  std::uint32_t pushmail = 0;
+  std::uint32_t userstat = 0;
+  std::uint32_t maxrcpt = 0;
+  std::uint32_t maxmsgsize = 0;
+  std::uint32_t sendfreq = 0;
+  std::uint32_t localtimes = 0;
+  std::uint32_t localsize = 0;
+  std::uint32_t remotetimes = 0;
+  std::uint32_t remotesize = 0;
+  std::uint32_t chgpassword = 0;
+  std::uint32_t pwdexpiredays = 0;
+  std::uint32_t pwdlevel = 0;
+  std::uint32_t pwdlength = 0;
+  std::uint32_t pwdhistory = 0;
+  std::uint32_t authcode = 0;
+  std::uint32_t forcechgpwd = 0;
+  std::uint32_t twiceauth = 0;
+  std::uint32_t addressnum = 0;
+  std::uint32_t signaturenum = 0;
+  std::uint32_t mailfilternum = 0;
+  std::uint32_t pop3mailnum = 0;
+  std::uint32_t pop3maxmailsize = 0;
+  std::uint32_t pop3maxmailcount = 0;
+  std::wstring signature;  // a "{BASE64}" value
+  std::uint32_t signformat = 0;
+  std::wstring company;
+  std::wstring website;
+  std::wstring icpno;
+  std::wstring logoimage;
+  std::wstring thirdauth;
+  std::wstring autoarchive;
+  std::wstring autocleanup;
+  std::wstring migration;
+  std::wstring distrib;
+  std::wstring dkimkey;
+  std::wstring syncapi;
+  std::uint64_t lastsynctime = 0;  // reply only
+
+  void Clear() { *this = DomainRecord(); }
+};
+
+struct DomainAliasRecord {
+  static constexpr std::size_t kDomainLen = 128;
+  static constexpr std::size_t kRealDomainLen = 128;
+
+  std::uint32_t domainid = 0;
+  std::wstring domain;
+  std::wstring realdomain;
+
+  void Clear() { *this = DomainAliasRecord(); }
+};
+
+// ---------------------------------------------------------------------------
+// Mailboxes
+// ---------------------------------------------------------------------------
+
+// One entry of a domain's mailbox list.
+struct UserRecord {
+  static constexpr std::size_t kNameLen = 64;
+  static constexpr std::size_t kDomainLen = 128;
+  static constexpr std::size_t kPasswordLen = 256;
+  static constexpr std::size_t kFullNameLen = 128;
+  static constexpr std::size_t kDescriptionLen = 256;
+  static constexpr std::size_t kMobileLen = 32;
+  static constexpr std::size_t kCompanyLen = 256;
+  static constexpr std::size_t kDepartmentLen = 128;
+  static constexpr std::size_t kJobTitleLen = 128;
+  static constexpr std::size_t kOfficeLen = 128;
+  static constexpr std::size_t kOfficePhoneLen = 32;
+  static constexpr std::size_t kHomeAddressLen = 256;
+  static constexpr std::size_t kHomePhoneLen = 32;
+  static constexpr std::size_t kMailHostLen = 128;
+
+  std::uint32_t userid = 0;
+  std::wstring name;
+  std::wstring domain;
+  std::wstring password;  // the reply's password followed by its passwd
+  std::uint32_t authtype = 0;
+  std::uint32_t status = 0;  // 0 normal, 1 disabled, 2 pending, 3 paused, 4 suspended
+  std::wstring fullname;
+  std::wstring description;
+  std::uint32_t publicinfo = 0;
+  std::wstring mobile;
+  std::wstring company;
+  std::wstring department;
+  std::wstring jobtitle;
+  std::wstring office;
+  std::wstring officephone;
+  std::wstring homeaddress;
+  std::wstring homephone;
+  std::uint64_t mailquota = 0;  // bytes
+  std::uint32_t mailcount = 0;
+  std::uint64_t usedmailquota = 0;
+  std::uint32_t usedmailcount = 0;
+  std::uint64_t ftpquota = 0;
+  std::uint32_t ftpcount = 0;
+  std::uint64_t usedftpquota = 0;
+  std::uint32_t usedftpcount = 0;
+  std::uint32_t warninglimit = 0;
+  std::uint64_t createtime = 0;  // seconds since 1970
+  std::uint64_t expiretime = 0;
+  std::uint64_t lastvisittime = 0;
+  std::uint64_t pausetime = 0;
+  std::wstring mailhost;
+};
+
+inline void InitUserRecord(UserRecord& rec) { rec = UserRecord(); }
+
+// One mailbox's whole property set.
+struct UserInfoRecord {
+  static constexpr std::size_t kNameLen = 64;
+  static constexpr std::size_t kDomainLen = 128;
+  static constexpr std::size_t kPasswordLen = 256;
+  static constexpr std::size_t kFullNameLen = 128;
+  static constexpr std::size_t kDescriptionLen = 256;
+  static constexpr std::size_t kPwdQuestionLen = 256;
+  static constexpr std::size_t kPwdAnswerLen = 256;
+  static constexpr std::size_t kMobileLen = 32;
+  static constexpr std::size_t kCompanyLen = 256;
+  static constexpr std::size_t kDepartmentLen = 128;
+  static constexpr std::size_t kJobTitleLen = 128;
+  static constexpr std::size_t kOfficeLen = 128;
+  static constexpr std::size_t kOfficePhoneLen = 32;
+  static constexpr std::size_t kHomeAddressLen = 256;
+  static constexpr std::size_t kHomePhoneLen = 32;
+  static constexpr std::size_t kStorePathLen = 256;
+  static constexpr std::size_t kRightsLen = 64;
+  static constexpr std::size_t kAutoArchiveLen = 128;
+  static constexpr std::size_t kAutoCleanupLen = 128;
+  static constexpr std::size_t kMessengerIdLen = 256;  // weixin, ding, feishu
+  static constexpr std::size_t kSecretLen = 64;
+  static constexpr std::size_t kOldPasswordLen = 128;
+  static constexpr std::size_t kMailHostLen = 128;
+
+  std::uint32_t userid = 0;
+  std::wstring name;
+  std::wstring domain;
+  std::wstring password;
+  std::uint32_t pwdencrypt = 0;
+  std::uint32_t authtype = 0;
+  std::uint32_t status = 0;
+  std::wstring fullname;
+  std::wstring description;
+  std::wstring pwdquestion;
+  std::wstring pwdanswer;
+  std::uint32_t publicinfo = 0;
+  std::wstring mobile;
+  std::wstring company;
+  std::wstring department;
+  std::wstring jobtitle;
+  std::wstring office;
+  std::wstring officephone;
+  std::wstring homeaddress;
+  std::wstring homephone;
+  std::uint64_t mailquota = 0;
+  std::uint32_t mailcount = 0;
+  std::uint64_t usedmailquota = 0;
+  std::uint32_t usedmailcount = 0;
+  std::uint64_t ftpquota = 0;
+  std::uint32_t ftpcount = 0;
+  std::uint64_t usedftpquota = 0;
+  std::uint32_t usedftpcount = 0;
+  std::wstring mailstorepath;
+  std::wstring ftpstorepath;
+  std::uint32_t warninglimit = 0;
+  std::uint32_t sendcontrol = 0;
+  std::uint32_t recvcontrol = 0;
+  std::wstring senddomainlist;
+  std::wstring recvdomainlist;
+  std::wstring rights;  // reply only
+  std::uint32_t smtpcontrol = 0;
+  std::uint32_t pop3control = 0;
+  std::uint32_t imapcontrol = 0;
+  std::uint32_t webmailcontrol = 0;
+  std::uint32_t netdiskcontrol = 0;
+  std::uint32_t calendarcontrol = 0;
+  std::uint32_t notebookcontrol = 0;
+  std::uint32_t modifyuserinfo = 0;
+  std::uint32_t externalpop3 = 0;
+  std::uint32_t publiccontact = 0;
+  std::uint32_t autoforward = 0;
+  std::uint32_t autoreply = 0;
+  std::uint32_t smsnotify = 0;
+  std::uint32_t deletemsg = 0;
+  std::uint32_t archivemsg = 0;
+  std::uint32_t pushmail = 0;
+  std::uint32_t userstat = 0;
+  std::uint32_t chgpassword = 0;
+  std::uint32_t pwdexpiredays = 0;
+  std::uint32_t authcode = 0;
+  std::uint32_t forcechgpwd = 0;
+  std::uint32_t twiceauth = 0;
+  std::wstring smtpacl;
+  std::wstring pop3acl;
+  std::wstring imapacl;
+  std::wstring webmailacl;
+  std::wstring ftpacl;
+  std::uint32_t maxrcpt = 0;
+  std::uint32_t maxmsgsize = 0;
+  std::uint32_t sendfreq = 0;
+  std::uint32_t localtimes = 0;
+  std::uint32_t localsize = 0;
+  std::uint32_t remotetimes = 0;
+  std::uint32_t remotesize = 0;
+  std::uint32_t autoreplystatus = 0;
+  std::wstring forwardaddr;
+  std::uint32_t fwdsavecopy = 0;
+  std::uint32_t mailnotify = 0;
+  std::uint32_t spamdealing = 0;
+  std::wstring autoarchive;
+  std::wstring autocleanup;
+  std::uint32_t secretlevel = 0;
+  std::wstring weixin;  // reply only
+  std::wstring ding;    // reply only
+  std::wstring feishu;  // reply only
+  std::wstring secret;  // reply only
+  std::wstring oldpassword;
+  std::uint64_t createtime = 0;
+  std::uint64_t expiretime = 0;
+  std::uint64_t lastchgpwdtime = 0;
+  std::uint64_t lastvisittime = 0;  // reply only
+  std::uint64_t pausetime = 0;      // sent, never read
+  std::wstring mailhost;
+  std::wstring oldmailhost;  // set by the caller of a mail-host move
+  std::uint64_t synctime = 0;  // reply only
+};
+
+inline void InitUserInfoRecord(UserInfoRecord& rec) { rec = UserInfoRecord(); }
+
+// ---------------------------------------------------------------------------
+// Groups, mailbox aliases, departments
+// ---------------------------------------------------------------------------
+
+struct GroupRecord {
+  static constexpr std::size_t kNameLen = 64;
+  static constexpr std::size_t kDomainLen = 128;
+  static constexpr std::size_t kFullNameLen = 128;
+  static constexpr std::size_t kDescriptionLen = 256;
+  static constexpr std::size_t kOpenIdLen = 64;
+  static constexpr std::size_t kMailHostLen = 128;
+  static constexpr std::size_t kSyncActionLen = 32;
+
+  std::uint32_t groupid = 0;
+  std::wstring name;
+  std::wstring domain;
+  std::wstring fullname;
+  std::wstring description;
+  std::wstring memberlist;  // ";"-separated
+  std::wstring sendmailmember;
+  std::wstring managerlist;
+  std::wstring sendingagent;
+  std::uint32_t sendmailright = 0;
+  std::uint32_t visibleright = 0;
+  std::uint32_t sendervisible = 0;
+  std::uint32_t fromgroup = 0;
+  std::uint32_t rcptmember = 0;
+  std::wstring subgroup;
+  std::wstring extmembername;
+  std::uint32_t sortby = 0;
+  std::uint32_t orderno = 0;
+  std::wstring openid;
+  std::uint32_t membercount = 0;  // kept by the views, never on the wire
+  std::wstring mailhost;          // reply only
+  std::wstring syncaction;        // never on the wire
+  std::int64_t synctime = 0;      // reply only
+
+  void Clear() { *this = GroupRecord(); }
+};
+
+struct UserAliasRecord {
+  static constexpr std::size_t kNameLen = 64;
+  static constexpr std::size_t kDomainLen = 128;
+  static constexpr std::size_t kRealUserLen = 128;
+  static constexpr std::size_t kDescriptionLen = 128;
+  static constexpr std::size_t kMailHostLen = 128;
+  static constexpr std::size_t kSyncActionLen = 32;
+
+  std::uint32_t userid = 0;
+  std::wstring name;
+  std::wstring domain;
+  std::wstring realuser;
+  std::wstring description;
+  std::wstring mailhost;    // reply only
+  std::wstring syncaction;  // never on the wire
+  std::int64_t synctime = 0;  // reply only
+
+  void Clear() { *this = UserAliasRecord(); }
+};
+
+struct DepartmentRecord {
+  static constexpr std::size_t kNameLen = 256;
+  static constexpr std::size_t kDomainLen = 64;
+
+  std::uint32_t departmentid = 0;
+  std::wstring name;
+  std::wstring domain;
+  std::uint32_t parentid = 0;  // 0 at the top level
+  std::uintptr_t treeitem = 0;  // the mailbox view's tree item; never on the wire
+
+  void Clear() { *this = DepartmentRecord(); }
+};
+
+// ---------------------------------------------------------------------------
+// Monitoring
+// ---------------------------------------------------------------------------
+
+struct MailQueueRecord {
+  std::wstring mailid;
+  std::int64_t createtime = 0;  // seconds since 1970, 0 not given
+  std::int64_t retrytime = 0;
+  std::int32_t mailsize = 0;
+  std::wstring mailfrom;
+  std::wstring rcptto;
+  std::int32_t flag = 0;  // 0/4 waiting, 2 delivering, 3 waiting for a signature, else retry
+  std::wstring authuser;
+  std::wstring clientip;
+};
+
+struct MailRecipientRecord {
+  std::wstring rcptto;
+  std::int32_t result = 0;
+  std::wstring info;
+};
+
+struct SessionRecord {
+  static constexpr std::size_t kUidLen = 64;
+  static constexpr std::size_t kServiceLen = 32;
+  static constexpr std::size_t kIpLen = 64;
+  static constexpr std::size_t kIpGeoLen = 128;
+
+  std::wstring uid;
+  std::int64_t time = 0;      // seconds since 1970
+  std::int64_t lasttime = 0;  // 0 not given
+  std::wstring service;
+  std::int32_t secure = 0;
+  std::int32_t threadid = 0;
+  std::wstring ip;
+  std::wstring ipgeo;
+  std::int32_t port = 0;
+  std::int32_t keep = 0;  // seconds, never negative
+  std::wstring user;
+  std::wstring info;
+};
+
+struct DomainStatRecord {
+  static constexpr std::size_t kNameLen = 64;
+  static constexpr std::size_t kDomainLen = 128;
+  static constexpr std::size_t kDateLen = 16;
+
+  std::wstring name;
+  std::wstring domain;
+  std::wstring date;
+  std::int32_t smtpsuccess = 0;
+  std::int32_t smtpfailed = 0;
+  std::int32_t pop3success = 0;
+  std::int32_t pop3failed = 0;
+  std::int32_t imap4success = 0;
+  std::int32_t imap4failed = 0;
+  std::int32_t ftpsuccess = 0;
+  std::int32_t ftpfailed = 0;
+  std::int32_t websuccess = 0;
+  std::int32_t webfailed = 0;
+  std::int32_t sendlocalmsgs = 0;
+  std::int64_t sendlocalbytes = 0;
+  std::int32_t sendremotemsgs = 0;
+  std::int64_t sendremotebytes = 0;
+  std::int32_t recvlocalmsgs = 0;
+  std::int64_t recvlocalbytes = 0;
+  std::int32_t recvremotemsgs = 0;
+  std::int64_t recvremotebytes = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Field access: every record field that travels, by its element name. The
+// request functions write requests and read replies through these tables.
+// ---------------------------------------------------------------------------
+
+enum class FieldKind : std::uint8_t { U32, U64, I32, I64, Text };
+
+template <class R>
+struct RecordField {
+  std::string_view name;
+  FieldKind kind = FieldKind::Text;
+  std::size_t cap = 0;  // texts: characters kept at most; 0 = the whole text
+  std::uint32_t R::*u32 = nullptr;
+  std::uint64_t R::*u64 = nullptr;
+  std::int32_t R::*i32 = nullptr;
+  std::int64_t R::*i64 = nullptr;
+  std::wstring R::*text = nullptr;
+};
+
+template <class R>
+RecordField<R> RF(std::string_view n, std::uint32_t R::*m) {
+  RecordField<R> f;
+  f.name = n, f.kind = FieldKind::U32, f.u32 = m;
+  return f;
+}
+template <class R>
+RecordField<R> RF(std::string_view n, std::uint64_t R::*m) {
+  RecordField<R> f;
+  f.name = n, f.kind = FieldKind::U64, f.u64 = m;
+  return f;
+}
+template <class R>
+RecordField<R> RF(std::string_view n, std::int32_t R::*m) {
+  RecordField<R> f;
+  f.name = n, f.kind = FieldKind::I32, f.i32 = m;
+  return f;
+}
+template <class R>
+RecordField<R> RF(std::string_view n, std::int64_t R::*m) {
+  RecordField<R> f;
+  f.name = n, f.kind = FieldKind::I64, f.i64 = m;
+  return f;
+}
+template <class R>
+RecordField<R> RF(std::string_view n, std::wstring R::*m, std::size_t cap = 0) {
+  RecordField<R> f;
+  f.name = n, f.kind = FieldKind::Text, f.text = m, f.cap = cap;
+  return f;
+}
+
+template <class R>
+class FieldTable {
+ public:
+  FieldTable(std::initializer_list<RecordField<R>> fields) : fields_(fields) {
+    index_.reserve(fields_.size() * 2);
+    for (const auto& f : fields_) index_.emplace(f.name, &f);
+  }
+  // The fields of base that a reply of one command fills, by name.
+  FieldTable(const FieldTable& base, std::initializer_list<std::string_view> names) {
+    for (std::string_view n : names)
+      if (const RecordField<R>* f = base.Find(n)) fields_.push_back(*f);
+    index_.reserve(fields_.size() * 2);
+    for (const auto& f : fields_) index_.emplace(f.name, &f);
+  }
+  FieldTable(const FieldTable&) = delete;
+  FieldTable& operator=(const FieldTable&) = delete;
+  // The field whose element name equals name exactly; null for any other tag.
+  const RecordField<R>* Find(std::string_view name) const {
+    auto it = index_.find(name);
+    return it == index_.end() ? nullptr : it->second;
+  }
+  const std::vector<RecordField<R>>& Fields() const { return fields_; }
+
+ private:
+  std::vector<RecordField<R>> fields_;
+  std::unordered_map<std::string_view, const RecordField<R>*> index_;
+};
+
+// A decimal number read the way the C library's strtol reads it: leading white
+// space, an optional sign, the leading digits; no digits give 0; a value beyond
+// [lo, hi] gives the nearest limit.
+inline std::int64_t ReadDecimal(std::string_view s, std::int64_t lo, std::int64_t hi) {
+  std::size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  // Accumulate towards the limit of the sign so that INT64_MIN reads exactly.
+  const std::int64_t limit = negative ? lo : hi;
+  std::int64_t v = 0;
+  bool clamped = false;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+    if (clamped) continue;
+    const int d = s[i] - '0';
+    if (!negative) {
+      if (v > (limit - d) / 10) clamped = true, v = limit;
+      else v = v * 10 + d;
+    } else {
+      if (v < (limit + d) / 10) clamped = true, v = limit;
+      else v = v * 10 - d;
+    }
+  }
+  return v;
+}
+inline std::int32_t ReadDecimal32(std::string_view s) {
+  return static_cast<std::int32_t>(ReadDecimal(s, std::numeric_limits<std::int32_t>::min(),
+                                               std::numeric_limits<std::int32_t>::max()));
+}
+inline std::int64_t ReadDecimal64(std::string_view s) {
+  return ReadDecimal(s, std::numeric_limits<std::int64_t>::min(),
+                     std::numeric_limits<std::int64_t>::max());
+}
+
+// Keeps at most cap characters (cap 0: all).
+inline void CutText(std::wstring& text, std::size_t cap) {
+  if (cap && text.size() > cap) text.resize(cap);
+}
+
+// Stores one reply element's UTF-8 data into its field.
+template <class R>
+void StoreField(R& rec, const RecordField<R>& f, std::string_view utf8);
+
+// The element lines of the named fields, in the order given; fixed-length
+// texts are cut to their capacity.
+template <class R>
+void AppendFields(std::wstring& body, const R& rec, const FieldTable<R>& table,
+                  std::initializer_list<std::string_view> names);
+
+// The same, as a new text.
+template <class R>
+std::wstring FieldLines(const R& rec, const FieldTable<R>& table,
+                        std::initializer_list<std::string_view> names) {
+  std::wstring body;
+  AppendFields(body, rec, table, names);
+  return body;
+}
+
+const FieldTable<DomainRecord>& DomainFields();
+const FieldTable<DomainAliasRecord>& DomainAliasFields();
+const FieldTable<UserRecord>& UserFields();
+const FieldTable<UserInfoRecord>& UserInfoFields();
+const FieldTable<GroupRecord>& GroupFields();
+const FieldTable<UserAliasRecord>& UserAliasFields();
+const FieldTable<DepartmentRecord>& DepartmentFields();
+const FieldTable<MailQueueRecord>& MailQueueFields();
+const FieldTable<MailRecipientRecord>& MailRecipientFields();
+const FieldTable<SessionRecord>& SessionFields();
+const FieldTable<DomainStatRecord>& DomainStatFields();
+
+// The seventeen right switches packed into "rights": position -> switch.
+template <class R>
+void ApplyRights(R& rec) {
+  std::uint32_t R::*const at[19] = {
+      &R::pop3control,   &R::imapcontrol, &R::webmailcontrol,  &R::netdiskcontrol,
+      &R::calendarcontrol, &R::notebookcontrol, &R::modifyuserinfo, &R::externalpop3,
+      &R::autoforward,   &R::autoreply,   nullptr,             &R::publiccontact,
+      &R::smsnotify,     nullptr,         &R::deletemsg,       &R::smtpcontrol,
+      &R::archivemsg,    &R::pushmail,    &R::userstat};
+  for (std::size_t i = 0; i < 19; ++i)
+    if (at[i]) rec.*at[i] = (i < rec.rights.size() && rec.rights[i] == L'1') ? 1 : 0;
+}
+
+// Reads one container's children (tag, UTF-8 data) into rec, in document
+// order; unknown tags are skipped, a later element overwrites an earlier one,
+// and "rights" sets the seventeen switches as it is met.
+template <class R, class Children>
+void ReadRecord(R& rec, const FieldTable<R>& table, const Children& children) {
+  for (const auto& [tag, data] : children) {
+    const RecordField<R>* f = table.Find(tag);
+    if (!f) continue;
+    StoreField(rec, *f, data);
+    if constexpr (requires { rec.rights; rec.pop3control; }) {
+      if (f->name == "rights") ApplyRights(rec);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Reply checks shared by the request functions.
+// ---------------------------------------------------------------------------
+
+// A reply is usable only when it arrived whole: a reply cut short by the peer
+// lacks the end marker and is treated like one without a "protocol" root.
+bool HasReplyEnd(const std::string& reply);
+
+enum class ReplyState {
+  NoReply,   // empty
+  Unusable,  // not markup, no "protocol" root, or cut short
+  NoResult,  // "protocol" without "result"
+  Success,   // "result" is exactly "success"
+  Refused,   // any other "result"; its text is handed back
+};
+// resultText receives the "result" text only when the reply is refused.
+ReplyState CheckRequestReply(const std::string& reply, std::string& resultText);
+
+// The refusal's "errorcode" as a signed decimal; fallback when there is none.
+int RefusalErrorCode(const std::string& reply, int fallback);
+
+// True when a and b differ with the letters A to Z compared without case.
+bool DiffersIgnoringCase(const std::wstring& a, const std::wstring& b);
+
+// Error-code form: 0 success; a refusal gives its errorcode or 1; a well-formed
+// reply without "result" gives noResult; no reply or an unusable one gives 1.
+int ErrorCodeForm(const std::string& reply, int noResult = 1);
+// Pass-fail form: 0 success, 1 anything else.
+int PassFailForm(const std::string& reply);
+// Text form: 0 success, 1 no "result" or an unusable reply, 2 refused (text in
+// result), 3 no reply.
+int TextForm(const std::string& reply, std::string& result);
+
+// One list item's children in document order: tag name and decoded UTF-8 data.
+// The views stay valid while the item is being visited.
+using ItemChildren = std::vector<std::pair<std::string_view, std::string_view>>;
+
+// Reads a list reply: 0 read, 1 unusable or (when listRequired) without the
+// list element, 2 refused (text in result), 3 no reply. A reply without
+// "result" is read like a successful one. onItem is called for every "item" of
+// the list element; count receives the list's "count" when positive, capped,
+// before the first item. The reply is taken over by the parser.
+int ReadListForm(std::string reply, const char* listElement, std::string& result,
+                 const std::function<void(const ItemChildren&)>& onItem, bool listRequired,
+                 std::size_t* count);

@@ -1,0 +1,270 @@
+#include "admin/shell/ChildFrame.h"
+
+#include "admin/connection/Command.h"
+#include "admin/connection/Connection.h"
+#include "admin/connection/MonitorRequests.h"
+#include "admin/shell/CaptionBar.h"
+#include "admin/shell/DocSelector.h"
+#include "admin/shell/LeftView.h"
+#include "admin/shell/MainFrame.h"
+#include "shared/codec/TextConv.h"
+
+namespace {
+
+using K = NodeViewInfo::Kind;
+const std::vector<NodeViewInfo> kViews = {
+    {0, 130, K::Plain},     {1, 131, K::Category},  {2, 238, K::Plain},     {3, 245, K::Settings},
+    {4, 188, K::Category},  {5, 255, K::Plain},     {6, 258, K::Plain},     {7, 251, K::Plain},
+    {8, 187, K::Category},  {9, 261, K::Settings},  {10, 371, K::Settings}, {11, 385, K::Settings},
+    {12, 367, K::Plain},    {13, 267, K::Plain},    {14, 292, K::Plain},    {15, 250, K::Settings},
+    {16, 316, K::Plain},    {18, 321, K::Plain},    {19, 281, K::Settings}, {21, 294, K::Settings},
+    {22, 468, K::Settings}, {23, 417, K::Category}, {24, 338, K::Settings}, {25, 415, K::Settings},
+    {26, 284, K::Settings}, {27, 397, K::Settings}, {28, 247, K::Plain},    {29, 444, K::Settings},
+    {30, 445, K::Settings}, {31, 440, K::Plain},    {32, 466, K::Plain},    {33, 179, K::Category},
+    {34, 141, K::Plain},    {35, 150, K::Plain},    {36, 178, K::Category}, {37, 156, K::Plain},
+    {38, 164, K::Plain},    {39, 170, K::Plain},    {40, 289, K::Plain},    {41, 317, K::Plain},
+    {42, 177, K::Category}, {43, 174, K::Auto},     {45, 180, K::Plain},    {46, 391, K::Plain},
+    {47, 392, K::Plain},    {48, 393, K::Auto},     {49, 181, K::Category}, {50, 297, K::Plain},
+    {51, 299, K::Plain},    {52, 389, K::Plain},    {53, 311, K::Plain},    {54, 301, K::Plain},
+    {55, 310, K::Plain},    {56, 305, K::Plain},    {57, 312, K::Plain},    {58, 300, K::Plain},
+    {59, 302, K::Plain},    {60, 334, K::Plain},    {61, 345, K::Plain},    {62, 346, K::Plain},
+    {64, 298, K::Plain},    {65, 279, K::Settings},
+};
+
+// Stands in for a node whose view is not there yet: the caption bar names the node, the pane
+// stays empty.
+class CPlaceholderView : public CWnd {
+ public:
+  void OnPaint(CDC& dc) override {
+    dc.FillSolidRect(0, 0, dc.Width(), dc.Height(), GetSysColor(COLOR_WINDOW));
+  }
+};
+
+int Clamp(int node) { return node < 0 || node >= kViewNodes ? 0 : node; }
+
+}  // namespace
+
+const std::vector<NodeViewInfo>& NodeViewTable() { return kViews; }
+const NodeViewInfo* FindNodeViewInfo(int node) {
+  for (const auto& v : kViews)
+    if (v.node == node) return &v;
+  return nullptr;
+}
+
+// ---- the view splitter ---------------------------------------------------------------------
+
+int CMultiViewSplitter::AddView(int row, int col, std::unique_ptr<CWnd> view,
+                                const std::function<bool(CWnd&, CWnd&)>& create) {
+  int key = row * 65536 + col;
+  int previous = ShownView(row, col);
+  if (CWnd* old = GetView(previous)) old->ShowWindow(false);
+  if (!view || !create(*view, Pane(row, col))) {
+    if (CWnd* old = GetView(previous)) old->ShowWindow(true);
+    return -1;
+  }
+  int id = nextId_++;
+  view->ShowWindow(true);
+  views_[id] = Entry{row, col, std::move(view)};
+  shown_[key] = id;
+  return id;
+}
+
+void CMultiViewSplitter::ShowView(int id) {
+  auto it = views_.find(id);
+  if (it == views_.end() || !it->second.view || !it->second.view->IsWindow()) return;
+  int key = it->second.row * 65536 + it->second.col;
+  if (auto s = shown_.find(key); s != shown_.end() && s->second != id)
+    if (CWnd* old = GetView(s->second)) old->ShowWindow(false);
+  shown_[key] = id;
+  it->second.view->ShowWindow(true);
+}
+
+CWnd* CMultiViewSplitter::GetView(int id) const {
+  auto it = views_.find(id);
+  return it == views_.end() ? nullptr : it->second.view.get();
+}
+
+int CMultiViewSplitter::ShownView(int row, int col) const {
+  auto it = shown_.find(row * 65536 + col);
+  return it == shown_.end() ? 0 : it->second;
+}
+
+// ---- the frame -----------------------------------------------------------------------------
+
+CChildFrame::CChildFrame() = default;
+
+CChildFrame::~CChildFrame() {
+  KillTimer(kAutoRefreshTimer);
+  if (!m_closed && m_socket.IsOpen()) m_socket.Close();
+}
+
+bool CChildFrame::Create(CMDIFrameWnd* frame, int menuId) {
+  if (!CMDIChildWnd::Create(frame, menuId, L"Connecting...")) return false;
+  SetWindowText(L"Connecting...");
+  return OnCreateClient();
+}
+
+bool CChildFrame::OnCreateClient() {
+  RegisterShellNodeViews();
+  if (!m_treeSplitter.CreateStatic(this, 1, 2)) return false;
+  m_leftView = std::make_unique<CLeftView>();
+  m_leftView->SetFrame(this);
+  if (!m_leftView->Create(&m_treeSplitter.Pane(0, 0))) return false;
+  if (!m_viewSplitter.CreateStatic(&m_treeSplitter.Pane(0, 1), 2, 1)) return false;
+  m_captionView = std::make_unique<CCaptionBarView>();
+  if (!m_captionView->Create(&m_viewSplitter.Pane(0, 0))) return false;
+  m_viewSplitter.SetFixedPane(0, 32);
+  for (const NodeViewInfo& info : kViews) {
+    std::unique_ptr<CWnd> view;
+    std::function<bool(CWnd&, CWnd&)> create;
+    if (const NodeViewClass* cls = FindNodeViewClass(info.node)) {
+      m_classes[info.node] = *cls;
+      view = cls->create();
+      create = [](CWnd& v, CWnd& pane) { return static_cast<CFormView&>(v).Create(&pane); };
+    } else {
+      view = std::make_unique<CPlaceholderView>();
+      create = [](CWnd& v, CWnd& pane) { return v.CreateChildIn(&pane, 0); };
+    }
+    int id = m_viewSplitter.AddView(1, 0, std::move(view), create);
+    m_viewIds[info.node] = id > 0 ? id : 0;
+    if (id <= 0) m_classes.erase(info.node);
+  }
+  m_viewSplitter.ShowView(m_viewIds[0]);
+  m_treeSplitter.SetPaneSize(0, 200);
+  return true;
+}
+
+const NodeViewClass* CChildFrame::NodeClass(int node) const {
+  auto it = m_classes.find(node);
+  return it == m_classes.end() ? nullptr : &it->second;
+}
+
+CWnd* CChildFrame::GetNodeView(int node) const {
+  if (node < 0 || node >= kViewNodes) return nullptr;
+  return m_viewSplitter.GetView(m_viewIds[node]);
+}
+
+bool CChildFrame::IsSettingsNode(int node) const {
+  const NodeViewInfo* info = FindNodeViewInfo(node);
+  return info && info->kind == NodeViewInfo::Settings;
+}
+
+void CChildFrame::SetCaptionFor(int node) {
+  if (!m_captionView || !m_leftView) return;
+  CCaptionBar& bar = m_captionView->GetCaptionBar();
+  const NavigationNode* rec = m_leftView->FindNode(node);
+  bar.SetCaption(L":: " + (rec ? rec->caption : std::wstring()));
+  if (!rec || !bar.SetIcon(rec->image)) bar.SetIconResource(128);
+}
+
+bool CChildFrame::SwitchView(int node) {
+  node = Clamp(node);
+  if (!QuerySaveChanges()) return false;
+  if (node == m_currentNode) return false;
+  m_currentNode = node;
+  m_viewSplitter.ShowView(m_viewIds[node]);
+  SetCaptionFor(node);
+  RefreshCurrentView();
+  return true;
+}
+
+void CChildFrame::SelectNode(int node) {
+  node = Clamp(node);
+  if (!m_leftView) return;
+  const NavigationNode* rec = m_leftView->FindNode(node);
+  if (!rec) return;
+  if (m_leftView->Tree().GetSelectedItem() == rec->item) RefreshCurrentView();
+  else m_leftView->Tree().SelectItem(rec->item);
+}
+
+void CChildFrame::ShowNode(int node) {
+  node = Clamp(node);
+  m_currentNode = node;
+  m_viewSplitter.ShowView(m_viewIds[node]);
+  if (m_leftView) m_leftView->SetSelection(node);
+  SetCaptionFor(node);
+  RefreshCurrentView();
+}
+
+bool CChildFrame::RefreshNode(int node) {
+  CWnd* view = GetNodeView(node);
+  const NodeViewClass* cls = NodeClass(node);
+  if (!view) return false;
+  if (!cls) return true;  // a placeholder has nothing to load
+  return cls->refresh(static_cast<CFormView&>(*view));
+}
+
+void CChildFrame::RefreshCurrentView() {
+  m_autoRefresh = false;
+  KillTimer(kAutoRefreshTimer);
+  if (m_data.host.empty()) return;
+  int node = m_currentNode;
+  bool ok = RefreshNode(node);
+  bool autoNode = node == 43 || node == 48;
+  if (autoNode) {
+    CWnd* view = GetNodeView(node);
+    m_autoRefresh = view && view->HasItem(2102) && view->IsDlgButtonChecked(2102);
+  }
+  if (ok && m_autoRefresh && autoNode) SetTimer(kAutoRefreshTimer, kAutoRefreshMs);
+}
+
+bool CChildFrame::QuerySaveChanges() {
+  if (!IsSettingsNode(m_currentNode)) return true;
+  CWnd* view = GetNodeView(m_currentNode);
+  if (!IsViewModified(view)) return true;
+  switch (AfxMessageBox(61249, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+      if (const NodeViewClass* cls = NodeClass(m_currentNode); cls && cls->apply)
+        cls->apply(static_cast<CFormView&>(*view));
+      return true;  // a failed save does not keep the user here
+    case IDNO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CChildFrame::SetAutoRefresh(bool ticked) {
+  m_autoRefresh = ticked;
+  if (ticked) SetTimer(kAutoRefreshTimer, kAutoRefreshMs);
+  else KillTimer(kAutoRefreshTimer);
+}
+
+void CChildFrame::OnTimer(int id) {
+  if (id != kAutoRefreshTimer) return;
+  KillTimer(kAutoRefreshTimer);
+  if (!m_autoRefresh) return;
+  // A background frame never refreshes: its views would talk through the active frame's
+  // connection. It keeps the cycle armed for when it is active again.
+  if (ActiveChildFrame() != this) {
+    SetTimer(kAutoRefreshTimer, kAutoRefreshMs);
+    return;
+  }
+  if (m_currentNode != 43 && m_currentNode != 48) return;
+  if (RefreshNode(m_currentNode)) SetTimer(kAutoRefreshTimer, kAutoRefreshMs);
+}
+
+bool CChildFrame::ReadPrimaryDomain() {
+  std::string domain;
+  if (GetMainDomain(domain) != 0) {
+    ErrorBox(61510);
+    return false;
+  }
+  m_data.primaryDomain = Utf8ToWide(domain);
+  return true;
+}
+
+bool CChildFrame::OnClose() {
+  if (m_closed) return true;
+  m_closed = true;
+  KillTimer(kAutoRefreshTimer);
+  if (m_socket.IsOpen()) {
+    SendRequest(MakeCommandText(FormatConnectionCode(101)), &m_socket, 120);
+    m_socket.Close();
+  }
+  if (CMainFrame* f = MainFrame()) {
+    f->Selector().RemoveFrameButton(this);
+    f->RemoveServerEntryOf(this);
+  }
+  return true;
+}

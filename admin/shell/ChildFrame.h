@@ -1,0 +1,119 @@
+#pragma once
+// One server connection's window. It owns the connected socket, the connection data and the
+// per-domain caches from the login until it closes, when it logs out and closes the socket.
+// Inside, the navigation tree sits left; right, the caption bar above one pane that holds the
+// views of every node and shows one of them (node N shows view N).
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "admin/connection/DomainCaches.h"
+#include "admin/shell/NodeViews.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Frame.h"
+#include "shared/net/BlockSocket.h"
+
+class CLeftView;
+class CCaptionBarView;
+
+struct ConnectionData {
+  std::wstring session, host;  // an empty host means not connected: nothing is refreshed
+  unsigned port = 0;
+  std::wstring user;
+  int adminType = 0;                     // AdminType: 1 super, 2 domain, 3 role
+  std::vector<std::wstring> adminRange;  // managed domains, or right keys
+  int mailMonitor = 0, mailSign = 0;
+  std::wstring primaryDomain, newVersion, patchVersion, visitUrl;
+};
+
+// The tree splitter: one row, two columns.
+class CUserSplitter : public CSplitterWnd {};
+
+// The right-hand splitter: caption bar above, node views below. The bar between the two
+// cannot be dragged. Views are kept by id (1, 2, 3 ... in the order of adding).
+class CMultiViewSplitter : public CSplitterWnd {
+ public:
+  // Creates the view in the pane (its Create(CWnd* pane) builds its window) and shows it;
+  // the view id, or -1 when its window could not be made (the pane's earlier view is shown
+  // again then).
+  int AddView(int row, int col, std::unique_ptr<CWnd> view,
+              const std::function<bool(CWnd& view, CWnd& pane)>& create);
+  void ShowView(int id);  // unknown ids are ignored
+  CWnd* GetView(int id) const;
+  int ShownView(int row, int col) const;  // 0 when none
+ private:
+  struct Entry {
+    int row, col;
+    std::unique_ptr<CWnd> view;
+  };
+  std::map<int, Entry> views_;
+  std::map<int, int> shown_;  // row * 65536 + col -> id
+  int nextId_ = 1;
+};
+
+inline constexpr int kViewNodes = 100;
+inline constexpr int kAutoRefreshTimer = 1;
+inline constexpr unsigned kAutoRefreshMs = 15000;
+
+class CChildFrame : public CMDIChildWnd {
+ public:
+  CChildFrame();
+  ~CChildFrame() override;
+  // Creates the MDI window (caption "Connecting...") and its client area.
+  bool Create(CMDIFrameWnd* frame, int menuId);
+  // The splitters, the tree, the caption bar and every node's view; no view is refreshed.
+  bool OnCreateClient();
+
+  bool SwitchView(int node);
+  void SelectNode(int node);
+  CWnd* GetNodeView(int node) const;
+  void ShowNode(int node);
+  void RefreshCurrentView();
+  bool QuerySaveChanges();
+  void SetAutoRefresh(bool ticked);
+  bool ReadPrimaryDomain();
+  CLeftView& GetLeftView() const { return *m_leftView; }
+  CCaptionBarView& GetCaptionBarView() const { return *m_captionView; }
+  int CurrentNode() const { return m_currentNode; }
+  bool AutoRefresh() const { return m_autoRefresh; }
+  // The class registered for the node, or null for a placeholder view.
+  const NodeViewClass* NodeClass(int node) const;
+
+  void OnTimer(int id) override;
+  // Logs out (101) on this frame's own socket, closes it, removes the selector button and
+  // this frame's server-list entry.
+  bool OnClose() override;
+
+  // ---- connection data, filled by the login
+  CBlockSocket m_socket{120, true};
+  ConnectionData m_data;
+  std::wstring m_serverEntry;  // this frame's entry in the main frame's server list
+  // ---- kept for the views
+  std::vector<std::wstring> m_domainNames;  // the domains a view last listed (pickers)
+  DomainCaches m_caches;                    // per-domain mailboxes, departments, groups
+  std::vector<std::wstring> m_weakWords;    // the server's weak-password words
+
+ private:
+  CUserSplitter m_treeSplitter;
+  CMultiViewSplitter m_viewSplitter;
+  std::unique_ptr<CLeftView> m_leftView;
+  std::unique_ptr<CCaptionBarView> m_captionView;
+  int m_viewIds[kViewNodes] = {};
+  std::map<int, NodeViewClass> m_classes;  // the class each node's view was made of
+  int m_currentNode = 0;
+  bool m_autoRefresh = true;
+  bool m_closed = false;
+  void SetCaptionFor(int node);
+  bool RefreshNode(int node);
+  bool IsSettingsNode(int node) const;
+};
+
+// The views of the child frame's table: node, form, kind.
+struct NodeViewInfo {
+  int node;
+  int form;
+  enum Kind { Plain, Category, Settings, Auto } kind;
+};
+const std::vector<NodeViewInfo>& NodeViewTable();
+const NodeViewInfo* FindNodeViewInfo(int node);

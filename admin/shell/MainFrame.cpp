@@ -1,0 +1,314 @@
+#include "admin/shell/MainFrame.h"
+
+#include <curl/curl.h>
+
+#include "admin/shell/Branding.h"
+#include "admin/shell/ChildFrame.h"
+#include "admin/shell/LeftView.h"
+#include "admin/shell/Globals.h"
+#include "admin/shell/Login.h"
+#include "shared/codec/TextConv.h"
+
+static CMainFrame* g_mainFrame = nullptr;
+CMainFrame* MainFrame() { return g_mainFrame; }
+
+// ---- HTTP ----------------------------------------------------------------------------------
+
+static HttpGetHook g_httpHook;
+void SetHttpGetHook(HttpGetHook hook) { g_httpHook = std::move(hook); }
+
+static size_t CollectBody(char* data, size_t size, size_t n, void* out) {
+  static_cast<std::string*>(out)->append(data, size * n);
+  return size * n;
+}
+
+bool CHttpClient::Get(const std::string& host, unsigned port, const std::string& path,
+                      const std::string& userAgent, std::string& body) {
+  if (g_httpHook) return g_httpHook(host, port, path, userAgent, body);
+  CURL* curl = curl_easy_init();
+  if (!curl) return false;
+  std::string url = std::string(secure ? "https://" : "http://") + host;
+  if (port) url += ":" + std::to_string(port);
+  url += path;
+  std::string received;
+  struct curl_slist* headers = nullptr;
+  headers = curl_slist_append(headers, "Accept: */*");
+  headers = curl_slist_append(headers, "Pragma: no-cache");
+  headers = curl_slist_append(headers, "Cache-Control: no-cache");
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
+  CURLcode rc = curl_easy_perform(curl);
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+  if (rc != CURLE_OK) {
+    body += received;
+    return false;
+  }
+  if (status == 200) body += received;
+  return true;
+}
+
+// ---- version check helpers ------------------------------------------------------------------
+
+std::wstring BuildClientDescription(const std::wstring& version, const std::vector<std::wstring>& servers) {
+  std::wstring d = version;
+  for (size_t i = 0; i < servers.size(); ++i) {
+    d += L";" + servers[i];
+    if (i + 1 == 21) {
+      d += L";...";
+      return d;
+    }
+  }
+  return d;
+}
+
+int CompareVersions(const std::string& a, const std::string& b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() || j < b.size()) {
+    unsigned long long x = 0, y = 0;
+    while (i < a.size() && a[i] != '.') x = x * 10 + unsigned(isdigit((unsigned char)a[i]) ? a[i] - '0' : 0), ++i;
+    while (j < b.size() && b[j] != '.') y = y * 10 + unsigned(isdigit((unsigned char)b[j]) ? b[j] - '0' : 0), ++j;
+    if (x != y) return x < y ? -1 : 1;
+    if (i < a.size()) ++i;
+    if (j < b.size()) ++j;
+  }
+  return 0;
+}
+
+static bool Between(const std::string& body, const std::string& open, const std::string& close,
+                    std::string& out, size_t from = 0) {
+  size_t s = body.find(open, from);
+  if (s == std::string::npos) return false;
+  s += open.size();
+  size_t e = body.find(close, s);
+  if (e == std::string::npos) return false;
+  out = body.substr(s, e - s);
+  return true;
+}
+
+VersionReply ParseVersionReply(const std::string& body, const std::wstring& language) {
+  VersionReply r;
+  if (body.size() <= 12 || !Between(body, "<lastversion>", "</lastversion>", r.latest)) return r;
+  r.hasLatest = true;
+  if (!Between(body, "<showversion>", "</showversion>", r.shown) || r.shown.empty()) r.shown = r.latest;
+  std::string lang = WideToAnsi(language);
+  if (!Between(body, "<desc_" + lang + ">", "</desc_" + lang + ">", r.description)) r.description.clear();
+  if (r.description.size() > 1024) r.description.resize(1024);
+  return r;
+}
+
+bool OpenServerLink(const std::wstring& url) {
+  auto starts = [&](const wchar_t* p) {
+    std::wstring s(p);
+    return url.size() > s.size() && EqualsNoCaseAZ(url.substr(0, s.size()), s);
+  };
+  if (!starts(L"http://") && !starts(L"https://") && !starts(L"mailto:")) return false;
+  return ShellOpen(url);
+}
+
+static void ReplaceAll(std::wstring& s, const std::wstring& what, const std::wstring& with) {
+  for (size_t p = s.find(what); p != std::wstring::npos; p = s.find(what, p + with.size()))
+    s.replace(p, what.size(), with);
+}
+
+// ---- the frame -----------------------------------------------------------------------------
+
+CMainFrame::CMainFrame() {
+  g_mainFrame = this;
+  OnCommand(32771, [this] { OnConnect(); });
+  OnCommand(32772, [this] { OnDisconnect(); });
+  OnCommand(32780, [this] { OnLanguage(); });
+  OnCommand(57670, [this] { OnHelpContents(); });
+  OnCommand(32786, [this] { OnSupport(); });
+  OnCommand(32787, [this] { OnCheckVersion(); });
+  OnCommand(105, [this] { OnPatch(); });
+  OnCommand(32824, [this] { OnNewVersion(); });
+  OnUpdateCommand(32772, [this](CCmdUI& ui) { ui.Enable(MDIGetActive() != nullptr); });
+  OnUpdateCommand(32780, [](CCmdUI& ui) { ui.SetCheck(EqualsNoCaseAZ(ReadAdminValue(L"Language"), L"english")); });
+}
+CMainFrame::~CMainFrame() {
+  if (g_mainFrame == this) g_mainFrame = nullptr;
+}
+
+bool CMainFrame::OnCreate() {
+  if (!OemBranding.logoIcon.empty()) SetIconFile(OemBranding.logoIcon);
+  if (!OemBranding.logoAvi.empty()) Animation().Open(BrandingFile(OemBranding.logoAvi));
+  std::wstring title = LoadStringRes(57346);
+  ReplaceAll(title, L"#SYSTEMNAME#", OemBranding.systemName);
+  SetWindowText(title);
+  m_servers.clear();
+  m_serverOwners.clear();
+  m_selector.Create(this);
+  return true;
+}
+
+bool CMainFrame::OnClose() {
+  for (CMDIChildWnd* c : GetChildren()) c->SendClose();
+  return GetChildren().empty();
+}
+
+void CMainFrame::ShowBusyAnimation(bool busy) {
+  CAnimateCtrl& a = Animation();
+  if (busy) {
+    a.Play(0, a.FrameCount() - 1, -1);
+  } else {
+    a.Stop();
+    a.Play(0, 0, 0);
+  }
+}
+
+int CMainFrame::AddServerEntry(const std::wstring& entry, const CChildFrame* owner) {
+  m_servers.push_back(entry);
+  m_serverOwners.push_back(owner);
+  return int(m_servers.size()) - 1;
+}
+void CMainFrame::RemoveServerEntry(const std::wstring& entry) {
+  for (size_t i = 0; i < m_servers.size(); ++i)
+    if (m_servers[i] == entry) {
+      m_servers.erase(m_servers.begin() + long(i));
+      m_serverOwners.erase(m_serverOwners.begin() + long(i));
+      return;
+    }
+}
+void CMainFrame::RemoveServerEntryOf(const CChildFrame* owner) {
+  if (!owner) return;
+  for (size_t i = 0; i < m_servers.size(); ++i)
+    if (m_serverOwners[i] == owner) {
+      m_servers.erase(m_servers.begin() + long(i));
+      m_serverOwners.erase(m_serverOwners.begin() + long(i));
+      return;
+    }
+}
+
+CChildFrame* CMainFrame::ActiveFrame() const { return dynamic_cast<CChildFrame*>(MDIGetActive()); }
+
+void CMainFrame::OnChildActivated(CMDIChildWnd*) { m_selector.SyncActive(); }
+
+void CMainFrame::OnConnect() {
+  CLoginDlg dlg;
+  dlg.m_showAtStartup = ReadShowDialogValue() == L"1";
+  if (dlg.DoModal() != IDOK) return;
+  const LoginAnswer& a = dlg.m_answer;
+  int menu = 129;
+  if (a.adminType == 1 && !a.patchVersion.empty()) menu = 246;
+  else if (a.adminType == 1 && !a.newVersion.empty()) menu = 247;
+  auto* frame = new CChildFrame;
+  frame->AdoptByFrame();
+  std::wstring shownHost = dlg.m_hostKind == 1 ? dlg.m_host : L"localhost";
+  if (!frame->Create(this, menu)) {
+    if (frame->IsWindow()) frame->SendClose();
+    else delete frame;
+    return;
+  }
+  frame->m_socket = std::move(dlg.m_socket);
+  ConnectionData& d = frame->m_data;
+  d.session = a.session;
+  d.host = dlg.m_host;
+  d.port = dlg.m_port;
+  d.user = dlg.m_user;
+  d.adminType = a.adminType;
+  for (size_t s = 0, e; s <= a.adminRange.size(); s = e + 1) {
+    e = a.adminRange.find(L';', s);
+    if (e == std::wstring::npos) e = a.adminRange.size();
+    if (e > s) d.adminRange.push_back(a.adminRange.substr(s, e - s));
+  }
+  d.mailMonitor = a.mailMonitor;
+  d.mailSign = a.mailSign;
+  d.primaryDomain = a.primaryDomain;
+  if (a.adminType == 1) {
+    d.newVersion = a.newVersion;
+    d.patchVersion = a.patchVersion;
+    d.visitUrl = a.visitUrl;
+  }
+  frame->SetWindowText(dlg.m_user + L"@" + shownHost + L":" + std::to_wstring(dlg.m_port));
+  m_selector.AddFrameButton(frame, 129);
+  auto completeItem = [&](int id, const std::wstring& version) {
+    std::wstring text = GetMenuItemText(id);
+    ReplaceAll(text, L"%s", version);
+    SetMenuItemText(id, text, menu);
+  };
+  if (!d.patchVersion.empty() && GetPopupItemsOf(105) == std::vector<int>{105})
+    completeItem(105, d.patchVersion);
+  else if (!d.newVersion.empty() && GetPopupItemsOf(32824) == std::vector<int>{32824})
+    completeItem(32824, d.newVersion);
+  frame->GetLeftView().FillTree();
+  frame->ShowNode(0);
+  if (!frame->ReadPrimaryDomain()) {
+    frame->SendClose();
+    return;
+  }
+  std::wstring entry = d.host + L"$" + d.primaryDomain + L"$" + d.user;
+  if (!OemBranding.systemName.empty()) ReplaceAll(entry, OemBranding.systemName, L"");
+  ReplaceAll(entry, L"Microsoft", L"");
+  frame->m_serverEntry = entry;
+  AddServerEntry(entry, frame);
+  if (!d.patchVersion.empty()) OnPatch();
+}
+
+void CMainFrame::OnDisconnect() {
+  if (CMDIChildWnd* c = MDIGetActive()) c->SendClose();
+}
+
+void CMainFrame::OnLanguage() {
+  if (EqualsNoCaseAZ(CurrentLanguage, L"english")) return;
+}
+
+void CMainFrame::OnHelpContents() { ShellOpen(ProgramFolder + L"help/help.pdf"); }
+
+void CMainFrame::OnSupport() {
+  std::wstring url = ReadLanguageValue(L"supporturl", L"");
+  if (EqualsNoCaseAZ(url, L"_blank")) return;
+  if (url.empty()) url = MakerSetting(L"SupportUrl");
+  ShellOpen(url);
+}
+
+static void OfferVersion(int stringId, const std::wstring& version, const std::wstring& url) {
+  if (version.empty()) return;
+  std::wstring text = LoadStringRes(stringId);
+  ReplaceAll(text, L"%s", version);
+  if (AfxMessageBox(text, MB_YESNO | MB_ICONINFORMATION) == IDYES && !url.empty())
+    OpenServerLink(url);
+}
+
+void CMainFrame::OnPatch() {
+  if (CChildFrame* f = ActiveFrame()) OfferVersion(285, f->m_data.patchVersion, f->m_data.visitUrl);
+}
+void CMainFrame::OnNewVersion() {
+  if (CChildFrame* f = ActiveFrame()) OfferVersion(286, f->m_data.newVersion, f->m_data.visitUrl);
+}
+
+void CMainFrame::OnCheckVersion() {
+  std::wstring desc = BuildClientDescription(OemBranding.version, m_servers);
+  std::string agent = "Mozilla/5.0 (" + WideToAnsi(desc) + ")";
+  std::string body;
+  CHttpClient http;
+  {
+    CWaitCursor wait;
+    http.Get(WideToAnsi(MakerSetting(L"UpdateHost")), 443, "/cgi/checklastversion.php", agent, body);
+  }
+  VersionReply r = ParseVersionReply(body, CurrentLanguage);
+  if (r.hasLatest) {
+    if (CompareVersions(r.latest, kVersionCompareBase) <= 0) {
+      AfxMessageBox(61591, MB_OK | MB_ICONINFORMATION);
+      return;
+    }
+    std::wstring text = LoadStringRes(61590);
+    ReplaceAll(text, L"%s", AnsiToWide(r.shown));
+    ReplaceAll(text, L"%info", AnsiToWide(r.description));
+    if (AfxMessageBox(text, MB_YESNO | MB_ICONINFORMATION) != IDYES) return;
+  }
+  std::wstring url = ReadLanguageValue(L"lastversionurl", L"");
+  if (EqualsNoCaseAZ(url, L"_blank")) return;
+  if (url.empty()) url = MakerSetting(L"DownloadUrl");
+  ShellOpen(url);
+}

@@ -1,0 +1,168 @@
+// SendRequest receiving a 50 MB reply over loopback TLS, against a plain OpenSSL client that
+// reads the same reply from the same stand-in server in the same run.
+#include "admin/connection/Command.h"
+#include "admin/connection/Connection.h"
+#include "shared/codec/SharedSettings.h"
+#include "tests/support/standin/StandIn.h"
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <openssl/ssl.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr size_t kReplyBytes = 50u * 1024 * 1024;
+
+class BenchHost : public IConnectionHost {
+public:
+    CBlockSocket socket;
+    unsigned port = 0;
+    bool HasMainWindow() override { return true; }
+    bool GetActiveConnection(ActiveConnection& out) override {
+        out.socket = &socket;
+        out.host = L"127.0.0.1";
+        out.port = port;
+        out.session = L"bench-session";
+        return true;
+    }
+    void SetBusy(bool) override {}
+    CertificateTrust AskCertificateTrust(const std::wstring&, unsigned, const TlsPeerCertificate&) override {
+        return CertificateTrust::Cancel;
+    }
+};
+
+class OnePin : public ICertificatePinStore {
+public:
+    std::string pin;
+    std::string FindPin(const std::wstring&, unsigned) override { return pin; }
+    void SavePin(const std::wstring&, unsigned, const std::string& fp) override { pin = fp; }
+};
+
+struct World {
+    std::string dir;
+    StandInServer server;
+    BenchHost host;
+    OnePin pins;
+    std::string reply;
+    std::string requestBytes;
+
+    World() {
+        char tmpl[] = "/tmp/roundtrip-bench-XXXXXX";
+        dir = mkdtemp(tmpl);
+        std::filesystem::create_directories(dir + "/u");
+        std::filesystem::create_directories(dir + "/m");
+        setenv("VELMORA_REGISTRY_USER_DIR", (dir + "/u").c_str(), 1);
+        setenv("VELMORA_REGISTRY_MACHINE_DIR", (dir + "/m").c_str(), 1);
+        setenv("TMPDIR", dir.c_str(), 1);
+        InitSocketLibrary();
+        StandInOptions o;
+        o.protocolKey = GetSharedServerSettings().adminProtocolKey;
+        if (!server.Start(o)) std::abort();
+        std::string body = "<content>";
+        body.append(kReplyBytes, 'm');
+        body += "</content>\r\n";
+        reply = StandInSuccessReply(body);
+        server.SetReply("11713", reply);
+        host.port = server.Port();
+        pins.pin = server.Fingerprint();
+        SetConnectionHost(&host);
+        SetCertificatePinStore(&pins);
+        requestBytes = BuildRequestBytes(MakeCommand(117, 13), L"bench-session");
+    }
+    ~World() {
+        host.socket.Close();
+        SetConnectionHost(nullptr);
+        SetCertificatePinStore(nullptr);
+        server.Stop();
+        std::filesystem::remove_all(dir);
+    }
+};
+
+World& TheWorld() {
+    static World w;
+    return w;
+}
+
+void BM_SendRequest50MB(benchmark::State& state) {
+    World& w = TheWorld();
+    for (auto _ : state) {
+        std::string r = SendRequest(MakeCommand(117, 13), nullptr, 300);
+        if (r.size() != w.reply.size()) {
+            state.SkipWithError("short reply");
+            break;
+        }
+        benchmark::DoNotOptimize(r.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(w.reply.size()));
+}
+BENCHMARK(BM_SendRequest50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// The same without a spool file (no temporary folder): the reply is collected in memory.
+void BM_SendRequest50MBInMemory(benchmark::State& state) {
+    World& w = TheWorld();
+    setenv("TMPDIR", (w.dir + "/missing").c_str(), 1);
+    for (auto _ : state) {
+        std::string r = SendRequest(MakeCommand(117, 13), nullptr, 300);
+        if (r.size() != w.reply.size()) {
+            state.SkipWithError("short reply");
+            break;
+        }
+        benchmark::DoNotOptimize(r.data());
+    }
+    setenv("TMPDIR", w.dir.c_str(), 1);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(w.reply.size()));
+}
+BENCHMARK(BM_SendRequest50MBInMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// The peer: one TLS connection, the same request bytes, SSL_read into memory until the end
+// marker.
+void BM_PlainOpenSslClient50MB(benchmark::State& state) {
+    World& w = TheWorld();
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(w.server.Port());
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) std::abort();
+    SSL* ssl = SSL_new(ctx);
+    SSL_set_fd(ssl, fd);
+    if (SSL_connect(ssl) <= 0) std::abort();
+    std::unique_ptr<char[]> buf(new char[1 << 16]);
+    for (auto _ : state) {
+        if (SSL_write(ssl, w.requestBytes.data(), static_cast<int>(w.requestBytes.size())) <= 0) std::abort();
+        std::string r;
+        for (;;) {
+            int n = SSL_read(ssl, buf.get(), 1 << 16);
+            if (n <= 0) break;
+            r.append(buf.get(), static_cast<size_t>(n));
+            if (r.size() >= 13 && r.compare(r.size() - 13, 13, "</protocol>\r\n") == 0) break;
+        }
+        if (r.size() != w.reply.size()) {
+            state.SkipWithError("short reply");
+            break;
+        }
+        benchmark::DoNotOptimize(r.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(w.reply.size()));
+    SSL_free(ssl);
+    ::close(fd);
+    SSL_CTX_free(ctx);
+}
+BENCHMARK(BM_PlainOpenSslClient50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,362 @@
+#include "maildata/DBPgsql.h"
+
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "maildata/DBSqlCommon.h"
+#include "maildata/Schema.h"
+#include "maildata/TableRegistry.h"
+
+namespace {
+
+bool IsNow(const char* x) { return x && dbsql::IEquals(x, "'now'"); }
+
+const Oid kByteaOid = 17;
+
+// libpq's quoted value form: single quotes, a backslash before ' and \.
+std::string ConnValue(const std::string& v) {
+  std::string out = "'";
+  for (char c : v) {
+    if (c == '\'' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "'";
+}
+
+using ResultPtr = std::unique_ptr<PGresult, void (*)(PGresult*)>;
+
+}  // namespace
+
+CDBPgsql::CDBPgsql() : CDBSql(kDbPgsql) {}
+
+CDBPgsql::~CDBPgsql() { Close(); }
+
+std::string CDBPgsql::ConnectionString(const DbServerParams& p) {
+  // host= (not hostaddr=) so that names such as "localhost" work too.
+  std::string s = "host=" + ConnValue(p.host);
+  if (p.port > 0) s += " port=" + ConnValue(std::to_string(p.port));
+  s += " user=" + ConnValue(p.username) + " password=" + ConnValue(p.password) +
+       " dbname=" + ConnValue(p.database.empty() ? "template1" : p.database);
+  if (!p.sslmode.empty()) s += " sslmode=" + ConnValue(p.sslmode);
+  if (!p.cafile.empty()) {
+    s += " sslrootcert=" + ConnValue(p.cafile);
+    if (p.sslmode.empty()) s += " sslmode='verify-full'";  // a CA given means: verify the server
+  }
+  s += " connect_timeout='10'";
+  return s;
+}
+
+void CDBPgsql::SetError() { lastError = PQerrorMessage(handle); }
+
+std::string CDBPgsql::TablePrefix() { return GetPgsqlParams().tblprefix; }
+
+bool CDBPgsql::TestConnection(std::string& why) {
+  why.clear();
+  DbServerParams p = GetPgsqlParams();
+  if (!IsSafeTablePrefix(p.tblprefix)) {
+    why = "invalid table prefix";
+    return false;
+  }
+  PGconn* c = PQconnectdb(ConnectionString(p).c_str());
+  if (!c) {
+    why = "PQconnectdb failed";
+    return false;
+  }
+  bool ok = PQstatus(c) == CONNECTION_OK;
+  if (!ok) why = PQerrorMessage(c);
+  PQfinish(c);
+  return ok;
+}
+
+bool CDBPgsql::Open(const char*, bool) {
+  if (handle) return true;
+  DbServerParams p = GetPgsqlParams();
+  if (!IsSafeTablePrefix(p.tblprefix)) {
+    lastError = "invalid table prefix";
+    return false;
+  }
+  PGconn* c = PQconnectdb(ConnectionString(p).c_str());
+  if (!c) return false;
+  PQsetClientEncoding(c, "UTF8");
+  if (PQstatus(c) != CONNECTION_OK) {
+    PQfinish(c);
+    return false;
+  }
+  handle = c;
+  return true;
+}
+
+void CDBPgsql::Close() {
+  if (!handle) return;
+  PQfinish(handle);
+  handle = nullptr;
+}
+
+int64_t CDBPgsql::LastInsertId() {
+  if (handle) PQflush(handle);
+  return 0;
+}
+
+bool CDBPgsql::Execute(const char* sql) {
+  if (!handle || !sql) return false;
+  ResultPtr r(PQexec(handle, sql), PQclear);
+  if (!r) return false;
+  ExecStatusType st = PQresultStatus(r.get());
+  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_SINGLE_TUPLE) {
+    SetError();
+    return false;
+  }
+  const char* n = PQcmdTuples(r.get());
+  changedRows = n && *n ? atoll(n) : 0;
+  return true;
+}
+
+// Runs a statement (with bound values when params is given). sink null = no rows expected.
+bool CDBPgsql::Run(const char* sql, const DbParams* params, dbsql::ResultSink* sink, bool xml) {
+  PGresult* raw = nullptr;
+  if (params) {
+    size_t n = params->size();
+    std::vector<std::string> texts(n);
+    std::vector<const char*> values(n);
+    std::vector<int> lengths(n), formats(n);
+    std::vector<Oid> types(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+      const DbValue& v = (*params)[i];
+      switch (v.kind) {
+        case DbValue::kNull: values[i] = nullptr; break;
+        case DbValue::kText: values[i] = v.text.c_str(); lengths[i] = static_cast<int>(v.text.size()); break;
+        case DbValue::kInt: texts[i] = std::to_string(v.integer); values[i] = texts[i].c_str(); break;
+        case DbValue::kReal: {
+          char buf[40];
+          snprintf(buf, sizeof buf, "%.17g", v.real);
+          texts[i] = buf;
+          values[i] = texts[i].c_str();
+          break;
+        }
+        case DbValue::kBlob:
+          values[i] = v.text.data();
+          lengths[i] = static_cast<int>(v.text.size());
+          formats[i] = 1;
+          types[i] = kByteaOid;
+          break;
+      }
+    }
+    std::string numbered = dbsql::NumberPlaceholders(sql);
+    raw = PQexecParams(handle, numbered.c_str(), static_cast<int>(n), types.data(), values.data(),
+                       lengths.data(), formats.data(), 0);
+  } else {
+    raw = PQexec(handle, sql);
+  }
+  ResultPtr r(raw, PQclear);
+  if (!r) return false;
+  ExecStatusType st = PQresultStatus(r.get());
+  if (!sink) {
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_SINGLE_TUPLE) {
+      SetError();
+      return false;
+    }
+    const char* cnt = PQcmdTuples(r.get());
+    changedRows = cnt && *cnt ? atoll(cnt) : 0;
+    return true;
+  }
+  if (st != PGRES_TUPLES_OK && st != PGRES_SINGLE_TUPLE) {
+    SetError();
+    return false;
+  }
+  int rows = PQntuples(r.get()), cols = PQnfields(r.get());
+  if (cols < 1) return false;
+  std::vector<std::string> names;
+  for (int i = 0; i < cols; ++i) {
+    const char* f = PQfname(r.get(), i);
+    names.push_back(f ? f : std::to_string(i));
+  }
+  sink->SetColumns(names);
+  if (xml) sink->StartXml(static_cast<unsigned long>(rows), static_cast<size_t>(rows + 1) * cols * 64);
+  std::vector<std::string> values(cols);
+  for (int row = 0; row < rows; ++row) {
+    for (int i = 0; i < cols; ++i)
+      values[i].assign(PQgetvalue(r.get(), row, i), static_cast<size_t>(PQgetlength(r.get(), row, i)));
+    sink->AddRow(values);
+  }
+  return true;
+}
+
+bool CDBPgsql::Query(const char* sql, DbRowList& rows) {
+  rows.clear();
+  if (!handle || !sql) return false;
+  dbsql::ResultSink sink(&rows, nullptr);
+  return Run(sql, nullptr, &sink, false);
+}
+
+bool CDBPgsql::QueryToXml(const char* sql, std::string& out) {
+  out.clear();
+  if (!handle || !sql) return false;
+  dbsql::ResultSink sink(nullptr, &out);
+  if (!Run(sql, nullptr, &sink, true)) {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
+bool CDBPgsql::ExecuteParams(const std::string& sql, const DbParams& params) {
+  if (!handle) return false;
+  if (!dbsql::CheckParamStatement(sql, params, lastError)) return false;
+  return Run(sql.c_str(), &params, nullptr, false);
+}
+
+bool CDBPgsql::QueryParams(const std::string& sql, const DbParams& params, DbRowList& rows) {
+  rows.clear();
+  if (!handle) return false;
+  if (!dbsql::CheckParamStatement(sql, params, lastError)) return false;
+  dbsql::ResultSink sink(&rows, nullptr);
+  return Run(sql.c_str(), &params, &sink, false);
+}
+
+bool CDBPgsql::QueryToXmlParams(const std::string& sql, const DbParams& params, std::string& out) {
+  out.clear();
+  if (!handle) return false;
+  if (!dbsql::CheckParamStatement(sql, params, lastError)) return false;
+  dbsql::ResultSink sink(nullptr, &out);
+  if (!Run(sql.c_str(), &params, &sink, true)) {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
+bool CDBPgsql::Begin() { return Execute("BEGIN"); }
+bool CDBPgsql::Commit() { return Execute("COMMIT"); }
+bool CDBPgsql::Rollback() { return Execute("ROLLBACK"); }
+
+void CDBPgsql::QuoteName(std::string& out, const char* name) { out = std::string("\"") + (name ? name : "") + "\""; }
+
+void CDBPgsql::QuoteText(std::string& out, const char* value, bool lower) {
+  out = "''";
+  if (!value || !*value || !handle) return;
+  char* lit = PQescapeLiteral(handle, value, strlen(value));
+  if (!lit) return;
+  out = lit;
+  PQfreemem(lit);
+  if (lower) dbsql::LowerAscii(out);
+}
+
+namespace {
+std::string PgOperand(const char* x, bool unixSeconds, const char* suffix) {
+  if (IsNow(x)) return "CURRENT_DATE";
+  std::string s = x ? x : "";
+  return (unixSeconds ? "TO_TIMESTAMP(" + s + ")" : s) + suffix;
+}
+}  // namespace
+
+void CDBPgsql::DateDiffExpr(std::string& out, const char* a, bool aUnix, const char* b, bool bUnix) {
+  out = "DATE_PART('day'," + PgOperand(a, aUnix, "::date::timestamp") + "-" + PgOperand(b, bUnix, "::date::timestamp") +
+        ")";
+}
+
+void CDBPgsql::DateExpr(std::string& out, const char* x, bool unixSeconds) { out = PgOperand(x, unixSeconds, "::date"); }
+
+void CDBPgsql::UnixTimeExpr(std::string& out, const char* x) {
+  out = std::string("DATE_PART('epoch',") + (IsNow(x) ? std::string("CURRENT_TIMESTAMP") : std::string(x ? x : "") + "::date") +
+        ")::int";
+}
+
+void CDBPgsql::DatabaseName(std::string& out, const std::string&, int) { out = GetPgsqlParams().database; }
+
+void CDBPgsql::TableName(std::string& out, int tableId, bool quoted) { ServerTableName(out, tableId, quoted, '"'); }
+
+std::string CDBPgsql::SchemaIndexName(const IndexDef& def) {
+  std::string name = def.name ? def.name : "";
+  const TableInfo* info = LookupTable(def.tableId);
+  std::string stem = info ? info->serverTable : "";
+  if (!stem.empty() && stem.back() == '_' && !tableSuffix.empty()) name += "_" + tableSuffix;
+  return name;
+}
+
+bool CDBPgsql::DatabaseExists(const char* name) {
+  if (!IsOpen()) return false;
+  DbRowList rows;
+  return QueryParams("SELECT datname FROM pg_catalog.pg_database WHERE datname=?", {DbValue::Text(name ? name : "")}, rows) &&
+         !rows.empty();
+}
+
+bool CDBPgsql::CreateDatabase(const char* name) {
+  std::string q;
+  QuoteName(q, name);
+  return Execute("CREATE DATABASE " + q + " WITH ENCODING='UTF8'");
+}
+
+bool CDBPgsql::TableExists(const char* name) {
+  if (!IsOpen()) return false;
+  DbRowList rows;
+  return QueryParams("SELECT table_name FROM information_schema.tables WHERE table_schema='public' AND table_name=?",
+                     {DbValue::Text(name ? name : "")}, rows) &&
+         !rows.empty();
+}
+
+std::string CDBPgsql::ColumnType(const char* sqliteType) const {
+  return dbsql::ReplaceAll(sqliteType ? sqliteType : "", "INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT",
+                           "SERIAL NOT NULL PRIMARY KEY");
+}
+
+bool CDBPgsql::CreateTable(const char* name, const TableDef& def) {
+  std::string q;
+  QuoteName(q, name);
+  std::string sql = "CREATE TABLE " + q + " (";
+  for (int i = 0, n = ColumnCount(def); i < n; ++i) {
+    QuoteName(q, def.columns[i].name);
+    if (i) sql += ",";
+    sql += q + " " + ColumnType(def.columns[i].type);
+  }
+  sql += ")";
+  return Execute(sql);
+}
+
+bool CDBPgsql::AddMissingColumns(const char* name, const TableDef& def) {
+  if (!IsOpen()) return false;
+  DbRowList rows;
+  if (!QueryParams("SELECT column_name FROM information_schema.columns WHERE table_schema='public' AND table_name=?",
+                   {DbValue::Text(name ? name : "")}, rows) ||
+      rows.empty())
+    return false;
+  std::string table;
+  QuoteName(table, name);
+  for (int i = 0, n = ColumnCount(def); i < n; ++i) {
+    bool found = false;
+    for (const DbRow& r : rows) {
+      auto it = r.find("column_name");
+      if (it != r.end() && dbsql::IEquals(it->second, def.columns[i].name)) found = true;
+    }
+    if (found) continue;
+    std::string col;
+    QuoteName(col, def.columns[i].name);
+    Execute("ALTER TABLE " + table + " ADD COLUMN " + col + " " + ColumnType(def.columns[i].type));
+  }
+  return true;
+}
+
+bool CDBPgsql::IndexExists(const char*, const char* index) {
+  if (!IsOpen()) return false;
+  DbRowList rows;
+  return QueryParams("SELECT relname FROM pg_catalog.pg_class WHERE relname=?", {DbValue::Text(index ? index : "")}, rows) &&
+         !rows.empty();
+}
+
+bool CDBPgsql::CreateIndex(const char* table, const char* index, const IndexDef& def) {
+  std::string q;
+  QuoteName(q, index);
+  std::string sql = std::string(def.unique == 1 ? "CREATE UNIQUE INDEX IF NOT EXISTS " : "CREATE INDEX IF NOT EXISTS ") + q + " ON ";
+  QuoteName(q, table);
+  sql += q + " (";
+  for (int i = 0; i < 10 && def.columns[i].name && def.columns[i].name[0]; ++i) {
+    QuoteName(q, def.columns[i].name);
+    if (i) sql += ",";
+    sql += q;
+  }
+  sql += ")";
+  return Execute(sql);
+}

@@ -1,0 +1,375 @@
+#include "maildata/DBSql.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <new>
+
+#include "maildata/DBMysql.h"
+#include "maildata/DBOdbc.h"
+#include "maildata/DBPgsql.h"
+#include "maildata/DBSqlCommon.h"
+#include "maildata/DBSqlite.h"
+#include "maildata/NameCheck.h"
+#include "maildata/Schema.h"
+#include "maildata/TableRegistry.h"
+
+namespace dbsql {
+
+void LowerAscii(std::string& s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+}
+
+bool IEquals(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
+  if (from.empty()) return s;
+  std::string out;
+  size_t pos = 0;
+  for (;;) {
+    size_t hit = s.find(from, pos);
+    if (hit == std::string::npos) break;
+    out.append(s, pos, hit - pos);
+    out += to;
+    pos = hit + from.size();
+  }
+  out.append(s, pos, std::string::npos);
+  return out;
+}
+
+namespace {
+
+// Walks sql, calling `code(i)` for every byte outside literals, quoted names and comments.
+template <class F>
+void ScanCode(const std::string& sql, F&& code) {
+  size_t i = 0, n = sql.size();
+  while (i < n) {
+    char c = sql[i];
+    if (c == '\'' || c == '"' || c == '`') {
+      size_t j = i + 1;
+      while (j < n) {
+        if (sql[j] == c) {
+          if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
+          break;
+        }
+        ++j;
+      }
+      i = j + 1;
+    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      size_t j = sql.find('\n', i);
+      i = j == std::string::npos ? n : j + 1;
+    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      size_t j = sql.find("*/", i + 2);
+      i = j == std::string::npos ? n : j + 2;
+    } else {
+      if (!code(i)) return;
+      ++i;
+    }
+  }
+}
+
+}  // namespace
+
+bool HasSecondStatement(const std::string& sql) {
+  size_t first = std::string::npos;
+  ScanCode(sql, [&](size_t i) {
+    if (sql[i] != ';') return true;
+    first = i;
+    return false;
+  });
+  return first != std::string::npos && sql.find_first_not_of(" \t\r\n;", first) != std::string::npos;
+}
+
+int CountPlaceholders(const std::string& sql) {
+  int n = 0;
+  ScanCode(sql, [&](size_t i) {
+    if (sql[i] == '?') ++n;
+    return true;
+  });
+  return n;
+}
+
+std::string NumberPlaceholders(const std::string& sql) {
+  std::vector<size_t> at;
+  ScanCode(sql, [&](size_t i) {
+    if (sql[i] == '?') at.push_back(i);
+    return true;
+  });
+  std::string out;
+  size_t pos = 0;
+  int k = 0;
+  for (size_t i : at) {
+    out.append(sql, pos, i - pos);
+    out += '$';
+    out += std::to_string(++k);
+    pos = i + 1;
+  }
+  out.append(sql, pos, std::string::npos);
+  return out;
+}
+
+bool CheckParamStatement(const std::string& sql, const DbParams& params, std::string& err) {
+  if (HasSecondStatement(sql)) {
+    err = "only one statement may be sent with parameters";
+    return false;
+  }
+  int n = CountPlaceholders(sql);
+  if (n != static_cast<int>(params.size())) {
+    err = "statement has " + std::to_string(n) + " placeholders but " +
+          std::to_string(params.size()) + " values were given";
+    return false;
+  }
+  return true;
+}
+
+void ResultSink::AddRow(std::vector<std::string>& values) {
+  ++count_;
+  if (rows_) {
+    DbRow row;
+    for (size_t i = 0; i < columns_.size() && i < values.size(); ++i) {
+      std::string v = values[i];
+      ApplyValueRule(columns_[i], v);
+      row.emplace(columns_[i], std::move(v));  // the first column of a name wins
+    }
+    rows_->push_back(std::move(row));
+  }
+  if (xml_) {
+    *xml_ += "<item>\r\n";
+    for (size_t i = 0; i < columns_.size() && i < values.size(); ++i) {
+      std::string v = values[i];
+      ApplyValueRule(columns_[i], v);
+      if (v.empty()) continue;
+      *xml_ += "<" + columns_[i] + ">" + EscapeXmlText(v, false) + "</" + columns_[i] + ">\r\n";
+    }
+    *xml_ += "</item>\r\n";
+  }
+}
+
+void ResultSink::StartXml(unsigned long count, size_t reserve) {
+  if (!xml_) return;
+  xml_->reserve(reserve);
+  *xml_ = "<count>" + std::to_string(count) + "</count>\r\n" + *xml_;
+  countWritten_ = true;
+}
+
+void ResultSink::FinishXml() {
+  if (!xml_ || countWritten_) return;
+  *xml_ = "<count>" + std::to_string(count_) + "</count>\r\n" + *xml_;
+  countWritten_ = true;
+}
+
+}  // namespace dbsql
+
+// ---------------------------------------------------------------------------------------------
+// DbValue, base operations
+
+DbValue DbValue::Text(std::string s, bool lower) {
+  if (lower) dbsql::LowerAscii(s);
+  return Text(std::move(s));
+}
+
+void CDBSql::QuoteString(std::string& out, const std::string& value, bool lower) {
+  if (value.empty()) {
+    out = "''";
+    return;
+  }
+  QuoteText(out, value.c_str(), lower);
+}
+
+void CDBSql::Format(std::string& out, const char* fmt, ...) {
+  out.clear();
+  if (!fmt) return;
+  char buf[129];
+  va_list ap;
+  va_start(ap, fmt);
+  int n = vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  if (n < 0) return;
+  out.assign(buf, static_cast<size_t>(n) < 128 ? static_cast<size_t>(n) : 128);
+}
+
+void CDBSql::ServerTableName(std::string& out, int tableId, bool quoted, char quote) {
+  out.clear();
+  if (tableId == -1) return;
+  const TableInfo* info = LookupTable(tableId);
+  std::string name = TablePrefix() + (info ? info->serverTable : "");
+  if (!name.empty() && !tableSuffix.empty() && name.back() == '_') name += tableSuffix;
+  out = quoted ? std::string(1, quote) + name + std::string(1, quote) : name;
+}
+
+std::string CDBSql::SchemaIndexName(const IndexDef& def) { return def.name ? def.name : ""; }
+
+bool CDBSql::EnsureSchema(const TableDef* tables, const IndexDef* indexes) {
+  if (tables) {
+    for (const TableDef* t = tables; t->tableId != -1; ++t) {
+      std::string name;
+      TableName(name, t->tableId, false);
+      if (name.empty()) continue;
+      if (TableExists(name.c_str()))
+        AddMissingColumns(name.c_str(), *t);
+      else
+        CreateTable(name.c_str(), *t);
+    }
+  }
+  if (indexes) {
+    for (const IndexDef* i = indexes; i->name && i->name[0]; ++i) {
+      std::string table;
+      TableName(table, i->tableId, false);
+      if (table.empty()) continue;
+      std::string index = SchemaIndexName(*i);
+      if (!IndexExists(table.c_str(), index.c_str())) CreateIndex(table.c_str(), index.c_str(), *i);
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Process-wide selection and settings
+
+namespace {
+
+struct BackendSettings {
+  std::mutex lock;
+  bool wal = false;
+  DbServerParams mysql;
+  DbServerParams pgsql;
+  std::string odbcConnection;
+  std::string odbcPrefix;
+  int odbcFlavour = kOdbcGeneric;
+};
+
+BackendSettings& Settings() {
+  static BackendSettings s;
+  return s;
+}
+
+std::atomic<int16_t> gSelectedType{kDbSqlite};
+
+}  // namespace
+
+bool IsSafeTablePrefix(const std::string& prefix) {
+  for (char c : prefix) {
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void InitSqliteThreading() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (sqlite3_threadsafe() != 2) sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+  });
+}
+
+void SetSqliteWal(bool on) {
+  std::lock_guard<std::mutex> g(Settings().lock);
+  Settings().wal = on;
+}
+
+bool GetSqliteWal() {
+  std::lock_guard<std::mutex> g(Settings().lock);
+  return Settings().wal;
+}
+
+void SetMysqlParams(const DbServerParams& p) {
+  std::lock_guard<std::mutex> g(Settings().lock);
+  Settings().mysql = p;
+}
+
+void SetPgsqlParams(const DbServerParams& p) {
+  std::lock_guard<std::mutex> g(Settings().lock);
+  Settings().pgsql = p;
+}
+
+DbServerParams GetMysqlParams() {
+  std::lock_guard<std::mutex> g(Settings().lock);
+  return Settings().mysql;
+}
+
+DbServerParams GetPgsqlParams() {
+  std::lock_guard<std::mutex> g(Settings().lock);
+  return Settings().pgsql;
+}
+
+int OdbcFlavourOf(const std::string& connection) {
+  std::string copy = connection;
+  dbsql::LowerAscii(copy);
+  size_t at = copy.find("driver=");
+  if (at != std::string::npos) {
+    copy = copy.substr(at + 7);
+    size_t end = copy.find(';');
+    if (end != std::string::npos) copy.resize(end);
+  }
+  if (copy.find("dm8 ") != std::string::npos) return kOdbcDm8;
+  if (copy.find("gbase ") != std::string::npos) return kOdbcGbase;
+  return kOdbcGeneric;
+}
+
+void SetOdbcParams(const std::string& connection, const std::string& prefix) {
+  int flavour = OdbcFlavourOf(connection);
+  std::lock_guard<std::mutex> g(Settings().lock);
+  Settings().odbcFlavour = flavour;
+  Settings().odbcConnection = connection;
+  Settings().odbcPrefix = prefix;
+}
+
+void GetOdbcParams(std::string& connection, std::string& prefix, int& flavour) {
+  std::lock_guard<std::mutex> g(Settings().lock);
+  connection = Settings().odbcConnection;
+  prefix = Settings().odbcPrefix;
+  flavour = Settings().odbcFlavour;
+}
+
+int GetOdbcFlavour() {
+  std::lock_guard<std::mutex> g(Settings().lock);
+  return Settings().odbcFlavour;
+}
+
+int SelectedDbBackend() { return gSelectedType.load(); }
+
+bool SelectDbBackendByName(const std::string& dbtype, int wal, const DbServerParams& mysqlin,
+                           const DbServerParams& mysql, const DbServerParams& pgsql,
+                           const std::string& odbcConnection, const std::string& odbcPrefix) {
+  InitSqliteThreading();
+  SetSqliteWal(wal != 0);
+  if (dbsql::IEquals(dbtype, "mysqlin")) {
+    SetMysqlParams(mysqlin);
+    gSelectedType = kDbMysql;
+  } else if (dbsql::IEquals(dbtype, "mysql")) {
+    SetMysqlParams(mysql);
+    gSelectedType = kDbMysql;
+  } else if (dbsql::IEquals(dbtype, "pgsql")) {
+    SetPgsqlParams(pgsql);
+    gSelectedType = kDbPgsql;
+  } else if (dbsql::IEquals(dbtype, "odbc")) {
+    SetOdbcParams(odbcConnection, odbcPrefix);
+    gSelectedType = kDbOdbc;
+  } else {
+    gSelectedType = kDbSqlite;
+  }
+  return true;
+}
+
+CDBSql* CreateDbBackend(int type) {
+  if (type == -1) type = gSelectedType.load();
+  switch (type) {
+    case kDbMysql: return new (std::nothrow) CDBMysql();
+    case kDbPgsql: return new (std::nothrow) CDBPgsql();
+    case kDbOdbc: return new (std::nothrow) CDBOdbc();
+    default: return new (std::nothrow) CDBSqlite();
+  }
+}

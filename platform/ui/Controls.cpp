@@ -1,0 +1,655 @@
+#include "platform/ui/Controls.h"
+
+#include "platform/ui/UiImpl.h"
+
+// ---- report list ---------------------------------------------------------------------------
+
+namespace {
+class ReportModel : public QAbstractTableModel {
+ public:
+  struct Row {
+    std::vector<QString> cells;
+    std::uint64_t data = 0;
+    bool checked = false;
+    std::map<int, QColor> colours;
+    int image = -1;
+  };
+  int strip = 0;
+  std::vector<QString> headers;
+  std::vector<int> aligns;
+  std::vector<Row> rows;
+  std::function<std::wstring(int, int)> ownerData;
+  int ownerCount = 0;
+  bool checkable = false;
+  std::function<void(int)> checkChanged;
+
+  int rowCount(const QModelIndex& p = {}) const override {
+    if (p.isValid()) return 0;
+    return ownerData ? ownerCount : int(rows.size());
+  }
+  int columnCount(const QModelIndex& p = {}) const override {
+    return p.isValid() ? 0 : int(headers.size());
+  }
+  QString Cell(int r, int c) const {
+    if (ownerData) return Q(ownerData(r, c));
+    if (r < 0 || r >= int(rows.size())) return {};
+    const auto& cells = rows[r].cells;
+    return c < int(cells.size()) ? cells[c] : QString();
+  }
+  QVariant data(const QModelIndex& i, int role) const override {
+    if (!i.isValid()) return {};
+    switch (role) {
+      case Qt::DisplayRole: return Cell(i.row(), i.column());
+      case Qt::DecorationRole:
+        if (i.column() == 0 && strip && !ownerData) return StripIcon(strip, rows[i.row()].image);
+        return {};
+      case Qt::CheckStateRole:
+        if (checkable && i.column() == 0 && !ownerData)
+          return rows[i.row()].checked ? Qt::Checked : Qt::Unchecked;
+        return {};
+      case Qt::ForegroundRole:
+        if (!ownerData) {
+          auto& cs = rows[i.row()].colours;
+          auto it = cs.find(i.column());
+          if (it != cs.end()) return it->second;
+        }
+        return {};
+      case Qt::TextAlignmentRole: {
+        int a = i.column() < int(aligns.size()) ? aligns[i.column()] : LVCFMT_LEFT;
+        return int((a == LVCFMT_RIGHT ? Qt::AlignRight : a == LVCFMT_CENTER ? Qt::AlignHCenter
+                                                                             : Qt::AlignLeft) |
+                   Qt::AlignVCenter);
+      }
+      default: return {};
+    }
+  }
+  bool setData(const QModelIndex& i, const QVariant& v, int role) override {
+    if (role != Qt::CheckStateRole || ownerData || !i.isValid()) return false;
+    rows[i.row()].checked = v.toInt() == Qt::Checked;
+    emit dataChanged(i, i, {role});
+    if (checkChanged) checkChanged(i.row());
+    return true;
+  }
+  Qt::ItemFlags flags(const QModelIndex& i) const override {
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (checkable && i.column() == 0) f |= Qt::ItemIsUserCheckable;
+    return f;
+  }
+  QVariant headerData(int s, Qt::Orientation o, int role) const override {
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && s < int(headers.size())) return headers[s];
+    if (o == Qt::Horizontal && role == Qt::TextAlignmentRole && s < int(aligns.size()))
+      return int((aligns[s] == LVCFMT_RIGHT ? Qt::AlignRight
+                  : aligns[s] == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    return {};
+  }
+  void Reset() { beginResetModel(); endResetModel(); }
+  using QAbstractTableModel::beginResetModel;
+  using QAbstractTableModel::endResetModel;
+  using QAbstractTableModel::beginInsertColumns;
+  using QAbstractTableModel::beginInsertRows;
+  using QAbstractTableModel::beginRemoveColumns;
+  using QAbstractTableModel::beginRemoveRows;
+  using QAbstractTableModel::endInsertColumns;
+  using QAbstractTableModel::endInsertRows;
+  using QAbstractTableModel::endRemoveColumns;
+  using QAbstractTableModel::endRemoveRows;
+};
+
+class ReportView : public QTreeView {
+ public:
+  explicit ReportView(QWidget* parent) : QTreeView(parent), model(new ReportModel) {
+    model->setParent(this);
+    setModel(model);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAlternatingRowColors(true);
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(ExtendedSelection);
+    setAllColumnsShowFocus(true);
+    header()->setSectionsMovable(true);
+    header()->setStretchLastSection(true);
+    header()->setSectionsClickable(true);
+    header()->setHighlightSections(false);
+  }
+  ReportModel* model;
+  std::function<void(int)> columnClick, dblClick, rightClick, checkChanged;
+  std::function<void()> selChanged, layoutChanged;
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    QTreeView::mousePressEvent(e);
+    if (e->button() == Qt::RightButton && rightClick) {
+      QModelIndex i = indexAt(e->position().toPoint());
+      rightClick(i.isValid() ? i.row() : -1);
+    }
+  }
+};
+
+ReportView* ReportOf(CWnd* owner, int id) {
+  return dynamic_cast<ReportView*>(owner->GetImpl()->Item(id));
+}
+}  // namespace
+
+QWidget* MakeReportListWidget(CWnd::Impl* impl, const CtlDef& c, QWidget* parent) {
+  auto* v = new ReportView(parent);
+  v->model->checkable = c.hints & kCheckBoxes;
+  if (c.width) v->setMinimumWidth(c.width);
+  v->setMinimumHeight(c.height ? c.height : 160);
+  v->model->checkChanged = impl->Guard([v](int row) { if (v->checkChanged) v->checkChanged(row); });
+  QObject::connect(v->header(), &QHeaderView::sectionClicked, impl->Guard([v](int col) {
+    if (v->columnClick) v->columnClick(col);
+  }));
+  QObject::connect(v, &QAbstractItemView::doubleClicked, impl->Guard([v](const QModelIndex& i) {
+    if (v->dblClick) v->dblClick(i.row());
+  }));
+  QObject::connect(v->selectionModel(), &QItemSelectionModel::selectionChanged,
+                   impl->Guard([v](const QItemSelection&, const QItemSelection&) {
+                     if (v->selChanged) v->selChanged();
+                   }));
+  auto layout = impl->Guard([v](int, int, int) { if (v->layoutChanged) v->layoutChanged(); });
+  QObject::connect(v->header(), &QHeaderView::sectionMoved, layout);
+  QObject::connect(v->header(), &QHeaderView::sectionResized, layout);
+  return v;
+}
+
+bool CListCtrl::IsValid() const { return ReportOf(owner_, id_) != nullptr; }
+
+int CListCtrl::InsertColumn(int column, const std::wstring& heading, int format, int width) {
+  auto* v = ReportOf(owner_, id_);
+  if (!v) return -1;
+  auto* m = v->model;
+  column = std::clamp(column, 0, int(m->headers.size()));
+  m->beginInsertColumns({}, column, column);
+  m->headers.insert(m->headers.begin() + column, Q(heading));
+  m->aligns.insert(m->aligns.begin() + column, format);
+  for (auto& r : m->rows)
+    if (int(r.cells.size()) > column) r.cells.insert(r.cells.begin() + column, QString());
+  m->endInsertColumns();
+  if (width >= 0) v->header()->resizeSection(column, width);
+  return column;
+}
+bool CListCtrl::DeleteColumn(int column) {
+  auto* v = ReportOf(owner_, id_);
+  if (!v || column < 0 || column >= int(v->model->headers.size())) return false;
+  auto* m = v->model;
+  m->beginRemoveColumns({}, column, column);
+  m->headers.erase(m->headers.begin() + column);
+  m->aligns.erase(m->aligns.begin() + column);
+  for (auto& r : m->rows)
+    if (int(r.cells.size()) > column) r.cells.erase(r.cells.begin() + column);
+  m->endRemoveColumns();
+  return true;
+}
+int CListCtrl::GetColumnCount() const {
+  auto* v = ReportOf(owner_, id_);
+  return v ? int(v->model->headers.size()) : 0;
+}
+std::wstring CListCtrl::GetColumnHeading(int column) const {
+  auto* v = ReportOf(owner_, id_);
+  if (!v || column < 0 || column >= int(v->model->headers.size())) return {};
+  return W(v->model->headers[column]);
+}
+int CListCtrl::GetColumnWidth(int column) const {
+  auto* v = ReportOf(owner_, id_);
+  return v ? v->header()->sectionSize(column) : 0;
+}
+void CListCtrl::SetColumnWidth(int column, int width) {
+  if (auto* v = ReportOf(owner_, id_)) v->header()->resizeSection(column, width);
+}
+std::vector<int> CListCtrl::GetColumnOrder() const {
+  std::vector<int> order;
+  if (auto* v = ReportOf(owner_, id_))
+    for (int i = 0; i < v->header()->count(); ++i) order.push_back(v->header()->logicalIndex(i));
+  return order;
+}
+void CListCtrl::SetColumnOrder(const std::vector<int>& order) {
+  auto* v = ReportOf(owner_, id_);
+  if (!v) return;
+  QHeaderView* h = v->header();
+  for (int pos = 0; pos < int(order.size()) && pos < h->count(); ++pos) {
+    int logical = order[pos];
+    if (logical < 0 || logical >= h->count()) continue;
+    int from = h->visualIndex(logical);
+    if (from != pos) h->moveSection(from, pos);
+  }
+}
+void CListCtrl::SetSortArrow(int column, int direction) {
+  auto* v = ReportOf(owner_, id_);
+  if (!v) return;
+  if (direction < 0) {
+    v->header()->setSortIndicatorShown(false);
+    return;
+  }
+  v->header()->setSortIndicatorShown(true);
+  v->header()->setSortIndicator(column, direction ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+int CListCtrl::InsertItem(int row, const std::wstring& text) {
+  auto* v = ReportOf(owner_, id_);
+  if (!v || v->model->ownerData) return -1;
+  auto* m = v->model;
+  row = std::clamp(row, 0, int(m->rows.size()));
+  m->beginInsertRows({}, row, row);
+  ReportModel::Row r;
+  r.cells.push_back(Q(text));
+  m->rows.insert(m->rows.begin() + row, std::move(r));
+  m->endInsertRows();
+  return row;
+}
+bool CListCtrl::SetItemText(int row, int column, const std::wstring& text) {
+  auto* v = ReportOf(owner_, id_);
+  if (!v || v->model->ownerData || row < 0 || row >= int(v->model->rows.size()) || column < 0)
+    return false;
+  auto& cells = v->model->rows[row].cells;
+  if (int(cells.size()) <= column) cells.resize(column + 1);
+  cells[column] = Q(text);
+  auto i = v->model->index(row, column);
+  emit v->model->dataChanged(i, i);
+  return true;
+}
+std::wstring CListCtrl::GetItemText(int row, int column) const {
+  auto* v = ReportOf(owner_, id_);
+  return v ? W(v->model->Cell(row, column)) : std::wstring();
+}
+bool CListCtrl::DeleteItem(int row) {
+  auto* v = ReportOf(owner_, id_);
+  if (!v || v->model->ownerData || row < 0 || row >= int(v->model->rows.size())) return false;
+  v->model->beginRemoveRows({}, row, row);
+  v->model->rows.erase(v->model->rows.begin() + row);
+  v->model->endRemoveRows();
+  return true;
+}
+void CListCtrl::DeleteAllItems() {
+  auto* v = ReportOf(owner_, id_);
+  if (!v) return;
+  v->model->beginResetModel();
+  v->model->rows.clear();
+  v->model->ownerCount = 0;
+  v->model->endResetModel();
+}
+int CListCtrl::GetItemCount() const {
+  auto* v = ReportOf(owner_, id_);
+  return v ? v->model->rowCount() : 0;
+}
+void CListCtrl::SetItemData(int row, std::uint64_t data) {
+  auto* v = ReportOf(owner_, id_);
+  if (v && row >= 0 && row < int(v->model->rows.size())) v->model->rows[row].data = data;
+}
+std::uint64_t CListCtrl::GetItemData(int row) const {
+  auto* v = ReportOf(owner_, id_);
+  return v && row >= 0 && row < int(v->model->rows.size()) ? v->model->rows[row].data : 0;
+}
+void CListCtrl::SetCheck(int row, bool checked) {
+  auto* v = ReportOf(owner_, id_);
+  if (!v || row < 0 || row >= int(v->model->rows.size())) return;
+  v->model->rows[row].checked = checked;
+  auto i = v->model->index(row, 0);
+  emit v->model->dataChanged(i, i);
+}
+bool CListCtrl::GetCheck(int row) const {
+  auto* v = ReportOf(owner_, id_);
+  return v && row >= 0 && row < int(v->model->rows.size()) && v->model->rows[row].checked;
+}
+void CListCtrl::SetItemTextColor(int row, int column, COLORREF colour) {
+  auto* v = ReportOf(owner_, id_);
+  if (!v || row < 0 || row >= int(v->model->rows.size())) return;
+  v->model->rows[row].colours[column] = QC(colour);
+  auto i = v->model->index(row, column);
+  emit v->model->dataChanged(i, i);
+}
+void CListCtrl::SetImageStrip(int stripId) {
+  auto* v = ReportOf(owner_, id_);
+  if (!v) return;
+  v->model->strip = stripId;
+  if (const ImageStripDef* s = FindImageStrip(stripId)) v->setIconSize(QSize(s->cellWidth, s->cellHeight));
+  v->viewport()->update();
+}
+void CListCtrl::SetItemImage(int row, int image) {
+  auto* v = ReportOf(owner_, id_);
+  if (!v || row < 0 || row >= int(v->model->rows.size())) return;
+  v->model->rows[row].image = image;
+  auto i = v->model->index(row, 0);
+  emit v->model->dataChanged(i, i);
+}
+int CListCtrl::GetItemImage(int row) const {
+  auto* v = ReportOf(owner_, id_);
+  return v && row >= 0 && row < int(v->model->rows.size()) ? v->model->rows[row].image : -1;
+}
+void CListCtrl::SortItems(const std::function<bool(int, int)>& less) {
+  auto* v = ReportOf(owner_, id_);
+  if (!v || v->model->ownerData) return;
+  auto& rows = v->model->rows;
+  std::vector<int> idx(rows.size());
+  for (size_t i = 0; i < idx.size(); ++i) idx[i] = int(i);
+  std::stable_sort(idx.begin(), idx.end(), less);
+  std::vector<ReportModel::Row> sorted;
+  sorted.reserve(rows.size());
+  for (int i : idx) sorted.push_back(std::move(rows[i]));
+  emit v->model->layoutAboutToBeChanged();
+  rows = std::move(sorted);
+  emit v->model->layoutChanged();
+}
+void CListCtrl::SetOwnerData(std::function<std::wstring(int, int)> cellText) {
+  auto* v = ReportOf(owner_, id_);
+  if (!v) return;
+  v->model->beginResetModel();
+  v->model->ownerData = std::move(cellText);
+  v->model->rows.clear();
+  v->model->endResetModel();
+}
+void CListCtrl::SetItemCount(int rows) {
+  auto* v = ReportOf(owner_, id_);
+  if (!v || !v->model->ownerData) return;
+  v->model->beginResetModel();
+  v->model->ownerCount = std::max(0, rows);
+  v->model->endResetModel();
+}
+void CListCtrl::RedrawItems() {
+  if (auto* v = ReportOf(owner_, id_)) v->viewport()->update();
+}
+std::vector<int> CListCtrl::GetSelectedRows() const {
+  std::vector<int> out;
+  if (auto* v = ReportOf(owner_, id_))
+    for (const auto& i : v->selectionModel()->selectedRows()) out.push_back(i.row());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+int CListCtrl::GetSelectionMark() const {
+  auto rows = GetSelectedRows();
+  return rows.empty() ? -1 : rows.front();
+}
+void CListCtrl::SelectRow(int row, bool selected) {
+  auto* v = ReportOf(owner_, id_);
+  if (!v || row < 0 || row >= v->model->rowCount()) return;
+  v->selectionModel()->select(v->model->index(row, 0),
+                              (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                  QItemSelectionModel::Rows);
+}
+void CListCtrl::ClearSelection() {
+  if (auto* v = ReportOf(owner_, id_)) v->selectionModel()->clearSelection();
+}
+void CListCtrl::EnsureVisible(int row) {
+  if (auto* v = ReportOf(owner_, id_)) v->scrollTo(v->model->index(row, 0));
+}
+void CListCtrl::OnColumnClick(std::function<void(int)> h) {
+  if (auto* v = ReportOf(owner_, id_)) v->columnClick = std::move(h);
+}
+void CListCtrl::OnDblClick(std::function<void(int)> h) {
+  if (auto* v = ReportOf(owner_, id_)) v->dblClick = std::move(h);
+}
+void CListCtrl::OnRightClick(std::function<void(int)> h) {
+  if (auto* v = ReportOf(owner_, id_)) v->rightClick = std::move(h);
+}
+void CListCtrl::OnSelChanged(std::function<void()> h) {
+  if (auto* v = ReportOf(owner_, id_)) v->selChanged = std::move(h);
+}
+void CListCtrl::OnCheckChanged(std::function<void(int)> h) {
+  if (auto* v = ReportOf(owner_, id_)) v->checkChanged = std::move(h);
+}
+void CListCtrl::OnLayoutChanged(std::function<void()> h) {
+  if (auto* v = ReportOf(owner_, id_)) v->layoutChanged = std::move(h);
+}
+void CListCtrl::ClickColumn(int column) {
+  if (auto* v = ReportOf(owner_, id_)) emit v->header()->sectionClicked(column);
+}
+void CListCtrl::DoubleClickRow(int row) {
+  if (auto* v = ReportOf(owner_, id_)) emit v->doubleClicked(v->model->index(row, 0));
+}
+
+// ---- tree ----------------------------------------------------------------------------------
+
+namespace {
+class TreeView : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+  std::function<void(HTREEITEM)> selChanged, dblClick, rightClick, checkChanged;
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    QTreeWidget::mousePressEvent(e);
+    if (e->button() == Qt::RightButton && rightClick)
+      rightClick(reinterpret_cast<HTREEITEM>(itemAt(e->position().toPoint())));
+  }
+};
+TreeView* TreeOf(CWnd* owner, int id) { return dynamic_cast<TreeView*>(owner->GetImpl()->Item(id)); }
+QTreeWidgetItem* QI(HTREEITEM h) { return reinterpret_cast<QTreeWidgetItem*>(h); }
+HTREEITEM HI(QTreeWidgetItem* i) { return reinterpret_cast<HTREEITEM>(i); }
+}  // namespace
+
+QWidget* MakeTreeWidget(CWnd::Impl* impl, const CtlDef& c, QWidget* parent) {
+  auto* t = new TreeView(parent);
+  t->setHeaderHidden(true);
+  t->setColumnCount(1);
+  t->setProperty("checkboxes", bool(c.hints & kCheckBoxes));
+  t->setMinimumHeight(c.height ? c.height : 160);
+  if (c.width) t->setMinimumWidth(c.width);
+  QObject::connect(t, &QTreeWidget::currentItemChanged,
+                   impl->Guard([t](QTreeWidgetItem* cur, QTreeWidgetItem*) {
+                     if (t->selChanged) t->selChanged(HI(cur));
+                   }));
+  QObject::connect(t, &QTreeWidget::itemDoubleClicked, impl->Guard([t](QTreeWidgetItem* i, int) {
+    if (t->dblClick) t->dblClick(HI(i));
+  }));
+  QObject::connect(t, &QTreeWidget::itemChanged, impl->Guard([t](QTreeWidgetItem* i, int col) {
+    if (col == 0 && t->checkChanged && t->property("checkboxes").toBool()) t->checkChanged(HI(i));
+  }));
+  return t;
+}
+
+bool CTreeCtrl::IsValid() const { return TreeOf(owner_, id_) != nullptr; }
+HTREEITEM CTreeCtrl::InsertItem(const std::wstring& text, HTREEITEM parent, HTREEITEM after) {
+  auto* t = TreeOf(owner_, id_);
+  if (!t) return nullptr;
+  QSignalBlocker b(t);
+  auto* item = new QTreeWidgetItem(QStringList{Q(text)});
+  if (t->property("checkboxes").toBool()) item->setCheckState(0, Qt::Unchecked);
+  QTreeWidgetItem* p = parent == TVI_ROOT ? nullptr : QI(parent);
+  auto insertAt = [&](int index) {
+    if (p) p->insertChild(index, item);
+    else t->insertTopLevelItem(index, item);
+  };
+  int count = p ? p->childCount() : t->topLevelItemCount();
+  if (after == TVI_LAST || after == nullptr) insertAt(count);
+  else if (after == TVI_FIRST) insertAt(0);
+  else {
+    int idx = p ? p->indexOfChild(QI(after)) : t->indexOfTopLevelItem(QI(after));
+    insertAt(idx < 0 ? count : idx + 1);
+  }
+  return HI(item);
+}
+bool CTreeCtrl::DeleteItem(HTREEITEM item) {
+  if (!item || !TreeOf(owner_, id_)) return false;
+  delete QI(item);
+  return true;
+}
+void CTreeCtrl::DeleteAllItems() {
+  if (auto* t = TreeOf(owner_, id_)) t->clear();
+}
+int CTreeCtrl::GetCount() const {
+  auto* t = TreeOf(owner_, id_);
+  if (!t) return 0;
+  int n = 0;
+  for (QTreeWidgetItemIterator it(t); *it; ++it) ++n;
+  return n;
+}
+std::wstring CTreeCtrl::GetItemText(HTREEITEM item) const {
+  return item ? W(QI(item)->text(0)) : std::wstring();
+}
+void CTreeCtrl::SetItemText(HTREEITEM item, const std::wstring& text) {
+  if (item) QI(item)->setText(0, Q(text));
+}
+void CTreeCtrl::SetItemData(HTREEITEM item, std::uint64_t data) {
+  if (item) {
+    QSignalBlocker b(QI(item)->treeWidget());
+    QI(item)->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(data));
+  }
+}
+std::uint64_t CTreeCtrl::GetItemData(HTREEITEM item) const {
+  return item ? QI(item)->data(0, Qt::UserRole).toULongLong() : 0;
+}
+HTREEITEM CTreeCtrl::GetRootItem() const {
+  auto* t = TreeOf(owner_, id_);
+  return t && t->topLevelItemCount() ? HI(t->topLevelItem(0)) : nullptr;
+}
+HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const {
+  return item ? HI(QI(item)->parent()) : nullptr;
+}
+HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM item) const {
+  if (!item) return GetRootItem();
+  return QI(item)->childCount() ? HI(QI(item)->child(0)) : nullptr;
+}
+HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const {
+  if (!item) return nullptr;
+  QTreeWidgetItem* i = QI(item);
+  if (QTreeWidgetItem* p = i->parent()) {
+    int k = p->indexOfChild(i) + 1;
+    return k < p->childCount() ? HI(p->child(k)) : nullptr;
+  }
+  QTreeWidget* t = i->treeWidget();
+  int k = t->indexOfTopLevelItem(i) + 1;
+  return k < t->topLevelItemCount() ? HI(t->topLevelItem(k)) : nullptr;
+}
+bool CTreeCtrl::ItemHasChildren(HTREEITEM item) const {
+  return item && QI(item)->childCount() > 0;
+}
+void CTreeCtrl::Expand(HTREEITEM item, bool expand) {
+  if (item) QI(item)->setExpanded(expand);
+}
+bool CTreeCtrl::IsExpanded(HTREEITEM item) const { return item && QI(item)->isExpanded(); }
+void CTreeCtrl::SelectItem(HTREEITEM item) {
+  if (auto* t = TreeOf(owner_, id_)) t->setCurrentItem(QI(item));
+}
+HTREEITEM CTreeCtrl::GetSelectedItem() const {
+  auto* t = TreeOf(owner_, id_);
+  return t ? HI(t->currentItem()) : nullptr;
+}
+void CTreeCtrl::SetCheck(HTREEITEM item, bool checked) {
+  if (!item) return;
+  QSignalBlocker b(QI(item)->treeWidget());
+  QI(item)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+}
+bool CTreeCtrl::GetCheck(HTREEITEM item) const {
+  return item && QI(item)->checkState(0) == Qt::Checked;
+}
+void CTreeCtrl::SetItemIcon(HTREEITEM item, StdIcon icon) {
+  if (item) QI(item)->setIcon(0, StdIconToQIcon(icon, 16));
+}
+void CTreeCtrl::SetImageStrip(int stripId) {
+  auto* t = TreeOf(owner_, id_);
+  if (!t) return;
+  t->setProperty("strip", stripId);
+  if (const ImageStripDef* s = FindImageStrip(stripId)) t->setIconSize(QSize(s->cellWidth, s->cellHeight));
+}
+void CTreeCtrl::SetItemImage(HTREEITEM item, int image) {
+  auto* t = TreeOf(owner_, id_);
+  if (!t || !item) return;
+  QSignalBlocker b(t);
+  QI(item)->setData(0, Qt::UserRole + 1, image);
+  QI(item)->setIcon(0, StripIcon(t->property("strip").toInt(), image));
+}
+int CTreeCtrl::GetItemImage(HTREEITEM item) const {
+  if (!item) return -1;
+  QVariant v = QI(item)->data(0, Qt::UserRole + 1);
+  return v.isValid() ? v.toInt() : -1;
+}
+void CTreeCtrl::OnSelChanged(std::function<void(HTREEITEM)> h) {
+  if (auto* t = TreeOf(owner_, id_)) t->selChanged = std::move(h);
+}
+void CTreeCtrl::OnDblClick(std::function<void(HTREEITEM)> h) {
+  if (auto* t = TreeOf(owner_, id_)) t->dblClick = std::move(h);
+}
+void CTreeCtrl::OnRightClick(std::function<void(HTREEITEM)> h) {
+  if (auto* t = TreeOf(owner_, id_)) t->rightClick = std::move(h);
+}
+void CTreeCtrl::OnCheckChanged(std::function<void(HTREEITEM)> h) {
+  if (auto* t = TreeOf(owner_, id_)) t->checkChanged = std::move(h);
+}
+
+// ---- date and time -------------------------------------------------------------------------
+
+static QDateTimeEdit* DateOf(CWnd* owner, int id) {
+  return qobject_cast<QDateTimeEdit*>(owner->GetImpl()->Item(id));
+}
+void CDateTimeCtrl::SetFormat(const std::wstring& format) {
+  if (auto* d = DateOf(owner_, id_)) d->setDisplayFormat(Q(format));
+}
+void CDateTimeCtrl::SetTime(const DateTimeValue& v) {
+  if (auto* d = DateOf(owner_, id_))
+    d->setDateTime(QDateTime(QDate(v.year, v.month, v.day), QTime(v.hour, v.minute, v.second)));
+}
+DateTimeValue CDateTimeCtrl::GetTime() const {
+  auto* d = DateOf(owner_, id_);
+  if (!d) return {};
+  QDateTime t = d->dateTime();
+  return {t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
+          t.time().second()};
+}
+std::wstring CDateTimeCtrl::GetText() const {
+  auto* d = DateOf(owner_, id_);
+  return d ? W(d->text()) : std::wstring();
+}
+
+// ---- splitter ------------------------------------------------------------------------------
+
+bool CSplitterWnd::CreateStatic(CWnd* parent, int rows, int cols, int placeholderId) {
+  if (rows < 1 || cols < 1 || (rows > 1 && cols > 1)) return false;
+  if (!CreateChildIn(parent, placeholderId)) return false;
+  rows_ = rows;
+  cols_ = cols;
+  QWidget* host = impl_->widget;
+  auto* lay = new QVBoxLayout(host);
+  lay->setContentsMargins(0, 0, 0, 0);
+  auto* split = new QSplitter(rows > 1 ? Qt::Vertical : Qt::Horizontal, host);
+  split->setChildrenCollapsible(false);
+  lay->addWidget(split);
+  panes_.clear();
+  for (int i = 0; i < rows * cols; ++i) {
+    auto* holder = new QWidget(split);
+    auto* hl = new QVBoxLayout(holder);
+    hl->setContentsMargins(0, 0, 0, 0);
+    split->addWidget(holder);
+    split->setStretchFactor(i, i == rows * cols - 1 ? 1 : 0);
+    impl_->items[0x7E00 + i] = holder;
+    auto pane = std::make_unique<CWnd>();
+    pane->CreateChildIn(this, 0x7E00 + i);
+    panes_.push_back(std::move(pane));
+  }
+  return true;
+}
+CWnd& CSplitterWnd::Pane(int row, int col) { return *panes_.at(size_t(rows_ > 1 ? row : col)); }
+static QSplitter* SplitterOf(CWnd::Impl* impl) {
+  return impl->widget ? impl->widget->findChild<QSplitter*>() : nullptr;
+}
+void CSplitterWnd::SetPaneSize(int index, int pixels) {
+  QSplitter* s = SplitterOf(impl_.get());
+  if (!s || index < 0 || index >= s->count()) return;
+  QList<int> sizes = s->sizes();
+  int total = 0;
+  for (int v : sizes) total += v;
+  if (total <= 0) total = pixels * s->count() + 400;
+  sizes[index] = pixels;
+  int rest = total - pixels, others = s->count() - 1;
+  for (int i = 0; i < s->count(); ++i)
+    if (i != index) sizes[i] = others ? std::max(1, rest / others) : 0;
+  s->setSizes(sizes);
+  if (QWidget* w = s->widget(index)) {
+    if (s->orientation() == Qt::Horizontal) w->setMinimumWidth(std::min(pixels, 40));
+    w->resize(s->orientation() == Qt::Horizontal ? QSize(pixels, w->height()) : QSize(w->width(), pixels));
+  }
+}
+int CSplitterWnd::GetPaneSize(int index) const {
+  QSplitter* s = SplitterOf(impl_.get());
+  if (!s || index < 0 || index >= s->count()) return 0;
+  return s->sizes().value(index);
+}
+
+void CSplitterWnd::SetFixedPane(int index, int pixels) {
+  QSplitter* s = SplitterOf(impl_.get());
+  if (!s || index < 0 || index >= s->count()) return;
+  s->setHandleWidth(3);
+  if (QWidget* w = s->widget(index)) {
+    if (s->orientation() == Qt::Vertical) w->setFixedHeight(pixels);
+    else w->setFixedWidth(pixels);
+  }
+  for (int i = 1; i < s->count(); ++i)
+    if (QSplitterHandle* h = s->handle(i)) h->setEnabled(false);
+}

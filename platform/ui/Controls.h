@@ -1,0 +1,163 @@
+#pragma once
+// List, tree and date controls, bound to a control id of their owner window. The binding is
+// resolved on each call, so a control member can be declared before its window exists.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Wnd.h"
+
+enum : int { LVCFMT_LEFT = 0, LVCFMT_RIGHT = 1, LVCFMT_CENTER = 2 };
+
+class CListCtrl {
+ public:
+  CListCtrl(CWnd& owner, int id) : owner_(&owner), id_(id) {}
+  int GetDlgCtrlID() const { return id_; }
+  CWnd& Owner() const { return *owner_; }
+  bool IsValid() const;
+
+  // Columns.
+  int InsertColumn(int column, const std::wstring& heading, int format = LVCFMT_LEFT,
+                   int width = -1);
+  bool DeleteColumn(int column);
+  int GetColumnCount() const;
+  std::wstring GetColumnHeading(int column) const;
+  int GetColumnWidth(int column) const;
+  void SetColumnWidth(int column, int width);
+  // Display order: order[i] is the column shown at position i.
+  std::vector<int> GetColumnOrder() const;
+  void SetColumnOrder(const std::vector<int>& order);
+  // Header arrow: 1 ascending, 0 descending, -1 none.
+  void SetSortArrow(int column, int direction);
+
+  // Rows kept by the control.
+  int InsertItem(int row, const std::wstring& text);
+  bool SetItemText(int row, int column, const std::wstring& text);
+  std::wstring GetItemText(int row, int column) const;
+  bool DeleteItem(int row);
+  void DeleteAllItems();
+  int GetItemCount() const;
+  void SetItemData(int row, std::uint64_t data);
+  std::uint64_t GetItemData(int row) const;
+  void SetCheck(int row, bool checked);
+  bool GetCheck(int row) const;
+  void SetItemTextColor(int row, int column, COLORREF colour);
+  // Row pictures: cells of an image strip (RegisterImageStrips); -1 shows none.
+  void SetImageStrip(int stripId);
+  void SetItemImage(int row, int image);
+  int GetItemImage(int row) const;
+  // Reorders the kept rows; less(a, b) compares two row indexes before the sort.
+  void SortItems(const std::function<bool(int a, int b)>& less);
+
+  // Owner data: the control asks for each visible cell; SetItemCount sets the row count.
+  void SetOwnerData(std::function<std::wstring(int row, int column)> cellText);
+  void SetItemCount(int rows);
+  void RedrawItems();
+
+  // Selection.
+  std::vector<int> GetSelectedRows() const;
+  int GetSelectionMark() const;  // first selected row or -1
+  void SelectRow(int row, bool selected = true);
+  void ClearSelection();
+  void EnsureVisible(int row);
+
+  // Notifications.
+  void OnColumnClick(std::function<void(int column)> handler);
+  void OnDblClick(std::function<void(int row)> handler);
+  void OnRightClick(std::function<void(int row)> handler);
+  void OnSelChanged(std::function<void()> handler);
+  void OnCheckChanged(std::function<void(int row)> handler);
+  // The administrator moved or resized a column (for layout persistence).
+  void OnLayoutChanged(std::function<void()> handler);
+
+  // What a user does, for tests.
+  void ClickColumn(int column);
+  void DoubleClickRow(int row);
+
+ private:
+  CWnd* owner_;
+  int id_;
+};
+
+struct TreeItemTag;
+using HTREEITEM = TreeItemTag*;
+inline HTREEITEM const TVI_ROOT = nullptr;
+inline HTREEITEM const TVI_LAST = reinterpret_cast<HTREEITEM>(~std::uintptr_t(0));
+inline HTREEITEM const TVI_FIRST = reinterpret_cast<HTREEITEM>(~std::uintptr_t(1));
+
+class CTreeCtrl {
+ public:
+  CTreeCtrl(CWnd& owner, int id) : owner_(&owner), id_(id) {}
+  int GetDlgCtrlID() const { return id_; }
+  bool IsValid() const;
+  HTREEITEM InsertItem(const std::wstring& text, HTREEITEM parent = TVI_ROOT,
+                       HTREEITEM after = TVI_LAST);
+  bool DeleteItem(HTREEITEM item);
+  void DeleteAllItems();
+  int GetCount() const;
+  std::wstring GetItemText(HTREEITEM item) const;
+  void SetItemText(HTREEITEM item, const std::wstring& text);
+  void SetItemData(HTREEITEM item, std::uint64_t data);
+  std::uint64_t GetItemData(HTREEITEM item) const;
+  HTREEITEM GetRootItem() const;
+  HTREEITEM GetParentItem(HTREEITEM item) const;
+  HTREEITEM GetChildItem(HTREEITEM item) const;
+  HTREEITEM GetNextSiblingItem(HTREEITEM item) const;
+  bool ItemHasChildren(HTREEITEM item) const;
+  void Expand(HTREEITEM item, bool expand = true);
+  bool IsExpanded(HTREEITEM item) const;
+  void SelectItem(HTREEITEM item);
+  HTREEITEM GetSelectedItem() const;
+  void SetCheck(HTREEITEM item, bool checked);
+  bool GetCheck(HTREEITEM item) const;
+  void SetItemIcon(HTREEITEM item, StdIcon icon);
+  void SetImageStrip(int stripId);
+  void SetItemImage(HTREEITEM item, int image);
+  int GetItemImage(HTREEITEM item) const;
+
+  void OnSelChanged(std::function<void(HTREEITEM item)> handler);
+  void OnDblClick(std::function<void(HTREEITEM item)> handler);
+  void OnRightClick(std::function<void(HTREEITEM item)> handler);
+  void OnCheckChanged(std::function<void(HTREEITEM item)> handler);
+
+ private:
+  CWnd* owner_;
+  int id_;
+};
+
+// Panes side by side or one above the other, with a bar the administrator can drag.
+class CSplitterWnd : public CWnd {
+ public:
+  // rows x cols panes (one of them 1) inside parent, or parent's Placeholder id.
+  bool CreateStatic(CWnd* parent, int rows, int cols, int placeholderId = 0);
+  // The window of a pane: views are created in it with CreateChildIn(&pane).
+  CWnd& Pane(int row, int col);
+  // Width of a column (height of a row) in pixels.
+  void SetPaneSize(int index, int pixels);
+  int GetPaneSize(int index) const;
+  // Gives a pane a fixed size and takes away the bar beside it (it cannot be dragged).
+  void SetFixedPane(int index, int pixels);
+ private:
+  std::vector<std::unique_ptr<CWnd>> panes_;
+  int rows_ = 0, cols_ = 0;
+};
+
+struct DateTimeValue {
+  int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+  bool operator==(const DateTimeValue&) const = default;
+};
+
+class CDateTimeCtrl {
+ public:
+  CDateTimeCtrl(CWnd& owner, int id) : owner_(&owner), id_(id) {}
+  // The picker's own format syntax: "MM/dd/yyyy", "dd/MM/yyyy", "yyyy/MM/dd", "HH:mm:ss".
+  void SetFormat(const std::wstring& format);
+  void SetTime(const DateTimeValue& value);
+  DateTimeValue GetTime() const;
+  std::wstring GetText() const;
+ private:
+  CWnd* owner_;
+  int id_;
+};

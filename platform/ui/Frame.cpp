@@ -1,0 +1,700 @@
+#include <unistd.h>
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <cmath>
+
+#include "platform/ui/UiImpl.h"
+
+// ---- the animation control -----------------------------------------------------------------
+
+namespace {
+class AnimWidget : public QWidget, public CAnimateCtrl {
+ public:
+  explicit AnimWidget(QWidget* parent) : QWidget(parent) {
+    setFixedSize(56, 44);
+    timer_.setInterval(60);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+      if (movie_) movie_->jumpToNextFrame();
+      phase_ = (phase_ + 1) % kFrames;
+      update();
+    });
+  }
+  bool Open(const std::wstring& clip) override {
+    auto m = std::make_unique<QMovie>(Q(clip));
+    if (!m->isValid() || m->frameCount() == 0) return false;
+    movie_ = std::move(m);
+    movie_->jumpToFrame(0);
+    QSize s = movie_->currentImage().size();
+    if (s.isValid()) setFixedSize(s.boundedTo(QSize(400, 64)));
+    update();
+    return true;
+  }
+  void Play(int from, int to, int repeat) override {
+    phase_ = 0;
+    if (movie_) movie_->jumpToFrame(from < 0 ? 0 : from);
+    playing_ = repeat != 0 || to != from;
+    if (playing_) timer_.start();
+    else timer_.stop();
+    update();
+  }
+  void Stop() override {
+    playing_ = false;
+    timer_.stop();
+  }
+  bool IsPlaying() const override { return playing_; }
+  int FrameCount() const override { return movie_ ? movie_->frameCount() : kFrames; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (movie_) {
+      p.drawImage(rect(), movie_->currentImage());
+      return;
+    }
+    // The built-in clip: an envelope in a ring; the ring turns while a request runs.
+    int d = std::min(width(), height()) - 6;
+    QRectF r((width() - d) / 2.0, (height() - d) / 2.0, d, d);
+    QRadialGradient g(r.center(), d / 2.0);
+    g.setColorAt(0, QColor(0x3d, 0x8b, 0xd6));
+    g.setColorAt(1, QColor(0x1d, 0x5a, 0x9e));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawEllipse(r.adjusted(4, 4, -4, -4));
+    QRectF env(r.center().x() - d * 0.22, r.center().y() - d * 0.14, d * 0.44, d * 0.28);
+    p.setBrush(Qt::white);
+    p.drawRect(env);
+    p.setPen(QPen(QColor(0x1d, 0x5a, 0x9e), 1.4));
+    p.drawLine(env.topLeft(), QPointF(env.center().x(), env.center().y() + 1));
+    p.drawLine(env.topRight(), QPointF(env.center().x(), env.center().y() + 1));
+    QPen ring(playing_ ? QColor(0xf0, 0xa0, 0x20) : QColor(0xb8, 0xc4, 0xd2), 3);
+    ring.setCapStyle(Qt::RoundCap);
+    p.setPen(ring);
+    p.setBrush(Qt::NoBrush);
+    if (playing_) p.drawArc(r.adjusted(1, 1, -1, -1), -phase_ * 16 * 360 / kFrames, 120 * 16);
+    else p.drawEllipse(r.adjusted(1, 1, -1, -1));
+  }
+
+ private:
+  static constexpr int kFrames = 24;
+  QTimer timer_;
+  std::unique_ptr<QMovie> movie_;
+  bool playing_ = false;
+  int phase_ = 0;
+};
+
+QIcon BuiltInWindowIcon() {
+  QPixmap px(32, 32);
+  px.fill(Qt::transparent);
+  QPainter p(&px);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x1d, 0x5a, 0x9e));
+  p.drawRoundedRect(1, 1, 30, 30, 6, 6);
+  p.setBrush(Qt::white);
+  p.drawRect(7, 10, 18, 12);
+  p.setPen(QPen(QColor(0x1d, 0x5a, 0x9e), 1.5));
+  p.drawLine(7, 10, 16, 17);
+  p.drawLine(25, 10, 16, 17);
+  return QIcon(px);
+}
+}  // namespace
+
+// ---- frame windows -------------------------------------------------------------------------
+
+struct CFrameWnd::FrameData {
+  int menuId = 0;
+  std::map<int, std::map<int, std::wstring>> textOverrides;  // menu id -> item id -> text
+  std::map<int, std::function<void(CCmdUI&)>> updaters;
+  std::vector<QAction*> actions;  // menu and tool-bar actions of the current menu
+  QToolBar* toolbar = nullptr;
+  AnimWidget* anim = nullptr;
+  std::unique_ptr<QLocalServer> classServer;
+  QTimer idle;
+};
+
+namespace {
+class MainWindow : public QMainWindow {
+ public:
+  explicit MainWindow(CFrameWnd* owner) : owner_(owner) {}
+  void Detach() { owner_ = nullptr; }
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    if (owner_ && !owner_->OnClose()) e->ignore();
+    else e->accept();
+  }
+ private:
+  CFrameWnd* owner_;
+};
+
+void CollectActions(QMenu* m, std::vector<QAction*>& out) {
+  for (QAction* a : m->actions()) {
+    if (a->menu()) CollectActions(a->menu(), out);
+    else if (!a->isSeparator()) out.push_back(a);
+  }
+}
+}  // namespace
+
+CFrameWnd::CFrameWnd() : fd_(std::make_unique<FrameData>()) {}
+CFrameWnd::~CFrameWnd() {
+  if (auto* m = dynamic_cast<MainWindow*>(impl_->widget.data())) m->Detach();
+  fd_->idle.stop();
+  if (AfxGetMainWnd() == this && CWinApp::Current()) CWinApp::Current()->SetMainWnd(nullptr);
+  impl_->Release();
+}
+
+bool CFrameWnd::LoadFrame(int resourceId) {
+  EnsureUiApp();
+  impl_->Release();
+  auto* w = new MainWindow(this);
+  w->setWindowIcon(BuiltInWindowIcon());
+  impl_->Adopt(w, true);
+  w->resize(1100, 720);
+  // the logo animation above the tool bar, as two rows of bars
+  auto* animBar = new QToolBar(w);
+  animBar->setObjectName("animation");
+  animBar->setMovable(false);
+  fd_->anim = new AnimWidget(animBar);
+  animBar->addWidget(fd_->anim);
+  w->addToolBar(Qt::TopToolBarArea, animBar);
+  w->addToolBarBreak(Qt::TopToolBarArea);
+  if (const ToolbarDef* tb = FindToolbarTemplate(resourceId)) {
+    fd_->toolbar = new QToolBar(w);
+    fd_->toolbar->setObjectName("toolbar");
+    fd_->toolbar->setMovable(false);
+    fd_->toolbar->setIconSize(QSize(32, 32));
+    fd_->toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (int id : tb->buttons) {
+      if (id == 0) {
+        fd_->toolbar->addSeparator();
+        continue;
+      }
+      QString prompt = Q(LoadStringRes(id));
+      QString tip = prompt.section('\n', 1, 1);
+      QAction* a = fd_->toolbar->addAction(StdIconToQIcon(CommandIcon(id), 32),
+                                           tip.isEmpty() ? prompt : tip);
+      a->setStatusTip(prompt.section('\n', 0, 0));
+      a->setToolTip(tip);
+      a->setData(id);
+      QObject::connect(a, &QAction::triggered, impl_->Guard([this, id](bool) { SendCommand(id); }));
+    }
+    w->addToolBar(Qt::TopToolBarArea, fd_->toolbar);
+  }
+  // status bar: the message pane and the lock-key indicators
+  auto* sb = w->statusBar();
+  for (const char* k : {"CAP", "NUM", "SCRL"}) {
+    auto* l = new QLabel(k, sb);
+    l->setMinimumWidth(40);
+    l->setAlignment(Qt::AlignCenter);
+    l->setEnabled(false);
+    sb->addPermanentWidget(l);
+  }
+  sb->showMessage(Q(LoadStringRes(57345)));
+  if (const AccelTableDef* acc = FindAccelerators(resourceId)) {
+    for (const auto& k : acc->keys) {
+      auto* sc = new QShortcut(QKeySequence(Q(k.keys)), w);
+      sc->setContext(Qt::ApplicationShortcut);
+      int id = k.command;
+      QObject::connect(sc, &QShortcut::activated, impl_->Guard([this, id] { SendCommand(id); }));
+    }
+  }
+  SetMenu(resourceId);
+  // tool-bar buttons follow their update handlers while the program idles
+  fd_->idle.setInterval(250);
+  QObject::connect(&fd_->idle, &QTimer::timeout, impl_->Guard([this] {
+    if (!fd_->toolbar) return;
+    for (QAction* a : fd_->toolbar->actions())
+      if (int id = a->data().toInt()) {
+        CCmdUI ui = QueryCommandState(id);
+        a->setEnabled(ui.Enabled());
+      }
+  }));
+  if (!UiTestScope::Current()) fd_->idle.start();
+  if (!OnCreate()) {
+    impl_->Release();
+    return false;
+  }
+  if (auto* app = CWinApp::Current(); app && !app->GetMainWnd()) app->SetMainWnd(this);
+  return true;
+}
+
+bool CFrameWnd::SetIconFile(const std::wstring& path) {
+  QPixmap px(Q(path));
+  if (px.isNull() || !impl_->widget) return false;
+  impl_->widget->setWindowIcon(QIcon(px));
+  return true;
+}
+
+int TrackPopupMenu(const std::vector<MenuItemDef>& items, CWnd* near, int x, int y) {
+  if (auto* scope = UiTestScope::Current()) {
+    scope->menus.push_back(items);
+    if (scope->menuAnswers.empty()) return 0;
+    int id = scope->menuAnswers.front();
+    scope->menuAnswers.pop_front();
+    return id;
+  }
+  EnsureUiApp();
+  QMenu menu;
+  for (const auto& it : items) {
+    if (it.id == 0 && it.text.empty()) {
+      menu.addSeparator();
+      continue;
+    }
+    QAction* a = menu.addAction(Q(it.text));
+    a->setData(it.id);
+    a->setCheckable(it.flags & kMenuChecked);
+    a->setChecked(it.flags & kMenuChecked);
+    a->setEnabled(!(it.flags & kMenuGrayed));
+  }
+  QWidget* w = near ? near->GetImpl()->widget.data() : nullptr;
+  QPoint at = w ? w->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
+  QAction* chosen = menu.exec(at);
+  return chosen ? chosen->data().toInt() : 0;
+}
+
+bool CFrameWnd::CreateBottomBar(CWnd& bar, int height) {
+  auto* w = qobject_cast<QMainWindow*>(impl_->widget.data());
+  if (!w) return false;
+  auto* tb = new QToolBar(w);
+  tb->setObjectName("bottombar");
+  tb->setMovable(false);
+  tb->setFloatable(false);
+  tb->setContentsMargins(0, 0, 0, 0);
+  tb->layout()->setContentsMargins(0, 0, 0, 0);
+  auto* host = new QWidget;
+  host->setFixedHeight(height);
+  host->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  host->setMinimumWidth(1);
+  auto* lay = new QVBoxLayout(host);
+  lay->setContentsMargins(0, 0, 0, 0);
+  tb->addWidget(host);
+  w->addToolBar(Qt::BottomToolBarArea, tb);
+  // the bar's own window fills the host
+  bar.GetImpl()->Release();
+  auto* pw = new PaintWidget(&bar, host);
+  pw->setMouseTracking(true);
+  lay->addWidget(pw);
+  bar.GetImpl()->Adopt(pw, false);
+  return true;
+}
+
+static void BuildMenu(QMenu* menu, const std::vector<MenuItemDef>& items, CFrameWnd* frame,
+                      CWnd::Impl* impl, const std::map<int, std::wstring>& overrides) {
+  for (const auto& it : items) {
+    if (!it.popup.empty()) {
+      QMenu* sub = menu->addMenu(Q(it.text));
+      BuildMenu(sub, it.popup, frame, impl, overrides);
+      continue;
+    }
+    if (it.id == 0 && it.text.empty()) {
+      menu->addSeparator();
+      continue;
+    }
+    auto ov = overrides.find(it.id);
+    QAction* a = menu->addAction(Q(ov == overrides.end() ? it.text : ov->second));
+    a->setData(it.id);
+    a->setEnabled(!(it.flags & kMenuGrayed));
+    a->setCheckable(it.flags & kMenuChecked);
+    QString prompt = Q(LoadStringRes(it.id)).section('\n', 0, 0);
+    if (!prompt.isEmpty()) a->setStatusTip(prompt);
+    bool grayed = it.flags & kMenuGrayed;
+    int id = it.id;
+    QObject::connect(a, &QAction::triggered, impl->Guard([frame, id, grayed](bool) {
+      if (!grayed) frame->SendCommand(id);
+    }));
+  }
+}
+
+void CFrameWnd::SetMenu(int menuId) {
+  auto* w = qobject_cast<QMainWindow*>(impl_->widget.data());
+  const MenuDef* def = FindMenuTemplate(menuId);
+  if (!w || !def) return;
+  fd_->menuId = menuId;
+  QMenuBar* bar = new QMenuBar(w);
+  for (const auto& pop : def->popups) {
+    QMenu* m = bar->addMenu(Q(pop.text));
+    BuildMenu(m, pop.popup, this, impl_.get(), fd_->textOverrides[menuId]);
+    QObject::connect(m, &QMenu::aboutToShow, impl_->Guard([this, m] {
+      std::vector<QAction*> acts;
+      CollectActions(m, acts);
+      for (QAction* a : acts) {
+        int id = a->data().toInt();
+        if (!fd_->updaters.count(id)) continue;
+        CCmdUI ui = QueryCommandState(id);
+        a->setEnabled(ui.Enabled());
+        a->setCheckable(true);
+        a->setChecked(ui.Checked());
+      }
+    }));
+  }
+  w->setMenuBar(bar);  // deletes the old bar
+}
+int CFrameWnd::GetMenuId() const { return fd_->menuId; }
+
+static void FindItems(const std::vector<MenuItemDef>& items, int id,
+                      std::vector<const MenuItemDef*>& out) {
+  for (const auto& it : items) {
+    if (!it.popup.empty()) FindItems(it.popup, id, out);
+    else if (it.id == id) out.push_back(&it);
+  }
+}
+std::wstring CFrameWnd::GetMenuItemText(int id) const {
+  auto& ov = fd_->textOverrides[fd_->menuId];
+  if (auto it = ov.find(id); it != ov.end()) return it->second;
+  const MenuDef* def = FindMenuTemplate(fd_->menuId);
+  if (!def) return {};
+  std::vector<const MenuItemDef*> found;
+  FindItems(def->popups, id, found);
+  return found.empty() ? std::wstring() : found.front()->text;
+}
+void CFrameWnd::SetMenuItemText(int id, const std::wstring& text, int menuId) {
+  int m = menuId ? menuId : fd_->menuId;
+  fd_->textOverrides[m][id] = text;
+  if (m == fd_->menuId) SetMenu(m);
+}
+std::vector<int> CFrameWnd::GetPopupItemsOf(int id) const {
+  const MenuDef* def = FindMenuTemplate(fd_->menuId);
+  if (!def) return {};
+  std::function<const MenuItemDef*(const std::vector<MenuItemDef>&, const MenuItemDef*)> walk =
+      [&](const std::vector<MenuItemDef>& items, const MenuItemDef* popup) -> const MenuItemDef* {
+    for (const auto& it : items) {
+      if (!it.popup.empty()) {
+        if (auto* p = walk(it.popup, &it)) return p;
+      } else if (it.id == id) {
+        return popup;
+      }
+    }
+    return nullptr;
+  };
+  std::vector<int> out;
+  for (const auto& pop : def->popups)
+    if (const MenuItemDef* p = walk(pop.popup, &pop)) {
+      for (const auto& it : p->popup)
+        if (it.id) out.push_back(it.id);
+      break;
+    }
+  return out;
+}
+void CFrameWnd::OnUpdateCommand(int id, std::function<void(CCmdUI&)> h) {
+  fd_->updaters[id] = std::move(h);
+}
+CCmdUI CFrameWnd::QueryCommandState(int id) {
+  CCmdUI ui(id);
+  auto it = fd_->updaters.find(id);
+  if (it != fd_->updaters.end() && it->second) it->second(ui);
+  return ui;
+}
+bool CFrameWnd::SendCommand(int id) {
+  if (fd_->updaters.count(id) && !QueryCommandState(id).Enabled()) return false;
+  return DispatchCommand(id);
+}
+bool CFrameWnd::DispatchCommand(int id) {
+  if (CWnd::DispatchCommand(id)) return true;
+  if (auto* app = CWinApp::Current(); app && app->DispatchCommand(id)) return true;
+  if (id == 57665) {  // exit
+    if (impl_->widget) impl_->widget->close();
+    return true;
+  }
+  return false;
+}
+void CFrameWnd::SetStatusText(const std::wstring& text) {
+  if (auto* w = qobject_cast<QMainWindow*>(impl_->widget.data())) w->statusBar()->showMessage(Q(text));
+}
+std::wstring CFrameWnd::GetStatusText() const {
+  auto* w = qobject_cast<QMainWindow*>(impl_->widget.data());
+  return w ? W(w->statusBar()->currentMessage()) : std::wstring();
+}
+std::wstring CFrameWnd::ToolTipOf(int id) const {
+  QString s = Q(LoadStringRes(id));
+  return W(s.contains('\n') ? s.section('\n', 1) : s);
+}
+CAnimateCtrl& CFrameWnd::Animation() {
+  static struct NullAnim : CAnimateCtrl {
+    bool Open(const std::wstring&) override { return false; }
+    void Play(int, int, int) override {}
+    void Stop() override {}
+    bool IsPlaying() const override { return false; }
+    int FrameCount() const override { return 0; }
+  } none;
+  if (fd_->anim && impl_->widget) return *fd_->anim;
+  return none;
+}
+
+static QString InstanceSocketPath(const std::wstring& className) {
+  QString dir = qEnvironmentVariable("VELMORA_RUNTIME_DIR");
+  if (dir.isEmpty()) dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (dir.isEmpty()) dir = QDir::tempPath();
+  QString name = Q(className);
+  name.replace(QRegularExpression("[^A-Za-z0-9_.-]"), "_");
+  return dir + "/velmora-" + QString::number(getuid()) + "-" + name;
+}
+
+bool CFrameWnd::RegisterWindowClass(const std::wstring& className) {
+  EnsureUiApp();
+  QString path = InstanceSocketPath(className);
+  fd_->classServer = std::make_unique<QLocalServer>();
+  fd_->classServer->setSocketOptions(QLocalServer::UserAccessOption);
+  if (!fd_->classServer->listen(path)) {
+    // a socket left by a program that died; the single-instance lock says we are alone
+    QLocalServer::removeServer(path);
+    if (!fd_->classServer->listen(path)) return false;
+  }
+  QObject::connect(fd_->classServer.get(), &QLocalServer::newConnection, impl_->Guard([this] {
+    while (QLocalSocket* s = fd_->classServer->nextPendingConnection()) {
+      QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+      s->waitForReadyRead(200);
+      if (s->readAll().startsWith("activate")) BringToFront();
+      s->disconnectFromServer();
+    }
+  }));
+  return true;
+}
+
+bool ActivateWindowOfClass(const std::wstring& className) {
+  EnsureUiApp();
+  QLocalSocket s;
+  s.connectToServer(InstanceSocketPath(className));
+  if (!s.waitForConnected(1000)) return false;
+  s.write("activate\n");
+  s.flush();
+  s.waitForBytesWritten(1000);
+  return true;
+}
+
+// ---- MDI -----------------------------------------------------------------------------------
+
+CMDIFrameWnd::CMDIFrameWnd() = default;
+CMDIFrameWnd::~CMDIFrameWnd() {
+  auto kids = children_;
+  for (auto* c : kids) {
+    c->frame_ = nullptr;
+    if (c->adopted_) delete c;
+  }
+}
+
+static QMdiArea* AreaOf(CFrameWnd* f) {
+  auto* w = qobject_cast<QMainWindow*>(f->GetImpl()->widget.data());
+  if (!w) return nullptr;
+  if (auto* a = qobject_cast<QMdiArea*>(w->centralWidget())) return a;
+  auto* a = new QMdiArea(w);
+  a->setBackground(QColor(0xe9, 0xec, 0xf0));
+  a->setViewMode(QMdiArea::SubWindowView);
+  w->setCentralWidget(a);
+  return a;
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const { return active_; }
+std::vector<CMDIChildWnd*> CMDIFrameWnd::GetChildren() const { return children_; }
+void CMDIFrameWnd::MDIActivate(CMDIChildWnd* child) {
+  if (!child) return;
+  if (auto* sub = static_cast<QMdiSubWindow*>(child->sub_); sub && AreaOf(this))
+    AreaOf(this)->setActiveSubWindow(sub);
+  SetActiveChild(child);
+}
+void CMDIFrameWnd::SetActiveChild(CMDIChildWnd* child) {
+  if (active_ == child) return;
+  active_ = child;
+  SetMenu(child && child->menuId_ ? child->menuId_ : 128);
+  OnChildActivated(child);
+}
+void CMDIFrameWnd::MDICascade() {
+  if (auto* a = AreaOf(this)) a->cascadeSubWindows();
+}
+void CMDIFrameWnd::MDITile() {
+  if (auto* a = AreaOf(this)) a->tileSubWindows();
+}
+bool CMDIFrameWnd::DispatchCommand(int id) {
+  // the active child sees a command first, then the frame, then the application
+  if (active_ && active_->DispatchCommand(id)) return true;
+  if (id == 57650) { MDICascade(); return true; }
+  if (id == 57651) { MDITile(); return true; }
+  return CFrameWnd::DispatchCommand(id);
+}
+void CMDIFrameWnd::AddChild(CMDIChildWnd* child) { children_.push_back(child); }
+void CMDIFrameWnd::RemoveChild(CMDIChildWnd* child) {
+  std::erase(children_, child);
+  if (active_ == child) {
+    active_ = nullptr;
+    SetActiveChild(children_.empty() ? nullptr : children_.back());
+    if (active_) MDIActivate(active_);
+  }
+}
+
+namespace {
+class SubWindow : public QMdiSubWindow {
+ public:
+  explicit SubWindow(CMDIChildWnd* owner) : owner_(owner) { setAttribute(Qt::WA_DeleteOnClose); }
+  void Detach() { owner_ = nullptr; }
+  bool closing = false;
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    if (owner_ && !closing && !owner_->OnClose()) {
+      e->ignore();
+      return;
+    }
+    closing = true;
+    QMdiSubWindow::closeEvent(e);
+  }
+ private:
+  CMDIChildWnd* owner_;
+};
+}  // namespace
+
+CMDIChildWnd::CMDIChildWnd() = default;
+CMDIChildWnd::~CMDIChildWnd() {
+  if (frame_) frame_->RemoveChild(this);
+  if (auto* sub = static_cast<SubWindow*>(sub_)) {
+    sub->Detach();
+    QObject::disconnect(sub, nullptr, nullptr, nullptr);
+    impl_->Release();
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->deleteLater();
+  }
+}
+
+bool CMDIChildWnd::Create(CMDIFrameWnd* frame, int menuId, const std::wstring& title) {
+  QMdiArea* area = frame ? AreaOf(frame) : nullptr;
+  if (!area) return false;
+  frame_ = frame;
+  parent_ = frame;
+  menuId_ = menuId;
+  auto* sub = new SubWindow(this);
+  auto* content = new QWidget;
+  auto* lay = new QVBoxLayout(content);
+  lay->setContentsMargins(0, 0, 0, 0);
+  content->setWindowTitle(Q(title));
+  sub->setWidget(content);
+  sub->setWindowIcon(StdIconToQIcon(StdIcon::Server, 16));
+  area->addSubWindow(sub);
+  sub_ = sub;
+  impl_->Adopt(content, false);  // the sub-window owns it
+  QObject::connect(sub, &QObject::destroyed, impl_->Guard([this] {
+    sub_ = nullptr;
+    impl_->widget = nullptr;
+    CMDIFrameWnd* f = frame_;
+    frame_ = nullptr;
+    if (f) f->RemoveChild(this);
+    if (adopted_) delete this;
+  }));
+  QObject::connect(area, &QMdiArea::subWindowActivated, impl_->Guard([this](QMdiSubWindow* w) {
+    if (w && w == sub_ && frame_) frame_->SetActiveChild(this);
+  }));
+  frame->AddChild(this);
+  sub->resize(area->size().isValid() && area->width() > 200 ? area->size() * 0.9 : QSize(760, 520));
+  if (frame->GetChildren().empty()) sub->showMaximized();
+  else sub->show();
+  frame->MDIActivate(this);
+  return true;
+}
+void CMDIChildWnd::MDIActivate() {
+  if (frame_) frame_->MDIActivate(this);
+}
+void CMDIChildWnd::AdoptByFrame() { adopted_ = true; }
+void CMDIChildWnd::SendClose() {
+  auto* sub = static_cast<SubWindow*>(sub_);
+  if (!sub) return;
+  if (!OnClose()) return;
+  sub->closing = true;
+  sub->Detach();
+  bool adopted = adopted_;
+  CMDIFrameWnd* f = frame_;
+  frame_ = nullptr;
+  if (f) f->RemoveChild(this);
+  impl_->Release();  // disconnects the destroyed handler
+  sub_ = nullptr;
+  sub->setAttribute(Qt::WA_DeleteOnClose, false);
+  sub->hide();
+  sub->deleteLater();
+  if (adopted) delete this;
+}
+
+// ---- the application -----------------------------------------------------------------------
+
+static CWinApp* g_app = nullptr;
+
+namespace {
+class AppFilter : public QObject {
+ protected:
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    CWinApp* app = CWinApp::Current();
+    if (!app || !obj->isWidgetType()) return false;
+    MSG msg;
+    switch (e->type()) {
+      case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        msg.message = (k->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        msg.wParam = unsigned(k->key());
+        break;
+      }
+      case QEvent::MouseButtonPress:
+      case QEvent::NonClientAreaMouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        bool nc = e->type() == QEvent::NonClientAreaMouseButtonPress;
+        if (m->button() == Qt::LeftButton) msg.message = nc ? WM_NCLBUTTONDOWN : WM_LBUTTONDOWN;
+        else if (m->button() == Qt::RightButton) msg.message = nc ? WM_NCRBUTTONDOWN : WM_RBUTTONDOWN;
+        else if (m->button() == Qt::MiddleButton) msg.message = nc ? WM_NCMBUTTONDOWN : WM_MBUTTONDOWN;
+        else return false;
+        msg.wParam = MouseFlags(m->buttons(), m->modifiers());
+        break;
+      }
+      case QEvent::MouseMove:
+        msg.message = WM_MOUSEMOVE;
+        break;
+      default:
+        return false;
+    }
+    return app->PreTranslateMessage(msg);
+  }
+};
+}  // namespace
+
+CWinApp::CWinApp() { g_app = this; }
+CWinApp::~CWinApp() {
+  if (g_app == this) g_app = nullptr;
+}
+CWinApp* CWinApp::Current() { return g_app; }
+void CWinApp::OnCommand(int id, std::function<void()> h) { commands_.emplace_back(id, std::move(h)); }
+bool CWinApp::DispatchCommand(int id) {
+  for (auto& [cid, h] : commands_)
+    if (cid == id && h) {
+      auto copy = h;
+      copy();
+      return true;
+    }
+  return false;
+}
+int CWinApp::Run() {
+  EnsureUiApp();
+  return QApplication::exec();
+}
+void CWinApp::Quit(int code) { QApplication::exit(code); }
+
+CFrameWnd* AfxGetMainWnd() { return g_app ? g_app->GetMainWnd() : nullptr; }
+
+void UiInitialize(int argc, char** argv) {
+  if (QApplication::instance()) return;
+  static int s_argc = argc;
+  static std::vector<char*> s_argv(argv, argv + argc);
+  s_argv.push_back(nullptr);
+  new QApplication(s_argc, s_argv.data());  // lives until the process ends
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  QApplication::setQuitOnLastWindowClosed(true);
+  static AppFilter filter;
+  qApp->installEventFilter(&filter);
+}
+
+int AfxWinMain(CWinApp& app, int argc, char** argv) {
+  UiInitialize(argc, argv);
+  if (!app.InitInstance()) {
+    app.ExitInstance();
+    return 0;
+  }
+  app.Run();
+  return app.ExitInstance();
+}
+
+std::wstring ModuleFileName() {
+  if (QCoreApplication::instance()) return W(QCoreApplication::applicationFilePath());
+  return W(QFileInfo("/proc/self/exe").canonicalFilePath());
+}

@@ -1,0 +1,472 @@
+#include <cstdlib>
+#include <map>
+
+#include "platform/ui/UiImpl.h"
+
+// ---- resource tables -----------------------------------------------------------------------
+
+namespace {
+struct Tables {
+  std::map<int, DialogDef> dialogs;
+  std::map<int, std::wstring> strings;
+  std::map<int, MenuDef> menus;
+  std::map<int, AccelTableDef> accels;
+  std::map<int, ToolbarDef> toolbars;
+  std::map<int, StdIcon> icons;
+  std::map<int, ImageStripDef> strips;
+  std::wstring caption;
+};
+Tables& T() {
+  static Tables t;
+  return t;
+}
+}  // namespace
+
+void RegisterDialogs(const std::vector<DialogDef>& ds) {
+  for (const auto& d : ds) T().dialogs[d.id] = d;
+}
+void RegisterStrings(const std::vector<StringDef>& ss) {
+  for (const auto& s : ss) T().strings[s.id] = s.text;
+}
+void RegisterMenus(const std::vector<MenuDef>& ms) {
+  for (const auto& m : ms) T().menus[m.id] = m;
+}
+void RegisterAccelerators(const std::vector<AccelTableDef>& as) {
+  for (const auto& a : as) T().accels[a.id] = a;
+}
+void RegisterToolbars(const std::vector<ToolbarDef>& ts) {
+  for (const auto& t : ts) T().toolbars[t.id] = t;
+}
+void SetCommandIcon(int command, StdIcon icon) { T().icons[command] = icon; }
+void RegisterImageStrips(const std::vector<ImageStripDef>& ss) {
+  for (const auto& s : ss) T().strips[s.id] = s;
+}
+const ImageStripDef* FindImageStrip(int id) {
+  auto it = T().strips.find(id);
+  return it == T().strips.end() ? nullptr : &it->second;
+}
+
+QIcon StripIcon(int stripId, int index) {
+  static std::map<std::pair<int, int>, QIcon> cache;
+  const ImageStripDef* s = FindImageStrip(stripId);
+  if (!s || index < 0 || index >= s->count || !s->paint) return {};
+  auto key = std::make_pair(stripId, index);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  QPixmap px(s->cellWidth, s->cellHeight);
+  px.fill(Qt::transparent);
+  {
+    QPainter p(&px);
+    CDC::Impl impl{&p, s->cellWidth, s->cellHeight, QPoint()};
+    CDC dc(&impl);
+    s->paint(dc, index);
+  }
+  return cache[key] = QIcon(px);
+}
+
+template <class M> static auto* Find(M& m, int id) {
+  auto it = m.find(id);
+  return it == m.end() ? nullptr : &it->second;
+}
+const DialogDef* FindDialogTemplate(int id) { return Find(T().dialogs, id); }
+const MenuDef* FindMenuTemplate(int id) { return Find(T().menus, id); }
+const AccelTableDef* FindAccelerators(int id) { return Find(T().accels, id); }
+const ToolbarDef* FindToolbarTemplate(int id) { return Find(T().toolbars, id); }
+StdIcon CommandIcon(int command) {
+  auto* i = Find(T().icons, command);
+  return i ? *i : StdIcon::None;
+}
+std::wstring LoadStringRes(int id) {
+  auto* s = Find(T().strings, id);
+  return s ? *s : std::wstring();
+}
+bool HasStringRes(int id) { return Find(T().strings, id) != nullptr; }
+
+// ---- application object and owners ---------------------------------------------------------
+
+void EnsureUiApp() {
+  if (QApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "velmora";
+  static char* argv[] = {name, nullptr};
+  UiInitialize(argc, argv);
+}
+
+QWidget* DefaultOwnerWidget() {
+  if (QWidget* m = QApplication::activeModalWidget()) return m;
+  if (CFrameWnd* f = AfxGetMainWnd(); f && f->GetImpl()->widget) return f->GetImpl()->widget;
+  return nullptr;
+}
+
+// Tool-bar pictures of our own where the style's are too small or too plain.
+static QPixmap PaintedIcon(StdIcon icon, int size) {
+  QPixmap px(size, size);
+  px.fill(Qt::transparent);
+  QPainter p(&px);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(size / 32.0, size / 32.0);
+  auto server = [&](QColor body) {
+    QLinearGradient g(0, 4, 0, 28);
+    g.setColorAt(0, body.lighter(135));
+    g.setColorAt(1, body);
+    p.setPen(QPen(body.darker(150), 1));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(5, 3, 16, 25), 2, 2);
+    p.setPen(QPen(QColor(255, 255, 255, 170), 1.2));
+    for (int y : {9, 14, 19}) p.drawLine(QPointF(8, y), QPointF(18, y));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x6c, 0xe0, 0x6c));
+    p.drawEllipse(QPointF(9, 24), 1.4, 1.4);
+  };
+  switch (icon) {
+    case StdIcon::Connect: {
+      server(QColor(0x4a, 0x6f, 0x96));
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(0x2e, 0xa0, 0x43));
+      p.drawEllipse(QRectF(15, 15, 16, 16));
+      p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.drawLine(QPointF(19, 23), QPointF(27, 23));
+      p.drawLine(QPointF(24, 19.5), QPointF(27.5, 23));
+      p.drawLine(QPointF(24, 26.5), QPointF(27.5, 23));
+      return px;
+    }
+    case StdIcon::Disconnect: {
+      server(QColor(0x4a, 0x6f, 0x96));
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(0xd2, 0x3c, 0x32));
+      p.drawEllipse(QRectF(15, 15, 16, 16));
+      p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(QPointF(19.5, 19.5), QPointF(26.5, 26.5));
+      p.drawLine(QPointF(26.5, 19.5), QPointF(19.5, 26.5));
+      return px;
+    }
+    case StdIcon::About: {
+      QRadialGradient g(QPointF(13, 11), 18);
+      g.setColorAt(0, QColor(0x6a, 0xa8, 0xe8));
+      g.setColorAt(1, QColor(0x1d, 0x5a, 0x9e));
+      p.setPen(Qt::NoPen);
+      p.setBrush(g);
+      p.drawEllipse(QRectF(3, 3, 26, 26));
+      p.setBrush(Qt::white);
+      p.drawEllipse(QPointF(16, 10), 2.2, 2.2);
+      p.drawRoundedRect(QRectF(14, 14, 4, 11), 1.5, 1.5);
+      return px;
+    }
+    default:
+      return {};
+  }
+}
+
+QPixmap StdPixmap(StdIcon icon, int size) {
+  if (QPixmap own = PaintedIcon(icon, size); !own.isNull()) return own;
+  QStyle* s = QApplication::style();
+  QStyle::StandardPixmap sp;
+  switch (icon) {
+    case StdIcon::Connect: sp = QStyle::SP_DriveNetIcon; break;
+    case StdIcon::Disconnect: sp = QStyle::SP_BrowserStop; break;
+    case StdIcon::About: sp = QStyle::SP_MessageBoxInformation; break;
+    case StdIcon::Help: sp = QStyle::SP_DialogHelpButton; break;
+    case StdIcon::Refresh: sp = QStyle::SP_BrowserReload; break;
+    case StdIcon::Add: sp = QStyle::SP_FileDialogNewFolder; break;
+    case StdIcon::Delete: sp = QStyle::SP_TrashIcon; break;
+    case StdIcon::Edit: sp = QStyle::SP_FileDialogDetailedView; break;
+    case StdIcon::Save: sp = QStyle::SP_DialogSaveButton; break;
+    case StdIcon::Open: sp = QStyle::SP_DialogOpenButton; break;
+    case StdIcon::Server: sp = QStyle::SP_ComputerIcon; break;
+    case StdIcon::Information: sp = QStyle::SP_MessageBoxInformation; break;
+    case StdIcon::Warning: sp = QStyle::SP_MessageBoxWarning; break;
+    case StdIcon::Error: sp = QStyle::SP_MessageBoxCritical; break;
+    case StdIcon::Question: sp = QStyle::SP_MessageBoxQuestion; break;
+    default: return {};
+  }
+  return s->standardIcon(sp).pixmap(size, size);
+}
+QIcon StdIconToQIcon(StdIcon icon, int size) {
+  QPixmap p = StdPixmap(icon, size);
+  return p.isNull() ? QIcon() : QIcon(p);
+}
+
+// ---- message boxes -------------------------------------------------------------------------
+
+void SetAppCaption(const std::wstring& caption) { T().caption = caption; }
+const std::wstring& AppCaption() { return T().caption; }
+
+static int ShowBox(const std::wstring& text, const std::wstring& caption, unsigned flags,
+                   int stringId) {
+  if (auto* scope = UiTestScope::Current())
+    return scope->RecordBox({caption, text, stringId, flags, 0});
+  EnsureUiApp();
+  QMessageBox box(DefaultOwnerWidget());
+  box.setWindowTitle(Q(caption));
+  box.setText(Q(text));
+  switch (flags & MB_ICONMASK) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  std::vector<std::pair<QMessageBox::StandardButton, int>> buttons;
+  switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case MB_YESNOCANCEL:
+      buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+      break;
+    case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+    case MB_RETRYCANCEL:
+      buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+      break;
+    default: buttons = {{QMessageBox::Ok, IDOK}}; break;
+  }
+  QMessageBox::StandardButtons all;
+  for (auto& b : buttons) all |= b.first;
+  box.setStandardButtons(all);
+  size_t def = (flags & MB_DEFBUTTON3) ? 2 : (flags & MB_DEFBUTTON2) ? 1 : 0;
+  if (def < buttons.size()) box.setDefaultButton(buttons[def].first);
+  int r = box.exec();
+  for (auto& b : buttons)
+    if (r == b.first) return b.second;
+  return (flags & MB_TYPEMASK) == MB_YESNO ? IDNO : IDCANCEL;
+}
+
+int MessageBoxW(const std::wstring& text, const std::wstring& caption, unsigned flags) {
+  return ShowBox(text, caption, flags, 0);
+}
+int AfxMessageBox(const std::wstring& text, unsigned flags) {
+  return ShowBox(text, AppCaption(), flags, 0);
+}
+int AfxMessageBox(int stringId, unsigned flags) {
+  return ShowBox(LoadStringRes(stringId), AppCaption(), flags, stringId);
+}
+
+// ---- shell services ------------------------------------------------------------------------
+
+bool ShellOpen(const std::wstring& target) {
+  if (auto* scope = UiTestScope::Current()) {
+    scope->opened.push_back(target);
+    return scope->openSucceeds;
+  }
+  EnsureUiApp();
+  QString t = Q(target);
+  QUrl url = QUrl(t, QUrl::StrictMode);
+  if (!url.isValid() || url.scheme().size() <= 1) url = QUrl::fromLocalFile(t);
+  return QDesktopServices::openUrl(url);
+}
+
+bool SetClipboardText(const std::wstring& text) {
+  if (auto* scope = UiTestScope::Current()) {
+    scope->clipboard = text;
+    return true;
+  }
+  EnsureUiApp();
+  QGuiApplication::clipboard()->setText(Q(text));
+  return true;
+}
+std::wstring GetClipboardText() {
+  if (auto* scope = UiTestScope::Current()) return scope->clipboard;
+  EnsureUiApp();
+  return W(QGuiApplication::clipboard()->text());
+}
+
+static QString QtFilter(const std::wstring& filter) {
+  QStringList parts = Q(filter).split('|', Qt::SkipEmptyParts);
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString name = parts[i];
+    QString pat = parts[i + 1];
+    pat.replace(';', ' ');
+    out << (name.contains('(') ? name : name + " (" + pat + ")");
+  }
+  return out.join(";;");
+}
+static std::optional<std::wstring> NextFileAnswer(UiTestScope* scope) {
+  if (scope->fileAnswers.empty()) return std::nullopt;
+  auto a = scope->fileAnswers.front();
+  scope->fileAnswers.pop_front();
+  return a;
+}
+std::optional<std::wstring> AskOpenFileName(const std::wstring& title, const std::wstring& filter) {
+  if (auto* scope = UiTestScope::Current()) return NextFileAnswer(scope);
+  EnsureUiApp();
+  QString f = QFileDialog::getOpenFileName(DefaultOwnerWidget(), Q(title), {}, QtFilter(filter));
+  if (f.isEmpty()) return std::nullopt;
+  return W(f);
+}
+std::optional<std::wstring> AskSaveFileName(const std::wstring& title, const std::wstring& filter,
+                                            const std::wstring& defaultName) {
+  if (auto* scope = UiTestScope::Current()) return NextFileAnswer(scope);
+  EnsureUiApp();
+  QString f = QFileDialog::getSaveFileName(DefaultOwnerWidget(), Q(title), Q(defaultName),
+                                           QtFilter(filter));
+  if (f.isEmpty()) return std::nullopt;
+  return W(f);
+}
+
+CWaitCursor::CWaitCursor() {
+  if (auto* scope = UiTestScope::Current()) {
+    ++scope->waitCursorDepth;
+    ++scope->waitCursorShown;
+    return;
+  }
+  if (QGuiApplication::instance()) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+CWaitCursor::~CWaitCursor() {
+  if (auto* scope = UiTestScope::Current()) {
+    --scope->waitCursorDepth;
+    return;
+  }
+  if (QGuiApplication::instance()) QGuiApplication::restoreOverrideCursor();
+}
+
+bool ImageFileSize(const std::wstring& path, int& width, int& height) {
+  EnsureUiApp();
+  QImageReader r(Q(path));
+  QSize s = r.size();
+  if (!s.isValid()) {
+    QImage img = r.read();
+    if (img.isNull()) return false;
+    s = img.size();
+  }
+  width = s.width();
+  height = s.height();
+  return true;
+}
+
+char SystemDateOrder() {
+  EnsureUiApp();
+  QString f = QLocale::system().dateFormat(QLocale::ShortFormat);
+  int d = f.indexOf('d'), m = f.indexOf('M'), y = f.indexOf('y');
+  auto first = [](int a, int b, int c) { return a >= 0 && (b < 0 || a < b) && (c < 0 || a < c); };
+  if (first(m, d, y)) return '0';
+  if (first(d, m, y)) return '1';
+  return '2';
+}
+
+void PumpMessages() {
+  if (!QCoreApplication::instance()) return;
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// ---- test scope ----------------------------------------------------------------------------
+
+static UiTestScope* g_scope = nullptr;
+
+UiTestScope::UiTestScope() : previous_(g_scope) {
+  EnsureUiApp();
+  g_scope = this;
+}
+UiTestScope::~UiTestScope() {
+  g_scope = previous_;
+  PumpMessages();
+}
+UiTestScope* UiTestScope::Current() { return g_scope; }
+
+int UiTestScope::RecordBox(MessageBoxRecord box) {
+  int answer;
+  if (!answers_.empty()) {
+    answer = answers_.front();
+    answers_.pop_front();
+  } else {
+    switch (box.flags & MB_TYPEMASK) {
+      case MB_YESNO: case MB_YESNOCANCEL: answer = IDYES; break;
+      case MB_RETRYCANCEL: answer = IDRETRY; break;
+      default: answer = IDOK; break;
+    }
+  }
+  box.answer = answer;
+  boxes_.push_back(std::move(box));
+  return answer;
+}
+
+int UiTestScope::RunModal(CDialog& dialog) {
+  ModalRecord rec;
+  rec.templateId = dialog.TemplateId();
+  rec.className = typeid(dialog).name();
+  rec.caption = dialog.GetWindowText();
+  size_t index = modalRuns_.size();
+  modalRuns_.push_back(rec);
+  if (!modals_.empty()) {
+    auto h = std::move(modals_.front());
+    modals_.pop_front();
+    mismatched_ = false;
+    h(dialog);
+    modalRuns_[index].handled = !mismatched_;
+  }
+  int r = dialog.IsEnded() ? dialog.Result() : IDCANCEL;
+  modalRuns_[index].result = r;
+  return r;
+}
+
+bool UiTestScope::HasTimer(const CWnd* wnd, int id, unsigned* ms) const {
+  for (auto& t : timers_)
+    if (t.wnd == wnd && t.id == id) {
+      if (ms) *ms = t.milliseconds;
+      return true;
+    }
+  return false;
+}
+bool UiTestScope::FireTimer(CWnd* wnd, int id) {
+  if (!HasTimer(wnd, id)) return false;
+  wnd->OnTimer(id);
+  return true;
+}
+void UiTestScope::SetTimer(CWnd* wnd, int id, unsigned ms) {
+  for (auto& t : timers_)
+    if (t.wnd == wnd && t.id == id) {
+      t.milliseconds = ms;
+      return;
+    }
+  timers_.push_back({wnd, id, ms});
+}
+void UiTestScope::KillTimer(const CWnd* wnd, int id) {
+  std::erase_if(timers_, [&](const TimerRecord& t) { return t.wnd == wnd && t.id == id; });
+}
+void UiTestScope::ForgetWindow(const CWnd* wnd) {
+  std::erase_if(timers_, [&](const TimerRecord& t) { return t.wnd == wnd; });
+}
+
+static QWidget* TargetWidget(CWnd& w) {
+  QWidget* q = w.GetImpl()->widget;
+  if (!q) return nullptr;
+  if (QWidget* f = q->focusWidget()) return f;
+  return q;
+}
+void UiTestScope::SendKeyPress(CWnd& target) {
+  if (QWidget* q = TargetWidget(target)) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(q, &press);
+  }
+}
+void UiTestScope::SendMouseMove(CWnd& target) {
+  if (QWidget* q = target.GetImpl()->widget) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), q->mapToGlobal(QPointF(5, 5)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(q, &move);
+  }
+}
+void UiTestScope::SendMousePress(CWnd& target, int x, int y) {
+  if (QWidget* q = target.GetImpl()->widget) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, y), q->mapToGlobal(QPointF(x, y)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(q, &press);
+  }
+}
+void UiTestScope::SendDoubleClick(CWnd& target, int x, int y, unsigned mk) {
+  QWidget* q = target.GetImpl()->widget;
+  if (!q) return;
+  if (q->layout()) q->layout()->activate();
+  Qt::KeyboardModifiers mods;
+  if (mk & MK_CONTROL) mods |= Qt::ControlModifier;
+  if (mk & MK_SHIFT) mods |= Qt::ShiftModifier;
+  Qt::MouseButtons buttons;
+  if (mk & MK_RBUTTON) buttons |= Qt::RightButton;
+  if (mk & MK_MBUTTON) buttons |= Qt::MiddleButton;
+  QWidget* child = q->childAt(x, y);
+  QWidget* receiver = child ? child : q;
+  QPointF local = receiver->mapFrom(q, QPointF(x, y));
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, local, receiver->mapToGlobal(local),
+                  Qt::LeftButton, buttons | Qt::LeftButton, mods);
+  QApplication::sendEvent(receiver, &dbl);
+}

@@ -1,0 +1,203 @@
+#pragma once
+// The user-interface layer: the class library's roles over Qt 6 Widgets. No Qt type appears
+// in these headers; text crosses the layer as std::wstring.
+//
+// This header holds what every caller needs: answer and flag numbers, the resource tables
+// (dialog and form templates, menus, tool bars, accelerators, the string table), message
+// boxes captioned with the application's caption, and the shell services that tests answer
+// (opening files and links, clipboard, file dialogs, the wait cursor).
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Answers and message-box flags in the class library's numbering, so callers read as designed.
+enum : int {
+  IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7,
+  IDC_STATIC = -1
+};
+enum : unsigned {
+  MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5,
+  MB_ICONERROR = 0x10, MB_ICONSTOP = 0x10, MB_ICONQUESTION = 0x20, MB_ICONWARNING = 0x30,
+  MB_ICONEXCLAMATION = 0x30, MB_ICONINFORMATION = 0x40,
+  MB_DEFBUTTON2 = 0x100, MB_DEFBUTTON3 = 0x200,
+  MB_TYPEMASK = 0xF, MB_ICONMASK = 0xF0
+};
+
+using COLORREF = std::uint32_t;  // 0x00BBGGRR, as the class library keeps colours
+constexpr COLORREF RGB(int r, int g, int b) {
+  return COLORREF(r & 0xFF) | (COLORREF(g & 0xFF) << 8) | (COLORREF(b & 0xFF) << 16);
+}
+
+// ---- Resources ---------------------------------------------------------------------------
+
+// Kinds of controls in a template. Layout is computed from the kinds and their order:
+// a Text directly followed by a field is a label beside that field; Group ... EndGroup is a
+// frame; consecutive buttons form a row (OK and Cancel at the end are right-aligned).
+enum class Ctl {
+  Text,        // static text (a label when a field follows)
+  Edit, Password, Number, MultiEdit,
+  Check, Radio,
+  Button, DefButton,
+  Combo,       // drop-down combo box with an edit part
+  DropList,    // drop-down list
+  ListBox,
+  ReportList,  // CListCtrl in report view
+  Tree,        // CTreeCtrl
+  Date, Time,  // CDateTimeCtrl
+  Group, EndGroup,
+  Picture,     // image or owner-painted picture
+  Link,        // text with <a href="...">...</a>
+  Progress,
+  Tab,         // tab strip (pages are added by the owner)
+  Custom,      // owner-painted area (CDC)
+  Placeholder  // an empty area that an owner fills with its own child window
+};
+
+// Hints where the automatic layout reads badly.
+enum : unsigned {
+  kSameRow = 0x1,    // continue the previous control's row
+  kStretch = 0x2,    // take the spare height of the window
+  kDisabled = 0x4,
+  kHidden = 0x8,
+  kWrap = 0x10,      // word-wrapped text
+  kSorted = 0x20,    // sorted combo or list
+  kReadOnly = 0x40,
+  kBold = 0x80,
+  kCenter = 0x100,   // centred text
+  kRight = 0x200,    // right-aligned in its row
+  kNoLabelColumn = 0x400,  // a label that spans the row instead of sitting beside its field
+  kMultiSelect = 0x800,
+  kCheckBoxes = 0x1000,    // list or tree with a check box per item
+  kLarge = 0x2000          // larger text (headings)
+};
+
+struct CtlDef {
+  int id = IDC_STATIC;
+  Ctl kind = Ctl::Text;
+  std::wstring text;
+  unsigned hints = 0;
+  int width = 0;   // characters for text and fields, pixels for pictures and custom areas
+  int height = 0;  // lines for multi-line fields and lists, pixels for pictures
+};
+
+struct DialogDef {
+  int id = 0;
+  std::wstring caption;
+  std::vector<CtlDef> controls;
+  int minWidth = 0;  // in average characters; 0 picks a width from the contents
+};
+
+struct StringDef {
+  int id;
+  std::wstring text;
+};
+
+// Menus: a popup has children; an item with id 0 and no text is a separator. "\t" in a text
+// precedes the shortcut shown beside it.
+enum : unsigned { kMenuGrayed = 0x1, kMenuChecked = 0x2 };
+struct MenuItemDef {
+  int id = 0;
+  std::wstring text;
+  std::vector<MenuItemDef> popup;
+  unsigned flags = 0;
+};
+struct MenuDef {
+  int id = 0;
+  std::vector<MenuItemDef> popups;
+};
+struct AccelDef {
+  int command;
+  std::wstring keys;  // "Ctrl+N", "F10", "Ctrl+F1"
+};
+struct AccelTableDef {
+  int id;
+  std::vector<AccelDef> keys;
+};
+// Built-in pictures for tool-bar buttons and windows.
+enum class StdIcon { None, Connect, Disconnect, About, Help, Refresh, Add, Delete, Edit,
+                     Save, Open, Server, Information, Warning, Error, Question };
+struct ToolbarDef {
+  int id;
+  std::vector<int> buttons;  // command ids; 0 is a separator
+};
+
+// An image strip (a bitmap of equal cells, such as the 16 x 16 icons of a tree): painted once
+// per cell by its painter, which draws cell `index` into a cell-sized CDC.
+class CDC;
+struct ImageStripDef {
+  int id;
+  int cellWidth, cellHeight, count;
+  std::function<void(CDC& dc, int index)> paint;
+};
+void RegisterImageStrips(const std::vector<ImageStripDef>& strips);
+const ImageStripDef* FindImageStrip(int id);
+
+void RegisterDialogs(const std::vector<DialogDef>& dialogs);
+void RegisterStrings(const std::vector<StringDef>& strings);
+void RegisterMenus(const std::vector<MenuDef>& menus);
+void RegisterAccelerators(const std::vector<AccelTableDef>& tables);
+void RegisterToolbars(const std::vector<ToolbarDef>& toolbars);
+void SetCommandIcon(int command, StdIcon icon);
+
+const DialogDef* FindDialogTemplate(int id);
+const MenuDef* FindMenuTemplate(int id);
+const AccelTableDef* FindAccelerators(int id);
+const ToolbarDef* FindToolbarTemplate(int id);
+StdIcon CommandIcon(int command);
+// The string of that id, or empty when the table has none.
+std::wstring LoadStringRes(int id);
+bool HasStringRes(int id);
+
+// ---- Message boxes -------------------------------------------------------------------------
+
+// The caption of every box shown through AfxMessageBox (the system name of the branding).
+void SetAppCaption(const std::wstring& caption);
+const std::wstring& AppCaption();
+
+// Shows a modal message box; the result is the button pressed (IDOK, IDYES...).
+int MessageBoxW(const std::wstring& text, const std::wstring& caption, unsigned flags);
+// Captioned with AppCaption(). The id form takes the text from the string table and lets a
+// test see which string was shown.
+int AfxMessageBox(const std::wstring& text, unsigned flags = MB_OK);
+int AfxMessageBox(int stringId, unsigned flags = MB_OK);
+inline int ErrorBox(int id) { return AfxMessageBox(id, MB_OK | MB_ICONERROR); }
+inline int WarningBox(int id) { return AfxMessageBox(id, MB_OK | MB_ICONWARNING); }
+inline int InfoBox(int id) { return AfxMessageBox(id, MB_OK | MB_ICONINFORMATION); }
+
+// ---- Pop-up menus ---------------------------------------------------------------------------
+
+// Shows a pop-up menu at a point of the screen near the window and returns the chosen
+// item's id, or 0 when the menu was cancelled. Items with kMenuChecked show a check mark.
+class CWnd;
+int TrackPopupMenu(const std::vector<MenuItemDef>& items, CWnd* near, int x, int y);
+
+// ---- Shell services ------------------------------------------------------------------------
+
+// Opens a file or link with its program (the shell's "open" verb); false when nothing opened it.
+bool ShellOpen(const std::wstring& target);
+bool SetClipboardText(const std::wstring& text);
+std::wstring GetClipboardText();
+// Common file dialogs. filter: "Text files (*.txt)|*.txt|All files (*.*)|*.*".
+std::optional<std::wstring> AskOpenFileName(const std::wstring& title, const std::wstring& filter);
+std::optional<std::wstring> AskSaveFileName(const std::wstring& title, const std::wstring& filter,
+                                            const std::wstring& defaultName = L"");
+
+// The hourglass while a blocking operation runs; nests.
+class CWaitCursor {
+ public:
+  CWaitCursor();
+  ~CWaitCursor();
+  CWaitCursor(const CWaitCursor&) = delete;
+  CWaitCursor& operator=(const CWaitCursor&) = delete;
+};
+
+// Width and height of a picture file; false when it cannot be loaded.
+bool ImageFileSize(const std::wstring& path, int& width, int& height);
+
+// The date order of the user's locale: '0' month first, '1' day first, '2' year first.
+char SystemDateOrder();
+
+// Runs pending window events (painting, posted messages) without waiting.
+void PumpMessages();

@@ -1,0 +1,91 @@
+#pragma once
+// Inside the layer only: the toolkit side of CWnd and friends.
+#include <QtWidgets>
+
+#include <map>
+#include <memory>
+
+#include "platform/ui/Frame.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/Wnd.h"
+
+inline QString Q(const std::wstring& s) { return QString::fromStdWString(s); }
+inline std::wstring W(const QString& s) { return s.toStdWString(); }
+inline QColor QC(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+// Makes sure the toolkit's application object exists (tests create windows without main).
+void EnsureUiApp();
+// The window a new dialog or box is owned by: the active modal window, else the main frame.
+QWidget* DefaultOwnerWidget();
+QIcon StdIconToQIcon(StdIcon icon, int size = 32);
+// Cell `index` of image strip stripId; a null icon when there is none.
+QIcon StripIcon(int stripId, int index);
+QPixmap StdPixmap(StdIcon icon, int size);
+
+struct CDC::Impl {
+  QPainter* painter;
+  int width, height;
+  QPoint pos;
+  QPen pen{Qt::black};
+  QColor textColour{Qt::black};
+};
+
+struct CWnd::Impl {
+  explicit Impl(CWnd* o) : owner(o) {}
+  ~Impl();
+  CWnd* owner;
+  QPointer<QWidget> widget;
+  bool ownsWidget = true;
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  std::map<int, QPointer<QWidget>> items;
+  std::map<int, std::function<void()>> commands, changes, selChanges;
+  std::map<int, std::function<void(const std::wstring&)>> links;
+  std::map<int, QTimer*> timers;
+  // Runs fn only while the window still exists.
+  template <class F> auto Guard(F fn) {
+    return [a = std::weak_ptr<bool>(alive), fn](auto&&... args) {
+      if (auto p = a.lock(); p && *p) {
+        if constexpr (std::is_invocable_v<F, decltype(args)...>) fn(std::forward<decltype(args)>(args)...);
+        else fn();
+      }
+    };
+  }
+  QWidget* Item(int id) const {
+    auto it = items.find(id);
+    return it == items.end() ? nullptr : it->second.data();
+  }
+  void Adopt(QWidget* w, bool owns) {
+    widget = w;
+    ownsWidget = owns;
+  }
+  void Release();
+};
+
+// A widget painted by its CWnd's OnPaint and passing mouse input to it.
+class PaintWidget : public QWidget {
+ public:
+  PaintWidget(CWnd* owner, QWidget* parent, Qt::WindowFlags f = {}) : QWidget(parent, f),
+      owner_(owner) {}
+  void Detach() { owner_ = nullptr; }
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+ private:
+  CWnd* owner_;
+};
+
+// A picture: an image file or an owner painter.
+class PictureLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  std::function<void(CDC&)> painter;
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+};
+
+unsigned MouseFlags(Qt::MouseButtons b, Qt::KeyboardModifiers m);
+void PaintWith(QWidget* w, const std::function<void(CDC&)>& paint);

@@ -1,0 +1,105 @@
+#pragma once
+// The layer's test seams. While a UiTestScope lives, every message box is recorded and
+// answered from a queue, every modal run is handed to the queued handler instead of being
+// shown, shell opens and the clipboard are recorded, file dialogs take queued answers,
+// timers are kept for the test to fire, and the wait cursor is counted.
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/ui/Wnd.h"
+
+struct MessageBoxRecord {
+  std::wstring caption;
+  std::wstring text;
+  int stringId = 0;  // 0 when the text was not taken from the string table
+  unsigned flags = 0;
+  int answer = 0;
+  unsigned icon() const { return flags & MB_ICONMASK; }
+  unsigned buttons() const { return flags & MB_TYPEMASK; }
+};
+
+struct ModalRecord {
+  int templateId = 0;
+  std::string className;
+  std::wstring caption;
+  int result = 0;
+  bool handled = false;  // false: no handler was queued (or it was for another class)
+};
+
+struct TimerRecord {
+  CWnd* wnd;
+  int id;
+  unsigned milliseconds;
+};
+
+class UiTestScope {
+ public:
+  UiTestScope();
+  ~UiTestScope();
+  UiTestScope(const UiTestScope&) = delete;
+  UiTestScope& operator=(const UiTestScope&) = delete;
+  static UiTestScope* Current();
+
+  // Message boxes: answers are used in order; without one the first button is pressed.
+  void AnswerNext(int button) { answers_.push_back(button); }
+  const std::vector<MessageBoxRecord>& Boxes() const { return boxes_; }
+  void ClearBoxes() { boxes_.clear(); }
+  int RecordBox(MessageBoxRecord box);
+
+  // Modal runs: each DoModal takes the next handler. The handler gets the initialised
+  // dialog, sets its controls and presses its buttons (ClickItem(IDOK)); a dialog still
+  // open when the handler returns ends with IDCANCEL.
+  void OnModal(std::function<void(CDialog&)> handler) { modals_.push_back(std::move(handler)); }
+  template <class T> void OnModal(std::function<void(T&)> handler) {
+    modals_.push_back([handler](CDialog& d) {
+      if (auto* t = dynamic_cast<T*>(&d)) handler(*t);
+      else UiTestScope::Current()->mismatched_ = true;
+    });
+  }
+  const std::vector<ModalRecord>& Modals() const { return modalRuns_; }
+  bool PendingModalHandlers() const { return !modals_.empty(); }
+  int RunModal(CDialog& dialog);
+
+  // Pop-up menus: the items of each one shown; answers are the chosen ids in order (none
+  // queued: cancelled).
+  std::vector<std::vector<MenuItemDef>> menus;
+  std::deque<int> menuAnswers;
+
+  // Shell: opened targets, clipboard, file dialogs.
+  std::vector<std::wstring> opened;
+  bool openSucceeds = true;
+  std::wstring clipboard;
+  std::deque<std::optional<std::wstring>> fileAnswers;  // empty queue: cancelled
+
+  // Timers.
+  const std::vector<TimerRecord>& Timers() const { return timers_; }
+  bool HasTimer(const CWnd* wnd, int id, unsigned* milliseconds = nullptr) const;
+  // Fires the timer as the toolkit would; false when it is not set.
+  bool FireTimer(CWnd* wnd, int id);
+  void SetTimer(CWnd* wnd, int id, unsigned milliseconds);
+  void KillTimer(const CWnd* wnd, int id);
+  void ForgetWindow(const CWnd* wnd);
+
+  // Wait cursor.
+  int waitCursorDepth = 0;
+  int waitCursorShown = 0;
+
+  // Input through the toolkit (so filters and handlers see real events).
+  static void SendKeyPress(CWnd& target);
+  static void SendMouseMove(CWnd& target);
+  static void SendMousePress(CWnd& target, int x, int y);
+  static void SendDoubleClick(CWnd& target, int x, int y, unsigned mkFlags);
+
+ private:
+  UiTestScope* previous_;
+  std::deque<int> answers_;
+  std::vector<MessageBoxRecord> boxes_;
+  std::deque<std::function<void(CDialog&)>> modals_;
+  std::vector<ModalRecord> modalRuns_;
+  std::vector<TimerRecord> timers_;
+  bool mismatched_ = false;
+};

@@ -1,0 +1,1061 @@
+#include "platform/ui/UiImpl.h"
+
+// ---- CDC -----------------------------------------------------------------------------------
+
+int CDC::Width() const { return impl_->width; }
+int CDC::Height() const { return impl_->height; }
+void CDC::FillSolidRect(int x, int y, int w, int h, COLORREF c) {
+  impl_->painter->fillRect(QRect(x, y, w, h), QC(c));
+}
+void CDC::FillGradient(int x, int y, int w, int h, COLORREF top, COLORREF bottom) {
+  QLinearGradient g(x, y, x, y + h);
+  g.setColorAt(0, QC(top));
+  g.setColorAt(1, QC(bottom));
+  impl_->painter->fillRect(QRect(x, y, w, h), g);
+}
+void CDC::SetPen(COLORREF c, int width) { impl_->pen = QPen(QC(c), width); }
+void CDC::MoveTo(int x, int y) { impl_->pos = QPoint(x, y); }
+void CDC::LineTo(int x, int y) {
+  impl_->painter->setPen(impl_->pen);
+  impl_->painter->drawLine(impl_->pos, QPoint(x, y));
+  impl_->pos = QPoint(x, y);
+}
+void CDC::FrameRect(int x, int y, int w, int h) {
+  impl_->painter->setPen(impl_->pen);
+  impl_->painter->setBrush(Qt::NoBrush);
+  impl_->painter->drawRect(x, y, w - 1, h - 1);
+}
+void CDC::Ellipse(int x, int y, int w, int h, COLORREF fill) {
+  impl_->painter->setRenderHint(QPainter::Antialiasing);
+  impl_->painter->setPen(Qt::NoPen);
+  impl_->painter->setBrush(QC(fill));
+  impl_->painter->drawEllipse(x, y, w, h);
+}
+void CDC::Arc(int x, int y, int w, int h, int start, int span, int penWidth, COLORREF c) {
+  impl_->painter->setRenderHint(QPainter::Antialiasing);
+  QPen p(QC(c), penWidth);
+  p.setCapStyle(Qt::RoundCap);
+  impl_->painter->setPen(p);
+  impl_->painter->setBrush(Qt::NoBrush);
+  impl_->painter->drawArc(x, y, w, h, start * 16, span * 16);
+}
+void CDC::SetTextColor(COLORREF c) { impl_->textColour = QC(c); }
+void CDC::SelectFont(const std::wstring& face, int points, bool bold) {
+  QFont f(Q(face), points);
+  f.setBold(bold);
+  impl_->painter->setFont(f);
+}
+void CDC::TextOut(int x, int y, const std::wstring& text) {
+  impl_->painter->setPen(impl_->textColour);
+  QFontMetrics fm(impl_->painter->font());
+  impl_->painter->drawText(x, y + fm.ascent(), Q(text));
+}
+void CDC::DrawText(int x, int y, int w, int h, const std::wstring& text, unsigned format) {
+  int flags = (format & DT_CENTER) ? Qt::AlignHCenter
+              : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+  flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : Qt::AlignTop;
+  if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
+  impl_->painter->setPen(impl_->textColour);
+  QString t = Q(text);
+  if (format & DT_END_ELLIPSIS)
+    t = QFontMetrics(impl_->painter->font()).elidedText(t, Qt::ElideRight, std::max(0, w));
+  impl_->painter->drawText(QRect(x, y, w, h), flags, t);
+}
+int CDC::GetTextWidth(const std::wstring& text) const {
+  return QFontMetrics(impl_->painter->font()).horizontalAdvance(Q(text));
+}
+int CDC::GetTextHeight() const { return QFontMetrics(impl_->painter->font()).height(); }
+bool CDC::DrawImageFile(int x, int y, int w, int h, const std::wstring& path) {
+  QImage img(Q(path));
+  if (img.isNull()) return false;
+  impl_->painter->drawImage(QRect(x, y, w, h), img);
+  return true;
+}
+
+void PaintWith(QWidget* w, const std::function<void(CDC&)>& paint) {
+  QPainter p(w);
+  CDC::Impl impl{&p, w->width(), w->height(), QPoint()};
+  CDC dc(&impl);
+  paint(dc);
+}
+
+unsigned MouseFlags(Qt::MouseButtons b, Qt::KeyboardModifiers m) {
+  unsigned f = 0;
+  if (b & Qt::LeftButton) f |= MK_LBUTTON;
+  if (b & Qt::RightButton) f |= MK_RBUTTON;
+  if (b & Qt::MiddleButton) f |= MK_MBUTTON;
+  if (m & Qt::ShiftModifier) f |= MK_SHIFT;
+  if (m & Qt::ControlModifier) f |= MK_CONTROL;
+  return f;
+}
+
+void PaintWidget::paintEvent(QPaintEvent*) {
+  if (owner_) PaintWith(this, [this](CDC& dc) { owner_->OnPaint(dc); });
+}
+void PaintWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (!owner_) return QWidget::mouseDoubleClickEvent(e);
+  owner_->OnLButtonDblClk(MouseFlags(e->buttons() | e->button(), e->modifiers()),
+                          int(e->position().x()), int(e->position().y()));
+}
+void PaintWidget::mousePressEvent(QMouseEvent* e) {
+  if (!owner_ || e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+  owner_->OnLButtonDown(MouseFlags(e->buttons(), e->modifiers()), int(e->position().x()),
+                        int(e->position().y()));
+}
+
+void PaintWidget::mouseReleaseEvent(QMouseEvent* e) {
+  if (!owner_ || e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
+  owner_->OnLButtonUp(MouseFlags(e->buttons(), e->modifiers()), int(e->position().x()),
+                      int(e->position().y()));
+}
+void PaintWidget::mouseMoveEvent(QMouseEvent* e) {
+  if (!owner_) return QWidget::mouseMoveEvent(e);
+  owner_->OnMouseMove(MouseFlags(e->buttons(), e->modifiers()), int(e->position().x()),
+                      int(e->position().y()));
+}
+void PaintWidget::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (owner_) owner_->OnSize(width(), height());
+}
+
+bool CDC::DrawStripImage(int stripId, int index, int x, int y) {
+  const ImageStripDef* s = FindImageStrip(stripId);
+  QIcon icon = StripIcon(stripId, index);
+  if (!s || icon.isNull()) return false;
+  impl_->painter->drawPixmap(x, y, icon.pixmap(s->cellWidth, s->cellHeight));
+  return true;
+}
+void CDC::DrawStdIcon(StdIcon icon, int x, int y, int size) {
+  impl_->painter->drawPixmap(x, y, StdPixmap(icon, size));
+}
+void CDC::Draw3dRect(int x, int y, int w, int h, COLORREF tl, COLORREF br) {
+  QPainter* p = impl_->painter;
+  p->save();
+  p->setPen(QC(tl));
+  p->drawLine(x, y, x + w - 1, y);
+  p->drawLine(x, y, x, y + h - 1);
+  p->setPen(QC(br));
+  p->drawLine(x, y + h - 1, x + w - 1, y + h - 1);
+  p->drawLine(x + w - 1, y, x + w - 1, y + h - 1);
+  p->restore();
+}
+COLORREF GetSysColor(int index) {
+  EnsureUiApp();
+  QPalette pal = QApplication::palette();
+  QColor c;
+  switch (index) {
+    case COLOR_WINDOWFRAME: c = pal.color(QPalette::Shadow); break;
+    case COLOR_APPWORKSPACE: c = pal.color(QPalette::Mid); break;
+    case COLOR_HIGHLIGHT: c = pal.color(QPalette::Highlight); break;
+    case COLOR_HIGHLIGHTTEXT: c = pal.color(QPalette::HighlightedText); break;
+    case COLOR_BTNFACE: c = pal.color(QPalette::Button); break;
+    case COLOR_BTNSHADOW: c = pal.color(QPalette::Dark); break;
+    case COLOR_BTNTEXT: c = pal.color(QPalette::ButtonText); break;
+    case COLOR_BTNHIGHLIGHT: c = pal.color(QPalette::Light); break;
+    case COLOR_3DDKSHADOW: c = pal.color(QPalette::Shadow); break;
+    case COLOR_3DLIGHT: c = pal.color(QPalette::Midlight); break;
+    case COLOR_WINDOW: c = pal.color(QPalette::Base); break;
+    case COLOR_WINDOWTEXT: c = pal.color(QPalette::Text); break;
+    default: c = pal.color(QPalette::Window);
+  }
+  return RGB(c.red(), c.green(), c.blue());
+}
+std::wstring CDC::ElideText(const std::wstring& text, int width) const {
+  return W(QFontMetrics(impl_->painter->font()).elidedText(Q(text), Qt::ElideRight, std::max(0, width)));
+}
+
+void PictureLabel::paintEvent(QPaintEvent* e) {
+  if (painter) PaintWith(this, painter);
+  else QLabel::paintEvent(e);
+}
+
+// ---- CWnd ----------------------------------------------------------------------------------
+
+void CWnd::Impl::Release() {
+  *alive = false;
+  alive = std::make_shared<bool>(true);
+  for (auto& [id, t] : timers) {
+    t->stop();
+    t->deleteLater();
+  }
+  timers.clear();
+  if (auto* scope = UiTestScope::Current()) scope->ForgetWindow(owner);
+  if (widget) {
+    if (auto* pw = dynamic_cast<PaintWidget*>(widget.data())) pw->Detach();
+    if (ownsWidget) {
+      widget->hide();
+      widget->deleteLater();
+    }
+  }
+  widget = nullptr;
+  items.clear();
+}
+
+CWnd::Impl::~Impl() { Release(); }
+
+CWnd::CWnd() : impl_(std::make_unique<Impl>(this)) {}
+CWnd::~CWnd() = default;
+
+bool CWnd::IsWindow() const { return impl_->widget; }
+void CWnd::DestroyWindow() { impl_->Release(); }
+
+void CWnd::SetWindowText(const std::wstring& text) {
+  if (auto* w = impl_->widget.data()) {
+    if (w->isWindow()) w->setWindowTitle(Q(text));
+    else if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) sub->setWindowTitle(Q(text));
+    else w->setWindowTitle(Q(text));
+  }
+}
+std::wstring CWnd::GetWindowText() const {
+  return impl_->widget ? W(impl_->widget->windowTitle()) : std::wstring();
+}
+void CWnd::ShowWindow(bool show) {
+  if (impl_->widget) impl_->widget->setVisible(show);
+}
+bool CWnd::IsWindowVisible() const { return impl_->widget && impl_->widget->isVisible(); }
+void CWnd::EnableWindow(bool enable) {
+  if (impl_->widget) impl_->widget->setEnabled(enable);
+}
+bool CWnd::IsWindowEnabled() const { return impl_->widget && impl_->widget->isEnabled(); }
+void CWnd::Invalidate() {
+  if (impl_->widget) impl_->widget->update();
+}
+void CWnd::UpdateWindow() {
+  if (impl_->widget) impl_->widget->repaint();
+}
+void CWnd::CenterWindow() {
+  QWidget* w = impl_->widget;
+  if (!w) return;
+  QRect area;
+  if (QWidget* p = w->parentWidget(); p && p->isVisible()) area = p->frameGeometry();
+  else if (auto* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
+  if (area.isValid()) w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+}
+void CWnd::SetWindowSize(int width, int height) {
+  if (impl_->widget) impl_->widget->resize(width, height);
+}
+CRect CWnd::GetClientRect() const {
+  if (!impl_->widget) return {};
+  return {0, 0, impl_->widget->width(), impl_->widget->height()};
+}
+void CWnd::BringToFront() {
+  QWidget* w = impl_->widget;
+  if (!w) return;
+  if (w->isMinimized()) w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  w->show();
+  w->raise();
+  w->activateWindow();
+}
+bool CWnd::IsMinimized() const { return impl_->widget && impl_->widget->isMinimized(); }
+void CWnd::ShowMinimized() {
+  if (impl_->widget) impl_->widget->showMinimized();
+}
+void CWnd::ShowMaximized() {
+  if (impl_->widget) impl_->widget->showMaximized();
+}
+
+static QImage WithWindowFrame(const QImage& content, const QString& title, const QIcon& icon) {
+  const int bar = 30, border = 1;
+  QImage img(content.width() + 2 * border, content.height() + bar + border,
+             QImage::Format_ARGB32);
+  img.fill(QColor(0x9a, 0xa4, 0xb0));
+  QPainter p(&img);
+  QLinearGradient g(0, 0, 0, bar);
+  g.setColorAt(0, QColor(0xf4, 0xf6, 0xf9));
+  g.setColorAt(1, QColor(0xdf, 0xe4, 0xea));
+  p.fillRect(QRect(border, border, img.width() - 2 * border, bar - border), g);
+  int x = 10;
+  if (!icon.isNull()) {
+    p.drawPixmap(x, (bar - 16) / 2, icon.pixmap(16, 16));
+    x += 22;
+  }
+  QFont f = QApplication::font();
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(QColor(0x22, 0x2a, 0x35));
+  p.drawText(QRect(x, 0, img.width() - x - 40, bar), Qt::AlignVCenter | Qt::AlignLeft, title);
+  // the close glyph
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(0x44, 0x4c, 0x58), 1.6));
+  int cx = img.width() - 20, cy = bar / 2;
+  p.drawLine(cx - 5, cy - 5, cx + 5, cy + 5);
+  p.drawLine(cx - 5, cy + 5, cx + 5, cy - 5);
+  p.drawImage(border, bar, content);
+  return img;
+}
+
+bool CWnd::SaveImage(const std::wstring& pngPath) {
+  QWidget* w = impl_->widget;
+  if (!w) return false;
+  bool wasVisible = w->isVisible();
+  if (!wasVisible && w->isWindow()) {
+    w->setAttribute(Qt::WA_DontShowOnScreen, true);
+    w->show();
+  }
+  if (w->layout()) w->layout()->activate();
+  QCoreApplication::processEvents();
+  QImage img = w->grab().toImage();
+  if (w->isWindow() && !(w->windowFlags() & Qt::FramelessWindowHint) &&
+      w->windowType() != Qt::SplashScreen)
+    img = WithWindowFrame(img, w->windowTitle(), w->windowIcon());
+  if (!wasVisible && w->isWindow()) {
+    w->hide();
+    w->setAttribute(Qt::WA_DontShowOnScreen, false);
+  }
+  QDir().mkpath(QFileInfo(Q(pngPath)).absolutePath());
+  return img.save(Q(pngPath), "PNG");
+}
+
+// ---- child controls ------------------------------------------------------------------------
+
+bool CWnd::HasItem(int id) const { return impl_->Item(id) != nullptr; }
+
+void CWnd::SetDlgItemText(int id, const std::wstring& text) {
+  QWidget* w = impl_->Item(id);
+  QString t = Q(text);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(t);
+  else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) pe->setPlainText(t);
+  else if (auto* c = qobject_cast<QComboBox*>(w)) {
+    if (c->isEditable()) c->setEditText(t);
+    else c->setCurrentIndex(c->findText(t));
+  } else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(t);
+  else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(t);
+  else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(t);
+  else if (w) w->setWindowTitle(t);
+}
+
+std::wstring CWnd::GetDlgItemText(int id) const {
+  QWidget* w = impl_->Item(id);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return W(e->text());
+  if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) return W(pe->toPlainText());
+  if (auto* c = qobject_cast<QComboBox*>(w)) return W(c->currentText());
+  if (auto* l = qobject_cast<QLabel*>(w)) return W(l->text());
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return W(b->text());
+  if (auto* g = qobject_cast<QGroupBox*>(w)) return W(g->title());
+  if (auto* d = qobject_cast<QDateTimeEdit*>(w)) return W(d->text());
+  return {};
+}
+
+void CWnd::SetDlgItemInt(int id, unsigned value) { SetDlgItemText(id, std::to_wstring(value)); }
+
+unsigned CWnd::GetDlgItemInt(int id, bool* ok) const {
+  std::wstring t = GetDlgItemText(id);
+  size_t b = t.find_first_not_of(L" \t");
+  bool good = b != std::wstring::npos;
+  unsigned long long v = 0;
+  for (size_t i = good ? b : t.size(); i < t.size(); ++i) {
+    if (t[i] < L'0' || t[i] > L'9') { good = i > b; break; }
+    v = v * 10 + unsigned(t[i] - L'0');
+    if (v > 0xFFFFFFFFull) { good = false; break; }
+  }
+  if (ok) *ok = good;
+  return good ? unsigned(v) : 0;
+}
+
+void CWnd::CheckDlgButton(int id, bool checked) {
+  if (auto* b = qobject_cast<QAbstractButton*>(impl_->Item(id))) b->setChecked(checked);
+}
+bool CWnd::IsDlgButtonChecked(int id) const {
+  auto* b = qobject_cast<QAbstractButton*>(impl_->Item(id));
+  return b && b->isChecked();
+}
+void CWnd::CheckRadioButton(int firstId, int lastId, int checkedId) {
+  for (int id = firstId; id <= lastId; ++id)
+    if (auto* b = qobject_cast<QAbstractButton*>(impl_->Item(id))) {
+      auto* grp = b->group();
+      bool excl = grp && grp->exclusive();
+      if (excl) grp->setExclusive(false);
+      b->setChecked(id == checkedId);
+      if (excl) grp->setExclusive(true);
+    }
+}
+void CWnd::EnableItem(int id, bool enable) {
+  if (QWidget* w = impl_->Item(id)) w->setEnabled(enable);
+}
+bool CWnd::IsItemEnabled(int id) const {
+  QWidget* w = impl_->Item(id);
+  return w && w->isEnabled();
+}
+void CWnd::ShowItem(int id, bool show) {
+  if (QWidget* w = impl_->Item(id)) w->setVisible(show);
+}
+bool CWnd::IsItemVisible(int id) const {
+  QWidget* w = impl_->Item(id);
+  return w && !w->isHidden();
+}
+void CWnd::SetItemLimitText(int id, int chars) {
+  if (auto* e = qobject_cast<QLineEdit*>(impl_->Item(id))) e->setMaxLength(chars);
+  else if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id)); c && c->lineEdit())
+    c->lineEdit()->setMaxLength(chars);
+}
+void CWnd::SetItemFocus(int id) {
+  if (QWidget* w = impl_->Item(id)) w->setFocus();
+}
+CRect CWnd::GetItemRect(int id) const {
+  QWidget* w = impl_->Item(id);
+  if (!w || !impl_->widget) return {};
+  QPoint tl = w->mapTo(impl_->widget.data(), QPoint(0, 0));
+  return {tl.x(), tl.y(), tl.x() + w->width(), tl.y() + w->height()};
+}
+bool CWnd::SetItemImageFile(int id, const std::wstring& path) {
+  auto* l = qobject_cast<QLabel*>(impl_->Item(id));
+  if (!l) return false;
+  QPixmap px(Q(path));
+  if (px.isNull()) return false;
+  if (auto* pl = dynamic_cast<PictureLabel*>(l)) pl->painter = nullptr;
+  l->setPixmap(px);
+  l->setFixedSize(px.size());
+  return true;
+}
+void CWnd::SetItemPainter(int id, std::function<void(CDC&)> paint) {
+  if (auto* pl = dynamic_cast<PictureLabel*>(impl_->Item(id))) {
+    pl->painter = std::move(paint);
+    pl->update();
+  }
+}
+void CWnd::SetItemTextColor(int id, COLORREF colour) {
+  if (QWidget* w = impl_->Item(id)) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, QC(colour));
+    p.setColor(QPalette::Text, QC(colour));
+    w->setPalette(p);
+  }
+}
+
+int CWnd::ComboAddString(int id, const std::wstring& text) {
+  if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id))) {
+    QSignalBlocker b(c);
+    QString cur = c->currentText();
+    c->addItem(Q(text));
+    if (c->isEditable()) c->setEditText(cur);
+    if (c->count() == 1 && c->isEditable()) c->setCurrentIndex(-1), c->setEditText(cur);
+    return c->count() - 1;
+  }
+  if (auto* l = qobject_cast<QListWidget*>(impl_->Item(id))) {
+    l->addItem(Q(text));
+    return l->count() - 1;
+  }
+  return -1;
+}
+void CWnd::ComboResetContent(int id) {
+  if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id))) {
+    QSignalBlocker b(c);
+    c->clear();
+  } else if (auto* l = qobject_cast<QListWidget*>(impl_->Item(id))) {
+    QSignalBlocker b(l);
+    l->clear();
+  }
+}
+int CWnd::ComboGetCount(int id) const {
+  if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id))) return c->count();
+  if (auto* l = qobject_cast<QListWidget*>(impl_->Item(id))) return l->count();
+  return 0;
+}
+std::wstring CWnd::ComboGetText(int id, int index) const {
+  if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id)))
+    return index >= 0 && index < c->count() ? W(c->itemText(index)) : std::wstring();
+  if (auto* l = qobject_cast<QListWidget*>(impl_->Item(id)))
+    return index >= 0 && index < l->count() ? W(l->item(index)->text()) : std::wstring();
+  return {};
+}
+int CWnd::ComboGetCurSel(int id) const {
+  if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id))) {
+    if (c->isEditable() && c->currentIndex() >= 0 &&
+        c->itemText(c->currentIndex()) != c->currentText())
+      return -1;
+    return c->currentIndex();
+  }
+  if (auto* l = qobject_cast<QListWidget*>(impl_->Item(id))) return l->currentRow();
+  return -1;
+}
+void CWnd::ComboSetCurSel(int id, int index) {
+  if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id))) {
+    QSignalBlocker b(c);
+    c->setCurrentIndex(index);
+  } else if (auto* l = qobject_cast<QListWidget*>(impl_->Item(id))) {
+    QSignalBlocker b(l);
+    l->setCurrentRow(index);
+  }
+}
+int CWnd::ComboFindString(int id, const std::wstring& prefix) const {
+  int n = ComboGetCount(id);
+  QString p = Q(prefix);
+  for (int i = 0; i < n; ++i)
+    if (Q(ComboGetText(id, i)).startsWith(p, Qt::CaseInsensitive)) return i;
+  return -1;
+}
+void CWnd::SetItemRange(int id, int low, int high) {
+  if (auto* p = qobject_cast<QProgressBar*>(impl_->Item(id))) p->setRange(low, high);
+}
+void CWnd::SetItemPos(int id, int pos) {
+  if (auto* p = qobject_cast<QProgressBar*>(impl_->Item(id))) p->setValue(pos);
+}
+int CWnd::GetItemPos(int id) const {
+  auto* p = qobject_cast<QProgressBar*>(impl_->Item(id));
+  return p ? p->value() : 0;
+}
+
+// ---- handlers ------------------------------------------------------------------------------
+
+void CWnd::OnCommand(int id, std::function<void()> h) { impl_->commands[id] = std::move(h); }
+void CWnd::OnChange(int id, std::function<void()> h) { impl_->changes[id] = std::move(h); }
+void CWnd::OnSelChange(int id, std::function<void()> h) { impl_->selChanges[id] = std::move(h); }
+void CWnd::OnLinkClick(int id, std::function<void(const std::wstring&)> h) {
+  impl_->links[id] = std::move(h);
+}
+bool CWnd::DispatchCommand(int id) {
+  auto it = impl_->commands.find(id);
+  if (it == impl_->commands.end() || !it->second) return false;
+  auto h = it->second;  // the handler may replace itself
+  h();
+  return true;
+}
+
+void CWnd::ClickItem(int id) {
+  QWidget* w = impl_->Item(id);
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    if (b->isEnabled()) b->click();
+  }
+}
+void CWnd::SelectComboItem(int id, int index) {
+  if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id))) c->setCurrentIndex(index);
+  else if (auto* l = qobject_cast<QListWidget*>(impl_->Item(id))) l->setCurrentRow(index);
+}
+void CWnd::TypeItemText(int id, const std::wstring& text) {
+  QWidget* w = impl_->Item(id);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    e->setText(Q(text));
+    emit e->textEdited(e->text());
+  } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable()) {
+    c->setEditText(Q(text));
+  } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
+    pe->setPlainText(Q(text));
+  }
+}
+void CWnd::ClickLink(int id) {
+  auto* l = qobject_cast<QLabel*>(impl_->Item(id));
+  if (!l) return;
+  static const QRegularExpression re("href=\"([^\"]*)\"");
+  auto m = re.match(l->text());
+  if (m.hasMatch()) emit l->linkActivated(m.captured(1));
+}
+
+// ---- timers --------------------------------------------------------------------------------
+
+void CWnd::SetTimer(int id, unsigned ms) {
+  if (auto* scope = UiTestScope::Current()) {
+    scope->SetTimer(this, id, ms);
+    return;
+  }
+  EnsureUiApp();
+  QTimer*& t = impl_->timers[id];
+  if (!t) {
+    t = new QTimer();
+    QObject::connect(t, &QTimer::timeout, impl_->Guard([this, id] { OnTimer(id); }));
+  }
+  t->start(int(ms));
+}
+void CWnd::KillTimer(int id) {
+  if (auto* scope = UiTestScope::Current()) scope->KillTimer(this, id);
+  auto it = impl_->timers.find(id);
+  if (it != impl_->timers.end()) {
+    it->second->stop();
+    it->second->deleteLater();
+    impl_->timers.erase(it);
+  }
+}
+
+// ---- own windows ---------------------------------------------------------------------------
+
+bool CWnd::CreatePopup(int width, int height, CWnd* owner) {
+  EnsureUiApp();
+  impl_->Release();
+  parent_ = owner;
+  QWidget* ownerW = owner ? owner->impl_->widget.data() : nullptr;
+  auto* w = new PaintWidget(this, ownerW,
+                            Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  w->setAttribute(Qt::WA_OpaquePaintEvent);
+  w->setFixedSize(width, height);
+  w->setCursor(Qt::ArrowCursor);
+  impl_->Adopt(w, true);
+  return true;
+}
+
+bool CWnd::SubclassDlgItem(int id, CWnd* parent) {
+  QWidget* place = parent ? parent->impl_->Item(id) : nullptr;
+  if (!place || !place->parentWidget()) return false;
+  impl_->Release();
+  parent_ = parent;
+  auto* w = new PaintWidget(this, place->parentWidget());
+  w->setMinimumSize(place->minimumSize());
+  w->setSizePolicy(place->sizePolicy());
+  w->resize(place->size());
+  if (auto* lay = place->parentWidget()->layout()) {
+    if (QLayoutItem* old = lay->replaceWidget(place, w, Qt::FindChildrenRecursively)) delete old;
+  } else {
+    w->setGeometry(place->geometry());
+  }
+  place->hide();
+  place->deleteLater();
+  parent->impl_->items[id] = w;
+  impl_->Adopt(w, false);  // the parent's window owns it
+  return true;
+}
+
+bool CWnd::CreateChildIn(CWnd* parent, int id) {
+  EnsureUiApp();
+  QWidget* host = parent ? (id ? parent->impl_->Item(id) : parent->impl_->widget.data()) : nullptr;
+  if (!host) return false;
+  impl_->Release();
+  parent_ = parent;
+  auto* w = new PaintWidget(this, host);
+  if (!host->layout()) {
+    auto* l = new QVBoxLayout(host);
+    l->setContentsMargins(0, 0, 0, 0);
+  }
+  host->layout()->addWidget(w);
+  impl_->Adopt(w, true);
+  return true;
+}
+
+bool CWnd::CreateChildAt(CWnd* parent, int x, int y, int width, int height) {
+  EnsureUiApp();
+  QWidget* host = parent ? parent->impl_->widget.data() : nullptr;
+  if (!host) return false;
+  impl_->Release();
+  parent_ = parent;
+  auto* w = new PaintWidget(this, host);
+  w->setMouseTracking(true);
+  w->setGeometry(x, y, width, height);
+  w->show();
+  impl_->Adopt(w, true);
+  return true;
+}
+void CWnd::MoveWindow(int x, int y, int width, int height) {
+  if (QWidget* w = impl_->widget) w->setGeometry(x, y, width, height);
+}
+CRect CWnd::GetWindowRect() const {
+  QWidget* w = impl_->widget;
+  if (!w) return {};
+  QRect g = w->geometry();
+  return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+// ---- building from templates ---------------------------------------------------------------
+
+static bool IsField(Ctl k) {
+  switch (k) {
+    case Ctl::Edit: case Ctl::Password: case Ctl::Number: case Ctl::Combo: case Ctl::DropList:
+    case Ctl::Date: case Ctl::Time: case Ctl::MultiEdit: case Ctl::ListBox: case Ctl::Progress:
+      return true;
+    default:
+      return false;
+  }
+}
+static bool IsButton(Ctl k) { return k == Ctl::Button || k == Ctl::DefButton; }
+static bool Stretches(const CtlDef& c) {
+  return (c.hints & kStretch) || c.kind == Ctl::ReportList || c.kind == Ctl::Tree ||
+         c.kind == Ctl::Tab || (c.kind == Ctl::MultiEdit && c.height == 0);
+}
+
+namespace {
+struct Builder {
+  CWnd::Impl* impl;
+  CWnd* owner;
+  QFontMetrics fm{QApplication::font()};
+  QButtonGroup* radioGroup = nullptr;
+  bool anyStretch = false;
+
+  int Chars(int n) const { return fm.averageCharWidth() * n + 12; }
+
+  QWidget* Make(const CtlDef& c, QWidget* parent) {
+    QWidget* w = nullptr;
+    QString text = Q(c.text);
+    int id = c.id;
+    auto guard = [&](auto fn) { return impl->Guard(fn); };
+    CWnd::Impl* im = impl;
+    CWnd* ow = owner;
+    if (c.kind != Ctl::Radio) radioGroup = nullptr;
+    switch (c.kind) {
+      case Ctl::Text: {
+        auto* l = new QLabel(text, parent);
+        if (c.hints & kWrap) l->setWordWrap(true);
+        if (c.hints & kCenter) l->setAlignment(Qt::AlignCenter);
+        if (c.hints & (kBold | kLarge)) {
+          QFont f = l->font();
+          f.setBold(c.hints & kBold);
+          if (c.hints & kLarge) f.setPointSizeF(f.pointSizeF() * 1.35);
+          l->setFont(f);
+        }
+        w = l;
+        break;
+      }
+      case Ctl::Link: {
+        auto* l = new QLabel(text, parent);
+        l->setTextFormat(Qt::RichText);
+        l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        l->setOpenExternalLinks(false);
+        QObject::connect(l, &QLabel::linkActivated, guard([im, ow, id](const QString& href) {
+          auto it = im->links.find(id);
+          if (it != im->links.end() && it->second) it->second(W(href));
+        }));
+        w = l;
+        break;
+      }
+      case Ctl::Edit: case Ctl::Password: case Ctl::Number: {
+        auto* e = new QLineEdit(text, parent);
+        if (c.kind == Ctl::Password) e->setEchoMode(QLineEdit::Password);
+        if (c.kind == Ctl::Number)
+          e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
+        if (c.hints & kReadOnly) e->setReadOnly(true);
+        e->setMinimumWidth(Chars(c.width ? c.width : (c.kind == Ctl::Number ? 8 : 28)));
+        if (c.width) e->setMaximumWidth(Chars(c.width) + 24);
+        QObject::connect(e, &QLineEdit::textChanged, guard([im, ow, id](const QString&) {
+          auto it = im->changes.find(id);
+          if (it != im->changes.end() && it->second) it->second();
+        }));
+        w = e;
+        break;
+      }
+      case Ctl::MultiEdit: {
+        auto* e = new QPlainTextEdit(text, parent);
+        if (c.hints & kReadOnly) e->setReadOnly(true);
+        if (c.height) e->setFixedHeight(fm.lineSpacing() * c.height + 12);
+        e->setMinimumWidth(Chars(c.width ? c.width : 40));
+        QObject::connect(e, &QPlainTextEdit::textChanged, guard([im, ow, id] {
+          auto it = im->changes.find(id);
+          if (it != im->changes.end() && it->second) it->second();
+        }));
+        w = e;
+        break;
+      }
+      case Ctl::Check: case Ctl::Radio: {
+        QAbstractButton* b;
+        if (c.kind == Ctl::Check) b = new QCheckBox(text, parent);
+        else {
+          b = new QRadioButton(text, parent);
+          if (!radioGroup) radioGroup = new QButtonGroup(parent);
+          radioGroup->addButton(b);
+        }
+        QObject::connect(b, &QAbstractButton::clicked, guard([im, ow, id](bool) {
+          ow->DispatchCommand(id);
+        }));
+        w = b;
+        break;
+      }
+      case Ctl::Button: case Ctl::DefButton: {
+        auto* b = new QPushButton(text, parent);
+        b->setAutoDefault(false);
+        if (c.kind == Ctl::DefButton || id == IDOK) b->setDefault(true);
+        b->setMinimumWidth(std::max(Chars(10), fm.horizontalAdvance(text) + 24));
+        if (c.width) b->setMinimumWidth(Chars(c.width));
+        QObject::connect(b, &QAbstractButton::clicked, guard([im, ow, id](bool) {
+          ow->DispatchCommand(id);
+        }));
+        w = b;
+        break;
+      }
+      case Ctl::Combo: case Ctl::DropList: {
+        auto* cb = new QComboBox(parent);
+        cb->setEditable(c.kind == Ctl::Combo);
+        if (c.hints & kSorted) cb->setInsertPolicy(QComboBox::InsertAlphabetically);
+        cb->setMinimumWidth(Chars(c.width ? c.width : 24));
+        if (cb->isEditable()) {
+          cb->lineEdit()->setText(text);
+          QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, guard([im, ow, id](const QString&) {
+            auto it = im->changes.find(id);
+            if (it != im->changes.end() && it->second) it->second();
+          }));
+        }
+        QObject::connect(cb, &QComboBox::activated, guard([im, ow, id](int) {
+          auto it = im->selChanges.find(id);
+          if (it != im->selChanges.end() && it->second) it->second();
+        }));
+        QObject::connect(cb, &QComboBox::currentIndexChanged, guard([im, id, cb](int) {
+          // a programmatic change (a test's choice) counts as the user's choice
+          if (!cb->view()->isVisible()) {
+            auto it = im->selChanges.find(id);
+            if (it != im->selChanges.end() && it->second) it->second();
+          }
+        }));
+        w = cb;
+        break;
+      }
+      case Ctl::ListBox: {
+        auto* l = new QListWidget(parent);
+        if (c.hints & kSorted) l->setSortingEnabled(true);
+        if (c.hints & kMultiSelect) l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        l->setMinimumWidth(Chars(c.width ? c.width : 24));
+        if (c.height) l->setFixedHeight(fm.lineSpacing() * c.height + 8);
+        QObject::connect(l, &QListWidget::currentRowChanged, guard([im, ow, id](int) {
+          auto it = im->selChanges.find(id);
+          if (it != im->selChanges.end() && it->second) it->second();
+        }));
+        w = l;
+        break;
+      }
+      case Ctl::ReportList: w = MakeReportList(c, parent); break;
+      case Ctl::Tree: w = MakeTree(c, parent); break;
+      case Ctl::Date: case Ctl::Time: {
+        auto* d = new QDateTimeEdit(QDateTime::currentDateTime(), parent);
+        d->setCalendarPopup(c.kind == Ctl::Date);
+        d->setDisplayFormat(c.kind == Ctl::Date ? "yyyy/MM/dd" : "HH:mm:ss");
+        QObject::connect(d, &QDateTimeEdit::dateTimeChanged, guard([im, ow, id](const QDateTime&) {
+          auto it = im->changes.find(id);
+          if (it != im->changes.end() && it->second) it->second();
+        }));
+        w = d;
+        break;
+      }
+      case Ctl::Picture: case Ctl::Custom: {
+        auto* p = new PictureLabel(parent);
+        p->setAlignment(Qt::AlignCenter);
+        if (c.width && c.height) p->setFixedSize(c.width, c.height);
+        else if (c.width || c.height) p->setMinimumSize(c.width, c.height);
+        w = p;
+        break;
+      }
+      case Ctl::Progress: {
+        auto* p = new QProgressBar(parent);
+        p->setTextVisible(false);
+        p->setMinimumWidth(Chars(c.width ? c.width : 30));
+        w = p;
+        break;
+      }
+      case Ctl::Tab: w = new QTabWidget(parent); break;
+      case Ctl::Placeholder: {
+        w = new QWidget(parent);
+        auto* l = new QVBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        if (c.width || c.height) w->setMinimumSize(c.width, c.height);
+        break;
+      }
+      case Ctl::Group: case Ctl::EndGroup: break;
+    }
+    if (!w) return nullptr;
+    if (c.hints & kDisabled) w->setEnabled(false);
+    if (c.hints & kHidden) w->setVisible(false);
+    if (id != IDC_STATIC) impl->items[id] = w;
+    return w;
+  }
+
+  QWidget* MakeReportList(const CtlDef& c, QWidget* parent);
+  QWidget* MakeTree(const CtlDef& c, QWidget* parent);
+
+  // Lays out controls [i, end) into grid; returns the index after the last one used.
+  size_t Fill(const std::vector<CtlDef>& cs, size_t i, QWidget* parent, QGridLayout* grid) {
+    int row = grid->rowCount();
+    if (row == 1 && !grid->itemAtPosition(0, 0) && !grid->itemAtPosition(0, 1)) row = 0;
+    QHBoxLayout* lastRow = nullptr;
+    while (i < cs.size()) {
+      const CtlDef& c = cs[i];
+      if (c.kind == Ctl::EndGroup) return i + 1;
+      if (c.kind == Ctl::Group) {
+        radioGroup = nullptr;
+        auto* g = new QGroupBox(Q(c.text), parent);
+        if (c.id != IDC_STATIC) impl->items[c.id] = g;
+        auto* gg = new QGridLayout(g);
+        gg->setColumnStretch(1, 1);
+        gg->setHorizontalSpacing(10);
+        i = Fill(cs, i + 1, g, gg);
+        if (c.hints & kHidden) g->setVisible(false);
+        if ((c.hints & kSameRow) && lastRow) {
+          lastRow->addWidget(g, 1);
+        } else {
+          lastRow = new QHBoxLayout;
+          lastRow->addWidget(g, 1);
+          grid->addLayout(lastRow, row++, 0, 1, 2);
+        }
+        continue;
+      }
+      if ((c.hints & kSameRow) && lastRow) {
+        QWidget* w = Make(c, parent);
+        if (w) lastRow->insertWidget(lastRow->count() - (HasTrailingStretch(lastRow) ? 1 : 0), w);
+        ++i;
+        continue;
+      }
+      if (c.kind == Ctl::Text && !(c.hints & kNoLabelColumn) && i + 1 < cs.size() &&
+          IsField(cs[i + 1].kind) && !(cs[i + 1].hints & kSameRow)) {
+        QWidget* label = Make(c, parent);
+        QWidget* field = Make(cs[i + 1], parent);
+        lastRow = new QHBoxLayout;
+        lastRow->addWidget(field, cs[i + 1].width ? 0 : 1);
+        if (cs[i + 1].width) lastRow->addStretch(1);
+        grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        if (auto* l = qobject_cast<QLabel*>(label)) l->setBuddy(field);
+        grid->addLayout(lastRow, row++, 1);
+        i += 2;
+        continue;
+      }
+      if (IsButton(c.kind)) {
+        auto* box = new QHBoxLayout;
+        size_t j = i;
+        bool dialogButtons = false;
+        while (j < cs.size() && IsButton(cs[j].kind)) {
+          if (cs[j].id == IDOK || cs[j].id == IDCANCEL) dialogButtons = true;
+          ++j;
+        }
+        bool atEnd = j == cs.size() || cs[j].kind == Ctl::EndGroup;
+        bool right = dialogButtons || (c.hints & kRight) || (atEnd && parent == impl->widget);
+        if (right) box->addStretch(1);
+        for (size_t k = i; k < j; ++k)
+          if (QWidget* w = Make(cs[k], parent)) box->addWidget(w);
+        if (!right) box->addStretch(1);
+        if (dialogButtons && row > 0) grid->setRowMinimumHeight(row++, 6);
+        grid->addLayout(box, row++, 0, 1, 2);
+        lastRow = box;
+        i = j;
+        continue;
+      }
+      QWidget* w = Make(c, parent);
+      ++i;
+      if (!w) continue;
+      lastRow = new QHBoxLayout;
+      bool fixed = (c.kind == Ctl::Picture || c.kind == Ctl::Custom) && c.width && c.height;
+      if (fixed && (c.hints & kCenter)) lastRow->addStretch(1);
+      lastRow->addWidget(w, fixed ? 0 : 1);
+      if (fixed || (IsField(c.kind) && c.width) || c.kind == Ctl::Check || c.kind == Ctl::Radio)
+        lastRow->addStretch(1);
+      if (c.kind == Ctl::Check || c.kind == Ctl::Radio) lastRow->setStretch(0, 0);
+      int r = row++;
+      grid->addLayout(lastRow, r, 0, 1, 2);
+      if (Stretches(c)) {
+        grid->setRowStretch(r, 1);
+        anyStretch = true;
+      }
+    }
+    return i;
+  }
+  static bool HasTrailingStretch(QHBoxLayout* l) {
+    return l->count() > 0 && l->itemAt(l->count() - 1)->spacerItem();
+  }
+};
+}  // namespace
+
+// Report lists and trees are built in Controls.cpp.
+QWidget* MakeReportListWidget(CWnd::Impl* impl, const CtlDef& c, QWidget* parent);
+QWidget* MakeTreeWidget(CWnd::Impl* impl, const CtlDef& c, QWidget* parent);
+QWidget* Builder::MakeReportList(const CtlDef& c, QWidget* parent) {
+  return MakeReportListWidget(impl, c, parent);
+}
+QWidget* Builder::MakeTree(const CtlDef& c, QWidget* parent) {
+  return MakeTreeWidget(impl, c, parent);
+}
+
+void CWnd::BuildControls(const DialogDef& def) {
+  QWidget* w = impl_->widget;
+  if (!w) return;
+  Builder b{impl_.get(), this};
+  auto* grid = new QGridLayout(w);
+  grid->setColumnStretch(1, 1);
+  grid->setHorizontalSpacing(10);
+  grid->setVerticalSpacing(7);
+  grid->setContentsMargins(14, 12, 14, 12);
+  b.Fill(def.controls, 0, w, grid);
+  if (def.minWidth) w->setMinimumWidth(b.Chars(def.minWidth));
+  if (w->isWindow() && !b.anyStretch) grid->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+// ---- CDialog -------------------------------------------------------------------------------
+
+namespace {
+class DialogWidget : public QDialog {
+ public:
+  DialogWidget(CDialog* owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
+  void Detach() { owner_ = nullptr; }
+  void reject() override {
+    if (owner_) owner_->DispatchCommand(IDCANCEL);
+    else QDialog::reject();
+  }
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    if (!owner_) return;
+    QPoint p = e->position().toPoint();
+    static_cast<CWnd*>(owner_)->OnLButtonDblClk(MouseFlags(e->buttons() | e->button(),
+                                                           e->modifiers()), p.x(), p.y());
+  }
+ private:
+  CDialog* owner_;
+};
+}  // namespace
+
+CDialog::CDialog(int templateId, CWnd* parent) : templateId_(templateId) { parent_ = parent; }
+CDialog::~CDialog() {
+  if (auto* d = dynamic_cast<DialogWidget*>(impl_->widget.data())) d->Detach();
+}
+
+bool CDialog::BuildWindow(CWnd* parent) {
+  EnsureUiApp();
+  impl_->Release();
+  if (parent) parent_ = parent;
+  QWidget* ownerW = parent_ && parent_->GetImpl()->widget ? parent_->GetImpl()->widget.data()
+                                                          : DefaultOwnerWidget();
+  auto* d = new DialogWidget(this, ownerW);
+  d->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  impl_->Adopt(d, true);
+  if (templateId_) {
+    const DialogDef* def = FindDialogTemplate(templateId_);
+    if (!def) return false;
+    d->setWindowTitle(Q(def->caption));
+    BuildControls(*def);
+  }
+  return true;
+}
+
+bool CDialog::Create(CWnd* parent) {
+  ended_ = false;
+  result_ = IDCANCEL;
+  if (!BuildWindow(parent)) return false;
+  return OnInitDialog() || true;
+}
+
+int CDialog::DoModal() {
+  ended_ = false;
+  result_ = IDCANCEL;
+  if (!BuildWindow(nullptr)) return -1;
+  OnInitDialog();
+  if (ended_) return result_;
+  inModal_ = true;
+  int r;
+  if (auto* scope = UiTestScope::Current()) {
+    r = scope->RunModal(*this);
+  } else {
+    auto* d = static_cast<QDialog*>(impl_->widget.data());
+    if (d->layout()) d->layout()->activate();
+    d->adjustSize();
+    QWidget* ow = d->parentWidget();
+    if (ow && ow->isVisible())
+      d->move(ow->frameGeometry().center() - QPoint(d->width() / 2, d->height() / 2));
+    d->exec();
+    r = result_;
+  }
+  inModal_ = false;
+  if (impl_->widget) impl_->widget->hide();
+  return r;
+}
+
+void CDialog::EndDialog(int result) {
+  ended_ = true;
+  result_ = result;
+  if (auto* d = qobject_cast<QDialog*>(impl_->widget.data()); d && inModal_ && !UiTestScope::Current())
+    d->done(result);
+}
+
+bool CDialog::DispatchCommand(int id) {
+  if (CWnd::DispatchCommand(id)) return true;
+  if (id == IDOK) { OnOK(); return true; }
+  if (id == IDCANCEL) { OnCancel(); return true; }
+  return false;
+}
+
+// ---- CFormView -----------------------------------------------------------------------------
+
+bool CFormView::Create(CWnd* parent, int placeholderId) {
+  EnsureUiApp();
+  const DialogDef* def = FindDialogTemplate(templateId_);
+  if (!def) return false;
+  if (!CreateChildIn(parent, placeholderId)) return false;
+  BuildControls(*def);
+  OnInitialUpdate();
+  return true;
+}

@@ -1,0 +1,237 @@
+#pragma once
+// Windows, dialogs, form views and painting of the user-interface layer.
+//
+// A window's child controls are reached by their numeric id. Dialogs and form views are
+// built from a template of the resource table (Ui.h); command, change and selection
+// handlers are bound per id; timers go through the layer so tests can fire them.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Ui.h"
+
+class CWnd;
+
+// Key and button state of mouse messages, and the messages the application filter sees.
+enum : unsigned { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8,
+                  MK_MBUTTON = 0x10 };
+enum : unsigned {
+  WM_KEYDOWN = 0x100, WM_SYSKEYDOWN = 0x104, WM_MOUSEMOVE = 0x200, WM_LBUTTONDOWN = 0x201,
+  WM_LBUTTONDBLCLK = 0x203, WM_RBUTTONDOWN = 0x204, WM_MBUTTONDOWN = 0x207,
+  WM_NCLBUTTONDOWN = 0xA1, WM_NCRBUTTONDOWN = 0xA4, WM_NCMBUTTONDOWN = 0xA7
+};
+struct MSG {
+  unsigned message = 0;
+  unsigned wParam = 0;  // key code or MK_ flags
+  CWnd* target = nullptr;
+};
+
+struct CRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  bool PtInRect(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+enum : unsigned { DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4,
+                  DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20, DT_END_ELLIPSIS = 0x8000 };
+
+// Painting on a window, a control or an image.
+class CDC {
+ public:
+  struct Impl;
+  explicit CDC(Impl* impl) : impl_(impl) {}
+  int Width() const;
+  int Height() const;
+  void FillSolidRect(int x, int y, int w, int h, COLORREF colour);
+  void FillGradient(int x, int y, int w, int h, COLORREF top, COLORREF bottom);
+  void SetPen(COLORREF colour, int width = 1);
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);
+  void FrameRect(int x, int y, int w, int h);  // outline with the pen
+  void Ellipse(int x, int y, int w, int h, COLORREF fill);
+  void Arc(int x, int y, int w, int h, int startDegrees, int spanDegrees, int penWidth,
+           COLORREF colour);
+  void SetTextColor(COLORREF colour);
+  void SelectFont(const std::wstring& face, int points, bool bold = false);
+  void TextOut(int x, int y, const std::wstring& text);
+  void DrawText(int x, int y, int w, int h, const std::wstring& text, unsigned format);
+  int GetTextWidth(const std::wstring& text) const;
+  int GetTextHeight() const;
+  // Draws a picture file scaled into the rectangle; false when it cannot be loaded.
+  bool DrawImageFile(int x, int y, int w, int h, const std::wstring& path);
+  // Draws cell `index` of an image strip at its own size; false when there is no such cell.
+  bool DrawStripImage(int stripId, int index, int x, int y);
+  void DrawStdIcon(StdIcon icon, int x, int y, int size);
+  // 3-D edges: raised (light top-left, dark bottom-right) or sunken, the pen's width 1.
+  void Draw3dRect(int x, int y, int w, int h, COLORREF topLeft, COLORREF bottomRight);
+  // Text that does not fit into width ends in "..." (what DT_END_ELLIPSIS draws).
+  std::wstring ElideText(const std::wstring& text, int width) const;
+ private:
+  Impl* impl_;
+};
+
+// System colours in the class library's numbering, from the toolkit's palette.
+enum : int { COLOR_WINDOWFRAME = 6, COLOR_APPWORKSPACE = 12, COLOR_HIGHLIGHT = 13,
+             COLOR_HIGHLIGHTTEXT = 14, COLOR_BTNFACE = 15, COLOR_BTNSHADOW = 16,
+             COLOR_BTNTEXT = 18, COLOR_BTNHIGHLIGHT = 20, COLOR_3DDKSHADOW = 21,
+             COLOR_3DLIGHT = 22, COLOR_WINDOW = 5, COLOR_WINDOWTEXT = 8 };
+COLORREF GetSysColor(int index);
+
+class CWnd {
+ public:
+  CWnd();
+  virtual ~CWnd();
+  CWnd(const CWnd&) = delete;
+  CWnd& operator=(const CWnd&) = delete;
+
+  // True while the window exists.
+  bool IsWindow() const;
+  void DestroyWindow();
+  CWnd* GetParent() const { return parent_; }
+
+  void SetWindowText(const std::wstring& text);
+  std::wstring GetWindowText() const;
+  void ShowWindow(bool show);
+  bool IsWindowVisible() const;
+  void EnableWindow(bool enable);
+  bool IsWindowEnabled() const;
+  void Invalidate();
+  void UpdateWindow();
+  void CenterWindow();
+  void SetWindowSize(int width, int height);
+  CRect GetClientRect() const;
+  // Shows the window restored, raises it and makes it the active window.
+  void BringToFront();
+  bool IsMinimized() const;
+  void ShowMinimized();
+  void ShowMaximized();
+  // Saves what the window shows as a PNG file.
+  bool SaveImage(const std::wstring& pngPath);
+
+  // ---- child controls by id
+  bool HasItem(int id) const;
+  void SetDlgItemText(int id, const std::wstring& text);
+  std::wstring GetDlgItemText(int id) const;
+  void SetDlgItemInt(int id, unsigned value);
+  unsigned GetDlgItemInt(int id, bool* ok = nullptr) const;
+  void CheckDlgButton(int id, bool checked);
+  bool IsDlgButtonChecked(int id) const;
+  void CheckRadioButton(int firstId, int lastId, int checkedId);
+  void EnableItem(int id, bool enable);
+  bool IsItemEnabled(int id) const;
+  void ShowItem(int id, bool show);
+  // False when the control was hidden (whether or not its window is on screen).
+  bool IsItemVisible(int id) const;
+  void SetItemLimitText(int id, int chars);
+  void SetItemFocus(int id);
+  // The control's rectangle in this window's client coordinates.
+  CRect GetItemRect(int id) const;
+  // Pictures: a picture file (false when it cannot be loaded) or an owner painter.
+  bool SetItemImageFile(int id, const std::wstring& path);
+  void SetItemPainter(int id, std::function<void(CDC&)> paint);
+  void SetItemTextColor(int id, COLORREF colour);
+  // Combo and list boxes. Indexes are 0-based; -1 is "none".
+  int ComboAddString(int id, const std::wstring& text);
+  void ComboResetContent(int id);
+  int ComboGetCount(int id) const;
+  std::wstring ComboGetText(int id, int index) const;
+  int ComboGetCurSel(int id) const;
+  void ComboSetCurSel(int id, int index);
+  // First item that begins with prefix, ignoring case; -1 when none.
+  int ComboFindString(int id, const std::wstring& prefix) const;
+  // Progress bars.
+  void SetItemRange(int id, int low, int high);
+  void SetItemPos(int id, int pos);
+  int GetItemPos(int id) const;
+
+  // ---- handlers
+  void OnCommand(int id, std::function<void()> handler);
+  void OnChange(int id, std::function<void()> handler);      // edit text changed
+  void OnSelChange(int id, std::function<void()> handler);   // combo or list selection
+  void OnLinkClick(int id, std::function<void(const std::wstring& href)> handler);
+  // Runs the handler of a command id; false when none handles it.
+  virtual bool DispatchCommand(int id);
+
+  // ---- what a user does, for tests and scripted use: runs the same handlers
+  void ClickItem(int id);                     // button press; check box toggle; radio select
+  void SelectComboItem(int id, int index);    // a choice in a combo or list box
+  void TypeItemText(int id, const std::wstring& text);  // replaces the text, runs OnChange
+  void ClickLink(int id);                     // the control's first link
+
+  // ---- timers (a test scope fires them itself)
+  void SetTimer(int id, unsigned milliseconds);
+  void KillTimer(int id);
+  virtual void OnTimer(int id) {}
+
+  // ---- own painting and input (windows made with CreatePopup or SubclassDlgItem)
+  virtual void OnPaint(CDC& dc) {}
+  virtual void OnLButtonDblClk(unsigned flags, int x, int y) {}
+  virtual void OnLButtonDown(unsigned flags, int x, int y) {}
+  virtual void OnLButtonUp(unsigned flags, int x, int y) {}
+  virtual void OnMouseMove(unsigned flags, int x, int y) {}
+  virtual void OnSize(int width, int height) {}
+
+  // A frameless popup window of that size, owned by owner, painted by OnPaint.
+  bool CreatePopup(int width, int height, CWnd* owner);
+  // This window takes the place and size of control id of parent, painted by OnPaint.
+  bool SubclassDlgItem(int id, CWnd* parent);
+  // A plain child window inside parent's Placeholder control id (or parent itself when id is 0).
+  bool CreateChildIn(CWnd* parent, int id = 0);
+  // A plain child window placed freely at that rectangle of parent (no layout).
+  bool CreateChildAt(CWnd* parent, int x, int y, int width, int height);
+  void MoveWindow(int x, int y, int width, int height);
+  // The window's rectangle in its parent's client coordinates.
+  CRect GetWindowRect() const;
+
+  struct Impl;
+  Impl* GetImpl() const { return impl_.get(); }
+
+ protected:
+  // Builds the controls of a template into this window (which must exist).
+  void BuildControls(const DialogDef& def);
+  std::unique_ptr<Impl> impl_;
+  CWnd* parent_ = nullptr;
+};
+
+class CDialog : public CWnd {
+ public:
+  explicit CDialog(int templateId, CWnd* parent = nullptr);
+  ~CDialog() override;
+  int TemplateId() const { return templateId_; }
+  // Runs the dialog modally; the result is the value given to EndDialog.
+  virtual int DoModal();
+  // Builds the dialog and runs OnInitDialog without showing it (rendering, modeless use).
+  bool Create(CWnd* parent = nullptr);
+  void EndDialog(int result);
+  bool IsEnded() const { return ended_; }
+  int Result() const { return result_; }
+  bool DispatchCommand(int id) override;
+
+ protected:
+  virtual bool OnInitDialog() { return true; }
+  virtual void OnOK() { EndDialog(IDOK); }
+  virtual void OnCancel() { EndDialog(IDCANCEL); }
+  // Builds the window: the template's controls, or an empty frame for template 0.
+  virtual bool BuildWindow(CWnd* parent);
+
+ private:
+  friend struct DialogRunner;
+  int templateId_;
+  bool ended_ = false;
+  int result_ = IDCANCEL;
+  bool inModal_ = false;
+};
+
+// A form built from a template inside a parent window (a view of a frame).
+class CFormView : public CWnd {
+ public:
+  explicit CFormView(int templateId) : templateId_(templateId) {}
+  int TemplateId() const { return templateId_; }
+  bool Create(CWnd* parent, int placeholderId = 0);
+  virtual void OnInitialUpdate() {}
+ private:
+  int templateId_;
+};

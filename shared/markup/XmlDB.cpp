@@ -1,0 +1,1747 @@
+#include "shared/markup/XmlDB.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+enum : uint8_t {
+    kWs = 1,         // space, tab, LF, CR
+    kNameEnd = 2,    // ends a tag name: white space, "/", ">", NUL
+    kTagStop = 4,    // interesting inside a start tag: ">", quotes, NUL
+    kTextStop = 8,   // ends a text node: "<", ">", NUL
+    kNameStart = 16, // may begin an element name
+    kTokDelim = 32,  // ends a name token
+    kAttrStop = 64,  // ends an attribute token that is not a value
+};
+
+struct CharTable {
+    uint8_t c[256] = {};
+    constexpr CharTable() {
+        for (int i = 0; i < 256; ++i) {
+            uint8_t v = 0;
+            bool ws = i == ' ' || i == '\t' || i == '\n' || i == '\r';
+            if (ws) v |= kWs;
+            if (ws || i == '/' || i == '>' || i == 0) v |= kNameEnd;
+            if (i == '>' || i == '"' || i == '\'' || i == 0) v |= kTagStop;
+            if (i == '<' || i == '>' || i == 0) v |= kTextStop;
+            if ((i >= 'a' && i <= 'z') || (i >= 'A' && i <= 'Z') || i == '_' || i == ':' || i >= 128)
+                v |= kNameStart;
+            if (ws || i == '<' || i == '>' || i == '=' || i == '\\' || i == '/' || i == '?' || i == '!' || i == 0)
+                v |= kTokDelim;
+            if (ws || i == '=' || i == '>' || i == '/' || i == '?' || i == 0) v |= kAttrStop;
+            c[i] = v;
+        }
+    }
+};
+constexpr CharTable kTable;
+inline uint8_t Cls(unsigned char b) { return kTable.c[b]; }
+inline bool IsWs(unsigned char b) { return Cls(b) & kWs; }
+
+std::string At(int64_t offset) { return " at offset " + std::to_string(offset); }
+
+// Name match: the token equals the first n bytes of the wanted name, and the wanted name's
+// byte at n is NUL or one of space, "=", "/", "[", "]".
+inline bool NameMatch(const char* tok, int32_t tokLen, const char* wanted, int32_t wantedLen) {
+    if (tokLen > wantedLen) return false;
+    for (int32_t i = 0; i < tokLen; ++i)
+        if (tok[i] != wanted[i]) return false;
+    if (tokLen == wantedLen) return true;
+    char c = wanted[tokLen];
+    return c == 0 || c == ' ' || c == '=' || c == '/' || c == '[' || c == ']';
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+// End of the text at offset q: NUL in the string, or past the limit.
+inline int32_t SkipWs(const char* t, int32_t q) {
+    while (IsWs(static_cast<unsigned char>(t[q]))) ++q;
+    return q;
+}
+
+}  // namespace
+
+// Tokens of a start tag as the attribute scan sees them.
+struct CXmlDB::AttrCache {
+    struct Tok {
+        enum Kind : uint8_t { Name, Eq, Value, Quoted, End };
+        int32_t start;  // first byte (for Quoted: after the quote)
+        int32_t end;    // last byte, inclusive
+        Kind kind;
+    };
+    uint64_t generation = 0;
+    int32_t from = -1, limit = -1;
+    std::vector<Tok> toks;
+    int32_t insertAt = 0;  // just after the last token before the end of the tag
+};
+using AttrTok = CXmlDB::AttrCache::Tok;
+
+// ---------------------------------------------------------------------------------------
+// Position array
+
+CXmlDB::PosArray::~PosArray() { Release(); }
+
+void CXmlDB::PosArray::Release() {
+    if (segs_) {
+        for (int32_t i = 0; i < tableCap_; ++i) std::free(segs_[i]);
+        std::free(segs_);
+    }
+    segs_ = nullptr;
+    allocated_ = 0;
+    tableCap_ = 0;
+    lastCap_ = 0;
+}
+
+bool CXmlDB::PosArray::Grow(int32_t wanted, int32_t inUse) {
+    int64_t w = wanted;
+    if (w == 0) {
+        w = int64_t(inUse) + inUse / 2;
+        if (w <= allocated_) w = int64_t(allocated_) + 1;  // 1.5 x 1 would never grow
+    }
+    if (allocated_ >= w) return true;
+    int64_t curLast = allocated_ ? (int64_t(allocated_) - 1) >> SegmentBits : 0;
+    int64_t target = (w - 1) >> SegmentBits;
+    if (target > curLast + 1) {
+        target = curLast + 1;
+        w = (curLast + 2) * SegmentSize;
+    }
+    if (w > 0x7FFFFFF0) return false;
+    if (target >= tableCap_) {
+        int64_t cap = target * 2 + 4;
+        auto** t = static_cast<ElemRecord**>(std::realloc(segs_, size_t(cap) * sizeof(ElemRecord*)));
+        if (!t) return false;
+        for (int64_t i = tableCap_; i < cap; ++i) t[i] = nullptr;
+        segs_ = t;
+        tableCap_ = int32_t(cap);
+    }
+    if (target > curLast || allocated_ == 0) {
+        // The last segment (or segment 0 when nothing exists) must be full before a new one.
+        if (target > curLast && (allocated_ == 0 || lastCap_ < SegmentSize)) {
+            auto* s = static_cast<ElemRecord*>(std::realloc(segs_[curLast], SegmentSize * sizeof(ElemRecord)));
+            if (!s) return false;
+            segs_[curLast] = s;
+        }
+    }
+    int32_t count = int32_t(w - target * SegmentSize);
+    // Past the first segment a document is large: give the segment its full room at once, so
+    // the growth steps inside it copy nothing. Untouched room costs no pages.
+    int32_t phys = target >= 1 ? SegmentSize : count;
+    bool fits = target == curLast && allocated_ > 0 && count <= lastCap_;
+    if (!fits) {
+        auto* s = static_cast<ElemRecord*>(std::realloc(segs_[target], size_t(phys) * sizeof(ElemRecord)));
+        if (!s) return false;
+        segs_[target] = s;
+        lastCap_ = phys;
+    }
+    allocated_ = int32_t(w);
+    return true;
+}
+
+void CXmlDB::PosArray::CopyFrom(const PosArray& src, int32_t inUse) {
+    Release();
+    int32_t n = inUse < 8 ? 8 : inUse;
+    if (n > src.allocated_ && src.allocated_ >= inUse) n = src.allocated_ > 8 ? src.allocated_ : n;
+    int32_t segCount = ((n - 1) >> SegmentBits) + 1;
+    segs_ = static_cast<ElemRecord**>(std::calloc(size_t(segCount), sizeof(ElemRecord*)));
+    if (!segs_) return;
+    tableCap_ = segCount;
+    for (int32_t sIdx = 0; sIdx < segCount; ++sIdx) {
+        int32_t first = sIdx * SegmentSize;
+        int32_t cnt = (sIdx == segCount - 1) ? n - first : SegmentSize;
+        segs_[sIdx] = static_cast<ElemRecord*>(std::calloc(size_t(cnt), sizeof(ElemRecord)));
+        if (!segs_[sIdx]) { Release(); return; }
+        int32_t have = src.allocated_ - first;
+        if (have > cnt) have = cnt;
+        if (inUse - first < have) have = inUse - first;
+        if (have > 0) std::memcpy(segs_[sIdx], src.segs_[sIdx], size_t(have) * sizeof(ElemRecord));
+        lastCap_ = cnt;
+    }
+    allocated_ = n;
+}
+
+int32_t CXmlDB::PosArray::Capacity() const {
+    return allocated_ ? ((allocated_ - 1) >> SegmentBits) * SegmentSize + lastCap_ : 0;
+}
+
+void CXmlDB::PosArray::Trim(int32_t keep) {
+    if (keep < 8) keep = 8;
+    if (keep >= Capacity()) return;
+    if (keep > allocated_) keep = allocated_;
+    int32_t target = (keep - 1) >> SegmentBits;
+    int32_t last = (allocated_ - 1) >> SegmentBits;
+    for (int32_t i = target + 1; i <= last; ++i) {
+        std::free(segs_[i]);
+        segs_[i] = nullptr;
+    }
+    size_t count = size_t(keep - target * SegmentSize);
+    if (auto* seg = static_cast<ElemRecord*>(std::realloc(segs_[target], count * sizeof(ElemRecord)))) {
+        segs_[target] = seg;
+        allocated_ = keep;
+        lastCap_ = int32_t(count);
+    } else {
+        if (target < last) lastCap_ = SegmentSize;
+        int64_t end = int64_t(target + 1) * SegmentSize;
+        if (end < allocated_) allocated_ = int32_t(end);
+    }
+}
+
+void CXmlDB::PosArray::Swap(PosArray& other) noexcept {
+    std::swap(segs_, other.segs_);
+    std::swap(allocated_, other.allocated_);
+    std::swap(tableCap_, other.tableCap_);
+    std::swap(lastCap_, other.lastCap_);
+}
+
+size_t CXmlDB::PosArray::BytesHeld() const {
+    if (!allocated_) return size_t(tableCap_) * sizeof(ElemRecord*);
+    size_t full = size_t((allocated_ - 1) >> SegmentBits) * SegmentSize;
+    return (full + size_t(lastCap_)) * sizeof(ElemRecord) + size_t(tableCap_) * sizeof(ElemRecord*);
+}
+
+// ---------------------------------------------------------------------------------------
+// Saved positions and node stack
+
+CXmlDB::SavedPosMap::SavedPosMap(const SavedPosMap& other) {
+    for (int b = 0; b < Buckets; ++b) {
+        if (!other.bucket[b]) continue;
+        size[b] = other.size[b];
+        bucket[b] = new NamedPosition[size_t(size[b])];
+        for (int32_t i = 0; i < size[b]; ++i) bucket[b][i] = other.bucket[b][i];
+    }
+}
+
+CXmlDB::SavedPosMap::~SavedPosMap() {
+    for (auto* b : bucket) delete[] b;
+}
+
+int CXmlDB::SavedPosMap::BucketOf(const char* name) {
+    int32_t sum = 0;
+    for (const char* p = name; *p; ++p) sum += static_cast<signed char>(*p);
+    return int(uint32_t(sum) % Buckets);
+}
+
+CXmlDB::NodeStack::NodeStack() {
+    cap_ = 6;
+    entries_ = static_cast<Entry*>(std::malloc(sizeof(Entry) * size_t(cap_)));
+    if (!entries_) cap_ = 0;
+}
+
+CXmlDB::NodeStack::~NodeStack() { std::free(entries_); }
+
+void CXmlDB::NodeStack::Grow(int32_t depth) {
+    int32_t cap = cap_ * 2 + 6;
+    while (cap <= depth) cap = cap * 2 + 6;
+    auto* e = static_cast<Entry*>(std::realloc(entries_, sizeof(Entry) * size_t(cap)));
+    if (!e) std::abort();
+    entries_ = e;
+    cap_ = cap;
+}
+
+// ---------------------------------------------------------------------------------------
+// Construction
+
+CXmlDB::CXmlDB() { SetDoc(static_cast<const char*>(nullptr)); }
+
+CXmlDB::CXmlDB(const char* text) { SetDoc(text); }
+
+CXmlDB::CXmlDB(const CXmlDB& other) { CopyFrom(other); }
+
+CXmlDB& CXmlDB::operator=(const CXmlDB& other) {
+    CopyFrom(other);
+    return *this;
+}
+
+CXmlDB::CXmlDB(CXmlDB&& other) noexcept {
+    SetDoc(static_cast<const char*>(nullptr));
+    *this = std::move(other);
+}
+
+CXmlDB& CXmlDB::operator=(CXmlDB&& other) noexcept {
+    if (this == &other) return *this;
+    doc_.swap(other.doc_);
+    error_.swap(other.error_);
+    std::swap(parent_, other.parent_);
+    std::swap(main_, other.main_);
+    std::swap(child_, other.child_);
+    std::swap(nextFree_, other.nextFree_);
+    std::swap(mainKind_, other.mainKind_);
+    std::swap(docFlags_, other.docFlags_);
+    std::swap(nodeType_, other.nodeType_);
+    std::swap(nodeOffset_, other.nodeOffset_);
+    std::swap(nodeLength_, other.nodeLength_);
+    std::swap(saved_, other.saved_);
+    std::swap(attrCache_, other.attrCache_);
+    generation_ = NextGeneration();
+    other.generation_ = NextGeneration();
+    pos_.Swap(other.pos_);
+    return *this;
+}
+
+CXmlDB::~CXmlDB() {
+    delete saved_;
+    delete attrCache_;
+}
+
+void CXmlDB::CopyFrom(const CXmlDB& source) {
+    if (&source == this) return;
+    delete saved_;
+    saved_ = source.saved_ ? new SavedPosMap(*source.saved_) : nullptr;
+    pos_.CopyFrom(source.pos_, source.nextFree_);
+    doc_ = source.doc_;
+    error_ = source.error_;
+    parent_ = source.parent_;
+    main_ = source.main_;
+    child_ = source.child_;
+    nextFree_ = source.nextFree_;
+    mainKind_ = source.mainKind_;
+    docFlags_ = source.docFlags_;
+    nodeType_ = source.nodeType_;
+    nodeOffset_ = source.nodeOffset_;
+    nodeLength_ = source.nodeLength_;
+    generation_ = NextGeneration();
+}
+
+void CopyMarkup(CXmlDB& target, const CXmlDB& source) { target.CopyFrom(source); }
+
+// ---------------------------------------------------------------------------------------
+// Document and parser
+
+bool CXmlDB::SetDoc(const char* text) {
+    if (text) doc_.assign(text);
+    else doc_.clear();
+    return AssignAndParse();
+}
+
+bool CXmlDB::SetDoc(std::string_view text) {
+    doc_.assign(text.data(), text.size());
+    return AssignAndParse();
+}
+
+bool CXmlDB::SetDoc(std::string&& text) {
+    doc_ = std::move(text);
+    return AssignAndParse();
+}
+
+bool CXmlDB::AssignAndParse() {
+    error_.clear();
+    return ParseDocument();
+}
+
+bool CXmlDB::IsWellFormed() const {
+    if (pos_.Allocated() == 0) return false;
+    const ElemRecord& r0 = pos_[0];
+    if (r0.flags & ParseFailed) return false;
+    if (!r0.firstChild) return false;
+    return pos_[r0.firstChild].next == 0;
+}
+
+const CXmlDB::ElemRecord* CXmlDB::GetRecord(int32_t i) const {
+    if (i < 0 || i >= nextFree_ || i >= pos_.Allocated()) return nullptr;
+    return &pos_[i];
+}
+
+size_t CXmlDB::BytesHeld() const {
+    size_t n = doc_.capacity() + 1 + error_.capacity() + pos_.BytesHeld();
+    if (saved_) {
+        n += sizeof(SavedPosMap);
+        for (int b = 0; b < SavedPosMap::Buckets; ++b) n += size_t(saved_->size[b]) * sizeof(NamedPosition);
+    }
+    return n;
+}
+
+void CXmlDB::RecordError(std::string msg) {
+    if (error_.empty()) error_ = std::move(msg);
+}
+
+int32_t CXmlDB::NewRecord() {
+    if (nextFree_ >= pos_.Allocated() && !pos_.Grow(0, nextFree_)) return 0;
+    return nextFree_++;
+}
+
+bool CXmlDB::ParseDocument() {
+    generation_ = NextGeneration();
+    parent_ = main_ = child_ = 0;
+    mainKind_ = 0;
+    nodeType_ = nodeOffset_ = nodeLength_ = 0;
+    delete saved_;
+    saved_ = nullptr;
+
+    nextFree_ = 1;
+    const int64_t len = int64_t(doc_.size());
+    int64_t want = len / 64 + 8;
+    if (want > 0x7FFFFFF0) want = 0x7FFFFFF0;
+    if (!pos_.Grow(int32_t(want), 0) && pos_.Allocated() == 0) {
+        error_ = "Out of memory" + At(0);
+        return false;
+    }
+    std::memset(&pos_[0], 0, sizeof(ElemRecord));
+
+    if (doc_.empty()) {
+        error_ = "Empty document";
+    } else if (len > MaxDocumentLength - 1) {
+        // Offsets are signed 32-bit: refuse rather than index a text they cannot address.
+        pos_[0].flags |= ParseFailed;
+        error_ = "Document too large" + At(MaxDocumentLength);
+    } else {
+        ScanCursor cursor;
+        cursor.text = doc_.c_str();
+        cursor.length = int32_t(len);
+        int32_t first = ParseElement(0, cursor);
+        pos_[0].length = int32_t(len);
+        if (!first) {
+            error_ = "No root element";
+        } else {
+            pos_[0].firstChild = first;
+            if (pos_[first].next) error_ = "Root element has sibling";
+        }
+    }
+    // The first allocation guesses one record per 64 bytes; give back what the text did not use.
+    if (pos_.Capacity() - nextFree_ > nextFree_ / 4 + 64) pos_.Trim(nextFree_ + nextFree_ / 8 + 8);
+    parent_ = main_ = child_ = 0;
+    mainKind_ = 0;
+    return IsWellFormed();
+}
+
+void CXmlDB::MakeUnclosed(int32_t origin, int32_t e) {
+    pos_[origin].flags |= ParseFailed;
+    ElemRecord& r = pos_[e];
+    r.SetEndTagLen(0);
+    r.length = r.StartTagLen();
+    r.flags |= NotEnded;
+    int32_t c = r.firstChild;
+    r.firstChild = 0;
+    int32_t p = r.parent;
+    if (r.flags & ContentError) {
+        r.flags &= ~ContentError;
+        pos_[p].flags |= ContentError;
+    }
+    if (c) {
+        int32_t last = pos_[c].prev;
+        for (int32_t x = c; x; x = pos_[x].next) pos_[x].parent = p;
+        pos_[c].flags &= ~FirstChild;
+        pos_[c].prev = e;
+        pos_[e].next = c;
+        pos_[pos_[p].firstChild].prev = last;
+    }
+}
+
+int32_t CXmlDB::ParseElement(int32_t origin, ScanCursor& cursor) {
+    error_.clear();
+    cursor.next = 0;
+    NodeStack stack;
+    int32_t parent = origin;
+    int32_t depth = 0;
+    int32_t first = 0;
+    const int32_t originLevel = pos_[origin].Level();
+    const char* t = cursor.text;
+    ParsedNode node;
+
+    auto fail = [&](std::string msg) {
+        pos_[origin].flags |= ParseFailed;
+        pos_[parent].flags |= ContentError;
+        RecordError(std::move(msg));
+    };
+
+    for (;;) {
+        int32_t kind = ScanNode(cursor, node);
+        switch (kind) {
+        case NodeElement: {
+            int32_t level = originLevel + depth;
+            if (node.length > MaxStartTagLength) {
+                fail("Element tag too long" + At(node.start));
+                break;
+            }
+            if (level > MaxLevel) {
+                fail("Element nested too deeply" + At(node.start));
+                break;
+            }
+            if (nextFree_ >= pos_.Allocated() && !pos_.Grow(0, nextFree_)) {
+                fail("Out of memory" + At(node.start));
+                cursor.next = int32_t(std::strlen(t));
+                break;
+            }
+            int32_t e = nextFree_++;
+            if (!first) first = e;
+            ElemRecord& r = pos_[e];
+            r.start = node.start;
+            r.length = 0;
+            r.tagLengths = 0;
+            r.SetStartTagLen(node.length);
+            r.flags = level;
+            r.parent = parent;
+            r.firstChild = 0;
+            r.next = 0;
+            ElemRecord& pr = pos_[parent];
+            if (!pr.firstChild) {
+                pr.firstChild = e;
+                r.flags |= FirstChild;
+                r.prev = e;
+            } else {
+                int32_t f = pr.firstChild;
+                int32_t last = pos_[f].prev;
+                pos_[last].next = e;
+                r.prev = last;
+                pos_[f].prev = e;
+            }
+            if (node.nodeFlags & NodeSelfClosed) {
+                r.length = node.length;
+            } else {
+                stack.Reserve(depth);
+                stack[depth] = {e, node.nameStart, node.nameLength};
+                ++depth;
+                parent = e;
+            }
+            break;
+        }
+        case NodeEndTag: {
+            const char* tok = t + cursor.tokenStart;
+            int32_t tokLen = cursor.tokenEnd - cursor.tokenStart + 1;
+            int32_t i = depth - 1;
+            for (; i >= 0; --i)
+                if (NameMatch(tok, tokLen, t + stack[i].nameStart, stack[i].nameLength)) break;
+            if (i < 0) {
+                fail("No start tag for end tag '" + std::string(tok, size_t(tokLen)) + "'" + At(node.start));
+                break;
+            }
+            if (node.length > MaxEndTagLength) {
+                fail("Element end tag too long" + At(node.start));
+                break;
+            }
+            for (int32_t j = depth - 1; j > i; --j) {
+                const ElemRecord& u = pos_[stack[j].record];
+                RecordError("End tag '" + std::string(tok, size_t(tokLen)) + "'" + At(node.start + 1) +
+                            " does not match start tag '" +
+                            std::string(t + stack[j].nameStart, size_t(stack[j].nameLength)) + "'" + At(u.start));
+                MakeUnclosed(origin, stack[j].record);
+            }
+            ElemRecord& m = pos_[stack[i].record];
+            m.length = node.start + node.length - m.start;
+            m.SetEndTagLen(node.length);
+            parent = m.parent;
+            depth = i;
+            break;
+        }
+        case NodeMalformed:
+            fail(node.text);
+            break;
+        case NodeEnd:
+            for (int32_t j = depth - 1; j >= 0; --j) {
+                const ElemRecord& u = pos_[stack[j].record];
+                RecordError("Element '" + std::string(t + stack[j].nameStart, size_t(stack[j].nameLength)) + "'" +
+                            At(u.start) + " not ended");
+                MakeUnclosed(origin, stack[j].record);
+            }
+            return first;
+        default:
+            break;
+        }
+    }
+}
+
+namespace {
+
+// Scans a node that ended with the text: text and white space end at the last byte; any
+// other node is malformed and unterminated.
+int32_t Unterminated(CXmlDB::ScanCursor& cur, CXmlDB::ParsedNode& node, const char* kindName, int32_t q) {
+    node.kind = CXmlDB::NodeMalformed;
+    node.text = std::string(kindName) + At(node.start) + " unterminated";
+    node.length = q - node.start;
+    cur.next = q;
+    return node.kind;
+}
+
+// A node closed by a terminator longer than ">": finds the ">" with the terminator's leading
+// bytes just before it, further from the start of the text than the terminator's length.
+inline int32_t FindTerminator(const unsigned char* t, int32_t q, const char* term, int32_t termLen) {
+    for (;;) {
+        const void* gt = std::strchr(reinterpret_cast<const char*>(t + q), '>');
+        if (!gt) return -1 - int32_t(std::strlen(reinterpret_cast<const char*>(t + q))) - q;
+        q = int32_t(static_cast<const unsigned char*>(gt) - t);
+        if (q > termLen && std::memcmp(t + q - (termLen - 1), term, size_t(termLen - 1)) == 0) return q;
+        ++q;
+    }
+}
+
+}  // namespace
+
+int32_t CXmlDB::ParseNode(ScanCursor& cur, ParsedNode& node) { return ScanNode(cur, node); }
+
+__attribute__((always_inline)) inline int32_t CXmlDB::ScanNode(ScanCursor& cur, ParsedNode& node) {
+    const auto* t = reinterpret_cast<const unsigned char*>(cur.text);
+    const int32_t s = cur.next;
+    node.start = s;
+    node.nodeFlags = 0;
+    node.nameStart = 0;
+    node.nameLength = 0;
+    unsigned b = t[s];
+    if (!b) {
+        node.kind = NodeEndTag;
+        node.length = 0;
+        return NodeEnd;
+    }
+    int32_t end;  // last byte of the node
+    if (b != '<') {
+        int32_t q = s + 1;
+        if (IsWs(static_cast<unsigned char>(b))) {
+            while (IsWs(t[q])) ++q;
+            if (t[q] == '<' || !t[q]) {
+                node.kind = NodeWhitespace;
+                end = q - 1;
+                goto done;
+            }
+            ++q;  // this byte turned the white space into text
+        }
+        node.kind = NodeText;
+        // Eight bytes at a time while the text length is known: most text has no stop byte.
+        if (cur.length >= 0) {
+            constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+            auto hasZero = [](uint64_t v) { return (v - ones) & ~v & highs; };
+            while (q + 8 <= cur.length) {
+                uint64_t w;
+                std::memcpy(&w, t + q, 8);
+                if (hasZero(w) | hasZero(w ^ (ones * '<')) | hasZero(w ^ (ones * '>'))) break;
+                q += 8;
+            }
+        }
+        while (!(Cls(t[q]) & kTextStop)) ++q;
+        end = t[q] == '>' ? q : q - 1;
+        goto done;
+    }
+
+    b = t[s + 1];
+    if (!b) return Unterminated(cur, node, "tag", s + 1);
+    if (Cls(static_cast<unsigned char>(b)) & kNameStart) {
+        int32_t q = s + 2;
+        while (!(Cls(t[q]) & kNameEnd)) ++q;
+        node.kind = NodeElement;
+        node.nameStart = s + 1;
+        node.nameLength = q - (s + 1);
+        const int32_t nameEnd = q;
+        bool dq = false, sq = false;
+        for (;;) {
+            while (!(Cls(t[q]) & kTagStop)) ++q;
+            unsigned c = t[q];
+            if (!c) return Unterminated(cur, node, "Element tag", q);
+            if (c == '>') {
+                if (!dq && !sq) break;
+            } else if (c == '"') {
+                if (!sq) dq = !dq;
+            } else if (!dq) {
+                sq = !sq;
+            }
+            ++q;
+            // Inside a quoted run only its closing quote (or the end) matters.
+            if (dq) while (t[q] && t[q] != '"') ++q;
+            else if (sq) while (t[q] && t[q] != '\'') ++q;
+        }
+        // The bytes remembered since the name ended decide whether "/>" closed the tag.
+        unsigned p1 = q - 1 >= nameEnd ? t[q - 1] : 0;
+        unsigned p2 = q - 2 >= nameEnd ? t[q - 2] : 0;
+        if (p1 == '/' && (p2 == 0 || IsWs(static_cast<unsigned char>(p2)) || p2 == '"' || p2 == '\''))
+            node.nodeFlags = NodeSelfClosed;
+        end = q;
+        goto done;
+    }
+
+    if (b == '/') {
+        int32_t q = s + 2;
+        while (!(Cls(t[q]) & kNameEnd)) ++q;
+        cur.tokenStart = s + 2;
+        cur.tokenEnd = q - 1;
+        node.kind = NodeEndTag;
+        while (t[q] != '>') {
+            if (!t[q]) return Unterminated(cur, node, "Element end tag", q);
+            ++q;
+        }
+        end = q;
+        goto done;
+    }
+
+    if (b == '?') {
+        node.kind = NodeProcInstr;
+        int32_t q = FindTerminator(t, s + 2, "?>", 2);
+        if (q < 0) return Unterminated(cur, node, "Processing instruction", -1 - q);
+        end = q;
+        goto done;
+    }
+
+    {
+        const char* errWhat = nullptr;
+        int32_t from = 0;
+        if (b == '!') {
+            unsigned b2 = t[s + 2];
+            if (!b2) return Unterminated(cur, node, "tag", s + 2);
+            if (b2 == '-') {
+                unsigned b3 = t[s + 3];
+                if (!b3) return Unterminated(cur, node, "tag", s + 3);
+                if (b3 == '-') {
+                    node.kind = NodeComment;
+                    int32_t q = FindTerminator(t, s + 4, "-->", 3);
+                    if (q < 0) return Unterminated(cur, node, "Comment", -1 - q);
+                    end = q;
+                    goto done;
+                }
+                errWhat = "comment tag";
+                from = s + 4;
+            } else if (b2 == '[') {
+                unsigned b3 = t[s + 3];
+                if (!b3) return Unterminated(cur, node, "tag", s + 3);
+                if (b3 == 'C') {
+                    node.kind = NodeCData;
+                    int32_t q = FindTerminator(t, s + 4, "]]>", 3);
+                    if (q < 0) return Unterminated(cur, node, "CDATA Section", -1 - q);
+                    end = q;
+                    goto done;
+                }
+                errWhat = "tag";
+                from = s + 4;
+            } else if (b2 == 'D') {
+                // DOCTYPE: nested declarations, comments and processing instructions of an
+                // internal subset are scanned inside it.
+                enum { None, AfterLt, AfterBang, AfterDash } sub = None;
+                int32_t q = s + 3;
+                int32_t nested = 0;  // kind of the nested node while its terminator is sought
+                const char* term = nullptr;
+                int32_t termLen = 0;
+                bool nameReading = false, dq = false, sq = false;
+                node.kind = NodeDoctype;
+                for (;; ++q) {
+                    unsigned c = t[q];
+                    if (!c) return Unterminated(cur, node, "Doctype", q);
+                    if (nameReading) {
+                        if (!(Cls(static_cast<unsigned char>(c)) & kNameEnd)) continue;
+                        nameReading = false;
+                    }
+                    if (termLen) {
+                        if (c == '>' && !dq && !sq) {
+                            if (termLen == 1 ||
+                                (q > termLen && std::memcmp(t + q - (termLen - 1), term, size_t(termLen - 1)) == 0))
+                                termLen = 0;
+                            continue;
+                        }
+                        if (c == '<' && nested == NodeMalformed) {
+                            node.kind = NodeMalformed;
+                            end = q - 1;
+                            goto done;
+                        }
+                        if (nested == NodeElement || nested == NodeDoctype || nested == NodeMalformed) {
+                            if (c == '"') { if (!sq) dq = !dq; }
+                            else if (c == '\'') { if (!dq) sq = !sq; }
+                        }
+                        continue;
+                    }
+                    auto error = [&](const char* what) {
+                        node.text = std::string("Incorrect ") + what + At(s);
+                        nested = NodeMalformed;
+                        term = ">";
+                        termLen = 1;
+                    };
+                    switch (sub) {
+                    case None:
+                        if (c == '<') sub = AfterLt;
+                        else if (c == '>') { node.kind = NodeDoctype; end = q; goto done; }
+                        break;
+                    case AfterLt:
+                        sub = None;
+                        if (Cls(static_cast<unsigned char>(c)) & kNameStart) {
+                            nested = NodeElement; term = ">"; termLen = 1; nameReading = true;
+                        } else if (c == '/') {
+                            nested = NodeEndTag; term = ">"; termLen = 1; nameReading = true;
+                        } else if (c == '!') {
+                            sub = AfterBang;
+                        } else if (c == '?') {
+                            nested = NodeProcInstr; term = "?>"; termLen = 2; nameReading = true;
+                        } else {
+                            error("tag name character");
+                        }
+                        break;
+                    case AfterBang:
+                        sub = None;
+                        if (c == '-') sub = AfterDash;
+                        else if (c == 'E' || c == 'A' || c == 'N') { nested = NodeDoctype; term = ">"; termLen = 1; }
+                        else error("! tag");
+                        break;
+                    case AfterDash:
+                        sub = None;
+                        if (c == '-') { nested = NodeComment; term = "-->"; termLen = 3; }
+                        else error("comment tag");
+                        break;
+                    }
+                }
+            } else if (b2 == 'E' || b2 == 'A' || b2 == 'N') {
+                node.kind = NodeDoctype;
+                int32_t q = s + 3;
+                bool dq = false, sq = false;
+                for (;; ++q) {
+                    while (!(Cls(t[q]) & kTagStop)) ++q;
+                    unsigned c = t[q];
+                    if (!c) return Unterminated(cur, node, "Doctype", q);
+                    if (c == '>') {
+                        if (!dq && !sq) break;
+                    } else if (c == '"') {
+                        if (!sq) dq = !dq;
+                    } else if (!dq) {
+                        sq = !sq;
+                    }
+                }
+                end = q;
+                goto done;
+            } else {
+                errWhat = "! tag";
+                from = s + 3;
+            }
+        } else {
+            errWhat = "tag name character";
+            from = s + 2;
+        }
+        // Malformed node: runs to ">" outside quotes or ends before "<".
+        node.kind = NodeMalformed;
+        node.text = std::string("Incorrect ") + errWhat + At(s);
+        int32_t q = from;
+        bool dq = false, sq = false;
+        for (;; ++q) {
+            unsigned c = t[q];
+            if (!c) return Unterminated(cur, node, "tag", q);
+            if (c == '<') { end = q - 1; break; }
+            if (c == '>' && !dq && !sq) { end = q; break; }
+            if (c == '"') { if (!sq) dq = !dq; }
+            else if (c == '\'') { if (!dq) sq = !sq; }
+        }
+    }
+
+done:
+    node.length = end - s + 1;
+    cur.next = end + 1;
+    return node.kind;
+}
+
+// ---------------------------------------------------------------------------------------
+// Navigation
+
+int32_t CXmlDB::FindNamedSibling(int32_t parent, int32_t after, const char* name) const {
+    int32_t cand = after ? pos_[after].next : pos_[parent].firstChild;
+    if (!name || !*name) return cand;
+    const char* t = doc_.c_str();
+    const int32_t wantedLen = int32_t(std::strlen(name));
+    for (; cand; cand = pos_[cand].next) {
+        int32_t q = SkipWs(t, pos_[cand].start + 1);
+        if (!t[q]) continue;
+        int32_t e = q;
+        if (Cls(static_cast<unsigned char>(t[e])) & kTokDelim) ++e;
+        else while (!(Cls(static_cast<unsigned char>(t[e])) & kTokDelim)) ++e;
+        if (NameMatch(t + q, e - q, name, wantedLen)) return cand;
+    }
+    return 0;
+}
+
+bool CXmlDB::FindElem(const char* name) {
+    if (pos_.Allocated() == 0) return false;
+    int32_t r = FindNamedSibling(parent_, main_, name);
+    if (!r) return false;
+    SetMain(r);
+    parent_ = pos_[r].parent;
+    child_ = 0;
+    return true;
+}
+
+bool CXmlDB::FindChildElem(const char* name) {
+    if (pos_.Allocated() == 0) return false;
+    if (!main_ && !FindElem(nullptr)) return false;
+    int32_t r = FindNamedSibling(main_, child_, name);
+    if (!r) return false;
+    child_ = r;
+    SetMain(pos_[r].parent);
+    parent_ = pos_[main_].parent;
+    return true;
+}
+
+bool CXmlDB::IntoElem() {
+    if (!main_ || mainKind_ != 1) return false;
+    parent_ = main_;
+    SetMain(child_);
+    child_ = 0;
+    return true;
+}
+
+bool CXmlDB::OutOfElem() {
+    if (!parent_) return false;
+    child_ = main_;
+    SetMain(parent_);
+    parent_ = pos_[main_].parent;
+    return true;
+}
+
+void CXmlDB::ResetPos() {
+    parent_ = 0;
+    SetMain(0);
+    child_ = 0;
+}
+
+void CXmlDB::ResetMainPos() {
+    SetMain(0);
+    child_ = 0;
+}
+
+void CXmlDB::ResetChildPos() { child_ = 0; }
+
+bool CXmlDB::SavePos(const char* name) {
+    if (!name) return false;
+    int32_t rec, what;
+    if (child_) { rec = child_; what = 2; }
+    else if (main_) { rec = main_; what = 1; }
+    else { rec = parent_; what = 0; }
+    what |= 4;
+    if (!saved_) saved_ = new SavedPosMap;
+    int b = SavedPosMap::BucketOf(name);
+    if (!saved_->bucket[b]) {
+        saved_->bucket[b] = new NamedPosition[2];
+        saved_->size[b] = 2;
+        saved_->bucket[b][1].flags = 8;
+    }
+    NamedPosition* arr = saved_->bucket[b];
+    int32_t i = 0;
+    for (;; ++i) {
+        NamedPosition& e = arr[i];
+        if (!(e.flags & 4) || e.name == name) break;
+        if (e.flags & 8) {
+            int32_t n = i * 2 + 12;
+            auto* grown = new NamedPosition[size_t(n)];
+            for (int32_t k = 0; k <= i; ++k) grown[k] = std::move(arr[k]);
+            grown[i].flags &= ~8;
+            grown[n - 1].flags = 8;
+            delete[] arr;
+            saved_->bucket[b] = arr = grown;
+            saved_->size[b] = n;
+            ++i;
+            break;
+        }
+    }
+    NamedPosition& e = arr[i];
+    e.name = name;
+    e.record = rec;
+    e.flags = what | (e.flags & 8);
+    return true;
+}
+
+bool CXmlDB::RestorePos(const char* name) {
+    if (!name || !saved_) return false;
+    NamedPosition* arr = saved_->bucket[SavedPosMap::BucketOf(name)];
+    if (!arr) return false;
+    for (int32_t i = 0;; ++i) {
+        const NamedPosition& e = arr[i];
+        if (!(e.flags & 4)) return false;
+        if (e.name == name) {
+            int32_t r = e.record;
+            if (e.flags & 2) {
+                child_ = r;
+                SetMain(pos_[r].parent);
+                parent_ = pos_[main_].parent;
+            } else if (e.flags & 1) {
+                SetMain(r);
+                child_ = 0;
+                parent_ = pos_[r].parent;
+            } else {
+                parent_ = r;
+                SetMain(0);
+                child_ = 0;
+            }
+            return true;
+        }
+        if (e.flags & 8) return false;
+    }
+}
+
+void CXmlDB::CleanSavedPositions() {
+    if (!saved_) return;
+    for (int b = 0; b < SavedPosMap::Buckets; ++b) {
+        NamedPosition* arr = saved_->bucket[b];
+        if (!arr) continue;
+        int32_t n = saved_->size[b], w = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            if (!(arr[i].flags & 4)) break;
+            if (pos_[arr[i].record].flags & Removed) continue;
+            if (w != i) {
+                arr[w].name = std::move(arr[i].name);
+                arr[w].record = arr[i].record;
+                arr[w].flags = (arr[i].flags & ~8) | (arr[w].flags & 8);
+            }
+            ++w;
+        }
+        for (int32_t i = w; i < n; ++i) {
+            arr[i].flags &= 8;
+            arr[i].name.clear();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading
+
+std::string CXmlDB::GetTagNameAt(int32_t i) const {
+    if (i <= 0 || i >= nextFree_) return {};
+    const char* t = doc_.c_str();
+    int32_t q = SkipWs(t, pos_[i].start + 1);
+    if (!t[q]) return {};
+    int32_t e = q;
+    if (Cls(static_cast<unsigned char>(t[e])) & kTokDelim) ++e;
+    else while (!(Cls(static_cast<unsigned char>(t[e])) & kTokDelim)) ++e;
+    return std::string(t + q, size_t(e - q));
+}
+
+std::string CXmlDB::GetDataAt(int32_t i) const {
+    if (i < 0 || i >= nextFree_) return {};
+    const ElemRecord& r = pos_[i];
+    if (r.firstChild) return {};
+    const char* t = doc_.c_str();
+    int32_t cs, ce;
+    if (i == 0) {
+        cs = 0;
+        ce = int32_t(std::strlen(t));
+    } else {
+        if (r.length == r.StartTagLen()) return {};
+        cs = r.start + r.StartTagLen();
+        ce = r.start + r.length - r.EndTagLen();
+    }
+    if (ce <= cs) return {};
+    if (!std::memchr(t + cs, '<', size_t(ce - cs))) return UnescapeText(t + cs, ce - cs);
+    std::string out;
+    ScanCursor c;
+    c.text = t;
+    c.length = int32_t(doc_.size());
+    c.next = cs;
+    ParsedNode node;
+    while (c.next < ce) {
+        int32_t kind = ParseNode(c, node);
+        if (kind == NodeEnd) break;
+        int32_t ns = node.start, nl = node.length;
+        if (ns + nl > ce) nl = ce - ns;
+        if (kind == NodeText) {
+            out += UnescapeText(t + ns, nl);
+        } else if (kind == NodeCData && nl >= 12) {
+            out.append(t + ns + 9, size_t(nl - 12));
+        }
+    }
+    return out;
+}
+
+std::string CXmlDB::GetSubDoc(int32_t i) const {
+    if (i <= 0 || i >= nextFree_) return {};
+    const ElemRecord& r = pos_[i];
+    const char* t = doc_.c_str();
+    int32_t end = r.start + r.length;
+    int32_t q = SkipWs(t, end);
+    if (t[q] == '<' || !t[q]) end = q;
+    return std::string(t + r.start, size_t(end - r.start));
+}
+
+std::string CXmlDB::GetChildSubDoc() const { return child_ ? GetSubDoc(child_) : std::string(); }
+
+namespace {
+
+void TokenizeTag(const char* t, int32_t q, int32_t limit, CXmlDB::AttrCache& out) {
+    out.toks.clear();
+    auto atEnd = [&](int32_t x) { return !t[x] || (limit >= 0 && x >= limit); };
+    int32_t prevEnd = q;
+    bool afterEq = false;
+    for (;;) {
+        while (!atEnd(q) && IsWs(static_cast<unsigned char>(t[q]))) ++q;
+        if (atEnd(q)) break;
+        char b = t[q];
+        if (b == '"' || b == '\'') {
+            int32_t e = q + 1;
+            while (!atEnd(e) && t[e] != b) ++e;
+            out.toks.push_back({q + 1, e - 1, AttrTok::Quoted});
+            q = atEnd(e) ? e : e + 1;
+            afterEq = false;
+            prevEnd = q;
+            continue;
+        }
+        int32_t e = q;
+        if (afterEq) {
+            while (!atEnd(e) && !IsWs(static_cast<unsigned char>(t[e])) && t[e] != '>') ++e;
+        } else {
+            while (!atEnd(e) && !(Cls(static_cast<unsigned char>(t[e])) & kAttrStop)) ++e;
+        }
+        if (e == q) ++e;  // a token that would be empty is the single byte
+        AttrTok::Kind kind = AttrTok::Name;
+        if (afterEq) kind = AttrTok::Value;
+        else if (e == q + 1 && b == '=') kind = AttrTok::Eq;
+        else if (e == q + 1 && (b == '>' || b == '/' || b == '?')) kind = AttrTok::End;
+        if (kind == AttrTok::End) {
+            out.toks.push_back({q, q, kind});
+            break;
+        }
+        out.toks.push_back({q, e - 1, kind});
+        afterEq = kind == AttrTok::Eq;
+        q = e;
+        prevEnd = q;
+    }
+    out.insertAt = prevEnd;
+}
+
+// The attribute scan over the tokens: by name (name match) or, with name null, the n-th.
+// Returns the index of the result token, or -1.
+int32_t ResolveAttrib(const char* t, const std::vector<AttrTok>& toks, const char* name, int n) {
+    const int32_t wantedLen = name ? int32_t(std::strlen(name)) : 0;
+    int32_t found = -1, count = -1;
+    for (size_t i = 0; i < toks.size(); ++i) {
+        const AttrTok& k = toks[i];
+        switch (k.kind) {
+        case AttrTok::Value:
+        case AttrTok::Quoted:
+            if (found >= 0) return (i > 0 && toks[i - 1].kind == AttrTok::Eq) ? int32_t(i) : found;
+            break;
+        case AttrTok::Eq:
+            break;
+        case AttrTok::End:
+            return found;
+        case AttrTok::Name:
+            if (++count == 0) break;  // the tag name
+            if (found >= 0) return found;
+            if (!name) {
+                if (count - 1 == n) return int32_t(i);
+            } else if (NameMatch(t + k.start, k.end - k.start + 1, name, wantedLen)) {
+                found = int32_t(i);
+            }
+            break;
+        }
+    }
+    return found;
+}
+
+std::atomic<uint64_t> g_generation{0};
+
+}  // namespace
+
+
+uint64_t CXmlDB::NextGeneration() { return ++g_generation; }
+
+bool CXmlDB::FindAttrib(ScanCursor& c, const char* name, int n, int32_t limit) const {
+    bool isValue = false;
+    return FindAttribAt(c, name, n, limit, isValue);
+}
+
+bool CXmlDB::FindAttribAt(ScanCursor& c, const char* name, int n, int32_t limit, bool& isValue) const {
+    // A scan from an arbitrary place: the tokens are not kept for the readers.
+    if (!attrCache_) attrCache_ = new AttrCache;
+    AttrCache& cache = *attrCache_;
+    cache.generation = 0;
+    TokenizeTag(c.text, c.next, limit, cache);
+    int32_t r = ResolveAttrib(c.text, cache.toks, name, n);
+    if (r < 0) {
+        c.next = cache.insertAt;
+        isValue = false;
+        return false;
+    }
+    const AttrTok& k = cache.toks[size_t(r)];
+    c.tokenStart = k.start;
+    c.tokenEnd = k.end;
+    c.quoted = k.kind == AttrTok::Quoted;
+    isValue = k.kind == AttrTok::Quoted || k.kind == AttrTok::Value;
+    return true;
+}
+
+int32_t CXmlDB::TagScanLimit(int32_t i) const {
+    const ElemRecord& r = pos_[i];
+    int32_t lim = r.start + r.StartTagLen() - 1;  // the ">" of the start tag
+    if (r.length == r.StartTagLen() && !(r.flags & NotEnded) && lim > r.start && doc_[size_t(lim - 1)] == '/')
+        --lim;  // keep the "/" of "/>" out of reach
+    return lim;
+}
+
+const CXmlDB::AttrCache& CXmlDB::TagTokensOf(int32_t record) const {
+    if (!attrCache_) attrCache_ = new AttrCache;
+    AttrCache& cache = *attrCache_;
+    int32_t from = pos_[record].start + 1;
+    if (cache.generation != generation_ || cache.from != from) {
+        int32_t limit = TagScanLimit(record);
+        TokenizeTag(doc_.c_str(), from, limit, cache);
+        cache.generation = generation_;
+        cache.from = from;
+        cache.limit = limit;
+    }
+    return cache;
+}
+
+std::string CXmlDB::AttribOf(int32_t record, const char* name) const {
+    const AttrCache& cache = TagTokensOf(record);
+    int32_t r = ResolveAttrib(doc_.c_str(), cache.toks, name, -1);
+    if (r < 0) return {};
+    const AttrTok& k = cache.toks[size_t(r)];
+    return UnescapeText(doc_.c_str() + k.start, k.end - k.start + 1);
+}
+
+std::string CXmlDB::GetAttrib(const char* name) const {
+    if (!main_ || mainKind_ != 1 || !name) return {};
+    return AttribOf(main_, name);
+}
+
+std::string CXmlDB::GetChildAttrib(const char* name) const {
+    if (!main_ || mainKind_ != 1 || !child_ || !name) return {};
+    return AttribOf(child_, name);
+}
+
+std::string CXmlDB::GetAttribName(int n) const {
+    if (!main_ || mainKind_ != 1 || n < 0) return {};
+    const AttrCache& cache = TagTokensOf(main_);
+    int32_t r = ResolveAttrib(doc_.c_str(), cache.toks, nullptr, n);
+    if (r < 0) return {};
+    const AttrTok& k = cache.toks[size_t(r)];
+    return std::string(doc_.c_str() + k.start, size_t(k.end - k.start + 1));
+}
+
+std::string CXmlDB::UnescapeText(const char* text, int len) {
+    if (!text) return {};
+    size_t n = len < 0 ? std::strlen(text) : size_t(len);
+    std::string out;
+    out.reserve(n);
+    size_t i = 0;
+    while (i < n) {
+        const void* amp = std::memchr(text + i, '&', n - i);
+        if (!amp) {
+            out.append(text + i, n - i);
+            break;
+        }
+        size_t a = size_t(static_cast<const char*>(amp) - text);
+        out.append(text + i, a - i);
+        i = a;
+        size_t rest = n - i;  // bytes from "&" on
+        if (rest > 1 && text[i + 1] == '#') {
+            size_t semi = 0;
+            for (size_t k = 2; k <= 9 && k < rest; ++k)
+                if (text[i + k] == ';') { semi = k; break; }
+            if (semi) {
+                bool hex = text[i + 2] == 'x';
+                int base = hex ? 16 : 10;
+                size_t k = hex ? 3 : 2;
+                while (k < semi && IsWs(static_cast<unsigned char>(text[i + k]))) ++k;
+                bool neg = false;
+                if (k < semi && (text[i + k] == '+' || text[i + k] == '-')) neg = text[i + k++] == '-';
+                int64_t v = 0;
+                for (; k < semi; ++k) {
+                    char ch = text[i + k];
+                    int d;
+                    if (ch >= '0' && ch <= '9') d = ch - '0';
+                    else if (hex && ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
+                    else if (hex && ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
+                    else break;
+                    v = v * base + d;
+                }
+                if (neg) v = -v;
+                // Zero, negative, surrogate and out-of-range values stay literal: they have no
+                // valid UTF-8 form.
+                if (v > 0 && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) {
+                    AppendUtf8(out, uint32_t(v));
+                    i += semi + 1;
+                    continue;
+                }
+            }
+        } else {
+            static const struct { const char* ref; size_t len; char ch; } kRefs[] = {
+                {"lt;", 3, '<'}, {"amp;", 4, '&'}, {"gt;", 3, '>'}, {"apos;", 5, '\''}, {"quot;", 5, '"'}};
+            bool done = false;
+            for (const auto& r : kRefs) {
+                if (rest > r.len && std::memcmp(text + i + 1, r.ref, r.len) == 0) {
+                    out += r.ch;
+                    i += r.len + 1;
+                    done = true;
+                    break;
+                }
+            }
+            if (done) continue;
+        }
+        out += '&';
+        ++i;
+    }
+    return out;
+}
+
+std::string CXmlDB::EscapeText(const char* text, int options) {
+    if (!text) return {};
+    size_t n = std::strlen(text);
+    std::string out;
+    out.reserve(n + n / 10 + 7);
+    const bool quotes = options & EscapeQuotes;
+    for (size_t i = 0; i < n; ++i) {
+        char c = text[i];
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '&': out += "&amp;"; break;
+        case '>': out += "&gt;"; break;
+        case '\'': if (quotes) out += "&apos;"; else out += c; break;
+        case '"': if (quotes) out += "&quot;"; else out += c; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// Editing
+
+struct CXmlDB::PendingInsert {
+    int32_t options = 0;
+    std::string text;
+    int32_t offset = 0;       // where the new element starts
+    int32_t prev = 0;         // its previous sibling
+    int32_t inserted = 0;     // bytes that went in
+};
+
+bool CXmlDB::FitsAfterGrowth(int64_t delta) const {
+    return int64_t(doc_.size()) + delta <= MaxDocumentLength - 1;
+}
+
+void CXmlDB::ReplaceText(int32_t offset, int32_t count, std::string_view text) {
+    generation_ = NextGeneration();
+    size_t newSize = doc_.size() - size_t(count) + text.size();
+    if (newSize > doc_.capacity()) {
+        size_t grown = newSize + newSize / 2 + 128;
+        doc_.reserve(grown > newSize ? grown : newSize);
+    }
+    doc_.replace(size_t(offset), size_t(count), text.data(), text.size());
+}
+
+void CXmlDB::AdjustOffsets(int32_t e, int32_t d, bool skipChildren) {
+    if (!d) return;
+    auto shiftSubtree = [&](int32_t x) {
+        int32_t n = pos_[x].firstChild;
+        while (n) {
+            pos_[n].start += d;
+            if (pos_[n].firstChild) {
+                n = pos_[n].firstChild;
+                continue;
+            }
+            while (n != x && !pos_[n].next) n = pos_[n].parent;
+            if (n == x) break;
+            n = pos_[n].next;
+        }
+    };
+    if (!skipChildren) shiftSubtree(e);
+    int32_t cur = e;
+    for (;;) {
+        if (pos_[cur].StartTagLen() == 0) break;  // the document record or a placeholder
+        for (int32_t s = pos_[cur].next; s; s = pos_[s].next) {
+            pos_[s].start += d;
+            shiftSubtree(s);
+        }
+        int32_t p = pos_[cur].parent;
+        pos_[p].length += d;
+        cur = p;
+    }
+}
+
+void CXmlDB::LinkElement(int32_t p, int32_t q, int32_t e) {
+    ElemRecord& r = pos_[e];
+    r.parent = p;
+    ElemRecord& pr = pos_[p];
+    if (!q) {
+        int32_t f = pr.firstChild;
+        r.flags |= FirstChild;
+        if (f) {
+            pos_[f].flags &= ~FirstChild;
+            r.next = f;
+            r.prev = pos_[f].prev;
+            pos_[f].prev = e;
+        } else {
+            r.next = 0;
+            r.prev = e;
+        }
+        pr.firstChild = e;
+    } else {
+        r.flags &= ~FirstChild;
+        int32_t after = pos_[q].next;
+        r.next = after;
+        if (after) pos_[after].prev = e;
+        else pos_[pr.firstChild].prev = e;
+        r.prev = q;
+        pos_[q].next = e;
+    }
+    if (p) r.SetLevel(pos_[p].Level() + 1);
+}
+
+int32_t CXmlDB::InsertMarkup(int32_t p, int32_t r, PendingInsert& ins) {
+    ElemRecord& pr = pos_[p];
+    const int32_t opts = ins.options;
+    const bool onlyStart = p && pr.length == pr.StartTagLen();
+    const bool emptyContent = p && !onlyStart && pr.length == pr.StartTagLen() + pr.EndTagLen();
+    const char* t = doc_.c_str();
+
+    int32_t off;
+    if (!r) {
+        if (onlyStart) off = (pr.flags & NotEnded) ? pr.start + pr.StartTagLen() : pr.start + pr.StartTagLen() - 1;
+        else if (opts & (Before | ReplaceContent)) off = pr.start + pr.StartTagLen();
+        else off = p ? pr.start + pr.length - pr.EndTagLen() : int32_t(doc_.size());
+    } else {
+        const ElemRecord& rr = pos_[r];
+        off = (opts & Before) ? rr.start : rr.start + rr.length;
+    }
+    if (!(opts & (NoLineBreak | ReplaceContent)) && !onlyStart) {
+        int32_t q = SkipWs(t, off);
+        if (t[q] == '<' || size_t(q) >= doc_.size()) off = q;
+    }
+
+    if (!r) ins.prev = ((opts & Before) || !pr.firstChild) ? 0 : pos_[pr.firstChild].prev;
+    else if (opts & Before) ins.prev = (pos_[r].flags & FirstChild) ? 0 : pos_[r].prev;
+    else ins.prev = r;
+
+    ins.offset = off;
+    if (!(opts & NoLineBreak)) {
+        if (onlyStart || emptyContent) ins.offset += 2;
+        ins.text += "\r\n";
+    }
+
+    int32_t replaced = 0;
+    if (onlyStart) {
+        // The end tag repeats the name as the parser reads it, so that it closes this element.
+        int32_t ns = pr.start + 1, ne = ns;
+        while (!(Cls(static_cast<unsigned char>(t[ne])) & kNameEnd)) ++ne;
+        std::string name(t + ns, size_t(ne - ns));
+        std::string txt = (opts & NoLineBreak) ? ">" : ">\r\n";
+        txt += ins.text;
+        txt += "</";
+        txt += name;
+        if (pr.flags & NotEnded) {
+            ReplaceText(pr.start + pr.StartTagLen() - 1, 0, txt);
+            pos_[p].flags &= ~NotEnded;
+        } else {
+            ReplaceText(pr.start + pr.StartTagLen() - 2, 1, txt);
+            pos_[p].SetStartTagLen(pos_[p].StartTagLen() - 1);
+            replaced = 1;
+        }
+        pos_[p].SetEndTagLen(int32_t(name.size()) + 3);
+        ins.inserted = int32_t(txt.size());
+    } else if (emptyContent && !(opts & (ReplaceContent | NoLineBreak))) {
+        std::string txt = "\r\n" + ins.text;
+        ReplaceText(pr.start + pr.StartTagLen(), 0, txt);
+        ins.inserted = int32_t(txt.size());
+    } else if (opts & ReplaceContent) {
+        int32_t cs = pr.start + pr.StartTagLen();
+        int32_t ce = pr.start + pr.length - pr.EndTagLen();
+        replaced = ce - cs;
+        ReplaceText(cs, replaced, ins.text);
+        ins.inserted = int32_t(ins.text.size());
+    } else {
+        ReplaceText(off, 0, ins.text);
+        ins.inserted = int32_t(ins.text.size());
+    }
+    return replaced;
+}
+
+bool CXmlDB::AddElem(const char* name, const char* value, int options) {
+    const bool child = options & Child;
+    if (child && (!main_ || mainKind_ != 1)) return false;
+    if (!name || !*name) return false;
+    size_t nameLen = std::strlen(name);
+    std::string markup;
+    int32_t stl, etl;
+    if (value && *value) {
+        std::string esc = EscapeText(value, 0);
+        markup.reserve(nameLen * 2 + esc.size() + 5);
+        markup.append("<").append(name).append(">").append(esc).append("</").append(name).append(">");
+        stl = int32_t(nameLen + 2);
+        etl = int32_t(nameLen + 3);
+    } else {
+        markup.append("<").append(name).append("/>");
+        stl = int32_t(nameLen + 3);
+        etl = 0;
+    }
+    // The packed record fields and the signed offsets bound what can be written.
+    if (nameLen + 3 > size_t(MaxEndTagLength) || !FitsAfterGrowth(int64_t(markup.size()) + 2 * int64_t(nameLen) + 16))
+        return false;
+    const int32_t p = child ? main_ : parent_;
+    const int32_t r = child ? child_ : main_;
+    if (p && pos_[p].length == pos_[p].StartTagLen() && GetTagNameAt(p).size() + 3 > size_t(MaxEndTagLength))
+        return false;
+    const int32_t e = NewRecord();
+    if (!e) return false;
+    PendingInsert ins;
+    ins.options = options;
+    ins.text = std::move(markup);
+    const int32_t len = int32_t(ins.text.size());
+    int32_t replaced = InsertMarkup(p, r, ins);
+    ElemRecord& rec = pos_[e];
+    rec.start = ins.offset;
+    rec.length = len;
+    rec.tagLengths = 0;
+    rec.SetStartTagLen(stl);
+    rec.SetEndTagLen(etl);
+    rec.flags = 0;
+    rec.firstChild = 0;
+    rec.next = 0;
+    rec.prev = 0;
+    LinkElement(p, ins.prev, e);
+    AdjustOffsets(e, ins.inserted - replaced, false);
+    if (child) {
+        child_ = e;
+    } else {
+        SetMain(e);
+        parent_ = p;
+        child_ = 0;
+    }
+    return true;
+}
+
+bool CXmlDB::AddChildElemInt(const char* name, int64_t value, int options) {
+    std::string v = std::to_string(value);
+    return AddElem(name, v.c_str(), options);
+}
+
+bool CXmlDB::AddSubDoc(const char* text, int options) {
+    if (!main_ || mainKind_ != 1) return false;
+    const bool child = options & Child;
+    const int32_t p = child ? main_ : parent_;
+    const int32_t r = child ? child_ : main_;
+    if (!text) text = "";
+    const int64_t textLen = int64_t(std::strlen(text));
+    if (!FitsAfterGrowth(textLen + 1100) || textLen > MaxDocumentLength - 1) return false;
+    if (p && pos_[p].length == pos_[p].StartTagLen() && GetTagNameAt(p).size() + 3 > size_t(MaxEndTagLength))
+        return false;
+    const int32_t ph = NewRecord();
+    if (!ph) return false;
+    std::memset(&pos_[ph], 0, sizeof(ElemRecord));
+    pos_[ph].SetLevel(p ? pos_[p].Level() + 1 : 0);
+
+    ScanCursor cur;
+    cur.text = text;
+    cur.length = int32_t(textLen);
+    const int32_t first = ParseElement(ph, cur);
+    const bool wellFormed = first && !(pos_[ph].flags & ParseFailed);
+    if (pos_[ph].flags & ContentError) pos_[p].flags |= ContentError;
+
+    PendingInsert ins;
+    int32_t textBase = 0;
+    int32_t last = first ? pos_[first].prev : 0;
+    if (wellFormed) {
+        textBase = pos_[first].start;
+        int32_t stop = pos_[last].start + pos_[last].length;
+        ins.text.assign(text + textBase, size_t(stop - textBase));
+        ins.options = options;
+    } else {
+        ins.text.assign(text, size_t(textLen));
+        ins.options = options | NoLineBreak;
+    }
+    int32_t replaced = InsertMarkup(p, r, ins);
+    const int32_t d = ins.inserted - replaced;
+
+    if (first) {
+        int32_t delta = ins.offset - textBase;
+        pos_[first].start += delta;
+        AdjustOffsets(first, delta, false);
+        int32_t q = ins.prev;
+        for (int32_t x = first; x;) {
+            int32_t nx = pos_[x].next;
+            pos_[x].next = 0;
+            pos_[x].flags &= ~FirstChild;
+            LinkElement(p, q, x);
+            q = x;
+            x = nx;
+        }
+        pos_[ph].firstChild = 0;
+        pos_[ph].flags = Removed;
+        AdjustOffsets(q, d, true);
+    } else {
+        pos_[ph].flags = Removed;
+        // No element went in, but the text did: shift what follows it.
+        if (ins.prev) {
+            AdjustOffsets(ins.prev, d, true);
+        } else {
+            pos_[p].length += d;
+            if (p) AdjustOffsets(p, d, false);
+            else AdjustOffsets(0, d, false);
+        }
+    }
+    if (child) {
+        child_ = first;
+    } else {
+        SetMain(first);
+        parent_ = p;
+        child_ = 0;
+    }
+    return wellFormed && first == last;
+}
+
+bool CXmlDB::SetAttrib(int32_t record, const char* name, const char* value) {
+    if (!record || !main_ || mainKind_ != 1 || !name || !*name) return false;
+    if (record >= nextFree_ || (pos_[record].flags & Removed)) return false;
+    std::string quoted = "\"" + EscapeText(value ? value : "", EscapeQuotes) + "\"";
+    ScanCursor c;
+    c.text = doc_.c_str();
+    c.next = pos_[record].start + 1;
+    bool isValue = false;
+    int32_t from, count;
+    std::string txt;
+    if (FindAttribAt(c, name, -1, TagScanLimit(record), isValue)) {
+        if (isValue) {
+            from = c.quoted ? c.tokenStart - 1 : c.tokenStart;
+            int32_t to = c.tokenEnd + 1;
+            if (c.quoted && to < TagScanLimit(record) && doc_[size_t(to)] == doc_[size_t(from)]) ++to;
+            count = to - from;
+            txt = std::move(quoted);
+        } else {
+            // Written without a value: keep the name and give it one.
+            from = c.tokenEnd + 1;
+            count = 0;
+            txt = "=" + quoted;
+        }
+    } else {
+        // Never inside the name as the parser reads it: that would change which end tag
+        // closes the element.
+        const char* t = doc_.c_str();
+        int32_t nameEnd = pos_[record].start + 1;
+        while (!(Cls(static_cast<unsigned char>(t[nameEnd])) & kNameEnd)) ++nameEnd;
+        from = c.next < nameEnd ? nameEnd : c.next;
+        count = 0;
+        txt = std::string(" ") + name + "=" + quoted;
+    }
+    int64_t diff = int64_t(txt.size()) - count;
+    if (!FitsAfterGrowth(diff) || pos_[record].StartTagLen() + diff > MaxStartTagLength) return false;
+    ReplaceText(from, count, txt);
+    ElemRecord& r = pos_[record];
+    r.SetStartTagLen(r.StartTagLen() + int32_t(diff));
+    r.length += int32_t(diff);
+    AdjustOffsets(record, int32_t(diff), false);
+    return true;
+}
+
+bool CXmlDB::SetData(int32_t record, const char* text, int options) {
+    if (!record || record >= nextFree_ || (pos_[record].flags & Removed)) return false;
+    if (pos_[record].firstChild) return false;
+    PendingInsert ins;
+    ins.text = EscapeText(text ? text : "", 0);
+    ins.options = ReplaceContent | NoLineBreak;
+    if (!FitsAfterGrowth(int64_t(ins.text.size()) + 1100)) return false;
+    if (pos_[record].length == pos_[record].StartTagLen() && GetTagNameAt(record).size() + 3 > size_t(MaxEndTagLength))
+        return false;
+    int32_t replaced = InsertMarkup(record, 0, ins);
+    int32_t d = ins.inserted - replaced;
+    pos_[record].length += d;
+    AdjustOffsets(record, d, false);
+    pos_[record].flags &= ~ContentError;
+    return true;
+}
+
+int32_t CXmlDB::RemoveRecord(int32_t e) {
+    ElemRecord& r = pos_[e];
+    const char* t = doc_.c_str();
+    int32_t s = r.start;
+    int32_t end = s + r.length;
+    int32_t q = SkipWs(t, end);
+    if (t[q] == '<' || size_t(q) >= doc_.size()) end = q;
+    ReplaceText(s, end - s, {});
+    AdjustOffsets(e, -(end - s), true);
+
+    int32_t p = pos_[e].parent;
+    int32_t result;
+    if (pos_[e].flags & FirstChild) {
+        int32_t n = pos_[e].next;
+        pos_[p].firstChild = n;
+        if (n) {
+            pos_[n].flags |= FirstChild;
+            pos_[n].prev = pos_[e].prev;
+        }
+        result = 0;
+    } else {
+        int32_t pv = pos_[e].prev;
+        int32_t n = pos_[e].next;
+        pos_[pv].next = n;
+        if (n) pos_[n].prev = pv;
+        else pos_[pos_[p].firstChild].prev = pv;
+        result = pv;
+    }
+    MarkRemoved(e);
+    CleanSavedPositions();
+    return result;
+}
+
+void CXmlDB::MarkRemoved(int32_t e) {
+    int32_t n = pos_[e].firstChild;
+    while (n) {
+        int32_t fc = pos_[n].firstChild;
+        int32_t nextN;
+        if (fc) {
+            nextN = fc;
+        } else {
+            int32_t x = n;
+            while (x != e && !pos_[x].next) x = pos_[x].parent;
+            nextN = x == e ? 0 : pos_[x].next;
+        }
+        pos_[n].flags = Removed;
+        n = nextN;
+    }
+    pos_[e].flags = Removed;
+}
+
+bool CXmlDB::RemoveElem() {
+    if (!main_ || mainKind_ != 1) return false;
+    int32_t q = RemoveRecord(main_);
+    SetMain(q);
+    child_ = 0;
+    return true;
+}
+
+bool CXmlDB::RemoveChildElem() {
+    if (!child_) return false;
+    child_ = RemoveRecord(child_);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Files
+
+bool CXmlDB::ReadTextFile(const char* path, std::string& text, std::string* readResult, int32_t* flags) {
+    std::FILE* f = path ? std::fopen(path, "rb") : nullptr;
+    if (!f) {
+        if (readResult) *readResult = std::strerror(path ? errno : EINVAL);
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+        int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        std::fclose(f);
+        if (readResult) *readResult = std::strerror(err);
+        return false;
+    }
+    int32_t keep = flags ? *flags : 0;
+    text.clear();
+    long size = 0;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    if (size > 0) {
+        text.resize(size_t(size));
+        size_t got = std::fread(text.data(), 1, size_t(size), f);
+        text.resize(got);
+    }
+    if (readResult) *readResult = std::to_string(size) + " bytes";
+    std::fclose(f);
+    if (flags) *flags = keep;
+    return true;
+}
+
+void CXmlDB::Load(const char* path) {
+    std::string text;
+    if (!ReadTextFile(path, text, &error_, &docFlags_)) return;
+    doc_ = std::move(text);
+    ParseDocument();
+}

@@ -1,0 +1,51 @@
+// String helpers of the administration program and the wizard.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Wide-text helpers.
+
+// "<" "&" ">" to entities; with quotes also "'" and '"'.
+std::wstring XmlEscape(const std::wstring& text, bool quotes = false);
+std::string XmlEscape(const std::string& text, bool quotes = false);
+// Splits at every separator; without skipEmpty an empty text gives one empty piece.
+void SplitText(const std::wstring& text, wchar_t separator, std::vector<std::wstring>& out, bool skipEmpty);
+// The same with a separator text (not empty).
+void SplitTextBy(const std::wstring& text, const std::wstring& separator, std::vector<std::wstring>& out,
+                 bool skipEmpty);
+// "%.2f GB" / "%.2f MB" / "%.2f KB" / "%I64u B".
+std::wstring FormatByteSize(uint64_t bytes);
+// "%.2f GB" / "%.2f MB" / "%I64u KB" of a kilobyte count.
+std::wstring FormatKiloByteSize(uint64_t kilobytes);
+// Non-empty and only the digits 0 to 9.
+bool IsAllDigits(const std::wstring& text);
+bool IsAllDigits(const wchar_t* text);
+// Both texts in the system code page, compared ignoring the case of A to Z.
+int CompareUtf8(const std::wstring& a, const std::wstring& b);
+int CompareTextNoCase(const std::wstring& a, const std::wstring& b);
+int CompareAnsiNoCase(const std::wstring& a, const std::wstring& b);
+// The store-folder test: true when the path may be used (empty, or absolute and under none of
+// the system folders).
+bool IsSystemFolderPath(const std::wstring& path);
+bool IsUsableDirectoryPath(const std::wstring& path);
+int IsValidStorePath(const std::wstring& path);  // 1 acceptable, 0 refused
+// Whether the process runs with administrator rights (effective user root on Linux).
+bool IsUserAdmin();
+
+// Narrow-text helpers.
+
+// Removes every character of the set.
+void EraseChars(std::string& text, const char* set);
+// Mode 0 both ends, 1 the left, 2 the right; any other mode changes nothing.
+void TrimString(std::string& text, int mode, const char* set);
+bool FindInList(const std::string& text, const std::vector<std::string>& list, bool ignoreCase);
+std::string ToLowerCopy(const std::string& text);
+// Every occurrence of find (not empty) replaced, left to right; null replacement removes.
+std::string ReplaceAll(const std::string& text, const std::string& find, const char* replacement);
+inline std::string ReplaceAll(const std::string& text, const std::string& find, const std::string& replacement) {
+    return ReplaceAll(text, find, replacement.c_str());
+}
+// Like SplitText, but an empty text gives no pieces.
+void SplitString(const std::string& text, char separator, std::vector<std::string>& out, bool skipEmpty);

@@ -1,0 +1,28 @@
+// Replies from the server: every check and the list reader take any bytes.
+#include "admin/connection/Command.h"
+#include "admin/connection/ResultMessage.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 1 << 16) return 0;
+    std::string reply(reinterpret_cast<const char*>(data), size);
+    std::string text;
+    CheckReply(reply, text);
+    TextOutcome(reply, text);
+    ErrorCodeOutcome(reply, &text);
+    size_t items = 0, count = 0;
+    int r = ReadListReply(reply, "domain", text, [&](const ReplyItem& item) { items += item.size() + 1; }, true,
+                          &count);
+    if (r < 0 || r > 3 || count > kMaxReservedItems) std::abort();
+    ReplyItem info;
+    ReadReplyElement(reply, "info", info);
+    FindReplyElement(reply, "status", text, true);
+    FindRawElement(reply, "content", text);
+    std::wstring message;
+    MessageIcon icon;
+    ResultMessageFor(reply, message, icon);
+    return 0;
+}

@@ -1,0 +1,145 @@
+// A stand-in administration server for tests: TLS on a loopback port with a certificate made
+// at start, several connections at once, each served in its own thread of the test process.
+// It deciphers the command and the session of every request, records it, and answers from
+// what the test scripted. Written with OpenSSL and the standard library only, so that it
+// checks the client independently of the client's own codec and markup code.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// One request as the server saw it.
+struct StandInRequest {
+    int connection = 0;            // 1, 2, ... in order of accept
+    std::string raw;               // the request bytes as received
+    std::string code;              // deciphered command code ("10315"); raw text when not enciphered
+    bool codeEnciphered = false;   // the command content came in the "a" + Base64 form
+    std::string session;           // deciphered session; empty when the request had none
+    bool hasSession = false;
+    bool sessionEnciphered = false;
+    // The value lines after the command, in order: element name and data (unescaped).
+    std::vector<std::pair<std::string, std::string>> elements;
+    bool wellFormed = false;       // envelope "<protocol>\r\n" ... "</protocol>\r\n" as expected
+
+    // The data of the first element of that name ("" when missing).
+    std::string Value(const std::string& name) const;
+    bool Has(const std::string& name) const;
+};
+
+// How to answer one request.
+struct StandInReply {
+    enum class Fault {
+        None,
+        CloseBeforeReply,  // close the connection without answering
+        ResetBeforeReply,  // reset it (RST) without answering
+        CloseMidReply,     // send faultAfter bytes of the reply, then close
+        ResetMidReply,     // send faultAfter bytes, then reset
+        Silent,            // answer nothing and keep the connection open (client times out)
+    };
+    std::string text;              // the reply bytes
+    int delayMs = 0;               // wait before answering
+    bool splitEndMarker = false;   // send the reply so that "</protocol>" spans two TLS records
+    int chunkBytes = 0;            // > 0: send the reply in records of this size
+    std::string trailing;          // bytes sent after the reply, in the same write
+    Fault fault = Fault::None;
+    size_t faultAfter = 0;
+    bool closeAfter = false;       // close the connection after a complete reply
+
+    StandInReply() = default;
+    StandInReply(std::string t) : text(std::move(t)) {}
+    StandInReply(const char* t) : text(t) {}
+};
+
+using StandInHandler = std::function<StandInReply(const StandInRequest&)>;
+
+struct StandInOptions {
+    std::string protocolKey;       // the protocol key text the client uses (required)
+    bool tls = true;
+    // Certificate: self-signed for "localhost" and 127.0.0.1 by default; with caSigned, a leaf
+    // for those names signed by a CA made at start (CaFile() then lets a client trust it).
+    bool caSigned = false;
+    std::string certificateName = "localhost";
+    bool ipv6 = false;             // listen on ::1 instead of 127.0.0.1
+};
+
+class StandInServer {
+public:
+    StandInServer();
+    ~StandInServer();  // stops
+    StandInServer(const StandInServer&) = delete;
+    StandInServer& operator=(const StandInServer&) = delete;
+
+    // Listens on a free loopback port; false with Error() on failure.
+    bool Start(const StandInOptions& options);
+    void Stop();
+    uint16_t Port() const { return m_port; }
+    const std::string& Error() const { return m_error; }
+
+    // Scripting. A queued one-shot reply for a code wins over the standing reply for it, which
+    // wins over the handler; without any, the server answers "<protocol><result>1003</result></protocol>".
+    void SetReply(const std::string& code, StandInReply reply);
+    void QueueReply(const std::string& code, StandInReply reply);
+    void SetHandler(StandInHandler handler);
+    // One-shot faults for the next request whatever its code.
+    void QueueAny(StandInReply reply);
+
+    // Recorded requests, in order of arrival over all connections.
+    std::vector<StandInRequest> Requests() const;
+    size_t RequestCount() const;
+    void ClearRequests();
+    bool WaitForRequests(size_t count, std::chrono::milliseconds timeout) const;
+
+    // Connections accepted so far, and those still open.
+    int AcceptedConnections() const { return m_accepted.load(); }
+    int OpenConnections() const { return m_open.load(); }
+    // Closes every open connection from the server side.
+    void DropConnections();
+
+    // The server certificate: PEM, and its SHA-256 fingerprint as the client forms it
+    // (upper-case hex pairs joined by ':').
+    std::string CertificatePem() const;
+    std::string Fingerprint() const;
+    // A new key and certificate for later connections (a "changed certificate").
+    bool ReplaceCertificate();
+    // With caSigned: a PEM file holding the CA certificate (for SSL_CERT_FILE).
+    std::string CaFile() const { return m_caFile; }
+
+    // The server's own forms, for tests that build replies or check requests by hand.
+    std::string Encipher(const std::string& plain) const;   // "a" + Base64(AES-128-CBC)
+    bool Decipher(const std::string& text, std::string& plain) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    uint16_t m_port = 0;
+    std::string m_error;
+    std::string m_caFile;
+    std::atomic<int> m_accepted{0};
+    std::atomic<int> m_open{0};
+    friend struct Impl;
+};
+
+// Base64 and XML helpers of the stand-in (standard library only), for tests building replies.
+std::string StandInBase64Encode(const std::string& bytes);
+bool StandInBase64Decode(const std::string& text, std::string& bytes);
+std::string StandInXmlEscape(const std::string& text);
+std::string StandInXmlUnescape(const std::string& text);
+
+// Reply builders: "<protocol>\r\n<result>success</result>\r\n" + body + "</protocol>\r\n".
+std::string StandInSuccessReply(const std::string& body = {});
+std::string StandInRefusalReply(const std::string& result, int errorCode = -1);
+// A list: "<name><count>N</count><item>...</item>...</name>" from items of (tag, value) pairs.
+std::string StandInListElement(const std::string& name,
+                               const std::vector<std::vector<std::pair<std::string, std::string>>>& items,
+                               bool withCount = true);

@@ -1,0 +1,260 @@
+// Property sheets and wizards, report lists, trees and date pickers.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Sheet.h"
+#include "platform/ui/UiTest.h"
+
+namespace {
+
+enum { kPageA = 9201, kPageB = 9202, kPageC = 9203, kListForm = 9210 };
+
+void Register() {
+  RegisterDialogs({
+      {kPageA, L"General", {{IDC_STATIC, Ctl::Text, L"Name:"}, {1, Ctl::Edit}}},
+      {kPageB, L"Quota", {{IDC_STATIC, Ctl::Text, L"Size:"}, {1, Ctl::Number}}},
+      {kPageC, L"Done", {{IDC_STATIC, Ctl::Text, L"Finished."}}},
+      {kListForm, L"", {{100, Ctl::ReportList, L"", kCheckBoxes}, {101, Ctl::Tree},
+                        {102, Ctl::Date}}},
+  });
+}
+
+// A page keeps its value in a member; the control only exists once the page was shown.
+struct ValuePage : CPropertyPage {
+  ValuePage(int id, std::wstring v) : CPropertyPage(id), value(std::move(v)) {}
+  std::wstring value;
+  bool refuseLeave = false;
+  int applied = 0;
+  bool OnInitDialog() override {
+    SetDlgItemText(1, value);
+    OnChange(1, [this] { SetModified(); });
+    return true;
+  }
+  bool OnKillActive() override { return !refuseLeave; }
+  bool OnApply() override {
+    value = GetDlgItemText(1);
+    ++applied;
+    return true;
+  }
+};
+
+struct UiSheet : ::testing::Test {
+  void SetUp() override { Register(); }
+  UiTestScope ui;
+};
+
+TEST_F(UiSheet, PagesAreCreatedWhenFirstShownAndUnopenedPagesKeepTheirValues) {
+  ValuePage a(kPageA, L"example.com"), b(kPageB, L"100");
+  CPropertySheet sheet(L"Domain");
+  sheet.AddPage(&a);
+  sheet.AddPage(&b);
+  ui.OnModal<CPropertySheet>([&](CPropertySheet& s) {
+    EXPECT_TRUE(a.IsCreated());
+    EXPECT_FALSE(b.IsCreated());
+    EXPECT_FALSE(s.IsApplyEnabled());
+    a.TypeItemText(1, L"example.org");
+    EXPECT_TRUE(s.IsApplyEnabled());
+    s.ClickItem(IDOK);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(a.value, L"example.org");
+  EXPECT_EQ(a.applied, 1);
+  EXPECT_EQ(b.applied, 0) << "a page never opened is not asked";
+  EXPECT_EQ(b.value, L"100");
+}
+
+TEST_F(UiSheet, APageThatRefusesToBeLeftKeepsTheSheetOpen) {
+  ValuePage a(kPageA, L""), b(kPageB, L"5");
+  CPropertySheet sheet(L"Domain");
+  sheet.AddPage(&a);
+  sheet.AddPage(&b);
+  ui.OnModal<CPropertySheet>([&](CPropertySheet& s) {
+    a.refuseLeave = true;
+    EXPECT_FALSE(s.SetActivePage(1));
+    EXPECT_EQ(s.GetActiveIndex(), 0);
+    s.ClickItem(IDOK);
+    EXPECT_FALSE(s.IsEnded());
+    a.refuseLeave = false;
+    EXPECT_TRUE(s.SetActivePage(1));
+    EXPECT_EQ(s.Page<ValuePage>().GetDlgItemText(1), L"") << "Page<T> finds the first of that type";
+    EXPECT_EQ(b.GetDlgItemText(1), L"5");
+    s.ClickItem(IDCANCEL);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
+struct StepPage : CPropertyPage {
+  using CPropertyPage::CPropertyPage;
+  int next = 0;
+  bool OnSetActive() override {
+    GetSheet()->SetWizardButtons(TemplateId() == kPageC ? PSWIZB_BACK | PSWIZB_FINISH
+                                                        : PSWIZB_BACK | PSWIZB_NEXT);
+    return true;
+  }
+  int OnWizardNext() override { return next; }
+};
+
+TEST_F(UiSheet, WizardMovesWithNextAndBackAndJumpsWhereAPageSays) {
+  StepPage a(kPageA), b(kPageB), c(kPageC);
+  a.next = kPageC;  // skip the quota page
+  CPropertySheet wiz(L"Add mailbox");
+  wiz.SetWizardMode();
+  for (auto* p : {&a, &b, &c}) wiz.AddPage(p);
+  ui.OnModal<CPropertySheet>([&](CPropertySheet& s) {
+    EXPECT_FALSE(s.IsItemEnabled(ID_WIZBACK));
+    s.ClickItem(ID_WIZNEXT);
+    EXPECT_EQ(s.GetActiveIndex(), 2);
+    EXPECT_FALSE(b.IsCreated());
+    EXPECT_TRUE(s.IsItemVisible(ID_WIZFINISH));
+    EXPECT_FALSE(s.IsItemVisible(ID_WIZNEXT));
+    s.ClickItem(ID_WIZBACK);
+    EXPECT_EQ(s.GetActiveIndex(), 1);
+    s.ClickItem(ID_WIZNEXT);
+    s.ClickItem(ID_WIZFINISH);
+  });
+  EXPECT_EQ(wiz.DoModal(), int(ID_WIZFINISH));
+}
+
+struct ListHost : CDialog {
+  ListHost() : CDialog(kListForm) {}
+  CListCtrl list{*this, 100};
+  CTreeCtrl tree{*this, 101};
+  CDateTimeCtrl date{*this, 102};
+};
+
+TEST_F(UiSheet, ReportListKeepsRowsSortsAndReportsColumnLayout) {
+  ListHost h;
+  h.Create();
+  CListCtrl& l = h.list;
+  EXPECT_EQ(l.InsertColumn(0, L"Name", LVCFMT_LEFT, 120), 0);
+  l.InsertColumn(1, L"Size", LVCFMT_RIGHT, 60);
+  const wchar_t* names[] = {L"carol", L"alice", L"bob"};
+  for (int i = 0; i < 3; ++i) {
+    l.InsertItem(i, names[i]);
+    l.SetItemText(i, 1, std::to_wstring(10 * (i + 1)));
+    l.SetItemData(i, 100 + i);
+  }
+  std::vector<std::wstring> before;
+  for (int i = 0; i < 3; ++i) before.push_back(l.GetItemText(i, 0));
+  l.SortItems([&](int a, int b) { return before[a] < before[b]; });
+  EXPECT_EQ(l.GetItemText(0, 0), L"alice");
+  EXPECT_EQ(l.GetItemData(0), 101u) << "data moves with its row";
+  EXPECT_EQ(l.GetItemText(2, 1), L"10");
+  int layoutChanges = 0;
+  l.OnLayoutChanged([&] { ++layoutChanges; });
+  l.SetColumnOrder({1, 0});
+  EXPECT_EQ(l.GetColumnOrder(), (std::vector<int>{1, 0}));
+  l.SetColumnWidth(0, 200);
+  EXPECT_EQ(l.GetColumnWidth(0), 200);
+  EXPECT_GE(layoutChanges, 2);
+  int clicked = -1;
+  l.OnColumnClick([&](int c) { clicked = c; });
+  l.ClickColumn(1);
+  EXPECT_EQ(clicked, 1);
+  l.SetCheck(1, true);
+  EXPECT_TRUE(l.GetCheck(1));
+  EXPECT_FALSE(l.GetCheck(0));
+  l.SelectRow(2);
+  EXPECT_EQ(l.GetSelectedRows(), std::vector<int>{2});
+  EXPECT_TRUE(l.DeleteItem(0));
+  EXPECT_FALSE(l.DeleteItem(7));
+  EXPECT_EQ(l.GetItemCount(), 2);
+}
+
+TEST_F(UiSheet, OwnerDataListAsksForCellsAndHoldsNoRows) {
+  ListHost h;
+  h.Create();
+  h.list.InsertColumn(0, L"Row");
+  h.list.InsertColumn(1, L"Twice");
+  h.list.SetOwnerData([](int r, int c) { return std::to_wstring(c == 0 ? r : 2 * r); });
+  h.list.SetItemCount(100000);
+  EXPECT_EQ(h.list.GetItemCount(), 100000);
+  EXPECT_EQ(h.list.GetItemText(99999, 1), L"199998");
+  EXPECT_EQ(h.list.InsertItem(0, L"x"), -1) << "owner-data lists keep no rows of their own";
+}
+
+TEST_F(UiSheet, TreeWalksItsItemsInOrder) {
+  ListHost h;
+  h.Create();
+  CTreeCtrl& t = h.tree;
+  HTREEITEM root = t.InsertItem(L"System Information");
+  HTREEITEM b = t.InsertItem(L"B", root);
+  HTREEITEM a = t.InsertItem(L"A", root, TVI_FIRST);
+  HTREEITEM c = t.InsertItem(L"C", root, b);
+  t.SetItemData(c, 42);
+  EXPECT_EQ(t.GetChildItem(root), a);
+  EXPECT_EQ(t.GetNextSiblingItem(a), b);
+  EXPECT_EQ(t.GetNextSiblingItem(b), c);
+  EXPECT_EQ(t.GetNextSiblingItem(c), nullptr);
+  EXPECT_EQ(t.GetParentItem(c), root);
+  EXPECT_EQ(t.GetItemData(c), 42u);
+  EXPECT_EQ(t.GetCount(), 4);
+  HTREEITEM seen = nullptr;
+  t.OnSelChanged([&](HTREEITEM i) { seen = i; });
+  t.SelectItem(b);
+  EXPECT_EQ(seen, b);
+  EXPECT_EQ(t.GetSelectedItem(), b);
+}
+
+TEST_F(UiSheet, DatePickerShowsTheConfiguredFormat) {
+  ListHost h;
+  h.Create();
+  h.date.SetFormat(L"dd/MM/yyyy");
+  h.date.SetTime({2026, 3, 7, 10, 20, 30});
+  EXPECT_EQ(h.date.GetText(), L"07/03/2026");
+  EXPECT_EQ(h.date.GetTime().day, 7);
+  h.date.SetFormat(L"MM/dd/yyyy");
+  EXPECT_EQ(h.date.GetText(), L"03/07/2026");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiSheet, ImageStripsGiveRowsAndItemsTheirPictures) {
+  int painted = 0;
+  RegisterImageStrips({{9300, 16, 16, 3, [&](CDC& dc, int i) {
+    ++painted;
+    EXPECT_EQ(dc.Width(), 16);
+    dc.FillSolidRect(0, 0, 16, 16, RGB(i * 80, 0, 0));
+  }}});
+  ListHost h;
+  h.Create();
+  h.list.InsertColumn(0, L"Name");
+  h.list.InsertItem(0, L"a");
+  h.list.SetImageStrip(9300);
+  h.list.SetItemImage(0, 2);
+  EXPECT_EQ(h.list.GetItemImage(0), 2);
+  h.tree.SetImageStrip(9300);
+  HTREEITEM root = h.tree.InsertItem(L"root");
+  h.tree.SetItemImage(root, 1);
+  EXPECT_EQ(h.tree.GetItemImage(root), 1);
+  h.SaveImage(L"/tmp/ui-strip-" + std::to_wstring(getpid()) + L".png");
+  EXPECT_GE(painted, 1) << "cells are painted when first used";
+  std::remove(("/tmp/ui-strip-" + std::to_string(getpid()) + ".png").c_str());
+}
+
+TEST_F(UiSheet, SplitterHoldsPanesAndTheirSizes) {
+  RegisterDialogs({{9310, L"Split", {{1, Ctl::Placeholder, L"", kStretch, 600, 300}}}});
+  CDialog host(9310);
+  host.Create();
+  CSplitterWnd split;
+  ASSERT_TRUE(split.CreateStatic(&host, 1, 2, 1));
+  CFormView left(kPageA);
+  ASSERT_TRUE(left.Create(&split.Pane(0, 0)));
+  EXPECT_TRUE(left.HasItem(1));
+  host.SetWindowSize(800, 400);
+  host.SaveImage(L"/tmp/ui-split-" + std::to_wstring(getpid()) + L".png");
+  split.SetPaneSize(0, 320);
+  EXPECT_EQ(split.GetPaneSize(0), 320);
+  split.SetPaneSize(0, 10);
+  EXPECT_GT(split.GetPaneSize(0), 10) << "a pane is never narrower than its form needs";
+  EXPECT_FALSE(split.CreateStatic(&host, 2, 2, 1)) << "one row or one column";
+  std::remove(("/tmp/ui-split-" + std::to_string(getpid()) + ".png").c_str());
+}
+
+}  // namespace
