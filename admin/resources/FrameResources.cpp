@@ -43,6 +43,22 @@ const std::vector<DialogDef> kForms = {
     {178, L"", {{1015, Ctl::ReportList, L"", kStretch}}},
     {177, L"", {{1015, Ctl::ReportList, L"", kStretch}}},
     {181, L"", {{1015, Ctl::ReportList, L"", kStretch}}},
+    {451, L"Root Password", {
+        {IDC_STATIC, Ctl::Text, L"Root's password"},
+        {1039, Ctl::Edit, L"", kReadOnly, 36},
+        {IDOK, Ctl::DefButton, L"OK"},
+        {IDCANCEL, Ctl::Button, L"Cancel"}}},
+    {381, L"", {
+        {259, Ctl::Picture, L"", 0, 32, 32},
+        {1765, Ctl::Text, L"Static", kSameRow | kWrap, 48},
+        {IDOK, Ctl::DefButton, L"OK"}}},
+    {406, L"Migration", {
+        {IDC_STATIC, Ctl::Text, L"Mail host"},
+        {1046, Ctl::DropList, L"", kSorted, 30},
+        {1639, Ctl::Text, L"Note: \n    1.Only migrate user accounts, mail files are not migrated. "
+                          L"You can copy the mail store directory to new mail host.", kWrap | kNoLabelColumn, 48},
+        {IDOK, Ctl::DefButton, L"OK"},
+        {IDCANCEL, Ctl::Button, L"Cancel"}}},
 };
 
 // The node icons. Each branch has its own colour; its children share the hue with a small

@@ -20,6 +20,7 @@ class CCaptionBar : public CWnd {
   void UpdateColours();
   int AdjustHeight();
   void OnPaint(CDC& dc) override;
+  void OnSysColorChange() override { UpdateColours(); }
   const std::wstring& Caption() const { return caption_; }
   void SetCaption(const std::wstring& text);
   int IconIndex() const { return icon_; }

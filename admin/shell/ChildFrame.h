@@ -77,6 +77,8 @@ class CChildFrame : public CMDIChildWnd {
   CCaptionBarView& GetCaptionBarView() const { return *m_captionView; }
   int CurrentNode() const { return m_currentNode; }
   bool AutoRefresh() const { return m_autoRefresh; }
+  const CMultiViewSplitter& ViewSplitter() const { return m_viewSplitter; }
+  int ViewId(int node) const { return node >= 0 && node < kViewNodes ? m_viewIds[node] : 0; }
   // The class registered for the node, or null for a placeholder view.
   const NodeViewClass* NodeClass(int node) const;
 

@@ -210,6 +210,7 @@ void CDocSelector::ActivateButton(CSwitcherButton* b) {
   if (!b) return;
   KillTimer(kSyncTimer);
   CMDIChildWnd* f = b->Frame();
+  if (f && f->IsChildMinimized()) f->RestoreChild();
   if (f && mdi_) mdi_->MDIActivate(f);
   else if (f) f->MDIActivate();
   if (active_ >= 0 && active_ < int(buttons_.size()) && buttons_[size_t(active_)].get() != b)

@@ -22,6 +22,12 @@ class ReportModel : public QAbstractTableModel {
   int ownerCount = 0;
   bool checkable = false;
   std::function<void(int)> checkChanged;
+  struct CellStyle {
+    QColor colour;
+    bool underline = false;
+  };
+  std::map<std::pair<int, int>, CellStyle> styles;
+  std::map<std::pair<int, int>, QString> tips;
 
   int rowCount(const QModelIndex& p = {}) const override {
     if (p.isValid()) return 0;
@@ -47,7 +53,19 @@ class ReportModel : public QAbstractTableModel {
         if (checkable && i.column() == 0 && !ownerData)
           return rows[i.row()].checked ? Qt::Checked : Qt::Unchecked;
         return {};
+      case Qt::ToolTipRole: {
+        auto it = tips.find({i.row(), i.column()});
+        return it == tips.end() ? QVariant() : QVariant(it->second);
+      }
+      case Qt::FontRole: {
+        auto it = styles.find({i.row(), i.column()});
+        if (it == styles.end() || !it->second.underline) return {};
+        QFont f;
+        f.setUnderline(true);
+        return f;
+      }
       case Qt::ForegroundRole:
+        if (auto it = styles.find({i.row(), i.column()}); it != styles.end()) return it->second.colour;
         if (!ownerData) {
           auto& cs = rows[i.row()].colours;
           auto it = cs.find(i.column());
@@ -115,8 +133,15 @@ class ReportView : public QTreeView {
   ReportModel* model;
   std::function<void(int)> columnClick, dblClick, rightClick, checkChanged;
   std::function<void()> selChanged, layoutChanged;
+  std::function<void(int, int)> headerMenu, mouseMove, leftDown;
  protected:
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (mouseMove) mouseMove(int(e->position().x()), int(e->position().y()));
+    QTreeView::mouseMoveEvent(e);
+  }
   void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && leftDown)
+      leftDown(int(e->position().x()), int(e->position().y()));
     QTreeView::mousePressEvent(e);
     if (e->button() == Qt::RightButton && rightClick) {
       QModelIndex i = indexAt(e->position().toPoint());
@@ -145,6 +170,12 @@ QWidget* MakeReportListWidget(CWnd::Impl* impl, const CtlDef& c, QWidget* parent
   QObject::connect(v->selectionModel(), &QItemSelectionModel::selectionChanged,
                    impl->Guard([v](const QItemSelection&, const QItemSelection&) {
                      if (v->selChanged) v->selChanged();
+                   }));
+  v->setMouseTracking(true);
+  v->header()->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(v->header(), &QHeaderView::customContextMenuRequested,
+                   impl->Guard([v](const QPoint& p) {
+                     if (v->headerMenu) v->headerMenu(p.x(), p.y());
                    }));
   auto layout = impl->Guard([v](int, int, int) { if (v->layoutChanged) v->layoutChanged(); });
   QObject::connect(v->header(), &QHeaderView::sectionMoved, layout);
@@ -191,10 +222,19 @@ std::wstring CListCtrl::GetColumnHeading(int column) const {
 }
 int CListCtrl::GetColumnWidth(int column) const {
   auto* v = ReportOf(owner_, id_);
-  return v ? v->header()->sectionSize(column) : 0;
+  if (!v || v->header()->isSectionHidden(column)) return 0;
+  return v->header()->sectionSize(column);
 }
 void CListCtrl::SetColumnWidth(int column, int width) {
-  if (auto* v = ReportOf(owner_, id_)) v->header()->resizeSection(column, width);
+  auto* v = ReportOf(owner_, id_);
+  if (!v) return;
+  // width 0 hides the column, as the class library's lists do
+  if (width <= 0) {
+    v->header()->hideSection(column);
+    return;
+  }
+  v->header()->showSection(column);
+  v->header()->resizeSection(column, width);
 }
 std::vector<int> CListCtrl::GetColumnOrder() const {
   std::vector<int> order;
@@ -392,6 +432,66 @@ void CListCtrl::OnLayoutChanged(std::function<void()> h) {
 void CListCtrl::ClickColumn(int column) {
   if (auto* v = ReportOf(owner_, id_)) emit v->header()->sectionClicked(column);
 }
+void CListCtrl::OnHeaderContextMenu(std::function<void(int, int)> h) {
+  if (auto* v = ReportOf(owner_, id_)) v->headerMenu = std::move(h);
+}
+void CListCtrl::ShowHeader(bool show) {
+  if (auto* v = ReportOf(owner_, id_)) v->setHeaderHidden(!show);
+}
+void CListCtrl::SetCellStyle(int row, int column, COLORREF colour, bool underline) {
+  auto* v = ReportOf(owner_, id_);
+  if (!v) return;
+  v->model->styles[{row, column}] = {QC(colour), underline};
+  QModelIndex i = v->model->index(row, column);
+  emit v->model->dataChanged(i, i);
+}
+void CListCtrl::ClearCellStyles() {
+  auto* v = ReportOf(owner_, id_);
+  if (!v) return;
+  v->model->styles.clear();
+  v->model->tips.clear();
+  v->viewport()->update();
+}
+void CListCtrl::SetCellToolTip(int row, int column, const std::wstring& tip) {
+  if (auto* v = ReportOf(owner_, id_)) v->model->tips[{row, column}] = Q(tip);
+}
+void CListCtrl::OnMouseMoveAt(std::function<void(int, int)> h) {
+  if (auto* v = ReportOf(owner_, id_)) v->mouseMove = std::move(h);
+}
+void CListCtrl::OnLButtonDownAt(std::function<void(int, int)> h) {
+  if (auto* v = ReportOf(owner_, id_)) v->leftDown = std::move(h);
+}
+bool CListCtrl::HitTest(int x, int y, int& row, int& column) const {
+  row = column = -1;
+  auto* v = ReportOf(owner_, id_);
+  if (!v) return false;
+  QModelIndex i = v->indexAt(QPoint(x, y));
+  if (!i.isValid()) return false;
+  row = i.row();
+  column = i.column();
+  return true;
+}
+CRect CListCtrl::GetCellRect(int row, int column) const {
+  auto* v = ReportOf(owner_, id_);
+  if (!v) return {};
+  QRect r = v->visualRect(v->model->index(row, column));
+  if (!r.isValid()) return {};
+  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+int CListCtrl::GetTextWidth(const std::wstring& text) const {
+  auto* v = ReportOf(owner_, id_);
+  return v ? v->fontMetrics().horizontalAdvance(Q(text)) : 0;
+}
+int CListCtrl::GetTextHeight() const {
+  auto* v = ReportOf(owner_, id_);
+  return v ? v->fontMetrics().height() : 0;
+}
+int CListCtrl::GetColumnFormat(int column) const {
+  auto* v = ReportOf(owner_, id_);
+  if (!v || column < 0 || column >= int(v->model->aligns.size())) return LVCFMT_LEFT;
+  return v->model->aligns[size_t(column)];
+}
+
 void CListCtrl::DoubleClickRow(int row) {
   if (auto* v = ReportOf(owner_, id_)) emit v->doubleClicked(v->model->index(row, 0));
 }
@@ -402,12 +502,102 @@ namespace {
 class TreeView : public QTreeWidget {
  public:
   using QTreeWidget::QTreeWidget;
-  std::function<void(HTREEITEM)> selChanged, dblClick, rightClick, checkChanged;
+  std::function<void(HTREEITEM)> selChanged, dblClick, rightClick, checkChanged, stateClick;
+  std::function<void(int)> columnClick, keyDown;
+  std::function<void(HTREEITEM)> beginDrag, dragMove;
+  std::function<void()> dragEnd;
+  bool manualChecks = false;
+  QTreeWidgetItem* dropTarget = nullptr;
+  void SetDropTarget(QTreeWidgetItem* item) {
+    if (dropTarget) dropTarget->setBackground(0, QBrush());
+    dropTarget = item;
+    if (item) item->setBackground(0, palette().brush(QPalette::Highlight).color().lighter(160));
+  }
  protected:
+  QPoint pressPos;
+  QTreeWidgetItem* pressItem = nullptr;
+  bool dragging = false;
+  void mouseMoveEvent(QMouseEvent* e) override {
+    QPoint p = e->position().toPoint();
+    if (!dragging && (e->buttons() & Qt::LeftButton) && pressItem && beginDrag &&
+        (p - pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+      dragging = true;
+      beginDrag(reinterpret_cast<HTREEITEM>(pressItem));
+    }
+    if (dragging) {
+      if (dragMove) dragMove(reinterpret_cast<HTREEITEM>(itemAt(p)));
+      return;
+    }
+    QTreeWidget::mouseMoveEvent(e);
+  }
+  // Whether the point lies on the check box of the item under it.
+  bool OnCheckBox(const QPoint& p) {
+    QTreeWidgetItem* item = itemAt(p);
+    if (!item || !(item->data(0, Qt::CheckStateRole).isValid())) return false;
+    QStyleOptionViewItem opt;
+    initViewItemOption(&opt);
+    QModelIndex index = indexFromItem(item, 0);
+    opt.rect = visualRect(index);
+    opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+    opt.index = index;
+    QRect box = style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, this);
+    return box.contains(p);
+  }
   void mousePressEvent(QMouseEvent* e) override {
+    QPoint p = e->position().toPoint();
+    if (manualChecks && e->button() == Qt::LeftButton && OnCheckBox(p)) {
+      QTreeWidgetItem* item = itemAt(p);
+      setCurrentItem(item);
+      if (stateClick) stateClick(reinterpret_cast<HTREEITEM>(item));
+      return;  // the owner decides about the mark
+    }
+    if (e->button() == Qt::LeftButton) {
+      pressPos = p;
+      pressItem = itemAt(p);
+    }
     QTreeWidget::mousePressEvent(e);
     if (e->button() == Qt::RightButton && rightClick)
-      rightClick(reinterpret_cast<HTREEITEM>(itemAt(e->position().toPoint())));
+      rightClick(reinterpret_cast<HTREEITEM>(itemAt(p)));
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    pressItem = nullptr;
+    if (dragging) {
+      dragging = false;
+      if (dragEnd) dragEnd();
+      return;
+    }
+    if (manualChecks && OnCheckBox(e->position().toPoint())) return;
+    QTreeWidget::mouseReleaseEvent(e);
+  }
+  // The class library's virtual-key code of a key.
+  static int VirtualKey(int key) {
+    switch (key) {
+      case Qt::Key_Up: return 0x26;
+      case Qt::Key_Down: return 0x28;
+      case Qt::Key_Left: return 0x25;
+      case Qt::Key_Right: return 0x27;
+      case Qt::Key_Delete: return 0x2E;
+      case Qt::Key_Insert: return 0x2D;
+      case Qt::Key_Return: case Qt::Key_Enter: return 0x0D;
+      case Qt::Key_Escape: return 0x1B;
+      case Qt::Key_Home: return 0x24;
+      case Qt::Key_End: return 0x23;
+      case Qt::Key_PageUp: return 0x21;
+      case Qt::Key_PageDown: return 0x22;
+      case Qt::Key_Tab: return 0x09;
+      case Qt::Key_Backspace: return 0x08;
+      default:
+        if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return 0x70 + (key - Qt::Key_F1);
+        return key & 0xFFFF;
+    }
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (manualChecks && e->key() == Qt::Key_Space) {
+      if (keyDown) keyDown(VirtualKey(e->key()));
+      return;
+    }
+    QTreeWidget::keyPressEvent(e);
+    if (keyDown) keyDown(VirtualKey(e->key()));
   }
 };
 TreeView* TreeOf(CWnd* owner, int id) { return dynamic_cast<TreeView*>(owner->GetImpl()->Item(id)); }
@@ -442,6 +632,7 @@ HTREEITEM CTreeCtrl::InsertItem(const std::wstring& text, HTREEITEM parent, HTRE
   QSignalBlocker b(t);
   auto* item = new QTreeWidgetItem(QStringList{Q(text)});
   if (t->property("checkboxes").toBool()) item->setCheckState(0, Qt::Unchecked);
+  if (t->manualChecks) item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
   QTreeWidgetItem* p = parent == TVI_ROOT ? nullptr : QI(parent);
   auto insertAt = [&](int index) {
     if (p) p->insertChild(index, item);
@@ -652,4 +843,142 @@ void CSplitterWnd::SetFixedPane(int index, int pixels) {
   }
   for (int i = 1; i < s->count(); ++i)
     if (QSplitterHandle* h = s->handle(i)) h->setEnabled(false);
+}
+
+// ---- tree with columns ---------------------------------------------------------------------
+
+bool CTreeCtrl::CreateInPlaceOf(CWnd& owner, int id, bool checkBoxes) {
+  QWidget* place = owner.GetImpl()->Item(id);
+  if (!place || !place->parentWidget()) return false;
+  CtlDef def{id, Ctl::Tree, L"", checkBoxes ? kCheckBoxes : 0u, 0, 0};
+  QWidget* w = MakeTreeWidget(owner.GetImpl(), def, place->parentWidget());
+  w->setMinimumSize(place->minimumSize());
+  w->setSizePolicy(place->sizePolicy());
+  if (auto* lay = place->parentWidget()->layout()) {
+    if (QLayoutItem* old = lay->replaceWidget(place, w, Qt::FindChildrenRecursively)) delete old;
+  } else {
+    w->setGeometry(place->geometry());
+  }
+  place->hide();
+  place->deleteLater();
+  owner.GetImpl()->items[id] = w;
+  auto* t = static_cast<TreeView*>(w);
+  QObject::connect(t->header(), &QHeaderView::sectionClicked, owner.GetImpl()->Guard([t](int c) {
+    if (t->columnClick) t->columnClick(c);
+  }));
+  t->header()->setSectionsClickable(true);
+  t->header()->setStretchLastSection(false);
+  t->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  t->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  t->horizontalScrollBar()->setSingleStep(6);
+  t->setExpandsOnDoubleClick(false);
+  t->setAllColumnsShowFocus(true);
+  w->show();
+  return true;
+}
+int CTreeCtrl::InsertColumn(int column, const std::wstring& heading, int format, int width) {
+  auto* t = TreeOf(owner_, id_);
+  if (!t) return -1;
+  int count = t->headerItem() && !t->isHeaderHidden() ? t->columnCount() : 0;
+  column = std::clamp(column, 0, count);
+  QStringList labels;
+  for (int i = 0; i < count; ++i) labels << t->headerItem()->text(i);
+  labels.insert(column, Q(heading));
+  t->setColumnCount(int(labels.size()));
+  t->setHeaderLabels(labels);
+  t->setHeaderHidden(false);
+  Qt::Alignment a = format == LVCFMT_RIGHT ? Qt::AlignRight : format == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+  t->headerItem()->setTextAlignment(column, a | Qt::AlignVCenter);
+  t->setProperty(("align" + std::to_string(column)).c_str(), int(a));
+  if (width >= 0) t->header()->resizeSection(column, width);
+  return column;
+}
+int CTreeCtrl::GetColumnCount() const {
+  auto* t = TreeOf(owner_, id_);
+  return t && !t->isHeaderHidden() ? t->columnCount() : 0;
+}
+int CTreeCtrl::GetColumnWidth(int column) const {
+  auto* t = TreeOf(owner_, id_);
+  return t ? t->header()->sectionSize(column) : 0;
+}
+void CTreeCtrl::SetColumnWidth(int column, int width) {
+  if (auto* t = TreeOf(owner_, id_)) t->header()->resizeSection(column, width);
+}
+std::wstring CTreeCtrl::GetItemText(HTREEITEM item, int column) const {
+  return item ? W(QI(item)->text(column)) : std::wstring();
+}
+void CTreeCtrl::SetItemText(HTREEITEM item, int column, const std::wstring& text) {
+  if (!item) return;
+  QTreeWidgetItem* i = QI(item);
+  i->setText(column, Q(text));
+  if (QTreeWidget* t = i->treeWidget()) {
+    QVariant a = t->property(("align" + std::to_string(column)).c_str());
+    if (a.isValid()) i->setTextAlignment(column, Qt::Alignment(a.toInt()) | Qt::AlignVCenter);
+  }
+}
+void CTreeCtrl::SetManualChecks(bool manual) {
+  if (auto* t = TreeOf(owner_, id_)) t->manualChecks = manual;
+}
+void CTreeCtrl::OnStateClick(std::function<void(HTREEITEM)> h) {
+  if (auto* t = TreeOf(owner_, id_)) t->stateClick = std::move(h);
+}
+void CTreeCtrl::OnColumnClick(std::function<void(int)> h) {
+  if (auto* t = TreeOf(owner_, id_)) t->columnClick = std::move(h);
+}
+void CTreeCtrl::OnKeyDown(std::function<void(int)> h) {
+  if (auto* t = TreeOf(owner_, id_)) t->keyDown = std::move(h);
+}
+void CTreeCtrl::SortChildren(HTREEITEM parent, const std::function<bool(HTREEITEM, HTREEITEM)>& less) {
+  auto* t = TreeOf(owner_, id_);
+  if (!t) return;
+  QSignalBlocker b(t);
+  QTreeWidgetItem* cur = t->currentItem();
+  QTreeWidgetItem* p = parent == TVI_ROOT ? t->invisibleRootItem() : QI(parent);
+  // keep each child's expanded state across the take and re-insert
+  QList<QTreeWidgetItem*> kids = p->takeChildren();
+  std::vector<std::pair<QTreeWidgetItem*, bool>> expanded;
+  std::function<void(QTreeWidgetItem*)> remember = [&](QTreeWidgetItem* i) {
+    expanded.push_back({i, i->isExpanded()});
+    for (int k = 0; k < i->childCount(); ++k) remember(i->child(k));
+  };
+  for (auto* k : kids) remember(k);
+  std::stable_sort(kids.begin(), kids.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+    return less(HI(a), HI(b));
+  });
+  p->addChildren(kids);
+  for (auto& [i, e] : expanded) i->setExpanded(e);
+  if (cur) t->setCurrentItem(cur);
+}
+void CTreeCtrl::ClickStateIcon(HTREEITEM item) {
+  auto* t = TreeOf(owner_, id_);
+  if (!t || !item) return;
+  if (!t->manualChecks) {
+    QI(item)->setCheckState(0, GetCheck(item) ? Qt::Unchecked : Qt::Checked);
+    return;
+  }
+  t->setCurrentItem(QI(item));
+  if (t->stateClick) t->stateClick(item);
+}
+void CTreeCtrl::ClickColumn(int column) {
+  if (auto* t = TreeOf(owner_, id_)) emit t->header()->sectionClicked(column);
+}
+void CTreeCtrl::DoubleClickItem(HTREEITEM item) {
+  if (auto* t = TreeOf(owner_, id_); t && item) emit t->itemDoubleClicked(QI(item), 0);
+}
+
+void CTreeCtrl::OnBeginDrag(std::function<void(HTREEITEM)> h) {
+  if (auto* t = TreeOf(owner_, id_)) t->beginDrag = std::move(h);
+}
+void CTreeCtrl::OnDragMove(std::function<void(HTREEITEM)> h) {
+  if (auto* t = TreeOf(owner_, id_)) t->dragMove = std::move(h);
+}
+void CTreeCtrl::OnDragEnd(std::function<void()> h) {
+  if (auto* t = TreeOf(owner_, id_)) t->dragEnd = std::move(h);
+}
+void CTreeCtrl::SelectDropTarget(HTREEITEM item) {
+  if (auto* t = TreeOf(owner_, id_)) t->SetDropTarget(QI(item));
+}
+HTREEITEM CTreeCtrl::GetDropHilightItem() const {
+  auto* t = TreeOf(owner_, id_);
+  return t ? HI(t->dropTarget) : nullptr;
 }

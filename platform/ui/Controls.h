@@ -71,6 +71,23 @@ class CListCtrl {
   void OnCheckChanged(std::function<void(int row)> handler);
   // The administrator moved or resized a column (for layout persistence).
   void OnLayoutChanged(std::function<void()> handler);
+  // A right click on the column header, at that point of the list's client area.
+  void OnHeaderContextMenu(std::function<void(int x, int y)> handler);
+  void ShowHeader(bool show);
+  // Cells drawn underlined in a colour (links), and the mouse over or a click on a cell's text.
+  void SetCellStyle(int row, int column, COLORREF colour, bool underline);
+  void ClearCellStyles();
+  void SetCellToolTip(int row, int column, const std::wstring& tip);
+  // Mouse input over the rows, at points of the list's client area (the rows' viewport).
+  void OnMouseMoveAt(std::function<void(int x, int y)> handler);
+  void OnLButtonDownAt(std::function<void(int x, int y)> handler);
+  // The cell under a point; false (row and column -1) when none.
+  bool HitTest(int x, int y, int& row, int& column) const;
+  // A cell's rectangle in the same coordinates; empty when there is no such cell.
+  CRect GetCellRect(int row, int column) const;
+  int GetTextWidth(const std::wstring& text) const;
+  int GetTextHeight() const;
+  int GetColumnFormat(int column) const;
 
   // What a user does, for tests.
   void ClickColumn(int column);
@@ -121,6 +138,35 @@ class CTreeCtrl {
   void OnDblClick(std::function<void(HTREEITEM item)> handler);
   void OnRightClick(std::function<void(HTREEITEM item)> handler);
   void OnCheckChanged(std::function<void(HTREEITEM item)> handler);
+
+  // ---- columns (a tree list): headings above the rows; the tree itself is column 0
+  static bool CreateInPlaceOf(CWnd& owner, int placeholderId, bool checkBoxes);
+  int InsertColumn(int column, const std::wstring& heading, int format = LVCFMT_LEFT,
+                   int width = -1);
+  int GetColumnCount() const;
+  int GetColumnWidth(int column) const;
+  void SetColumnWidth(int column, int width);
+  std::wstring GetItemText(HTREEITEM item, int column) const;
+  void SetItemText(HTREEITEM item, int column, const std::wstring& text);
+  // Check marks then change only through SetCheck; a click on a check box reports
+  // OnStateClick and leaves the mark as it was.
+  void SetManualChecks(bool manual);
+  void OnStateClick(std::function<void(HTREEITEM item)> handler);
+  void OnColumnClick(std::function<void(int column)> handler);
+  void OnKeyDown(std::function<void(int key)> handler);
+  // Reorders the children of parent (TVI_ROOT: the top level); less compares two items.
+  void SortChildren(HTREEITEM parent, const std::function<bool(HTREEITEM, HTREEITEM)>& less);
+  // Dragging an item with the mouse: the start, the item under the mouse while dragging
+  // (null over empty space), the release.
+  void OnBeginDrag(std::function<void(HTREEITEM item)> handler);
+  void OnDragMove(std::function<void(HTREEITEM item)> handler);
+  void OnDragEnd(std::function<void()> handler);
+  void SelectDropTarget(HTREEITEM item);  // null removes the drop highlight
+  HTREEITEM GetDropHilightItem() const;
+  // What a user does, for tests.
+  void ClickStateIcon(HTREEITEM item);
+  void ClickColumn(int column);
+  void DoubleClickItem(HTREEITEM item);
 
  private:
   CWnd* owner_;

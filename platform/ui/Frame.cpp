@@ -591,6 +591,13 @@ void CMDIChildWnd::MDIActivate() {
   if (frame_) frame_->MDIActivate(this);
 }
 void CMDIChildWnd::AdoptByFrame() { adopted_ = true; }
+bool CMDIChildWnd::IsChildMinimized() const {
+  auto* sub = static_cast<QMdiSubWindow*>(sub_);
+  return sub && sub->isMinimized();
+}
+void CMDIChildWnd::RestoreChild() {
+  if (auto* sub = static_cast<QMdiSubWindow*>(sub_)) sub->showNormal();
+}
 void CMDIChildWnd::SendClose() {
   auto* sub = static_cast<SubWindow*>(sub_);
   if (!sub) return;

@@ -99,6 +99,8 @@ class CMDIChildWnd : public CWnd {
   CMDIFrameWnd* GetMDIFrame() const { return frame_; }
   int GetMenuId() const { return menuId_; }
   void MDIActivate();
+  bool IsChildMinimized() const;
+  void RestoreChild();
   // Asks OnClose and, when it agrees, destroys the child. The frame deletes children it
   // owns (AdoptByFrame) once they are closed.
   void SendClose();

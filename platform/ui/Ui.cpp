@@ -1,3 +1,4 @@
+#include <cwctype>
 #include <cstdlib>
 #include <map>
 
@@ -469,4 +470,74 @@ void UiTestScope::SendDoubleClick(CWnd& target, int x, int y, unsigned mk) {
   QMouseEvent dbl(QEvent::MouseButtonDblClick, local, receiver->mapToGlobal(local),
                   Qt::LeftButton, buttons | Qt::LeftButton, mods);
   QApplication::sendEvent(receiver, &dbl);
+}
+
+bool ParseLocaleDateTime(const std::wstring& text, double& days) {
+  // Hand-read, as this runs once per cell of a sorted column: a date of three numbers
+  // separated by "/", "-" or ".", the year first or last (then the locale's order of day and
+  // month), and an optional time "H:mm[:ss]" with "AM"/"PM", after a blank or "T".
+  size_t i = 0, n = text.size();
+  auto blanks = [&] { while (i < n && (text[i] == L' ' || text[i] == L'\t')) ++i; };
+  auto number = [&](int& v, int& digits) {
+    v = 0;
+    digits = 0;
+    while (i < n && text[i] >= L'0' && text[i] <= L'9' && digits < 9) v = v * 10 + (text[i++] - L'0'), ++digits;
+    return digits > 0;
+  };
+  blanks();
+  int f[3], d[3];
+  wchar_t sep = 0;
+  for (int k = 0; k < 3; ++k) {
+    if (!number(f[k], d[k])) return false;
+    if (k < 2) {
+      if (i >= n || (text[i] != L'/' && text[i] != L'-' && text[i] != L'.')) return false;
+      if (k == 0) sep = text[i];
+      else if (text[i] != sep) return false;
+      ++i;
+    }
+  }
+  int year, month, day;
+  if (d[0] == 4) {
+    year = f[0], month = f[1], day = f[2];
+  } else if (d[2] == 4 || d[2] == 2) {
+    year = d[2] == 2 ? 2000 + f[2] - (f[2] >= 50 ? 100 : 0) : f[2];
+    bool dayFirst = SystemDateOrder() == '1';
+    month = dayFirst ? f[1] : f[0];
+    day = dayFirst ? f[0] : f[1];
+  } else {
+    return false;
+  }
+  QDate date(year, month, day);
+  if (!date.isValid()) return false;
+  int hour = 0, minute = 0, second = 0;
+  if (i < n && (text[i] == L'T' || text[i] == L' ')) {
+    ++i;
+    blanks();
+    int dg;
+    if (i < n) {
+      if (!number(hour, dg) || i >= n || text[i] != L':') return false;
+      ++i;
+      if (!number(minute, dg) || dg != 2) return false;
+      if (i < n && text[i] == L':') {
+        ++i;
+        if (!number(second, dg) || dg != 2) return false;
+      }
+      blanks();
+      if (i < n) {
+        std::wstring ap = text.substr(i, 2);
+        for (auto& ch : ap) ch = wchar_t(std::towupper(ch));
+        if (ap == L"AM" || ap == L"PM") {
+          if (hour < 1 || hour > 12) return false;
+          if (ap == L"AM" && hour == 12) hour = 0;
+          if (ap == L"PM" && hour != 12) hour += 12;
+          i += 2;
+        }
+      }
+    }
+  }
+  blanks();
+  if (i != n || hour > 23 || minute > 59 || second > 59) return false;
+  static const QDate epoch(1899, 12, 30);
+  days = double(epoch.daysTo(date)) + (hour * 3600 + minute * 60 + second) / 86400.0;
+  return true;
 }

@@ -70,7 +70,9 @@ enum : unsigned {
   kNoLabelColumn = 0x400,  // a label that spans the row instead of sitting beside its field
   kMultiSelect = 0x800,
   kCheckBoxes = 0x1000,    // list or tree with a check box per item
-  kLarge = 0x2000          // larger text (headings)
+  kLarge = 0x2000,         // larger text (headings)
+  kLowerCase = 0x4000,     // an edit that turns every typed letter into lower case
+  kVScroll = 0x8000        // a multi-line edit that always shows its vertical scroll bar
 };
 
 struct CtlDef {
@@ -198,6 +200,11 @@ bool ImageFileSize(const std::wstring& path, int& width, int& height);
 
 // The date order of the user's locale: '0' month first, '1' day first, '2' year first.
 char SystemDateOrder();
+
+// A date and time as the user's locale writes it ("12/24/2026 10:30", "2026-12-24",
+// "24.12.2026 10:30:15 PM"...), as days since 1899-12-30 with the time as the fraction
+// (one ascending scale, also before 1899). False when the text is not a date.
+bool ParseLocaleDateTime(const std::wstring& text, double& days);
 
 // Runs pending window events (painting, posted messages) without waiting.
 void PumpMessages();

@@ -72,6 +72,16 @@ bool CDC::DrawImageFile(int x, int y, int w, int h, const std::wstring& path) {
   return true;
 }
 
+// Turns what is typed or pasted into lower case (the edit style of the class library).
+class LowerCaseValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    input = input.toLower();
+    return Acceptable;
+  }
+};
+
 void PaintWith(QWidget* w, const std::function<void(CDC&)>& paint) {
   QPainter p(w);
   CDC::Impl impl{&p, w->width(), w->height(), QPoint()};
@@ -112,6 +122,10 @@ void PaintWidget::mouseMoveEvent(QMouseEvent* e) {
   if (!owner_) return QWidget::mouseMoveEvent(e);
   owner_->OnMouseMove(MouseFlags(e->buttons(), e->modifiers()), int(e->position().x()),
                       int(e->position().y()));
+}
+void PaintWidget::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (owner_ && e->type() == QEvent::PaletteChange) owner_->OnSysColorChange();
 }
 void PaintWidget::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
@@ -284,6 +298,29 @@ static QImage WithWindowFrame(const QImage& content, const QString& title, const
   return img;
 }
 
+void CWnd::SetIconPainter(std::function<void(CDC&)> paint) {
+  QWidget* w = impl_->widget;
+  if (!w || !paint) return;
+  QIcon icon;
+  for (int size : {16, 32, 48}) {
+    QPixmap px(size, size);
+    px.fill(Qt::transparent);
+    {
+      QPainter p(&px);
+      p.setRenderHint(QPainter::Antialiasing);
+      CDC::Impl impl{&p, size, size, QPoint()};
+      CDC dc(&impl);
+      paint(dc);
+    }
+    icon.addPixmap(px);
+  }
+  w->setWindowIcon(icon);
+}
+bool CWnd::HasIcon() const {
+  QWidget* w = impl_->widget;
+  return w && !w->windowIcon().isNull() && w->windowIcon().cacheKey() != QApplication::windowIcon().cacheKey();
+}
+
 bool CWnd::SaveImage(const std::wstring& pngPath) {
   QWidget* w = impl_->widget;
   if (!w) return false;
@@ -387,6 +424,26 @@ void CWnd::SetItemLimitText(int id, int chars) {
   if (auto* e = qobject_cast<QLineEdit*>(impl_->Item(id))) e->setMaxLength(chars);
   else if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id)); c && c->lineEdit())
     c->lineEdit()->setMaxLength(chars);
+}
+int CWnd::GetItemLineCount(int id) const {
+  auto* e = qobject_cast<QPlainTextEdit*>(impl_->Item(id));
+  if (!e) return 0;
+  int lines = 0;
+  for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next()) {
+    QTextLayout* l = b.layout();
+    lines += l && l->lineCount() > 0 ? l->lineCount() : 1;
+  }
+  return std::max(lines, 1);
+}
+int CWnd::GetItemFirstVisibleLine(int id) const {
+  auto* e = qobject_cast<QPlainTextEdit*>(impl_->Item(id));
+  return e ? e->verticalScrollBar()->value() : 0;
+}
+void CWnd::LineScrollItem(int id, int lines) {
+  if (auto* e = qobject_cast<QPlainTextEdit*>(impl_->Item(id))) {
+    QScrollBar* sb = e->verticalScrollBar();
+    sb->setValue(sb->value() + lines);
+  }
 }
 void CWnd::SetItemFocus(int id) {
   if (QWidget* w = impl_->Item(id)) w->setFocus();
@@ -521,10 +578,50 @@ void CWnd::SelectComboItem(int id, int index) {
   if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id))) c->setCurrentIndex(index);
   else if (auto* l = qobject_cast<QListWidget*>(impl_->Item(id))) l->setCurrentRow(index);
 }
+namespace {
+class CharFilter : public QObject {
+ public:
+  CharFilter(QObject* parent, std::function<bool(wchar_t)> refuse)
+      : QObject(parent), refuse_(std::move(refuse)) {}
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress) {
+      QString t = static_cast<QKeyEvent*>(e)->text();
+      if (t.size() == 1 && refuse_ && refuse_(wchar_t(t[0].unicode()))) return true;
+    }
+    return QObject::eventFilter(o, e);
+  }
+ private:
+  std::function<bool(wchar_t)> refuse_;
+};
+}  // namespace
+
+void CWnd::SetItemCharFilter(int id, std::function<bool(wchar_t)> refuse) {
+  QWidget* w = impl_->Item(id);
+  if (!w) return;
+  for (auto* old : w->findChildren<CharFilter*>(Qt::FindDirectChildrenOnly)) {
+    w->removeEventFilter(old);
+    old->deleteLater();
+  }
+  w->installEventFilter(new CharFilter(w, std::move(refuse)));
+}
+void CWnd::TypeItemChar(int id, wchar_t ch) {
+  QWidget* w = impl_->Item(id);
+  if (!w) return;
+  QString t = QString(QChar(char16_t(ch)));
+  int key = ch == L'\b' ? Qt::Key_Backspace : ch >= L'a' && ch <= L'z' ? Qt::Key_A + (ch - L'a') : int(QChar(char16_t(ch)).toUpper().unicode());
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, ch == L'\b' ? QString() : t);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, ch == L'\b' ? QString() : t);
+  QApplication::sendEvent(w, &release);
+}
+
 void CWnd::TypeItemText(int id, const std::wstring& text) {
   QWidget* w = impl_->Item(id);
   if (auto* e = qobject_cast<QLineEdit*>(w)) {
-    e->setText(Q(text));
+    QString t = Q(text);
+    if (dynamic_cast<const LowerCaseValidator*>(e->validator())) t = t.toLower();  // as typed
+    e->setText(t);
     emit e->textEdited(e->text());
   } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable()) {
     c->setEditText(Q(text));
@@ -708,6 +805,7 @@ struct Builder {
         if (c.kind == Ctl::Number)
           e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
         if (c.hints & kReadOnly) e->setReadOnly(true);
+        if (c.hints & kLowerCase) e->setValidator(new LowerCaseValidator(e));
         e->setMinimumWidth(Chars(c.width ? c.width : (c.kind == Ctl::Number ? 8 : 28)));
         if (c.width) e->setMaximumWidth(Chars(c.width) + 24);
         QObject::connect(e, &QLineEdit::textChanged, guard([im, ow, id](const QString&) {
@@ -720,6 +818,7 @@ struct Builder {
       case Ctl::MultiEdit: {
         auto* e = new QPlainTextEdit(text, parent);
         if (c.hints & kReadOnly) e->setReadOnly(true);
+        if (c.hints & kVScroll) e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         if (c.height) e->setFixedHeight(fm.lineSpacing() * c.height + 12);
         e->setMinimumWidth(Chars(c.width ? c.width : 40));
         QObject::connect(e, &QPlainTextEdit::textChanged, guard([im, ow, id] {
@@ -968,6 +1067,11 @@ class DialogWidget : public QDialog {
     else QDialog::reject();
   }
  protected:
+  void contextMenuEvent(QContextMenuEvent* e) override {
+    if (!owner_) return;
+    QPoint p = mapFromGlobal(e->globalPos());
+    owner_->ShowSystemMenu(p.x(), p.y());
+  }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     if (!owner_) return;
     QPoint p = e->position().toPoint();
@@ -993,6 +1097,9 @@ bool CDialog::BuildWindow(CWnd* parent) {
   auto* d = new DialogWidget(this, ownerW);
   d->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   impl_->Adopt(d, true);
+  auto* sysMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), d);
+  sysMenuKey->setContext(Qt::WindowShortcut);
+  QObject::connect(sysMenuKey, &QShortcut::activated, impl_->Guard([this] { ShowSystemMenu(0, 0); }));
   if (templateId_) {
     const DialogDef* def = FindDialogTemplate(templateId_);
     if (!def) return false;
@@ -1046,6 +1153,28 @@ bool CDialog::DispatchCommand(int id) {
   if (id == IDOK) { OnOK(); return true; }
   if (id == IDCANCEL) { OnCancel(); return true; }
   return false;
+}
+
+void CDialog::AppendSystemMenu(const MenuItemDef& item) { systemMenu_.push_back(item); }
+
+std::vector<MenuItemDef> CDialog::SystemMenu() const {
+  MenuItemDef close;
+  close.id = int(SC_CLOSE);
+  close.text = L"Close\tAlt+F4";
+  std::vector<MenuItemDef> items{close};
+  items.insert(items.end(), systemMenu_.begin(), systemMenu_.end());
+  return items;
+}
+
+bool CDialog::ShowSystemMenu(int x, int y) {
+  int chosen = TrackPopupMenu(SystemMenu(), this, x, y);
+  if (chosen == 0) return false;
+  OnSysCommand(unsigned(chosen));
+  return true;
+}
+
+void CDialog::OnSysCommand(unsigned command) {
+  if ((command & 0xFFF0) == SC_CLOSE) DispatchCommand(IDCANCEL);
 }
 
 // ---- CFormView -----------------------------------------------------------------------------

@@ -110,6 +110,9 @@ class CWnd {
   void ShowMaximized();
   // Saves what the window shows as a PNG file.
   bool SaveImage(const std::wstring& pngPath);
+  // The window's icon (large and small), drawn by paint into a square CDC of each size.
+  void SetIconPainter(std::function<void(CDC&)> paint);
+  bool HasIcon() const;
 
   // ---- child controls by id
   bool HasItem(int id) const;
@@ -142,6 +145,11 @@ class CWnd {
   void ComboSetCurSel(int id, int index);
   // First item that begins with prefix, ignoring case; -1 when none.
   int ComboFindString(int id, const std::wstring& prefix) const;
+  // Multi-line edits: the number of lines shown (wrapped lines count), the first line in
+  // view, and scrolling by lines (negative: up).
+  int GetItemLineCount(int id) const;
+  int GetItemFirstVisibleLine(int id) const;
+  void LineScrollItem(int id, int lines);
   // Progress bars.
   void SetItemRange(int id, int low, int high);
   void SetItemPos(int id, int pos);
@@ -159,6 +167,10 @@ class CWnd {
   void ClickItem(int id);                     // button press; check box toggle; radio select
   void SelectComboItem(int id, int index);    // a choice in a combo or list box
   void TypeItemText(int id, const std::wstring& text);  // replaces the text, runs OnChange
+  // Typed characters of an edit control for which refuse answers true are swallowed (text
+  // that is pasted or set by the program is not filtered).
+  void SetItemCharFilter(int id, std::function<bool(wchar_t)> refuse);
+  void TypeItemChar(int id, wchar_t ch);  // one key press through the toolkit
   void ClickLink(int id);                     // the control's first link
 
   // ---- timers (a test scope fires them itself)
@@ -173,6 +185,8 @@ class CWnd {
   virtual void OnLButtonUp(unsigned flags, int x, int y) {}
   virtual void OnMouseMove(unsigned flags, int x, int y) {}
   virtual void OnSize(int width, int height) {}
+  // The system colours changed (the toolkit's palette).
+  virtual void OnSysColorChange() {}
 
   // A frameless popup window of that size, owned by owner, painted by OnPaint.
   bool CreatePopup(int width, int height, CWnd* owner);
@@ -196,6 +210,9 @@ class CWnd {
   CWnd* parent_ = nullptr;
 };
 
+// System-menu commands the layer handles itself (the class library's numbers).
+enum : unsigned { SC_CLOSE = 0xF060 };
+
 class CDialog : public CWnd {
  public:
   explicit CDialog(int templateId, CWnd* parent = nullptr);
@@ -210,6 +227,16 @@ class CDialog : public CWnd {
   int Result() const { return result_; }
   bool DispatchCommand(int id) override;
 
+  // The stand-in of the window's system menu: a context menu of the dialog (right click on
+  // its background, or Alt+Space) holding "Close" and the items appended here; the chosen
+  // command goes to OnSysCommand.
+  void AppendSystemMenu(const MenuItemDef& item);  // id 0 and no text: a separator
+  std::vector<MenuItemDef> SystemMenu() const;
+  // Opens the menu at that point of the dialog; false when it was cancelled.
+  bool ShowSystemMenu(int x = 0, int y = 0);
+  // SC_CLOSE cancels the dialog; other commands are ignored.
+  virtual void OnSysCommand(unsigned command);
+
  protected:
   virtual bool OnInitDialog() { return true; }
   virtual void OnOK() { EndDialog(IDOK); }
@@ -223,6 +250,7 @@ class CDialog : public CWnd {
   bool ended_ = false;
   int result_ = IDCANCEL;
   bool inModal_ = false;
+  std::vector<MenuItemDef> systemMenu_;
 };
 
 // A form built from a template inside a parent window (a view of a frame).

@@ -9,6 +9,9 @@
 #include "admin/shell/ChildFrame.h"
 #include "admin/shell/LeftView.h"
 #include "admin/shell/Globals.h"
+#include "admin/shell/GraphCtrl.h"
+#include "admin/shell/ShellDialogs.h"
+#include "admin/shell/TreeList.h"
 #include "admin/shell/Login.h"
 #include "admin/shell/MainFrame.h"
 #include "admin/shell/Splash.h"
@@ -92,6 +95,51 @@ int main(int argc, char** argv) {
       child->SelectNode(23);
       save(frame, "child-frame-antispam");
     }
+  }
+  {
+    // the shell's controls on forms of the tool's own
+    RegisterDialogs({{39001, L"Mail flow", {{100, Ctl::Custom, L"", kStretch, 520, 300}}, 70},
+                     {39002, L"Groups", {{101, Ctl::Placeholder, L"", kStretch, 520, 260}}, 70}});
+    CDialog chart(39001);
+    chart.Create();
+    CGraphCtrl graph;
+    graph.SubclassDlgItem(100, &chart);
+    graph.SetRange(0, 60);
+    graph.SetStep(10);
+    const int values[] = {12, 30, 45, 22, 8, 51, 37, 18};
+    const wchar_t* days[] = {L"Mon", L"Tue", L"Wed", L"Thu", L"Fri", L"Sat", L"Sun", L"Mon"};
+    for (int i = 0; i < 8; ++i) graph.AddBar(values[i], RGB(0x2f, 0x6f, 0xb7), days[i]);
+    chart.SetWindowSize(560, 340);
+    save(chart, "graph");
+
+    CDialog groups(39002);
+    groups.Create();
+    CTreeListWnd list;
+    list.m_checkBoxes = true;
+    list.SubclassDlgItem(101, &groups);
+    CTreeListCtrl& t = list.Tree();
+    t.InsertColumn(0, L"Group", LVCFMT_LEFT, 200);
+    t.InsertColumn(1, L"Members", LVCFMT_RIGHT, 90);
+    t.InsertColumn(2, L"Description", LVCFMT_LEFT, 220);
+    HTREEITEM sales = t.InsertItem(L"sales");
+    t.SetItemText(sales, 1, L"12");
+    t.SetItemText(sales, 2, L"Sales and marketing? both");
+    for (const wchar_t* g : {L"sales-east", L"sales-west"}) {
+      HTREEITEM i = t.InsertItem(g, sales);
+      t.SetItemText(i, 1, L"6");
+    }
+    HTREEITEM it = t.InsertItem(L"it");
+    t.SetItemText(it, 1, L"4");
+    t.SetCheck(it, true);
+    t.Expand(sales);
+    groups.SetWindowSize(560, 300);
+    save(groups, "tree-list");
+
+    CMigrateDlg migrate;
+    migrate.m_host = L"<localhost>";
+    migrate.m_hostList = L"mail2.example.org;mail3.example.org";
+    migrate.Create();
+    save(migrate, "migrate");
   }
   {
     EnableSplashScreen(true);

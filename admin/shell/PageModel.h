@@ -1,0 +1,429 @@
+#pragma once
+// Property pages whose simple fields are a table: control, page member, record element and
+// conversion, with per-field flags for the quirks that differ on purpose. The table drives
+// the three moves of a page:
+//   Fill   record  -> page values   (the view, before the sheet opens)
+//   Read   values  -> record        (the view, after OK)
+//   the data exchange between the values and the controls (when the page opens and when
+//   it is left; leaving refuses text that is too long and numbers that do not fit).
+// The values live apart from the widgets, so a page that was never opened hands back what it
+// was given. Pages with real logic keep it in their own code beside the table.
+#include <algorithm>
+#include <cstdint>
+#include <cwctype>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/ui/Sheet.h"
+
+// One unit of a size field: its text, the shift that turns a typed number into the stored
+// unit, and how many characters may be typed while it is chosen.
+struct SizeUnit {
+  int stringId;
+  int shift;
+  int typingLimit;
+};
+struct SizeUnits {
+  std::vector<SizeUnit> units;
+  int zeroUnit = 0;  // the unit shown for a stored 0
+};
+
+enum class PageFieldKind { Text, Number, Check, Choice, Radio, Size, Bit };
+
+enum : unsigned {
+  kFieldInverted = 0x1,  // a check box that reads "Disable": ticked stores 0; shown ticked
+                         // when the stored value is not 1
+  kFieldLower = 0x2,     // letters are turned to lower case
+  kFieldCut = 0x4,       // read back cut to the limit instead of being refused
+  kFieldClamp = 0x8,     // read back clamped (PageField::clamp)
+  kFieldNoElement = 0x10 // a page member without a record element
+};
+
+template <class R>
+struct PageField {
+  using Member = std::variant<std::monostate, std::wstring R::*, std::uint32_t R::*,
+                              std::uint64_t R::*>;
+  int control = 0;
+  PageFieldKind kind = PageFieldKind::Text;
+  Member member;
+  std::wstring defText;  // edits
+  int defIndex = 0;      // checks, choices, radios, the unit of a size
+  int limit = 0;         // characters the data exchange accepts (0: no limit)
+  unsigned flags = 0;
+  int unitControl = 0;              // Size: the unit drop-down list
+  const SizeUnits* units = nullptr; // Size
+  std::uint32_t mask = 0;           // Bit: the bit of the member this box stands for
+  std::vector<int> radios;          // Radio: the buttons, in value order (control is the first)
+  std::vector<std::wstring> items;  // Choice: the texts of the list, by index
+  struct { std::uint64_t lo = 0, loValue = 0, hi = 0; } clamp;  // below lo -> loValue, above hi -> hi
+};
+
+// Builders, so a table reads as one line per field.
+namespace Field {
+template <class R, class M>
+PageField<R> Text(int id, M R::*m, int limit, unsigned flags = 0) {
+  PageField<R> f;
+  f.control = id;
+  f.kind = PageFieldKind::Text;
+  f.member = m;
+  f.limit = limit;
+  f.flags = flags;
+  return f;
+}
+template <class R, class M>
+PageField<R> Number(int id, M R::*m, int limit, std::wstring def = L"0", unsigned flags = 0) {
+  PageField<R> f;
+  f.control = id;
+  f.kind = PageFieldKind::Number;
+  f.member = m;
+  f.defText = std::move(def);
+  f.limit = limit;
+  f.flags = flags;
+  return f;
+}
+template <class R>
+PageField<R> Check(int id, std::uint32_t R::*m, unsigned flags = 0) {
+  PageField<R> f;
+  f.control = id;
+  f.kind = PageFieldKind::Check;
+  f.member = m;
+  f.flags = flags;
+  return f;
+}
+template <class R>
+PageField<R> Bit(int id, std::uint32_t R::*m, std::uint32_t mask) {
+  PageField<R> f;
+  f.control = id;
+  f.kind = PageFieldKind::Bit;
+  f.member = m;
+  f.mask = mask;
+  return f;
+}
+template <class R>
+PageField<R> Choice(int id, std::uint32_t R::*m, std::vector<std::wstring> items, int def = 0) {
+  PageField<R> f;
+  f.control = id;
+  f.kind = PageFieldKind::Choice;
+  f.member = m;
+  f.items = std::move(items);
+  f.defIndex = def;
+  return f;
+}
+template <class R>
+PageField<R> Radio(std::vector<int> ids, std::uint32_t R::*m, int def = 0) {
+  PageField<R> f;
+  f.control = ids.front();
+  f.kind = PageFieldKind::Radio;
+  f.member = m;
+  f.radios = std::move(ids);
+  f.defIndex = def;
+  return f;
+}
+template <class R, class M>
+PageField<R> Size(int id, M R::*m, int unitId, const SizeUnits& units, std::wstring def,
+                  int defUnit) {
+  PageField<R> f;
+  f.control = id;
+  f.kind = PageFieldKind::Size;
+  f.member = m;
+  f.unitControl = unitId;
+  f.units = &units;
+  f.defText = std::move(def);
+  f.defIndex = defUnit;
+  return f;
+}
+}  // namespace Field
+
+// The page's own copy of its fields: edit texts and the indexes of boxes, lists and radio
+// groups, by control id (a size's unit under the unit list's id).
+struct PageValues {
+  std::map<int, std::wstring> text;
+  std::map<int, int> index;
+};
+
+// The typed number of an edit as an unsigned 64-bit value; false when it does not fit.
+// Only digits are accepted by the edits; anything from the first other character on is
+// ignored, and no digits read as 0.
+bool ParseTypedNumber(const std::wstring& text, std::uint64_t& value);
+// The stored value shown in the largest unit that divides it exactly; 0 in the zero unit.
+void SplitSize(std::uint64_t value, const SizeUnits& units, std::wstring& text, int& unit);
+// "Enter no more than %1 characters." with the limit; the page stays.
+void RefuseTooLong(CWnd& page, int control, int limit);
+// A number that does not fit its element; the page stays.
+void RefuseTooLarge(CWnd& page, int control, std::uint64_t max);
+
+// Moves a page's values by its table. Every function takes the table of its page.
+template <class R>
+class PageTable {
+ public:
+  using Fields = std::vector<PageField<R>>;
+
+  static void Defaults(const Fields& fs, PageValues& v) {
+    for (const auto& f : fs) {
+      switch (f.kind) {
+        case PageFieldKind::Text: case PageFieldKind::Number: v.text[f.control] = f.defText; break;
+        case PageFieldKind::Size:
+          v.text[f.control] = f.defText;
+          v.index[f.unitControl] = f.defIndex;
+          break;
+        default: v.index[f.control] = f.defIndex;
+      }
+    }
+  }
+
+  static void Fill(const Fields& fs, const R& rec, PageValues& v) {
+    for (const auto& f : fs) {
+      if (f.flags & kFieldNoElement) continue;
+      std::uint64_t n = Get(f, rec);
+      switch (f.kind) {
+        case PageFieldKind::Text:
+          if (auto p = std::get_if<std::wstring R::*>(&f.member)) v.text[f.control] = rec.**p;
+          else v.text[f.control] = std::to_wstring(n);
+          break;
+        case PageFieldKind::Number: v.text[f.control] = std::to_wstring(n); break;
+        case PageFieldKind::Check:
+          v.index[f.control] = (f.flags & kFieldInverted) ? (n != 1) : (n != 0);
+          break;
+        case PageFieldKind::Bit: v.index[f.control] = (n & f.mask) != 0; break;
+        case PageFieldKind::Choice: case PageFieldKind::Radio: v.index[f.control] = int(n); break;
+        case PageFieldKind::Size:
+          SplitSize(n, *f.units, v.text[f.control], v.index[f.unitControl]);
+          break;
+      }
+    }
+  }
+
+  static void Read(const Fields& fs, const PageValues& v, R& rec) {
+    for (const auto& f : fs) {
+      if (f.flags & kFieldNoElement) continue;
+      switch (f.kind) {
+        case PageFieldKind::Text:
+          if (auto p = std::get_if<std::wstring R::*>(&f.member)) {
+            std::wstring t = TextOf(v, f.control);
+            if ((f.flags & kFieldCut) && f.limit > 0 && t.size() > size_t(f.limit)) t.resize(f.limit);
+            rec.**p = t;
+          }
+          break;
+        case PageFieldKind::Number: {
+          std::uint64_t n = 0;
+          ParseTypedNumber(TextOf(v, f.control), n);
+          if (f.flags & kFieldClamp) {
+            if (n < f.clamp.lo) n = f.clamp.loValue;
+            else if (n > f.clamp.hi) n = f.clamp.hi;
+          }
+          Set(f, rec, Saturate(f, rec, n));
+          break;
+        }
+        case PageFieldKind::Check: {
+          bool ticked = IndexOf(v, f.control) != 0;
+          Set(f, rec, (f.flags & kFieldInverted) ? !ticked : ticked);
+          break;
+        }
+        case PageFieldKind::Bit: {
+          // bits the page does not show stay as they were
+          std::uint64_t n = Get(f, rec);
+          n = IndexOf(v, f.control) ? (n | f.mask) : (n & ~std::uint64_t(f.mask));
+          Set(f, rec, n);
+          break;
+        }
+        case PageFieldKind::Choice: case PageFieldKind::Radio:
+          Set(f, rec, std::uint64_t(std::max(0, IndexOf(v, f.control))));
+          break;
+        case PageFieldKind::Size: {
+          std::uint64_t n = 0;
+          ParseTypedNumber(TextOf(v, f.control), n);
+          int shift = UnitShift(f, IndexOf(v, f.unitControl));
+          std::uint64_t max = MaxOf(f, rec);
+          Set(f, rec, n > (max >> shift) ? max : n << shift);
+          break;
+        }
+      }
+    }
+  }
+
+  // Values into the controls. Lists are filled when still empty. A stored text longer than
+  // its typing limit raises that edit's limit to its length: it is shown whole, not cut.
+  static void ToControls(CWnd& page, const Fields& fs, const PageValues& v) {
+    for (const auto& f : fs) {
+      switch (f.kind) {
+        case PageFieldKind::Text: case PageFieldKind::Number: {
+          const std::wstring& t = TextOf(v, f.control);
+          page.SetDlgItemText(f.control, t);
+          if (f.limit > 0) page.SetItemLimitText(f.control, std::max<int>(f.limit, int(t.size())));
+          break;
+        }
+        case PageFieldKind::Check: case PageFieldKind::Bit:
+          page.CheckDlgButton(f.control, IndexOf(v, f.control) != 0);
+          break;
+        case PageFieldKind::Choice:
+          if (page.ComboGetCount(f.control) == 0)
+            for (const auto& s : f.items) page.ComboAddString(f.control, s);
+          page.ComboSetCurSel(f.control, IndexOf(v, f.control));
+          break;
+        case PageFieldKind::Radio: {
+          int i = IndexOf(v, f.control);
+          for (size_t k = 0; k < f.radios.size(); ++k) page.CheckDlgButton(f.radios[k], int(k) == i);
+          break;
+        }
+        case PageFieldKind::Size: {
+          if (page.ComboGetCount(f.unitControl) == 0)
+            for (const auto& u : f.units->units) page.ComboAddString(f.unitControl, LoadStringRes(u.stringId));
+          int unit = IndexOf(v, f.unitControl);
+          page.ComboSetCurSel(f.unitControl, unit);
+          const std::wstring& t = TextOf(v, f.control);
+          page.SetDlgItemText(f.control, t);
+          page.SetItemLimitText(f.control, std::max<int>(TypingLimit(f, unit), int(t.size())));
+          break;
+        }
+      }
+    }
+  }
+
+  // Controls into the values, with the checks of the data exchange; false (after a message,
+  // with the focus on the field) keeps the page. On false nothing has been stored.
+  static bool FromControls(CWnd& page, const Fields& fs, PageValues& v, const PageValues& shown) {
+    PageValues out = v;
+    for (const auto& f : fs) {
+      switch (f.kind) {
+        case PageFieldKind::Text: case PageFieldKind::Number: case PageFieldKind::Size: {
+          std::wstring t = page.GetDlgItemText(f.control);
+          if (f.flags & kFieldLower)
+            for (auto& c : t) c = wchar_t(std::towlower(c));
+          int unit = f.kind == PageFieldKind::Size ? page.ComboGetCurSel(f.unitControl) : 0;
+          if (f.kind == PageFieldKind::Size && unit < 0) unit = IndexOf(v, f.unitControl);
+          int limit = f.kind == PageFieldKind::Size ? TypingLimit(f, unit) : f.limit;
+          // a stored value shown whole may be kept as it is
+          bool unchanged = t == TextOf(shown, f.control) &&
+                           (f.kind != PageFieldKind::Size || unit == IndexOf(shown, f.unitControl));
+          if (limit > 0 && int(t.size()) > limit && !unchanged && !(f.flags & kFieldCut)) {
+            RefuseTooLong(page, f.control, limit);
+            return false;
+          }
+          if (f.kind != PageFieldKind::Text && !(f.flags & (kFieldNoElement | kFieldClamp))) {
+            std::uint64_t n = 0;
+            R probe{};
+            std::uint64_t max = MaxOf(f, probe);
+            int shift = f.kind == PageFieldKind::Size ? UnitShift(f, unit) : 0;
+            if (!ParseTypedNumber(t, n) || n > (max >> shift)) {
+              RefuseTooLarge(page, f.control, max >> shift);
+              return false;
+            }
+          }
+          out.text[f.control] = t;
+          if (f.kind == PageFieldKind::Size) out.index[f.unitControl] = unit;
+          break;
+        }
+        case PageFieldKind::Check: case PageFieldKind::Bit:
+          out.index[f.control] = page.IsDlgButtonChecked(f.control);
+          break;
+        case PageFieldKind::Choice:
+          out.index[f.control] = page.ComboGetCurSel(f.control);
+          if (out.index[f.control] < 0) out.index[f.control] = IndexOf(v, f.control);
+          break;
+        case PageFieldKind::Radio:
+          for (size_t k = 0; k < f.radios.size(); ++k)
+            if (page.IsDlgButtonChecked(f.radios[k])) out.index[f.control] = int(k);
+          break;
+      }
+    }
+    v = std::move(out);
+    return true;
+  }
+
+  // A new unit of a size field: the edit's typing limit follows it and the typed number is
+  // cut to that many characters (leftmost kept), without converting it.
+  static void UnitChanged(CWnd& page, const PageField<R>& f, PageValues& v) {
+    int unit = page.ComboGetCurSel(f.unitControl);
+    if (unit < 0) return;
+    v.index[f.unitControl] = unit;
+    std::wstring t = page.GetDlgItemText(f.control);
+    int limit = TypingLimit(f, unit);
+    if (int(t.size()) > limit) t.resize(limit);
+    v.text[f.control] = t;
+    page.SetItemLimitText(f.control, limit);
+    page.SetDlgItemText(f.control, t);
+  }
+
+  static const std::wstring& TextOf(const PageValues& v, int id) {
+    static const std::wstring empty;
+    auto it = v.text.find(id);
+    return it == v.text.end() ? empty : it->second;
+  }
+  static int IndexOf(const PageValues& v, int id) {
+    auto it = v.index.find(id);
+    return it == v.index.end() ? 0 : it->second;
+  }
+  static int TypingLimit(const PageField<R>& f, int unit) {
+    if (!f.units || unit < 0 || unit >= int(f.units->units.size())) return f.limit;
+    return f.units->units[size_t(unit)].typingLimit;
+  }
+  static int UnitShift(const PageField<R>& f, int unit) {
+    if (!f.units || unit < 0 || unit >= int(f.units->units.size())) return 0;
+    return f.units->units[size_t(unit)].shift;
+  }
+
+ private:
+  static std::uint64_t Get(const PageField<R>& f, const R& rec) {
+    if (auto p = std::get_if<std::uint32_t R::*>(&f.member)) return rec.**p;
+    if (auto p = std::get_if<std::uint64_t R::*>(&f.member)) return rec.**p;
+    return 0;
+  }
+  static void Set(const PageField<R>& f, R& rec, std::uint64_t n) {
+    if (auto p = std::get_if<std::uint32_t R::*>(&f.member)) rec.**p = std::uint32_t(n);
+    else if (auto p = std::get_if<std::uint64_t R::*>(&f.member)) rec.**p = n;
+  }
+  static std::uint64_t MaxOf(const PageField<R>& f, const R&) {
+    if (std::holds_alternative<std::uint32_t R::*>(f.member)) return 0xFFFFFFFFull;
+    return ~std::uint64_t(0);
+  }
+  static std::uint64_t Saturate(const PageField<R>& f, const R& rec, std::uint64_t n) {
+    return std::min(n, MaxOf(f, rec));
+  }
+};
+
+// A property page driven by a field table. Derived pages call the base OnInitDialog and
+// OnKillActive first and add their own logic after.
+template <class R>
+class CTablePage : public CPropertyPage {
+ public:
+  using Table = PageTable<R>;
+  CTablePage(int templateId, const std::vector<PageField<R>>& fields)
+      : CPropertyPage(templateId), m_fields(fields) {
+    Table::Defaults(m_fields, m_values);
+  }
+  // record -> values; values -> record
+  virtual void Fill(const R& rec) { Table::Fill(m_fields, rec, m_values); }
+  virtual void Read(R& rec) const { Table::Read(m_fields, m_values, rec); }
+
+  // The page's values (also while its window does not exist).
+  std::wstring& Text(int id) { return m_values.text[id]; }
+  int& Index(int id) { return m_values.index[id]; }
+  const PageValues& Values() const { return m_values; }
+
+  // Data exchange: true into the values (with the checks), false into the controls.
+  bool UpdateData(bool save) {
+    if (!IsCreated()) return true;
+    if (save) return Table::FromControls(*this, m_fields, m_values, m_shown);
+    Table::ToControls(*this, m_fields, m_values);
+    m_shown = m_values;
+    return true;
+  }
+
+ protected:
+  bool OnInitDialog() override {
+    UpdateData(false);
+    for (const auto& f : m_fields)
+      if (f.kind == PageFieldKind::Size) {
+        const PageField<R>* pf = &f;
+        OnSelChange(f.unitControl, [this, pf] { Table::UnitChanged(*this, *pf, m_values); });
+      }
+    return true;
+  }
+  bool OnKillActive() override { return UpdateData(true); }
+
+  const std::vector<PageField<R>>& m_fields;
+  PageValues m_values;
+  PageValues m_shown;  // what the controls were given when the page opened
+};

@@ -1,0 +1,489 @@
+// The child frame: node table per administrator, view switching with the save prompt, the
+// auto-refresh timer, two frames on two servers, and the selector bar.
+#include <memory>
+
+#include "admin/connection/Connection.h"
+#include "admin/shell/CaptionBar.h"
+#include "admin/shell/ChildFrame.h"
+#include "admin/shell/DocSelector.h"
+#include "admin/shell/LeftView.h"
+#include "admin/shell/Login.h"
+#include "admin/shell/MainFrame.h"
+#include "shared/codec/SharedSettings.h"
+#include "shared/net/BlockSocket.h"
+#include "tests/shell/ShellFixture.h"
+#include "tests/support/standin/StandIn.h"
+
+namespace {
+
+struct Calls {
+  int refresh = 0, apply = 0;
+  bool refreshResult = true;
+};
+
+// Views standing in for the real ones of nodes 2, 3 (settings) and 43 (auto).
+struct PlainView : CFormView {
+  static inline Calls calls;
+  PlainView() : CFormView(238) {}
+  bool Refresh() { ++calls.refresh; return calls.refreshResult; }
+};
+struct SettingsView : CFormView {
+  static inline Calls calls;
+  SettingsView() : CFormView(245) {}
+  bool Refresh() {
+    ++calls.refresh;
+    EnableItem(1016, false);
+    EnableItem(1031, false);
+    return calls.refreshResult;
+  }
+  bool Apply() { ++calls.apply; return false; }  // a failing save must not keep the user
+};
+struct AutoView : CFormView {
+  static inline Calls calls;
+  AutoView() : CFormView(174) {}
+  bool Refresh() { ++calls.refresh; return calls.refreshResult; }
+};
+
+class ShellChildFrame : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    RegisterDialogs({{238, L"", {{1000, Ctl::Text, L"services"}}},
+                     {245, L"", {{1001, Ctl::Edit}, {1016, Ctl::Button, L"Apply", kDisabled},
+                                 {1031, Ctl::Button, L"Reset", kDisabled}}},
+                     {174, L"", {{2102, Ctl::Check, L"Auto refresh"}}}});
+    ClearNodeViewClasses();
+    RegisterNodeView<PlainView>(2, 238);
+    RegisterNodeView<SettingsView>(3, 245);
+    RegisterNodeView<AutoView>(43, 174);
+    PlainView::calls = SettingsView::calls = AutoView::calls = {};
+    main = std::make_unique<CMainFrame>();
+    ASSERT_TRUE(main->LoadFrame(kFrameResource));
+  }
+  void TearDown() override {
+    main.reset();
+    ClearNodeViewClasses();
+    ShellFixture::TearDown();
+  }
+  CChildFrame* Open(const std::wstring& host, int adminType = 1) {
+    auto* f = new CChildFrame;
+    f->AdoptByFrame();
+    EXPECT_TRUE(f->Create(main.get(), 129));
+    f->m_data.host = host;
+    f->m_data.adminType = adminType;
+    f->SetWindowText(L"admin@" + host);
+    main->Selector().AddFrameButton(f, 129);
+    f->GetLeftView().FillTree();
+    f->ShowNode(0);
+    return f;
+  }
+  std::unique_ptr<CMainFrame> main;
+};
+
+std::vector<std::wstring> Captions(const CLeftView& v) {
+  std::vector<std::wstring> out;
+  for (auto& n : v.Nodes()) {
+    std::wstring indent;
+    for (int p = n->parent; p >= 0; p = v.Nodes()[size_t(p)]->parent) indent += L"  ";
+    out.push_back(indent + n->caption);
+  }
+  return out;
+}
+
+TEST_F(ShellChildFrame, NodeTablePerAdministrator) {
+  using V = std::vector<std::wstring>;
+  struct Case {
+    const char* what;
+    int type, monitor, sign;
+    V rights;
+    V want;  // indented captions; empty: check only the count
+    size_t count = 0;
+  };
+  const Case cases[] = {
+      {"super", 1, 0, 0, {}, {}, 62},
+      {"domain admin with both permissions", 2, 1, 1, {L"a.example"},
+       {L"System Information", L"  System Setup", L"    Mail Monitoring", L"    Mail Signing",
+        L"    Public Mail Folders", L"  Domain Settings", L"    Domains", L"    Domain Aliases",
+        L"  Users and Groups", L"    Users", L"    Groups", L"    User Aliases",
+        L"  Change Password"}},
+      {"domain admin without permissions", 2, 0, 0, {},
+       {L"System Information", L"  System Setup", L"    Public Mail Folders",
+        L"  Domain Settings", L"    Domains", L"    Domain Aliases", L"  Users and Groups",
+        L"    Users", L"    Groups", L"    User Aliases", L"  Change Password"}},
+      {"role: pop3 in capitals and users", 3, 0, 0, {L"SYS_POP3", L"usr_user"},
+       {L"System Information", L"  System Setup", L"    POP3 Download", L"  Users and Groups",
+        L"    Users", L"  Change Password"}},
+      {"role: queue alone", 3, 0, 0, {L"stat_queue", L"no_such_key"},
+       {L"System Information", L"  System Status", L"    Mail Queue", L"  Change Password"}},
+      {"role: logs", 3, 0, 0, {L"log_log"}, {}, 17},
+      {"role: advanced settings child only", 3, 0, 0, {L"sys_ssl", L"spam_grey"},
+       {L"System Information", L"  System Setup", L"    SSL Certificates", L"  Anti-Spam",
+        L"    Greylisting", L"  Change Password"}},
+      {"unknown type", 7, 1, 1, {L"sys_smtp"}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    CLeftView v;
+    v.m_adminType = c.type;
+    v.m_mailMonitor = c.monitor;
+    v.m_mailSign = c.sign;
+    v.m_rights = c.rights;
+    v.BuildNodeTable();
+    if (c.want.empty()) EXPECT_EQ(v.Nodes().size(), c.count) << c.what;
+    else EXPECT_EQ(Captions(v), c.want) << c.what;
+  }
+}
+
+TEST_F(ShellChildFrame, SuperAdministratorBranchesAndLookups) {
+  CLeftView v;
+  v.m_adminType = 1;
+  v.BuildNodeTable();
+  auto names = [](const std::vector<const NavigationNode*>& ns) {
+    std::vector<int> out;
+    for (auto* n : ns) out.push_back(n->nodeIndex);
+    return out;
+  };
+  EXPECT_EQ(names(v.GetChildNodes(61246)), (std::vector<int>{5, 6}));
+  EXPECT_EQ(names(v.GetChildNodes(61230)), (std::vector<int>{9, 10, 11, 12, 13, 14, 15, 16}));
+  EXPECT_EQ(names(v.GetChildNodes(99999)), (std::vector<int>{1, 23, 33, 36, 42, 49, 65}))
+      << "an unknown caption lists the branches";
+  EXPECT_EQ(v.FindNode(17)->nodeIndex, 0) << "a node no record has gives System Information";
+  EXPECT_EQ(v.FindNode(64)->caption, L"ADMIN");
+}
+
+TEST_F(ShellChildFrame, ShowNodeSetsCaptionAndSwitchingRefreshes) {
+  CChildFrame* f = Open(L"mail.example.org");
+  CCaptionBar& bar = f->GetCaptionBarView().GetCaptionBar();
+  EXPECT_EQ(bar.Caption(), L":: System Information");
+  EXPECT_EQ(bar.IconIndex(), 0);
+  EXPECT_FALSE(f->SwitchView(0)) << "the shown node switches nothing";
+
+  f->SelectNode(2);
+  EXPECT_EQ(f->CurrentNode(), 2);
+  EXPECT_EQ(PlainView::calls.refresh, 1);
+  EXPECT_EQ(bar.Caption(), L":: Services");
+  EXPECT_EQ(f->ViewSplitter().ShownView(1, 0), f->ViewId(2));
+  EXPECT_EQ(f->ViewSplitter().GetView(f->ViewId(2)), f->GetNodeView(2));
+  EXPECT_FALSE(f->SwitchView(2));
+  EXPECT_EQ(PlainView::calls.refresh, 1);
+  f->SelectNode(2);
+  EXPECT_EQ(PlainView::calls.refresh, 2) << "selecting the shown node refreshes it";
+
+  f->SelectNode(150);
+  EXPECT_EQ(f->CurrentNode(), 0) << "out-of-range nodes mean node 0";
+  EXPECT_EQ(f->GetLeftView().SelectedNode(), 0);
+}
+
+TEST_F(ShellChildFrame, NoHostRefreshesNothing) {
+  CChildFrame* f = Open(L"");
+  f->SelectNode(2);
+  EXPECT_EQ(f->CurrentNode(), 2);
+  EXPECT_EQ(PlainView::calls.refresh, 0);
+  f->SelectNode(43);
+  EXPECT_FALSE(ui.HasTimer(f, kAutoRefreshTimer));
+}
+
+TEST_F(ShellChildFrame, LeavingAModifiedSettingsViewAsks) {
+  CChildFrame* f = Open(L"mail.example.org");
+  f->SelectNode(3);
+  CWnd* settings = f->GetNodeView(3);
+  ASSERT_NE(settings, nullptr);
+  f->SelectNode(2);
+  EXPECT_TRUE(ui.Boxes().empty()) << "nothing modified: no question";
+  f->SelectNode(3);
+  settings->EnableItem(1016, true);
+
+  ui.AnswerNext(IDCANCEL);
+  f->SelectNode(2);
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_EQ(ui.Boxes()[0].stringId, 61249);
+  EXPECT_EQ(ui.Boxes()[0].buttons(), unsigned(MB_YESNOCANCEL));
+  EXPECT_EQ(ui.Boxes()[0].icon(), unsigned(MB_ICONQUESTION));
+  EXPECT_EQ(f->CurrentNode(), 3);
+  EXPECT_EQ(f->GetLeftView().SelectedNode(), 3);
+  EXPECT_EQ(f->GetLeftView().Tree().GetSelectedItem(), f->GetLeftView().FindNode(3)->item)
+      << "Cancel puts the tree back on the shown node";
+
+  ui.AnswerNext(IDNO);
+  f->SelectNode(2);
+  EXPECT_EQ(f->CurrentNode(), 2);
+  EXPECT_EQ(SettingsView::calls.apply, 0);
+  EXPECT_TRUE(IsViewModified(settings)) << "No keeps the edits in the hidden view";
+
+  f->SelectNode(3);  // refreshed: Apply is gray again
+  settings->EnableItem(1016, true);
+  ui.AnswerNext(IDYES);
+  f->SelectNode(2);
+  EXPECT_EQ(SettingsView::calls.apply, 1);
+  EXPECT_EQ(f->CurrentNode(), 2) << "a failed save still switches";
+}
+
+TEST_F(ShellChildFrame, PageHelpersMarkTheView) {
+  CChildFrame* f = Open(L"mail.example.org");
+  f->SelectNode(3);
+  CWnd* view = f->GetNodeView(3);
+  // a page inside a sheet inside the view
+  CWnd sheet, page;
+  ASSERT_TRUE(sheet.CreateChildIn(view));
+  ASSERT_TRUE(page.CreateChildIn(&sheet));
+  EXPECT_FALSE(IsViewModified(view));
+  SetPageModified(&page);
+  EXPECT_TRUE(IsViewModified(view));
+  EXPECT_FALSE(view->IsItemEnabled(1031));
+  MarkParentModified(&page);
+  EXPECT_TRUE(view->IsItemEnabled(1031));
+}
+
+TEST_F(ShellChildFrame, AutoRefreshRunsOnlyForTheShownViewOfTheActiveFrame) {
+  CChildFrame* f = Open(L"mail.example.org");
+  f->SelectNode(43);
+  EXPECT_FALSE(ui.HasTimer(f, kAutoRefreshTimer)) << "box not ticked";
+  CWnd* queue = f->GetNodeView(43);
+  queue->CheckDlgButton(2102, true);
+  f->SetAutoRefresh(true);
+  unsigned ms = 0;
+  ASSERT_TRUE(ui.HasTimer(f, kAutoRefreshTimer, &ms));
+  EXPECT_EQ(ms, 15000u);
+  int before = AutoView::calls.refresh;
+  ASSERT_TRUE(ui.FireTimer(f, kAutoRefreshTimer));
+  EXPECT_EQ(AutoView::calls.refresh, before + 1);
+  EXPECT_TRUE(ui.HasTimer(f, kAutoRefreshTimer));
+
+  f->SelectNode(2);
+  EXPECT_FALSE(ui.HasTimer(f, kAutoRefreshTimer)) << "another node stops the cycle";
+  f->SelectNode(43);
+  EXPECT_TRUE(ui.HasTimer(f, kAutoRefreshTimer)) << "back with the box still ticked";
+
+  // a second connection becomes active: the first frame's timer must not refresh
+  CChildFrame* g = Open(L"backup.example.org");
+  ASSERT_EQ(main->ActiveFrame(), g);
+  before = AutoView::calls.refresh;
+  ASSERT_TRUE(ui.FireTimer(f, kAutoRefreshTimer));
+  EXPECT_EQ(AutoView::calls.refresh, before);
+  main->MDIActivate(f);
+  ASSERT_EQ(main->ActiveFrame(), f);
+  ASSERT_TRUE(ui.FireTimer(f, kAutoRefreshTimer));
+  EXPECT_EQ(AutoView::calls.refresh, before + 1) << "active again: the cycle goes on";
+
+  AutoView::calls.refreshResult = false;
+  ASSERT_TRUE(ui.FireTimer(f, kAutoRefreshTimer));
+  EXPECT_FALSE(ui.HasTimer(f, kAutoRefreshTimer)) << "a failed refresh stops the cycle";
+}
+
+TEST_F(ShellChildFrame, CategoryViewListsChildrenOnceAndOpensThem) {
+  CChildFrame* f = Open(L"mail.example.org");
+  f->SelectNode(4);
+  auto* gateway = dynamic_cast<CCategoryView*>(f->GetNodeView(4));
+  ASSERT_NE(gateway, nullptr);
+  f->SelectNode(4);  // refreshed a second time
+  ASSERT_EQ(gateway->List().GetItemCount(), 2);
+  EXPECT_EQ(gateway->List().GetItemText(1, 0), L"ETRN Download");
+  EXPECT_EQ(gateway->List().GetItemImage(1), 6);
+  gateway->OnItemDblClick(1);
+  EXPECT_EQ(f->CurrentNode(), 6);
+  EXPECT_EQ(f->GetCaptionBarView().GetCaptionBar().Caption(), L":: ETRN Download");
+  gateway->OnItemDblClick(7);  // outside the list: nothing
+  EXPECT_EQ(f->CurrentNode(), 6);
+}
+
+TEST_F(ShellChildFrame, CaptionTextStaysClearOfTheIcon) {
+  CCaptionBar bar;
+  bar.SetIcon(3);
+  for (int width : {40, 200, 600}) {
+    CCaptionBar::Geometry g = bar.Layout(width, 32);
+    EXPECT_LE(g.text.right, g.iconX - 2) << width;
+    EXPECT_GE(g.text.Width(), 0) << width;
+    EXPECT_EQ(g.iconY, 8);
+  }
+  EXPECT_FALSE(bar.SetIcon(500)) << "no such cell";
+  EXPECT_EQ(bar.IconIndex(), -1);
+}
+
+// ---- selector bar ---------------------------------------------------------------------------
+
+struct FakeFrame : CMDIChildWnd {};
+
+TEST_F(ShellChildFrame, SelectorGeometry) {
+  struct Case {
+    int barWidth, frames;
+    int width, visible;
+    bool drop;
+  };
+  for (const Case& c : {Case{800, 1, 180, 1, false}, Case{800, 4, 180, 4, false},
+                        Case{700, 4, 171, 3, true}}) {
+    CWnd host;
+    ASSERT_TRUE(host.CreatePopup(c.barWidth, 26, nullptr));
+    CDocSelector bar;
+    ASSERT_TRUE(bar.CreateIn(&host, c.barWidth));
+    std::vector<std::unique_ptr<CChildFrame>> frames;
+    for (int i = 0; i < c.frames; ++i) {
+      frames.push_back(std::make_unique<CChildFrame>());
+      ASSERT_TRUE(frames.back()->Create(main.get(), 129));
+      ASSERT_EQ(bar.AddFrameButton(frames.back().get(), 129), 1);
+    }
+    EXPECT_EQ(bar.ButtonWidth(), c.width) << c.barWidth << " x " << c.frames;
+    EXPECT_EQ(bar.VisibleCount(), c.visible) << c.barWidth << " x " << c.frames;
+    EXPECT_EQ(bar.IsDropButtonShown(), c.drop) << c.barWidth << " x " << c.frames;
+    EXPECT_EQ(bar.Button(0).GetWindowRect().left, 2);
+    EXPECT_EQ(bar.ActiveIndex(), c.frames - 1);
+    EXPECT_EQ(bar.Button(c.frames - 1).State(), 2);
+    if (c.drop) {
+      ui.menuAnswers.push_back(0);
+      bar.ShowHiddenMenu();
+      ASSERT_EQ(ui.menus.size(), 1u);
+      ASSERT_EQ(ui.menus[0].size(), 1u);
+      EXPECT_EQ(ui.menus[0][0].id, 4);
+      EXPECT_TRUE(ui.menus[0][0].flags & kMenuChecked);
+      ui.menus.clear();
+    }
+    for (auto& f : frames) f->SendClose();
+  }
+}
+
+TEST_F(ShellChildFrame, SelectorFollowsActivationAndRemoval) {
+  CChildFrame* a = Open(L"a.example");
+  CChildFrame* b = Open(L"b.example");
+  CDocSelector& bar = main->Selector();
+  ASSERT_EQ(bar.ButtonCount(), 2);
+  EXPECT_EQ(bar.ActiveIndex(), 1);
+  main->MDIActivate(a);
+  EXPECT_EQ(bar.ActiveIndex(), 0);
+  EXPECT_EQ(bar.Button(0).State(), 2);
+  EXPECT_EQ(bar.Button(1).State(), 0);
+  // a click on b's button activates b
+  bar.Button(1).OnLButtonDown(0, 5, 5);
+  bar.Button(1).OnLButtonUp(0, 5, 5);
+  EXPECT_EQ(main->ActiveFrame(), b);
+  EXPECT_EQ(bar.ActiveIndex(), 1);
+  // pressing the active button does nothing
+  bar.Button(1).OnLButtonDown(0, 5, 5);
+  EXPECT_EQ(bar.Button(1).State(), 2);
+  b->SendClose();
+  EXPECT_EQ(bar.ButtonCount(), 1);
+  EXPECT_EQ(bar.Button(0).Frame(), a);
+  EXPECT_EQ(bar.RemoveFrameButton(b), 0);
+}
+
+// ---- two frames on two servers ------------------------------------------------------------
+
+TEST_F(ShellChildFrame, TwoServersKeepTheirOwnConnections) {
+  InitSocketLibrary();
+  StandInOptions o;
+  o.protocolKey = GetSharedServerSettings().adminProtocolKey;
+  StandInServer one, two;
+  ASSERT_TRUE(one.Start(o)) << one.Error();
+  ASSERT_TRUE(two.Start(o)) << two.Error();
+  one.SetReply("12213", "<protocol><result>success</result><maindomain>one.example</maindomain></protocol>");
+  two.SetReply("12213", "<protocol><result>success</result><maindomain>two.example</maindomain></protocol>");
+  auto connect = [&](StandInServer& s) {
+    CChildFrame* f = Open(L"127.0.0.1");
+    f->m_data.port = s.Port();
+    f->m_data.session = L"S";
+    ui.AnswerNext(IDNO);  // trust the test certificate for this login
+    EXPECT_TRUE(ConnectServer(L"127.0.0.1", s.Port(), f->m_socket, ConnectPrompt::Ask));
+    return f;
+  };
+  CChildFrame* a = connect(one);
+  main->AddServerEntry(L"127.0.0.1$one.example", a);
+  CChildFrame* b = connect(two);
+  main->AddServerEntry(L"127.0.0.1$two.example", b);
+
+  ASSERT_EQ(main->ActiveFrame(), b);
+  ASSERT_TRUE(b->ReadPrimaryDomain());
+  EXPECT_EQ(b->m_data.primaryDomain, L"two.example");
+  main->MDIActivate(a);
+  ASSERT_TRUE(a->ReadPrimaryDomain());
+  EXPECT_EQ(a->m_data.primaryDomain, L"one.example");
+  EXPECT_NE(&a->m_caches, &b->m_caches);
+
+  one.ClearRequests();
+  two.ClearRequests();
+  a->SendClose();
+  ASSERT_TRUE(one.WaitForRequests(1, std::chrono::seconds(5)));
+  EXPECT_EQ(one.Requests()[0].code, "101");
+  EXPECT_EQ(two.RequestCount(), 0u) << "the other server hears nothing";
+  ASSERT_EQ(main->ServerList().size(), 1u);
+  EXPECT_EQ(main->ServerList()[0], L"127.0.0.1$two.example")
+      << "the closing frame removes its own entry, not the first one of its host";
+  EXPECT_EQ(main->Selector().ButtonCount(), 1);
+
+  // a server that already dropped the connection: the frame still cleans up
+  two.DropConnections();
+  b->SendClose();
+  EXPECT_TRUE(main->ServerList().empty());
+  EXPECT_EQ(main->Selector().ButtonCount(), 0);
+}
+
+// The Connect command end to end: login, the frame with its tree, the primary domain.
+class ShellConnect : public ShellChildFrame {
+ protected:
+  void SetUp() override {
+    ShellChildFrame::SetUp();
+    InitSocketLibrary();
+    StandInOptions o;
+    o.protocolKey = GetSharedServerSettings().adminProtocolKey;
+    ASSERT_TRUE(server.Start(o)) << server.Error();
+    server.SetReply("100", "<protocol><result>success</result><session>S-1</session>"
+                           "<usertype>1</usertype><adminrange>a.example;b.example</adminrange>"
+                           "<primarydomain>login.example</primarydomain></protocol>");
+  }
+  void Connect() {
+    ui.OnModal<CLoginDlg>([&](CLoginDlg& d) {
+      d.ClickItem(1020);
+      d.SetDlgItemText(1025, L"127.0.0.1");
+      if (d.IsDlgButtonChecked(3)) d.ClickItem(3);
+      d.SetDlgItemText(2134, std::to_wstring(server.Port()));
+      d.SetDlgItemText(1022, L"admin");
+      d.SetDlgItemText(1023, L"pw");
+      d.ClickItem(IDOK);
+    });
+    ui.AnswerNext(IDNO);  // the test certificate, for this login only
+    main->SendCommand(32771);
+  }
+  std::vector<std::string> Codes() {
+    std::vector<std::string> out;
+    for (auto& r : server.Requests()) out.push_back(r.code);
+    return out;
+  }
+  StandInServer server;
+};
+
+TEST_F(ShellConnect, ConnectShowsTheFrameForTheAdministrator) {
+  server.SetReply("12213", "<protocol><result>success</result><maindomain>main.example"
+                           "</maindomain></protocol>");
+  Connect();
+  CChildFrame* f = main->ActiveFrame();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->m_data.adminType, 2);
+  EXPECT_EQ(f->m_data.adminRange, (std::vector<std::wstring>{L"a.example", L"b.example"}));
+  EXPECT_EQ(f->GetLeftView().Nodes().size(), 11u) << "a domain administrator's tree";
+  EXPECT_EQ(f->GetCaptionBarView().GetCaptionBar().Caption(), L":: System Information");
+  EXPECT_EQ(f->m_data.primaryDomain, L"main.example");
+  ASSERT_EQ(main->ServerList().size(), 1u);
+  EXPECT_NE(main->ServerList()[0].find(L"$main.example$"), std::wstring::npos);
+  ASSERT_EQ(main->Selector().ButtonCount(), 1);
+  EXPECT_EQ(main->Selector().Button(0).Caption(), L"admin@127.0.0.1:" + std::to_wstring(server.Port()));
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"100", "12213"}));
+}
+
+TEST_F(ShellConnect, NoPrimaryDomainDisconnects) {
+  server.SetReply("12213", "<protocol><result>1003</result></protocol>");
+  Connect();
+  EXPECT_EQ(main->ActiveFrame(), nullptr);
+  ASSERT_FALSE(ui.Boxes().empty());
+  EXPECT_EQ(ui.Boxes().back().stringId, 61510);
+  EXPECT_TRUE(main->ServerList().empty());
+  EXPECT_EQ(main->Selector().ButtonCount(), 0);
+  ASSERT_TRUE(server.WaitForRequests(3, std::chrono::seconds(5)));
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"100", "12213", "101"}));
+}
+
+TEST_F(ShellChildFrame, PrimaryDomainFailureIsReported) {
+  CChildFrame* f = Open(L"127.0.0.1");
+  f->m_data.port = 1;  // nothing listens: no reply
+  EXPECT_FALSE(f->ReadPrimaryDomain());
+  ASSERT_FALSE(ui.Boxes().empty());
+  EXPECT_EQ(ui.Boxes().back().stringId, 61510);
+  EXPECT_EQ(ui.Boxes().back().icon(), unsigned(MB_ICONERROR));
+}
+
+}  // namespace
