@@ -573,13 +573,14 @@ int32_t Unterminated(CXmlDB::ScanCursor& cur, CXmlDB::ParsedNode& node, const ch
 }
 
 // A node closed by a terminator longer than ">": finds the ">" with the terminator's leading
-// bytes just before it, further from the start of the text than the terminator's length.
-inline int32_t FindTerminator(const unsigned char* t, int32_t q, const char* term, int32_t termLen) {
+// bytes just before it, those bytes lying after the node's "<". Measured from the node, not
+// from the start of the text, so that "<?>" reads the same wherever it stands.
+inline int32_t FindTerminator(const unsigned char* t, int32_t s, int32_t q, const char* term, int32_t termLen) {
     for (;;) {
         const void* gt = std::strchr(reinterpret_cast<const char*>(t + q), '>');
         if (!gt) return -1 - int32_t(std::strlen(reinterpret_cast<const char*>(t + q))) - q;
         q = int32_t(static_cast<const unsigned char*>(gt) - t);
-        if (q > termLen && std::memcmp(t + q - (termLen - 1), term, size_t(termLen - 1)) == 0) return q;
+        if (q - termLen >= s && std::memcmp(t + q - (termLen - 1), term, size_t(termLen - 1)) == 0) return q;
         ++q;
     }
 }
@@ -681,7 +682,7 @@ __attribute__((always_inline)) inline int32_t CXmlDB::ScanNode(ScanCursor& cur, 
 
     if (b == '?') {
         node.kind = NodeProcInstr;
-        int32_t q = FindTerminator(t, s + 2, "?>", 2);
+        int32_t q = FindTerminator(t, s, s + 2, "?>", 2);
         if (q < 0) return Unterminated(cur, node, "Processing instruction", -1 - q);
         end = q;
         goto done;
@@ -698,7 +699,7 @@ __attribute__((always_inline)) inline int32_t CXmlDB::ScanNode(ScanCursor& cur, 
                 if (!b3) return Unterminated(cur, node, "tag", s + 3);
                 if (b3 == '-') {
                     node.kind = NodeComment;
-                    int32_t q = FindTerminator(t, s + 4, "-->", 3);
+                    int32_t q = FindTerminator(t, s, s + 4, "-->", 3);
                     if (q < 0) return Unterminated(cur, node, "Comment", -1 - q);
                     end = q;
                     goto done;
@@ -710,7 +711,7 @@ __attribute__((always_inline)) inline int32_t CXmlDB::ScanNode(ScanCursor& cur, 
                 if (!b3) return Unterminated(cur, node, "tag", s + 3);
                 if (b3 == 'C') {
                     node.kind = NodeCData;
-                    int32_t q = FindTerminator(t, s + 4, "]]>", 3);
+                    int32_t q = FindTerminator(t, s, s + 4, "]]>", 3);
                     if (q < 0) return Unterminated(cur, node, "CDATA Section", -1 - q);
                     end = q;
                     goto done;
@@ -1163,6 +1164,13 @@ bool CXmlDB::FindAttribAt(ScanCursor& c, const char* name, int n, int32_t limit,
     return true;
 }
 
+int32_t CXmlDB::ParserNameLength(int32_t i) const {
+    const char* t = doc_.c_str();
+    int32_t b = pos_[i].start + 1, e = b;
+    while (!(Cls(static_cast<unsigned char>(t[e])) & kNameEnd)) ++e;
+    return e - b;
+}
+
 int32_t CXmlDB::TagScanLimit(int32_t i) const {
     const ElemRecord& r = pos_[i];
     int32_t lim = r.start + r.StartTagLen() - 1;  // the ">" of the start tag
@@ -1415,9 +1423,7 @@ int32_t CXmlDB::InsertMarkup(int32_t p, int32_t r, PendingInsert& ins) {
     int32_t replaced = 0;
     if (onlyStart) {
         // The end tag repeats the name as the parser reads it, so that it closes this element.
-        int32_t ns = pr.start + 1, ne = ns;
-        while (!(Cls(static_cast<unsigned char>(t[ne])) & kNameEnd)) ++ne;
-        std::string name(t + ns, size_t(ne - ns));
+        std::string name(t + pr.start + 1, size_t(ParserNameLength(p)));
         std::string txt = (opts & NoLineBreak) ? ">" : ">\r\n";
         txt += ins.text;
         txt += "</";
@@ -1472,7 +1478,7 @@ bool CXmlDB::AddElem(const char* name, const char* value, int options) {
         return false;
     const int32_t p = child ? main_ : parent_;
     const int32_t r = child ? child_ : main_;
-    if (p && pos_[p].length == pos_[p].StartTagLen() && GetTagNameAt(p).size() + 3 > size_t(MaxEndTagLength))
+    if (p && pos_[p].length == pos_[p].StartTagLen() && ParserNameLength(p) + 3 > MaxEndTagLength)
         return false;
     const int32_t e = NewRecord();
     if (!e) return false;
@@ -1516,7 +1522,7 @@ bool CXmlDB::AddSubDoc(const char* text, int options) {
     if (!text) text = "";
     const int64_t textLen = int64_t(std::strlen(text));
     if (!FitsAfterGrowth(textLen + 1100) || textLen > MaxDocumentLength - 1) return false;
-    if (p && pos_[p].length == pos_[p].StartTagLen() && GetTagNameAt(p).size() + 3 > size_t(MaxEndTagLength))
+    if (p && pos_[p].length == pos_[p].StartTagLen() && ParserNameLength(p) + 3 > MaxEndTagLength)
         return false;
     const int32_t ph = NewRecord();
     if (!ph) return false;
@@ -1592,7 +1598,11 @@ bool CXmlDB::SetAttrib(int32_t record, const char* name, const char* value) {
     bool isValue = false;
     int32_t from, count;
     std::string txt;
+    // The tag name as the parser reads it decides which end tag closes the element: it is
+    // never changed, even where the attribute scan sees attributes inside it.
+    const int32_t nameEnd = pos_[record].start + 1 + ParserNameLength(record);
     if (FindAttribAt(c, name, -1, TagScanLimit(record), isValue)) {
+        if (c.tokenStart < nameEnd) return false;
         if (isValue) {
             from = c.quoted ? c.tokenStart - 1 : c.tokenStart;
             int32_t to = c.tokenEnd + 1;
@@ -1606,17 +1616,29 @@ bool CXmlDB::SetAttrib(int32_t record, const char* name, const char* value) {
             txt = "=" + quoted;
         }
     } else {
-        // Never inside the name as the parser reads it: that would change which end tag
-        // closes the element.
-        const char* t = doc_.c_str();
-        int32_t nameEnd = pos_[record].start + 1;
-        while (!(Cls(static_cast<unsigned char>(t[nameEnd])) & kNameEnd)) ++nameEnd;
         from = c.next < nameEnd ? nameEnd : c.next;
         count = 0;
         txt = std::string(" ") + name + "=" + quoted;
     }
     int64_t diff = int64_t(txt.size()) - count;
     if (!FitsAfterGrowth(diff) || pos_[record].StartTagLen() + diff > MaxStartTagLength) return false;
+    {
+        // The attribute scan and the parser can read the quotes of an odd start tag
+        // differently; refuse a change after which the tag would no longer end where it does.
+        const ElemRecord& r = pos_[record];
+        std::string tag = doc_.substr(size_t(r.start), size_t(r.StartTagLen()));
+        tag.replace(size_t(from - r.start), size_t(count), txt);
+        ScanCursor sc;
+        sc.text = tag.c_str();
+        ParsedNode before, after;
+        ScanCursor oc;
+        oc.text = doc_.c_str();
+        oc.next = r.start;
+        ScanNode(oc, before);
+        if (ScanNode(sc, after) != NodeElement || size_t(after.length) != tag.size() ||
+            (after.nodeFlags & NodeSelfClosed) != (before.nodeFlags & NodeSelfClosed))
+            return false;
+    }
     ReplaceText(from, count, txt);
     ElemRecord& r = pos_[record];
     r.SetStartTagLen(r.StartTagLen() + int32_t(diff));
@@ -1632,7 +1654,7 @@ bool CXmlDB::SetData(int32_t record, const char* text, int options) {
     ins.text = EscapeText(text ? text : "", 0);
     ins.options = ReplaceContent | NoLineBreak;
     if (!FitsAfterGrowth(int64_t(ins.text.size()) + 1100)) return false;
-    if (pos_[record].length == pos_[record].StartTagLen() && GetTagNameAt(record).size() + 3 > size_t(MaxEndTagLength))
+    if (pos_[record].length == pos_[record].StartTagLen() && ParserNameLength(record) + 3 > MaxEndTagLength)
         return false;
     int32_t replaced = InsertMarkup(record, 0, ins);
     int32_t d = ins.inserted - replaced;

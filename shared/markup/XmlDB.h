@@ -268,6 +268,7 @@ private:
     void MarkRemoved(int32_t e);
     bool FindAttribAt(ScanCursor& c, const char* name, int n, int32_t limit, bool& isValue) const;
     int32_t TagScanLimit(int32_t i) const;
+    int32_t ParserNameLength(int32_t i) const;  // the tag name as the parser reads it
     const AttrCache& TagTokensOf(int32_t record) const;
     std::string AttribOf(int32_t record, const char* name) const;
     void CleanSavedPositions();

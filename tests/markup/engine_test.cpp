@@ -78,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Markup, MarkupParseTable, ::testing::Values(
     ParseCase{"<r><!ENTITY x 'a>", false, "Doctype at offset 3 unterminated"},
     ParseCase{"<r><", false, "tag at offset 3 unterminated"},
     ParseCase{"<r><!--></r>", true, ""},
+    ParseCase{"<?><r/>", true, ""},
+    ParseCase{"<r><?></r>", true, ""},
     ParseCase{"<r><![CDATX[y]]></r>", true, ""},
     ParseCase{"<a b=1/>", false, "Element 'a' at offset 0 not ended"},
     ParseCase{"<a b='1'/>", true, ""},
@@ -158,6 +160,16 @@ TEST(MarkupParse, OversizedFieldsAreRefused) {
     std::string longEnd = "<r><" + name + "></" + name + "></r>";
     EXPECT_FALSE(db.SetDoc(std::string_view(longEnd)));
     EXPECT_EQ(db.GetError(), "Element end tag too long at offset 1105");
+    EXPECT_EQ(CheckInvariants(db), "");
+
+    // An edit that would give an unclosed element such an end tag is refused.
+    std::string unclosed = "<r><" + name + "></r>";
+    db.SetDoc(std::string_view(unclosed));
+    ASSERT_TRUE(db.FindChildElem());
+    ASSERT_TRUE(db.IntoElem());
+    EXPECT_FALSE(db.AddChildElem("a", "1"));
+    EXPECT_FALSE(db.SetData("x"));
+    EXPECT_EQ(db.GetDoc(), unclosed);
     EXPECT_EQ(CheckInvariants(db), "");
 
     // Nesting deeper than the 16-bit level field.
@@ -454,6 +466,11 @@ INSTANTIATE_TEST_SUITE_P(Markup, MarkupEditTable, ::testing::Values(
     EditCase{"SetAttribKeepsValuelessName", "<a b c='1'/>",
              [](CXmlDB& d) { return d.FindElem() && d.SetAttrib("b", "x"); }, true,
              "<a b=\"x\" c='1'/>", "a", ""},
+    EditCase{"SetAttribRefusesToMoveTagEnd", "<X =a\"2 x=\"/>",
+             [](CXmlDB& d) { return d.FindElem() && d.SetAttrib("x", ""); }, false, "<X =a\"2 x=\"/>", "X", ""},
+    EditCase{"SetAttribLeavesTagNameAlone", "<a='1'x=2/>",
+             [](CXmlDB& d) { return d.FindElem() && !d.SetAttrib("x", "3") && d.SetAttrib("y", "4"); }, true,
+             "<a='1'x=2 y=\"4\"/>", "a", ""},
     EditCase{"SetAttribUnquoted", "<a x=12>t</a>",
              [](CXmlDB& d) { return d.FindElem() && d.SetAttrib("x", "3"); }, true, "<a x=\"3\">t</a>", "a", ""},
     EditCase{"SetDataRefusesParent", "<a><b/></a>",

@@ -174,9 +174,9 @@ private:
         }
         d += ">";
         if (kind == 1) {
-            // Leaf: text with CDATA, comments and processing instructions between pieces.
-            int pieces = Int(0, 3);
-            for (int i = 0; i < pieces; ++i) {
+            // Leaf: text with CDATA, comments and processing instructions between chunks.
+            int chunks = Int(0, 3);
+            for (int i = 0; i < chunks; ++i) {
                 if (i) {
                     switch (Int(0, 2)) {
                     case 0: d += "<![CDATA[" + Letters(2) + "<&>" + Letters(Int(0, 3)) + "]]>"; break;

@@ -92,9 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::string frag = s.text(40);
             if (op % 24 == 14) db.AddChildSubDoc(frag.c_str());
             else db.InsertChildSubDoc(frag.c_str());
-            // A fragment with faults goes in as raw text whose nodes may read differently in
-            // place; so may one starting with "<?>", which closes only away from a text's start.
-            if (!db.GetError().empty() || frag.compare(0, 3, "<?>") == 0) clean = false;
+            // A fragment with faults goes in as raw text whose nodes may read differently in place.
+            if (!db.GetError().empty()) clean = false;
             edit = true;
             break;
         }
