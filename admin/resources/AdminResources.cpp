@@ -6,4 +6,6 @@ void RegisterAdminResources() {
   done = true;
   RegisterShellResources();
   RegisterFrameResources();
+  RegisterDomainResources();
+  RegisterDomainExtResources();
 }

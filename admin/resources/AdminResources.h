@@ -8,3 +8,5 @@ void RegisterAdminResources();
 
 void RegisterShellResources();
 void RegisterFrameResources();
+void RegisterDomainResources();
+void RegisterDomainExtResources();

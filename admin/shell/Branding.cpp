@@ -1,65 +1,12 @@
 #include "admin/shell/Branding.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
 
 #include "admin/shell/Globals.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/RegistryHelpers.h"
 
 OemBrandingValues OemBranding;
-
-static std::wstring Trim(const std::wstring& s) {
-  size_t b = s.find_first_not_of(L" \t\r\n");
-  if (b == std::wstring::npos) return {};
-  size_t e = s.find_last_not_of(L" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
-
-bool IniFileExists(const std::wstring& path) {
-  struct stat st;
-  return stat(WideToUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::wstring ReadIniString(const std::wstring& path, const std::wstring& section,
-                           const std::wstring& key, const std::wstring& def, int maxChars) {
-  std::wstring result = def;
-  std::ifstream in(WideToUtf8(path), std::ios::binary);
-  if (in) {
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string bytes = ss.str();
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
-    std::wstring text = Utf8ToWide(bytes);
-    std::wistringstream lines(text);
-    std::wstring line;
-    bool inSection = false, found = false, seenSection = false;
-    while (!found && std::getline(lines, line)) {
-      std::wstring t = Trim(line);
-      if (t.empty() || t[0] == L';') continue;
-      if (t[0] == L'[') {
-        size_t close = t.find(L']');
-        std::wstring name = Trim(t.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1));
-        // only the first section of that name counts
-        inSection = !seenSection && EqualsNoCaseAZ(name, section);
-        seenSection = seenSection || inSection;
-        continue;
-      }
-      if (!inSection) continue;
-      size_t eq = t.find(L'=');
-      if (eq == std::wstring::npos || !EqualsNoCaseAZ(Trim(t.substr(0, eq)), key)) continue;
-      std::wstring v = Trim(t.substr(eq + 1));
-      if (v.size() >= 2 && (v.front() == L'"' || v.front() == L'\'') && v.back() == v.front())
-        v = v.substr(1, v.size() - 2);
-      result = v;
-      found = true;
-    }
-  }
-  if (maxChars > 0 && int(result.size()) > maxChars - 1) result.resize(maxChars - 1);
-  return result;
-}
 
 std::wstring BrandingFilePath() { return ProgramFolder + L"config/config.ini"; }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/ui/Wnd.h"
+#include "shared/util/IniFile.h"  // ReadIniString, IniFileExists
 
 struct OemBrandingValues {
   std::wstring systemName = L"Velmora Mail Server";
@@ -20,13 +21,6 @@ std::wstring BrandingFilePath();
 std::wstring ReadLanguageValue(const std::wstring& key, const std::wstring& def);
 // A branding file name relative to the program folder, as a path of this system.
 std::wstring BrandingFile(const std::wstring& relative);
-
-// Windows INI reading: sections and keys compare without regard to case, the first match
-// wins, blanks around names and values are dropped, one pair of enclosing quotes is
-// removed, and the value is cut to maxChars - 1 characters. No list or escape processing.
-std::wstring ReadIniString(const std::wstring& path, const std::wstring& section,
-                           const std::wstring& key, const std::wstring& def, int maxChars);
-bool IniFileExists(const std::wstring& path);
 
 // Settings naming the maker, kept under admin's key with built-in defaults.
 std::wstring MakerSetting(const std::wstring& name);

@@ -213,7 +213,7 @@ class PageTable {
             if (n < f.clamp.lo) n = f.clamp.loValue;
             else if (n > f.clamp.hi) n = f.clamp.hi;
           }
-          Set(f, rec, Saturate(f, rec, n));
+          Set(f, rec, std::min(n, MaxOf(f)));
           break;
         }
         case PageFieldKind::Check: {
@@ -235,7 +235,7 @@ class PageTable {
           std::uint64_t n = 0;
           ParseTypedNumber(TextOf(v, f.control), n);
           int shift = UnitShift(f, IndexOf(v, f.unitControl));
-          std::uint64_t max = MaxOf(f, rec);
+          std::uint64_t max = MaxOf(f);
           Set(f, rec, n > (max >> shift) ? max : n << shift);
           break;
         }
@@ -303,8 +303,7 @@ class PageTable {
           }
           if (f.kind != PageFieldKind::Text && !(f.flags & (kFieldNoElement | kFieldClamp))) {
             std::uint64_t n = 0;
-            R probe{};
-            std::uint64_t max = MaxOf(f, probe);
+            std::uint64_t max = MaxOf(f);
             int shift = f.kind == PageFieldKind::Size ? UnitShift(f, unit) : 0;
             if (!ParseTypedNumber(t, n) || n > (max >> shift)) {
               RefuseTooLarge(page, f.control, max >> shift);
@@ -374,12 +373,10 @@ class PageTable {
     if (auto p = std::get_if<std::uint32_t R::*>(&f.member)) rec.**p = std::uint32_t(n);
     else if (auto p = std::get_if<std::uint64_t R::*>(&f.member)) rec.**p = n;
   }
-  static std::uint64_t MaxOf(const PageField<R>& f, const R&) {
+  // The largest value the record element holds.
+  static std::uint64_t MaxOf(const PageField<R>& f) {
     if (std::holds_alternative<std::uint32_t R::*>(f.member)) return 0xFFFFFFFFull;
     return ~std::uint64_t(0);
-  }
-  static std::uint64_t Saturate(const PageField<R>& f, const R& rec, std::uint64_t n) {
-    return std::min(n, MaxOf(f, rec));
   }
 };
 

@@ -95,7 +95,12 @@ int main(int argc, char** argv) {
     auto* child = new CChildFrame;
     child->AdoptByFrame();
     child->Create(&frame, 129);
-    child->m_data = {L"S-1", L"127.0.0.1", server.Port(), L"admin", 1, {}, 0, 0, L"example.com"};
+    child->m_data.session = L"S-1";
+    child->m_data.host = L"127.0.0.1";
+    child->m_data.port = server.Port();
+    child->m_data.user = L"admin";
+    child->m_data.adminType = 1;
+    child->m_data.primaryDomain = L"example.com";
     child->SetWindowText(L"admin@mail.example.com:6000");
     ConnectServer(L"127.0.0.1", server.Port(), child->m_socket);
     child->MDIActivate();
