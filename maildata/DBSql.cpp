@@ -137,6 +137,10 @@ bool CheckParamStatement(const std::string& sql, const DbParams& params, std::st
 
 void ResultSink::AddRow(std::vector<std::string>& values) {
   ++count_;
+  if (each_) {
+    for (size_t i = 0; i < columns_.size() && i < values.size(); ++i) ApplyValueRule(columns_[i], values[i]);
+    (*each_)(columns_, values);
+  }
   if (rows_) {
     DbRow row;
     for (size_t i = 0; i < columns_.size() && i < values.size(); ++i) {
@@ -208,6 +212,22 @@ void CDBSql::ServerTableName(std::string& out, int tableId, bool quoted, char qu
   std::string name = TablePrefix() + (info ? info->serverTable : "");
   if (!name.empty() && !tableSuffix.empty() && name.back() == '_') name += tableSuffix;
   out = quoted ? std::string(1, quote) + name + std::string(1, quote) : name;
+}
+
+bool CDBSql::QueryEachParams(const std::string& sql, const DbParams& params, const DbRowCallback& each) {
+  DbRowList rows;
+  if (!QueryParams(sql, params, rows)) return false;
+  std::vector<std::string> columns, values;
+  for (DbRow& row : rows) {
+    columns.clear();
+    values.clear();
+    for (auto& [name, value] : row) {
+      columns.push_back(name);
+      values.push_back(std::move(value));
+    }
+    each(columns, values);
+  }
+  return true;
 }
 
 std::string CDBSql::SchemaIndexName(const IndexDef& def) { return def.name ? def.name : ""; }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ enum OdbcFlavour : int { kOdbcGeneric = 0, kOdbcDm8 = 1, kOdbcGbase = 2 };
 // and "*" in a column named "domain" reads as "" (the primary domain).
 using DbRow = std::map<std::string, std::string>;
 using DbRowList = std::vector<DbRow>;
+// One result row handed to a caller as it is read: the column names (the same vector for
+// every row of a query) and the values in column order, with the value rules applied.
+// The callee may move the values out.
+using DbRowCallback = std::function<void(const std::vector<std::string>& columns, std::vector<std::string>& values)>;
 
 // One bound parameter value.
 struct DbValue {
@@ -101,6 +106,9 @@ class CDBSql {
   virtual bool ExecuteParams(const std::string& sql, const DbParams& params) = 0;
   virtual bool QueryParams(const std::string& sql, const DbParams& params, DbRowList& rows) = 0;
   virtual bool QueryToXmlParams(const std::string& sql, const DbParams& params, std::string& out) = 0;
+  // QueryParams without the row list: each row goes to `each` in result order as it is read,
+  // so a large result needs no memory of its own. The default runs QueryParams.
+  virtual bool QueryEachParams(const std::string& sql, const DbParams& params, const DbRowCallback& each);
   // Rows changed by the last successful Execute/ExecuteParams (-1 when unknown).
   int64_t ChangedRows() const { return changedRows; }
 

@@ -17,6 +17,8 @@ inline void ApplyValueRule(const std::string& column, std::string& value) {
 class ResultSink {
  public:
   ResultSink(DbRowList* rows, std::string* xml) : rows_(rows), xml_(xml) {}
+  // Rows also go to `each` as they come (QueryEachParams).
+  void SetCallback(const DbRowCallback* each) { each_ = each; }
   void SetColumns(std::vector<std::string> names) { columns_ = std::move(names); }
   const std::vector<std::string>& Columns() const { return columns_; }
   // `values[i]` belongs to column i; null entries are SQL NULLs.
@@ -30,6 +32,7 @@ class ResultSink {
  private:
   DbRowList* rows_;
   std::string* xml_;
+  const DbRowCallback* each_ = nullptr;
   std::vector<std::string> columns_;
   unsigned long count_ = 0;
   bool countWritten_ = false;

@@ -267,6 +267,14 @@ bool CDBSqlite::ExecuteParams(const std::string& sql, const DbParams& params) {
   return Run(sql.c_str(), &params, sink, false);
 }
 
+bool CDBSqlite::QueryEachParams(const std::string& sql, const DbParams& params, const DbRowCallback& each) {
+  if (!handle) return false;
+  if (!dbsql::CheckParamStatement(sql, params, lastError)) return false;
+  dbsql::ResultSink sink(nullptr, nullptr);
+  sink.SetCallback(&each);
+  return Run(sql.c_str(), &params, sink, true);
+}
+
 bool CDBSqlite::QueryParams(const std::string& sql, const DbParams& params, DbRowList& rows) {
   rows.clear();
   if (!handle) return false;

@@ -33,6 +33,7 @@ class CDBSqlite : public CDBSql {
   bool ExecuteParams(const std::string& sql, const DbParams& params) override;
   bool QueryParams(const std::string& sql, const DbParams& params, DbRowList& rows) override;
   bool QueryToXmlParams(const std::string& sql, const DbParams& params, std::string& out) override;
+  bool QueryEachParams(const std::string& sql, const DbParams& params, const DbRowCallback& each) override;
   bool Begin() override;
   bool Commit() override;
   bool Rollback() override;

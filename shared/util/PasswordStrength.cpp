@@ -1,5 +1,9 @@
 #include "shared/util/PasswordStrength.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -114,24 +118,72 @@ int CheckPasswordStrength(const std::string& password, int level, unsigned minLe
     return CheckRules(password, level, minLength, account, domain, weak, nullptr);
 }
 
-bool IsWeakPassword(const std::string& password, const std::string& programFolder) {
-    std::ifstream in(programFolder + "/data/weakpassword.txt", std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    const std::string text = all.str();
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        size_t b = line.find_first_not_of(" \r\n");
-        size_t e = line.find_last_not_of(" \r\n");
-        line = b == std::string::npos ? std::string() : line.substr(b, e - b + 1);
-        if (line == password) return true;
-        if (end == std::string::npos) break;
-        start = end + 1;
+namespace {
+
+bool IsLineTrim(char c) { return c == ' ' || c == '\r'; }
+
+// The whole file in one read (bytes unchanged); false when it cannot be opened.
+bool ReadListFile(const std::string& path, std::string& text) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) text.reserve(static_cast<size_t>(st.st_size));
+    char block[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(block, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+// Whether a line of text, trimmed of blanks, CR and LF at both ends, equals word.
+bool HasTrimmedLine(const std::string& text, const std::string& word) {
+    if (word.empty() || IsLineTrim(word.front()) || IsLineTrim(word.back()) || word.find('\n') != std::string::npos) {
+        // Only a line of nothing but blanks and CRs trims to the empty word; a word with
+        // trimmed characters at its ends or a line feed never equals a trimmed line.
+        if (!word.empty()) return false;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            if (end > start) {
+                size_t i = start;
+                while (i < end && IsLineTrim(text[i])) ++i;
+                if (i == end) return true;
+            }
+            start = end + 1;
+        }
+        return false;
+    }
+    // Every occurrence of the word is a candidate: it matches when only blanks and CRs stand
+    // between it and the line's ends.
+    const char* base = text.data();
+    const size_t size = text.size();
+    size_t from = 0;
+    while (from + word.size() <= size) {
+        const void* hit = ::memmem(base + from, size - from, word.data(), word.size());
+        if (!hit) return false;
+        size_t pos = static_cast<size_t>(static_cast<const char*>(hit) - base);
+        size_t b = pos;
+        while (b > 0 && IsLineTrim(base[b - 1])) --b;
+        size_t e = pos + word.size();
+        while (e < size && IsLineTrim(base[e])) ++e;
+        if ((b == 0 || base[b - 1] == '\n') && (e == size || base[e] == '\n')) return true;
+        from = pos + 1;
     }
     return false;
+}
+
+}  // namespace
+
+bool IsWeakPassword(const std::string& password, const std::string& programFolder) {
+    // Read again for every check: the list may change while the program runs.
+    std::string text;
+    if (!ReadListFile(programFolder + "/data/weakpassword.txt", text)) return false;
+    return HasTrimmedLine(text, password);
 }
 
 bool IsWeakPassword(const std::string& password) {

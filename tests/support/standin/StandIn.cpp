@@ -361,6 +361,23 @@ struct StandInServer::Impl {
         return StandInReply(StandInRefusalReply("1003"));
     }
 
+    // The request as the record keeps it: the values of the masked elements hidden.
+    StandInRequest Masked(const StandInRequest& request) const {
+        if (options.maskedElements.empty()) return request;
+        auto masked = [&](const std::string& name) {
+            for (const std::string& m : options.maskedElements)
+                if (m == name) return true;
+            return false;
+        };
+        StandInRequest kept = request;
+        bool hid = false;
+        for (auto& element : kept.elements)
+            if (masked(element.first)) { element.second = "********"; hid = true; }
+        if (kept.hasSession && masked("session")) { kept.session = "********"; hid = true; }
+        if (hid) kept.raw.clear();
+        return kept;
+    }
+
     StandInRequest Parse(const std::string& raw, int connection) {
         StandInRequest r;
         r.connection = connection;
@@ -502,7 +519,7 @@ struct StandInServer::Impl {
             StandInRequest request = Parse(raw, connection);
             {
                 std::lock_guard<std::mutex> g(lock);
-                requests.push_back(request);
+                requests.push_back(Masked(request));
             }
             requestArrived.notify_all();
             StandInReply reply = Choose(request);

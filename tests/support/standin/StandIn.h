@@ -71,6 +71,9 @@ struct StandInOptions {
     bool caSigned = false;
     std::string certificateName = "localhost";
     bool ipv6 = false;             // listen on ::1 instead of 127.0.0.1
+    // Elements whose values the kept record hides ("session" hides the session too); the
+    // raw bytes of such a request are not kept either. Handlers still see every value.
+    std::vector<std::string> maskedElements;
 };
 
 class StandInServer {

@@ -1,0 +1,330 @@
+#include "maildata/MailGroupDB.h"
+
+#include <list>
+
+#include "maildata/DataFiles.h"
+#include "maildata/NameCheck.h"
+#include "maildata/TableRegistry.h"
+
+using namespace storesql;
+
+namespace {
+
+// The columns written by the insert (after name and domain) and, in the same order, by the
+// update; the last four are conditional in the update.
+template <class R, class F>
+void ForEachGroupColumn(R& r, F&& f) {
+  f("fullname", r.fullname);
+  f("description", r.description);
+  f("sendmailright", r.sendmailright);
+  f("visibleright", r.visibleright);
+  f("sendervisible", r.sendervisible);
+  f("fromgroup", r.fromgroup);
+  f("rcptmember", r.rcptmember);
+  f("memberlist", r.memberlist);
+  f("sendmailmember", r.sendmailmember);
+  f("managerlist", r.managerlist);
+  f("sendingagent", r.sendingagent);
+  f("subgroup", r.subgroup);
+  f("extmembername", r.extmembername);
+  f("sortby", r.sortby);
+  f("orderno", r.orderno);
+  f("localsend", r.localsend);
+  f("openid", r.openid);
+}
+
+std::list<std::string> Pieces(const std::string& list) {
+  std::list<std::string> out;
+  SplitByChar(list, ';', out, true);
+  return out;
+}
+
+std::string Join(const std::list<std::string>& pieces) {
+  std::string out;
+  for (const std::string& p : pieces) {
+    if (!out.empty()) out += ';';
+    out += p;
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// List helpers
+
+bool CMailGroupDB::ListContains(const std::string& entry, const std::string& list) {
+  if (entry.empty() || list.empty()) return false;
+  for (const std::string& p : Pieces(list))
+    if (SameText(p, entry)) return true;
+  return false;
+}
+
+bool CMailGroupDB::ListAdd(const std::string& entry, std::string& list) {
+  if (entry.empty() || ListContains(entry, list)) return false;
+  if (!list.empty()) list += ';';
+  list += entry;
+  return true;
+}
+
+bool CMailGroupDB::ListRemove(const std::string& entry, std::string& list) {
+  if (entry.empty() || list.empty()) return false;
+  std::list<std::string> pieces = Pieces(list);
+  size_t before = pieces.size();
+  pieces.remove_if([&](const std::string& p) { return SameText(p, entry); });
+  list = Join(pieces);
+  return pieces.size() != before;
+}
+
+bool CMailGroupDB::ListRename(const std::string& oldEntry, const std::string& newEntry, std::string& list) {
+  if (oldEntry.empty() || newEntry.empty() || list.empty()) return false;
+  std::list<std::string> pieces = Pieces(list);
+  bool changed = false;
+  for (std::string& p : pieces)
+    if (SameText(p, oldEntry)) {
+      p = newEntry;
+      changed = true;
+    }
+  list = Join(pieces);
+  return changed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rows
+
+CMailGroupDB::CMailGroupDB() : conn_(kTableMailGroup) {}
+CMailGroupDB::~CMailGroupDB() = default;
+
+void CMailGroupDB::ReadGroupRow(const DbRow& src, GroupRow& out) {
+  out.Clear();
+  ReadField(Column(src, "groupid"), out.groupid);
+  out.name = Column(src, "name");
+  out.domain = Column(src, "domain");
+  ForEachGroupColumn(out, [&](const char* column, auto& field) { ReadField(Column(src, column), field); });
+  out.mailhost = Column(src, "mailhost");
+  out.syncaction = Column(src, "syncaction");
+  ReadField(Column(src, "synctime"), out.synctime);
+  if (!out.domain.empty() && out.domain[0] == '*') out.domain.clear();
+}
+
+bool CMailGroupDB::GroupExists(const std::string& name, const std::string& domain) {
+  CDBSql* db = conn_.Db();
+  if (!db) return false;
+  DbRowList rows;
+  if (!db->QueryParams("SELECT COUNT(*) AS " + conn_.Name("num") + " FROM " + conn_.Table(kTableMailGroup) + " WHERE " +
+                           conn_.Name("name") + "=? AND " + conn_.Name("domain") + "=?",
+                       {DbValue::Text(name, true), DbValue::Text(DomainValue(domain, GetPrimaryDomainName()))}, rows))
+    return false;
+  return !rows.empty() && ParseDecimal(Column(rows[0], "num")) != 0;
+}
+
+bool CMailGroupDB::GetGroup(const std::string& name, const std::string& domain, GroupRow& out) {
+  out.Clear();
+  CDBSql* db = conn_.Db();
+  if (!db) return false;
+  DbRowList rows;
+  if (!db->QueryParams("SELECT * FROM " + conn_.Table(kTableMailGroup) + " WHERE " + conn_.Name("name") + "=? AND " +
+                           conn_.Name("domain") + "=?",
+                       {DbValue::Text(name, true), DbValue::Text(DomainValue(domain, GetPrimaryDomainName()))}, rows) ||
+      rows.empty())
+    return false;
+  ReadGroupRow(rows[0], out);
+  return true;
+}
+
+bool CMailGroupDB::ListGroups(std::vector<GroupRow>& out, const std::string* domain, const char* columns,
+                              const char* filter, const DbParams& filterParams) {
+  out.clear();
+  CDBSql* db = conn_.Db();
+  if (!db) return false;
+  std::string sql = "SELECT " + std::string(columns && *columns ? columns : "*") + " FROM " +
+                    conn_.Table(kTableMailGroup) + " WHERE 1=1";
+  DbParams params;
+  if (domain) {
+    sql += " AND " + conn_.Name("domain") + "=?";
+    params.push_back(DbValue::Text(DomainValue(*domain, GetPrimaryDomainName())));
+  }
+  if (filter) {
+    sql += " AND (" + std::string(filter) + ")";
+    params.insert(params.end(), filterParams.begin(), filterParams.end());
+  }
+  DbRowList rows;
+  if (!db->QueryParams(sql, params, rows)) return false;
+  out.resize(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) ReadGroupRow(rows[i], out[i]);
+  return true;
+}
+
+uint32_t CMailGroupDB::CountGroups(const std::string* domain, const char* filter, const DbParams& filterParams,
+                                   bool* ran) {
+  if (ran) *ran = false;
+  CDBSql* db = conn_.Db();
+  if (!db) return 0;
+  std::string sql = "SELECT COUNT(*) AS " + conn_.Name("num") + " FROM " + conn_.Table(kTableMailGroup) + " WHERE 1=1";
+  DbParams params;
+  if (domain) {
+    sql += " AND " + conn_.Name("domain") + "=?";
+    params.push_back(DbValue::Text(DomainValue(*domain, GetPrimaryDomainName())));
+  }
+  if (filter) {
+    sql += " AND (" + std::string(filter) + ")";
+    params.insert(params.end(), filterParams.begin(), filterParams.end());
+  }
+  DbRowList rows;
+  if (!db->QueryParams(sql, params, rows) || rows.empty()) return 0;
+  if (ran) *ran = true;
+  return static_cast<uint32_t>(ParseDecimal(Column(rows[0], "num")));
+}
+
+int CMailGroupDB::InsertGroup(const GroupRow& row) {
+  CDBSql* db = conn_.Db();
+  if (!db || row.name.empty()) return 1;
+  if (GroupExists(row.name, row.domain)) return 4;
+  {
+    CMailUserDB users;
+    if (users.UserExists(row.name, row.domain)) return 2;
+    if (users.AliasExists(row.name, row.domain)) return 3;
+  }
+  ColumnList c(conn_);
+  c.AddValue("name", DbValue::Text(row.name, true));
+  c.AddValue("domain", DbValue::Text(DomainValue(row.domain, GetPrimaryDomainName())));
+  ForEachGroupColumn(row, [&](const char* column, const auto& field) { c.Add(column, field); });
+  c.Add("mailhost", row.mailhost);
+  c.Add("syncaction", row.syncaction);
+  c.Add("synctime", row.synctime);
+  return db->ExecuteParams("INSERT INTO " + conn_.Table(kTableMailGroup) + c.InsertText(), c.Params()) ? 0 : 1;
+}
+
+int CMailGroupDB::UpdateGroup(const GroupRow& row, const std::string& oldName) {
+  CDBSql* db = conn_.Db();
+  if (!db) return 1;
+  const bool rename = !oldName.empty() && !SameText(oldName, row.name);
+  if (rename) {
+    if (row.name.empty()) return 1;
+    if (GroupExists(row.name, row.domain)) return 4;
+    CMailUserDB users;
+    if (users.UserExists(row.name, row.domain)) return 2;
+    if (users.AliasExists(row.name, row.domain)) return 3;
+  }
+  const std::string primary = GetPrimaryDomainName();
+  ColumnList c(conn_);
+  ForEachGroupColumn(row, [&](const char* column, const auto& field) { c.Add(column, field); });
+  if (!row.mailhost.empty()) c.Add("mailhost", row.mailhost);
+  if (!row.syncaction.empty()) c.Add("syncaction", row.syncaction);
+  if (row.synctime) c.Add("synctime", row.synctime);
+  if (rename) c.AddValue("name", DbValue::Text(row.name, true));
+  std::string sql = "UPDATE " + conn_.Table(kTableMailGroup) + " SET " + c.SetText();
+  DbParams& params = c.Params();
+  if (row.groupid != 0) {
+    sql += " WHERE " + conn_.Name("groupid") + "=?";
+    params.push_back(DbValue::Int(row.groupid));
+  } else {
+    sql += " WHERE " + conn_.Name("name") + "=? AND " + conn_.Name("domain") + "=?";
+    params.push_back(DbValue::Text(rename ? oldName : row.name, true));
+    params.push_back(DbValue::Text(DomainValue(row.domain, primary)));
+  }
+  if (!db->ExecuteParams(sql, params)) return 1;
+  if (rename)
+    RenameSubgroupEverywhere(MailAddress(oldName, row.domain, primary), MailAddress(row.name, row.domain, primary));
+  return 0;
+}
+
+bool CMailGroupDB::DeleteGroup(const std::string& name, const std::string& domain, GroupRow* out) {
+  CDBSql* db = conn_.Db();
+  if (!db) return false;
+  GroupRow scratch;
+  if (!GetGroup(name, domain, scratch)) return false;
+  if (out) *out = scratch;
+  if (!db->ExecuteParams("DELETE FROM " + conn_.Table(kTableMailGroup) + " WHERE " + conn_.Name("groupid") + "=?",
+                         {DbValue::Int(scratch.groupid)}))
+    return false;
+  RemoveSubgroupEverywhere(MailAddress(scratch.name, scratch.domain, GetPrimaryDomainName()));
+  return true;
+}
+
+bool CMailGroupDB::ChangeMembers(const std::string& name, const std::string& domain,
+                                 const std::vector<std::string>& entries, bool add) {
+  CDBSql* db = conn_.Db();
+  if (!db || name.empty() || entries.empty()) return false;
+  DbRowList rows;
+  if (!db->QueryParams("SELECT " + conn_.Name("groupid") + "," + conn_.Name("memberlist") + " FROM " +
+                           conn_.Table(kTableMailGroup) + " WHERE " + conn_.Name("name") + "=? AND " +
+                           conn_.Name("domain") + "=?",
+                       {DbValue::Text(name, true), DbValue::Text(DomainValue(domain, GetPrimaryDomainName()))}, rows) ||
+      rows.empty())
+    return false;
+  const int64_t id = ParseDecimal(Column(rows[0], "groupid"));
+  std::string list = Column(rows[0], "memberlist");
+  for (const std::string& e : entries) {
+    if (add)
+      ListAdd(ToLower(e), list);  // addresses are stored in lower case like the names
+    else
+      ListRemove(e, list);
+  }
+  return db->ExecuteParams("UPDATE " + conn_.Table(kTableMailGroup) + " SET " + conn_.Name("memberlist") +
+                               "=? WHERE " + conn_.Name("groupid") + "=?",
+                           {DbValue::Text(list), DbValue::Int(id)});
+}
+
+bool CMailGroupDB::AddMember(const std::string& name, const std::string& domain,
+                             const std::vector<std::string>& entries) {
+  return ChangeMembers(name, domain, entries, true);
+}
+
+bool CMailGroupDB::RemoveMember(const std::string& name, const std::string& domain,
+                                const std::vector<std::string>& entries) {
+  return ChangeMembers(name, domain, entries, false);
+}
+
+// Walks every group of every domain; change(row, columns) edits the lists and adds the
+// changed ones to columns, which are then written. Single updates that fail are skipped.
+template <class Change>
+bool CMailGroupDB::ForEveryGroup(Change&& change) {
+  std::vector<GroupRow> groups;
+  if (!ListGroups(groups, nullptr, "*", nullptr)) return false;
+  CDBSql* db = conn_.Db();
+  for (GroupRow& g : groups) {
+    ColumnList c(conn_);
+    if (!change(g, c)) continue;
+    DbParams& params = c.Params();
+    params.push_back(DbValue::Int(g.groupid));
+    db->ExecuteParams("UPDATE " + conn_.Table(kTableMailGroup) + " SET " + c.SetText() + " WHERE " +
+                          conn_.Name("groupid") + "=?",
+                      params);
+  }
+  return true;
+}
+
+bool CMailGroupDB::RemoveAddressEverywhere(const std::string& entry) {
+  if (!conn_.Db() || entry.empty()) return false;
+  return ForEveryGroup([&](GroupRow& g, ColumnList& c) {
+    bool changed = ListRemove(entry, g.memberlist);
+    changed = ListRemove(entry, g.sendmailmember) || changed;
+    changed = ListRemove(entry, g.managerlist) || changed;
+    changed = ListRemove(entry, g.sendingagent) || changed;
+    if (!changed) return false;
+    c.Add("memberlist", g.memberlist);
+    c.Add("sendmailmember", g.sendmailmember);
+    c.Add("managerlist", g.managerlist);
+    c.Add("sendingagent", g.sendingagent);
+    return true;
+  });
+}
+
+bool CMailGroupDB::RemoveSubgroupEverywhere(const std::string& reference) {
+  if (!conn_.Db() || reference.empty()) return false;
+  return ForEveryGroup([&](GroupRow& g, ColumnList& c) {
+    if (!ListRemove(reference, g.subgroup)) return false;
+    c.Add("subgroup", g.subgroup);
+    return true;
+  });
+}
+
+bool CMailGroupDB::RenameSubgroupEverywhere(const std::string& oldReference, const std::string& newReference) {
+  if (!conn_.Db() || oldReference.empty() || newReference.empty()) return false;
+  return ForEveryGroup([&](GroupRow& g, ColumnList& c) {
+    if (!ListRename(oldReference, newReference, g.subgroup)) return false;
+    c.Add("subgroup", g.subgroup);
+    return true;
+  });
+}

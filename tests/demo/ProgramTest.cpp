@@ -1,0 +1,88 @@
+// The admin-demo-server program: its start checks, the administrator it adds, and a login
+// over TLS with the certificate it keeps in the folder.
+#include "DemoFixture.h"
+
+#include "admin/connection/DomainRequests.h"
+#include "maildata/AdminUser.h"
+#include "tests/support/demo/DemoFront.h"
+
+#include "ChildProcess.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class DemoProgramTest : public DemoTest {};
+
+TEST_F(DemoProgramTest, RefusesAnyAddressButLoopback) {
+  for (const char* address : {"0.0.0.0", "192.0.2.1", "::", "example.org"}) {
+    Child c;
+    ASSERT_TRUE(c.Start({"--data", *folder, "--address", address, "--port", "0"}));
+    EXPECT_EQ(c.Wait(), 2) << address;
+    EXPECT_NE(c.seen.find("refused"), std::string::npos) << c.seen;
+  }
+  std::string error;
+  DemoFront front;
+  EXPECT_FALSE(front.Start("10.1.2.3", 0, "", "", 1, error));
+  EXPECT_NE(error.find("loopback"), std::string::npos);
+}
+
+TEST_F(DemoProgramTest, AddsAnAdministratorFromStandardInput) {
+  std::filesystem::remove(*folder + "/data/adminuser.cfg");  // made afresh when missing
+  Child c;
+  ASSERT_TRUE(c.Start({"--data", *folder, "--add-admin", "Carol"}, "Carol-Pass-9\n"));
+  EXPECT_EQ(c.Wait(), 0) << c.seen;
+  std::ifstream in(*folder + "/data/adminuser.cfg");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str().find("Carol-Pass-9"), std::string::npos);
+  CAdminUser admins(true);
+  EXPECT_TRUE(admins.Exists("carol"));
+  // The same name again is refused; so is an empty password.
+  Child again;
+  ASSERT_TRUE(again.Start({"--data", *folder, "--add-admin", "carol"}, "Other-Pass-1\n"));
+  EXPECT_EQ(again.Wait(), 1);
+  Child empty;
+  ASSERT_TRUE(empty.Start({"--data", *folder, "--add-admin", "dave"}, "\n"));
+  EXPECT_EQ(empty.Wait(), 1);
+}
+
+TEST_F(DemoProgramTest, ServesOverTlsWithTheFolderCertificate) {
+  std::string fingerprint;
+  // The first run on 127.0.0.1, the second on ::1.
+  for (int run = 0; run < 2; ++run) {
+    const std::wstring address = run == 0 ? L"127.0.0.1" : L"::1";
+    Child c;
+    const unsigned port = StartServer(c, *folder, run == 0 ? "127.0.0.1" : "::1");
+    ASSERT_NE(port, 0u) << c.seen;
+    EXPECT_NE(c.seen.find("no mail is sent or received"), std::string::npos);
+    const std::string pin = DemoFingerprint(*folder + "/admin-demo-server.crt");
+    if (run == 0) fingerprint = pin;
+    EXPECT_EQ(pin, fingerprint);  // made once, reused
+    struct stat st {};
+    ASSERT_EQ(stat((*folder + "/admin-demo-server.key").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    pins.pin = pin;
+    host.socket.Close();
+    host.port = port;
+    ASSERT_TRUE(ConnectServer(address, port, host.socket)) << c.seen;
+    std::string reply = Login(host.socket, kAdminName, kAdminPassword);
+    std::string session;
+    ASSERT_TRUE(FindReplyElement(reply, "session", session)) << reply;
+    host.session = std::wstring(session.begin(), session.end());
+    std::vector<std::wstring> names;
+    std::string result;
+    ASSERT_EQ(GetDomainList(result, names), 0);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0], L"example.org");
+    host.socket.Close();
+    EXPECT_EQ(c.Stop(), 0);
+    // Nothing secret was printed.
+    EXPECT_EQ(c.seen.find(kAdminPassword), std::string::npos);
+    EXPECT_EQ(c.seen.find(session), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// Renders admin's domain list and alias list as the demo serves them from a server folder of
+// its own (the demo handlers behind the stand-in server on loopback).
+//   render_demo_windows <output folder>
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "DemoFixture.h"
+#include "admin/domains/DomainView.h"
+#include "admin/resources/AdminResources.h"
+#include "admin/shell/App.h"
+#include "admin/shell/Branding.h"
+#include "admin/shell/ChildFrame.h"
+#include "admin/shell/Globals.h"
+#include "admin/shell/LeftView.h"
+#include "admin/shell/MainFrame.h"
+#include "platform/ui/UiTest.h"
+#include "shared/codec/TextConv.h"
+#include "shared/util/RegistryHelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void AddDomain(const char* name, const char* description, int total, int64_t storageKb) {
+  DomainRow row;
+  row.domain = name;
+  row.description = description;
+  row.mailboxtotal = total;
+  row.mailboxstorage = storageKb;
+  CDomainDB store;
+  store.InsertDomain(row);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path out = argc > 1 ? fs::path(argv[1]) : fs::path("render");
+  fs::create_directories(out);
+  const std::string folder = MakeDemoFolder();  // sets the registry to the folder
+  setenv("VELMORA_LOCK_DIR", folder.c_str(), 1);
+  AddDomain("sales.example.org", "Sales team", 200, 10485760);
+  AddDomain("example.net", "Foundation", 50, 2097152);
+  {
+    DomainAliasRow alias;
+    alias.domain = "mail.example.org";
+    alias.realdomain = kFirstDomain;
+    CDomainDB store;
+    store.AddDomainAlias(alias);
+  }
+  UiInitialize(argc, argv);
+  RegisterAdminResources();
+  ProgramFolder = Utf8ToWide(folder + "/");
+  LoadOemBranding();
+  CreateRegKey(kAdminKey);
+  InstallShellHooks();
+  InitSocketLibrary();
+  UiTestScope ui;
+  int failures = 0;
+  auto save = [&](CWnd& w, const std::string& name) {
+    fs::path p = out / (name + ".png");
+    const bool ok = w.SaveImage(p.wstring());
+    std::cout << (ok ? "rendered " : "FAILED ") << p.string() << "\n";
+    failures += !ok;
+  };
+
+  DemoHandlers handlers;
+  StandInServer server;
+  StandInOptions options;
+  options.protocolKey = GetSharedServerSettings().adminProtocolKey;
+  server.SetHandler(handlers.Handler());
+  if (!server.Start(options)) {
+    std::cerr << "stand-in server: " << server.Error() << "\n";
+    return 1;
+  }
+  DemoPins pins;
+  pins.pin = server.Fingerprint();
+  SetCertificatePinStore(&pins);
+  RegisterDomainNodeViews();
+  {
+    CMainFrame frame;
+    frame.LoadFrame(kFrameResource);
+    frame.SetWindowSize(1200, 640);
+    auto* child = new CChildFrame;
+    child->AdoptByFrame();
+    child->Create(&frame, 129);
+    ConnectServer(L"127.0.0.1", server.Port(), child->m_socket);
+    const std::wstring body = ElementLine(L"username", L"admin") +
+                              ElementLine(L"password", Utf8ToWide(std::string(kAdminPassword)));
+    std::string session;
+    FindReplyElement(SendRequest(MakeCommandText(FormatConnectionCode(100), body), &child->m_socket, 30),
+                     "session", session);
+    child->m_data = {Utf8ToWide(session), L"127.0.0.1", server.Port(), L"admin", 1, {}, 0, 0,
+                     Utf8ToWide(std::string(kFirstDomain))};
+    child->SetWindowText(L"admin@127.0.0.1:" + std::to_wstring(server.Port()));
+    child->MDIActivate();
+    child->ShowMaximized();
+    child->GetLeftView().FillTree();
+    child->ShowNode(34);
+    save(frame, "demo-domains-list");
+    child->ShowNode(35);
+    save(frame, "demo-domains-aliases");
+    child->SendClose();
+  }
+  SetCertificatePinStore(nullptr);
+  RemoveShellHooks();
+  server.Stop();
+  fs::remove_all(folder);
+  return failures ? 1 : 0;
+}

@@ -1,0 +1,49 @@
+// The demo handler set of the stand-in administration server: answers the login, the
+// domain, domain-alias, mailbox, user-alias, department and group commands from the mail
+// data library over the data folder the program was pointed at. Every other command gets
+// result 1003. Each connection has its own session; only super administrators log in, since
+// no administration ranges are kept. The stores are used one request at a time, so that
+// SQLite sees a single writer.
+#pragma once
+
+#include "tests/support/standin/StandIn.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+
+class DemoHandlers {
+ public:
+  // Failed logins after which the connection is closed.
+  static constexpr int kMaxFailedLogins = 5;
+
+  // The program folder (with data/ below it) must be set and the back end selected.
+  DemoHandlers();
+
+  StandInReply Handle(const StandInRequest& request);
+  // For handing to StandInServer::SetHandler.
+  StandInHandler Handler() {
+    return [this](const StandInRequest& r) { return Handle(r); };
+  }
+
+ private:
+  struct Session {
+    std::string id;  // 32 hex digits once logged in
+    int failedLogins = 0;
+  };
+
+  StandInReply Login(const StandInRequest& request, Session& session);
+
+  std::mutex m_sessionsLock;
+  std::map<int, Session> m_sessions;
+  std::mutex m_storeLock;  // one store operation at a time
+};
+
+// The stored form of a clear administrator password compared with an account's stored form,
+// in constant time.
+bool DemoAdminPasswordMatches(const std::string& clear, const std::string& stored);
+
+// Reply texts.
+std::string DemoSuccess(const std::string& body = {});
+std::string DemoRefusal(int errorCode = -1);       // "failure", with the code when >= 0
+std::string DemoResult(const std::string& result);  // result alone ("1003", "1007"...)

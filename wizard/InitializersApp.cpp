@@ -1,0 +1,22 @@
+#include "wizard/InitializersApp.h"
+
+#include "shared/net/BlockSocket.h"
+#include "shared/net/LeanBlockSocket.h"
+#include "wizard/InitializersDlg.h"
+#include "wizard/resources/WizardResources.h"
+
+bool CInitializersApp::InitInstance() {
+  RegisterWizardResources();
+  if (InitSocketLibrary(nullptr, nullptr) != 0) {
+    MessageBoxW(LoadStringRes(125), LoadStringRes(106), MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  CInitializersDlg dlg;
+  dlg.DoModal();
+  return false;
+}
+
+int CInitializersApp::ExitInstance() {
+  CleanupSocketLibrary();
+  return CWinApp::ExitInstance();
+}

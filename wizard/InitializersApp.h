@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/ui/Frame.h"
+
+class CInitializersApp : public CWinApp {
+ public:
+  // Starts the socket library, runs dialog 102 modally; false so that the program ends
+  // when the dialog closes.
+  bool InitInstance() override;
+  int ExitInstance() override;
+};
