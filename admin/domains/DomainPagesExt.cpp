@@ -91,6 +91,7 @@ bool CCompoundDomainPage::TakeText(int id, std::wstring& member, int limit, bool
   std::wstring t = GetDlgItemText(id);
   if (lower)
     for (auto& c : t) c = wchar_t(std::towlower(c));
+  if (!TakePart(id, t)) return false;
   // a stored text longer than the limit may stay as it is
   if (limit > 0 && int(t.size()) > limit && t != member) {
     RefuseTooLong(*this, id, limit);
@@ -98,6 +99,24 @@ bool CCompoundDomainPage::TakeText(int id, std::wstring& member, int limit, bool
   }
   member = t;
   return true;
+}
+
+bool CCompoundDomainPage::TakeWhole(int id, std::wstring& member, int limit) {
+  std::wstring t = GetDlgItemText(id);
+  if (limit > 0 && int(t.size()) > limit && t != member) {
+    RefuseTooLong(*this, id, limit);
+    return false;
+  }
+  member = t;
+  return true;
+}
+
+bool CCompoundDomainPage::TakePart(int id, const std::wstring& text) {
+  // the parts of the element are joined with "||" unescaped: one inside would split it
+  if (text.find(L"||") == std::wstring::npos) return true;
+  WarningBox(64902);
+  SetItemFocus(id);
+  return false;
 }
 
 void CCompoundDomainPage::PutText(int id, const std::wstring& text, int limit) {
@@ -193,7 +212,7 @@ bool CAddDomainPage10::Exchange(bool save) {
   std::wstring host = m_host, port = m_port, user = m_user, pw = m_password.plain, dn = m_baseDn,
                filter = m_filter;
   if (!TakeText(2133, host, 64) || !TakeText(2134, port, 5) || !TakeText(1022, user, 64) ||
-      !TakeText(1023, pw, 64) || !TakeText(1843, dn, 256) || !TakeText(1844, filter, 256))
+      !TakeWhole(1023, pw, 64) || !TakeText(1843, dn, 256) || !TakeText(1844, filter, 256))
     return false;
   int type = ComboGetCurSel(1784);
   m_type = type < 0 ? m_type : type;
@@ -541,7 +560,7 @@ bool CAddDomainPage13::Exchange(bool save) {
     return true;
   }
   std::wstring pw = m_password.plain, host = m_slaveHost, master = m_masterHost, port = m_masterPort;
-  if (!TakeText(1883, pw, 64) || !TakeText(1879, host, 128, true) || !TakeText(1878, master, 128) ||
+  if (!TakeWhole(1883, pw, 64) || !TakeText(1879, host, 128, true) || !TakeText(1878, master, 128) ||
       !TakeText(1881, port, 5))
     return false;
   m_password.plain = pw, m_slaveHost = host, m_masterHost = master, m_masterPort = port;
@@ -807,9 +826,10 @@ bool CAddDomainPage15::Exchange(bool save) {
     return true;
   }
   std::wstring company = m_company, website = m_website, icp = m_icpno;
-  if (!TakeText(1039, company, 256) || !TakeText(1040, website, 256, true) ||
-      !TakeText(1041, icp, 128))
+  if (!TakeWhole(1039, company, 256) || !TakeWhole(1040, website, 256) ||
+      !TakeWhole(1041, icp, 128))
     return false;
+  for (auto& c : website) c = wchar_t(std::towlower(c));
   m_company = company, m_website = website, m_icpno = icp;
   return true;
 }
@@ -948,7 +968,7 @@ std::wstring CAddDomainPage16::GetSyncApiValue() const {
     if (!m_changed && m_hasTail) p.push_back(m_tail);
     result = Join(p, L"||");
   }
-  m_changed = 0;
+  // the switch stays as it is, so reading twice gives the same value
   return result;
 }
 
@@ -1020,7 +1040,13 @@ bool CAddDomainPage16::Exchange(bool save) {
     m_filling = false;
     return true;
   }
-  for (int i = 0; i < 6; ++i) m_text[i] = GetDlgItemText(EditOf(i));
+  std::wstring texts[6];
+  for (int i = 0; i < 6; ++i) {
+    texts[i] = GetDlgItemText(EditOf(i));
+    // texts 1, 5 and 6 go into the element as they are; the others are enciphered
+    if ((i == 0 || i >= 4) && !TakePart(EditOf(i), texts[i])) return false;
+  }
+  for (int i = 0; i < 6; ++i) m_text[i] = texts[i];
   m_fixedPassword = GetDlgItemText(2076);
   int source = ComboGetCurSel(1153);
   if (source >= 0) m_source = source;
@@ -1088,7 +1114,7 @@ void CAddDomainPage16::OnChangeSourceText(int id) {
 }
 
 bool CAddDomainPage16::OnKillActive() {
-  Exchange(true);
+  if (!Exchange(true)) return false;
   auto stay = [this](const std::wstring& message, int control) {
     AfxMessageBox(message, MB_OK | MB_ICONWARNING);
     SetItemFocus(control);

@@ -28,6 +28,10 @@ class CCompoundDomainPage : public CDomainPage {
   bool OnKillActive() override { return Exchange(true); }
   // An edit's text into a member; false (after message 61716) when longer than limit.
   bool TakeText(int id, std::wstring& member, int limit, bool lower = false);
+  // The same for a text that is a whole element or enciphered in one ("||" may stand in it).
+  bool TakeWhole(int id, std::wstring& member, int limit);
+  // False (after a message) when the text holds the "||" that joins the element's parts.
+  bool TakePart(int id, const std::wstring& text);
   void PutText(int id, const std::wstring& text, int limit);
   void PutCheck(int id, int value) { CheckDlgButton(id, value != 0); }
   int TakeCheck(int id) const { return IsDlgButtonChecked(id) ? 1 : 0; }
@@ -247,7 +251,7 @@ class CAddDomainPage16 : public CCompoundDomainPage {
   int m_auth = 0;
   std::wstring m_fixedPassword;
   int m_syncUser = 0, m_updateUser = 0, m_syncGroup = 0, m_addToGroup = 0, m_notify = 0;
-  mutable int m_changed = 0;
+  int m_changed = 0;  // the source or a directory text was edited
   std::wstring m_tail;
   bool m_hasTail = false;
   std::wstring m_exceptions;

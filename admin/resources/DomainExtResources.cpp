@@ -31,6 +31,7 @@ const std::vector<StringDef> kStrings = {
     {62703, L"Fixed password can't be empty."},
     {62993, L"Password length should be at least %d characters."},
     {64901, L"%1 can't be empty."},
+    {64902, L"The text can't contain \"||\"."},
     // field maps
     {61693, L"Mailbox field"}, {61692, L"Import field"},
     {382, L"Username"}, {61675, L"Password"}, {61676, L"Full name"}, {383, L"Description"},

@@ -258,10 +258,18 @@ TEST_F(DomainsExt, PortsAndUnitsFollowTheirChoices) {
   msg.SelectComboItem(1855, 0);
   EXPECT_EQ(msg.GetDlgItemText(1854), L"10") << "cut, not converted: 10 years";
   msg.SetDlgItemText(1849, L"14");
+  ASSERT_TRUE(s.SetActivePage(kThirdAuth));
+  auth.SetDlgItemText(1022, L"a||b");
+  ui.AnswerNext(IDOK);
+  EXPECT_FALSE(Leave(s)) << "a part holding the separator would split the element";
+  EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{L"The text can't contain \"||\"."});
+  auth.SetDlgItemText(1022, L"nas");
+  auth.SetDlgItemText(1023, L"p||w");
   ASSERT_TRUE(Leave(s));
   DomainRecord out;
   s.ReadPages(out);
-  EXPECT_EQ(out.thirdauth, L"radius||r.example.com||1812||0||nas||" + Sealed("nas", "pw"));
+  EXPECT_EQ(out.thirdauth, L"radius||r.example.com||1812||0||nas||" + Sealed("nas", "p||w"))
+      << "a sealed password may hold it";
   EXPECT_EQ(out.migration, L"0||pop3||old.example.com||995||1||$uid@example.com||0||500||||25||0");
   EXPECT_EQ(out.autocleanup, L"0||14||0||30||0||90||0||3650");
 }
@@ -309,6 +317,7 @@ TEST_F(DomainsExt, SyncValueBySource) {
   s.SetSyncApiValue(L"qywx||corp||s||t||k||url||7||1||||0||0||0||0||x||1||TAIL");
   s.m_changed = 1;
   EXPECT_EQ(s.GetSyncApiValue().find(L"TAIL"), std::wstring::npos) << "an edit drops the tail";
+  EXPECT_EQ(s.GetSyncApiValue().find(L"TAIL"), std::wstring::npos) << "also when read again";
   CAddDomainPage16 ignored;
   ignored.SetSyncApiValue(L"ldap||a||b||c||d||e||f||0||g||1||1||1||1||x");  // 14 parts
   EXPECT_EQ(ignored.m_source, 0);
@@ -577,6 +586,14 @@ TEST_F(DomainsExtDistributed, NoConnectionIsAFailureAndMastersAskNothing) {
   EXPECT_EQ(sl.m_page13.GetDlgItemText(1881), L"7000");
   EXPECT_TRUE(Leave(sl));
   EXPECT_EQ(sl.m_page13.m_masterField, L"host|7000|1|60");
+  EXPECT_TRUE(Requests("10318").empty());
+  // a domain administrator finds the page disabled and leaves it without a check
+  CDomainSheet da(61364, nullptr);
+  da.SetAdminType(2);
+  Stored(da);
+  Open(da, kDistrib);
+  for (int id : {2137, 1883, 1876, 1877, 1879, 2069, 2070, 1878, 1881}) EXPECT_FALSE(da.m_page13.IsItemEnabled(id)) << id;
+  EXPECT_TRUE(Leave(da));
   EXPECT_TRUE(Requests("10318").empty());
   // an empty password with the box ticked keeps the page
   CDomainSheet e(61260, nullptr);

@@ -202,7 +202,11 @@ bool MariaDbServer::Start(std::string* err) {
   bool root = geteuid() == 0;
   std::string data = dir + "/data";
   std::string log = dir + "/install.log";
+  // A temporary folder of its own: servers started side by side must not share /tmp files.
+  std::string tmp = dir + "/tmp";
+  mkdir(tmp.c_str(), 0700);
   std::vector<std::string> install = {installDb, "--no-defaults", "--datadir=" + data,
+                                      "--tmpdir=" + tmp,
                                       "--auth-root-authentication-method=normal", "--skip-test-db"};
   if (root) install.push_back("--user=root");
   if (RunToEnd(install, log, RunAs{}) != 0) {
@@ -214,6 +218,7 @@ bool MariaDbServer::Start(std::string* err) {
   std::vector<std::string> args = {mariadbd,
                                    "--no-defaults",
                                    "--datadir=" + data,
+                                   "--tmpdir=" + tmp,
                                    "--port=" + std::to_string(info_.port),
                                    "--bind-address=127.0.0.1",
                                    "--socket=" + socket_,
