@@ -1,10 +1,13 @@
 #include "admin/connection/Command.h"
 
+#include "admin/connection/Records.h"
+
 #include "shared/codec/TextConv.h"
 #include "shared/markup/XmlDB.h"
 #include "shared/util/StringHelpers.h"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <type_traits>
 
@@ -66,6 +69,56 @@ bool OpenProtocol(CXmlDB& x, const std::string& reply) {
     return x.FindElem("protocol");
 }
 
+bool IsNameEnd(char c) {
+    switch (c) {
+        case ' ': case '\t': case '\n': case '\r': case '<': case '>': case '=': case '\\':
+        case '/': case '?': case '!': case '\0':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Tag and data of the current main element. Plain content (the usual case of a
+// reply field) is viewed in place; anything else goes through the engine's
+// readers into scratch, which keeps it alive for the item.
+void ReadChild(const CXmlDB& x, std::deque<std::string>& scratch, ItemChildren& out) {
+    const std::string& doc = x.GetDoc();
+    const CXmlDB::ElemRecord* r = x.GetRecord(x.GetMainPos());
+    std::string_view tag, data;
+    bool tagDone = false, dataDone = false;
+    if (r && r->start >= 0 && std::size_t(r->start) + std::size_t(r->length) <= doc.size()) {
+        const char* p = doc.data() + r->start + 1;
+        const char* end = doc.data() + r->start + r->StartTagLen();
+        if (p < end && !IsNameEnd(*p)) {
+            const char* q = p;
+            while (q < end && !IsNameEnd(*q)) ++q;
+            tag = std::string_view(p, std::size_t(q - p));
+            tagDone = true;
+        }
+        if (!(r->flags & CXmlDB::NotEnded) && r->EndTagLen() > 0) {
+            if (r->firstChild) {
+                dataDone = true;  // an element with children has no data
+            } else {
+                const std::size_t from = std::size_t(r->start + r->StartTagLen());
+                const std::size_t to = std::size_t(r->start + r->length - r->EndTagLen());
+                if (from <= to) {
+                    const char* c = doc.data() + from;
+                    const char* const e = doc.data() + to;
+                    while (c < e && *c != '<' && *c != '&') ++c;
+                    if (c == e) {
+                        data = std::string_view(doc.data() + from, to - from);
+                        dataDone = true;
+                    }
+                }
+            }
+        }
+    }
+    if (!tagDone) tag = scratch.emplace_back(x.GetTagName());
+    if (!dataDone) data = scratch.emplace_back(x.GetData());
+    out.emplace_back(tag, data);
+}
+
 }  // namespace
 
 std::wstring FormatCommandCode(int module, int operation) {
@@ -121,73 +174,92 @@ std::wstring ReplyText(std::string_view utf8) {
     return Utf8ToWide(utf8.data(), static_cast<int>(utf8.size()));
 }
 
-ReplyStatus CheckReply(const std::string& reply, std::string& resultText) {
-    if (reply.empty()) return ReplyStatus::NoReply;
-    CXmlDB x;
-    if (!OpenProtocol(x, reply)) return ReplyStatus::Malformed;
-    if (!x.FindChildElem("result")) return ReplyStatus::NoResult;
-    resultText = x.GetChildData();
-    return resultText == "success" ? ReplyStatus::Success : ReplyStatus::Refused;
+bool HasReplyEnd(const std::string& reply) {
+    return reply.rfind("</protocol>") != std::string::npos ||
+           reply.find("<protocol/>") != std::string::npos;
 }
 
-int TextOutcome(const std::string& reply, std::string& resultText) {
-    std::string text;
-    switch (CheckReply(reply, text)) {
-    case ReplyStatus::NoReply: return 3;
-    case ReplyStatus::Malformed:
-    case ReplyStatus::NoResult: return 1;
-    case ReplyStatus::Success: return 0;
-    case ReplyStatus::Refused: resultText = text; return 2;
+ReplyState CheckRequestReply(const std::string& reply, std::string& resultText) {
+    if (reply.empty()) return ReplyState::NoReply;
+    if (!HasReplyEnd(reply)) return ReplyState::Unusable;
+    CXmlDB x;
+    if (!OpenProtocol(x, reply)) return ReplyState::Unusable;
+    if (!x.FindChildElem("result")) return ReplyState::NoResult;
+    std::string text = x.GetChildData();
+    if (text == "success") return ReplyState::Success;
+    resultText = std::move(text);
+    return ReplyState::Refused;
+}
+
+int RefusalErrorCode(const std::string& reply, int fallback) {
+    std::string data;
+    if (!FindReplyElement(reply, "errorcode", data)) return fallback;
+    return ReadDecimal32(data);
+}
+
+int ErrorCodeForm(const std::string& reply, int noResult) {
+    std::string ignored;
+    switch (CheckRequestReply(reply, ignored)) {
+        case ReplyState::Success: return 0;
+        case ReplyState::Refused: return RefusalErrorCode(reply, 1);
+        case ReplyState::NoResult: return noResult;
+        case ReplyState::NoReply:
+        case ReplyState::Unusable: break;
     }
     return 1;
 }
 
-int PassFailOutcome(const std::string& reply) {
-    std::string text;
-    return CheckReply(reply, text) == ReplyStatus::Success ? 0 : 1;
+int PassFailForm(const std::string& reply) {
+    std::string ignored;
+    return CheckRequestReply(reply, ignored) == ReplyState::Success ? 0 : 1;
 }
 
-int ErrorCodeOutcome(const std::string& reply, std::string* resultText) {
-    std::string text;
-    ReplyStatus status = CheckReply(reply, text);
-    if (status == ReplyStatus::Success) return 0;
-    if (status != ReplyStatus::Refused) return 1;
-    if (resultText) *resultText = text;
-    CXmlDB x;
-    OpenProtocol(x, reply);
-    x.ResetChildPos();
-    if (!x.FindChildElem("errorcode")) return 1;
-    return ParseInt32(x.GetChildData());
-}
-
-int ReadListReply(const std::string& reply, const char* listElement, std::string& resultText,
-                  const std::function<void(const ReplyItem&)>& onItem, bool listRequired, size_t* countHint) {
-    if (countHint) *countHint = 0;
-    if (reply.empty()) return kListNoReply;
-    CXmlDB x;
-    if (!OpenProtocol(x, reply)) return kListMalformed;
-    std::string text;
-    if (x.FindChildElem("result")) text = x.GetChildData();
-    if (text != "success") {
-        resultText = text;
-        return kListRefused;
+int TextForm(const std::string& reply, std::string& result) {
+    switch (CheckRequestReply(reply, result)) {
+        case ReplyState::Success: return 0;
+        case ReplyState::Refused: return 2;
+        case ReplyState::NoReply: return 3;
+        case ReplyState::NoResult:
+        case ReplyState::Unusable: break;
     }
+    return 1;
+}
+
+int ReadListForm(std::string reply, const char* listElement, std::string& result,
+                 const std::function<void(const ItemChildren&)>& onItem, bool listRequired,
+                 std::size_t* count) {
+    if (count) *count = 0;
+    if (reply.empty()) return kListNoReply;
+    if (!HasReplyEnd(reply)) return kListMalformed;
+    CXmlDB x;
+    x.SetDoc(std::move(reply));
+    if (!x.FindElem("protocol")) return kListMalformed;
+    if (x.FindChildElem("result")) {
+        std::string text = x.GetChildData();
+        if (text != "success") {
+            result = std::move(text);
+            return kListRefused;
+        }
+    }
+    // The list follows "result" (or starts the level when there is none).
     x.IntoElem();
     if (!x.FindElem(listElement)) return listRequired ? kListMalformed : kListRead;
     x.IntoElem();
-    if (x.FindElem("count")) {
-        uint64_t count = ParseUInt64(x.GetData());
-        if (countHint) *countHint = static_cast<size_t>(std::min<uint64_t>(count, kMaxReservedItems));
+    if (x.FindElem("count") && count) {
+        const std::int64_t n = ReadDecimal64(x.GetData());
+        if (n > 0) *count = static_cast<std::size_t>(std::min<std::int64_t>(n, kMaxReservedItems));
     }
     x.ResetMainPos();
-    ReplyItem item;
+    ItemChildren children;
+    std::deque<std::string> scratch;
     while (x.FindElem("item")) {
-        item.clear();
+        children.clear();
+        scratch.clear();
         if (x.IntoElem()) {
-            while (x.FindElem()) item.emplace_back(x.GetTagName(), x.GetData());
+            while (x.FindElem()) ReadChild(x, scratch, children);
             x.OutOfElem();
         }
-        if (onItem) onItem(item);
+        if (onItem) onItem(children);
     }
     return kListRead;
 }

@@ -59,16 +59,24 @@ void CopyField(wchar_t (&field)[N], const std::wstring& text) { CopyField(field,
 // UTF-8 reply data to wide text.
 std::wstring ReplyText(std::string_view utf8);
 
-// The check of a reply before its content is read.
-enum class ReplyStatus {
-    NoReply,    // empty reply
-    Malformed,  // no "protocol" root
-    NoResult,   // "protocol" without "result"
-    Success,    // "result" is exactly "success"
-    Refused,    // any other "result"; its text is handed back
+// Reply checks and the list reader shared by the request functions.
+
+// A reply is usable only when it arrived whole: a reply cut short by the peer
+// lacks the end marker and is treated like one without a "protocol" root.
+bool HasReplyEnd(const std::string& reply);
+
+enum class ReplyState {
+    NoReply,   // empty
+    Unusable,  // not markup, no "protocol" root, or cut short
+    NoResult,  // "protocol" without "result"
+    Success,   // "result" is exactly "success"
+    Refused,   // any other "result"; its text is handed back
 };
-// resultText receives the "result" data when there is one.
-ReplyStatus CheckReply(const std::string& reply, std::string& resultText);
+// resultText receives the "result" text only when the reply is refused.
+ReplyState CheckRequestReply(const std::string& reply, std::string& resultText);
+
+// The refusal's "errorcode" as a signed decimal; fallback when there is none.
+int RefusalErrorCode(const std::string& reply, int fallback);
 
 // Outcome forms of request functions.
 enum : int {
@@ -77,48 +85,33 @@ enum : int {
     kListRefused = 2,
     kListNoReply = 3,
 };
-// Text form: 0 success, 1 no "protocol" or "result", 2 refused (text kept), 3 no reply.
-int TextOutcome(const std::string& reply, std::string& resultText);
+// Error-code form: 0 success; a refusal gives its errorcode or 1; a well-formed
+// reply without "result" gives noResult; no reply or an unusable one gives 1.
+int ErrorCodeForm(const std::string& reply, int noResult = 1);
 // Pass-fail form: 0 success, 1 anything else.
-int PassFailOutcome(const std::string& reply);
-// Error-code form: 0 success, the refusal's "errorcode", or 1 (no reply, no result, no code).
-// The result text goes to resultText when given.
-int ErrorCodeOutcome(const std::string& reply, std::string* resultText = nullptr);
+int PassFailForm(const std::string& reply);
+// Text form: 0 success, 1 no "result" or an unusable reply, 2 refused (text in
+// result), 3 no reply.
+int TextForm(const std::string& reply, std::string& result);
 
-// One list item's children in order: tag name and UTF-8 data.
+// One element's children in order: tag name and UTF-8 data (for "info" replies).
 using ReplyItem = std::vector<std::pair<std::string, std::string>>;
+// One list item's children in document order: tag name and decoded UTF-8 data.
+// The views stay valid while the item is being visited.
+using ItemChildren = std::vector<std::pair<std::string_view, std::string_view>>;
 
 // No "count" ever reserves more than this many entries.
 constexpr size_t kMaxReservedItems = 65536;
 
-// The generic list reader: checks the reply, finds "protocol" / listElement, and calls onItem
-// for every "item" in order. countHint receives the list's "count" (capped). Returns the list
-// form: 0 read, 1 no "protocol" or (when listRequired) no list element, 2 refused with the
-// result text kept, 3 no reply.
-int ReadListReply(const std::string& reply, const char* listElement, std::string& resultText,
-                  const std::function<void(const ReplyItem&)>& onItem, bool listRequired = true,
-                  size_t* countHint = nullptr);
+// Reads a list reply: 0 read, 1 unusable or (when listRequired) without the
+// list element, 2 refused (text in result), 3 no reply. A reply without
+// "result" is read like a successful one. onItem is called for every "item" of
+// the list element; count receives the list's "count" when positive, capped,
+// before the first item. The reply is taken over by the parser.
+int ReadListForm(std::string reply, const char* listElement, std::string& result,
+                 const std::function<void(const ItemChildren&)>& onItem, bool listRequired = true,
+                 std::size_t* count = nullptr);
 
-// Typed form: Assign(Record&, const std::string& tag, const std::string& utf8) fills one field;
-// each record starts as Record{} and is appended after its item.
-template <class Record, class Assign>
-int ReadList(const std::string& reply, const char* listElement, std::vector<Record>& out,
-             std::string& resultText, Assign assign, bool listRequired = true) {
-    size_t count = 0;
-    bool reserved = false;
-    return ReadListReply(
-        reply, listElement, resultText,
-        [&](const ReplyItem& item) {
-            if (!reserved) {
-                out.reserve(out.size() + count);
-                reserved = true;
-            }
-            Record record{};
-            for (const auto& [tag, data] : item) assign(record, tag, data);
-            out.push_back(std::move(record));
-        },
-        listRequired, &count);
-}
 
 // Data of the first child named tag under "protocol" (the whole element's markup when
 // withTags), and whether it was found.

@@ -1,12 +1,7 @@
 // Field tables of the records and the two generic field operations.
 #include "admin/connection/Records.h"
 
-#include "admin/connection/Command.h"
 #include "shared/codec/TextConv.h"
-#include "shared/markup/XmlDB.h"
-
-#include <algorithm>
-#include <deque>
 
 template <class R>
 void StoreField(R& rec, const RecordField<R>& f, std::string_view utf8) {
@@ -450,157 +445,10 @@ template void StoreField(DomainStatRecord&, const RecordField<DomainStatRecord>&
 template void AppendFields(std::wstring&, const DomainStatRecord&, const FieldTable<DomainStatRecord>&,
                            std::initializer_list<std::string_view>);
 
-bool HasReplyEnd(const std::string& reply) {
-  return reply.rfind("</protocol>") != std::string::npos ||
-         reply.find("<protocol/>") != std::string::npos;
-}
-
-ReplyState CheckRequestReply(const std::string& reply, std::string& resultText) {
-  if (reply.empty()) return ReplyState::NoReply;
-  if (!HasReplyEnd(reply)) return ReplyState::Unusable;
-  std::string text;
-  switch (CheckReply(reply, text)) {
-    case ReplyStatus::NoReply:
-    case ReplyStatus::Malformed: return ReplyState::Unusable;
-    case ReplyStatus::NoResult: return ReplyState::NoResult;
-    case ReplyStatus::Success: return ReplyState::Success;
-    case ReplyStatus::Refused: break;
-  }
-  resultText = std::move(text);
-  return ReplyState::Refused;
-}
-
-int RefusalErrorCode(const std::string& reply, int fallback) {
-  std::string data;
-  if (!FindReplyElement(reply, "errorcode", data)) return fallback;
-  return ReadDecimal32(data);
-}
-
 bool DiffersIgnoringCase(const std::wstring& a, const std::wstring& b) {
   if (a.size() != b.size()) return true;
   auto fold = [](wchar_t c) { return (c >= L'A' && c <= L'Z') ? wchar_t(c - L'A' + L'a') : c; };
   for (std::size_t i = 0; i < a.size(); ++i)
     if (fold(a[i]) != fold(b[i])) return true;
   return false;
-}
-
-int ErrorCodeForm(const std::string& reply, int noResult) {
-  std::string ignored;
-  switch (CheckRequestReply(reply, ignored)) {
-    case ReplyState::Success: return 0;
-    case ReplyState::Refused: return RefusalErrorCode(reply, 1);
-    case ReplyState::NoResult: return noResult;
-    case ReplyState::NoReply:
-    case ReplyState::Unusable: break;
-  }
-  return 1;
-}
-
-int PassFailForm(const std::string& reply) {
-  std::string ignored;
-  return CheckRequestReply(reply, ignored) == ReplyState::Success ? 0 : 1;
-}
-
-int TextForm(const std::string& reply, std::string& result) {
-  switch (CheckRequestReply(reply, result)) {
-    case ReplyState::Success: return 0;
-    case ReplyState::Refused: return 2;
-    case ReplyState::NoReply: return 3;
-    case ReplyState::NoResult:
-    case ReplyState::Unusable: break;
-  }
-  return 1;
-}
-
-namespace {
-
-bool IsNameEnd(char c) {
-  switch (c) {
-    case ' ': case '\t': case '\n': case '\r': case '<': case '>': case '=': case '\\':
-    case '/': case '?': case '!': case '\0':
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Tag and data of the current main element. Plain content (the usual case of a
-// reply field) is viewed in place; anything else goes through the engine's
-// readers into scratch, which keeps it alive for the item.
-void ReadChild(const CXmlDB& x, std::deque<std::string>& scratch, ItemChildren& out) {
-  const std::string& doc = x.GetDoc();
-  const CXmlDB::ElemRecord* r = x.GetRecord(x.GetMainPos());
-  std::string_view tag, data;
-  bool tagDone = false, dataDone = false;
-  if (r && r->start >= 0 && std::size_t(r->start) + std::size_t(r->length) <= doc.size()) {
-    const char* p = doc.data() + r->start + 1;
-    const char* end = doc.data() + r->start + r->StartTagLen();
-    if (p < end && !IsNameEnd(*p)) {
-      const char* q = p;
-      while (q < end && !IsNameEnd(*q)) ++q;
-      tag = std::string_view(p, std::size_t(q - p));
-      tagDone = true;
-    }
-    if (!(r->flags & CXmlDB::NotEnded) && r->EndTagLen() > 0) {
-      if (r->firstChild) {
-        dataDone = true;  // an element with children has no data
-      } else {
-        const std::size_t from = std::size_t(r->start + r->StartTagLen());
-        const std::size_t to = std::size_t(r->start + r->length - r->EndTagLen());
-        if (from <= to) {
-          const char* c = doc.data() + from;
-          const char* const e = doc.data() + to;
-          while (c < e && *c != '<' && *c != '&') ++c;
-          if (c == e) {
-            data = std::string_view(doc.data() + from, to - from);
-            dataDone = true;
-          }
-        }
-      }
-    }
-  }
-  if (!tagDone) tag = scratch.emplace_back(x.GetTagName());
-  if (!dataDone) data = scratch.emplace_back(x.GetData());
-  out.emplace_back(tag, data);
-}
-
-}  // namespace
-
-int ReadListForm(std::string reply, const char* listElement, std::string& result,
-                 const std::function<void(const ItemChildren&)>& onItem, bool listRequired,
-                 std::size_t* count) {
-  if (count) *count = 0;
-  if (reply.empty()) return kListNoReply;
-  if (!HasReplyEnd(reply)) return kListMalformed;
-  CXmlDB x;
-  x.SetDoc(std::move(reply));
-  if (!x.FindElem("protocol")) return kListMalformed;
-  if (x.FindChildElem("result")) {
-    std::string text = x.GetChildData();
-    if (text != "success") {
-      result = std::move(text);
-      return kListRefused;
-    }
-  }
-  // The list follows "result" (or starts the level when there is none).
-  x.IntoElem();
-  if (!x.FindElem(listElement)) return listRequired ? kListMalformed : kListRead;
-  x.IntoElem();
-  if (x.FindElem("count") && count) {
-    const std::int64_t n = ReadDecimal64(x.GetData());
-    if (n > 0) *count = static_cast<std::size_t>(std::min<std::int64_t>(n, kMaxReservedItems));
-  }
-  x.ResetMainPos();
-  ItemChildren children;
-  std::deque<std::string> scratch;
-  while (x.FindElem("item")) {
-    children.clear();
-    scratch.clear();
-    if (x.IntoElem()) {
-      while (x.FindElem()) ReadChild(x, scratch, children);
-      x.OutOfElem();
-    }
-    onItem(children);
-  }
-  return kListRead;
 }

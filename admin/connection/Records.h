@@ -639,48 +639,5 @@ void ReadRecord(R& rec, const FieldTable<R>& table, const Children& children) {
   }
 }
 
-// ---------------------------------------------------------------------------
-// Reply checks shared by the request functions.
-// ---------------------------------------------------------------------------
-
-// A reply is usable only when it arrived whole: a reply cut short by the peer
-// lacks the end marker and is treated like one without a "protocol" root.
-bool HasReplyEnd(const std::string& reply);
-
-enum class ReplyState {
-  NoReply,   // empty
-  Unusable,  // not markup, no "protocol" root, or cut short
-  NoResult,  // "protocol" without "result"
-  Success,   // "result" is exactly "success"
-  Refused,   // any other "result"; its text is handed back
-};
-// resultText receives the "result" text only when the reply is refused.
-ReplyState CheckRequestReply(const std::string& reply, std::string& resultText);
-
-// The refusal's "errorcode" as a signed decimal; fallback when there is none.
-int RefusalErrorCode(const std::string& reply, int fallback);
-
 // True when a and b differ with the letters A to Z compared without case.
 bool DiffersIgnoringCase(const std::wstring& a, const std::wstring& b);
-
-// Error-code form: 0 success; a refusal gives its errorcode or 1; a well-formed
-// reply without "result" gives noResult; no reply or an unusable one gives 1.
-int ErrorCodeForm(const std::string& reply, int noResult = 1);
-// Pass-fail form: 0 success, 1 anything else.
-int PassFailForm(const std::string& reply);
-// Text form: 0 success, 1 no "result" or an unusable reply, 2 refused (text in
-// result), 3 no reply.
-int TextForm(const std::string& reply, std::string& result);
-
-// One list item's children in document order: tag name and decoded UTF-8 data.
-// The views stay valid while the item is being visited.
-using ItemChildren = std::vector<std::pair<std::string_view, std::string_view>>;
-
-// Reads a list reply: 0 read, 1 unusable or (when listRequired) without the
-// list element, 2 refused (text in result), 3 no reply. A reply without
-// "result" is read like a successful one. onItem is called for every "item" of
-// the list element; count receives the list's "count" when positive, capped,
-// before the first item. The reply is taken over by the parser.
-int ReadListForm(std::string reply, const char* listElement, std::string& result,
-                 const std::function<void(const ItemChildren&)>& onItem, bool listRequired,
-                 std::size_t* count);

@@ -150,8 +150,14 @@ void CDomainView::OnInitialUpdate() {
   for (int i = 0; i < 10; ++i)
     m_list.InsertColumn(i, LoadStringRes(columns[i].heading), LVCFMT_LEFT, columns[i].width);
   m_list.SetOwnerData([this](int r, int c) { return OnGetDispInfo(r, c); });
+  m_list.SetImageStrip(133);
+  m_list.SetOwnerImage([](int) { return 34; });
   m_list.OnColumnClick([this](int c) { OnColumnClick(c); });
   m_list.OnDblClick([this](int) { OnModify(); });
+  // Delete and F5 are taken in PreTranslateMessage already; the notification sees the rest
+  m_list.OnKeyMessage([this](const MSG& m) { return PreTranslateMessage(m); });
+  m_list.OnKeyDown([this](int key) { OnListKeyDown(unsigned(key)); });
+  m_list.OnFindItem([this](int start, const std::wstring& t) { return OnFindItem(start, t); });
   m_list.PreSubclassWindow();
   m_list.AttachConfig(std::make_unique<PersistViewConfigWinApp>(L"DomainList"));
   // a moved or resized column is kept, with the "Customize" profile
@@ -261,6 +267,7 @@ bool CDomainView::PreTranslateMessage(const MSG& msg) {
   if (msg.message == WM_KEYDOWN) {
     if (msg.wParam == kVkEscape) return true;
     if (msg.wParam == kVkReturn) {
+      if (!m_list.HasFocus()) return false;
       OnModify();
       return true;
     }
@@ -500,7 +507,13 @@ void CDomainAliasView::OnInitialUpdate() {
   m_list.InsertColumn(0, LoadStringRes(61261), LVCFMT_LEFT, 200);
   m_list.InsertColumn(1, LoadStringRes(61262), LVCFMT_LEFT, 200);
   m_list.SetOwnerData([this](int r, int c) { return OnGetDispInfo(r, c); });
+  m_list.SetImageStrip(133);
+  m_list.SetOwnerImage([](int) { return 35; });
   m_list.OnColumnClick([this](int c) { OnColumnClick(c); });
+  // Delete and F5 are taken in PreTranslateMessage already; the notification sees the rest
+  m_list.OnKeyMessage([this](const MSG& m) { return PreTranslateMessage(m); });
+  m_list.OnKeyDown([this](int key) { OnListKeyDown(unsigned(key)); });
+  m_list.OnFindItem([this](int start, const std::wstring& t) { return OnFindItem(start, t); });
   const ListSortState& s = SortState();
   m_list.SetSortArrow(s.column, s.ascending ? 1 : 0);
 }

@@ -2,6 +2,55 @@
 
 #include "platform/ui/UiImpl.h"
 
+namespace {
+// The class library's virtual-key code of a key.
+int VirtualKey(int key) {
+  switch (key) {
+    case Qt::Key_Up: return 0x26;
+    case Qt::Key_Down: return 0x28;
+    case Qt::Key_Left: return 0x25;
+    case Qt::Key_Right: return 0x27;
+    case Qt::Key_Delete: return 0x2E;
+    case Qt::Key_Insert: return 0x2D;
+    case Qt::Key_Return: case Qt::Key_Enter: return 0x0D;
+    case Qt::Key_Escape: return 0x1B;
+    case Qt::Key_Home: return 0x24;
+    case Qt::Key_End: return 0x23;
+    case Qt::Key_PageUp: return 0x21;
+    case Qt::Key_PageDown: return 0x22;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return 0x09;
+    case Qt::Key_Backspace: return 0x08;
+    case Qt::Key_Space: return 0x20;
+    default:
+      if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70 + (key - Qt::Key_F1);
+      return key & 0xFFFF;  // digits and letters have the same codes
+  }
+}
+int ToolkitKey(unsigned vk) {
+  for (int k : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Delete,
+                Qt::Key_Insert, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Home, Qt::Key_End,
+                Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Tab, Qt::Key_Backspace, Qt::Key_Space})
+    if (unsigned(VirtualKey(k)) == vk) return k;
+  if (vk >= 0x70 && vk < 0x70 + 24) return Qt::Key_F1 + int(vk - 0x70);
+  return int(vk);
+}
+// The character a key press types, as the character message carries it; 0 for none.
+unsigned CharCode(const QKeyEvent* e) {
+  bool ctrl = e->modifiers() & Qt::ControlModifier;
+  if (ctrl && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
+    return unsigned(e->key() - Qt::Key_A + 1);
+  switch (e->key()) {
+    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Backspace: return 8;
+    default: break;
+  }
+  QString t = e->text();
+  return t.size() == 1 && !ctrl ? t[0].unicode() : 0;
+}
+}  // namespace
+
 // ---- report list ---------------------------------------------------------------------------
 
 namespace {
@@ -19,6 +68,7 @@ class ReportModel : public QAbstractTableModel {
   std::vector<int> aligns;
   std::vector<Row> rows;
   std::function<std::wstring(int, int)> ownerData;
+  std::function<int(int)> ownerImage;
   int ownerCount = 0;
   bool checkable = false;
   std::function<void(int)> checkChanged;
@@ -36,6 +86,10 @@ class ReportModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& p = {}) const override {
     return p.isValid() ? 0 : int(headers.size());
   }
+  int Image(int r) const {
+    if (ownerData) return ownerImage && r >= 0 && r < ownerCount ? ownerImage(r) : -1;
+    return r >= 0 && r < int(rows.size()) ? rows[r].image : -1;
+  }
   QString Cell(int r, int c) const {
     if (ownerData) return Q(ownerData(r, c));
     if (r < 0 || r >= int(rows.size())) return {};
@@ -47,8 +101,8 @@ class ReportModel : public QAbstractTableModel {
     switch (role) {
       case Qt::DisplayRole: return Cell(i.row(), i.column());
       case Qt::DecorationRole:
-        if (i.column() == 0 && strip && !ownerData) return StripIcon(strip, rows[i.row()].image);
-        return {};
+        if (i.column() != 0 || !strip) return {};
+        return StripIcon(strip, Image(i.row()));
       case Qt::CheckStateRole:
         if (checkable && i.column() == 0 && !ownerData)
           return rows[i.row()].checked ? Qt::Checked : Qt::Unchecked;
@@ -131,14 +185,78 @@ class ReportView : public QTreeView {
     header()->setHighlightSections(false);
   }
   ReportModel* model;
-  std::function<void(int)> columnClick, dblClick, rightClick, checkChanged;
+  std::function<void(int)> columnClick, dblClick, rightClick, checkChanged, keyDown;
   std::function<void()> selChanged, layoutChanged;
   std::function<void(int, int)> headerMenu, mouseMove, leftDown;
+  std::function<bool(const MSG&)> keyMessage;
+  std::function<int(int, const std::wstring&)> findItem;
+  std::weak_ptr<bool> ownerAlive;
+
  protected:
+  bool OwnerAlive() const {
+    auto a = ownerAlive.lock();
+    return a && *a;
+  }
+  // The owner sees a key before the list does (Tab too, which the toolkit would take for
+  // moving the focus before any key handler runs).
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::KeyPress && keyMessage && OwnerAlive()) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      MSG down{WM_KEYDOWN, unsigned(VirtualKey(k->key())), nullptr};
+      bool swallowed = keyMessage(down);
+      if (!swallowed && OwnerAlive() && keyMessage)
+        if (unsigned ch = CharCode(k)) swallowed = keyMessage(MSG{WM_CHAR, ch, nullptr});
+      if (swallowed) {
+        e->accept();
+        return true;
+      }
+      if (!OwnerAlive()) return true;
+    }
+    return QTreeView::event(e);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    // a key that types nothing ends the type-ahead text
+    if (e->text().isEmpty() || !e->text()[0].isPrint()) sinceTyped_.invalidate();
+    if (keyDown && OwnerAlive()) {
+      keyDown(VirtualKey(e->key()));
+      if (!OwnerAlive()) return;
+    }
+    QTreeView::keyPressEvent(e);
+  }
+  void keyboardSearch(const QString& typed) override {
+    if (!findItem) {
+      QTreeView::keyboardSearch(typed);
+      return;
+    }
+    if (typed.isEmpty() || !OwnerAlive()) return;
+    bool fresh = !sinceTyped_.isValid() ||
+                 sinceTyped_.elapsed() > QApplication::keyboardInputInterval();
+    sinceTyped_.restart();
+    if (fresh) search_.clear();
+    search_ += typed;
+    // a search goes on from the focused row; a new one, or the same letter pressed again,
+    // from the row after it, so that repeating a letter walks the rows beginning with it
+    QString text = search_;
+    bool repeated = text.size() > 1 && text.count(text[0]) == text.size();
+    if (repeated) text = text.left(1);
+    int n = model->rowCount();
+    if (n == 0) return;
+    QModelIndex cur = currentIndex();
+    int start = cur.isValid() ? cur.row() + (fresh || repeated ? 1 : 0) : 0;
+    if (start >= n) start = 0;
+    int row = findItem(start, W(text));
+    if (row < 0 || row >= n || !OwnerAlive()) return;
+    QModelIndex found = model->index(row, 0);
+    selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect |
+                                                 QItemSelectionModel::Rows);
+    scrollTo(found);
+  }
   void mouseMoveEvent(QMouseEvent* e) override {
     if (mouseMove) mouseMove(int(e->position().x()), int(e->position().y()));
     QTreeView::mouseMoveEvent(e);
   }
+  QElapsedTimer sinceTyped_;
+  QString search_;
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && leftDown)
       leftDown(int(e->position().x()), int(e->position().y()));
@@ -157,6 +275,7 @@ ReportView* ReportOf(CWnd* owner, int id) {
 
 QWidget* MakeReportListWidget(CWnd::Impl* impl, const CtlDef& c, QWidget* parent) {
   auto* v = new ReportView(parent);
+  v->ownerAlive = impl->alive;
   v->model->checkable = c.hints & kCheckBoxes;
   if (c.width) v->setMinimumWidth(c.width);
   v->setMinimumHeight(c.height ? c.height : 160);
@@ -353,7 +472,7 @@ void CListCtrl::SetItemImage(int row, int image) {
 }
 int CListCtrl::GetItemImage(int row) const {
   auto* v = ReportOf(owner_, id_);
-  return v && row >= 0 && row < int(v->model->rows.size()) ? v->model->rows[row].image : -1;
+  return v ? v->model->Image(row) : -1;
 }
 void CListCtrl::SortItems(const std::function<bool(int, int)>& less) {
   auto* v = ReportOf(owner_, id_);
@@ -376,6 +495,12 @@ void CListCtrl::SetOwnerData(std::function<std::wstring(int, int)> cellText) {
   v->model->ownerData = std::move(cellText);
   v->model->rows.clear();
   v->model->endResetModel();
+}
+void CListCtrl::SetOwnerImage(std::function<int(int)> image) {
+  auto* v = ReportOf(owner_, id_);
+  if (!v) return;
+  v->model->ownerImage = std::move(image);
+  v->viewport()->update();
 }
 void CListCtrl::SetItemCount(int rows) {
   auto* v = ReportOf(owner_, id_);
@@ -425,6 +550,19 @@ void CListCtrl::OnSelChanged(std::function<void()> h) {
 }
 void CListCtrl::OnCheckChanged(std::function<void(int)> h) {
   if (auto* v = ReportOf(owner_, id_)) v->checkChanged = std::move(h);
+}
+void CListCtrl::OnKeyMessage(std::function<bool(const MSG&)> h) {
+  if (auto* v = ReportOf(owner_, id_)) v->keyMessage = std::move(h);
+}
+void CListCtrl::OnKeyDown(std::function<void(int)> h) {
+  if (auto* v = ReportOf(owner_, id_)) v->keyDown = std::move(h);
+}
+void CListCtrl::OnFindItem(std::function<int(int, const std::wstring&)> h) {
+  if (auto* v = ReportOf(owner_, id_)) v->findItem = std::move(h);
+}
+bool CListCtrl::HasFocus() const {
+  auto* v = ReportOf(owner_, id_);
+  return v && v->hasFocus();
 }
 void CListCtrl::OnLayoutChanged(std::function<void()> h) {
   if (auto* v = ReportOf(owner_, id_)) v->layoutChanged = std::move(h);
@@ -494,6 +632,29 @@ int CListCtrl::GetColumnFormat(int column) const {
 
 void CListCtrl::DoubleClickRow(int row) {
   if (auto* v = ReportOf(owner_, id_)) emit v->doubleClicked(v->model->index(row, 0));
+}
+void CListCtrl::PressKey(unsigned vk, bool ctrl) {
+  QPointer<ReportView> v = ReportOf(owner_, id_);
+  if (!v) return;
+  QWidget* top = v->window();
+  if (!top->isVisible()) top->show();
+  // at once: the platform would activate the window only on a later pass of the event loop
+  if (QApplication::activeWindow() != top) QApplication::setActiveWindow(top);
+  v->setFocus(Qt::OtherFocusReason);
+  int key = ToolkitKey(vk);
+  Qt::KeyboardModifiers mods = ctrl ? Qt::ControlModifier : Qt::NoModifier;
+  QString text;
+  if (ctrl && key >= Qt::Key_A && key <= Qt::Key_Z) text = QChar(char16_t(key - Qt::Key_A + 1));
+  else if (key == Qt::Key_Tab) text = "\t";
+  else if (key == Qt::Key_Return) text = "\r";
+  else if (key == Qt::Key_Escape) text = QChar(char16_t(27));
+  else if (key >= Qt::Key_A && key <= Qt::Key_Z) text = QChar(char16_t(key - Qt::Key_A + 'a'));
+  else if (key >= Qt::Key_0 && key <= Qt::Key_9) text = QChar(char16_t(key));
+  QKeyEvent press(QEvent::KeyPress, key, mods, text);
+  QApplication::sendEvent(v, &press);
+  if (!v) return;
+  QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+  QApplication::sendEvent(v, &release);
 }
 
 // ---- tree ----------------------------------------------------------------------------------
@@ -568,28 +729,6 @@ class TreeView : public QTreeWidget {
     }
     if (manualChecks && OnCheckBox(e->position().toPoint())) return;
     QTreeWidget::mouseReleaseEvent(e);
-  }
-  // The class library's virtual-key code of a key.
-  static int VirtualKey(int key) {
-    switch (key) {
-      case Qt::Key_Up: return 0x26;
-      case Qt::Key_Down: return 0x28;
-      case Qt::Key_Left: return 0x25;
-      case Qt::Key_Right: return 0x27;
-      case Qt::Key_Delete: return 0x2E;
-      case Qt::Key_Insert: return 0x2D;
-      case Qt::Key_Return: case Qt::Key_Enter: return 0x0D;
-      case Qt::Key_Escape: return 0x1B;
-      case Qt::Key_Home: return 0x24;
-      case Qt::Key_End: return 0x23;
-      case Qt::Key_PageUp: return 0x21;
-      case Qt::Key_PageDown: return 0x22;
-      case Qt::Key_Tab: return 0x09;
-      case Qt::Key_Backspace: return 0x08;
-      default:
-        if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return 0x70 + (key - Qt::Key_F1);
-        return key & 0xFFFF;
-    }
   }
   void keyPressEvent(QKeyEvent* e) override {
     if (manualChecks && e->key() == Qt::Key_Space) {

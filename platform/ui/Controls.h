@@ -53,6 +53,8 @@ class CListCtrl {
 
   // Owner data: the control asks for each visible cell; SetItemCount sets the row count.
   void SetOwnerData(std::function<std::wstring(int row, int column)> cellText);
+  // The picture of an owner-data row: a cell of the image strip, -1 for none.
+  void SetOwnerImage(std::function<int(int row)> image);
   void SetItemCount(int rows);
   void RedrawItems();
 
@@ -69,6 +71,17 @@ class CListCtrl {
   void OnRightClick(std::function<void(int row)> handler);
   void OnSelChanged(std::function<void()> handler);
   void OnCheckChanged(std::function<void(int row)> handler);
+  // Keys typed in the list, before the list acts on them: WM_KEYDOWN with the class
+  // library's virtual-key code, then, for a key that types a character, WM_CHAR with its code
+  // (Ctrl+A is 1, Tab 9, Enter 13). True swallows the key.
+  void OnKeyMessage(std::function<bool(const MSG& msg)> handler);
+  // The list's own key-down notification (virtual-key code) for keys not swallowed above.
+  void OnKeyDown(std::function<void(int key)> handler);
+  // Type-ahead through the owner: the row from start on whose text begins with the typed
+  // text, or -1. Characters typed in quick succession make one search text; the row found
+  // becomes the focused and only selected row.
+  void OnFindItem(std::function<int(int start, const std::wstring& text)> handler);
+  bool HasFocus() const;
   // The administrator moved or resized a column (for layout persistence).
   void OnLayoutChanged(std::function<void()> handler);
   // A right click on the column header, at that point of the list's client area.
@@ -92,6 +105,8 @@ class CListCtrl {
   // What a user does, for tests.
   void ClickColumn(int column);
   void DoubleClickRow(int row);
+  // Gives the list the focus (and its window the activation) and presses a key there.
+  void PressKey(unsigned virtualKey, bool ctrl = false);
 
  private:
   CWnd* owner_;

@@ -115,12 +115,18 @@ bool CPropertySheet::Activate(int index) {
     return false;
   EnsurePage(next);
   active_ = index;
-  QWidget* host = impl_->Item(kPageHost + index);
-  if (host && host->parentWidget()) {
-    if (auto* stack = qobject_cast<QStackedWidget*>(host->parentWidget())) stack->setCurrentWidget(host);
-    else if (auto* tabs = qobject_cast<QTabWidget*>(host->parentWidget()->parentWidget())) {
+  // A tab widget keeps its pages in a stack of its own: the tab widget is asked first, so
+  // that its tab bar follows.
+  if (QWidget* host = impl_->Item(kPageHost + index)) {
+    QWidget* holder = host->parentWidget();
+    QTabWidget* tabs = nullptr;
+    for (QWidget* w = holder; w && w != impl_->widget && !tabs; w = w->parentWidget())
+      tabs = qobject_cast<QTabWidget*>(w);
+    if (tabs) {
       QSignalBlocker b(tabs);
       tabs->setCurrentWidget(host);
+    } else if (auto* stack = qobject_cast<QStackedWidget*>(holder)) {
+      stack->setCurrentWidget(host);
     }
   }
   next->OnSetActive();

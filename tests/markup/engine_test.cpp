@@ -40,6 +40,28 @@ struct ParseCase {
     std::string error;
 };
 
+// Case labels: "WellFormed", or the error text's words without quoted names and offsets.
+std::string ParseCaseLabel(const ParseCase& c) {
+    if (c.wellFormed) return "WellFormed";
+    std::string label;
+    bool quoted = false, wordStart = true;
+    for (char ch : c.error) {
+        if (ch == '\'') {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted) continue;
+        const bool letter = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+        if (letter) label += wordStart && ch >= 'a' ? static_cast<char>(ch - 'a' + 'A') : ch;
+        wordStart = !letter;
+    }
+    for (size_t at; (at = label.find("AtOffset")) != std::string::npos;) label.erase(at, 8);
+    return label;
+}
+
+// Short values for the test list, in place of the structs' raw bytes.
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << ParseCaseLabel(c); }
+
 class MarkupParseTable : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(MarkupParseTable, ErrorTextAndResult) {
@@ -88,7 +110,12 @@ INSTANTIATE_TEST_SUITE_P(Markup, MarkupParseTable, ::testing::Values(
     ParseCase{"<a x='>'>t</a>", true, ""},
     ParseCase{"<item x='1'></item>", true, ""},
     ParseCase{"<ab></a>", false, "No start tag for end tag 'a' at offset 4"},
-    ParseCase{std::string("<r/>\0<x>", 8), true, ""}));
+    ParseCase{std::string("<r/>\0<x>", 8), true, ""}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) {
+        char index[8];
+        std::snprintf(index, sizeof index, "%02zu_", info.index);
+        return index + ParseCaseLabel(info.param);
+    });
 
 TEST(MarkupParse, DelimiterPrefixClosesAndFinds) {
     // The end tag "a" closes an element named "a=b" and "a[1]" but not "ab".
@@ -405,6 +432,8 @@ struct EditCase {
     const char* mainName;   // element at the main position afterwards ("" = none)
     const char* childName;  // element at the child position afterwards
 };
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class MarkupEditTable : public ::testing::TestWithParam<EditCase> {};
 

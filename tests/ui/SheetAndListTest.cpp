@@ -7,6 +7,7 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Sheet.h"
+#include "platform/ui/UiImpl.h"
 #include "platform/ui/UiTest.h"
 
 namespace {
@@ -85,6 +86,27 @@ TEST_F(UiSheet, APageThatRefusesToBeLeftKeepsTheSheetOpen) {
     s.ClickItem(IDCANCEL);
   });
   EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
+TEST_F(UiSheet, TheTabBarShowsTheActivePage) {
+  ValuePage a(kPageA, L""), b(kPageB, L"5"), c(kPageC, L"");
+  CPropertySheet sheet(L"Domain");
+  for (auto* p : {&a, &b, &c}) sheet.AddPage(p);
+  ASSERT_TRUE(sheet.Create());
+  auto* tabs = sheet.GetImpl()->widget->findChild<QTabWidget*>();
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_TRUE(sheet.SetActivePage(2));
+  EXPECT_EQ(tabs->tabBar()->currentIndex(), 2);
+  EXPECT_EQ(tabs->currentIndex(), 2) << "the page shown under it";
+  // the administrator clicks the first tab again
+  tabs->tabBar()->setCurrentIndex(0);
+  EXPECT_EQ(sheet.GetActiveIndex(), 0);
+  a.refuseLeave = true;
+  tabs->tabBar()->setCurrentIndex(1);
+  EXPECT_EQ(sheet.GetActiveIndex(), 0) << "the page refused to be left";
+  EXPECT_EQ(tabs->tabBar()->currentIndex(), 0) << "and its tab stays selected";
+  EXPECT_FALSE(sheet.SetActivePage(2));
+  EXPECT_EQ(tabs->tabBar()->currentIndex(), 0);
 }
 
 struct StepPage : CPropertyPage {

@@ -120,21 +120,23 @@ TEST(ConnectionCommands, NumbersAndFields) {
 TEST(ConnectionReplies, CheckIsExact) {
     struct Case {
         std::string reply;
-        ReplyStatus status;
-        const char* text;
+        ReplyState state;
+        const char* text;  // handed back for a refusal only
     } cases[] = {
-        {"", ReplyStatus::NoReply, ""},
-        {"garbage", ReplyStatus::Malformed, ""},
-        {"<other><result>success</result></other>", ReplyStatus::Malformed, ""},
-        {"<protocol><x/></protocol>", ReplyStatus::NoResult, ""},
-        {"<protocol><result>success</result></protocol>", ReplyStatus::Success, "success"},
-        {"<protocol><result>Success</result></protocol>", ReplyStatus::Refused, "Success"},
-        {"<protocol><result>success </result></protocol>", ReplyStatus::Refused, "success "},
-        {MakeResultAnswer(1007), ReplyStatus::Refused, "1007"},
+        {"", ReplyState::NoReply, ""},
+        {"garbage", ReplyState::Unusable, ""},
+        {"<other><result>success</result></other>", ReplyState::Unusable, ""},
+        {"<protocol><result>1013</result>", ReplyState::Unusable, ""},  // cut short
+        {"<protocol><x/></protocol>", ReplyState::NoResult, ""},
+        {"<protocol/>", ReplyState::NoResult, ""},
+        {"<protocol><result>success</result></protocol>", ReplyState::Success, ""},
+        {"<protocol><result>Success</result></protocol>", ReplyState::Refused, "Success"},
+        {"<protocol><result>success </result></protocol>", ReplyState::Refused, "success "},
+        {MakeResultAnswer(1007), ReplyState::Refused, "1007"},
     };
     for (const auto& c : cases) {
         std::string text;
-        EXPECT_EQ(CheckReply(c.reply, text), c.status) << c.reply;
+        EXPECT_EQ(CheckRequestReply(c.reply, text), c.state) << c.reply;
         EXPECT_EQ(text, c.text) << c.reply;
     }
 }
@@ -145,20 +147,22 @@ TEST(ConnectionReplies, OutcomeForms) {
     const std::string refused = "<protocol><result>1013</result></protocol>";
     const std::string noResult = "<protocol></protocol>";
     std::string text;
-    EXPECT_EQ(TextOutcome(ok, text), 0);
-    EXPECT_EQ(TextOutcome(refused, text), 2);
+    EXPECT_EQ(TextForm(ok, text), 0);
+    EXPECT_EQ(TextForm(refused, text), 2);
     EXPECT_EQ(text, "1013");
-    EXPECT_EQ(TextOutcome(noResult, text), 1);
-    EXPECT_EQ(TextOutcome("", text), 3);
-    EXPECT_EQ(PassFailOutcome(ok), 0);
-    EXPECT_EQ(PassFailOutcome(""), 1);
-    EXPECT_EQ(PassFailOutcome(refused), 1);
-    EXPECT_EQ(ErrorCodeOutcome(ok), 0);
-    EXPECT_EQ(ErrorCodeOutcome(refusedCode, &text), 3);
+    EXPECT_EQ(TextForm(noResult, text), 1);
+    EXPECT_EQ(TextForm("", text), 3);
+    EXPECT_EQ(PassFailForm(ok), 0);
+    EXPECT_EQ(PassFailForm(""), 1);
+    EXPECT_EQ(PassFailForm(refused), 1);
+    EXPECT_EQ(ErrorCodeForm(ok), 0);
+    EXPECT_EQ(ErrorCodeForm(refusedCode), 3);
+    EXPECT_EQ(CheckRequestReply(refusedCode, text), ReplyState::Refused);
     EXPECT_EQ(text, "dup");
-    EXPECT_EQ(ErrorCodeOutcome(refused), 1);
-    EXPECT_EQ(ErrorCodeOutcome(""), 1);
-    EXPECT_EQ(ErrorCodeOutcome(noResult), 1);
+    EXPECT_EQ(ErrorCodeForm(refused), 1);
+    EXPECT_EQ(ErrorCodeForm(""), 1);
+    EXPECT_EQ(ErrorCodeForm(noResult), 1);
+    EXPECT_EQ(ErrorCodeForm(noResult, 0), 0);
 }
 
 struct Row {
@@ -167,9 +171,13 @@ struct Row {
 };
 
 int ReadRows(const std::string& reply, std::vector<Row>& rows, std::string& text) {
-    return ReadList(reply, "domain", rows, text, [](Row& r, const std::string& tag, const std::string& data) {
-        if (tag == "name") r.name = data;
-        else if (tag == "size") r.size = ParseInt32(data);
+    return ReadListForm(reply, "domain", text, [&](const ItemChildren& item) {
+        Row r;
+        for (const auto& [tag, data] : item) {
+            if (tag == "name") r.name = data;
+            else if (tag == "size") r.size = ParseInt32(data);
+        }
+        rows.push_back(r);
     });
 }
 
@@ -195,11 +203,11 @@ TEST(ConnectionReplies, ListReader) {
               kListRead);
     EXPECT_EQ(rows.size(), 1u);
 
-    // A huge count never sizes an allocation.
+    // A huge count never sizes an allocation; a reader without a callback still walks the items.
     size_t hint = 0;
-    EXPECT_EQ(ReadListReply("<protocol><result>success</result><domain><count>4000000000</count></domain>"
-                            "</protocol>",
-                            "domain", text, nullptr, true, &hint),
+    EXPECT_EQ(ReadListForm("<protocol><result>success</result><domain><count>4000000000</count>"
+                           "<item><name>x</name></item></domain></protocol>",
+                           "domain", text, nullptr, true, &hint),
               kListRead);
     EXPECT_EQ(hint, kMaxReservedItems);
 
@@ -207,10 +215,23 @@ TEST(ConnectionReplies, ListReader) {
     EXPECT_EQ(ReadRows("", rows, text), kListNoReply);
     EXPECT_EQ(ReadRows("<nonsense/>", rows, text), kListMalformed);
     EXPECT_EQ(ReadRows("<protocol><result>success</result></protocol>", rows, text), kListMalformed);
-    EXPECT_EQ(ReadListReply("<protocol><result>success</result></protocol>", "domain", text, nullptr, false),
+    EXPECT_EQ(ReadListForm("<protocol><result>success</result></protocol>", "domain", text, nullptr, false),
               kListRead);
     EXPECT_EQ(ReadRows(MakeResultAnswer(1007), rows, text), kListRefused);
     EXPECT_EQ(text, "1007");
+    EXPECT_TRUE(rows.empty());
+
+    // A well-formed reply without "result" is read like a successful one; one cut
+    // short before its end marker is unusable and yields nothing.
+    text.clear();
+    EXPECT_EQ(ReadRows("<protocol><domain><item><name>n</name></item></domain></protocol>", rows, text),
+              kListRead);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, "n");
+    EXPECT_EQ(text, "");
+    rows.clear();
+    EXPECT_EQ(ReadRows("<protocol><result>success</result><domain><item><name>n</name></item>", rows, text),
+              kListMalformed);
     EXPECT_TRUE(rows.empty());
 }
 
