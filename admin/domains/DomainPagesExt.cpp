@@ -545,6 +545,7 @@ bool CAddDomainPage13::OnInitDialog() {
   m_startRole = m_role;
   if (IsDomainAdmin())
     EnableItems({2137, 1883, 1876, 1877, 1879, 1880, 2069, 2070, 1878, 1881, 1678}, false);
+  SetItemToolTip(1879, 215);
   return true;
 }
 
@@ -768,7 +769,9 @@ void CAddDomainPage14::OnGenerate() {
 }
 
 void CAddDomainPage14::OnCopy() {
+  SelectItemText(1915);
   SetClipboardText(GetDlgItemText(1915));
+  ShowItemBalloonTip(1915, L"", 469);
 }
 
 void CAddDomainPage14::OnChangePrivateKey() {
@@ -914,9 +917,6 @@ const SourceLayout kSources[5] = {
 };
 const int kLabelIds[6] = {2063, 2068, 2064, 2065, 2066, 2067};
 const int kEditIds[6] = {2069, 2070, 2071, 2072, 2073, 2074};
-// The masked twins of 2070 and 2072, shown while their label names a secret.
-constexpr int kMaskedText2 = 22070;
-constexpr int kMaskedText4 = 22072;
 const wchar_t* const kSourceKeys[5] = {L"adsi", L"ldap", L"qywx", L"ding", L"feishu"};
 
 const SourceLayout& LayoutOf(int source) {
@@ -937,8 +937,7 @@ std::wstring Unseal(const std::string& key, const std::wstring& text) {
 CAddDomainPage16::CAddDomainPage16() : CCompoundDomainPage(457) {
   OnSelChange(1153, [this] { OnSelchangeSourceType(); });
   OnSelChange(1154, [this] { OnSelchangeAuthType(); });
-  for (int id : {2069, 2070, 2071, 2072, 2073, 2074, kMaskedText2, kMaskedText4})
-    OnChange(id, [this, id] { OnChangeSourceText(id); });
+  for (int id : kEditIds) OnChange(id, [this, id] { OnChangeSourceText(id); });
   OnCommand(1434, [this] { OnFieldMapping(); });
   OnCommand(1436, [this] { OnException(); });
 }
@@ -1007,11 +1006,7 @@ void CAddDomainPage16::Read(DomainRecord& rec) const {
   rec.syncapi = UseStored(m_stored) ? *m_stored : GetSyncApiValue();
 }
 
-int CAddDomainPage16::EditOf(int text) const {
-  if (text == 1 && m_source == 2) return kMaskedText2;
-  if (text == 3 && m_source == 2) return kMaskedText4;
-  return kEditIds[text];
-}
+int CAddDomainPage16::EditOf(int text) const { return kEditIds[text]; }
 
 bool CAddDomainPage16::OnInitDialog() {
   ComboResetContent(1153);
@@ -1061,8 +1056,6 @@ bool CAddDomainPage16::Exchange(bool save) {
 }
 
 void CAddDomainPage16::ApplySource(int source) {
-  // texts typed into an edit that changes its masking move with it
-  std::wstring t2 = GetDlgItemText(EditOf(1)), t4 = GetDlgItemText(EditOf(3));
   m_source = source;
   const SourceLayout& l = LayoutOf(source);
   m_filling = true;
@@ -1071,15 +1064,11 @@ void CAddDomainPage16::ApplySource(int source) {
     EnableItem(kLabelIds[i], l.on[i]);
     EnableItem(kEditIds[i], l.on[i]);
   }
+  // "Secret" and "EncodingAESKey" are masked; 2071 always is
   bool masked = source == 2;
-  ShowItem(2070, !masked);
-  ShowItem(kMaskedText2, masked);
-  ShowItem(2072, !masked);
-  ShowItem(kMaskedText4, masked);
-  EnableItem(kMaskedText2, l.on[1]);
-  EnableItem(kMaskedText4, l.on[3]);
-  SetDlgItemText(EditOf(1), t2);
-  SetDlgItemText(EditOf(3), t4);
+  SetItemPasswordMode(2070, masked);
+  SetItemPasswordMode(2071, true);
+  SetItemPasswordMode(2072, masked);
   m_filling = false;
   EnableItems({1059, 1060}, l.groups);
   EnableItem(1446, l.notify);
@@ -1104,7 +1093,7 @@ void CAddDomainPage16::OnChangeSourceText(int id) {
   int text = -1;
   for (int i = 0; i < 6; ++i)
     if (EditOf(i) == id) text = i;
-  if (text < 0) return;  // the hidden twin
+  if (text < 0) return;
   if (GetDlgItemText(id) == m_text[text]) return;
   if (text < 4) {
     m_users.clear();

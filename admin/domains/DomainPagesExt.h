@@ -264,7 +264,7 @@ class CAddDomainPage16 : public CCompoundDomainPage {
   bool Exchange(bool save) override;
  private:
   void ApplySource(int source);
-  int EditOf(int text) const;  // the control showing text n (0-based), masked or not
+  int EditOf(int text) const;  // the edit of text n (0-based)
   std::optional<std::wstring> m_stored;
   bool m_filling = false;
 };

@@ -138,7 +138,7 @@ const std::vector<DialogDef> kDialogs = {
                           L"in \"System Setup\"/\"Advanced Settings\"/\"System Options\".", kWrap},
         {IDC_STATIC, Ctl::Text, L"", kStretch}}},
 
-    // Synchronize: 2070 and 2072 have masked twins shown while their label names a secret
+    // Synchronize: 2070 and 2072 mask themselves while their label names a secret
     {457, L"Synchronize", {
         {2075, Ctl::Text, L"Type"},
         {1153, Ctl::DropList, L"", 0, 16},
@@ -146,12 +146,10 @@ const std::vector<DialogDef> kDialogs = {
         {2069, Ctl::Edit, L"", 0, 40},
         {2068, Ctl::Text, L"Username"},
         {2070, Ctl::Edit, L"", 0, 40},
-        {22070, Ctl::Password, L"", kSameRow | kHidden, 40},
         {2064, Ctl::Text, L"Password"},
         {2071, Ctl::Password, L"", 0, 40},
         {2065, Ctl::Text, L"Reserve"},
         {2072, Ctl::Edit, L"", 0, 40},
-        {22072, Ctl::Password, L"", kSameRow | kHidden, 40},
         {2066, Ctl::Text, L"Reserve"},
         {2073, Ctl::Edit, L"", 0, 40},
         {2067, Ctl::Text, L"Reserve"},

@@ -12,6 +12,7 @@ bool CSwitcherButton::CreateButton(int x, int y, int width, int height,
   caption_ = caption;
   if (!CreateChildAt(bar_, x, y, width, height)) return false;
   SetWindowText(caption);
+  SetToolTip(tooltip);
   return true;
 }
 
@@ -45,6 +46,38 @@ void CSwitcherButton::OnLButtonUp(unsigned, int, int) {
   Invalidate();
 }
 
+void CSwitcherButton::OnMouseMove(unsigned, int x, int y) {
+  SetTimer(kHoverTimer, 100);
+  HoverTest();
+  if (captured_) {
+    CRect r = GetClientRect();
+    bool inside = x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+    if (inside != inside_) {
+      inside_ = inside;
+      Invalidate();
+    }
+  }
+}
+
+void CSwitcherButton::OnTimer(int id) {
+  if (id == kHoverTimer) HoverTest();
+}
+
+void CSwitcherButton::HoverTest() {
+  if (!noHover_ && IsCursorOver()) {
+    if (!hover_) {
+      hover_ = 1;
+      Invalidate();
+    }
+    return;
+  }
+  KillTimer(kHoverTimer);
+  if (hover_) {
+    hover_ = 0;
+    Invalidate();
+  }
+}
+
 void CSwitcherButton::OnPaint(CDC& dc) {
   int w = dc.Width(), h = dc.Height();
   COLORREF face = GetSysColor(COLOR_BTNFACE);
@@ -65,6 +98,9 @@ void CSwitcherButton::OnPaint(CDC& dc) {
                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
   }
   dc.DrawStdIcon(StdIcon::Server, left + 4, iconTop, 16);
+  // the hover edge: raised, on the area right of the separator
+  if (hover_ && !noHover_)
+    dc.Draw3dRect(left, 0, w - left, h, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
 }
 
 // ---- drop button ---------------------------------------------------------------------------
@@ -74,6 +110,8 @@ void CMenuButton::OnPaint(CDC& dc) {
   dc.FillSolidRect(0, 0, w, h, GetSysColor(COLOR_BTNFACE));
   if (pressed_)
     dc.Draw3dRect(0, 0, w, h, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+  else if (hover_)
+    dc.Draw3dRect(0, 0, w, h, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
   // the 9 x 6 arrow, one pixel further when pressed
   int x = pressed_ ? 2 : 1, y = pressed_ ? 3 : 2;
   x += (w - 11) / 2;
@@ -85,6 +123,27 @@ void CMenuButton::OnPaint(CDC& dc) {
   }
 }
 void CMenuButton::OnLButtonDown(unsigned, int, int) { SetPressed(true); }
+void CMenuButton::OnMouseMove(unsigned, int, int) {
+  SetTimer(kHoverTimer, 50);
+  HoverTest();
+}
+void CMenuButton::OnTimer(int id) {
+  if (id == kHoverTimer) HoverTest();
+}
+void CMenuButton::HoverTest() {
+  if (IsCursorOver()) {
+    if (!hover_) {
+      hover_ = 1;
+      Invalidate();
+    }
+    return;
+  }
+  KillTimer(kHoverTimer);
+  if (hover_) {
+    hover_ = 0;
+    Invalidate();
+  }
+}
 void CMenuButton::OnLButtonUp(unsigned, int, int) {
   SetPressed(false);
   bar_->ShowHiddenMenu();

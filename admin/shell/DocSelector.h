@@ -25,6 +25,13 @@ class CSwitcherButton : public CWnd {
   void OnPaint(CDC& dc) override;
   void OnLButtonDown(unsigned flags, int x, int y) override;
   void OnLButtonUp(unsigned flags, int x, int y) override;
+  void OnMouseMove(unsigned flags, int x, int y) override;
+  void OnTimer(int id) override;
+  // Timer 1: the raised hover edge follows the cursor until it leaves the button.
+  void HoverTest();
+  static constexpr int kHoverTimer = 1;
+  bool IsHoverShown() const { return hover_ != 0; }
+  bool IsMouseInside() const { return inside_; }
  private:
   CDocSelector* bar_;
   CMDIChildWnd* frame_;
@@ -32,6 +39,8 @@ class CSwitcherButton : public CWnd {
   int state_ = 0;
   bool captured_ = false;
   int noHover_ = 0;
+  int hover_ = 0;
+  bool inside_ = false;
   std::wstring caption_;
 };
 
@@ -41,10 +50,17 @@ class CMenuButton : public CWnd {
   void OnPaint(CDC& dc) override;
   void OnLButtonDown(unsigned flags, int x, int y) override;
   void OnLButtonUp(unsigned flags, int x, int y) override;
+  void OnMouseMove(unsigned flags, int x, int y) override;
+  void OnTimer(int id) override;
+  void HoverTest();
+  static constexpr int kHoverTimer = 1;
   void SetPressed(bool on) { pressed_ = on; Invalidate(); }
+  bool IsPressed() const { return pressed_; }
+  bool IsHoverShown() const { return hover_ != 0; }
  private:
   CDocSelector* bar_;
   bool pressed_ = false;
+  int hover_ = 0;
 };
 
 class CDocSelector : public CWnd {
@@ -74,6 +90,7 @@ class CDocSelector : public CWnd {
   int ButtonWidth() const { return width_; }
   int NextX() const { return nextX_; }
   bool IsDropButtonShown() const { return dropShown_; }
+  CMenuButton& DropButton() { return drop_; }
   CMDIFrameWnd* MDIFrame() const { return mdi_; }
   void SetMDIFrame(CMDIFrameWnd* f) { mdi_ = f; }
 

@@ -440,12 +440,21 @@ void UiTestScope::SendKeyPress(CWnd& target) {
     QApplication::sendEvent(q, &press);
   }
 }
-void UiTestScope::SendMouseMove(CWnd& target) {
+void UiTestScope::SendMouseMove(CWnd& target) { SendMouseMoveTo(target, 5, 5); }
+void UiTestScope::SendMouseMoveTo(CWnd& target, int x, int y) {
   if (QWidget* q = target.GetImpl()->widget) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), q->mapToGlobal(QPointF(5, 5)),
+    if (auto* scope = Current()) scope->MoveCursorTo(target, x, y);
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, y), q->mapToGlobal(QPointF(x, y)),
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(q, &move);
   }
+}
+void UiTestScope::MoveCursorTo(CWnd& wnd, int x, int y) {
+  QWidget* q = wnd.GetImpl()->widget;
+  QPoint g = q ? q->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
+  cursorX_ = g.x();
+  cursorY_ = g.y();
+  cursorSet_ = true;
 }
 void UiTestScope::SendMousePress(CWnd& target, int x, int y) {
   if (QWidget* q = target.GetImpl()->widget) {

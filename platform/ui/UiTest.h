@@ -30,6 +30,14 @@ struct ModalRecord {
   bool handled = false;  // false: no handler was queued (or it was for another class)
 };
 
+struct BalloonRecord {
+  const CWnd* wnd;
+  int controlId;
+  std::wstring title;
+  std::wstring text;
+  int stringId = 0;  // 0 when the text was not taken from the string table
+};
+
 struct TimerRecord {
   CWnd* wnd;
   int id;
@@ -75,6 +83,18 @@ class UiTestScope {
   std::wstring clipboard;
   std::deque<std::optional<std::wstring>> fileAnswers;  // empty queue: cancelled
 
+  // Balloon tips, in the order shown.
+  std::vector<BalloonRecord> balloons;
+
+  // The mouse cursor, in screen coordinates: moved by SendMouseMove and MoveCursorTo, and
+  // away from every window by MoveCursorAway. IsCursorOver reads it.
+  void MoveCursorTo(CWnd& wnd, int x, int y);
+  void MoveCursorAway() { cursorSet_ = false; }
+  bool CursorAt(int& x, int& y) const {
+    x = cursorX_, y = cursorY_;
+    return cursorSet_;
+  }
+
   // Timers.
   const std::vector<TimerRecord>& Timers() const { return timers_; }
   bool HasTimer(const CWnd* wnd, int id, unsigned* milliseconds = nullptr) const;
@@ -90,7 +110,9 @@ class UiTestScope {
 
   // Input through the toolkit (so filters and handlers see real events).
   static void SendKeyPress(CWnd& target);
+  // A move to (5, 5) of the target, or to (x, y), which may lie outside it.
   static void SendMouseMove(CWnd& target);
+  static void SendMouseMoveTo(CWnd& target, int x, int y);
   static void SendMousePress(CWnd& target, int x, int y);
   static void SendDoubleClick(CWnd& target, int x, int y, unsigned mkFlags);
 
@@ -102,4 +124,6 @@ class UiTestScope {
   std::vector<ModalRecord> modalRuns_;
   std::vector<TimerRecord> timers_;
   bool mismatched_ = false;
+  bool cursorSet_ = false;
+  int cursorX_ = 0, cursorY_ = 0;
 };

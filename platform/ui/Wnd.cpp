@@ -425,6 +425,92 @@ void CWnd::SetItemLimitText(int id, int chars) {
   else if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id)); c && c->lineEdit())
     c->lineEdit()->setMaxLength(chars);
 }
+// Tips are plain text: one that the toolkit would take for markup is shown escaped, and the
+// text as given is kept beside it.
+static void SetPlainToolTip(QWidget* w, const std::wstring& text) {
+  if (!w) return;
+  QString t = Q(text);
+  w->setProperty("velmoraTip", t);
+  w->setToolTip(Qt::mightBeRichText(t) ? "<p style='white-space:pre'>" + t.toHtmlEscaped() + "</p>" : t);
+}
+static std::wstring PlainToolTip(const QWidget* w) {
+  return w ? W(w->property("velmoraTip").toString()) : std::wstring();
+}
+void CWnd::SetItemToolTip(int id, const std::wstring& text) { SetPlainToolTip(impl_->Item(id), text); }
+std::wstring CWnd::GetItemToolTip(int id) const { return PlainToolTip(impl_->Item(id)); }
+void CWnd::SetToolTip(const std::wstring& text) { SetPlainToolTip(impl_->widget, text); }
+std::wstring CWnd::GetToolTip() const { return PlainToolTip(impl_->widget); }
+
+static void ShowBalloon(const CWnd* owner, QWidget* w, int id, const std::wstring& title,
+                        const std::wstring& text, int stringId) {
+  if (auto* scope = UiTestScope::Current()) {
+    scope->balloons.push_back({owner, id, title, text, stringId});
+    return;
+  }
+  if (!w) return;
+  QString body = Q(text);
+  if (!title.empty() || Qt::mightBeRichText(body))
+    body = (title.empty() ? QString() : "<b>" + Q(title).toHtmlEscaped() + "</b><br>") +
+           body.toHtmlEscaped();
+  // below the control's left part, where a balloon's stem would point
+  QToolTip::showText(w->mapToGlobal(QPoint(std::min(w->width() / 4, 40), w->height())), body, w);
+}
+void CWnd::ShowItemBalloonTip(int id, const std::wstring& title, const std::wstring& text) {
+  ShowBalloon(this, impl_->Item(id), id, title, text, 0);
+}
+void CWnd::ShowItemBalloonTip(int id, const std::wstring& title, int stringId) {
+  ShowBalloon(this, impl_->Item(id), id, title, LoadStringRes(stringId), stringId);
+}
+
+void CWnd::SelectItemText(int id, int start, int end) {
+  QWidget* w = impl_->Item(id);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    int n = int(e->text().size());
+    int from = std::clamp(start, 0, n), to = end < 0 ? n : std::clamp(end, from, n);
+    e->setSelection(from, to - from);
+  } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+    QTextCursor c = m->textCursor();
+    int n = m->document()->characterCount() - 1;
+    int from = std::clamp(start, 0, n), to = end < 0 ? n : std::clamp(end, from, n);
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    m->setTextCursor(c);
+    m->ensureCursorVisible();
+  }
+}
+std::wstring CWnd::GetItemSelectedText(int id) const {
+  QWidget* w = impl_->Item(id);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return W(e->selectedText());
+  if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+    return W(m->textCursor().selectedText().replace(QChar(0x2029), '\n'));
+  return {};
+}
+
+void CWnd::SetItemPasswordMode(int id, bool masked) {
+  if (auto* e = qobject_cast<QLineEdit*>(impl_->Item(id))) {
+    e->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    e->update();
+  }
+}
+bool CWnd::IsItemPasswordMode(int id) const {
+  auto* e = qobject_cast<QLineEdit*>(impl_->Item(id));
+  return e && e->echoMode() != QLineEdit::Normal;
+}
+
+bool CWnd::IsCursorOver() const {
+  QWidget* w = impl_->widget;
+  if (!w || w->isHidden()) return false;
+  QPoint global;
+  if (auto* scope = UiTestScope::Current()) {
+    int x, y;
+    if (!scope->CursorAt(x, y)) return false;
+    global = QPoint(x, y);
+  } else {
+    global = QCursor::pos();
+  }
+  return w->rect().contains(w->mapFromGlobal(global));
+}
+
 int CWnd::GetItemLineCount(int id) const {
   auto* e = qobject_cast<QPlainTextEdit*>(impl_->Item(id));
   if (!e) return 0;

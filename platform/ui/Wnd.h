@@ -136,6 +136,24 @@ class CWnd {
   bool SetItemImageFile(int id, const std::wstring& path);
   void SetItemPainter(int id, std::function<void(CDC&)> paint);
   void SetItemTextColor(int id, COLORREF colour);
+  // The text shown while the mouse rests on a control (a string id or a text; empty removes
+  // it). The window form is for windows made with CreateChildAt and friends.
+  void SetItemToolTip(int id, const std::wstring& text);
+  void SetItemToolTip(int id, int stringId) { SetItemToolTip(id, LoadStringRes(stringId)); }
+  std::wstring GetItemToolTip(int id) const;
+  void SetToolTip(const std::wstring& text);
+  std::wstring GetToolTip() const;
+  // A balloon tip pointing at a control with an optional title, gone after a few seconds or
+  // the next click (what a copy to the clipboard confirms itself with).
+  void ShowItemBalloonTip(int id, const std::wstring& title, const std::wstring& text);
+  void ShowItemBalloonTip(int id, const std::wstring& title, int stringId);
+  // Edits: selects characters start to end (-1: to the end) and scrolls the caret into view;
+  // the selected text.
+  void SelectItemText(int id, int start = 0, int end = -1);
+  std::wstring GetItemSelectedText(int id) const;
+  // Single-line edits: typed characters shown as dots (masked) or as they are.
+  void SetItemPasswordMode(int id, bool masked);
+  bool IsItemPasswordMode(int id) const;
   // Combo and list boxes. Indexes are 0-based; -1 is "none".
   int ComboAddString(int id, const std::wstring& text);
   void ComboResetContent(int id);
@@ -187,6 +205,8 @@ class CWnd {
   virtual void OnSize(int width, int height) {}
   // The system colours changed (the toolkit's palette).
   virtual void OnSysColorChange() {}
+  // Whether the mouse cursor is over this window now (hover effects poll it from a timer).
+  bool IsCursorOver() const;
 
   // A frameless popup window of that size, owned by owner, painted by OnPaint.
   bool CreatePopup(int width, int height, CWnd* owner);

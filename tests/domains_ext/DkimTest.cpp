@@ -85,6 +85,13 @@ TEST_F(DomainsExtDkim, PageGeneratesAsksBeforeRegeneratingAndRefusesBrokenKeys) 
   EXPECT_EQ(p.m_key, first) << "No keeps the old key";
   p.ClickItem(1938);
   EXPECT_EQ(ui.clipboard, value);
+  EXPECT_EQ(p.GetItemSelectedText(1915), value) << "what was copied is shown selected";
+  ASSERT_EQ(ui.balloons.size(), 1u) << "the copy confirms itself beside the value";
+  EXPECT_EQ(ui.balloons[0].wnd, &p);
+  EXPECT_EQ(ui.balloons[0].controlId, 1915);
+  EXPECT_EQ(ui.balloons[0].stringId, 469);
+  EXPECT_EQ(ui.balloons[0].text, L"The content has been copied to the clipboard.");
+  EXPECT_EQ(ui.balloons[0].title, L"");
   ASSERT_TRUE(s.SetActivePage(0));
   DomainRecord out;
   s.ReadPages(out);

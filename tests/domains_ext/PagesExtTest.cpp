@@ -346,13 +346,32 @@ TEST_F(DomainsExt, SyncPageMarksChangedOnlyOnRealEdits) {
   s.ReadPages(out);
   EXPECT_EQ(out.syncapi.find(L"TAIL"), std::wstring::npos);
   EXPECT_NE(out.syncapi.find(L"https://mail.example.com"), std::wstring::npos);
-  // WeChat Work masks its Secret and EncodingAESKey, and keeps what was typed
+  // WeChat Work masks its Secret and EncodingAESKey in the same edits, which keep what was typed
   ASSERT_TRUE(s.SetActivePage(kSync));
+  EXPECT_FALSE(p.IsItemPasswordMode(2070));
+  EXPECT_TRUE(p.IsItemPasswordMode(2071));
+  p.TypeItemText(2072, L"aeskey");
   p.SelectComboItem(1153, 2);
-  EXPECT_FALSE(p.IsItemVisible(2070));
-  EXPECT_TRUE(p.IsItemVisible(22070));
-  EXPECT_EQ(p.GetDlgItemText(22070), L"key");
   EXPECT_EQ(p.GetDlgItemText(2068), L"Secret");
+  EXPECT_EQ(p.GetDlgItemText(2065), L"EncodingAESKey");
+  for (int id : {2070, 2071, 2072}) {
+    EXPECT_TRUE(p.IsItemVisible(id)) << id;
+    EXPECT_TRUE(p.IsItemPasswordMode(id)) << id;
+  }
+  EXPECT_EQ(p.GetDlgItemText(2070), L"key");
+  EXPECT_EQ(p.GetDlgItemText(2072), L"aeskey");
+  // back to a source whose second and fourth labels name nothing secret: plain again
+  p.SelectComboItem(1153, 1);
+  EXPECT_FALSE(p.IsItemPasswordMode(2070));
+  EXPECT_FALSE(p.IsItemPasswordMode(2072));
+  EXPECT_TRUE(p.IsItemPasswordMode(2071));
+  p.SelectComboItem(1153, 2);
+  p.TypeItemText(2070, L"secret2");
+  ASSERT_TRUE(Leave(s));
+  s.ReadPages(out);
+  EXPECT_EQ(s.m_page16.m_text[1], L"secret2") << "the masked edit is the one that is read";
+  EXPECT_EQ(s.m_page16.m_text[3], L"aeskey");
+  EXPECT_TRUE(out.syncapi.starts_with(L"qywx||")) << out.syncapi;
 }
 
 TEST_F(DomainsExt, SyncPageLeaveChecks) {
@@ -571,6 +590,8 @@ TEST_F(DomainsExtDistributed, NoConnectionIsAFailureAndMastersAskNothing) {
   CDomainSheet m(61364, nullptr);
   Stored(m);
   Open(m, kDistrib);
+  EXPECT_EQ(m.m_page13.GetItemToolTip(1879),
+            L"The hostname must be same as \"Hostname/IP address\" in \"System Options\" of the slave server.");
   m.m_page13.SetDlgItemText(1879, L"  A.example.com ");
   m.m_page13.ClickItem(2069);
   m.m_page13.SetDlgItemText(1879, L"b.example.com");
