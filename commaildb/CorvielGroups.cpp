@@ -74,17 +74,6 @@ void AppendGroupEntry(std::string& text, const GroupRow& g, bool withDomain) {
   text += '}';
 }
 
-bool SameAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // Whether one ";"-separated piece of the list equals the address (ASCII case ignored).
 // Scans in place: this runs over every member of every group.
 bool ListHolds(std::string_view list, std::string_view address) {
@@ -92,7 +81,7 @@ bool ListHolds(std::string_view list, std::string_view address) {
   while (start <= list.size()) {
     size_t end = list.find(';', start);
     if (end == std::string_view::npos) end = list.size();
-    if (end > start && SameAscii(list.substr(start, end - start), address)) return true;
+    if (end > start && storesql::SameText(list.substr(start, end - start), address)) return true;
     start = end + 1;
   }
   return false;
@@ -152,6 +141,20 @@ bool ForEachGroupInSlices(CMailGroupDB& groups, F&& f) {
   }
   // Rows added behind the last slice while it ran are left to the next call.
   return true;
+}
+
+// One list of a group as the result; "" when the group is not there.
+BSTR GroupListResult(BSTR pstrName, BSTR pstrDomain, std::string GroupRow::*list) {
+  const std::string name = NameArg(pstrName);
+  const std::string domain = NameArg(pstrDomain);
+  if (const char* error = GroupTextError(name, domain)) return AnsiResult(error);
+  std::string text;
+  {
+    CMailGroupDB groups;
+    GroupRow row;
+    if (groups.GetGroup(name, domain, row)) text = row.*list;
+  }
+  return AnsiResult(text);
 }
 
 }  // namespace
@@ -242,29 +245,11 @@ int16_t CMailDBInterface::DelGroupMember(BSTR pstrName, BSTR pstrDomain, BSTR ps
 }
 
 BSTR CMailDBInterface::GetGroupMember(BSTR pstrName, BSTR pstrDomain) {
-  const std::string name = NameArg(pstrName);
-  const std::string domain = NameArg(pstrDomain);
-  if (const char* error = GroupTextError(name, domain)) return AnsiResult(error);
-  std::string text;
-  {
-    CMailGroupDB groups;
-    GroupRow row;
-    if (groups.GetGroup(name, domain, row)) text = row.memberlist;
-  }
-  return AnsiResult(text);
+  return GroupListResult(pstrName, pstrDomain, &GroupRow::memberlist);
 }
 
 BSTR CMailDBInterface::GetGroupChildren(BSTR pstrName, BSTR pstrDomain) {
-  const std::string name = NameArg(pstrName);
-  const std::string domain = NameArg(pstrDomain);
-  if (const char* error = GroupTextError(name, domain)) return AnsiResult(error);
-  std::string text;
-  {
-    CMailGroupDB groups;
-    GroupRow row;
-    if (groups.GetGroup(name, domain, row)) text = row.subgroup;
-  }
-  return AnsiResult(text);
+  return GroupListResult(pstrName, pstrDomain, &GroupRow::subgroup);
 }
 
 BSTR CMailDBInterface::GetAllGroups(BSTR pstrDomain) {
@@ -288,7 +273,7 @@ BSTR CMailDBInterface::GetGroupsOfUser(BSTR pstrUser, BSTR pstrDomain) {
   if (!IsValidName(user)) return AnsiResult("ERROR: user is invalid");
   if (!IsValidOptionalDomain(domain)) return AnsiResult("ERROR: domain is invalid");
   std::string address = user;
-  if (!domain.empty() && !SameAscii(domain, GetPrimaryDomainName())) address += "@" + domain;
+  if (!domain.empty() && !storesql::SameText(domain, GetPrimaryDomainName())) address += "@" + domain;
   std::string text;
   {
     CMailGroupDB groups;

@@ -25,53 +25,10 @@ void TakeDomainDefaults(const DomainRow& d, UserRow& u) {
   u.expiretime = d.expiretime;
   u.publicinfo = d.publicuserinfo;
   u.mailquota = static_cast<uint64_t>(d.mailquota);
-  u.mailcount = d.mailcount;
+  CopyDomainMailboxSettings(d, u);
   u.ftpquota = static_cast<uint64_t>(d.ftpquota);
-  u.ftpcount = d.ftpcount;
   u.warninglimit = d.warninglimit;
-  u.smtpcontrol = d.smtpcontrol;
-  u.pop3control = d.pop3control;
-  u.imapcontrol = d.imapcontrol;
-  u.webmailcontrol = d.webmailcontrol;
-  u.netdiskcontrol = d.netdiskcontrol;
-  u.calendarcontrol = d.calendarcontrol;
-  u.notebookcontrol = d.notebookcontrol;
-  u.modifyuserinfo = d.modifyuserinfo;
-  u.externalpop3 = d.externalpop3;
-  u.autoforward = d.autoforward;
-  u.autoreply = d.autoreply;
-  u.publiccontact = d.publiccontact;
-  u.smsnotify = d.smsnotify;
-  u.deletemsg = d.deletemsg;
-  u.archivemsg = d.archivemsg;
-  u.pushmail = d.pushmail;
-  u.sendcontrol = d.sendcontrol;
-  u.recvcontrol = d.recvcontrol;
-  u.senddomainlist = d.senddomainlist;
-  u.recvdomainlist = d.recvdomainlist;
-  u.maxmsgsize = d.maxmsgsize;
-  u.sendfreq = d.sendfreq;
-  u.localtimes = d.localtimes;
-  u.localsize = d.localsize;
-  u.remotetimes = d.remotetimes;
-  u.remotesize = d.remotesize;
-  u.chgpassword = d.chgpassword;
-  u.pwdexpiredays = d.pwdexpiredays;
-  u.authcode = d.authcode;
-  u.forcechgpwd = d.forcechgpwd;
-  u.twiceauth = d.twiceauth;
-  u.autoarchive = d.autoarchive;
-  u.autocleanup = d.autocleanup;
   u.spamdealing = 0;
-}
-
-// What one mailbox adds to its domain's counters (kilobytes, rounded down).
-DomainCounterChange MailboxUsage(const UserRow& row, int sign) {
-  DomainCounterChange c;
-  c.mailboxes = sign;
-  c.mailKb = sign * static_cast<int64_t>(row.mailquota / 1024);
-  if (row.netdiskcontrol) c.netKb = sign * static_cast<int64_t>(row.ftpquota / 1024);
-  return c;
 }
 
 // A list text (UTF-8) as the result in the system code page. Plain printable ASCII reads the

@@ -7,6 +7,15 @@
 
 namespace {
 
+// Puts the document on its <adminuser> element (below <database>); false when either is missing.
+bool FindAdminList(CXmlDB& doc) {
+  doc.ResetPos();
+  if (!doc.FindElem("database")) return false;
+  doc.IntoElem();
+  doc.ResetMainPos();
+  return doc.FindElem("adminuser");
+}
+
 bool StartsWithNoCase(const std::string& text, const char* prefix) {
   size_t n = std::char_traits<char>::length(prefix);
   return text.size() >= n && strncasecmp(text.c_str(), prefix, n) == 0;
@@ -43,11 +52,7 @@ void CAdminUser::PreparePassword(const AdminUserItem& item, std::string& outPass
 
 bool CAdminUser::FindItem(const std::string& username) {
   CXmlDB& doc = document;
-  doc.ResetPos();
-  if (!doc.FindElem("database")) return false;
-  doc.IntoElem();
-  doc.ResetMainPos();
-  if (!doc.FindElem("adminuser")) return false;
+  if (!FindAdminList(doc)) return false;
   doc.IntoElem();
   doc.ResetMainPos();
   while (doc.FindElem("item")) {
@@ -73,11 +78,7 @@ bool CAdminUser::Add(const AdminUserItem& item) {
   PreparePassword(item, password, secret);
 
   CXmlDB& doc = document;
-  doc.ResetPos();
-  if (!doc.FindElem("database")) return false;
-  doc.IntoElem();
-  doc.ResetMainPos();
-  if (!doc.FindElem("adminuser")) return false;
+  if (!FindAdminList(doc)) return false;
   if (!doc.AddChildElem("item") || !doc.IntoElem()) return false;
   bool ok = doc.AddChildElem("username", item.username.c_str()) &&
             doc.AddChildElem("password", password.c_str()) &&

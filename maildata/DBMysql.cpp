@@ -331,17 +331,8 @@ void CDBMysql::QuoteText(std::string& out, const char* value, bool lower) {
   out += "'";
 }
 
-namespace {
-std::string MysqlOperand(const char* x, bool unixSeconds) {
-  if (IsNow(x)) return "NOW()";
-  std::string s = x ? x : "";
-  if (unixSeconds) return "FROM_UNIXTIME(" + s + ",'%Y-%m-%d')";
-  return s;
-}
-}  // namespace
-
 void CDBMysql::DateDiffExpr(std::string& out, const char* a, bool aUnix, const char* b, bool bUnix) {
-  out = "DATEDIFF(" + MysqlOperand(a, aUnix) + "," + MysqlOperand(b, bUnix) + ")";
+  out = "DATEDIFF(" + dbsql::MysqlDateOperand(a, aUnix) + "," + dbsql::MysqlDateOperand(b, bUnix) + ")";
 }
 
 void CDBMysql::DateExpr(std::string& out, const char* x, bool unixSeconds) {
@@ -359,10 +350,8 @@ void CDBMysql::TableName(std::string& out, int tableId, bool quoted) { ServerTab
 
 bool CDBMysql::DatabaseExists(const char* name) {
   if (!IsOpen()) return false;
-  DbRowList rows;
-  return QueryParams("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME=?",
-                     {DbValue::Text(name ? name : "")}, rows) &&
-         !rows.empty();
+  return dbsql::AnyRow(*this, "SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME=?",
+                       {DbValue::Text(name ? name : "")});
 }
 
 bool CDBMysql::CreateDatabase(const char* name) {
@@ -373,10 +362,9 @@ bool CDBMysql::CreateDatabase(const char* name) {
 
 bool CDBMysql::TableExists(const char* name) {
   if (!IsOpen()) return false;
-  DbRowList rows;
-  return QueryParams("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() AND TABLE_NAME=?",
-                     {DbValue::Text(name ? name : "")}, rows) &&
-         !rows.empty();
+  return dbsql::AnyRow(*this,
+                       "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() AND TABLE_NAME=?",
+                       {DbValue::Text(name ? name : "")});
 }
 
 std::string CDBMysql::ColumnType(const char* sqliteType) const {
@@ -384,15 +372,8 @@ std::string CDBMysql::ColumnType(const char* sqliteType) const {
 }
 
 bool CDBMysql::CreateTable(const char* name, const TableDef& def) {
-  std::string q;
-  QuoteName(q, name);
-  std::string sql = "CREATE TABLE " + q + " (";
-  for (int i = 0, n = ColumnCount(def); i < n; ++i) {
-    QuoteName(q, def.columns[i].name);
-    if (i) sql += ",";
-    sql += q + " " + ColumnType(def.columns[i].type);
-  }
-  sql += ") DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci ROW_FORMAT=DYNAMIC";
+  std::string sql = dbsql::CreateTableStatement(*this, name, def, [this](const char* type) { return ColumnType(type); });
+  sql += " DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci ROW_FORMAT=DYNAMIC";
   return Execute(sql);
 }
 
@@ -401,28 +382,17 @@ bool CDBMysql::AddMissingColumns(const char* name, const TableDef& def) {
   QuoteName(table, name);
   DbRowList rows;
   if (!Query("SHOW COLUMNS FROM " + table, rows) || rows.empty()) return false;
-  for (int i = 0, n = ColumnCount(def); i < n; ++i) {
-    bool found = false;
-    for (const DbRow& r : rows) {
-      auto it = r.find("Field");
-      if (it != r.end() && dbsql::IEquals(it->second, def.columns[i].name)) found = true;
-    }
-    if (found) continue;
-    std::string col;
-    QuoteName(col, def.columns[i].name);
-    Execute("ALTER TABLE " + table + " ADD COLUMN " + col + " " + ColumnType(def.columns[i].type));
-  }
+  dbsql::AddColumnsNotIn(*this, name, def, dbsql::ColumnValues(rows, "Field"),
+                         [this](const char* type) { return ColumnType(type); });
   return true;
 }
 
 bool CDBMysql::IndexExists(const char* table, const char* index) {
   if (!IsOpen()) return false;
-  DbRowList rows;
-  return QueryParams(
-             "SELECT INDEX_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA=DATABASE() "
-             "AND TABLE_NAME=? AND INDEX_NAME=?",
-             {DbValue::Text(table ? table : ""), DbValue::Text(index ? index : "")}, rows) &&
-         !rows.empty();
+  return dbsql::AnyRow(*this,
+                       "SELECT INDEX_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA=DATABASE() "
+                       "AND TABLE_NAME=? AND INDEX_NAME=?",
+                       {DbValue::Text(table ? table : ""), DbValue::Text(index ? index : "")});
 }
 
 bool CDBMysql::CreateIndex(const char* table, const char* index, const IndexDef& def) {

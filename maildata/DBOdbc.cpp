@@ -357,18 +357,9 @@ void CDBOdbc::QuoteText(std::string& out, const char* value, bool lower) {
   if (lower) dbsql::LowerAscii(out);
 }
 
-namespace {
-std::string OdbcOperand(const char* x, bool unixSeconds) {
-  if (IsNow(x)) return "NOW()";
-  std::string s = x ? x : "";
-  if (unixSeconds) return "FROM_UNIXTIME(" + s + ",'%Y-%m-%d')";
-  return s;
-}
-}  // namespace
-
 void CDBOdbc::DateDiffExpr(std::string& out, const char* a, bool aUnix, const char* b, bool bUnix) {
-  out = std::string("DATEDIFF(") + (flavour_ == kOdbcDm8 ? "DAY, " : "") + OdbcOperand(a, aUnix) + "," +
-        OdbcOperand(b, bUnix) + ")";
+  out = std::string("DATEDIFF(") + (flavour_ == kOdbcDm8 ? "DAY, " : "") + dbsql::MysqlDateOperand(a, aUnix) + "," +
+        dbsql::MysqlDateOperand(b, bUnix) + ")";
 }
 
 void CDBOdbc::DateExpr(std::string& out, const char* x, bool unixSeconds) {
@@ -467,15 +458,7 @@ std::string CDBOdbc::ColumnType(const char* sqliteType) const {
 }
 
 bool CDBOdbc::CreateTable(const char* name, const TableDef& def) {
-  std::string q;
-  QuoteName(q, name);
-  std::string sql = "CREATE TABLE " + q + " (";
-  for (int i = 0, n = ColumnCount(def); i < n; ++i) {
-    QuoteName(q, def.columns[i].name);
-    if (i) sql += ",";
-    sql += q + " " + ColumnType(def.columns[i].type);
-  }
-  sql += ")";
+  std::string sql = dbsql::CreateTableStatement(*this, name, def, [this](const char* type) { return ColumnType(type); });
   if (flavour_ == kOdbcGbase) sql += " DEFAULT CHARSET=utf8";
   return Execute(sql);
 }
@@ -524,17 +507,7 @@ bool CDBOdbc::AddMissingColumns(const char* name, const TableDef& def) {
     }
     if (have.empty()) return false;
   }
-  std::string table;
-  QuoteName(table, name);
-  for (int i = 0, n = ColumnCount(def); i < n; ++i) {
-    bool found = false;
-    for (const std::string& h : have)
-      if (dbsql::IEquals(h, def.columns[i].name)) found = true;
-    if (found) continue;
-    std::string col;
-    QuoteName(col, def.columns[i].name);
-    Execute("ALTER TABLE " + table + " ADD COLUMN " + col + " " + ColumnType(def.columns[i].type));
-  }
+  dbsql::AddColumnsNotIn(*this, name, def, have, [this](const char* type) { return ColumnType(type); });
   return true;
 }
 
@@ -558,12 +531,6 @@ bool CDBOdbc::CreateIndex(const char* table, const char* index, const IndexDef& 
   QuoteName(q, index);
   std::string sql = std::string(def.unique == 1 ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + q + " ON ";
   QuoteName(q, table);
-  sql += q + " (";
-  for (int i = 0; i < 10 && def.columns[i].name && def.columns[i].name[0]; ++i) {
-    QuoteName(q, def.columns[i].name);
-    if (i) sql += ",";
-    sql += q;
-  }
-  sql += ")";
+  sql += q + " " + dbsql::IndexColumnList(*this, def);
   return Execute(sql);
 }

@@ -279,9 +279,8 @@ std::string CDBPgsql::SchemaIndexName(const IndexDef& def) {
 
 bool CDBPgsql::DatabaseExists(const char* name) {
   if (!IsOpen()) return false;
-  DbRowList rows;
-  return QueryParams("SELECT datname FROM pg_catalog.pg_database WHERE datname=?", {DbValue::Text(name ? name : "")}, rows) &&
-         !rows.empty();
+  return dbsql::AnyRow(*this, "SELECT datname FROM pg_catalog.pg_database WHERE datname=?",
+                       {DbValue::Text(name ? name : "")});
 }
 
 bool CDBPgsql::CreateDatabase(const char* name) {
@@ -292,10 +291,9 @@ bool CDBPgsql::CreateDatabase(const char* name) {
 
 bool CDBPgsql::TableExists(const char* name) {
   if (!IsOpen()) return false;
-  DbRowList rows;
-  return QueryParams("SELECT table_name FROM information_schema.tables WHERE table_schema='public' AND table_name=?",
-                     {DbValue::Text(name ? name : "")}, rows) &&
-         !rows.empty();
+  return dbsql::AnyRow(*this,
+                       "SELECT table_name FROM information_schema.tables WHERE table_schema='public' AND table_name=?",
+                       {DbValue::Text(name ? name : "")});
 }
 
 std::string CDBPgsql::ColumnType(const char* sqliteType) const {
@@ -304,15 +302,7 @@ std::string CDBPgsql::ColumnType(const char* sqliteType) const {
 }
 
 bool CDBPgsql::CreateTable(const char* name, const TableDef& def) {
-  std::string q;
-  QuoteName(q, name);
-  std::string sql = "CREATE TABLE " + q + " (";
-  for (int i = 0, n = ColumnCount(def); i < n; ++i) {
-    QuoteName(q, def.columns[i].name);
-    if (i) sql += ",";
-    sql += q + " " + ColumnType(def.columns[i].type);
-  }
-  sql += ")";
+  std::string sql = dbsql::CreateTableStatement(*this, name, def, [this](const char* type) { return ColumnType(type); });
   return Execute(sql);
 }
 
@@ -323,27 +313,15 @@ bool CDBPgsql::AddMissingColumns(const char* name, const TableDef& def) {
                    {DbValue::Text(name ? name : "")}, rows) ||
       rows.empty())
     return false;
-  std::string table;
-  QuoteName(table, name);
-  for (int i = 0, n = ColumnCount(def); i < n; ++i) {
-    bool found = false;
-    for (const DbRow& r : rows) {
-      auto it = r.find("column_name");
-      if (it != r.end() && dbsql::IEquals(it->second, def.columns[i].name)) found = true;
-    }
-    if (found) continue;
-    std::string col;
-    QuoteName(col, def.columns[i].name);
-    Execute("ALTER TABLE " + table + " ADD COLUMN " + col + " " + ColumnType(def.columns[i].type));
-  }
+  dbsql::AddColumnsNotIn(*this, name, def, dbsql::ColumnValues(rows, "column_name"),
+                         [this](const char* type) { return ColumnType(type); });
   return true;
 }
 
 bool CDBPgsql::IndexExists(const char*, const char* index) {
   if (!IsOpen()) return false;
-  DbRowList rows;
-  return QueryParams("SELECT relname FROM pg_catalog.pg_class WHERE relname=?", {DbValue::Text(index ? index : "")}, rows) &&
-         !rows.empty();
+  return dbsql::AnyRow(*this, "SELECT relname FROM pg_catalog.pg_class WHERE relname=?",
+                       {DbValue::Text(index ? index : "")});
 }
 
 bool CDBPgsql::CreateIndex(const char* table, const char* index, const IndexDef& def) {
@@ -351,12 +329,6 @@ bool CDBPgsql::CreateIndex(const char* table, const char* index, const IndexDef&
   QuoteName(q, index);
   std::string sql = std::string(def.unique == 1 ? "CREATE UNIQUE INDEX IF NOT EXISTS " : "CREATE INDEX IF NOT EXISTS ") + q + " ON ";
   QuoteName(q, table);
-  sql += q + " (";
-  for (int i = 0; i < 10 && def.columns[i].name && def.columns[i].name[0]; ++i) {
-    QuoteName(q, def.columns[i].name);
-    if (i) sql += ",";
-    sql += q;
-  }
-  sql += ")";
+  sql += q + " " + dbsql::IndexColumnList(*this, def);
   return Execute(sql);
 }

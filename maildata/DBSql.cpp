@@ -24,7 +24,7 @@ void LowerAscii(std::string& s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
 }
 
-bool IEquals(const std::string& a, const std::string& b) {
+bool IEquals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     char x = a[i], y = b[i];
@@ -173,6 +173,65 @@ void ResultSink::FinishXml() {
   if (!xml_ || countWritten_) return;
   *xml_ = "<count>" + std::to_string(count_) + "</count>\r\n" + *xml_;
   countWritten_ = true;
+}
+
+std::vector<std::string> ColumnValues(const DbRowList& rows, const char* column) {
+  std::vector<std::string> values;
+  for (const DbRow& r : rows) {
+    auto it = r.find(column);
+    if (it != r.end()) values.push_back(it->second);
+  }
+  return values;
+}
+
+bool AnyRow(CDBSql& db, const std::string& sql, const DbParams& params) {
+  DbRowList rows;
+  return db.QueryParams(sql, params, rows) && !rows.empty();
+}
+
+void AddColumnsNotIn(CDBSql& db, const char* table, const TableDef& def, const std::vector<std::string>& have,
+                     const std::function<std::string(const char*)>& typeOf) {
+  std::string quoted;
+  db.QuoteName(quoted, table);
+  for (int i = 0, n = ColumnCount(def); i < n; ++i) {
+    bool found = false;
+    for (const std::string& h : have)
+      if (IEquals(h, def.columns[i].name)) found = true;
+    if (found) continue;
+    std::string col;
+    db.QuoteName(col, def.columns[i].name);
+    db.Execute("ALTER TABLE " + quoted + " ADD COLUMN " + col + " " + typeOf(def.columns[i].type));
+  }
+}
+
+std::string CreateTableStatement(CDBSql& db, const char* name, const TableDef& def,
+                                 const std::function<std::string(const char*)>& typeOf) {
+  std::string q;
+  db.QuoteName(q, name);
+  std::string sql = "CREATE TABLE " + q + " (";
+  for (int i = 0, n = ColumnCount(def); i < n; ++i) {
+    db.QuoteName(q, def.columns[i].name);
+    if (i) sql += ",";
+    sql += q + " " + typeOf(def.columns[i].type);
+  }
+  return sql + ")";
+}
+
+std::string IndexColumnList(CDBSql& db, const IndexDef& def) {
+  std::string list = "(", q;
+  for (int i = 0; i < 10 && def.columns[i].name && def.columns[i].name[0]; ++i) {
+    db.QuoteName(q, def.columns[i].name);
+    if (i) list += ",";
+    list += q;
+  }
+  return list + ")";
+}
+
+std::string MysqlDateOperand(const char* x, bool unixSeconds) {
+  if (x && IEquals(x, "'now'")) return "NOW()";
+  std::string s = x ? x : "";
+  if (unixSeconds) return "FROM_UNIXTIME(" + s + ",'%Y-%m-%d')";
+  return s;
 }
 
 }  // namespace dbsql

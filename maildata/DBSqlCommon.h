@@ -1,10 +1,15 @@
 // Helpers shared by the SQL back ends (not part of the public interface).
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "maildata/DBSql.h"
+
+struct TableDef;
+struct IndexDef;
 
 namespace dbsql {
 
@@ -48,9 +53,29 @@ int CountPlaceholders(const std::string& sql);
 std::string NumberPlaceholders(const std::string& sql);
 // Replaces every occurrence of `from` by `to`.
 std::string ReplaceAll(std::string s, const std::string& from, const std::string& to);
-bool IEquals(const std::string& a, const std::string& b);
+// ASCII case ignored.
+bool IEquals(std::string_view a, std::string_view b);
 // The common checks of the parameterised forms; sets err and returns false on a bad call.
 bool CheckParamStatement(const std::string& sql, const DbParams& params, std::string& err);
+
+// The values of one column of the rows, in order (rows without it are passed over).
+std::vector<std::string> ColumnValues(const DbRowList& rows, const char* column);
+// Whether the query gives at least one row (false also when it fails).
+bool AnyRow(CDBSql& db, const std::string& sql, const DbParams& params);
+// Adds to the table each column of def that `have` does not name (ASCII case ignored), of
+// the type typeOf gives for the column's SQLite type. A column that cannot be added is left
+// to the next attempt.
+void AddColumnsNotIn(CDBSql& db, const char* table, const TableDef& def, const std::vector<std::string>& have,
+                     const std::function<std::string(const char*)>& typeOf);
+// "CREATE TABLE name (col type,...)" with each column of def, of the type typeOf gives for
+// its SQLite type; options may follow.
+std::string CreateTableStatement(CDBSql& db, const char* name, const TableDef& def,
+                                 const std::function<std::string(const char*)>& typeOf);
+// "(a,b)": the quoted columns of an index, in order.
+std::string IndexColumnList(CDBSql& db, const IndexDef& def);
+// An operand of a date expression in the MySQL dialect: 'now' as NOW(), seconds since 1970
+// as a date.
+std::string MysqlDateOperand(const char* x, bool unixSeconds);
 
 }  // namespace dbsql
 

@@ -358,16 +358,7 @@ bool CDBSqlite::TableExists(const char* name) {
 }
 
 bool CDBSqlite::CreateTable(const char* name, const TableDef& def) {
-  std::string sql, q;
-  QuoteName(q, name);
-  sql = "CREATE TABLE " + q + " (";
-  for (int i = 0, n = ColumnCount(def); i < n; ++i) {
-    QuoteName(q, def.columns[i].name);
-    if (i) sql += ",";
-    sql += q + " " + def.columns[i].type;
-  }
-  sql += ")";
-  return Execute(sql);
+  return Execute(dbsql::CreateTableStatement(*this, name, def, [](const char* type) { return std::string(type); }));
 }
 
 bool CDBSqlite::AddMissingColumns(const char* name, const TableDef& def) {
@@ -375,19 +366,7 @@ bool CDBSqlite::AddMissingColumns(const char* name, const TableDef& def) {
   QuoteText(q, name, false);
   DbRowList rows;
   if (!Query("PRAGMA table_info(" + q + ")", rows) || rows.empty()) return false;
-  std::string table;
-  QuoteName(table, name);
-  for (int i = 0, n = ColumnCount(def); i < n; ++i) {
-    bool found = false;
-    for (const DbRow& r : rows) {
-      auto it = r.find("name");
-      if (it != r.end() && dbsql::IEquals(it->second, def.columns[i].name)) found = true;
-    }
-    if (found) continue;
-    std::string col;
-    QuoteName(col, def.columns[i].name);
-    Execute("ALTER TABLE " + table + " ADD COLUMN " + col + " " + def.columns[i].type);
-  }
+  dbsql::AddColumnsNotIn(*this, name, def, dbsql::ColumnValues(rows, "name"), [](const char* type) { return std::string(type); });
   return true;
 }
 
@@ -404,12 +383,6 @@ bool CDBSqlite::CreateIndex(const char* table, const char* index, const IndexDef
   QuoteName(q, index);
   sql += q + " ON ";
   QuoteName(q, table);
-  sql += q + " (";
-  for (int i = 0; i < 10 && def.columns[i].name && def.columns[i].name[0]; ++i) {
-    QuoteName(q, def.columns[i].name);
-    if (i) sql += ",";
-    sql += q;
-  }
-  sql += ")";
+  sql += q + " " + dbsql::IndexColumnList(*this, def);
   return Execute(sql);
 }

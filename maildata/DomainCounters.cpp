@@ -37,3 +37,11 @@ bool AdjustDomainCounters(const DomainRow& domain, const DomainCounterChange& ch
   }
   return db->ExecuteParams(sql + key + "=?", params);
 }
+
+DomainCounterChange MailboxUsage(const UserRow& row, int sign) {
+  DomainCounterChange c;
+  c.mailboxes = sign;
+  c.mailKb = sign * static_cast<int64_t>(row.mailquota / 1024);
+  if (row.netdiskcontrol) c.netKb = sign * static_cast<int64_t>(row.ftpquota / 1024);
+  return c;
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct DomainRow;
+struct UserRow;
 
 struct DomainCounterChange {
   int64_t mailboxes = 0;  // usedmailboxtotal
@@ -14,6 +15,10 @@ struct DomainCounterChange {
   int64_t netKb = 0;      // usednetdiskstorage, kilobytes
   bool Empty() const { return mailboxes == 0 && mailKb == 0 && netKb == 0; }
 };
+
+// What one mailbox adds to its domain's counters (sign +1 or -1): one mailbox, its mail quota
+// and, with the net disk on, its net disk quota, in kilobytes rounded down.
+DomainCounterChange MailboxUsage(const UserRow& row, int sign);
 
 // Adds the change to the counters of the domain (found by domainid, or by name when the id
 // is 0); a counter never goes below 0. True when the statement ran (also for no change).

@@ -127,7 +127,7 @@ void DomainRow::UnpackRights() {
   UnpackRightsText(rights, sw);
 }
 
-CDomainDB::CDomainDB() : conn_(kTableDomain) {}
+CDomainDB::CDomainDB() : StoreClient(kTableDomain) {}
 CDomainDB::~CDomainDB() = default;
 
 bool CDomainDB::CountIs(int tableId, const std::string& where, const DbParams& params) {
@@ -340,4 +340,42 @@ bool CDomainDB::UpdateUsedSpace(const DomainRow& row) {
     params.push_back(DbValue::Text(row.domain, true));
   }
   return db->ExecuteParams(sql, params);
+}
+
+void CopyDomainMailboxSettings(const DomainRow& d, UserRow& u) {
+  u.mailcount = d.mailcount;
+  u.ftpcount = d.ftpcount;
+  u.smtpcontrol = d.smtpcontrol;
+  u.pop3control = d.pop3control;
+  u.imapcontrol = d.imapcontrol;
+  u.webmailcontrol = d.webmailcontrol;
+  u.netdiskcontrol = d.netdiskcontrol;
+  u.calendarcontrol = d.calendarcontrol;
+  u.notebookcontrol = d.notebookcontrol;
+  u.modifyuserinfo = d.modifyuserinfo;
+  u.externalpop3 = d.externalpop3;
+  u.autoforward = d.autoforward;
+  u.autoreply = d.autoreply;
+  u.publiccontact = d.publiccontact;
+  u.smsnotify = d.smsnotify;
+  u.archivemsg = d.archivemsg;
+  u.pushmail = d.pushmail;
+  u.deletemsg = d.deletemsg;
+  u.sendcontrol = d.sendcontrol;
+  u.recvcontrol = d.recvcontrol;
+  u.senddomainlist = d.senddomainlist;
+  u.recvdomainlist = d.recvdomainlist;
+  u.maxmsgsize = d.maxmsgsize;
+  u.sendfreq = d.sendfreq;
+  u.localtimes = d.localtimes;
+  u.localsize = d.localsize;
+  u.remotetimes = d.remotetimes;
+  u.remotesize = d.remotesize;
+  u.chgpassword = d.chgpassword;
+  u.pwdexpiredays = d.pwdexpiredays;
+  u.authcode = d.authcode;
+  u.forcechgpwd = d.forcechgpwd;
+  u.twiceauth = d.twiceauth;
+  u.autoarchive = d.autoarchive;
+  u.autocleanup = d.autocleanup;
 }

@@ -137,16 +137,10 @@ struct DomainAliasRow {
   std::string realdomain;
 };
 
-class CDomainDB {
+class CDomainDB : public StoreClient {
  public:
   CDomainDB();
-  virtual ~CDomainDB();
-  CDomainDB(const CDomainDB&) = delete;
-  CDomainDB& operator=(const CDomainDB&) = delete;
-
-  bool Open() { return conn_.Open(); }
-  CDBSql* Backend() const { return conn_.Db(); }
-  std::string LastError() const { return conn_.LastError(); }
+  ~CDomainDB() override;
 
   bool DomainExists(const std::string& name);
   bool DomainAliasExists(const std::string& name);
@@ -171,9 +165,11 @@ class CDomainDB {
 
  private:
   bool CountIs(int tableId, const std::string& where, const DbParams& params);
-
-  StoreConnection conn_;
 };
+
+// Gives a new mailbox its domain's message counts, service switches, sending limits and
+// password rules. Quotas, expiry and the other fields are the caller's.
+void CopyDomainMailboxSettings(const DomainRow& d, UserRow& u);
 
 // True when the domain has no mailboxes, user aliases or groups; false for an empty name
 // and when a count cannot be taken.

@@ -92,7 +92,7 @@ bool CMailGroupDB::ListRename(const std::string& oldEntry, const std::string& ne
 // ---------------------------------------------------------------------------------------------
 // Rows
 
-CMailGroupDB::CMailGroupDB() : conn_(kTableMailGroup) {}
+CMailGroupDB::CMailGroupDB() : StoreClient(kTableMailGroup) {}
 CMailGroupDB::~CMailGroupDB() = default;
 
 void CMailGroupDB::ReadGroupRow(const DbRow& src, GroupRow& out) {
@@ -140,14 +140,7 @@ bool CMailGroupDB::ListGroups(std::vector<GroupRow>& out, const std::string* dom
   std::string sql = "SELECT " + std::string(columns && *columns ? columns : "*") + " FROM " +
                     conn_.Table(kTableMailGroup) + " WHERE 1=1";
   DbParams params;
-  if (domain) {
-    sql += " AND " + conn_.Name("domain") + "=?";
-    params.push_back(DbValue::Text(DomainValue(*domain, GetPrimaryDomainName())));
-  }
-  if (filter) {
-    sql += " AND (" + std::string(filter) + ")";
-    params.insert(params.end(), filterParams.begin(), filterParams.end());
-  }
+  conn_.AddScope(sql, params, domain, filter, filterParams);
   DbRowList rows;
   if (!db->QueryParams(sql, params, rows)) return false;
   out.resize(rows.size());
@@ -157,23 +150,7 @@ bool CMailGroupDB::ListGroups(std::vector<GroupRow>& out, const std::string* dom
 
 uint32_t CMailGroupDB::CountGroups(const std::string* domain, const char* filter, const DbParams& filterParams,
                                    bool* ran) {
-  if (ran) *ran = false;
-  CDBSql* db = conn_.Db();
-  if (!db) return 0;
-  std::string sql = "SELECT COUNT(*) AS " + conn_.Name("num") + " FROM " + conn_.Table(kTableMailGroup) + " WHERE 1=1";
-  DbParams params;
-  if (domain) {
-    sql += " AND " + conn_.Name("domain") + "=?";
-    params.push_back(DbValue::Text(DomainValue(*domain, GetPrimaryDomainName())));
-  }
-  if (filter) {
-    sql += " AND (" + std::string(filter) + ")";
-    params.insert(params.end(), filterParams.begin(), filterParams.end());
-  }
-  DbRowList rows;
-  if (!db->QueryParams(sql, params, rows) || rows.empty()) return 0;
-  if (ran) *ran = true;
-  return static_cast<uint32_t>(ParseDecimal(Column(rows[0], "num")));
+  return conn_.CountRows(kTableMailGroup, domain, filter, filterParams, ran);
 }
 
 int CMailGroupDB::InsertGroup(const GroupRow& row) {

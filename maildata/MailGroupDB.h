@@ -49,16 +49,10 @@ struct GroupRow {
   bool operator==(const GroupRow&) const = default;
 };
 
-class CMailGroupDB {
+class CMailGroupDB : public StoreClient {
  public:
   CMailGroupDB();
-  virtual ~CMailGroupDB();
-  CMailGroupDB(const CMailGroupDB&) = delete;
-  CMailGroupDB& operator=(const CMailGroupDB&) = delete;
-
-  bool Open() { return conn_.Open(); }
-  CDBSql* Backend() const { return conn_.Db(); }
-  std::string LastError() const { return conn_.LastError(); }
+  ~CMailGroupDB() override;
 
   bool GroupExists(const std::string& name, const std::string& domain);
   bool GetGroup(const std::string& name, const std::string& domain, GroupRow& out);
@@ -94,5 +88,4 @@ class CMailGroupDB {
   template <class Change>
   bool ForEveryGroup(Change&& change);
 
-  StoreConnection conn_;
 };

@@ -6,6 +6,7 @@
 #include <climits>
 #include <ctime>
 
+#include "maildata/DBSqlCommon.h"
 #include "maildata/DataFiles.h"
 #include "maildata/MailGroupDB.h"
 #include "maildata/NameCheck.h"
@@ -44,16 +45,7 @@ const std::string& Column(const DbRow& row, const char* name) {
   return it == row.end() ? kEmpty : it->second;
 }
 
-bool SameText(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+bool SameText(std::string_view a, std::string_view b) { return dbsql::IEquals(a, b); }
 
 std::string DomainValue(const std::string& domain, const std::string& primary) {
   if (domain.empty() || SameText(domain, primary)) return "*";
@@ -124,6 +116,32 @@ std::string StoreConnection::Name(const char* column) const {
   std::string n;
   if (backend_) backend_->QuoteName(n, column);
   return n;
+}
+
+void StoreConnection::AddScope(std::string& sql, DbParams& params, const std::string* domain, const char* filter,
+                               const DbParams& filterParams) const {
+  if (domain) {
+    sql += " AND " + Name("domain") + "=?";
+    params.push_back(DbValue::Text(DomainValue(*domain, GetPrimaryDomainName())));
+  }
+  if (filter) {
+    sql += " AND (" + std::string(filter) + ")";
+    params.insert(params.end(), filterParams.begin(), filterParams.end());
+  }
+}
+
+uint32_t StoreConnection::CountRows(int tableId, const std::string* domain, const char* filter,
+                                    const DbParams& filterParams, bool* ran) const {
+  if (ran) *ran = false;
+  CDBSql* db = Db();
+  if (!db) return 0;
+  std::string sql = "SELECT COUNT(*) AS " + Name("num") + " FROM " + Table(tableId) + " WHERE 1=1";
+  DbParams params;
+  AddScope(sql, params, domain, filter, filterParams);
+  DbRowList rows;
+  if (!db->QueryParams(sql, params, rows) || rows.empty()) return 0;
+  if (ran) *ran = true;
+  return static_cast<uint32_t>(ParseDecimal(Column(rows[0], "num")));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -310,7 +328,7 @@ void CMailUserDB::UnpackRights(UserRow& row) {
 // ---------------------------------------------------------------------------------------------
 // CMailUserDB: object, names and counts
 
-CMailUserDB::CMailUserDB() : conn_(kTableMailUser) {}
+CMailUserDB::CMailUserDB() : StoreClient(kTableMailUser) {}
 CMailUserDB::~CMailUserDB() = default;
 
 bool CMailUserDB::CountQuery(int tableId, const std::string& name, const std::string& domain) {
@@ -325,6 +343,14 @@ bool CMailUserDB::CountQuery(int tableId, const std::string& name, const std::st
   return !rows.empty() && ParseDecimal(Column(rows[0], "num")) != 0;
 }
 
+int CMailUserDB::NameTaken(const std::string& name, const std::string& domain) {
+  if (UserExists(name, domain)) return 2;
+  if (AliasExists(name, domain)) return 3;
+  CMailGroupDB groups;
+  if (groups.GroupExists(name, domain)) return 4;
+  return 0;
+}
+
 bool CMailUserDB::UserExists(const std::string& name, const std::string& domain) {
   return CountQuery(kTableMailUser, name, domain);
 }
@@ -333,35 +359,14 @@ bool CMailUserDB::AliasExists(const std::string& name, const std::string& domain
   return CountQuery(kTableUserAlias, name, domain);
 }
 
-uint32_t CMailUserDB::CountRows(int tableId, const std::string* domain, const char* filter,
-                                const DbParams& filterParams, bool* ran) {
-  if (ran) *ran = false;
-  CDBSql* db = conn_.Db();
-  if (!db) return 0;
-  std::string sql = "SELECT COUNT(*) AS " + conn_.Name("num") + " FROM " + conn_.Table(tableId) + " WHERE 1=1";
-  DbParams params;
-  if (domain) {
-    sql += " AND " + conn_.Name("domain") + "=?";
-    params.push_back(DbValue::Text(DomainValue(*domain, GetPrimaryDomainName())));
-  }
-  if (filter) {
-    sql += " AND (" + std::string(filter) + ")";
-    params.insert(params.end(), filterParams.begin(), filterParams.end());
-  }
-  DbRowList rows;
-  if (!db->QueryParams(sql, params, rows) || rows.empty()) return 0;
-  if (ran) *ran = true;
-  return static_cast<uint32_t>(ParseDecimal(Column(rows[0], "num")));
-}
-
 uint32_t CMailUserDB::CountUsers(const std::string* domain, const char* filter, const DbParams& filterParams,
                                  bool* ran) {
-  return CountRows(kTableMailUser, domain, filter, filterParams, ran);
+  return conn_.CountRows(kTableMailUser, domain, filter, filterParams, ran);
 }
 
 uint32_t CMailUserDB::CountUserAliases(const std::string* domain, const char* filter, const DbParams& filterParams,
                                        bool* ran) {
-  return CountRows(kTableUserAlias, domain, filter, filterParams, ran);
+  return conn_.CountRows(kTableUserAlias, domain, filter, filterParams, ran);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -458,14 +463,7 @@ bool CMailUserDB::ListUsers(std::vector<UserRow>& out, const std::string* domain
   const std::string cols = columns && *columns ? columns : "*";
   std::string sql = "SELECT " + cols + " FROM " + conn_.Table(kTableMailUser) + " WHERE 1=1";
   DbParams params;
-  if (domain) {
-    sql += " AND " + conn_.Name("domain") + "=?";
-    params.push_back(DbValue::Text(DomainValue(*domain, GetPrimaryDomainName())));
-  }
-  if (filter) {
-    sql += " AND (" + std::string(filter) + ")";
-    params.insert(params.end(), filterParams.begin(), filterParams.end());
-  }
+  conn_.AddScope(sql, params, domain, filter, filterParams);
   if (pageSize != 0) {
     sql += " LIMIT " + std::to_string(pageSize) + " OFFSET " +
            std::to_string(static_cast<uint64_t>(pageIndex) * pageSize);
@@ -488,12 +486,7 @@ bool CMailUserDB::ListUsers(std::vector<UserRow>& out, const std::string* domain
 int CMailUserDB::InsertUser(UserRow& row, const UserInsertOptions& options) {
   CDBSql* db = conn_.Db();
   if (!db || row.name.empty()) return 1;
-  if (UserExists(row.name, row.domain)) return 2;
-  if (AliasExists(row.name, row.domain)) return 3;
-  {
-    CMailGroupDB groups;
-    if (groups.GroupExists(row.name, row.domain)) return 4;
-  }
+  if (int taken = NameTaken(row.name, row.domain)) return taken;
   const std::string primary = GetPrimaryDomainName();
   const int64_t now = Now();
 

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "maildata/DBSql.h"
@@ -158,26 +159,48 @@ class StoreConnection {
   std::string Name(const char* column) const;
   std::string LastError() const { return backend_ ? backend_->LastError() : std::string("no back end"); }
 
+  // Appends " AND domain=?" (domain null: every domain; "" the primary domain) and
+  // " AND (filter)" (a trusted SQL condition or null) with their values.
+  void AddScope(std::string& sql, DbParams& params, const std::string* domain, const char* filter,
+                const DbParams& filterParams) const;
+  // Rows of the table in that scope; 0 also when the query fails, ran (when given) tells
+  // the two apart.
+  uint32_t CountRows(int tableId, const std::string* domain, const char* filter, const DbParams& filterParams,
+                     bool* ran) const;
+
  private:
   std::unique_ptr<CDBSql> backend_;
   std::string path_;
   int mainTableId_;
 };
 
-class CMailUserDB {
+// What every store offers over its connection.
+class StoreClient {
  public:
-  CMailUserDB();
-  virtual ~CMailUserDB();
-  CMailUserDB(const CMailUserDB&) = delete;
-  CMailUserDB& operator=(const CMailUserDB&) = delete;
+  explicit StoreClient(int mainTableId) : conn_(mainTableId) {}
+  virtual ~StoreClient() = default;
+  StoreClient(const StoreClient&) = delete;
+  StoreClient& operator=(const StoreClient&) = delete;
 
   bool Open() { return conn_.Open(); }
   CDBSql* Backend() const { return conn_.Db(); }
   std::string LastError() const { return conn_.LastError(); }
 
+ protected:
+  StoreConnection conn_;
+};
+
+class CMailUserDB : public StoreClient {
+ public:
+  CMailUserDB();
+  ~CMailUserDB() override;
+
   // --- names and counts ---
   bool UserExists(const std::string& name, const std::string& domain);
   bool AliasExists(const std::string& name, const std::string& domain);
+  // Which kind of address holds the name in the domain: 2 a mailbox, 3 a user alias, 4 a
+  // group, 0 none.
+  int NameTaken(const std::string& name, const std::string& domain);
   // domain null: every domain; "" the primary domain. filter: trusted SQL condition or null,
   // with "?" placeholders for filterParams. 0 also when the query fails; ran (when given)
   // tells the two apart.
@@ -226,10 +249,6 @@ class CMailUserDB {
 
  private:
   bool CountQuery(int tableId, const std::string& name, const std::string& domain);
-  uint32_t CountRows(int tableId, const std::string* domain, const char* filter, const DbParams& filterParams,
-                     bool* ran);
-
-  StoreConnection conn_;
 };
 
 // Helpers shared by the stores.
@@ -244,7 +263,7 @@ const std::string& Column(const DbRow& row, const char* name);
 std::string DomainValue(const std::string& domain, const std::string& primary);
 // name, or name "@" domain; lower case. The primary domain gives the bare name.
 std::string MailAddress(const std::string& name, const std::string& domain, const std::string& primary);
-bool SameText(const std::string& a, const std::string& b);  // ASCII case ignored
+bool SameText(std::string_view a, std::string_view b);  // ASCII case ignored
 
 // The 19-position rights text of '1'/'0' characters shared by mailbox and domain rows;
 // switches[i] is the switch at position i (null at the unused positions 10 and 13).

@@ -134,8 +134,7 @@ std::string CSystemCfg::GetGreeting() {
   return std::string();
 }
 
-bool CSystemCfg::SetSmtpOptions(const std::string& address) {
-  if (address.empty()) return false;
+bool CSystemCfg::TurnOnSendAuth() {
   CXmlDB& doc = document;
   doc.ResetPos();
   if (!doc.FindElem("database") || !doc.IntoElem()) return false;
@@ -143,6 +142,13 @@ bool CSystemCfg::SetSmtpOptions(const std::string& address) {
   if (!doc.FindElem("option")) return false;
   doc.ResetChildPos();
   if (doc.FindChildElem("sendauth")) doc.SetChildData("1");
+  return true;
+}
+
+bool CSystemCfg::SetSmtpOptions(const std::string& address) {
+  if (address.empty()) return false;
+  if (!TurnOnSendAuth()) return false;
+  CXmlDB& doc = document;
   doc.ResetChildPos();
   if (doc.FindChildElem("bouncemailaddress")) doc.SetChildData(address.c_str());
   return Save();

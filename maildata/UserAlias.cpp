@@ -39,12 +39,7 @@ bool CMailUserDB::GetUserAlias(const std::string& name, const std::string& domai
 int CMailUserDB::AddUserAlias(const UserAliasRow& row) {
   CDBSql* db = conn_.Db();
   if (!db || row.name.empty()) return 1;
-  if (UserExists(row.name, row.domain)) return 2;
-  if (AliasExists(row.name, row.domain)) return 3;
-  {
-    CMailGroupDB groups;
-    if (groups.GroupExists(row.name, row.domain)) return 4;
-  }
+  if (int taken = NameTaken(row.name, row.domain)) return taken;
   const std::string primary = GetPrimaryDomainName();
   ColumnList c(conn_);
   c.AddValue("name", DbValue::Text(row.name, true));

@@ -88,6 +88,13 @@ void Outcome(WizardStepContext& ctx, bool ok, const char* label) {
   ctx.Show(true);
 }
 
+// Probes the service of the entry with the run's timeout and writes its outcome line.
+void ProbeAndReport(WizardStepContext& ctx, const char* service, const SectionEntry& e, bool tls, const char* label) {
+  bool ok = ProbeService(service, e.address, e.port, tls, ctx.systemName, ctx.greeting,
+                         ctx.settings.probeTimeoutSeconds);
+  Outcome(ctx, ok, label);
+}
+
 }  // namespace
 
 WizardStepSettings LoadWizardStepSettings() {
@@ -171,9 +178,7 @@ void ReportPop3(WizardStepContext& ctx) {
   if (ctx.mailboxOutcome == 0 || ctx.mailboxOutcome == 1)
     ctx.Append(Line(ctx, 127, {ctx.pop3User}), true);
   ctx.Show(true);
-  bool ok = ProbeService("pop3", e.address, e.port, false, ctx.systemName, ctx.greeting,
-                         ctx.settings.probeTimeoutSeconds);
-  Outcome(ctx, ok, "POP3");
+  ProbeAndReport(ctx, "pop3", e, false, "POP3");
 }
 
 void ReportAdmin(WizardStepContext& ctx) {
@@ -181,18 +186,14 @@ void ReportAdmin(WizardStepContext& ctx) {
   ctx.Append(Line(ctx, 129, {e.address}));
   ctx.Append(Line(ctx, 130, {e.portText}));
   ctx.Show(true);
-  bool ok = ProbeService("admin", e.address, e.port, true, ctx.systemName, ctx.greeting,
-                         ctx.settings.probeTimeoutSeconds);
-  Outcome(ctx, ok, "ADMIN");
+  ProbeAndReport(ctx, "admin", e, true, "ADMIN");
 }
 
 void ReportHttp(WizardStepContext& ctx) {
   SectionEntry e = ReadEntry(ctx, "http", 6080, ctx.localAddress);
   ctx.Append(Line(ctx, 120, {e.address, e.portText}), true);
   ctx.Show(true);
-  bool ok = ProbeService("http", e.address, e.port, false, ctx.systemName, ctx.greeting,
-                         ctx.settings.probeTimeoutSeconds);
-  Outcome(ctx, ok, "HTTP");
+  ProbeAndReport(ctx, "http", e, false, "HTTP");
 }
 
 void ReportLdap(WizardStepContext& ctx) {

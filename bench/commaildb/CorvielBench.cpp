@@ -1,55 +1,26 @@
 // GetGroupsOfUser over 20,000 groups of 50 members each on SQLite, against the sqlite3 shell
 // reading the same rows (SELECT * FROM mailgroup to /dev/null) in the same run.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "commaildb/MailDBInterface.h"
-
-extern char** environ;
+#include "bench/commaildb/CorvielBenchSupport.h"
 
 namespace {
 
 constexpr int kGroups = 20000;
 constexpr int kMembers = 50;
 
-struct Fixture {
-  std::string dir;
-  CComModule module;
-  CMailDBInterface* object = nullptr;
-
-  Fixture() {
-    char tmpl[] = "/tmp/velmora-corvielbench-XXXXXX";
-    dir = mkdtemp(tmpl);
-    std::filesystem::create_directories(dir + "/data");
-    object = new CMailDBInterface(module);
-    object->AddRef();
-    BSTR folder = BstrFromUtf8(dir);
-    object->InitControl(folder);
-    SysFreeString(folder);
+struct Fixture : CorvielBenchObject {
+  Fixture() : CorvielBenchObject("/tmp/velmora-corvielbench-") {
     // The first calls make the tables; the rows go in straight through SQLite.
     // example.org is not the primary domain, so its members carry their domain.
-    BSTR primary = BstrFromUtf8("primary.org"), domain = BstrFromUtf8("example.org"), seed = BstrFromUtf8("seed");
+    Arg primary("primary.org"), domain("example.org"), seed("seed");
     object->AddDomain(primary);
     object->AddDomain(domain);
     object->AddGroup(seed, domain, nullptr, nullptr, 0, nullptr);
-    SysFreeString(primary);
-    SysFreeString(domain);
-    SysFreeString(seed);
     Populate(dir + "/data/mailgroup.db");
-  }
-  ~Fixture() {
-    object->Release();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 
   static void Populate(const std::string& path) {
@@ -109,22 +80,14 @@ void BM_Sqlite3ShellSelectAll(benchmark::State& state) {
   Fixture& f = TheFixture();
   const std::string path = f.dir + "/data/mailgroup.db";
   for (auto _ : state) {
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     char a0[] = "/usr/bin/sqlite3";
     std::string p = path;
     char sql[] = "SELECT * FROM mailgroup";
     char* argv[] = {a0, p.data(), sql, nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, a0, &fa, nullptr, argv, environ) != 0) {
+    if (RunToDevNull(argv) < 0) {
       state.SkipWithError("sqlite3 shell not found");
-      posix_spawn_file_actions_destroy(&fa);
       break;
     }
-    posix_spawn_file_actions_destroy(&fa);
-    int st = 0;
-    waitpid(pid, &st, 0);
   }
 }
 

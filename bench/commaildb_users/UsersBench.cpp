@@ -2,58 +2,28 @@
 // name and full name of the same rows to /dev/null; GetFolderMsgCount of an inbox of 200,000
 // message files against `find inbox -maxdepth 1 -type f | wc -l`. Each pair in the same run.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include "commaildb/MailDBInterface.h"
-
-extern char** environ;
+#include "bench/commaildb/CorvielBenchSupport.h"
 
 namespace {
 
 constexpr int kMailboxes = 100000;
 constexpr int kFiles = 200000;
 
-class Arg {
- public:
-  explicit Arg(const std::string& s) : b_(BstrFromUtf8(s)) {}
-  ~Arg() { SysFreeString(b_); }
-  operator BSTR() const { return b_; }  // NOLINT
-
- private:
-  BSTR b_;
-};
-
-struct Fixture {
-  std::string dir;
+struct Fixture : CorvielBenchObject {
   std::string inbox;
-  CComModule module;
-  CMailDBInterface* object = nullptr;
 
-  Fixture() {
-    char tmpl[] = "/tmp/velmora-usersbench-XXXXXX";
-    dir = mkdtemp(tmpl);
-    std::filesystem::create_directories(dir + "/data");
-    object = new CMailDBInterface(module);
-    object->AddRef();
-    object->InitControl(Arg(dir));
+  Fixture() : CorvielBenchObject("/tmp/velmora-usersbench-") {
     object->AddDomain(Arg("primary.org"));
     object->AddDomain(Arg("example.org"));
     object->InitControl(Arg(dir));
     object->AddUser(Arg("reader"), Arg("example.org"), Arg("reader pw"));
     Populate(dir + "/data/mailuser.db");
-  }
-  ~Fixture() {
-    object->Release();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 
   // The inbox is made on first use, so each pair measures only what it needs.
@@ -99,19 +69,6 @@ struct Fixture {
 Fixture& TheFixture() {
   static Fixture f;
   return f;
-}
-
-int RunToDevNull(char* const argv[]) {
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int st = 0;
-  waitpid(pid, &st, 0);
-  return st;
 }
 
 void BM_GetAllUsers(benchmark::State& state) {

@@ -10,6 +10,7 @@
 #include "shared/codec/SharedSettings.h"
 #include "shared/net/BlockSocket.h"
 #include "tests/support/demo/DemoHandlers.h"
+#include "tests/support/demo/DemoHost.h"
 #include "tests/support/demo/DemoSetup.h"
 #include "tests/support/standin/StandIn.h"
 
@@ -29,38 +30,12 @@ constexpr char kColumns[] =
     "usedmailcount,ftpquota,ftpcount,usedftpquota,usedftpcount,warninglimit,createtime,expiretime,"
     "lastvisittime,pausetime,mailhost";
 
-class Host : public IConnectionHost {
- public:
-  CBlockSocket socket{600, true};
-  std::wstring session;
-  unsigned port = 0;
-  bool HasMainWindow() override { return true; }
-  bool GetActiveConnection(ActiveConnection& out) override {
-    out.socket = &socket;
-    out.session = session;
-    out.host = L"127.0.0.1";
-    out.port = port;
-    return true;
-  }
-  void SetBusy(bool) override {}
-  CertificateTrust AskCertificateTrust(const std::wstring&, unsigned, const TlsPeerCertificate&) override {
-    return CertificateTrust::Cancel;
-  }
-};
-
-class Pins : public ICertificatePinStore {
- public:
-  std::string pin;
-  std::string FindPin(const std::wstring&, unsigned) override { return pin; }
-  void SavePin(const std::wstring&, unsigned, const std::string&) override {}
-};
-
 struct World {
   std::string folder;
   StandInServer server;
   DemoHandlers handlers;
-  Host host;
-  Pins pins;
+  DemoHost host{600};
+  DemoPins pins;
 
   World() {
     char tmpl[] = "/tmp/velmora-demo-bench-XXXXXX";

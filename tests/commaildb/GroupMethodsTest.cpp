@@ -1,13 +1,8 @@
 // The group methods on SQLite, read back with the sqlite3 shell.
 #include "tests/commaildb/CorvielFixture.h"
+#include "tests/maildata/NastyTexts.h"
 
 namespace {
-
-// Texts that must be stored and returned as they are and never change a statement.
-const std::vector<std::string> kNastyTexts = {
-    "o'neil", "a''b", "back\\slash\\", "\\'; DROP TABLE x; --", "x -- comment", "semi;colon", "100% _under_",
-    "\"double\" `back`", "caf\xc3\xa9 \xe4\xb8\xad\xe6\x96\x87", "line\r\nbreak\ttab", "a@b.com;c@d.com;'e'@f.com",
-    "<tag>&amp;</tag>"};
 
 class CorvielGroupTest : public CorvielTest {
  protected:

@@ -9,35 +9,12 @@
 #include "maildata/DBSql.h"
 #include "maildata/TableRegistry.h"
 #include "tests/commaildb/CorvielFixture.h"
-#include "tests/support/dbservers/DbServers.h"
+#include "tests/support/dbservers/ServerPair.h"
 
 namespace {
 
-struct Servers {
-  dbservers::PostgresServer pg;
-  dbservers::MariaDbServer maria;
-};
-Servers& TheServers() {
-  static Servers s;
-  return s;
-}
-
-class ServersEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    std::string err;
-    ASSERT_TRUE(TheServers().pg.Start(&err)) << "PostgreSQL: " << err;
-    ASSERT_TRUE(TheServers().maria.Start(&err)) << "MariaDB: " << err;
-  }
-  void TearDown() override {
-    TheServers().pg.Stop();
-    TheServers().maria.Stop();
-  }
-};
-const bool kRegistered = [] {
-  ::testing::AddGlobalTestEnvironment(new ServersEnvironment);
-  return true;
-}();
+using dbservers::TheServers;
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new dbservers::ServerPairEnvironment);
 
 std::string Escape(const std::string& s) {
   std::string out;

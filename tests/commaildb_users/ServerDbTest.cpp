@@ -2,32 +2,12 @@
 // data/system.cfg as the server chooses it.
 #include "maildata/DomainDB.h"
 #include "tests/commaildb_users/UsersFixture.h"
-#include "tests/support/dbservers/DbServers.h"
+#include "tests/support/dbservers/ServerPair.h"
 
 namespace {
 
-struct Servers {
-  dbservers::PostgresServer pg;
-  dbservers::MariaDbServer maria;
-};
-Servers& TheServers() {
-  static Servers s;
-  return s;
-}
-
-class ServersEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    std::string err;
-    ASSERT_TRUE(TheServers().pg.Start(&err)) << "PostgreSQL: " << err;
-    ASSERT_TRUE(TheServers().maria.Start(&err)) << "MariaDB: " << err;
-  }
-  void TearDown() override {
-    TheServers().pg.Stop();
-    TheServers().maria.Stop();
-  }
-};
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new ServersEnvironment);
+using dbservers::TheServers;
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new dbservers::ServerPairEnvironment);
 
 class CommaildbUsersServerDb : public ::testing::TestWithParam<const char*> {};
 

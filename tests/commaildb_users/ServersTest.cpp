@@ -10,6 +10,7 @@
 #include "commaildb/mailstore/MailStore.h"
 #include "platform/com/Dispatch.h"
 #include "platform/registry/Registry.h"
+#include "tests/commaildb/BstrText.h"
 #include "shared/codec/AesCodec.h"
 #include "shared/util/Base64.h"
 #include "tests/mailstore/MirrorDirectory.h"
@@ -66,39 +67,12 @@ class ServersEnvironment : public ::testing::Environment {
 };
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new ServersEnvironment);
 
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 std::string Dn(const std::string& uid) { return "uid=" + uid + "," + kBase; }
 
 // The entry as the directory returns it, "" when it is missing.
-std::string Entry(const std::string& dn) {
-  SlapdServer& l = g_dir->Ldap();
-  return RunCapture("LDAPNOINIT=1 ldapsearch -x -LLL -o ldif-wrap=no -H " + l.Url() + " -D " + Quote(l.RootDn()) +
-                    " -w " + Quote(l.RootPassword()) + " -s base -b " + Quote(dn) + " 2>/dev/null");
-}
+std::string Entry(const std::string& dn) { return g_dir->Entry(dn); }
 
-bool WhoAmI(const std::string& dn, const std::string& password) {
-  int status = -1;
-  RunCapture("LDAPNOINIT=1 ldapwhoami -x -H " + g_dir->Ldap().Url() + " -D " + Quote(dn) + " -w " + Quote(password) +
-                 " >/dev/null 2>&1",
-             &status);
-  return status == 0;
-}
-
-class Bstr {
- public:
-  Bstr(const std::string& text) : b_(BstrFromUtf8(text)) {}  // NOLINT
-  Bstr(const char* text) : b_(BstrFromUtf8(text)) {}         // NOLINT
-  ~Bstr() { SysFreeString(b_); }
-  operator BSTR() const { return b_; }  // NOLINT
-
- private:
-  BSTR b_;
-};
+bool WhoAmI(const std::string& dn, const std::string& password) { return g_dir->Binds(dn, password); }
 
 class CommaildbUsersServers : public ::testing::Test {
  protected:
@@ -128,7 +102,7 @@ class CommaildbUsersServers : public ::testing::Test {
     fs::remove_all(prog_);
   }
   void Sql(const std::string& file, const std::string& sql) {
-    ASSERT_EQ(std::system(("sqlite3 " + prog_ + "data/" + file + " " + Quote(sql)).c_str()), 0);
+    ASSERT_EQ(std::system(("sqlite3 " + prog_ + "data/" + file + " " + ShellQuote(sql)).c_str()), 0);
   }
   void SetDomain(const std::string& set, const std::string& domain = "example.org") {
     Sql("domain.db", "UPDATE domain SET " + set + " WHERE domain='" + domain + "'");
@@ -184,8 +158,8 @@ TEST_F(CommaildbUsersServers, TheDirectoryFollowsTheMailboxMethods) {
 
   // A mailbox whose entry went missing gets it back, password included, on its next change.
   ASSERT_EQ(
-      std::system(("LDAPNOINIT=1 ldapdelete -x -H " + g_dir->Ldap().Url() + " -D " + Quote(g_dir->Ldap().RootDn()) +
-                   " -w " + Quote(g_dir->Ldap().RootPassword()) + " " + Quote(Dn("u-sha1@example.org")))
+      std::system(("LDAPNOINIT=1 ldapdelete -x -H " + g_dir->Ldap().Url() + " -D " + ShellQuote(g_dir->Ldap().RootDn()) +
+                   " -w " + ShellQuote(g_dir->Ldap().RootPassword()) + " " + ShellQuote(Dn("u-sha1@example.org")))
                       .c_str()),
       0);
   ASSERT_EQ(o_->ModifyUser1(Bstr("u-sha1"), Bstr("example.org"), Bstr("555"), Bstr(""), Bstr(""), Bstr(""), Bstr("")),

@@ -14,27 +14,8 @@
 #include "commaildb/mailstore/MailStore.h"
 #include "maildata/MailUserDB.h"
 #include "platform/com/Dispatch.h"
+#include "tests/commaildb/BstrText.h"
 #include "tests/platform/com/TestProcess.h"
-
-// An owned BSTR made from UTF-8.
-class Bstr {
- public:
-  Bstr(const std::string& text) : b_(BstrFromUtf8(text)) {}  // NOLINT: implicit on purpose
-  Bstr(const char* text) : b_(BstrFromUtf8(text)) {}         // NOLINT
-  ~Bstr() { SysFreeString(b_); }
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  operator BSTR() const { return b_; }  // NOLINT
-
- private:
-  BSTR b_;
-};
-
-inline std::string Take(BSTR b) {
-  std::string s = BstrToUtf8(b);
-  SysFreeString(b);
-  return s;
-}
 
 using SqlRows = std::vector<std::vector<std::string>>;
 

@@ -11,6 +11,7 @@
 #include "shared/codec/SharedSettings.h"
 #include "shared/net/BlockSocket.h"
 #include "tests/support/demo/DemoHandlers.h"
+#include "tests/support/demo/DemoHost.h"
 #include "tests/support/demo/DemoSetup.h"
 #include "tests/support/standin/StandIn.h"
 
@@ -26,32 +27,6 @@ inline constexpr char kAdminName[] = "admin";
 inline constexpr char kAdminPassword[] = "Demo-Pass-42";
 inline constexpr char kFirstDomain[] = "example.org";
 inline constexpr char kFirstMailbox[] = "postmaster";
-
-class DemoHost : public IConnectionHost {
- public:
-  CBlockSocket socket{120, true};
-  std::wstring session;
-  unsigned port = 0;
-  bool HasMainWindow() override { return true; }
-  bool GetActiveConnection(ActiveConnection& out) override {
-    out.socket = &socket;
-    out.session = session;
-    out.host = L"127.0.0.1";
-    out.port = port;
-    return true;
-  }
-  void SetBusy(bool) override {}
-  CertificateTrust AskCertificateTrust(const std::wstring&, unsigned, const TlsPeerCertificate&) override {
-    return CertificateTrust::Cancel;
-  }
-};
-
-class DemoPins : public ICertificatePinStore {
- public:
-  std::string pin;
-  std::string FindPin(const std::wstring&, unsigned) override { return pin; }
-  void SavePin(const std::wstring&, unsigned, const std::string& fp) override { pin = fp; }
-};
 
 // A fresh server folder as the set-up wizard leaves it: the first domain (the primary one)
 // with its first mailbox, and one administrator.

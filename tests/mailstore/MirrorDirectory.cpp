@@ -50,6 +50,26 @@ std::string RunCapture(const std::string& command, int* status) {
   return out;
 }
 
+std::string ShellQuote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string MirrorDirectory::Entry(const std::string& dn) {
+  return RunCapture("LDAPNOINIT=1 ldapsearch -x -LLL -o ldif-wrap=no -H " + ldap_.Url() + " -D " +
+                    ShellQuote(ldap_.RootDn()) + " -w " + ShellQuote(ldap_.RootPassword()) + " -s base -b " +
+                    ShellQuote(dn) + " 2>/dev/null");
+}
+
+bool MirrorDirectory::Binds(const std::string& dn, const std::string& password) {
+  int status = -1;
+  RunCapture("LDAPNOINIT=1 ldapwhoami -x -H " + ldap_.Url() + " -D " + ShellQuote(dn) + " -w " + ShellQuote(password) +
+                 " >/dev/null 2>&1",
+             &status);
+  return status == 0;
+}
+
 bool MirrorDirectory::Start() {
   if (!ldap_.Start()) {
     error_ = ldap_.LastError();

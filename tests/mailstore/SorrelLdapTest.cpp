@@ -28,26 +28,10 @@ MirrorDirectory* g_dir = nullptr;
 std::string g_program;
 const std::string kBase = "o=mirror,dc=velmora,dc=test";
 
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 // The entry as LDIF (attributes as the directory returns them), "" when missing.
-std::string Search(const std::string& dn) {
-  SlapdServer& l = g_dir->Ldap();
-  return RunCapture("LDAPNOINIT=1 ldapsearch -x -LLL -o ldif-wrap=no -H " + l.Url() + " -D " + Quote(l.RootDn()) +
-                    " -w " + Quote(l.RootPassword()) + " -s base -b " + Quote(dn) + " 2>/dev/null");
-}
+std::string Search(const std::string& dn) { return g_dir->Entry(dn); }
 
-bool WhoAmI(const std::string& dn, const std::string& password) {
-  int status = -1;
-  RunCapture("LDAPNOINIT=1 ldapwhoami -x -H " + g_dir->Ldap().Url() + " -D " + Quote(dn) + " -w " + Quote(password) +
-                 " >/dev/null 2>&1",
-             &status);
-  return status == 0;
-}
+bool WhoAmI(const std::string& dn, const std::string& password) { return g_dir->Binds(dn, password); }
 
 void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::trunc) << text; }
 
@@ -90,19 +74,25 @@ class MirrorEnvironment : public ::testing::Environment {
 
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new MirrorEnvironment);
 
+// A TCP socket listening on a free loopback port; port gets the port.
+int ListenOnLoopback(int* port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+  listen(fd, 8);
+  socklen_t len = sizeof sa;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+  *port = ntohs(sa.sin_port);
+  return fd;
+}
+
 // A TCP listener that counts the connections it accepts and the bytes it receives.
 class CountingListener {
  public:
   CountingListener() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    listen(fd_, 8);
-    socklen_t len = sizeof sa;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len);
-    port_ = ntohs(sa.sin_port);
+    fd_ = ListenOnLoopback(&port_);
     thread_ = std::thread([this] {
       while (!stop_) {
         pollfd p{fd_, POLLIN, 0};
@@ -135,15 +125,7 @@ class CountingListener {
 class RefusingLdapServer {
  public:
   RefusingLdapServer() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    listen(fd_, 8);
-    socklen_t len = sizeof sa;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len);
-    port_ = ntohs(sa.sin_port);
+    fd_ = ListenOnLoopback(&port_);
     thread_ = std::thread([this] { Loop(); });
   }
   ~RefusingLdapServer() {

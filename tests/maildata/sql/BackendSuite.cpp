@@ -10,6 +10,7 @@
 #include "maildata/DBSql.h"
 #include "maildata/Schema.h"
 #include "maildata/TableRegistry.h"
+#include "tests/maildata/NastyTexts.h"
 
 namespace {
 
@@ -54,21 +55,7 @@ class MaildataSqlBackend : public ::testing::TestWithParam<SuiteBackend> {
   std::unique_ptr<CDBSql> db_;
 };
 
-// Texts that must be stored as they are and never change a statement.
-const std::vector<std::string> kNasty = {
-    "o'neil",
-    "a''b",
-    "back\\slash\\",
-    "\\'; DROP TABLE x; --",
-    "x -- comment",
-    "semi;colon",
-    "100% _under_",
-    "\"double\" `back`",
-    "caf\xc3\xa9 \xe4\xb8\xad\xe6\x96\x87",
-    "line\r\nbreak\ttab",
-    "a@b.com;c@d.com;'e'@f.com",
-    "<tag>&amp;</tag>",
-};
+const std::vector<std::string>& kNasty = kNastyTexts;
 
 int CountRows(CDBSql& db, const std::string& table) {
   DbRowList rows;

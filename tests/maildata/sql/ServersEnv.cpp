@@ -38,8 +38,9 @@ ServerSet& Servers() {
   return s;
 }
 
-DbServerParams MariaParams(const std::string& database, const std::string& prefix) {
-  const dbservers::ServerInfo& i = Servers().maria.Info();
+namespace {
+
+DbServerParams ParamsOf(const dbservers::ServerInfo& i, const std::string& database, const std::string& prefix) {
   DbServerParams p;
   p.host = i.host;
   p.port = i.port;
@@ -51,17 +52,14 @@ DbServerParams MariaParams(const std::string& database, const std::string& prefi
   return p;
 }
 
+}  // namespace
+
+DbServerParams MariaParams(const std::string& database, const std::string& prefix) {
+  return ParamsOf(Servers().maria.Info(), database, prefix);
+}
+
 DbServerParams PgParams(const std::string& database, const std::string& prefix) {
-  const dbservers::ServerInfo& i = Servers().pg.Info();
-  DbServerParams p;
-  p.host = i.host;
-  p.port = i.port;
-  p.username = i.user;
-  p.password = i.password;
-  p.database = database;
-  p.tblprefix = prefix;
-  p.cafile = i.cafile;
-  return p;
+  return ParamsOf(Servers().pg.Info(), database, prefix);
 }
 
 std::string OdbcPgConnection(const std::string& database) {

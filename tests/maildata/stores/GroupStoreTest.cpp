@@ -11,17 +11,7 @@
 
 namespace {
 
-class MaildataStoresGroup : public StoreTest {
- protected:
-  void SetUp() override {
-    StoreTest::SetUp();
-    if (HasFatalFailure()) return;
-    CDomainDB domains;
-    DomainRow p;
-    p.domain = "example.org";
-    ASSERT_EQ(domains.InsertDomain(p), 0) << domains.LastError();
-  }
-};
+using MaildataStoresGroup = StoreWithDomainTest;
 
 GroupRow NewGroup(const std::string& name, const std::string& domain) {
   GroupRow g;

@@ -17,15 +17,11 @@
 
 namespace {
 
-class MaildataStoresMailbox : public StoreTest {
+class MaildataStoresMailbox : public StoreWithDomainTest {
  protected:
   void SetUp() override {
-    StoreTest::SetUp();
+    StoreWithDomainTest::SetUp();
     if (HasFatalFailure()) return;
-    CDomainDB domains;
-    DomainRow p;
-    p.domain = "example.org";
-    ASSERT_EQ(domains.InsertDomain(p), 0) << domains.LastError();
     ASSERT_EQ(GetPrimaryDomainName(), "example.org");
   }
   // The raw mailuser row of a name (any domain).

@@ -12,21 +12,6 @@ namespace {
 std::atomic<int> gCounter{0};
 }
 
-const std::vector<std::string> kNastyTexts = {
-    "o'neil",
-    "a''b",
-    "back\\slash\\",
-    "\\'; DROP TABLE x; --",
-    "x -- comment",
-    "semi;colon",
-    "100% _under_",
-    "\"double\" `back`",
-    "caf\xc3\xa9 \xe4\xb8\xad\xe6\x96\x87",
-    "line\r\nbreak\ttab",
-    "a@b.com;c@d.com;'e'@f.com",
-    "<tag>&amp;</tag>",
-};
-
 std::string LongText(size_t chars) {
   std::string s;
   const std::string pattern = "Z\xc3\xbcrich-\xe4\xb8\xad '\"; ";

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "maildata/DBSql.h"
+#include "maildata/DomainDB.h"
+#include "tests/maildata/NastyTexts.h"
 
 struct StoreBackend {
   std::string name;  // "sqlite", "mariadb", "pgsql", "odbc_pgsql", "odbc_sqlite"
@@ -40,7 +42,18 @@ class StoreTest : public ::testing::TestWithParam<StoreBackend> {
   std::string prefix_, dir_;
 };
 
-// Texts that must be stored as they are and never change a statement.
-extern const std::vector<std::string> kNastyTexts;
+// A store test whose database holds one domain, example.org (the primary one, being first).
+class StoreWithDomainTest : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    if (HasFatalFailure()) return;
+    CDomainDB domains;
+    DomainRow p;
+    p.domain = "example.org";
+    ASSERT_EQ(domains.InsertDomain(p), 0) << domains.LastError();
+  }
+};
+
 // A long text of mixed ASCII and multi-byte characters, exactly `chars` bytes long.
 std::string LongText(size_t chars);

@@ -105,15 +105,6 @@ std::string AddressOf(const std::string& name, const std::string& domain) {
   return storesql::MailAddress(name, domain, GetPrimaryDomainName());
 }
 
-// What one mailbox adds to its domain's counters (kilobytes, rounded down).
-DomainCounterChange MailboxUsage(const UserRow& row, int sign) {
-  DomainCounterChange c;
-  c.mailboxes = sign;
-  c.mailKb = sign * static_cast<int64_t>(row.mailquota / 1024);
-  if (row.netdiskcontrol) c.netKb = sign * static_cast<int64_t>(row.ftpquota / 1024);
-  return c;
-}
-
 // ---- domains --------------------------------------------------------------------------------
 
 std::string AddDomain(const StandInRequest& r) {

@@ -18,8 +18,7 @@
 #include <vector>
 
 #include "platform/radius/Radius.h"
-
-extern char** environ;
+#include "tests/support/process/ChildProcess.h"
 
 namespace {
 
@@ -87,15 +86,11 @@ int FreeLoopbackUdpPort() {
 FreeRadiusServer::~FreeRadiusServer() { Stop(); }
 
 bool FreeRadiusServer::Prepare() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora-radius-XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  if (!mkdtemp(buf.data())) {
+  dir_ = childproc::MakeTempFolder("velmora-radius");
+  if (dir_.empty()) {
     error_ = "mkdtemp failed";
     return false;
   }
-  dir_ = buf.data();
   const std::string& d = dir_;
   std::string conf =
       "prefix = /usr\nexec_prefix = /usr\nsysconfdir = /etc\nlocalstatedir = /var\nsbindir = /usr/sbin\n"
@@ -132,24 +127,12 @@ bool FreeRadiusServer::Start() {
     port_ = FreeLoopbackUdpPort();
     if (!port_ || !Prepare()) return false;
     const std::string log = dir_ + "/radius.log";
-    std::vector<std::string> args = {"/usr/sbin/freeradius", "-f", "-d", dir_, "-n", "radiusd", "-l", log};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    const std::string out = dir_ + "/stdout.log";
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) {
+    pid_ = childproc::Spawn({"/usr/sbin/freeradius", "-f", "-d", dir_, "-n", "radiusd", "-l", log},
+                            dir_ + "/stdout.log");
+    if (pid_ < 0) {
       error_ = "cannot start freeradius";
       return false;
     }
-    pid_ = pid;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
       if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
@@ -165,24 +148,7 @@ bool FreeRadiusServer::Start() {
 }
 
 void FreeRadiusServer::Stop() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    bool gone = false;
-    for (int i = 0; i < 100 && !gone; ++i) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) gone = true;
-      else usleep(50 * 1000);
-    }
-    if (!gone) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
-  }
-  if (!dir_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-    dir_.clear();
-  }
+  childproc::StopAndRemove(pid_, dir_);
 }
 
 // --- ScriptedRadiusResponder ---------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "tests/support/slapd/SlapdServer.h"
 
+#include "tests/support/process/ChildProcess.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -16,8 +18,6 @@
 #include <fstream>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -89,15 +89,11 @@ bool SlapdServer::Run(const std::string& command) {
 }
 
 bool SlapdServer::Prepare() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora-slapd-XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  if (!mkdtemp(buf.data())) {
+  dir_ = childproc::MakeTempFolder("velmora-slapd");
+  if (dir_.empty()) {
     error_ = "mkdtemp failed";
     return false;
   }
-  dir_ = buf.data();
   std::filesystem::create_directory(dir_ + "/db");
   const std::string d = Quote(dir_);
 
@@ -166,23 +162,11 @@ bool SlapdServer::Start() {
                        "/ ldaps://127.0.0.2:" + std::to_string(tlsPort_) + "/";
     std::string conf = dir_ + "/slapd.conf";
     std::string log = dir_ + "/slapd.log";
-    std::vector<std::string> args = {"/usr/sbin/slapd", "-d", "0", "-h", urls, "-f", conf};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) {
+    pid_ = childproc::Spawn({"/usr/sbin/slapd", "-d", "0", "-h", urls, "-f", conf}, log);
+    if (pid_ < 0) {
       error_ = "cannot start slapd";
       return false;
     }
-    pid_ = pid;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
       int status = 0;
@@ -206,24 +190,7 @@ bool SlapdServer::Start() {
 }
 
 void SlapdServer::Stop() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    bool gone = false;
-    for (int i = 0; i < 100 && !gone; ++i) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) gone = true;
-      else std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (!gone) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
-  }
-  if (!dir_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-    dir_.clear();
-  }
+  childproc::StopAndRemove(pid_, dir_);
 }
 
 bool SlapdServer::Modify(const std::string& ldif, bool add) {
