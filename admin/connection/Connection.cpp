@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -30,7 +31,9 @@ constexpr unsigned kDefaultPort = 6000;
 constexpr int kConnectTimeout = 120;
 constexpr int kSessionTimeout = 1800;
 constexpr int kSendTimeout = 120;
-constexpr size_t kPassBytes = 8192;
+// The spool's write block, and the least room a pass is given in it: a whole TLS record.
+constexpr size_t kBlockBytes = size_t{1} << 20;
+constexpr size_t kMinPassBytes = 16384 + 1024;
 constexpr size_t kTailBytes = 15;
 
 class RegistryStore : public ICertificatePinStore {
@@ -102,6 +105,8 @@ void LeaveExchange(const CBlockSocket* s) {
     g_inFlight.erase(s);
 }
 
+// The reply's spool: passes are gathered in a block and written to the private file one block
+// at a time, so a large reply costs a few dozen writes instead of one per TLS record.
 class SpoolFile {
 public:
     SpoolFile() {
@@ -112,25 +117,26 @@ public:
     ~SpoolFile() {
         if (m_fd >= 0) ::close(m_fd);
     }
+    SpoolFile(const SpoolFile&) = delete;
+    SpoolFile& operator=(const SpoolFile&) = delete;
+
     bool On() const { return m_fd >= 0; }
-    // Whole write, or false when the system wrote less than asked.
-    bool Write(const char* data, size_t n, bool& failed) {
-        failed = false;
+    // Whole write, or false when the system wrote less than asked. A failed write is passed
+    // over (its bytes are lost and the reply reads as malformed).
+    bool Write(const char* data, size_t n) {
         ssize_t w;
         do {
             w = ::write(m_fd, data, n);
         } while (w < 0 && errno == EINTR);
-        if (w < 0) {
-            failed = true;
-            return true;
-        }
-        return static_cast<size_t>(w) == n;
+        return w < 0 || static_cast<size_t>(w) == n;
     }
     void Empty() {
         if (m_fd < 0) return;
         if (::ftruncate(m_fd, 0) != 0) { /* an unusable spool shows as a malformed reply */ }
         ::lseek(m_fd, 0, SEEK_SET);
     }
+    // The whole file in one string of its known size. Copying from a read-only mapping is
+    // cheaper than reading into a string, which must be zero-filled first.
     std::string ReadAll() {
         std::string out;
         struct stat st{};
@@ -159,9 +165,26 @@ private:
     int m_fd = -1;
 };
 
+// Both end markers hold "protocol": a fast search for that word, then a look at its
+// neighbours. Reply text is dense with '<', which makes a search led by it slow.
 bool HoldsEndMarker(std::string_view text) {
-    return text.size() >= 11 &&
-           (text.find("</protocol>") != std::string_view::npos || text.find("<protocol/>") != std::string_view::npos);
+    static const char word[] = "protocol";
+    constexpr size_t kWord = sizeof word - 1;
+    const char* base = text.data();
+    const size_t n = text.size();
+    size_t from = 0;
+    while (n >= from + kWord) {
+        const void* hit = ::memmem(base + from, n - from, word, kWord);
+        if (!hit) return false;
+        const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - base);
+        if (at >= 2 && at + kWord + 1 <= n && base[at - 2] == '<' && base[at - 1] == '/' && base[at + kWord] == '>')
+            return true;  // "</protocol>"
+        if (at >= 1 && at + kWord + 2 <= n && base[at - 1] == '<' && base[at + kWord] == '/' &&
+            base[at + kWord + 1] == '>')
+            return true;  // "<protocol/>"
+        from = at + 1;
+    }
+    return false;
 }
 
 }  // namespace
@@ -304,22 +327,30 @@ std::string SendRequest(const std::wstring& request, CBlockSocket* socket, int t
     std::string collected;  // without a spool file
     std::string tail;
     bool retried = false;
-    char buffer[kPassBytes + 1];
+    // Passes land back to back in one block, which goes to the spool file when the next pass
+    // might not fit and when the reply has ended. Without a spool file each pass uses its start.
+    std::unique_ptr<char[]> block(new char[kBlockBytes]);
+    size_t filled = 0;
 
     for (;;) {
         try {
             sock->SendAll(bytes.data(), static_cast<uint32_t>(bytes.size()), kSendTimeout);
             // The caller's time-out is applied once for all passes (not set and restored around
-            // each 8 KB pass) and the stored one is back when the exchange ends.
+            // each pass) and the stored one is back when the exchange ends.
             ReceiveTimeoutScope receiveTimeout(*sock, timeoutSeconds);
             for (;;) {
-                int32_t n = sock->Receive(buffer, static_cast<int32_t>(kPassBytes), 0);
+                if (spool.On() && kBlockBytes - filled < kMinPassBytes) {
+                    const bool whole = spool.Write(block.get(), filled);
+                    filled = 0;
+                    if (!whole) break;
+                }
+                char* at = block.get() + filled;
+                int32_t n = sock->Receive(at, static_cast<int32_t>(kBlockBytes - filled), 0);
                 if (n <= 0) break;
-                std::string_view pass(buffer, static_cast<size_t>(n));
+                std::string_view pass(at, static_cast<size_t>(n));
                 bool done = false;
                 if (spool.On()) {
-                    bool failed = false;
-                    if (!spool.Write(buffer, pass.size(), failed)) break;
+                    filled += pass.size();
                     // The marker may be followed by more bytes of the same pass, so the pass is
                     // searched whole, joined to the tail for a marker split between passes.
                     char joint[kTailBytes + 10];
@@ -342,11 +373,14 @@ std::string SendRequest(const std::wstring& request, CBlockSocket* socket, int t
                 }
                 if (done) break;
             }
+            if (filled) spool.Write(block.get(), filled);
+            filled = 0;
             break;
         } catch (...) {
             if (!mayRetry || retried) return MakeResultAnswer(kResultNoConnection);
             retried = true;
             // The resent request's reply must stand alone.
+            filled = 0;
             spool.Empty();
             tail.clear();
             collected.clear();

@@ -126,9 +126,10 @@ void BM_SendRequest50MBInMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_SendRequest50MBInMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
-// The peer: one TLS connection, the same request bytes, SSL_read into memory until the end
-// marker.
-void BM_PlainOpenSslClient50MB(benchmark::State& state) {
+// A plain OpenSSL client on one TLS connection: sends the same request bytes and reads the
+// reply until the end marker, keeping it in memory or (keep false) only counting it. The
+// counting client is the stand-in's own pace, the floor for any client on this server.
+void PlainOpenSslClient(benchmark::State& state, bool keep) {
     World& w = TheWorld();
     SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -144,13 +145,19 @@ void BM_PlainOpenSslClient50MB(benchmark::State& state) {
     for (auto _ : state) {
         if (SSL_write(ssl, w.requestBytes.data(), static_cast<int>(w.requestBytes.size())) <= 0) std::abort();
         std::string r;
+        size_t counted = 0;
         for (;;) {
             int n = SSL_read(ssl, buf.get(), 1 << 16);
             if (n <= 0) break;
+            if (!keep) {
+                counted += static_cast<size_t>(n);
+                if (counted >= w.reply.size()) break;
+                continue;
+            }
             r.append(buf.get(), static_cast<size_t>(n));
             if (r.size() >= 13 && r.compare(r.size() - 13, 13, "</protocol>\r\n") == 0) break;
         }
-        if (r.size() != w.reply.size()) {
+        if ((keep ? r.size() : counted) != w.reply.size()) {
             state.SkipWithError("short reply");
             break;
         }
@@ -161,7 +168,12 @@ void BM_PlainOpenSslClient50MB(benchmark::State& state) {
     ::close(fd);
     SSL_CTX_free(ctx);
 }
+
+void BM_PlainOpenSslClient50MB(benchmark::State& state) { PlainOpenSslClient(state, true); }
 BENCHMARK(BM_PlainOpenSslClient50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_ServerPace50MB(benchmark::State& state) { PlainOpenSslClient(state, false); }
+BENCHMARK(BM_ServerPace50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // same bytes parsed by pugixml into the same records with the same field
 // conversions. The ratios of interest are GetUserList / Pugixml and
 // ReadUserListReply / Pugixml.
+#include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
 #include "admin/connection/MailboxRequests.h"
 #include "shared/codec/SharedSettings.h"
@@ -14,6 +15,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -108,11 +110,16 @@ struct Env {
   std::string reply;
   bool ok = false;
 
+  std::string dir;
+
   Env() {
-    static char dir[] = "/tmp/velmora-bench-requests-XXXXXX";
-    if (mkdtemp(dir)) {
-      setenv("VELMORA_REGISTRY_USER_DIR", dir, 1);
-      setenv("VELMORA_REGISTRY_MACHINE_DIR", dir, 1);
+    char tmpl[] = "/tmp/velmora-bench-requests-XXXXXX";
+    if (mkdtemp(tmpl)) {
+      dir = tmpl;
+      setenv("VELMORA_REGISTRY_USER_DIR", tmpl, 1);
+      setenv("VELMORA_REGISTRY_MACHINE_DIR", tmpl, 1);
+      // The spool files go to the same folder, which is removed at exit.
+      setenv("TMPDIR", tmpl, 1);
     }
     InitSocketLibrary();
     reply = BuildReply();
@@ -125,6 +132,13 @@ struct Env {
     SetConnectionHost(&host);
     SetCertificatePinStore(&pins);
     ok = true;
+  }
+  ~Env() {
+    host.socket.Close();
+    SetConnectionHost(nullptr);
+    SetCertificatePinStore(nullptr);
+    server.Stop();
+    if (!dir.empty()) std::filesystem::remove_all(dir);
   }
 };
 
@@ -181,6 +195,19 @@ void BM_GetUserList(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(env.reply.size()));
 }
 
+// The receiving part of GetUserList alone: the same request, the reply spooled and handed back.
+void BM_SendRequestUserList(benchmark::State& state) {
+  Env& env = GetEnv();
+  if (!env.ok) return state.SkipWithError("the stand-in did not start");
+  const std::wstring request = MakeCommand(104, 15, ElementLine(L"domain", L"example.com"));
+  for (auto _ : state) {
+    std::string reply = SendRequest(request, nullptr, 300);
+    if (reply.size() != env.reply.size()) state.SkipWithError("short reply");
+    benchmark::DoNotOptimize(reply.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(env.reply.size()));
+}
+
 void BM_ReadUserListReply(benchmark::State& state) {
   Env& env = GetEnv();
   for (auto _ : state) {
@@ -201,6 +228,7 @@ void BM_Pugixml(benchmark::State& state) {
 }
 
 BENCHMARK(BM_GetUserList)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_SendRequestUserList)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_ReadUserListReply)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_Pugixml)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

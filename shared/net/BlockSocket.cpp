@@ -27,6 +27,8 @@ void IgnoreSigpipe() {
     std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
 }
 
+constexpr size_t kTlsReadAheadBytes = 256 * 1024;
+
 bool IsTimeoutErrno(int e) { return e == EAGAIN || e == EWOULDBLOCK; }
 
 std::string TlsErrorText(const char* what, int code, SSL* ssl) {
@@ -392,6 +394,10 @@ void CBlockSocket::StartTls() {
         }
     }
     SSL_set_verify(m_ssl, SSL_VERIFY_NONE, nullptr);
+    // Large replies: one read from the socket takes in several records instead of two reads
+    // (header, then body) for every 16 KB record.
+    SSL_set_default_read_buffer_len(m_ssl, kTlsReadAheadBytes);
+    SSL_set_read_ahead(m_ssl, 1);
     SSL_set_fd(m_ssl, m_handle);
     SSL_set_connect_state(m_ssl);
     for (;;) {
