@@ -8,6 +8,9 @@
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -43,6 +46,39 @@ struct CharTable {
 constexpr CharTable kTable;
 inline uint8_t Cls(unsigned char b) { return kTable.c[b]; }
 inline bool IsWs(unsigned char b) { return Cls(b) & kWs; }
+
+// Byte classes of the attribute scan.
+enum : uint8_t {
+    aWs = 1,          // space, tab, LF, CR
+    aNameStop = 2,    // ends a name token: white space, "=", ">", "/", "?", NUL
+    aValueStop = 4,   // ends an unquoted value: white space, ">", NUL
+    aDq = 8,          // ends a double-quoted value: the quote, NUL
+    aSq = 16,         // ends a single-quoted value: the quote, NUL
+    aAmp = 32,        // "&": the token needs decoding
+    aBracket = 64,    // "[" or "]": the name match treats them specially
+    aWantedEnd = 128, // where a wanted name's compared part ends: space, "=", "/", "[", "]", NUL
+};
+
+struct AttrCharTable {
+    uint8_t c[256] = {};
+    constexpr AttrCharTable() {
+        for (int i = 0; i < 256; ++i) {
+            uint8_t v = 0;
+            bool ws = i == ' ' || i == '\t' || i == '\n' || i == '\r';
+            if (ws) v |= aWs;
+            if (ws || i == '=' || i == '>' || i == '/' || i == '?' || i == 0) v |= aNameStop;
+            if (ws || i == '>' || i == 0) v |= aValueStop;
+            if (i == '"' || i == 0) v |= aDq;
+            if (i == '\'' || i == 0) v |= aSq;
+            if (i == '&') v |= aAmp;
+            if (i == '[' || i == ']') v |= aBracket;
+            if (i == ' ' || i == '=' || i == '/' || i == '[' || i == ']' || i == 0) v |= aWantedEnd;
+            c[i] = v;
+        }
+    }
+};
+constexpr AttrCharTable kAttrTable;
+inline uint8_t ACls(char b) { return kAttrTable.c[static_cast<unsigned char>(b)]; }
 
 std::string At(int64_t offset) { return " at offset " + std::to_string(offset); }
 
@@ -83,20 +119,29 @@ inline int32_t SkipWs(const char* t, int32_t q) {
 
 }  // namespace
 
-// Tokens of a start tag as the attribute scan sees them.
+// The attributes of a start tag as the attribute scan reads it, kept for the tag last read so
+// that a series of reads scans the tag once.
 struct CXmlDB::AttrCache {
-    struct Tok {
-        enum Kind : uint8_t { Name, Eq, Value, Quoted, End };
-        int32_t start;  // first byte (for Quoted: after the quote)
-        int32_t end;    // last byte, inclusive
-        Kind kind;
+    struct Attr {
+        uint64_t key;       // first (up to) 8 bytes of the name, zero-padded
+        int32_t nameStart;
+        int32_t nameLen;
+        int32_t valueStart; // what a read by name returns: the value, or the name when it has none
+        int32_t valueEnd;   // last byte, inclusive
+        bool isValue;
+        bool quoted;
+        bool decode;        // that token holds "&"
     };
     uint64_t generation = 0;
     int32_t from = -1, limit = -1;
-    std::vector<Tok> toks;
-    int32_t insertAt = 0;  // just after the last token before the end of the tag
+    int32_t record = -1;           // the element last read (valid with the generation)
+    std::vector<Attr> attrs;
+    int32_t insertAt = 0;          // just after the last token before the end of the tag
+    bool brackets = false;         // some name holds "[" or "]": names need the full name match
+    bool distinct = true;          // no two names alike (not tracked past 32 names)
+    mutable int32_t hint = 0;      // where the next read by name looks first
 };
-using AttrTok = CXmlDB::AttrCache::Tok;
+using TagAttr = CXmlDB::AttrCache::Attr;
 
 // ---------------------------------------------------------------------------------------
 // Position array
@@ -1061,75 +1106,229 @@ std::string CXmlDB::GetChildSubDoc() const { return child_ ? GetSubDoc(child_) :
 
 namespace {
 
-void TokenizeTag(const char* t, int32_t q, int32_t limit, CXmlDB::AttrCache& out) {
-    out.toks.clear();
-    auto atEnd = [&](int32_t x) { return !t[x] || (limit >= 0 && x >= limit); };
+// Scans a token's bytes from e: a double-quoted (Kind 0) or single-quoted (Kind 1) value, a
+// name (Kind 2) or an unquoted value (Kind 3). Returns the offset of the byte that ends it (lim
+// at the latest) and adds the classes of the bytes passed to seen. Bytes below readEnd may be
+// read in blocks.
+template <int Kind>
+inline int32_t ScanToken(const char* t, int32_t e, int32_t lim, int64_t readEnd, uint8_t& seen) {
+#if defined(__SSE2__)
+    while (int64_t(e) + 16 <= readEnd) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + e));
+        auto eq = [&](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+        __m128i stop = _mm_cmpeq_epi8(v, _mm_setzero_si128());
+        __m128i brackets = _mm_setzero_si128();
+        if constexpr (Kind == 0) stop = _mm_or_si128(stop, eq('"'));
+        if constexpr (Kind == 1) stop = _mm_or_si128(stop, eq('\''));
+        if constexpr (Kind >= 2) {
+            stop = _mm_or_si128(stop, _mm_or_si128(_mm_or_si128(eq(' '), eq('\t')), _mm_or_si128(eq('\n'), eq('\r'))));
+            stop = _mm_or_si128(stop, eq('>'));
+        }
+        if constexpr (Kind == 2) {
+            stop = _mm_or_si128(stop, _mm_or_si128(eq('='), _mm_or_si128(eq('/'), eq('?'))));
+            brackets = _mm_or_si128(eq('['), eq(']'));
+        }
+        uint32_t stopBits = uint32_t(_mm_movemask_epi8(stop));
+        if (lim - e < 16) stopBits |= 1u << (lim - e);
+        uint32_t ampBits = uint32_t(_mm_movemask_epi8(eq('&')));
+        uint32_t bracketBits = uint32_t(_mm_movemask_epi8(brackets));
+        if (stopBits) {
+            const int n = __builtin_ctz(stopBits);
+            const uint32_t before = (1u << n) - 1;
+            if (ampBits & before) seen |= aAmp;
+            if (bracketBits & before) seen |= aBracket;
+            return e + n;
+        }
+        if (ampBits) seen |= aAmp;
+        if (bracketBits) seen |= aBracket;
+        e += 16;
+    }
+#endif
+    constexpr uint8_t stopClass = Kind == 0 ? aDq : Kind == 1 ? aSq : Kind == 2 ? aNameStop : aValueStop;
+    for (; e < lim; ++e) {
+        const uint8_t k = ACls(t[e]);
+        if (k & stopClass) break;
+        seen |= k;
+    }
+    return e;
+}
+
+// Reads the attributes of a start tag from q (just after its "<"). limit >= 0: bytes from
+// there on count as the end of the text. Token rules: white space separates tokens; a quote
+// opens a value up to the matching quote; after "=" a value runs to white space or ">";
+// otherwise a token runs to "=", white space, ">", "/", "?" or NUL, and a lone ">", "/" or "?"
+// ends the tag. The first name is the tag name. An attribute's value is the token right after
+// its "=", and an attribute followed by anything else has none. readEnd: the text's bytes
+// below it may be read (0 when not known).
+void ScanTagAttributes(const char* t, int32_t q, int32_t limit, int64_t readEnd, CXmlDB::AttrCache& out) {
+    out.attrs.clear();
+    out.brackets = false;
+    out.distinct = true;
+    out.hint = 0;
+    const int32_t lim = limit >= 0 ? limit : INT32_MAX;
     int32_t prevEnd = q;
-    bool afterEq = false;
+    bool afterEq = false, sawTagName = false;
+    int32_t pending = -1;  // the attribute whose value may come next
+    uint64_t nameBits = 0; // one bit per name hash, to find names written twice
     for (;;) {
-        while (!atEnd(q) && IsWs(static_cast<unsigned char>(t[q]))) ++q;
-        if (atEnd(q)) break;
-        char b = t[q];
+        while (q < lim && (ACls(t[q]) & aWs)) ++q;
+        if (q >= lim || !t[q]) break;
+        const char b = t[q];
+        uint8_t seen = 0;
+        int32_t e;
         if (b == '"' || b == '\'') {
-            int32_t e = q + 1;
-            while (!atEnd(e) && t[e] != b) ++e;
-            out.toks.push_back({q + 1, e - 1, AttrTok::Quoted});
-            q = atEnd(e) ? e : e + 1;
+            e = b == '"' ? ScanToken<0>(t, q + 1, lim, readEnd, seen) : ScanToken<1>(t, q + 1, lim, readEnd, seen);
+            if (pending >= 0 && afterEq) {
+                TagAttr& a = out.attrs[size_t(pending)];
+                a.valueStart = q + 1;
+                a.valueEnd = e - 1;
+                a.isValue = a.quoted = true;
+                a.decode = seen & aAmp;
+            }
+            pending = -1;
+            q = (e < lim && t[e]) ? e + 1 : e;
             afterEq = false;
             prevEnd = q;
             continue;
         }
-        int32_t e = q;
         if (afterEq) {
-            while (!atEnd(e) && !IsWs(static_cast<unsigned char>(t[e])) && t[e] != '>') ++e;
+            // A value; when its first byte would end it, it is that byte alone.
+            seen = ACls(b);
+            e = (seen & aValueStop) ? q + 1 : ScanToken<3>(t, q + 1, lim, readEnd, seen);
+            if (pending >= 0) {
+                TagAttr& a = out.attrs[size_t(pending)];
+                a.valueStart = q;
+                a.valueEnd = e - 1;
+                a.isValue = true;
+                a.quoted = false;
+                a.decode = seen & aAmp;
+            }
+            pending = -1;
+            afterEq = false;
+        } else if (ACls(b) & aNameStop) {
+            // A lone delimiter: "=" or the end of the tag.
+            if (b != '=') break;
+            afterEq = true;
+            e = q + 1;
         } else {
-            while (!atEnd(e) && !(Cls(static_cast<unsigned char>(t[e])) & kAttrStop)) ++e;
+            seen = ACls(b);
+            e = ScanToken<2>(t, q + 1, lim, readEnd, seen);
+            pending = -1;
+            if (!sawTagName) {
+                sawTagName = true;
+            } else {
+                const int32_t len = e - q;
+                uint64_t key = 0;
+                if (int64_t(q) + 8 <= readEnd) {
+                    std::memcpy(&key, t + q, 8);
+                    if (len < 8) key &= (uint64_t(1) << (8 * len)) - 1;
+                } else {
+                    for (int32_t i = 0; i < len && i < 8; ++i) key |= uint64_t(uint8_t(t[q + i])) << (8 * i);
+                }
+                if (seen & aBracket) out.brackets = true;
+                if (out.distinct) {
+                    const uint64_t bit = uint64_t(1) << (((key ^ uint64_t(len)) * 0x9E3779B97F4A7C15ull) >> 58);
+                    if (out.attrs.size() >= 32) {
+                        out.distinct = false;  // not worth tracking
+                    } else if (nameBits & bit) {
+                        for (const TagAttr& o : out.attrs)
+                            if (o.key == key && o.nameLen == len &&
+                                (len <= 8 || std::memcmp(t + o.nameStart + 8, t + q + 8, size_t(len - 8)) == 0)) {
+                                out.distinct = false;
+                                break;
+                            }
+                    }
+                    nameBits |= bit;
+                }
+                // Fields written one by one: a whole record built aside and copied in stalls.
+                TagAttr& a = out.attrs.emplace_back();
+                a.key = key;
+                a.nameStart = q;
+                a.nameLen = len;
+                a.valueStart = q;
+                a.valueEnd = e - 1;
+                a.decode = seen & aAmp;
+                pending = int32_t(out.attrs.size()) - 1;
+                // The usual name="value" (or 'value') in one step.
+                if (e + 1 < lim && t[e] == '=' && (t[e + 1] == '"' || t[e + 1] == '\'')) {
+                    uint8_t vs = 0;
+                    const int32_t vq = e + 1;
+                    const int32_t ve = t[vq] == '"' ? ScanToken<0>(t, vq + 1, lim, readEnd, vs)
+                                                    : ScanToken<1>(t, vq + 1, lim, readEnd, vs);
+                    a.valueStart = vq + 1;
+                    a.valueEnd = ve - 1;
+                    a.isValue = a.quoted = true;
+                    a.decode = vs & aAmp;
+                    pending = -1;
+                    q = (ve < lim && t[ve]) ? ve + 1 : ve;
+                    prevEnd = q;
+                    continue;
+                }
+            }
         }
-        if (e == q) ++e;  // a token that would be empty is the single byte
-        AttrTok::Kind kind = AttrTok::Name;
-        if (afterEq) kind = AttrTok::Value;
-        else if (e == q + 1 && b == '=') kind = AttrTok::Eq;
-        else if (e == q + 1 && (b == '>' || b == '/' || b == '?')) kind = AttrTok::End;
-        if (kind == AttrTok::End) {
-            out.toks.push_back({q, q, kind});
-            break;
-        }
-        out.toks.push_back({q, e - 1, kind});
-        afterEq = kind == AttrTok::Eq;
         q = e;
         prevEnd = q;
     }
     out.insertAt = prevEnd;
 }
 
-// The attribute scan over the tokens: by name (name match) or, with name null, the n-th.
-// Returns the index of the result token, or -1.
-int32_t ResolveAttrib(const char* t, const std::vector<AttrTok>& toks, const char* name, int n) {
-    const int32_t wantedLen = name ? int32_t(std::strlen(name)) : 0;
-    int32_t found = -1, count = -1;
-    for (size_t i = 0; i < toks.size(); ++i) {
-        const AttrTok& k = toks[i];
-        switch (k.kind) {
-        case AttrTok::Value:
-        case AttrTok::Quoted:
-            if (found >= 0) return (i > 0 && toks[i - 1].kind == AttrTok::Eq) ? int32_t(i) : found;
-            break;
-        case AttrTok::Eq:
-            break;
-        case AttrTok::End:
-            return found;
-        case AttrTok::Name:
-            if (++count == 0) break;  // the tag name
-            if (found >= 0) return found;
-            if (!name) {
-                if (count - 1 == n) return int32_t(i);
-            } else if (NameMatch(t + k.start, k.end - k.start + 1, name, wantedLen)) {
-                found = int32_t(i);
-            }
-            break;
+// The first attribute whose name matches the wanted name (name match), or -1.
+int32_t FindAttribByName(const char* t, const CXmlDB::AttrCache& c, const char* name) {
+    const int32_t count = int32_t(c.attrs.size());
+    if (!count) return -1;
+    const int32_t wantedLen = int32_t(std::strlen(name));
+    if (c.brackets) {
+        for (int32_t i = 0; i < count; ++i) {
+            const TagAttr& a = c.attrs[size_t(i)];
+            if (NameMatch(t + a.nameStart, a.nameLen, name, wantedLen)) return i;
         }
+        return -1;
     }
-    return found;
+    // A name without "[" or "]" (and never with a space, "=" or "/") matches when it equals
+    // the wanted name's first bytes and the wanted name ends or goes on with one of those there.
+    // Compared as one word: the first (up to) 8 bytes of the wanted name.
+    uint64_t key;
+    if (wantedLen >= 8) {
+        std::memcpy(&key, name, 8);
+    } else if (wantedLen >= 4) {
+        uint32_t lo, hi;
+        std::memcpy(&lo, name, 4);
+        std::memcpy(&hi, name + wantedLen - 4, 4);
+        key = uint64_t(lo) | (uint64_t(hi) << (8 * (wantedLen - 4)));
+    } else if (wantedLen >= 2) {
+        uint16_t lo, hi;
+        std::memcpy(&lo, name, 2);
+        std::memcpy(&hi, name + wantedLen - 2, 2);
+        key = uint64_t(lo) | (uint64_t(hi) << (8 * (wantedLen - 2)));
+    } else {
+        key = uint8_t(name[0]);
+    }
+    auto matches = [&](const TagAttr& a) {
+        const int32_t n = a.nameLen;
+        if (n > wantedLen) return false;
+        const uint64_t mask = n >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * n)) - 1;
+        return (key & mask) == a.key && (n == wantedLen || (ACls(name[n]) & aWantedEnd)) &&
+               (n <= 8 || std::memcmp(t + a.nameStart + 8, name + 8, size_t(n - 8)) == 0);
+    };
+    if (!c.distinct) {
+        for (int32_t i = 0; i < count; ++i)
+            if (matches(c.attrs[size_t(i)])) return i;
+        return -1;
+    }
+    // No two names alike: at most one matches, so the search may start anywhere. Readers
+    // mostly ask in the order of the tag: the attribute after the last one found goes first.
+    const int32_t h = c.hint < count ? c.hint : 0;
+    for (int32_t i = h; i < count; ++i)
+        if (matches(c.attrs[size_t(i)])) {
+            c.hint = i + 1;
+            return i;
+        }
+    for (int32_t i = 0; i < h; ++i)
+        if (matches(c.attrs[size_t(i)])) {
+            c.hint = i + 1;
+            return i;
+        }
+    return -1;
 }
 
 std::atomic<uint64_t> g_generation{0};
@@ -1145,22 +1344,31 @@ bool CXmlDB::FindAttrib(ScanCursor& c, const char* name, int n, int32_t limit) c
 }
 
 bool CXmlDB::FindAttribAt(ScanCursor& c, const char* name, int n, int32_t limit, bool& isValue) const {
-    // A scan from an arbitrary place: the tokens are not kept for the readers.
+    // A scan from an arbitrary place: what it finds is not kept for the readers.
     if (!attrCache_) attrCache_ = new AttrCache;
     AttrCache& cache = *attrCache_;
     cache.generation = 0;
-    TokenizeTag(c.text, c.next, limit, cache);
-    int32_t r = ResolveAttrib(c.text, cache.toks, name, n);
+    const int64_t readEnd = c.text == doc_.c_str() ? int64_t(doc_.size()) + 1 : 0;
+    ScanTagAttributes(c.text, c.next, limit, readEnd, cache);
+    int32_t r = name ? FindAttribByName(c.text, cache, name)
+                     : (n >= 0 && size_t(n) < cache.attrs.size() ? n : -1);
     if (r < 0) {
         c.next = cache.insertAt;
         isValue = false;
         return false;
     }
-    const AttrTok& k = cache.toks[size_t(r)];
-    c.tokenStart = k.start;
-    c.tokenEnd = k.end;
-    c.quoted = k.kind == AttrTok::Quoted;
-    isValue = k.kind == AttrTok::Quoted || k.kind == AttrTok::Value;
+    const TagAttr& a = cache.attrs[size_t(r)];
+    if (name) {
+        c.tokenStart = a.valueStart;
+        c.tokenEnd = a.valueEnd;
+        c.quoted = a.quoted;
+        isValue = a.isValue;
+    } else {
+        c.tokenStart = a.nameStart;
+        c.tokenEnd = a.nameStart + a.nameLen - 1;
+        c.quoted = false;
+        isValue = false;
+    }
     return true;
 }
 
@@ -1182,23 +1390,28 @@ int32_t CXmlDB::TagScanLimit(int32_t i) const {
 const CXmlDB::AttrCache& CXmlDB::TagTokensOf(int32_t record) const {
     if (!attrCache_) attrCache_ = new AttrCache;
     AttrCache& cache = *attrCache_;
+    if (cache.generation == generation_ && cache.record == record) return cache;
     int32_t from = pos_[record].start + 1;
     if (cache.generation != generation_ || cache.from != from) {
         int32_t limit = TagScanLimit(record);
-        TokenizeTag(doc_.c_str(), from, limit, cache);
+        ScanTagAttributes(doc_.c_str(), from, limit, int64_t(doc_.size()) + 1, cache);
         cache.generation = generation_;
         cache.from = from;
         cache.limit = limit;
     }
+    cache.record = record;
     return cache;
 }
 
 std::string CXmlDB::AttribOf(int32_t record, const char* name) const {
     const AttrCache& cache = TagTokensOf(record);
-    int32_t r = ResolveAttrib(doc_.c_str(), cache.toks, name, -1);
+    const char* t = doc_.c_str();
+    int32_t r = FindAttribByName(t, cache, name);
     if (r < 0) return {};
-    const AttrTok& k = cache.toks[size_t(r)];
-    return UnescapeText(doc_.c_str() + k.start, k.end - k.start + 1);
+    const TagAttr& a = cache.attrs[size_t(r)];
+    const char* v = t + a.valueStart;
+    const int32_t len = a.valueEnd - a.valueStart + 1;
+    return a.decode ? UnescapeText(v, len) : std::string(v, size_t(len));
 }
 
 std::string CXmlDB::GetAttrib(const char* name) const {
@@ -1214,10 +1427,10 @@ std::string CXmlDB::GetChildAttrib(const char* name) const {
 std::string CXmlDB::GetAttribName(int n) const {
     if (!main_ || mainKind_ != 1 || n < 0) return {};
     const AttrCache& cache = TagTokensOf(main_);
-    int32_t r = ResolveAttrib(doc_.c_str(), cache.toks, nullptr, n);
-    if (r < 0) return {};
-    const AttrTok& k = cache.toks[size_t(r)];
-    return std::string(doc_.c_str() + k.start, size_t(k.end - k.start + 1));
+    if (size_t(n) >= cache.attrs.size()) return {};
+    cache.hint = n;  // a read of this attribute's value usually follows
+    const TagAttr& a = cache.attrs[size_t(n)];
+    return std::string(doc_.c_str() + a.nameStart, size_t(a.nameLen));
 }
 
 std::string CXmlDB::UnescapeText(const char* text, int len) {
