@@ -79,10 +79,31 @@ bool IsNameEnd(char c) {
     }
 }
 
+// Decoded texts of one item, kept alive while the item is visited. The slots stay
+// allocated across items so a long list does not allocate and free per field.
+class ItemScratch {
+public:
+    void Reset() { used_ = 0; }
+    std::string_view Keep(std::string&& text) {
+        if (used_ == slots_.size()) {
+            slots_.emplace_back(std::move(text));
+        } else {
+            std::string& slot = slots_[used_];
+            if (text.size() <= slot.capacity()) slot.assign(text);
+            else slot = std::move(text);
+        }
+        return slots_[used_++];
+    }
+
+private:
+    std::deque<std::string> slots_;  // a deque: growing it keeps earlier views valid
+    std::size_t used_ = 0;
+};
+
 // Tag and data of the current main element. Plain content (the usual case of a
 // reply field) is viewed in place; anything else goes through the engine's
 // readers into scratch, which keeps it alive for the item.
-void ReadChild(const CXmlDB& x, std::deque<std::string>& scratch, ItemChildren& out) {
+void ReadChild(const CXmlDB& x, ItemScratch& scratch, ItemChildren& out) {
     const std::string& doc = x.GetDoc();
     const CXmlDB::ElemRecord* r = x.GetRecord(x.GetMainPos());
     std::string_view tag, data;
@@ -114,8 +135,8 @@ void ReadChild(const CXmlDB& x, std::deque<std::string>& scratch, ItemChildren& 
             }
         }
     }
-    if (!tagDone) tag = scratch.emplace_back(x.GetTagName());
-    if (!dataDone) data = scratch.emplace_back(x.GetData());
+    if (!tagDone) tag = scratch.Keep(x.GetTagName());
+    if (!dataDone) data = scratch.Keep(x.GetData());
     out.emplace_back(tag, data);
 }
 
@@ -251,10 +272,10 @@ int ReadListForm(std::string reply, const char* listElement, std::string& result
     }
     x.ResetMainPos();
     ItemChildren children;
-    std::deque<std::string> scratch;
+    ItemScratch scratch;
     while (x.FindElem("item")) {
         children.clear();
-        scratch.clear();
+        scratch.Reset();
         if (x.IntoElem()) {
             while (x.FindElem()) ReadChild(x, scratch, children);
             x.OutOfElem();

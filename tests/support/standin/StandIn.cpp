@@ -292,7 +292,7 @@ struct StandInServer::Impl {
     std::set<int> openFds;
     std::vector<StandInRequest> requests;
     std::map<std::string, std::deque<StandInReply>> queued;
-    std::map<std::string, StandInReply> standing;
+    std::map<std::string, std::shared_ptr<const StandInReply>> standing;
     std::deque<StandInReply> queuedAny;
     StandInHandler handler;
 
@@ -338,18 +338,19 @@ struct StandInServer::Impl {
         return true;
     }
 
-    StandInReply Choose(const StandInRequest& r) {
+    // Shared so that a standing reply (which may be tens of megabytes) is not copied per request.
+    std::shared_ptr<const StandInReply> Choose(const StandInRequest& r) {
         StandInHandler h;
         {
             std::lock_guard<std::mutex> g(lock);
             if (!queuedAny.empty()) {
-                StandInReply reply = std::move(queuedAny.front());
+                auto reply = std::make_shared<const StandInReply>(std::move(queuedAny.front()));
                 queuedAny.pop_front();
                 return reply;
             }
             auto q = queued.find(r.code);
             if (q != queued.end() && !q->second.empty()) {
-                StandInReply reply = std::move(q->second.front());
+                auto reply = std::make_shared<const StandInReply>(std::move(q->second.front()));
                 q->second.pop_front();
                 return reply;
             }
@@ -357,8 +358,8 @@ struct StandInServer::Impl {
             if (s != standing.end()) return s->second;
             h = handler;
         }
-        if (h) return h(r);
-        return StandInReply(StandInRefusalReply("1003"));
+        if (h) return std::make_shared<const StandInReply>(h(r));
+        return std::make_shared<const StandInReply>(StandInRefusalReply("1003"));
     }
 
     // The request as the record keeps it: the values of the masked elements hidden.
@@ -439,6 +440,25 @@ struct StandInServer::Impl {
         setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
     }
 
+    // Writes bytes [offset, offset + n) of text followed by trailing as one write of the joined
+    // bytes would: the same TLS records, without building the joined copy. Only the record
+    // that holds the end of the text and the start of the trailing bytes is assembled.
+    static bool WriteJoined(Link& link, const StandInReply& reply, size_t offset, size_t n) {
+        const std::string& text = reply.text;
+        const std::string& trailing = reply.trailing;
+        const size_t end = offset + n;
+        if (end <= text.size()) return link.Write(text.data() + offset, n);
+        if (offset >= text.size()) return link.Write(trailing.data() + (offset - text.size()), n);
+        constexpr size_t kRecord = SSL3_RT_MAX_PLAIN_LENGTH;
+        const size_t whole = (text.size() - offset) / kRecord * kRecord;
+        if (whole && !link.Write(text.data() + offset, whole)) return false;
+        std::string joined;
+        joined.reserve(end - offset - whole);
+        joined.append(text, offset + whole, std::string::npos);
+        joined.append(trailing, 0, end - text.size());
+        return link.Write(joined.data(), joined.size());
+    }
+
     // Answers one request; false when the connection is to end.
     bool Answer(Link& link, const StandInReply& reply, bool& reset, bool& graceful) {
         using F = StandInReply::Fault;
@@ -450,10 +470,10 @@ struct StandInServer::Impl {
         case F::Silent: return true;
         default: break;
         }
-        std::string bytes = reply.text + reply.trailing;
+        const size_t total = reply.text.size() + reply.trailing.size();
         if (reply.fault == F::CloseMidReply || reply.fault == F::ResetMidReply) {
-            size_t n = std::min(reply.faultAfter, bytes.size());
-            link.Write(bytes.data(), n);
+            size_t n = std::min(reply.faultAfter, total);
+            WriteJoined(link, reply, 0, n);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             if (reply.fault == F::CloseMidReply) graceful = true;
             else reset = true;
@@ -463,16 +483,16 @@ struct StandInServer::Impl {
         if (reply.splitEndMarker) {
             size_t m = reply.text.rfind("</protocol>");
             if (m == std::string::npos) m = reply.text.rfind("<protocol/>");
-            size_t cut = m == std::string::npos ? bytes.size() / 2 : m + 5;
-            parts = {{0, cut}, {cut, bytes.size() - cut}};
+            size_t cut = m == std::string::npos ? total / 2 : m + 5;
+            parts = {{0, cut}, {cut, total - cut}};
         } else if (reply.chunkBytes > 0) {
-            for (size_t off = 0; off < bytes.size(); off += static_cast<size_t>(reply.chunkBytes))
-                parts.emplace_back(off, std::min(static_cast<size_t>(reply.chunkBytes), bytes.size() - off));
+            for (size_t off = 0; off < total; off += static_cast<size_t>(reply.chunkBytes))
+                parts.emplace_back(off, std::min(static_cast<size_t>(reply.chunkBytes), total - off));
         } else {
-            parts = {{0, bytes.size()}};
+            parts = {{0, total}};
         }
         for (size_t i = 0; i < parts.size(); ++i) {
-            if (!link.Write(bytes.data() + parts[i].first, parts[i].second)) return false;
+            if (!WriteJoined(link, reply, parts[i].first, parts[i].second)) return false;
             // Separate passes on the client side for a split marker.
             if (reply.splitEndMarker && i + 1 < parts.size())
                 std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -522,8 +542,8 @@ struct StandInServer::Impl {
                 requests.push_back(Masked(request));
             }
             requestArrived.notify_all();
-            StandInReply reply = Choose(request);
-            if (!Answer(link, reply, reset, graceful)) break;
+            std::shared_ptr<const StandInReply> reply = Choose(request);
+            if (!Answer(link, *reply, reset, graceful)) break;
         }
         if (ssl) {
             if (graceful) SSL_shutdown(ssl);
@@ -653,7 +673,7 @@ void StandInServer::Stop() {
 
 void StandInServer::SetReply(const std::string& code, StandInReply reply) {
     std::lock_guard<std::mutex> g(m_impl->lock);
-    m_impl->standing[code] = std::move(reply);
+    m_impl->standing[code] = std::make_shared<const StandInReply>(std::move(reply));
 }
 
 void StandInServer::QueueReply(const std::string& code, StandInReply reply) {
