@@ -1,4 +1,5 @@
 #include "shared/net/BlockSocket.h"
+#include "shared/net/SocketOptions.h"
 
 #include "shared/net/SocketChunks.h"
 
@@ -302,10 +303,7 @@ void CBlockSocket::Create(int family, int type, int timeoutSeconds, bool tls, bo
 }
 
 void CBlockSocket::SetOptions() {
-    int v = m_reuse ? 1 : 0;
-    setsockopt(m_handle, SOL_SOCKET, SO_REUSEADDR, &v, sizeof v);
-    linger l{1, 0};
-    setsockopt(m_handle, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    ApplyCommonSocketOptions(m_handle, m_reuse, m_timeout);
     for (int opt : {SO_SNDBUF, SO_RCVBUF}) {
         int size = 0;
         socklen_t len = sizeof size;
@@ -314,19 +312,10 @@ void CBlockSocket::SetOptions() {
             setsockopt(m_handle, SOL_SOCKET, opt, &size, sizeof size);
         }
     }
-    ApplyTimeout(m_timeout);
-    v = 1;
-    setsockopt(m_handle, SOL_SOCKET, SO_KEEPALIVE, &v, sizeof v);
-    int nb = 0;
-    ioctl(m_handle, FIONBIO, &nb);
+    ApplyKeepAliveBlocking(m_handle);
 }
 
-void CBlockSocket::ApplyTimeout(int seconds) {
-    timeval tv{};
-    tv.tv_sec = seconds;
-    setsockopt(m_handle, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    setsockopt(m_handle, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-}
+void CBlockSocket::ApplyTimeout(int seconds) { ApplySocketTimeouts(m_handle, seconds); }
 
 void CBlockSocket::SetTimeout(int seconds, bool temporary) {
     if (!IsOpen()) return;

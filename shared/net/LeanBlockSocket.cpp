@@ -1,4 +1,5 @@
 #include "shared/net/LeanBlockSocket.h"
+#include "shared/net/SocketOptions.h"
 
 #include <netinet/tcp.h>
 #include <sys/ioctl.h>
@@ -54,25 +55,14 @@ void CLeanBlockSocket::Create(int family, int type, int timeoutSeconds, bool tls
 }
 
 void CLeanBlockSocket::SetOptions() {
-    int v = m_reuse ? 1 : 0;
-    setsockopt(m_handle, SOL_SOCKET, SO_REUSEADDR, &v, sizeof v);
-    linger l{1, 0};
-    setsockopt(m_handle, SOL_SOCKET, SO_LINGER, &l, sizeof l);
-    ApplyTimeout(m_timeout);
-    v = 1;
-    setsockopt(m_handle, SOL_SOCKET, SO_KEEPALIVE, &v, sizeof v);
+    ApplyCommonSocketOptions(m_handle, m_reuse, m_timeout);
+    int v = 1;
     setsockopt(m_handle, IPPROTO_TCP, TCP_NODELAY, &v, sizeof v);
     if (m_family == AF_INET6) setsockopt(m_handle, IPPROTO_IPV6, IPV6_V6ONLY, &v, sizeof v);
-    int nb = 0;
-    ioctl(m_handle, FIONBIO, &nb);
+    ApplyKeepAliveBlocking(m_handle);
 }
 
-void CLeanBlockSocket::ApplyTimeout(int seconds) {
-    timeval tv{};
-    tv.tv_sec = seconds;
-    setsockopt(m_handle, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    setsockopt(m_handle, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-}
+void CLeanBlockSocket::ApplyTimeout(int seconds) { ApplySocketTimeouts(m_handle, seconds); }
 
 void CLeanBlockSocket::SetTimeout(int seconds, bool temporary) {
     if (!HoldsHandle()) return;
