@@ -1,9 +1,9 @@
-#include "admin/domains/DomainView.h"
+#include "admin/domains/DomainArea.h"
 #include "admin/shell/App.h"
 
 int main(int argc, char** argv) {
-  // Each area's views take their navigation nodes before the first frame opens.
-  RegisterDomainNodeViews();
+  // Each area registers its views and resources before the first frame opens.
+  RegisterDomainArea();
   CMailAdminApp app;
   return AfxWinMain(app, argc, argv);
 }

@@ -15,12 +15,14 @@ if(VELMORA_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Adds each listed folder that has a CMakeLists.txt (folders appear as code goes into them).
+# Adds each listed folder; a listed folder without a CMakeLists.txt is an error, so a typo or
+# a removed folder cannot drop code from the build unnoticed.
 macro(velmora_subdirs)
   foreach(_d ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_d}/CMakeLists.txt)
-      add_subdirectory(${_d})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_d}/CMakeLists.txt)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${_d} is listed but has no CMakeLists.txt")
     endif()
+    add_subdirectory(${_d})
   endforeach()
 endmacro()
 

@@ -6,6 +6,4 @@ void RegisterAdminResources() {
   done = true;
   RegisterShellResources();
   RegisterFrameResources();
-  RegisterDomainResources();
-  RegisterDomainExtResources();
 }

@@ -1,12 +1,10 @@
 #pragma once
-// admin's string table, dialog and form templates, menus, accelerators and tool bars, keyed
-// by their resource numbers. Each area adds its tables in its own file and one line to
-// RegisterAdminResources.
+// The shell's string table, dialog and form templates, menus, accelerators and tool bars.
+// An area's own tables live in its folder and are registered by the area's registration
+// function (RegisterDomainArea...).
 
-// Registers every table with the user-interface layer; safe to call more than once.
+// Registers every table of the shell with the user-interface layer; safe to call more than once.
 void RegisterAdminResources();
 
 void RegisterShellResources();
 void RegisterFrameResources();
-void RegisterDomainResources();
-void RegisterDomainExtResources();

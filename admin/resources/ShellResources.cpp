@@ -24,6 +24,9 @@ const std::vector<StringDef> kStrings = {
     {61565, L"Port must ranging between 1 and 65535!"},
     {201, L"Connect the server failed! Please check whether the server is started."},
     {61451, L"The server has not response."},
+    // shared by the list views of every area
+    {61641, L"Insufficient rights to complete the operation."},
+    {61402, L"Are you sure you want to delete the selected account(s)?"},
     {288, L"Dynamic code can't be empty!"},
     {285, L"A security patch is available! Patch: %s \n\nDo you want to visit the official site "
           L"and download the patch?"},

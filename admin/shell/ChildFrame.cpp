@@ -7,6 +7,7 @@
 #include "admin/shell/DocSelector.h"
 #include "admin/shell/LeftView.h"
 #include "admin/shell/MainFrame.h"
+#include "admin/shell/ShellIds.h"
 #include "shared/codec/TextConv.h"
 
 namespace {
@@ -203,7 +204,7 @@ void CChildFrame::RefreshCurrentView() {
   bool autoNode = node == 43 || node == 48;
   if (autoNode) {
     CWnd* view = GetNodeView(node);
-    m_autoRefresh = view && view->HasItem(2102) && view->IsDlgButtonChecked(2102);
+    m_autoRefresh = view && view->HasItem(kCtlAutoRefresh) && view->IsDlgButtonChecked(kCtlAutoRefresh);
   }
   if (ok && m_autoRefresh && autoNode) SetTimer(kAutoRefreshTimer, kAutoRefreshMs);
 }

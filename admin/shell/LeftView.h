@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "admin/shell/ShellIds.h"
 #include "platform/ui/Controls.h"
 
 class CChildFrame;
@@ -22,7 +23,6 @@ struct AdminRight {
 };
 const std::vector<AdminRight>& AdminRights();
 
-inline constexpr int kNodeStrip = 133;  // the 16 x 16 node icons
 inline constexpr int kCaptionChars = 64;
 
 struct NavigationNode {

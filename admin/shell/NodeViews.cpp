@@ -4,6 +4,7 @@
 
 #include "admin/shell/ChildFrame.h"
 #include "admin/shell/MainFrame.h"
+#include "admin/shell/ShellIds.h"
 
 namespace {
 std::map<int, NodeViewClass>& Classes() {
@@ -14,7 +15,7 @@ std::map<int, NodeViewClass>& Classes() {
 // that has an Apply button (two levels up when the page sits in a view's tab sheet).
 CWnd* ViewAbovePage(CWnd* page) {
   for (CWnd* w = page ? page->GetParent() : nullptr; w; w = w->GetParent())
-    if (w->HasItem(1016)) return w;
+    if (w->HasItem(kCtlApply)) return w;
   return nullptr;
 }
 }  // namespace
@@ -41,11 +42,11 @@ CChildFrame* FrameOfWindow(const CWnd* wnd) {
 }
 
 bool IsViewModified(const CWnd* view) {
-  return view && view->HasItem(1016) && view->IsItemEnabled(1016);
+  return view && view->HasItem(kCtlApply) && view->IsItemEnabled(kCtlApply);
 }
 void SetPageModified(CWnd* page) {
-  if (CWnd* v = ViewAbovePage(page)) v->EnableItem(1016, true);
+  if (CWnd* v = ViewAbovePage(page)) v->EnableItem(kCtlApply, true);
 }
 void MarkParentModified(CWnd* page) {
-  if (CWnd* v = ViewAbovePage(page)) v->EnableItem(1031, true);
+  if (CWnd* v = ViewAbovePage(page)) v->EnableItem(kCtlReset, true);
 }

@@ -5,20 +5,20 @@
 // A view is a CFormView built from its form template. It offers
 //   bool Refresh();   loads its data (a category view lists its node's children); true on
 //                     success. The frame calls it whenever the view is shown, and timer 1
-//                     calls it for the two auto-refreshing views (nodes 43 and 48).
-//   bool Apply();     settings views only: does exactly what their Apply button (1016) does.
+//                     calls it for the two auto-refreshing views (the traffic and monitor nodes).
+//   bool Apply();     settings views only: does exactly what their Apply button (kCtlApply) does.
 // Neither needs to be virtual: the registration binds them.
 //
-// A settings view has unsaved changes exactly while its Apply button (1016) is enabled. Its
-// OnApply sends the write request and, on success, disables Apply and Reset (1031); a
+// A settings view has unsaved changes exactly while its Apply button (kCtlApply) is enabled. Its
+// OnApply sends the write request and, on success, disables Apply and Reset (kCtlReset); a
 // successful Refresh disables them too; every edit of the view or of one of its tab pages
 // enables both (SetPageModified and MarkParentModified from a page).
-// An auto view keeps its "Auto refresh" box (2102); the frame reads the box after each Refresh
+// An auto view keeps its "Auto refresh" box (kCtlAutoRefresh); the frame reads the box after each Refresh
 // and the box handler calls SetAutoRefresh on the active child frame.
 //
 // Registration, once at start-up and before a frame opens, for example in a library's
 // registration function:
-//   RegisterNodeView<CDomainView>(34, 141);
+//   RegisterNodeView<CDomainView>(kNodeDomains, kFormDomainList);
 // The frame creates, for each node of its table, the registered view, or a placeholder that
 // shows the node's caption over an empty pane until the view exists.
 #include <functional>
@@ -66,8 +66,8 @@ CChildFrame* ActiveChildFrame();
 CChildFrame* FrameOfWindow(const CWnd* wnd);
 
 // Settings-view helpers.
-// Whether the view's Apply button (1016) is enabled.
+// Whether the view's Apply button is enabled.
 bool IsViewModified(const CWnd* view);
-// Enable Apply (1016), respectively Reset (1031), of the view two parent levels above a page.
+// Enable Apply, respectively Reset, of the view two parent levels above a page.
 void SetPageModified(CWnd* page);
 void MarkParentModified(CWnd* page);

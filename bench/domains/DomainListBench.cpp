@@ -7,6 +7,7 @@
 
 #include "admin/domains/DomainPages.h"
 #include "admin/domains/DomainView.h"
+#include "admin/domains/DomainArea.h"
 #include "admin/resources/AdminResources.h"
 
 namespace {
@@ -53,6 +54,7 @@ BENCHMARK(BM_SortDomains)->Args({10000, 0})->Args({10000, 3})->Args({10000, 8})-
 // A Modify without opening any page: every page filled from the record and read back.
 void BM_FillAndReadSheet(benchmark::State& state) {
   RegisterAdminResources();
+  RegisterDomainArea();
   DomainRecord rec = MakeDomains(1).front();
   rec.mailquota = 1536ull << 20;
   rec.signature = L"{BASE64}YWJj";

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cwctype>
 #include <cstdlib>
 #include <map>
@@ -16,22 +17,54 @@ struct Tables {
   std::map<int, StdIcon> icons;
   std::map<int, ImageStripDef> strips;
   std::wstring caption;
+  std::vector<std::string> collisions;
 };
 Tables& T() {
   static Tables t;
   return t;
 }
+
+void Collision(const char* kind, int id) {
+  std::string what = std::string(kind) + " " + std::to_string(id);
+  T().collisions.push_back(what);
+  std::fprintf(stderr, "resource %s is registered twice with different contents\n", what.c_str());
+#ifndef NDEBUG
+  std::abort();
+#endif
+}
+
+// Adds or keeps an entry; a different entry under a taken id is a collision (the first stays).
+template <class M, class V, class Same>
+void Add(M& map, const char* kind, int id, const V& value, Same same) {
+  auto [it, added] = map.try_emplace(id, value);
+  if (!added && !same(it->second, value)) Collision(kind, id);
+}
+auto Equal = [](const auto& a, const auto& b) { return a == b; };
+
+// Painters compare by their type, and plain functions by their address: the same table
+// registered again has the same ones.
+bool SamePainter(const std::function<void(CDC&, int)>& a, const std::function<void(CDC&, int)>& b) {
+  using Fn = void (*)(CDC&, int);
+  if (a.target_type() != b.target_type()) return false;
+  const Fn* fa = a.template target<Fn>();
+  const Fn* fb = b.template target<Fn>();
+  return !fa || !fb || *fa == *fb;
+}
 }  // namespace
 
 void RegisterDialogs(const std::vector<DialogDef>& ds) {
+  for (const auto& d : ds) Add(T().dialogs, "form", d.id, d, Equal);
+}
+void ReplaceDialogs(const std::vector<DialogDef>& ds) {
   for (const auto& d : ds) T().dialogs[d.id] = d;
 }
 void RegisterStrings(const std::vector<StringDef>& ss) {
-  for (const auto& s : ss) T().strings[s.id] = s.text;
+  for (const auto& s : ss) Add(T().strings, "string", s.id, s.text, Equal);
 }
 void RegisterMenus(const std::vector<MenuDef>& ms) {
-  for (const auto& m : ms) T().menus[m.id] = m;
+  for (const auto& m : ms) Add(T().menus, "menu", m.id, m, Equal);
 }
+const std::vector<std::string>& ResourceCollisions() { return T().collisions; }
 void RegisterAccelerators(const std::vector<AccelTableDef>& as) {
   for (const auto& a : as) T().accels[a.id] = a;
 }
@@ -40,7 +73,11 @@ void RegisterToolbars(const std::vector<ToolbarDef>& ts) {
 }
 void SetCommandIcon(int command, StdIcon icon) { T().icons[command] = icon; }
 void RegisterImageStrips(const std::vector<ImageStripDef>& ss) {
-  for (const auto& s : ss) T().strips[s.id] = s;
+  for (const auto& s : ss)
+    Add(T().strips, "image strip", s.id, s, [](const ImageStripDef& a, const ImageStripDef& b) {
+      return a.cellWidth == b.cellWidth && a.cellHeight == b.cellHeight && a.count == b.count &&
+             SamePainter(a.paint, b.paint);
+    });
 }
 const ImageStripDef* FindImageStrip(int id) {
   auto it = T().strips.find(id);

@@ -82,6 +82,7 @@ struct CtlDef {
   unsigned hints = 0;
   int width = 0;   // characters for text and fields, pixels for pictures and custom areas
   int height = 0;  // lines for multi-line fields and lists, pixels for pictures
+  bool operator==(const CtlDef&) const = default;
 };
 
 struct DialogDef {
@@ -89,6 +90,7 @@ struct DialogDef {
   std::wstring caption;
   std::vector<CtlDef> controls;
   int minWidth = 0;  // in average characters; 0 picks a width from the contents
+  bool operator==(const DialogDef&) const = default;
 };
 
 struct StringDef {
@@ -104,10 +106,12 @@ struct MenuItemDef {
   std::wstring text;
   std::vector<MenuItemDef> popup;
   unsigned flags = 0;
+  bool operator==(const MenuItemDef&) const = default;
 };
 struct MenuDef {
   int id = 0;
   std::vector<MenuItemDef> popups;
+  bool operator==(const MenuDef&) const = default;
 };
 struct AccelDef {
   int command;
@@ -136,9 +140,17 @@ struct ImageStripDef {
 void RegisterImageStrips(const std::vector<ImageStripDef>& strips);
 const ImageStripDef* FindImageStrip(int id);
 
+// Form, string, menu and image-strip ids are unique per kind: registering an id that holds
+// a different entry is a fault of the tables (one of the two would be lost). It is recorded
+// in ResourceCollisions() and stops a debug build at once. Registering the same entry again
+// is harmless (a table registered twice).
 void RegisterDialogs(const std::vector<DialogDef>& dialogs);
 void RegisterStrings(const std::vector<StringDef>& strings);
 void RegisterMenus(const std::vector<MenuDef>& menus);
+// "form 401", "string 61250"...: every collision so far, in the order seen.
+const std::vector<std::string>& ResourceCollisions();
+// Puts a form in place of a registered one on purpose (tests that stand in their own).
+void ReplaceDialogs(const std::vector<DialogDef>& dialogs);
 void RegisterAccelerators(const std::vector<AccelTableDef>& tables);
 void RegisterToolbars(const std::vector<ToolbarDef>& toolbars);
 void SetCommandIcon(int command, StdIcon icon);

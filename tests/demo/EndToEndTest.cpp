@@ -13,6 +13,7 @@
 
 #include "admin/domains/DomainPages.h"
 #include "admin/domains/DomainView.h"
+#include "admin/domains/DomainArea.h"
 #include "admin/resources/AdminResources.h"
 #include "admin/shell/App.h"
 #include "admin/shell/Branding.h"
@@ -140,12 +141,12 @@ TEST_F(DemoEndToEnd, AdminLogsInAndItsDomainViewsWorkOnTheFolder) {
 
   std::filesystem::create_directories(root + "/admin/config");
   RegisterAdminResources();
+  RegisterDomainArea();
   ProgramFolder = Utf8ToWide(root + "/admin/");
   CreateRegKey(kAdminKey);
   LoadOemBranding();
   InstallShellHooks();
   InitSocketLibrary();
-  RegisterDomainNodeViews();
   UiTestScope scope;
   {
     CMainFrame frame;

@@ -8,6 +8,7 @@
 
 #include "DemoFixture.h"
 #include "admin/domains/DomainView.h"
+#include "admin/domains/DomainArea.h"
 #include "admin/resources/AdminResources.h"
 #include "admin/shell/App.h"
 #include "admin/shell/Branding.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
   }
   UiInitialize(argc, argv);
   RegisterAdminResources();
+  RegisterDomainArea();
   ProgramFolder = Utf8ToWide(folder + "/");
   LoadOemBranding();
   CreateRegKey(kAdminKey);
@@ -77,7 +79,6 @@ int main(int argc, char** argv) {
   DemoPins pins;
   pins.pin = server.Fingerprint();
   SetCertificatePinStore(&pins);
-  RegisterDomainNodeViews();
   {
     CMainFrame frame;
     frame.LoadFrame(kFrameResource);

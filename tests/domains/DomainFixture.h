@@ -12,6 +12,7 @@
 
 #include "admin/connection/Connection.h"
 #include "admin/domains/DomainView.h"
+#include "admin/domains/DomainArea.h"
 #include "admin/resources/AdminResources.h"
 #include "admin/shell/App.h"
 #include "admin/shell/Branding.h"
@@ -63,6 +64,7 @@ class DomainFixture : public ::testing::Test {
     setenv("VELMORA_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
     setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
     RegisterAdminResources();
+    RegisterDomainArea();
     ProgramFolder = (dir_ / "").wstring();
     CreateRegKey(kAdminKey);
     LoadOemBranding();
@@ -73,7 +75,6 @@ class DomainFixture : public ::testing::Test {
     ASSERT_TRUE(server.Start(o)) << server.Error();
     pins.fingerprint = server.Fingerprint();
     SetCertificatePinStore(&pins);
-    RegisterDomainNodeViews();
     mainFrame = std::make_unique<CMainFrame>();
     ASSERT_TRUE(mainFrame->LoadFrame(kFrameResource));
     CDomainView::SortState() = {};

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "admin/connection/Connection.h"
+#include "admin/domains/DomainArea.h"
 #include "admin/domains/DomainPages.h"
 #include "admin/domains/DomainView.h"
 #include "admin/resources/AdminResources.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   setenv("VELMORA_LOCK_DIR", reg.c_str(), 1);
   UiInitialize(argc, argv);
   RegisterAdminResources();
+  RegisterDomainArea();
   ProgramFolder = (reg / "").wstring();
   LoadOemBranding();
   CreateRegKey(kAdminKey);
@@ -87,7 +89,6 @@ int main(int argc, char** argv) {
       {{"domainid", "7"}, {"domain", "example.co"}, {"realdomain", "example.com"}},
       {{"domainid", "8"}, {"domain", "sales.example.org"}, {"realdomain", "sales.example.com"}}})));
 
-  RegisterDomainNodeViews();
   {
     CMainFrame frame;
     frame.LoadFrame(kFrameResource);

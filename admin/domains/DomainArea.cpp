@@ -1,0 +1,6 @@
+#include "admin/domains/DomainArea.h"
+
+void RegisterDomainArea() {
+  RegisterDomainForms();
+  RegisterDomainNodeViews();
+}

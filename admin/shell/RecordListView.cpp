@@ -1,0 +1,63 @@
+#include "admin/shell/RecordListView.h"
+
+#include <cwctype>
+
+#include "admin/connection/Command.h"
+#include "admin/connection/ResultMessage.h"
+#include "admin/shell/ChildFrame.h"
+#include "shared/util/StringHelpers.h"
+
+bool StartsWithNoCase(const std::wstring& text, const std::wstring& prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (std::towlower(text[i]) != std::towlower(prefix[i])) return false;
+  return true;
+}
+
+bool InNameList(const std::vector<std::wstring>& names, const std::wstring& name) {
+  for (const auto& n : names)
+    if (CompareTextNoCase(n, name) == 0) return true;
+  return false;
+}
+
+std::wstring StringWith(int stringId, const std::wstring& text) {
+  std::wstring t = LoadStringRes(stringId);
+  if (size_t p = t.find(L"%s"); p != std::wstring::npos) t.replace(p, 2, text);
+  return t;
+}
+
+int FindRowByPrefix(int rows, int start, const std::wstring& text,
+                    const std::function<const std::wstring&(int)>& key) {
+  if (rows == 0) return -1;
+  if (start < 0 || start >= rows) start = 0;
+  for (int k = 0; k < rows; ++k) {
+    int i = (start + k) % rows;
+    if (StartsWithNoCase(key(i), text)) return i;
+  }
+  return -1;
+}
+
+bool ReportListFailure(int rc, const std::string& result) {
+  if (rc == kListRefused) {
+    ShowResultMessage(result);
+    return true;
+  }
+  if (rc == kListNoReply) {
+    ErrorBox(kStrNoResponse);
+    return true;
+  }
+  return false;
+}
+
+CChildFrame* FrameForView(const CWnd* view) {
+  CChildFrame* f = FrameOfWindow(view);
+  return f ? f : ActiveChildFrame();
+}
+
+bool ReadAdminRange(const CWnd* view, int& adminType, std::vector<std::wstring>& range) {
+  CChildFrame* f = FrameForView(view);
+  if (!f) return false;
+  adminType = f->m_data.adminType;
+  range = f->m_data.adminRange;
+  return true;
+}
