@@ -3,6 +3,25 @@
 
 #include "shared/codec/TextConv.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+std::vector<std::string>& Unknown() {
+  static std::vector<std::string> names;
+  return names;
+}
+}  // namespace
+
+void NoteUnknownElement(std::string_view name) {
+  Unknown().emplace_back(name);
+  std::fprintf(stderr, "element \"%.*s\" is not a field of its record\n", int(name.size()), name.data());
+#ifndef NDEBUG
+  std::abort();
+#endif
+}
+const std::vector<std::string>& UnknownElements() { return Unknown(); }
+
 template <class R>
 void StoreField(R& rec, const RecordField<R>& f, std::string_view utf8) {
   switch (f.kind) {
@@ -34,7 +53,10 @@ void AppendFields(std::wstring& body, const R& rec, const FieldTable<R>& table,
   std::wstring tag;
   for (std::string_view n : names) {
     const RecordField<R>* f = table.Find(n);
-    if (!f) continue;  // the orders below name only table fields
+    if (!f) {
+      NoteUnknownElement(n);
+      continue;
+    }
     tag.assign(n.begin(), n.end());
     switch (f->kind) {
       case FieldKind::U32: body += ElementLine(tag.c_str(), rec.*f->u32); break;

@@ -513,6 +513,11 @@ RecordField<R> RF(std::string_view n, std::wstring R::*m, std::size_t cap = 0) {
   return f;
 }
 
+// An element order that names a tag its record's table lacks is a fault of the order: the
+// element would silently be left out. Each one is recorded, and a debug build stops on it.
+void NoteUnknownElement(std::string_view name);
+const std::vector<std::string>& UnknownElements();
+
 template <class R>
 class FieldTable {
  public:
@@ -524,6 +529,7 @@ class FieldTable {
   FieldTable(const FieldTable& base, std::initializer_list<std::string_view> names) {
     for (std::string_view n : names)
       if (const RecordField<R>* f = base.Find(n)) fields_.push_back(*f);
+      else NoteUnknownElement(n);
     index_.reserve(fields_.size() * 2);
     for (const auto& f : fields_) index_.emplace(f.name, &f);
   }

@@ -49,3 +49,39 @@ void RefuseTooLarge(CWnd& page, int control, std::uint64_t max) {
   AfxMessageBox(WithArg(63950, std::to_wstring(max)), MB_OK | MB_ICONWARNING);
   page.SetItemFocus(control);
 }
+
+namespace {
+bool Fits(PageFieldKind field, Ctl control) {
+  switch (field) {
+    case PageFieldKind::Text: case PageFieldKind::Number: case PageFieldKind::Size:
+      return control == Ctl::Edit || control == Ctl::Password || control == Ctl::Number ||
+             control == Ctl::MultiEdit || control == Ctl::Combo;
+    case PageFieldKind::Check: case PageFieldKind::Bit: return control == Ctl::Check;
+    case PageFieldKind::Choice:
+      return control == Ctl::Combo || control == Ctl::DropList || control == Ctl::ListBox;
+    case PageFieldKind::Radio: return control == Ctl::Radio;
+  }
+  return false;
+}
+const char* KindName(PageFieldKind k) {
+  static const char* const names[] = {"Text", "Number", "Check", "Choice", "Radio", "Size", "Bit"};
+  return names[int(k)];
+}
+}  // namespace
+
+std::vector<std::string> CheckFieldControls(int form, const std::vector<std::pair<int, PageFieldKind>>& uses) {
+  std::vector<std::string> problems;
+  const std::string where = "form " + std::to_string(form);
+  const DialogDef* def = FindDialogTemplate(form);
+  if (!def) return {where + ": not registered"};
+  for (const auto& [id, kind] : uses) {
+    const CtlDef* found = nullptr;
+    for (const auto& c : def->controls)
+      if (c.id == id) found = &c;
+    std::string what = where + " control " + std::to_string(id) + ": ";
+    if (!found) problems.push_back(what + "no such control for a " + KindName(kind) + " field");
+    else if (!Fits(kind, found->kind))
+      problems.push_back(what + "a " + KindName(kind) + " field on a control of another kind");
+  }
+  return problems;
+}

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cwctype>
 #include <map>
+#include <utility>
 #include <string>
 #include <variant>
 #include <vector>
@@ -380,6 +381,26 @@ class PageTable {
   }
 };
 
+// What a field table names that its form lacks: a control that is not in the form, or one of a
+// kind the field cannot drive ("form 147 control 1032: a Check field on a Text"). Empty when
+// every field fits; the consistency tests run it over every page.
+std::vector<std::string> CheckFieldControls(int form, const std::vector<std::pair<int, PageFieldKind>>& uses);
+
+template <class R>
+std::vector<std::string> CheckPageFields(int form, const std::vector<PageField<R>>& fields) {
+  std::vector<std::pair<int, PageFieldKind>> uses;
+  for (const auto& f : fields) {
+    if (f.kind == PageFieldKind::Radio) {
+      for (int id : f.radios) uses.push_back({id, f.kind});
+      continue;
+    }
+    uses.push_back({f.control, f.kind});
+    // a size's unit list is a choice
+    if (f.kind == PageFieldKind::Size) uses.push_back({f.unitControl, PageFieldKind::Choice});
+  }
+  return CheckFieldControls(form, uses);
+}
+
 // A property page driven by a field table. Derived pages call the base OnInitDialog and
 // OnKillActive first and add their own logic after.
 template <class R>
@@ -398,6 +419,7 @@ class CTablePage : public CPropertyPage {
   std::wstring& Text(int id) { return m_values.text[id]; }
   int& Index(int id) { return m_values.index[id]; }
   const PageValues& Values() const { return m_values; }
+  const std::vector<PageField<R>>& Fields() const { return m_fields; }
 
   // Data exchange: true into the values (with the checks), false into the controls.
   bool UpdateData(bool save) {

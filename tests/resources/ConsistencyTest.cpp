@@ -1,0 +1,93 @@
+// Consistency over everything the areas register: no id is registered twice, every form and
+// string an id header names exists, and every page field drives a control of its form that
+// fits it. An area is covered by adding its registration and its sheets below.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "admin/domains/DomainArea.h"
+#include "admin/domains/DomainIds.h"
+#include "admin/domains/DomainPages.h"
+#include "admin/resources/AdminResources.h"
+#include "admin/shell/PageModel.h"
+#include "platform/ui/UiTest.h"
+
+namespace {
+
+void RegisterEveryArea() {
+  RegisterAdminResources();
+  RegisterDomainArea();
+}
+
+// name -> number of every "k<prefix>Name = number" in admin's id headers
+std::vector<std::pair<std::string, int>> IdsNamed(const std::string& prefix) {
+  std::vector<std::pair<std::string, int>> ids;
+  const char* src = std::getenv("VELMORA_SOURCE_DIR");
+  if (!src) return ids;
+  const std::regex named("\\b(k" + prefix + "\\w+) = (\\d+)");
+  for (const auto& e : std::filesystem::recursive_directory_iterator(std::filesystem::path(src) / "admin")) {
+    if (!e.path().filename().string().ends_with("Ids.h")) continue;
+    std::ifstream in(e.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string s = text.str();
+    for (std::sregex_iterator m(s.begin(), s.end(), named), end; m != end; ++m)
+      ids.push_back({(*m)[1].str(), std::stoi((*m)[2].str())});
+  }
+  return ids;
+}
+
+TEST(Consistency, NoIdIsRegisteredTwice) {
+  RegisterEveryArea();
+  RegisterEveryArea();  // a second registration of the same tables is harmless
+  EXPECT_TRUE(ResourceCollisions().empty()) << ResourceCollisions().front();
+}
+
+TEST(Consistency, AnIdTakenTwiceIsRefused) {
+  RegisterDialogs({{39950, L"First", {{1, Ctl::Edit}}}});
+  RegisterStrings({{39951, L"First"}});
+#ifndef NDEBUG
+  EXPECT_DEATH(RegisterDialogs({{39950, L"Second", {{1, Ctl::Edit}}}}), "form 39950");
+  EXPECT_DEATH(RegisterStrings({{39951, L"Second"}}), "string 39951");
+#else
+  RegisterDialogs({{39950, L"Second", {{1, Ctl::Edit}}}});
+  ASSERT_FALSE(ResourceCollisions().empty());
+  EXPECT_EQ(ResourceCollisions().back(), "form 39950");
+  EXPECT_EQ(FindDialogTemplate(39950)->caption, L"First") << "the first entry stays";
+#endif
+}
+
+TEST(Consistency, EveryNamedFormAndStringExists) {
+  RegisterEveryArea();
+  auto forms = IdsNamed("Form"), strings = IdsNamed("Str");
+  ASSERT_FALSE(forms.empty()) << "no id header found under VELMORA_SOURCE_DIR";
+  for (const auto& [name, id] : forms) EXPECT_NE(FindDialogTemplate(id), nullptr) << name;
+  for (const auto& [name, id] : strings) EXPECT_TRUE(HasStringRes(id)) << name;
+}
+
+template <class Sheet>
+void ExpectPagesFitTheirForms(Sheet& sheet) {
+  ASSERT_GT(sheet.GetPageCount(), 0);
+  for (int i = 0; i < sheet.GetPageCount(); ++i) {
+    auto* page = dynamic_cast<CDomainPage*>(sheet.GetPage(i));
+    ASSERT_NE(page, nullptr) << "page " << i;
+    for (const std::string& p : CheckPageFields(page->TemplateId(), page->Fields())) ADD_FAILURE() << p;
+    // the units of size fields are strings too
+    for (const auto& f : page->Fields())
+      if (f.units)
+        for (const auto& u : f.units->units) EXPECT_TRUE(HasStringRes(u.stringId)) << u.stringId;
+  }
+}
+
+TEST(Consistency, EveryPageFieldDrivesAControlOfItsForm) {
+  RegisterEveryArea();
+  UiTestScope ui;
+  CDomainSheet domainSheet(kStrModifyDomainCaption, nullptr);
+  ExpectPagesFitTheirForms(domainSheet);
+}
+
+}  // namespace
