@@ -50,7 +50,7 @@ const std::vector<F> kPage1Fields = {
     Field::Check(1255, &R::pubuserinfoaccess),
 };
 
-// The host name edit of the design takes 256 characters, but the element holds 128: a longer
+// The host name edit takes 256 characters, but the element holds 128: a longer
 // name is refused rather than cut.
 const std::vector<F> kPage5Fields = {
     Field::Text(1039, &R::authhost, 128),

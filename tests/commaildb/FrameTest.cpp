@@ -387,7 +387,7 @@ TEST_F(CorvielTest, ScriptNamesResolveWithoutRegardToCase) {
   }
 }
 
-// Every method of this issue with a null BSTR in every text argument: the empty-argument
+// Every method of the server object with a null BSTR in every text argument: the empty-argument
 // answer, and no database file is made for it.
 TEST_F(CorvielTest, NullTextsAreEmptyArgumentsInEveryMethod) {
   IMailDBInterface* o = Init();

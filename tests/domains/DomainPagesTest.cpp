@@ -34,7 +34,7 @@ TEST_F(DomainPages, SheetHoldsSixteenPagesInTabOrder) {
 }
 
 // Every page: a stored record goes through the page untouched when the page is never opened,
-// and the values the page shows are the design's.
+// and the values the page shows are the form's defaults.
 TEST_F(DomainPages, RecordThroughPagesNeverOpenedComesBackUnchanged) {
   DomainRecord in;
   in.domain = L"a.org"; in.description = L"d"; in.pwdencrypt = 4;

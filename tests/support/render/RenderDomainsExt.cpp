@@ -1,5 +1,5 @@
-// Saves the compound pages, filled as an administrator would find them, and their dialogs as
-// PNG files under <build>/render/domains-ext, for a look. Each picture must be written.
+// Renders the compound pages, filled as an administrator would find them, and their dialogs
+// to PNG files under <build>/render/domains-ext (`--target render` runs it).
 #include <cstdlib>
 #include <filesystem>
 
