@@ -1169,6 +1169,7 @@ void ScanTagAttributes(const char* t, int32_t q, int32_t limit, int64_t readEnd,
     int32_t prevEnd = q;
     bool afterEq = false, sawTagName = false;
     int32_t pending = -1;  // the attribute whose value may come next
+    int32_t pendingBefore = q, eqBefore = q;  // end of the token before that name / the last "="
     uint64_t nameBits = 0; // one bit per name hash, to find names written twice
     for (;;) {
         while (q < lim && (ACls(t[q]) & aWs)) ++q;
@@ -1209,6 +1210,7 @@ void ScanTagAttributes(const char* t, int32_t q, int32_t limit, int64_t readEnd,
             // A lone delimiter: "=" or the end of the tag.
             if (b != '=') break;
             afterEq = true;
+            eqBefore = prevEnd;
             e = q + 1;
         } else {
             seen = ACls(b);
@@ -1249,6 +1251,7 @@ void ScanTagAttributes(const char* t, int32_t q, int32_t limit, int64_t readEnd,
                 a.valueEnd = e - 1;
                 a.decode = seen & aAmp;
                 pending = int32_t(out.attrs.size()) - 1;
+                pendingBefore = prevEnd;
                 // The usual name="value" (or 'value') in one step.
                 if (e + 1 < lim && t[e] == '=' && (t[e + 1] == '"' || t[e + 1] == '\'')) {
                     uint8_t vs = 0;
@@ -1269,7 +1272,9 @@ void ScanTagAttributes(const char* t, int32_t q, int32_t limit, int64_t readEnd,
         q = e;
         prevEnd = q;
     }
-    out.insertAt = prevEnd;
+    // A tag that ends in "=" would take a new attribute after it as its value: a new one goes
+    // before the name that "=" follows (or before the "=" itself).
+    out.insertAt = afterEq ? (pending >= 0 ? pendingBefore : eqBefore) : prevEnd;
 }
 
 // The first attribute whose name matches the wanted name (name match), or -1.
@@ -1332,6 +1337,13 @@ int32_t FindAttribByName(const char* t, const CXmlDB::AttrCache& c, const char* 
 }
 
 std::atomic<uint64_t> g_generation{0};
+
+// A name the attribute scan reads back as one whole name token.
+bool PlainAttribName(const char* name) {
+    for (const char* p = name; *p; ++p)
+        if ((ACls(*p) & (aNameStop | aBracket)) || *p == '"' || *p == '\'') return false;
+    return true;
+}
 
 }  // namespace
 
@@ -1808,7 +1820,7 @@ bool CXmlDB::SetAttrib(int32_t record, const char* name, const char* value) {
     ScanCursor c;
     c.text = doc_.c_str();
     c.next = pos_[record].start + 1;
-    bool isValue = false;
+    bool isValue = false, adding = false;
     int32_t from, count;
     std::string txt;
     // The tag name as the parser reads it decides which end tag closes the element: it is
@@ -1832,6 +1844,7 @@ bool CXmlDB::SetAttrib(int32_t record, const char* name, const char* value) {
         from = c.next < nameEnd ? nameEnd : c.next;
         count = 0;
         txt = std::string(" ") + name + "=" + quoted;
+        adding = true;
     }
     int64_t diff = int64_t(txt.size()) - count;
     if (!FitsAfterGrowth(diff) || pos_[record].StartTagLen() + diff > MaxStartTagLength) return false;
@@ -1851,6 +1864,16 @@ bool CXmlDB::SetAttrib(int32_t record, const char* name, const char* value) {
         if (ScanNode(sc, after) != NodeElement || size_t(after.length) != tag.size() ||
             (after.nodeFlags & NodeSelfClosed) != (before.nodeFlags & NodeSelfClosed))
             return false;
+        if (adding && PlainAttribName(name)) {
+            // The new attribute must read back as itself where it went in.
+            int32_t lim = int32_t(tag.size()) - 1;
+            if (after.nodeFlags & NodeSelfClosed) --lim;
+            AttrCache check;
+            ScanTagAttributes(tag.c_str(), 1, lim, int64_t(tag.size()) + 1, check);
+            int32_t k = FindAttribByName(tag.c_str(), check, name);
+            if (k < 0 || check.attrs[size_t(k)].nameStart != from - r.start + 1 || !check.attrs[size_t(k)].isValue)
+                return false;
+        }
     }
     ReplaceText(from, count, txt);
     ElemRecord& r = pos_[record];

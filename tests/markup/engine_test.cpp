@@ -562,6 +562,41 @@ TEST(MarkupEdit, ErrorTextOfSubDocAndContentError) {
     EXPECT_FALSE(CXmlDB().AddChildSubDoc("<a/>"));
 }
 
+TEST(MarkupEdit, NewAttributeAfterDanglingEqualsReadsBack) {
+    // A tag ending in "=" would take a new attribute after it as its value.
+    struct Case { const char* doc; const char* expected; const char* other; const char* otherReads; };
+    const Case cases[] = {
+        {"<a x=></a>", "<a y=\"1\" x=></a>", "x", "x"},
+        {"<a x= />", "<a y=\"1\" x= />", "x", "x"},
+        {"<a x = ></a>", "<a y=\"1\" x = ></a>", "x", "x"},
+        {"<a b='2' x=>t</a>", "<a b='2' y=\"1\" x=>t</a>", "b", "2"},
+        {"<a b='2' =></a>", "<a b='2' y=\"1\" =></a>", "b", "2"},
+        {"<a x='1' y=\"1\"/>", "<a x='1' y=\"1\"/>", "x", "1"},  // y already there: replaced in place
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.doc);
+        CXmlDB db(c.doc);
+        ASSERT_TRUE(db.FindElem("a"));
+        const std::string data = db.GetData();
+        EXPECT_EQ(db.GetAttrib(c.other), c.otherReads);
+        ASSERT_TRUE(db.SetAttrib("y", "1"));
+        EXPECT_EQ(db.GetDoc(), c.expected);
+        EXPECT_EQ(db.GetAttrib("y"), "1");
+        EXPECT_EQ(db.GetAttrib(c.other), c.otherReads);
+        EXPECT_EQ(db.GetData(), data);
+        EXPECT_EQ(CheckInvariants(db), "");
+        CXmlDB reparsed(db.GetDoc().c_str());
+        ASSERT_TRUE(reparsed.FindElem("a"));
+        EXPECT_EQ(reparsed.GetAttrib("y"), "1");
+        EXPECT_EQ(reparsed.GetAttrib(c.other), c.otherReads);
+    }
+    // A tag name the parser reads with its "=" leaves no place where a new attribute reads back.
+    CXmlDB db("<a=></a=>");
+    ASSERT_TRUE(db.FindElem());
+    EXPECT_FALSE(db.SetAttrib("y", "1"));
+    EXPECT_EQ(db.GetDoc(), "<a=></a=>");
+}
+
 TEST(MarkupEdit, EscapeText) {
     EXPECT_EQ(CXmlDB::EscapeText("a<b>&'\"c"), "a&lt;b&gt;&amp;'\"c");
     EXPECT_EQ(CXmlDB::EscapeText("a<b>&'\"c", CXmlDB::EscapeQuotes), "a&lt;b&gt;&amp;&apos;&quot;c");
