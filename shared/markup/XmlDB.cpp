@@ -1112,6 +1112,13 @@ namespace {
 // read in blocks.
 template <int Kind>
 inline int32_t ScanToken(const char* t, int32_t e, int32_t lim, int64_t readEnd, uint8_t& seen) {
+    constexpr uint8_t stopClass = Kind == 0 ? aDq : Kind == 1 ? aSq : Kind == 2 ? aNameStop : aValueStop;
+    // Most names and values are short: a few bytes one by one cost less than a block compare.
+    for (const int32_t shortEnd = lim - e > 12 ? e + 12 : lim; e < shortEnd; ++e) {
+        const uint8_t k = ACls(t[e]);
+        if (k & stopClass) return e;
+        seen |= k;
+    }
 #if defined(__SSE2__)
     while (int64_t(e) + 16 <= readEnd) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + e));
@@ -1144,7 +1151,6 @@ inline int32_t ScanToken(const char* t, int32_t e, int32_t lim, int64_t readEnd,
         e += 16;
     }
 #endif
-    constexpr uint8_t stopClass = Kind == 0 ? aDq : Kind == 1 ? aSq : Kind == 2 ? aNameStop : aValueStop;
     for (; e < lim; ++e) {
         const uint8_t k = ACls(t[e]);
         if (k & stopClass) break;
