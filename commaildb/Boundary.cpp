@@ -1,5 +1,6 @@
 #include "commaildb/Boundary.h"
 
+#include <string_view>
 #include <vector>
 
 #include "maildata/MailUserDB.h"
@@ -22,18 +23,27 @@ std::string AnsiArg(BSTR b) {
   return WideToAnsi(wide);
 }
 
-std::string NameArg(BSTR b) { return ToLower(Utf8Arg(b)); }
-
-// The checks read up to the first NUL; a NUL inside would let the rest through unchecked.
-bool IsValidName(const std::string& name) {
-  return !name.empty() && name.size() <= kNameWidth && name.find('\0') == std::string::npos &&
-         ValidateUserName(name.c_str());
+// The text conversion stops at a NUL; a name keeps it (converted piece by piece), so that
+// the name checks refuse it instead of the piece before it naming another account.
+std::string NameArg(BSTR b) {
+  if (!b) return {};
+  const std::u16string_view all(b, SysStringLen(b));
+  std::string out;
+  size_t start = 0;
+  for (;;) {
+    const size_t nul = all.find(u'\0', start);
+    const std::u16string_view piece = all.substr(start, nul == std::u16string_view::npos ? all.npos : nul - start);
+    if (!piece.empty()) out += BstrToString(piece.data(), static_cast<int>(piece.size()));
+    if (nul == std::u16string_view::npos) break;
+    out += '\0';
+    start = nul + 1;
+  }
+  return ToLower(out);
 }
 
-bool IsValidDomain(const std::string& domain) {
-  return !domain.empty() && domain.size() <= kDomainWidth && domain.find('\0') == std::string::npos &&
-         ValidateDomainName(domain.c_str());
-}
+bool IsValidName(const std::string& name) { return ValidateUserName(std::string_view(name)); }
+
+bool IsValidDomain(const std::string& domain) { return ValidateDomainName(std::string_view(domain)); }
 
 bool IsValidOptionalDomain(const std::string& domain) { return domain.empty() || IsValidDomain(domain); }
 

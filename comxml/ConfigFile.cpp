@@ -46,9 +46,10 @@ std::string TempNameFor(const std::string& path) {
 
 }  // namespace
 
-bool ReplaceFileAtomically(const std::string& path, const std::string& data, unsigned mode) {
+bool ReplaceFileAtomically(const std::string& path, const std::string& data, unsigned mode,
+                           const std::string& modeFrom) {
   struct stat st {};
-  bool exists = ::stat(path.c_str(), &st) == 0;
+  bool exists = ::stat((modeFrom.empty() ? path : modeFrom).c_str(), &st) == 0;
   std::string tmp;
   int fd = -1;
   for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
@@ -58,7 +59,11 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& data, uns
   }
   if (fd < 0) return false;
   bool ok = true;
-  if (exists && S_ISREG(st.st_mode)) ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+  if (exists && S_ISREG(st.st_mode)) {
+    // The owner first: changing it may clear set-id bits that the mode then puts back.
+    if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) (void)!::fchown(fd, st.st_uid, st.st_gid);
+    ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+  }
   ok = ok && WriteAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
@@ -106,5 +111,5 @@ bool WriteConfigFile(const std::string& path, const std::string& text) {
   if (!mutex) return ReplaceFileAtomically(path, text);
   CMyMutexGuard guard(mutex);
   if (!guard.Locked()) return false;
-  return ReplaceFileAtomically(path + ".bak", text) && ReplaceFileAtomically(path, text);
+  return ReplaceFileAtomically(path + ".bak", text, 0600, path) && ReplaceFileAtomically(path, text);
 }

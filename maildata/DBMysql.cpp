@@ -312,21 +312,27 @@ void CDBMysql::QuoteText(std::string& out, const char* value, bool lower) {
     out = "''";
     return;
   }
-  // The escaping of the client library, done here: it needs no connection, and the connection
-  // character set is always utf8mb4, in which no multi-byte character holds a quote byte.
   std::string v = value;
-  if (lower) dbsql::LowerAscii(v);  // before escaping, so that "\\Z" keeps its meaning
+  if (lower) dbsql::LowerAscii(v);
+  // A backslash means one thing under the server's default sql_mode and another under
+  // NO_BACKSLASH_ESCAPES; a text holding one goes as hexadecimal, read alike in every mode.
+  // Any other text is quoted with its quotes doubled, which every mode reads the same way.
+  // The connection character set is always utf8mb4.
+  if (v.find('\\') != std::string::npos) {
+    static const char* hex = "0123456789ABCDEF";
+    out = "_utf8mb4 X'";
+    for (char c : v) {
+      const auto u = static_cast<unsigned char>(c);
+      out += hex[u >> 4];
+      out += hex[u & 15];
+    }
+    out += "'";
+    return;
+  }
   out = "'";
   for (char c : v) {
-    switch (c) {
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\\': out += "\\\\"; break;
-      case '\'': out += "\\'"; break;
-      case '"': out += "\\\""; break;
-      case '\x1a': out += "\\Z"; break;
-      default: out += c;
-    }
+    if (c == '\'') out += '\'';
+    out += c;
   }
   out += "'";
 }

@@ -1,7 +1,9 @@
 #include "maildata/DBSqlite.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -39,6 +41,19 @@ void CDBSqlite::SetErrorFromHandle() {
 
 bool CDBSqlite::TestConnection(std::string&) { return true; }
 
+namespace {
+
+// The database files hold password forms and secrets: a new one is made readable by its
+// owner only (sqlite would make it 0644 under the usual umask, and gives its journals the
+// database file's mode). An existing file keeps its mode.
+void CreatePrivateFile(const std::string& path) {
+  if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+
 bool CDBSqlite::Open(const char* name, bool readOnly) {
   std::string path = name ? name : "";
   if (handle) {
@@ -48,6 +63,7 @@ bool CDBSqlite::Open(const char* name, bool readOnly) {
   InitSqliteThreading();
   int flags = readOnly ? (SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX)
                        : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+  if (!readOnly) CreatePrivateFile(path);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {

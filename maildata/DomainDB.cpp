@@ -204,7 +204,7 @@ bool CDomainDB::ListDomains(std::vector<DomainRow>& out, const char* columns) {
 
 int CDomainDB::InsertDomain(DomainRow& row) {
   CDBSql* db = conn_.Db();
-  if (!db || row.domain.empty()) return 1;
+  if (!db || !IsStorableName(row.domain, kDomainFieldWidth)) return 1;
   if (DomainExists(row.domain)) return 2;
   if (DomainAliasExists(row.domain)) return 3;
   if (!row.authhost.empty() && AuthHostInUse(row.authhost, 0)) return 4;
@@ -233,7 +233,7 @@ int CDomainDB::UpdateDomain(DomainRow& row, const std::string& formerName) {
   if (!db) return 1;
   const bool rename = !formerName.empty() && !SameText(formerName, row.domain);
   if (rename) {
-    if (row.domain.empty()) return 1;
+    if (!IsStorableName(row.domain, kDomainFieldWidth)) return 1;
     if (DomainExists(row.domain)) return 2;
     if (DomainAliasExists(row.domain)) return 3;
   }
@@ -292,7 +292,8 @@ int CDomainDB::DeleteDomain(const std::string& name) {
 
 int CDomainDB::AddDomainAlias(const DomainAliasRow& alias) {
   CDBSql* db = conn_.Db();
-  if (!db || alias.domain.empty()) return 1;
+  if (!db || !IsStorableName(alias.domain, kDomainFieldWidth)) return 1;
+  if (!alias.realdomain.empty() && !IsStorableName(alias.realdomain, kDomainFieldWidth)) return 1;
   if (DomainExists(alias.domain)) return 2;
   if (DomainAliasExists(alias.domain)) return 3;
   return db->ExecuteParams("INSERT INTO " + conn_.Table(kTableDomainAlias) + "(" + conn_.Name("domain") + "," +

@@ -155,7 +155,8 @@ uint32_t CMailGroupDB::CountGroups(const std::string* domain, const char* filter
 
 int CMailGroupDB::InsertGroup(const GroupRow& row) {
   CDBSql* db = conn_.Db();
-  if (!db || row.name.empty()) return 1;
+  if (!db || !IsStorableName(row.name, kNameFieldWidth)) return 1;
+  if (!row.domain.empty() && !IsStorableName(row.domain, kDomainFieldWidth)) return 1;
   if (GroupExists(row.name, row.domain)) return 4;
   {
     CMailUserDB users;
@@ -177,7 +178,7 @@ int CMailGroupDB::UpdateGroup(const GroupRow& row, const std::string& oldName) {
   if (!db) return 1;
   const bool rename = !oldName.empty() && !SameText(oldName, row.name);
   if (rename) {
-    if (row.name.empty()) return 1;
+    if (!IsStorableName(row.name, kNameFieldWidth)) return 1;
     if (GroupExists(row.name, row.domain)) return 4;
     CMailUserDB users;
     if (users.UserExists(row.name, row.domain)) return 2;

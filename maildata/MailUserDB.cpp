@@ -485,7 +485,8 @@ bool CMailUserDB::ListUsers(std::vector<UserRow>& out, const std::string* domain
 
 int CMailUserDB::InsertUser(UserRow& row, const UserInsertOptions& options) {
   CDBSql* db = conn_.Db();
-  if (!db || row.name.empty()) return 1;
+  if (!db || !IsStorableName(row.name, kNameFieldWidth)) return 1;
+  if (!row.domain.empty() && !IsStorableName(row.domain, kDomainFieldWidth)) return 1;
   if (int taken = NameTaken(row.name, row.domain)) return taken;
   const std::string primary = GetPrimaryDomainName();
   const int64_t now = Now();

@@ -10,12 +10,20 @@ char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' +
 
 }  // namespace
 
-bool ValidateDomainName(const char* text) {
-  if (!text || !*text) return false;
+bool IsStorableName(std::string_view text, size_t width) {
+  if (text.empty() || text.size() > width) return false;
+  for (char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) return false;
+  }
+  return true;
+}
+
+bool ValidateDomainName(std::string_view text) {
+  if (!IsStorableName(text, kDomainFieldWidth)) return false;
   int label = 0;
   bool dotAfterLabel = false;
-  for (const char* p = text; *p; ++p) {
-    char c = *p;
+  for (char c : text) {
     if (c == '.') {
       if (label == 0) return false;
       dotAfterLabel = true;
@@ -28,9 +36,9 @@ bool ValidateDomainName(const char* text) {
   return dotAfterLabel && label > 0;
 }
 
-bool ValidateUserName(const char* text) {
-  if (!text || !*text) return false;
-  size_t n = strlen(text);
+bool ValidateUserName(std::string_view text) {
+  if (!IsStorableName(text, kNameFieldWidth)) return false;
+  const size_t n = text.size();
   auto edge = [](char c) { return IsLetter(c) || IsDigit(c); };
   if (!edge(text[0]) || !edge(text[n - 1])) return false;
   for (size_t i = 1; i + 1 < n; ++i) {
@@ -40,6 +48,10 @@ bool ValidateUserName(const char* text) {
   }
   return true;
 }
+
+bool ValidateDomainName(const char* text) { return text && ValidateDomainName(std::string_view(text)); }
+
+bool ValidateUserName(const char* text) { return text && ValidateUserName(std::string_view(text)); }
 
 bool IsNumericText(const char* text) {
   if (!text || !*text) return false;

@@ -4,8 +4,22 @@
 
 #include <list>
 #include <string>
+#include <string_view>
 #include <vector>
 
+// Widths of the name fields: mailbox, alias and group names, and domain and alias domain names.
+inline constexpr size_t kNameFieldWidth = 64;
+inline constexpr size_t kDomainFieldWidth = 128;
+
+// True when the name is not empty, fits its field and holds no control character (NUL
+// included): what every store asks of a name before it writes it.
+bool IsStorableName(std::string_view text, size_t width);
+
+// The full checks: a NUL inside the text, a control character or more bytes than the field
+// holds give false. The pointer forms read up to the first NUL; callers holding a string
+// pass the string, so that nothing after a NUL goes through unchecked.
+bool ValidateDomainName(std::string_view text);
+bool ValidateUserName(std::string_view text);
 bool ValidateDomainName(const char* text);
 bool ValidateUserName(const char* text);
 bool IsNumericText(const char* text);

@@ -38,7 +38,8 @@ bool CMailUserDB::GetUserAlias(const std::string& name, const std::string& domai
 
 int CMailUserDB::AddUserAlias(const UserAliasRow& row) {
   CDBSql* db = conn_.Db();
-  if (!db || row.name.empty()) return 1;
+  if (!db || !IsStorableName(row.name, kNameFieldWidth)) return 1;
+  if (!row.domain.empty() && !IsStorableName(row.domain, kDomainFieldWidth)) return 1;
   if (int taken = NameTaken(row.name, row.domain)) return taken;
   const std::string primary = GetPrimaryDomainName();
   ColumnList c(conn_);

@@ -187,13 +187,14 @@ bool SameAddress(const sockaddr_storage& a, socklen_t alen, const sockaddr* b) {
 struct ReplyOutcome {
   uint8_t code = 0;
   std::string message;
+  std::string refusal;  // why the last reply that proved the secret was still refused
 };
 
 }  // namespace
 
 bool radius::CheckReply(const std::string& packetIn, uint8_t identifier, const std::string& requestAuth,
                         const std::string& secret, bool requireMessageAuthenticator, uint8_t& codeOut,
-                        std::string& messageOut) {
+                        std::string& messageOut, std::string* refusal) {
   if (packetIn.size() < 20) return false;
   size_t len = (static_cast<uint8_t>(packetIn[2]) << 8) | static_cast<uint8_t>(packetIn[3]);
   if (len < 20 || len > packetIn.size() || len > 4096) return false;
@@ -223,12 +224,21 @@ bool radius::CheckReply(const std::string& packetIn, uint8_t identifier, const s
     }
     i += l;
   }
+  // The Response Authenticator alone can be forged by an on-path attacker (an MD5
+  // collision over the attributes): without a Message-Authenticator the reply is refused
+  // unless the setting allows such servers.
   if (maAt == std::string::npos) {
-    if (requireMessageAuthenticator) return false;
+    if (requireMessageAuthenticator) {
+      if (refusal) *refusal = "reply without Message-Authenticator refused";
+      return false;
+    }
   } else {
     std::memset(work.data() + maAt, 0, 16);
     std::string mac = radius::HmacMd5(secret, work);
-    if (mac.size() != 16 || CRYPTO_memcmp(mac.data(), packet.data() + maAt, 16) != 0) return false;
+    if (mac.size() != 16 || CRYPTO_memcmp(mac.data(), packet.data() + maAt, 16) != 0) {
+      if (refusal) *refusal = "reply with a wrong Message-Authenticator refused";
+      return false;
+    }
   }
   codeOut = code;
   messageOut = message.substr(0, 256);
@@ -264,7 +274,8 @@ TryResult WaitForReply(int fd, const addrinfo* server, uint8_t identifier, const
     }
     if (!SameAddress(from, fromLen, server->ai_addr)) continue;
     if (radius::CheckReply(std::string(buf, static_cast<size_t>(n)), identifier, requestAuth, secret,
-                           settings.requireMessageAuthenticator, outcome.code, outcome.message))
+                           settings.requireMessageAuthenticator, outcome.code, outcome.message,
+                           &outcome.refusal))
       return TryResult::Answered;
   }
 }
@@ -282,7 +293,7 @@ RadiusSettings ReadRadiusSettings() {
   RadiusSettings s;
   s.timeoutSeconds = ReadIntSetting("RadiusTimeout", 3, 1, 60);
   s.tries = ReadIntSetting("RadiusTries", 3, 1, 10);
-  s.requireMessageAuthenticator = ReadIntSetting("RadiusRequireMessageAuthenticator", 0, 0, 1) == 1;
+  s.requireMessageAuthenticator = ReadIntSetting("RadiusRequireMessageAuthenticator", 1, 0, 1) == 1;
   return s;
 }
 
@@ -345,7 +356,10 @@ int RADIUS_Authen(const char* server, int port, const char* secret, const char* 
     close(fd);
   }
   freeaddrinfo(list);
-  if (!answered) return outcomeCode;
+  if (!answered) {
+    CopyOut(replyMessage, 257, outcome.refusal);
+    return outcomeCode;
+  }
   CopyOut(result, 10, std::to_string(outcome.code));
   CopyOut(replyMessage, 257, outcome.message);
   if (outcome.code == radius::kAccessAccept) return kRadiusAccepted;

@@ -12,7 +12,8 @@
 // a decimal REG_SZ):
 //   "RadiusTimeout"                      seconds to wait for each try, default 3 (1..60)
 //   "RadiusTries"                        sends of the request, default 3 (1..10)
-//   "RadiusRequireMessageAuthenticator"  1: a reply without one is refused, default 0
+//   "RadiusRequireMessageAuthenticator"  1 (the default): a reply without one is refused;
+//                                        0 accepts one from an old server
 
 #include <cstddef>
 #include <cstdint>
@@ -31,14 +32,15 @@ enum RadiusResult : int {
 // server: host name or address; port 0 means 1812; nasIdentifier: sent as NAS-Identifier
 // when not empty; result: 10 bytes or null, gets the reply code as decimal text;
 // replyMessage: 257 bytes or null, gets the Reply-Message texts of an accepted or refused
-// reply, cut to 256 bytes.
+// reply, cut to 256 bytes; without a valid reply, why a reply that proved the secret was
+// refused (a missing or wrong Message-Authenticator), else empty.
 int RADIUS_Authen(const char* server, int port, const char* secret, const char* nasIdentifier, const char* user,
                   const char* password, char* result, char* replyMessage);
 
 struct RadiusSettings {
   int timeoutSeconds = 3;
   int tries = 3;
-  bool requireMessageAuthenticator = false;
+  bool requireMessageAuthenticator = true;
 };
 RadiusSettings ReadRadiusSettings();
 
@@ -67,9 +69,12 @@ void SignResponse(std::string& reply, const std::string& requestAuthenticator, c
 // Whether a datagram is a valid reply to the request with that identifier and authenticator:
 // a known code, the identifier, a well-formed attribute list, the Response Authenticator and
 // the Message-Authenticator (when present, or required) proving the secret. code and
-// message (the Reply-Message texts, at most 256 bytes) are set for a valid reply.
+// message (the Reply-Message texts, at most 256 bytes) are set for a valid reply. A reply
+// whose Response Authenticator proves the secret but whose Message-Authenticator is missing
+// (when required) or wrong sets refusal (when given) to why it was refused.
 bool CheckReply(const std::string& datagram, uint8_t identifier, const std::string& requestAuthenticator,
-                const std::string& secret, bool requireMessageAuthenticator, uint8_t& code, std::string& message);
+                const std::string& secret, bool requireMessageAuthenticator, uint8_t& code, std::string& message,
+                std::string* refusal = nullptr);
 // The value of the first attribute of that type; false when absent or the packet is malformed.
 bool FindAttribute(const std::string& packet, uint8_t type, std::string& value);
 

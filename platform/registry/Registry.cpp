@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -306,6 +307,12 @@ bool LoadFor(RegHive hive, Hive& h) { return LoadHive(RegistryHivePath(hive), h)
 
 }  // namespace
 
+namespace {
+std::atomic<std::uint64_t> g_writeCount{0};
+}  // namespace
+
+std::uint64_t RegWriteCount() { return g_writeCount.load(std::memory_order_acquire); }
+
 std::string RegistryHivePath(RegHive hive) {
   switch (hive) {
     case RegHive::CurrentUser: return UserDir() + "/user.reg";
@@ -335,6 +342,7 @@ bool RegEdit(RegHive hive, const std::function<void(RegEditor&)>& edit) {
     edit(e);
     ok = !e.failed && StoreHive(path, mode, h);
   }
+  g_writeCount.fetch_add(1, std::memory_order_release);
   flock(lfd, LOCK_UN);
   close(lfd);
   return ok;

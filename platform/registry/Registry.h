@@ -79,5 +79,8 @@ bool RegEdit(RegHive hive, const std::function<void(RegEditor&)>& edit);
 
 // Changes whenever the hive file is replaced; lets readers cache what they read.
 std::uint64_t RegHiveStamp(RegHive hive);
+// Counts the hive writes this process made; a cache can skip looking at the file while it
+// stays the same (writes of other processes are then seen when it looks next).
+std::uint64_t RegWriteCount();
 
 }  // namespace platform

@@ -29,14 +29,45 @@ namespace {
 std::mutex g_tableMutex;
 std::unordered_map<std::string, std::weak_ptr<NamedMutex::Shared>> g_table;
 
-bool UsableDir(const std::string& dir, mode_t mode) {
+constexpr mode_t kFolderMode = 0750;  // the installation shares it through the folder's group
+constexpr mode_t kLockFileMode = 0660;
+
+enum class Folder { Usable, Unusable, Refused };
+
+// A folder that another local user owns, or that anyone may write without the sticky bit,
+// lets that user delete or replace the lock files and so break the mutual exclusion: it is
+// refused, never used.
+Folder CheckDir(const std::string& dir) {
   struct stat st;
-  if (stat(dir.c_str(), &st) != 0) {
-    if (mkdir(dir.c_str(), mode) != 0 && errno != EEXIST) return false;
-    chmod(dir.c_str(), mode);  // past the umask: every process of the server shares it
-    if (stat(dir.c_str(), &st) != 0) return false;
+  if (lstat(dir.c_str(), &st) != 0) {
+    if (mkdir(dir.c_str(), kFolderMode) != 0 && errno != EEXIST) return Folder::Unusable;
+    if (lstat(dir.c_str(), &st) != 0) return Folder::Unusable;
+    if (S_ISDIR(st.st_mode) && st.st_uid == geteuid()) {
+      chmod(dir.c_str(), kFolderMode);  // past the umask
+      st.st_mode = (st.st_mode & ~07777) | kFolderMode;
+    }
   }
-  return S_ISDIR(st.st_mode) && access(dir.c_str(), W_OK | X_OK) == 0;
+  if (S_ISLNK(st.st_mode)) return Folder::Refused;  // whoever owns the link picks the folder
+  if (!S_ISDIR(st.st_mode)) return Folder::Unusable;
+  if (st.st_uid != 0 && st.st_uid != geteuid()) return Folder::Refused;
+  if ((st.st_mode & S_IWOTH) && !(st.st_mode & S_ISVTX)) return Folder::Refused;
+  return access(dir.c_str(), W_OK | X_OK) == 0 ? Folder::Usable : Folder::Unusable;
+}
+
+// The folder to use and its state; without a setting the system folder, else (when this
+// process may not make or use it) the one under /tmp. A refused folder is never passed over
+// for another: that would split the processes between two folders.
+Folder ChooseFolder(std::string& dir) {
+  const char* env = std::getenv("VELMORA_LOCK_DIR");
+  if (env && *env) {
+    dir = env;
+    return CheckDir(dir);
+  }
+  dir = "/run/lock/velmora";
+  Folder f = CheckDir(dir);
+  if (f != Folder::Unusable) return f;
+  dir = "/tmp/velmora-locks";
+  return CheckDir(dir);
 }
 
 std::string FileNameFor(const std::string& name) {
@@ -60,29 +91,32 @@ std::string FileNameFor(const std::string& name) {
 }  // namespace
 
 std::string LockFolder() {
-  const char* env = std::getenv("VELMORA_LOCK_DIR");
-  if (env && *env) {
-    std::string d(env);
-    UsableDir(d, 0700);
-    return d;
-  }
-  if (UsableDir("/run/lock/velmora", 01777)) return "/run/lock/velmora";
-  UsableDir("/tmp/velmora-locks", 01777);
-  return "/tmp/velmora-locks";
+  std::string dir;
+  ChooseFolder(dir);
+  return dir;
 }
 
 NamedMutex::NamedMutex(const std::string& name) : name_(name) {
-  const std::string path = LockFolder() + "/" + FileNameFor(name);
+  std::string dir;
+  if (ChooseFolder(dir) == Folder::Refused) {
+    error_ = EPERM;
+    return;
+  }
+  const std::string path = dir + "/" + FileNameFor(name);
   std::lock_guard<std::mutex> g(g_tableMutex);
   auto it = g_table.find(path);
   if (it != g_table.end()) shared_ = it->second.lock();
   if (shared_) return;
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kLockFileMode);
   if (fd < 0) {
     error_ = errno;
     return;
   }
-  fchmod(fd, 0666);  // lockers of other accounts must be able to open it too
+  // Past the umask, and for files an older version made open to all: an owner of the
+  // folder's group may lock, another local user may not open the file at all.
+  struct stat st;
+  if (fstat(fd, &st) == 0 && st.st_uid == geteuid() && (st.st_mode & 07777) != kLockFileMode)
+    fchmod(fd, kLockFileMode);
   shared_ = std::make_shared<Shared>();
   shared_->fd = fd;
   g_table[path] = shared_;

@@ -3,7 +3,10 @@
 //
 // A named mutex is an advisory lock (flock) on a file in the lock folder that the server's
 // processes share: $VELMORA_LOCK_DIR when set, else /run/lock/velmora, else
-// /tmp/velmora-locks when that is not writable. Like a Windows mutex it is recursive for
+// /tmp/velmora-locks when that cannot be made or written. A folder owned by another user
+// than root or this process's, or writable by all without the sticky bit, is refused: no
+// mutex in it can be made. The folder is made 0750 and the lock files 0660, shared
+// through the folder's group. Like a Windows mutex it is recursive for
 // the owning thread (lock twice, unlock twice), every NamedMutex of the same name in one
 // process is the same mutex, and it is released when the holding process dies: the next
 // locker takes it over as an abandoned mutex.
@@ -14,7 +17,7 @@
 
 namespace platform {
 
-// The lock folder in use (created on first use, mode 1777).
+// The lock folder in use (created on first use, mode 0750).
 std::string LockFolder();
 
 class NamedMutex {

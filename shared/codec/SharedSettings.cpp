@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <chrono>
 #include <mutex>
 
 #include "platform/registry/Registry.h"
@@ -34,20 +35,32 @@ SharedServerSettings Load() {
 
 }  // namespace
 
+// Called for every derived key (each stored password form read back), so the hive file is
+// not looked at on every call: again after this process wrote a hive, after the hive's path
+// changed, or once a second for what other processes wrote; it is read again only when its
+// stamp changed.
 SharedServerSettings GetSharedServerSettings() {
+  using Clock = std::chrono::steady_clock;
   static std::mutex m;
   static SharedServerSettings cached;
   static std::uint64_t stamp = 0;
+  static std::uint64_t writes = 0;
   static std::string path;
+  static Clock::time_point looked;
   static bool loaded = false;
   const std::string nowPath = platform::RegistryHivePath(platform::HKEY_LOCAL_MACHINE);
-  const std::uint64_t nowStamp = platform::RegHiveStamp(platform::HKEY_LOCAL_MACHINE);
+  const std::uint64_t nowWrites = platform::RegWriteCount();
+  const Clock::time_point now = Clock::now();
   std::lock_guard<std::mutex> g(m);
+  if (loaded && nowWrites == writes && nowPath == path && now - looked < std::chrono::seconds(1)) return cached;
+  const std::uint64_t nowStamp = platform::RegHiveStamp(platform::HKEY_LOCAL_MACHINE);
   if (!loaded || nowStamp != stamp || nowPath != path) {
     cached = Load();
     stamp = nowStamp;
     path = nowPath;
     loaded = true;
   }
+  writes = nowWrites;
+  looked = now;
   return cached;
 }

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 #include <openssl/evp.h>
 
 #include "platform/registry/Registry.h"
@@ -258,6 +263,30 @@ TEST_F(CodecAes, SharedSettingsComeFromTheMachineHive) {
   EXPECT_NE(OwnAlphabetMd5(""), before);
   EXPECT_EQ(OwnAlphabetMd5(""), OwnAlphabetMd5("site phrase"));
   EXPECT_EQ(DecodeAesField("", field), field) << "other settings, other key";
+}
+
+}  // namespace
+
+namespace {
+
+// The hive is looked at again at once after this process wrote it, and within a second
+// after another process did; between those the settings come from memory, not the file.
+TEST_F(CodecAes, SharedSettingsFollowOtherWritersWithoutReadingTheHiveEachTime) {
+  using platform::HKEY_LOCAL_MACHINE;
+  ASSERT_TRUE(platform::RegWriteString(HKEY_LOCAL_MACHINE, kServerSettingsKey, "AdminProtocolKey", "mine"));
+  EXPECT_EQ(GetSharedServerSettings().adminProtocolKey, "mine");
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0)
+    _exit(platform::RegWriteString(HKEY_LOCAL_MACHINE, kServerSettingsKey, "AdminProtocolKey", "theirs") ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string soon = GetSharedServerSettings().adminProtocolKey;
+  if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(800))
+    EXPECT_EQ(soon, "mine") << "the hive was read again on a call within the second";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(GetSharedServerSettings().adminProtocolKey, "theirs");
 }
 
 }  // namespace

@@ -220,3 +220,26 @@ TEST_F(CommaildbUsersTest, GetAllUsers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same names the stores refuse: a NUL or another control character anywhere, or more
+// than the field holds, give 1 and nothing is written.
+TEST_F(CommaildbUsersTest, ControlCharactersAndOverlongNamesGiveOne) {
+  using namespace std::string_literals;
+  const std::vector<std::string> bad = {"ann\0evil"s, "ann\x01"s, "a\nb"s, "a\x7f" "b"s, std::string(65, 'a')};
+  for (const std::string& n : bad) {
+    SCOPED_TRACE(::testing::PrintToString(n));
+    EXPECT_EQ(o_->AddUser(Bstr(n), Bstr("example.org"), Bstr("Secret1")), 1);
+    EXPECT_EQ(o_->AddUserAlias(Bstr(n), Bstr("example.org"), Bstr("bob@example.org")), 1);
+    EXPECT_EQ(o_->AddGroup(Bstr(n), Bstr("example.org"), Bstr(""), Bstr(""), 0, Bstr("")), 1);
+    EXPECT_EQ(o_->AddUser(Bstr("ann"), Bstr("example.org" + n), Bstr("Secret1")), 1);
+    EXPECT_EQ(o_->AddDomain(Bstr("x" + n + ".org")), 1);
+  }
+  EXPECT_EQ(Users("SELECT name FROM mailuser").size(), 0u);
+  EXPECT_EQ(Users("SELECT name FROM useralias").size(), 0u);
+  EXPECT_EQ(Domains("SELECT domain FROM domain").size(), 2u);
+  EXPECT_EQ(o_->AddUser(Bstr(std::string(64, 'a')), Bstr("example.org"), Bstr("Secret1")), 0);
+}
+
+}  // namespace

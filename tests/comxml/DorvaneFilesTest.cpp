@@ -98,6 +98,40 @@ TEST_F(DorvaneFiles, WriteDB) {
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
+// The ".bak" of a private file is as private as the file (an older public ".bak" too), and
+// the owner follows where the process may set it; a file WriteDB makes is owner-only.
+TEST_F(DorvaneFiles, WriteDBKeepsBackupsAsPrivateAsTheFile) {
+  IDispatch* d = NewObject();
+  ASSERT_NE(d, nullptr);
+  const mode_t old = ::umask(022);
+  auto modeOf = [](const std::string& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 07777u;
+  };
+  ASSERT_EQ(Call(d, "SetDoc", {"<adminuser/>"}), "1");
+  const std::string path = Data("adminuser.cfg");
+  EXPECT_EQ(Call(d, "WriteDB", {path}), "1");
+  EXPECT_EQ(modeOf(path), 0600u) << "a new file";
+  EXPECT_EQ(modeOf(path + ".bak"), 0600u);
+  ::chmod((path + ".bak").c_str(), 0644);  // as an older version left it
+  EXPECT_EQ(Call(d, "WriteDB", {path}), "1");
+  EXPECT_EQ(modeOf(path + ".bak"), 0600u);
+  ::chmod(path.c_str(), 0640);
+  EXPECT_EQ(Call(d, "WriteDB", {path}), "1");
+  EXPECT_EQ(modeOf(path), 0640u);
+  EXPECT_EQ(modeOf(path + ".bak"), 0640u);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(Call(d, "WriteDB", {path}), "1");
+    struct stat st {};
+    ASSERT_EQ(::stat((path + ".bak").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+  }
+  ::umask(old);
+}
+
 TEST_F(DorvaneFiles, ReadDBWaitsForTheFileMutex) {
   std::string path = Data("service.cfg");
   WriteFile(path, "<old/>");

@@ -159,6 +159,19 @@ TEST_F(DemoTest, MailboxNameConflictsAndInvalidNames) {
   EXPECT_FALSE(users.UserExists("bad name", ""));
 }
 
+// Names the library's checks refuse (a NUL or another control character, or longer than
+// the field) are refused here the same way, and nothing is stored.
+TEST_F(DemoTest, MailboxNamesWithControlCharactersOrTooLongAreRefused) {
+  std::string result;
+  const uint32_t before = CMailUserDB().CountUsers(nullptr, nullptr, {});
+  for (const std::wstring& name : {std::wstring(L"ann\0evil", 8), std::wstring(L"ann\x01"), std::wstring(L"a\nb")}) {
+    UserInfoRecord rec = Mailbox(L"", L"", L"Ann-Pass-1");
+    rec.name = name;
+    EXPECT_EQ(AddUser(result, rec, false), 1) << name.size();
+  }
+  EXPECT_EQ(CMailUserDB().CountUsers(nullptr, nullptr, {}), before);
+}
+
 TEST_F(DemoTest, MailboxAddsAreHeldToTheDomainLimits) {
   std::string result;
   DomainRecord small;

@@ -218,10 +218,12 @@ TEST(MaildataSqlDialect, QuotingAndFormat) {
   EXPECT_EQ(s, "'O''Neil'");
   lite.QuoteText(s, "O'Neil", true);
   EXPECT_EQ(s, "'o''neil'");
+  my.QuoteText(s, "O'Neil", true);
+  EXPECT_EQ(s, "'o''neil'");
   my.QuoteText(s, "a'b\\c", false);
-  EXPECT_EQ(s, "'a\\'b\\\\c'");
+  EXPECT_EQ(s, "_utf8mb4 X'6127625C63'");  // a backslash reads differently per sql_mode
   my.QuoteText(s, "\"\n", false);
-  EXPECT_EQ(s, "'\\\"\\n'");
+  EXPECT_EQ(s, "'\"\n'");
   pg.QuoteText(s, "anything", false);
   EXPECT_EQ(s, "''");
   od.QuoteText(s, "caf\xc3\xa9 'x'", false);

@@ -29,6 +29,27 @@ TEST(MaildataSqlNameCheck, UserNames) {
   EXPECT_FALSE(ValidateUserName(nullptr));
 }
 
+// The string forms see the whole text: a NUL or another control character anywhere, or a
+// name longer than its field, is refused, where the pointer form would stop at the NUL.
+TEST(MaildataSqlNameCheck, ControlCharactersAndFieldWidths) {
+  using namespace std::string_literals;
+  for (const std::string& bad : {"ann\0evil"s, "ann\0"s, "a\tb"s, "a\nb"s, "a\x7f"s, "a\x1b[0m"s}) {
+    EXPECT_FALSE(ValidateUserName(bad)) << bad.size();
+    EXPECT_FALSE(ValidateDomainName(bad + ".org")) << bad.size();
+    EXPECT_FALSE(IsStorableName(bad, kNameFieldWidth)) << bad.size();
+  }
+  EXPECT_TRUE(ValidateUserName("ann\0evil"));  // the pointer form reads "ann"
+  EXPECT_TRUE(ValidateUserName(std::string(64, 'a')));
+  EXPECT_FALSE(ValidateUserName(std::string(65, 'a')));
+  EXPECT_FALSE(ValidateUserName(std::string(65, 'a').c_str()));
+  const std::string d124 = std::string(60, 'a') + "." + std::string(59, 'b') + ".org";  // 124 bytes
+  EXPECT_TRUE(ValidateDomainName(d124));
+  EXPECT_TRUE(ValidateDomainName("abcd" + d124));
+  EXPECT_FALSE(ValidateDomainName("abcde" + d124));
+  EXPECT_TRUE(IsStorableName("caf\xc3\xa9 group", kNameFieldWidth));  // the stores take any printable text
+  EXPECT_FALSE(IsStorableName("", kNameFieldWidth));
+}
+
 TEST(MaildataSqlNameCheck, NumericLowerAndEscape) {
   EXPECT_FALSE(IsNumericText(""));
   EXPECT_FALSE(IsNumericText(nullptr));

@@ -88,6 +88,31 @@ TEST(MaildataSqlMariaDb, ConnectionFailuresAndBlocks) {
   SelectDbBackendByName("sqlite", 0, {}, {}, {}, "", "");
 }
 
+// Quoted texts read back as they were under the default sql_mode and under
+// NO_BACKSLASH_ESCAPES, where a backslash before a quote no longer escapes it.
+TEST(MaildataSqlMariaDb, QuotedTextsRoundTripInEveryMode) {
+  SetMysqlParams(MariaParams("velmora_test", ""));
+  const char* texts[] = {"O'Neil",         "a\\b",      "a\\'b",       "\\",         "''",
+                         "x\\' OR 1=1 -- ", "\\\\'\\",   "caf\xc3\xa9 'q'", "tab\tnl\n\"dq\"", "\x1a%_"};
+  for (const char* mode : {"", "NO_BACKSLASH_ESCAPES", "ANSI_QUOTES,NO_BACKSLASH_ESCAPES"}) {
+    SCOPED_TRACE(mode);
+    CDBMysql db;
+    ASSERT_TRUE(db.Open(nullptr, false)) << db.LastError();
+    ASSERT_TRUE(db.Execute(std::string("SET SESSION sql_mode='") + mode + "'")) << db.LastError();
+    EXPECT_EQ(One(db, "SELECT @@SESSION.sql_mode AS m"), mode);
+    for (const char* t : texts) {
+      std::string q;
+      db.QuoteText(q, t, false);
+      EXPECT_EQ(One(db, "SELECT " + q + " AS v"), t) << q;
+      EXPECT_EQ(One(db, "SELECT COUNT(*) AS n FROM (SELECT 1 AS one) x WHERE " + q + "=" + q), "1") << q;
+      db.QuoteText(q, t, true);
+      std::string lower = t;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      EXPECT_EQ(One(db, "SELECT " + q + " AS v"), lower) << q;
+    }
+  }
+}
+
 TEST(MaildataSqlPostgres, HostNamesTlsAndDefaults) {
   DbServerParams p = PgParams("velmora_test", "");
   p.host = "localhost";  // a name, not only a numeric address

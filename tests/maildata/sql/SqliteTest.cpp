@@ -1,6 +1,7 @@
 // What only the SQLite back end does: files, busy waiting, PRAGMAs, integrity.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -46,6 +47,35 @@ TEST_F(MaildataSqlite, OpenSamePathOtherCaseAndAnotherPath) {
   ASSERT_TRUE(db.Open(b.c_str(), false));
   EXPECT_EQ(db.OpenPath(), b);
   EXPECT_TRUE(std::filesystem::exists(b));
+}
+
+// The files hold password forms and secrets: new ones (and their journals) are owner-only
+// whatever the umask; an existing file keeps its mode.
+TEST_F(MaildataSqlite, NewDatabaseFilesAreOwnerOnly) {
+  auto modeOf = [](const std::string& p) { return std::filesystem::status(p).permissions(); };
+  using std::filesystem::perms;
+  const mode_t old = umask(022);
+  for (bool wal : {false, true}) {
+    SetSqliteWal(wal);
+    const std::string path = dir_ + (wal ? "wal.db" : "plain.db");
+    CDBSqlite db;
+    ASSERT_TRUE(db.Open(path.c_str(), false));
+    ASSERT_TRUE(db.Execute("CREATE TABLE t(a)"));
+    ASSERT_TRUE(db.Execute("INSERT INTO t VALUES(1)"));
+    EXPECT_EQ(modeOf(path), perms::owner_read | perms::owner_write) << path;
+    for (const char* side : {"-wal", "-shm", "-journal"})
+      if (std::filesystem::exists(path + side))
+        EXPECT_EQ(modeOf(path + side), perms::owner_read | perms::owner_write) << path << side;
+  }
+  SetSqliteWal(false);
+  const std::string shared = dir_ + "shared.db";
+  std::ofstream(shared).close();
+  std::filesystem::permissions(shared, perms::owner_read | perms::owner_write | perms::group_read);
+  CDBSqlite db;
+  ASSERT_TRUE(db.Open(shared.c_str(), false));
+  ASSERT_TRUE(db.Execute("CREATE TABLE t(a)"));
+  EXPECT_EQ(modeOf(shared), perms::owner_read | perms::owner_write | perms::group_read);
+  umask(old);
 }
 
 TEST_F(MaildataSqlite, OpenFailures) {

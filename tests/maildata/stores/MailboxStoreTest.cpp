@@ -184,6 +184,60 @@ TEST_P(MaildataStoresMailbox, InsertRefusesNamesInUse) {
   EXPECT_EQ(Count(kTablePwdHistory), 1);
 }
 
+// Names holding a NUL or another control character, or longer than their field, are refused
+// by every insert and rename with 1, and nothing is written.
+TEST_P(MaildataStoresMailbox, ControlCharactersAndOverlongNamesAreRefused) {
+  using namespace std::string_literals;
+  const std::vector<std::string> badNames = {"ann\0evil"s, "ann\n"s, "a\x01b"s, "a\x7f"s, std::string(65, 'a')};
+  const std::vector<std::string> badDomains = {"d\0.org"s, "d.org\r"s, std::string(125, 'd') + ".org"};
+  CMailUserDB users;
+  CMailGroupDB groups;
+  CDomainDB domains;
+  auto tryName = [&](const std::string& name, const std::string& domain) {
+    SCOPED_TRACE(::testing::PrintToString(name) + "@" + ::testing::PrintToString(domain));
+    UserRow u = NewUser(name, domain);
+    EXPECT_EQ(users.InsertUser(u), 1);
+    UserAliasRow a;
+    a.name = name;
+    a.domain = domain;
+    a.realuser = "x@d.org";
+    EXPECT_EQ(users.AddUserAlias(a), 1);
+    GroupRow g;
+    g.name = name;
+    g.domain = domain;
+    EXPECT_EQ(groups.InsertGroup(g), 1);
+  };
+  for (const std::string& n : badNames) tryName(n, "d.org");
+  for (const std::string& d : badDomains) tryName("ann", d);
+  for (const std::string& d : badDomains) {
+    DomainRow row;
+    row.domain = d;
+    EXPECT_EQ(domains.InsertDomain(row), 1);
+    DomainAliasRow alias;
+    alias.domain = d;
+    alias.realdomain = "example.org";
+    EXPECT_EQ(domains.AddDomainAlias(alias), 1);
+  }
+  // Renames too.
+  GroupRow g;
+  g.name = "team";
+  ASSERT_EQ(groups.InsertGroup(g), 0);
+  g.name = "team\0x"s;
+  EXPECT_EQ(groups.UpdateGroup(g, "team"), 1);
+  DomainRow p;
+  ASSERT_TRUE(domains.GetDomain("example.org", p));
+  p.domain = "example.org\0x"s;
+  EXPECT_EQ(domains.UpdateDomain(p, "example.org"), 1);
+  EXPECT_EQ(Count(kTableMailUser), 0);
+  EXPECT_EQ(Count(kTableUserAlias), 0);
+  EXPECT_EQ(Count(kTableMailGroup, "name<>'team'"), 0);
+  EXPECT_EQ(Count(kTableDomain), 1);
+  EXPECT_EQ(Count(kTableDomainAlias), 0);
+  // The longest names that fit go in.
+  UserRow fits = NewUser(std::string(64, 'a'), "d.org");
+  EXPECT_EQ(users.InsertUser(fits), 0);
+}
+
 TEST_P(MaildataStoresMailbox, FullRowRoundTripsAndWritesBackUnchanged) {
   CMailUserDB users;
   UserRow in = FullUser("Full", "full.org");

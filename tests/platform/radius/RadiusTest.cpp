@@ -283,3 +283,27 @@ TEST_F(RadiusTest, RetriesUntilAnAnswerComes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without the setting a Message-Authenticator is required: a reply without one is refused,
+// and the result text says why; 0 still lets an old server's reply through. FreeRADIUS,
+// which signs its replies, is accepted by default.
+TEST_F(RadiusTest, MessageAuthenticatorIsRequiredByDefault) {
+  ASSERT_TRUE(platform::RegDeleteValue(platform::HKEY_LOCAL_MACHINE, kKey, "RadiusRequireMessageAuthenticator"));
+  EXPECT_TRUE(ReadRadiusSettings().requireMessageAuthenticator);
+  const std::string secret = "scripted";
+  ScriptedRadiusResponder responder;
+  ASSERT_TRUE(responder.Start([&](const ScriptedRadiusResponder::Request& r, ScriptedRadiusResponder& s) {
+    s.Send(r, s.BuildReply(r, radius::kAccessAccept, secret, {}, false));
+  }));
+  EXPECT_EQ(Authen("127.0.0.1", responder.Port(), secret.c_str(), "", "gina", "pw"), kRadiusNoReply);
+  EXPECT_STREQ(message, "reply without Message-Authenticator refused");
+  EXPECT_STREQ(result, "");
+  EXPECT_EQ(Authen("127.0.0.1", g_radius->Port(), "s3cret-shared", "", "alice", "wonder land"), kRadiusAccepted);
+  EXPECT_EQ(Authen("127.0.0.1", g_radius->Port(), "s3cret-shared", "", "alice", "wrong"), kRadiusRejected);
+  SetSetting("RadiusRequireMessageAuthenticator", 0);
+  EXPECT_EQ(Authen("127.0.0.1", responder.Port(), secret.c_str(), "", "gina", "pw"), kRadiusAccepted);
+}
+
+}  // namespace

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <sys/stat.h>
+#include <fcntl.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <thread>
@@ -128,6 +133,95 @@ TEST(PlatformSyncSetup, MutexThatCannotBeCreatedIsReported) {
   EXPECT_FALSE(m.Lock());
   EXPECT_FALSE(m.TryLock());
   m.Unlock();
+  unsetenv("VELMORA_LOCK_DIR");
+}
+
+// Whether a process running as uid can open path for writing (run in a child).
+bool OpenableAs(uid_t uid, const std::string& path) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (setgid(uid) != 0 || setuid(uid) != 0) _exit(2);
+    int fd = open(path.c_str(), O_RDWR);
+    _exit(fd >= 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A folder another local user could empty or fill is never used: its mutexes cannot be made.
+// Run as root (CI does): the folder is handed to an unprivileged user.
+TEST(PlatformSyncSetup, LockFoldersOthersControlAreRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
+  constexpr uid_t kOther = 65534;
+  ScopedEnvDir dir("VELMORA_TEST_UNUSED");
+  const std::string locks = dir.Path() + "/locks";
+  struct Case {
+    const char* what;
+    uid_t owner;
+    mode_t mode;
+    bool usable;
+  } cases[] = {
+      {"made by another user", kOther, 0750, false},
+      {"another user's, open to all with the sticky bit", kOther, 01777, false},
+      {"writable by all without the sticky bit", 0, 0777, false},
+      {"root's, writable by all with the sticky bit", 0, 01777, true},
+      {"root's, group-writable", 0, 0770, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(mkdir(locks.c_str(), 0700), 0);
+    ASSERT_EQ(chown(locks.c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(chmod(locks.c_str(), c.mode), 0);
+    setenv("VELMORA_LOCK_DIR", locks.c_str(), 1);
+    NamedMutex m(std::string("SorrelVelmoraServer_") + c.what);
+    EXPECT_EQ(m.IsValid(), c.usable);
+    EXPECT_EQ(m.Lock(), c.usable);
+    if (c.usable) m.Unlock();
+    EXPECT_EQ(std::filesystem::is_empty(locks), !c.usable) << "nothing is made in a refused folder";
+    if (!c.usable) EXPECT_EQ(m.Error(), EPERM);
+    std::filesystem::remove_all(locks);
+  }
+  // A symbolic link in place of the folder is not followed.
+  ASSERT_EQ(mkdir((dir.Path() + "/real").c_str(), 0750), 0);
+  ASSERT_EQ(symlink((dir.Path() + "/real").c_str(), locks.c_str()), 0);
+  setenv("VELMORA_LOCK_DIR", locks.c_str(), 1);
+  EXPECT_FALSE(NamedMutex("through-a-link").IsValid());
+  unsetenv("VELMORA_LOCK_DIR");
+}
+
+// The folder is made 0750 and the lock files 0660 whatever the umask: another local user
+// (not in the folder's group) cannot open a lock file to hold it.
+TEST(PlatformSyncSetup, NewFolderAndLockFilesAreClosedToOthers) {
+  ScopedEnvDir dir("VELMORA_TEST_UNUSED");
+  const std::string locks = dir.Path() + "/made";
+  setenv("VELMORA_LOCK_DIR", locks.c_str(), 1);
+  const mode_t old = umask(0);
+  {
+    NamedMutex m("SorrelVelmoraServer_adminuser.cfg");
+    ASSERT_TRUE(m.IsValid());
+    EXPECT_EQ(platform::LockFolder(), locks);
+    struct stat st {};
+    ASSERT_EQ(stat(locks.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
+    const std::string file = locks + "/SorrelVelmoraServer_adminuser.cfg.lock";
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    // A lock file an older version left open to all is closed on the next open.
+    const std::string older = locks + "/older.lock";
+    close(open(older.c_str(), O_CREAT | O_RDWR, 0666));
+    NamedMutex o("older");
+    ASSERT_TRUE(o.IsValid());
+    ASSERT_EQ(stat(older.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    if (geteuid() == 0) {
+      ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);  // the folder above lets everyone through
+      ASSERT_EQ(chmod(locks.c_str(), 0755), 0);       // and even a readable lock folder
+      EXPECT_FALSE(OpenableAs(65534, file)) << "another user opened the lock file";
+      EXPECT_TRUE(OpenableAs(0, file));
+    }
+  }
+  umask(old);
   unsetenv("VELMORA_LOCK_DIR");
 }
 

@@ -67,13 +67,13 @@ bool DomainKey(const std::string& given, std::string& key) {
   key = Lower(given);
   if (key == "*") key.clear();
   if (key.empty()) return true;
-  if (!ValidateDomainName(key.c_str())) return false;
+  if (!ValidateDomainName(key)) return false;
   // The primary domain's own name is the primary domain.
   if (key == Lower(GetPrimaryDomainName())) key.clear();
   return true;
 }
 
-bool NameOk(const std::string& name) { return !name.empty() && ValidateUserName(name.c_str()); }
+bool NameOk(const std::string& name) { return ValidateUserName(name); }
 
 // The request's elements as a result row, with the rights text made from the switches so
 // that reading the row keeps them.

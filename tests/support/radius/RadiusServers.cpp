@@ -105,7 +105,10 @@ bool FreeRadiusServer::Prepare() {
       "client local {\n ipaddr = 127.0.0.1\n secret = " + Quoted(secret_) + "\n require_message_authenticator = no\n}\n"
       "modules {\n pap {\n }\n files {\n  filename = " + d + "/users\n }\n}\n"
       "server default {\n listen {\n  type = auth\n  ipaddr = 127.0.0.1\n  port = " + std::to_string(port_) + "\n }\n"
-      " authorize {\n  files\n  pap\n }\n authenticate {\n  Auth-Type PAP {\n   pap\n  }\n }\n}\n";
+      " authorize {\n  files\n  pap\n }\n authenticate {\n  Auth-Type PAP {\n   pap\n  }\n }\n"
+      // Every reply carries a Message-Authenticator, as the client requires by default.
+      " post-auth {\n  update reply {\n   Message-Authenticator := 0x00\n  }\n"
+      "  Post-Auth-Type REJECT {\n   update reply {\n    Message-Authenticator := 0x00\n   }\n  }\n }\n}\n";
   std::string users;
   for (const auto& u : users_) {
     users += u.name + " Cleartext-Password := " + Quoted(u.password) + "\n";
