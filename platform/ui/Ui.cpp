@@ -106,6 +106,11 @@ template <class M> static auto* Find(M& m, int id) {
   return it == m.end() ? nullptr : &it->second;
 }
 const DialogDef* FindDialogTemplate(int id) { return Find(T().dialogs, id); }
+std::vector<int> RegisteredDialogIds() {
+  std::vector<int> ids;
+  for (const auto& d : T().dialogs) ids.push_back(d.first);
+  return ids;
+}
 const MenuDef* FindMenuTemplate(int id) { return Find(T().menus, id); }
 const AccelTableDef* FindAccelerators(int id) { return Find(T().accels, id); }
 const ToolbarDef* FindToolbarTemplate(int id) { return Find(T().toolbars, id); }
@@ -476,6 +481,16 @@ void UiTestScope::SendKeyPress(CWnd& target) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QApplication::sendEvent(q, &press);
   }
+}
+void UiTestScope::SendKeys(CWnd& target, const std::wstring& keys, int itemId) {
+  QWidget* q = itemId ? target.GetImpl()->Item(itemId) : TargetWidget(target);
+  QKeySequence seq(Q(keys));
+  if (!q || seq.isEmpty()) return;
+  QKeyCombination k = seq[0];
+  QKeyEvent press(QEvent::KeyPress, k.key(), k.keyboardModifiers());
+  QApplication::sendEvent(q, &press);
+  QKeyEvent release(QEvent::KeyRelease, k.key(), k.keyboardModifiers());
+  QApplication::sendEvent(q, &release);
 }
 void UiTestScope::SendMouseMove(CWnd& target) { SendMouseMoveTo(target, 5, 5); }
 void UiTestScope::SendMouseMoveTo(CWnd& target, int x, int y) {
