@@ -6,7 +6,9 @@
 
 #include "admin/domains/DomainPages.h"
 #include "admin/resources/AdminResources.h"
+#include "platform/ui/Frame.h"
 #include "platform/ui/Sheet.h"
+#include "platform/ui/UiImpl.h"
 #include "platform/ui/UiTest.h"
 
 namespace {
@@ -123,6 +125,54 @@ TEST_F(FormLayout, SheetOpenedNearTheCornerOfASmallScreenLiesInsideIt) {
   EXPECT_GE(placed.top, area.top) << "the title bar is on the screen";
   EXPECT_LE(placed.right, area.right);
   EXPECT_LE(placed.bottom, area.bottom);
+}
+
+// The menu bar: the frame's own menu again once the last child closes, shortcut texts beside
+// the items whose resource has one, and no check box on items that cannot be checked.
+TEST_F(FormLayout, MenuBarFollowsTheChildrenAndShowsShortcuts) {
+  CMDIFrameWnd frame;
+  ASSERT_TRUE(frame.LoadFrame(128));
+  frame.OnUpdateCommand(32772, [](CCmdUI& u) { u.Enable(true); });
+  auto popups = [&] {
+    std::vector<std::wstring> out;
+    for (QAction* a : frame.GetImpl()->widget->findChild<QMenuBar*>()->actions())
+      out.push_back(W(a->text()));
+    return out;
+  };
+  auto hasWindow = [&] {
+    auto p = popups();
+    return std::find(p.begin(), p.end(), L"&Window") != p.end();
+  };
+  EXPECT_FALSE(hasWindow());
+  auto* one = new CMDIChildWnd;
+  auto* two = new CMDIChildWnd;
+  ASSERT_TRUE(one->Create(&frame, 129, L"one"));
+  ASSERT_TRUE(two->Create(&frame, 129, L"two"));
+  EXPECT_EQ(frame.GetMenuId(), 129);
+  EXPECT_TRUE(hasWindow());
+  delete two;
+  EXPECT_EQ(frame.GetMenuId(), 129) << "the other child is active";
+  delete one;
+  EXPECT_EQ(frame.GetMenuId(), 128) << "the frame's own menu after the last child closed";
+  EXPECT_FALSE(hasWindow());
+
+  QMenuBar* bar = frame.GetImpl()->widget->findChild<QMenuBar*>();
+  std::map<std::wstring, QAction*> items;
+  for (QAction* pop : bar->actions()) {
+    emit pop->menu()->aboutToShow();
+    for (QAction* a : pop->menu()->actions())
+      items[W(a->text() + "\t" + a->shortcut().toString())] = a;
+  }
+  for (const wchar_t* text : {L"&Content\tF1", L"&Support\tCtrl+F1",
+                              L"Check the latest &Version\tF10", L"&Disconnect\tCtrl+D"}) {
+    ASSERT_TRUE(items.count(text)) << "shortcut shown beside the item";
+    EXPECT_FALSE(items[text]->isCheckable()) << "no check box";
+  }
+  if (getenv("VELMORA_MENU_PNG")) {
+    QMenu* help = bar->actions().back()->menu();
+    help->adjustSize();
+    help->grab().save(getenv("VELMORA_MENU_PNG"));
+  }
 }
 
 }  // namespace
