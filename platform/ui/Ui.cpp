@@ -263,6 +263,8 @@ static int ShowBox(const std::wstring& text, const std::wstring& caption, unsign
   QMessageBox::StandardButtons all;
   for (auto& b : buttons) all |= b.first;
   box.setStandardButtons(all);
+  // plain buttons: the box's icon is the only one (some styles put icons on standard buttons)
+  for (QAbstractButton* b : box.buttons()) b->setIcon(QIcon());
   size_t def = (flags & MB_DEFBUTTON3) ? 2 : (flags & MB_DEFBUTTON2) ? 1 : 0;
   if (def < buttons.size()) box.setDefaultButton(buttons[def].first);
   int r = box.exec();
