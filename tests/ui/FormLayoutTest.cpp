@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 
+#include "admin/domains/DomainArea.h"
 #include "admin/domains/DomainPages.h"
 #include "admin/resources/AdminResources.h"
 #include "platform/ui/Frame.h"
@@ -31,7 +32,11 @@ DomainRecord Sample() {
 
 class FormLayout : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { RegisterAdminResources(); }
+  // every area's forms: an area is covered by adding its registration here
+  static void SetUpTestSuite() {
+    RegisterAdminResources();
+    RegisterDomainArea();
+  }
   UiTestScope ui;
 };
 
@@ -53,6 +58,7 @@ TEST_F(FormLayout, DomainSheetKeepsOneSizeOnAllPagesAndEachPageIsTidy) {
     s.FillPages(Sample());
     ASSERT_TRUE(s.Create());
     ASSERT_EQ(s.GetPageCount(), 16);
+    ASSERT_TRUE(s.m_page1.HasItem(1032)) << "the pages are built from their templates";
     auto first = LayoutProblems(s);
     EXPECT_TRUE(first.empty()) << "page 0:" << Join(first);
     CRect size = s.GetWindowRect();
