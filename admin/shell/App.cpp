@@ -32,12 +32,18 @@ class ShellConnectionHost : public IConnectionHost {
     else wait_.reset();
     if (CMainFrame* f = MainFrame()) f->ShowBusyAnimation(busy);
   }
+  // The fingerprint's byte groups, sixteen to a line, so that a line never breaks inside one.
+  static std::wstring FingerprintLines(std::wstring fp) {
+    for (size_t i = 0, groups = 0; i < fp.size(); ++i)
+      if (fp[i] == L':' && ++groups % 16 == 0) fp.insert(++i, 1, L'\n');
+    return fp;
+  }
   CertificateTrust AskCertificateTrust(const std::wstring& host, unsigned port,
                                        const TlsPeerCertificate& cert) override {
     std::wstring text = LoadStringRes(62000);
     std::wstring values[] = {host + L":" + std::to_wstring(port), Utf8ToWide(cert.subject),
                              Utf8ToWide(cert.issuer), Utf8ToWide(cert.notBefore),
-                             Utf8ToWide(cert.notAfter), Utf8ToWide(cert.fingerprint)};
+                             Utf8ToWide(cert.notAfter), FingerprintLines(Utf8ToWide(cert.fingerprint))};
     for (auto& v : values) {
       size_t p = text.find(L"%s");
       if (p == std::wstring::npos) break;

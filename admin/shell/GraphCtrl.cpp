@@ -20,7 +20,7 @@ int CGraphCtrl::AddBar(int value, COLORREF colour, const std::wstring& label) {
   return int(bars_.size());
 }
 
-CGraphCtrl::Geometry CGraphCtrl::Layout(int width, int height) const {
+CGraphCtrl::Geometry CGraphCtrl::Layout(int width, int height, int labelWidth) const {
   Geometry g{};
   const int L = leftMargin_;
   const int Y = height - bottomMargin_;
@@ -39,14 +39,18 @@ CGraphCtrl::Geometry CGraphCtrl::Layout(int width, int height) const {
     g.marks.push_back({Y, true, min_});
   }
   if (!bars_.empty()) {
+    // each bar centred in its slot; a gap after the last one keeps it off the edge
     int n = int(bars_.size());
-    int S = (width - L) / n;
-    int B = std::min(widestBar_, S - barGap_);
+    int S = std::max(1, (width - L - barGap_) / n);
+    int B = std::max(1, std::min(widestBar_, S - barGap_));
+    const int room = labelWidth + 6;
+    int every = room <= S ? 1 : (room + S - 1) / S;
     for (int i = 0; i < n; ++i) {
-      int x = L + i * S + barGap_;
+      int x = L + i * S + (S - B) / 2;
       int h = int(float(float(bars_[size_t(i)].value - min_) / float(step_)) * float(U));
       if (h < 0) h = 0;
-      g.bars.push_back({x, Y - h, B, h, i % 2 == 0 ? 8 : 4, i % 2 == 0});
+      bool labelled = i % every == 0;
+      g.bars.push_back({x, Y - h, B, h, labelled ? 8 : 4, labelled});
     }
   }
   return g;
@@ -54,9 +58,11 @@ CGraphCtrl::Geometry CGraphCtrl::Layout(int width, int height) const {
 
 void CGraphCtrl::OnPaint(CDC& dc) {
   const int W = dc.Width(), H = dc.Height(), L = leftMargin_;
-  Geometry g = Layout(W, H);
-  const int Y = g.axisY;
   dc.SelectFont(L"Arial", 9);
+  int widest = 0;
+  for (const Bar& b : bars_) widest = std::max(widest, dc.GetTextWidth(b.label));
+  Geometry g = Layout(W, H, widest);
+  const int Y = g.axisY;
   dc.FillSolidRect(0, 0, W, H, background_);
   dc.FillSolidRect(L - 2, 0, 2, Y + 2, axis_);
   dc.FillSolidRect(L, Y, W - L, 2, axis_);
@@ -74,6 +80,10 @@ void CGraphCtrl::OnPaint(CDC& dc) {
     const BarBox& b = g.bars[i];
     if (b.height > 0) dc.FillSolidRect(b.x, b.top, b.width, b.height, bars_[i].colour);
     dc.FillSolidRect(b.x + b.width / 2, Y + 2, 1, b.tickHeight, axis_);
-    if (b.labelled) dc.TextOut(b.x, Y + 10, bars_[i].label);
+    if (b.labelled) {
+      int tw = dc.GetTextWidth(bars_[i].label);
+      int x = std::clamp(b.x + b.width / 2 - tw / 2, 0, std::max(0, W - tw));
+      dc.TextOut(x, Y + 10, bars_[i].label);
+    }
   }
 }

@@ -42,7 +42,9 @@ class CGraphCtrl : public CWnd {
   void RemoveAllBars() { bars_.clear(); }
   void DrawGraph() { Invalidate(); UpdateWindow(); }
   void OnPaint(CDC& dc) override;
-  Geometry Layout(int width, int height) const;
+  // labelWidth: the widest label's width; bars are labelled every Nth where labels do not fit
+  // under each bar.
+  Geometry Layout(int width, int height, int labelWidth = 0) const;
 
   const std::vector<Bar>& Bars() const { return bars_; }
   int Step() const { return step_; }

@@ -304,6 +304,33 @@ QWidget* MakeReportListWidget(CWnd::Impl* impl, const CtlDef& c, QWidget* parent
 
 bool CListCtrl::IsValid() const { return ReportOf(owner_, id_) != nullptr; }
 
+// A header whose columns keep their widths and which still reaches its right edge: the room
+// after the last column is drawn as an empty heading.
+class FilledHeader : public QHeaderView {
+ public:
+  explicit FilledHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QHeaderView::paintEvent(e);
+    int end = length() - offset();
+    if (end >= viewport()->width()) return;
+    QPainter p(viewport());
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.rect = QRect(end, 0, viewport()->width() - end, viewport()->height());
+    opt.section = count();
+    opt.position = QStyleOptionHeader::End;
+    style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+  }
+};
+
+// A new column is at least as wide as its heading (a stored layout may narrow it later).
+static int HeadingWidth(QHeaderView* h, const std::wstring& heading, int width) {
+  int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+  int need = h->fontMetrics().horizontalAdvance(Q(heading)) + 2 * margin + 16;  // sort arrow
+  return std::max(width, need);
+}
+
 int CListCtrl::InsertColumn(int column, const std::wstring& heading, int format, int width) {
   auto* v = ReportOf(owner_, id_);
   if (!v) return -1;
@@ -315,7 +342,7 @@ int CListCtrl::InsertColumn(int column, const std::wstring& heading, int format,
   for (auto& r : m->rows)
     if (int(r.cells.size()) > column) r.cells.insert(r.cells.begin() + column, QString());
   m->endInsertColumns();
-  if (width >= 0) v->header()->resizeSection(column, width);
+  if (width >= 0) v->header()->resizeSection(column, HeadingWidth(v->header(), heading, width));
   return column;
 }
 bool CListCtrl::DeleteColumn(int column) {
@@ -1002,6 +1029,7 @@ bool CTreeCtrl::CreateInPlaceOf(CWnd& owner, int id, bool checkBoxes) {
   place->deleteLater();
   owner.GetImpl()->items[id] = w;
   auto* t = static_cast<TreeView*>(w);
+  t->setHeader(new FilledHeader(t));
   QObject::connect(t->header(), &QHeaderView::sectionClicked, owner.GetImpl()->Guard([t](int c) {
     if (t->columnClick) t->columnClick(c);
   }));
@@ -1029,7 +1057,7 @@ int CTreeCtrl::InsertColumn(int column, const std::wstring& heading, int format,
   Qt::Alignment a = format == LVCFMT_RIGHT ? Qt::AlignRight : format == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
   t->headerItem()->setTextAlignment(column, a | Qt::AlignVCenter);
   t->setProperty(("align" + std::to_string(column)).c_str(), int(a));
-  if (width >= 0) t->header()->resizeSection(column, width);
+  if (width >= 0) t->header()->resizeSection(column, HeadingWidth(t->header(), heading, width));
   return column;
 }
 int CTreeCtrl::GetColumnCount() const {

@@ -292,10 +292,21 @@ static void BuildMenu(QMenu* menu, const std::vector<MenuItemDef>& items, CFrame
       continue;
     }
     auto ov = overrides.find(it.id);
-    QAction* a = menu->addAction(Q(ov == overrides.end() ? it.text : ov->second));
+    // The text after the tab is the item's shortcut: given to the action as its shortcut, so
+    // every kind of menu bar (the toolkit's and a desktop's own) shows it. It fires only
+    // inside the menu; the frame's accelerator table handles the key everywhere else.
+    QString text = Q(ov == overrides.end() ? it.text : ov->second);
+    QString keys = text.section('\t', 1);
+    QAction* a = menu->addAction(text.section('\t', 0, 0));
+    if (!keys.isEmpty()) {
+      a->setShortcut(QKeySequence(keys));
+      a->setShortcutContext(Qt::WidgetShortcut);
+      if (a->shortcut().isEmpty()) a->setText(text);  // not a key: shown as written
+    }
     a->setData(it.id);
     a->setEnabled(!(it.flags & kMenuGrayed));
     a->setCheckable(it.flags & kMenuChecked);
+    a->setProperty("velmoraCheckable", bool(it.flags & kMenuChecked));
     QString prompt = Q(LoadStringRes(it.id)).section('\n', 0, 0);
     if (!prompt.isEmpty()) a->setStatusTip(prompt);
     bool grayed = it.flags & kMenuGrayed;
@@ -323,7 +334,8 @@ void CFrameWnd::SetMenu(int menuId) {
         if (!fd_->updaters.count(id)) continue;
         CCmdUI ui = QueryCommandState(id);
         a->setEnabled(ui.Enabled());
-        a->setCheckable(true);
+        // a check box only on items that are checked now (or are checkable by their resource)
+        a->setCheckable(ui.Checked() || a->property("velmoraCheckable").toBool());
         a->setChecked(ui.Checked());
       }
     }));
@@ -515,7 +527,7 @@ void CMDIFrameWnd::AddChild(CMDIChildWnd* child) { children_.push_back(child); }
 void CMDIFrameWnd::RemoveChild(CMDIChildWnd* child) {
   std::erase(children_, child);
   if (active_ == child) {
-    active_ = nullptr;
+    // the next child's menu, or the frame's own when the last one closed
     SetActiveChild(children_.empty() ? nullptr : children_.back());
     if (active_) MDIActivate(active_);
   }

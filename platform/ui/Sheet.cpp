@@ -5,6 +5,214 @@
 namespace {
 constexpr int kPageHost = 0x7F00;  // ids of the hosts of the pages inside the sheet
 constexpr int kBody = 0x7EFF;
+constexpr int kStack = 0x7EFE;
+constexpr int kTabRow = 0x3020;  // the sheet's tab control, by the class library's number
+
+// The sheet's tabs, stacked in as many rows as the sheet's width needs so that every caption
+// shows whole; the row of the current tab lies next to the page, as desktop sheets draw it.
+class TabRows : public QWidget {
+ public:
+  std::function<void(int)> pick;
+  explicit TabRows(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  }
+  void AddTab(const QString& title) { titles_.push_back(title); }
+  int Count() const { return int(titles_.size()); }
+  void SetCurrent(int i) {
+    current_ = i;
+    update();
+  }
+  // Fixes the height for a sheet of that width.
+  void PlanWidth(int width) {
+    planned_ = width;
+    setFixedHeight(HeightFor(width));
+  }
+  int HeightFor(int width) const { return int(Rows(width).size()) * TabHeight() + 2; }
+  QSize sizeHint() const override { return {Widest(), HeightFor(planned_)}; }
+  QSize minimumSizeHint() const override { return {Widest(), HeightFor(std::max(planned_, width()))}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    // narrower than planned only while the sheet is being laid out
+    if (width() < planned_) return;
+    if (int h = HeightFor(width()); h != height()) setFixedHeight(h);
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    for (const auto& [i, r] : Places(width())) {
+      QStyleOptionTab opt;
+      Init(opt, i, r);
+      style()->drawControl(QStyle::CE_TabBarTab, &opt, &p, this);
+    }
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    for (const auto& [i, r] : Places(width()))
+      if (r.contains(e->position().toPoint())) {
+        setFocus(Qt::MouseFocusReason);
+        if (pick) pick(i);
+        return;
+      }
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    int next = current_;
+    switch (e->key()) {
+      case Qt::Key_Left: case Qt::Key_Up: next = current_ - 1; break;
+      case Qt::Key_Right: case Qt::Key_Down: next = current_ + 1; break;
+      case Qt::Key_Home: next = 0; break;
+      case Qt::Key_End: next = Count() - 1; break;
+      default: return QWidget::keyPressEvent(e);
+    }
+    if (next >= 0 && next < Count() && next != current_ && pick) pick(next);
+  }
+  void focusInEvent(QFocusEvent* e) override { QWidget::focusInEvent(e); update(); }
+  void focusOutEvent(QFocusEvent* e) override { QWidget::focusOutEvent(e); update(); }
+
+ private:
+  void Init(QStyleOptionTab& opt, int i, const QRect& r) const {
+    opt.initFrom(this);
+    opt.shape = QTabBar::RoundedNorth;
+    opt.text = titles_[i];
+    opt.rect = r;
+    opt.position = QStyleOptionTab::Middle;
+    opt.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected);
+    if (i == current_) {
+      opt.state |= QStyle::State_Selected;
+      if (hasFocus()) opt.state |= QStyle::State_HasFocus;
+    }
+  }
+  int TabHeight() const {
+    QStyleOptionTab opt;
+    opt.initFrom(this);
+    opt.shape = QTabBar::RoundedNorth;
+    QSize c(10, fontMetrics().height() + style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &opt, this));
+    return style()->sizeFromContents(QStyle::CT_TabBarTab, &opt, c, this).height();
+  }
+  int TabWidth(int i) const {
+    QStyleOptionTab opt;
+    Init(opt, i, QRect());
+    QSize c(fontMetrics().size(Qt::TextShowMnemonic, titles_[i]).width() +
+                style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &opt, this),
+            fontMetrics().height());
+    return style()->sizeFromContents(QStyle::CT_TabBarTab, &opt, c, this).width();
+  }
+  int Widest() const {
+    int w = 0;
+    for (int i = 0; i < Count(); ++i) w = std::max(w, TabWidth(i));
+    return w;
+  }
+  // Tabs in rows, each row filled in order up to the width.
+  std::vector<std::vector<int>> Rows(int width) const {
+    std::vector<std::vector<int>> rows(1);
+    int used = 0;
+    for (int i = 0; i < Count(); ++i) {
+      int w = TabWidth(i);
+      if (!rows.back().empty() && used + w > width) {
+        rows.emplace_back();
+        used = 0;
+      }
+      rows.back().push_back(i);
+      used += w;
+    }
+    return rows;
+  }
+  // The rectangle of each tab: rows justified to the width, the current tab's row at the bottom.
+  std::vector<std::pair<int, QRect>> Places(int width) const {
+    auto rows = Rows(width);
+    for (size_t r = 0; r < rows.size(); ++r)
+      if (std::find(rows[r].begin(), rows[r].end(), current_) != rows[r].end()) {
+        std::rotate(rows.begin(), rows.begin() + long(r) + 1, rows.end());
+        break;
+      }
+    std::vector<std::pair<int, QRect>> out;
+    int h = TabHeight();
+    for (size_t r = 0; r < rows.size(); ++r) {
+      int natural = 0;
+      for (int i : rows[r]) natural += TabWidth(i);
+      bool justify = rows.size() > 1;
+      int extra = justify ? std::max(0, width - natural) : 0, x = 0;
+      for (size_t k = 0; k < rows[r].size(); ++k) {
+        int add = extra / int(rows[r].size() - k);
+        extra -= add;
+        int w = TabWidth(rows[r][k]) + add;
+        out.push_back({rows[r][k], QRect(x, 2 + int(r) * h, w, h)});
+        x += w;
+      }
+    }
+    return out;
+  }
+  QStringList titles_;
+  int current_ = -1;
+  int planned_ = 0;
+};
+
+// The frame around the pages under the tabs.
+class SheetPane : public QWidget {
+ public:
+  using QWidget::QWidget;
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QStyleOptionTabWidgetFrame opt;
+    opt.initFrom(this);
+    opt.shape = QTabBar::RoundedNorth;
+    opt.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    style()->drawPrimitive(QStyle::PE_FrameTabWidget, &opt, &p, this);
+  }
+};
+
+// Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp change the page wherever the focus is in
+// the sheet (the controls of a page would take some of them for themselves).
+class SheetKeys : public QObject {
+ public:
+  SheetKeys(QWidget* sheet, std::function<void(int)> step)
+      : QObject(sheet), sheet_(sheet), step_(std::move(step)) {
+    qApp->installEventFilter(this);
+  }
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || w->window() != sheet_) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (!(k->modifiers() & Qt::ControlModifier) || (k->modifiers() & Qt::AltModifier)) return false;
+    int step = 0;
+    switch (k->key()) {
+      case Qt::Key_Tab: step = (k->modifiers() & Qt::ShiftModifier) ? -1 : 1; break;
+      case Qt::Key_Backtab: step = -1; break;
+      case Qt::Key_PageDown: step = 1; break;
+      case Qt::Key_PageUp: step = -1; break;
+      default: return false;
+    }
+    step_(step);
+    return true;
+  }
+ private:
+  QWidget* sheet_;
+  std::function<void(int)> step_;
+};
+
+// A page's natural size, from its template alone (the page itself is built when first shown).
+class PageMeasure : public CWnd {
+ public:
+  explicit PageMeasure(const DialogDef& def) {
+    auto* w = new QWidget;
+    impl_->Adopt(w, true);
+    BuildControls(def);
+    w->ensurePolished();
+  }
+  QSize Hint() const { return Layout() ? Layout()->totalSizeHint() : QSize(); }
+  // The height at that width (wrapped texts take fewer lines on a wider page).
+  int HeightAt(int width) const {
+    QLayout* l = Layout();
+    if (!l) return 0;
+    return l->hasHeightForWidth() ? std::max(l->totalHeightForWidth(width), l->totalMinimumSize().height())
+                                  : l->totalSizeHint().height();
+  }
+ private:
+  QLayout* Layout() const { return impl_->widget ? impl_->widget->layout() : nullptr; }
+};
 }  // namespace
 
 CPropertyPage::CPropertyPage(int templateId) : CDialog(templateId) {}
@@ -71,28 +279,64 @@ bool CPropertySheet::BuildWindow(CWnd* parent) {
   }
   BuildControls(def);
   QWidget* body = impl_->Item(kBody);
-  QWidget* container;
-  if (wizard_) container = new QStackedWidget(body);
-  else {
-    auto* tabs = new QTabWidget(body);
-    QObject::connect(tabs, &QTabWidget::currentChanged, impl_->Guard([this, tabs](int i) {
-      if (i != active_ && !Activate(i)) {
-        QSignalBlocker b(tabs);
-        tabs->setCurrentIndex(active_);
-      }
+  auto* stack = new QStackedWidget;
+  impl_->items[kStack] = stack;
+  TabRows* tabs = nullptr;
+  SheetPane* pane = nullptr;
+  if (wizard_) {
+    body->layout()->addWidget(stack);
+  } else {
+    tabs = new TabRows(body);
+    tabs->pick = impl_->Guard([this](int i) {
+      if (i != active_) Activate(i);
+    });
+    impl_->items[kTabRow] = tabs;
+    pane = new SheetPane(body);
+    auto* paneLay = new QVBoxLayout(pane);
+    paneLay->setContentsMargins(3, 3, 3, 3);
+    paneLay->addWidget(stack);
+    auto* lay = static_cast<QBoxLayout*>(body->layout());
+    lay->setSpacing(0);
+    lay->addWidget(tabs);
+    lay->addWidget(pane, 1);
+    new SheetKeys(impl_->widget, impl_->Guard([this](int step) {
+      int n = GetPageCount();
+      if (n > 1) Activate(((active_ + step) % n + n) % n);
     }));
-    container = tabs;
   }
-  body->layout()->addWidget(container);
+  // The sheet is sized once for its largest page, so that it keeps its size on every page.
+  std::vector<std::unique_ptr<PageMeasure>> measures;
+  int width = 0, height = 0;
   for (size_t i = 0; i < pages_.size(); ++i) {
-    auto* host = new QWidget(container);
+    auto* host = new QWidget(stack);
     auto* lay = new QVBoxLayout(host);
     lay->setContentsMargins(6, 6, 6, 6);
     impl_->items[kPageHost + int(i)] = host;
+    stack->addWidget(host);
     const DialogDef* pd = FindDialogTemplate(pages_[i]->TemplateId());
-    QString title = pd ? Q(pd->caption) : QString::number(i + 1);
-    if (auto* tabs = qobject_cast<QTabWidget*>(container)) tabs->addTab(host, title);
-    else static_cast<QStackedWidget*>(container)->addWidget(host);
+    if (tabs) tabs->AddTab(pd ? Q(pd->caption) : QString::number(i + 1));
+    if (pd) {
+      measures.push_back(std::make_unique<PageMeasure>(*pd));
+      width = std::max(width, measures.back()->Hint().width());
+    }
+  }
+  for (auto& m : measures) height = std::max(height, m->HeightAt(width));
+  measures.clear();
+  QSize largest(width + 12, height + 12);
+  stack->setMinimumSize(largest);
+  if (tabs) {
+    // the tabs take as many rows as the sheet's width needs (the button row may widen it)
+    int paneWidth = largest.width() + 6;
+    tabs->PlanWidth(paneWidth);
+    if (QLayout* top = impl_->widget->layout()) {
+      top->activate();
+      int wider = top->totalMinimumSize().width() - 28;
+      if (wider > paneWidth) {
+        tabs->PlanWidth(wider);
+        top->invalidate();
+        top->activate();
+      }
+    }
   }
   // every page gets its place now, so the sheet has the size of its largest page
   if (!pages_.empty()) Activate(0);
@@ -115,20 +359,9 @@ bool CPropertySheet::Activate(int index) {
     return false;
   EnsurePage(next);
   active_ = index;
-  // A tab widget keeps its pages in a stack of its own: the tab widget is asked first, so
-  // that its tab bar follows.
-  if (QWidget* host = impl_->Item(kPageHost + index)) {
-    QWidget* holder = host->parentWidget();
-    QTabWidget* tabs = nullptr;
-    for (QWidget* w = holder; w && w != impl_->widget && !tabs; w = w->parentWidget())
-      tabs = qobject_cast<QTabWidget*>(w);
-    if (tabs) {
-      QSignalBlocker b(tabs);
-      tabs->setCurrentWidget(host);
-    } else if (auto* stack = qobject_cast<QStackedWidget*>(holder)) {
-      stack->setCurrentWidget(host);
-    }
-  }
+  if (auto* stack = qobject_cast<QStackedWidget*>(impl_->Item(kStack)))
+    if (QWidget* host = impl_->Item(kPageHost + index)) stack->setCurrentWidget(host);
+  if (auto* tabs = dynamic_cast<TabRows*>(impl_->Item(kTabRow))) tabs->SetCurrent(index);
   next->OnSetActive();
   UpdateButtons();
   return true;

@@ -106,6 +106,11 @@ template <class M> static auto* Find(M& m, int id) {
   return it == m.end() ? nullptr : &it->second;
 }
 const DialogDef* FindDialogTemplate(int id) { return Find(T().dialogs, id); }
+std::vector<int> RegisteredDialogIds() {
+  std::vector<int> ids;
+  for (const auto& d : T().dialogs) ids.push_back(d.first);
+  return ids;
+}
 const MenuDef* FindMenuTemplate(int id) { return Find(T().menus, id); }
 const AccelTableDef* FindAccelerators(int id) { return Find(T().accels, id); }
 const ToolbarDef* FindToolbarTemplate(int id) { return Find(T().toolbars, id); }
@@ -258,6 +263,8 @@ static int ShowBox(const std::wstring& text, const std::wstring& caption, unsign
   QMessageBox::StandardButtons all;
   for (auto& b : buttons) all |= b.first;
   box.setStandardButtons(all);
+  // plain buttons: the box's icon is the only one (some styles put icons on standard buttons)
+  for (QAbstractButton* b : box.buttons()) b->setIcon(QIcon());
   size_t def = (flags & MB_DEFBUTTON3) ? 2 : (flags & MB_DEFBUTTON2) ? 1 : 0;
   if (def < buttons.size()) box.setDefaultButton(buttons[def].first);
   int r = box.exec();
@@ -476,6 +483,16 @@ void UiTestScope::SendKeyPress(CWnd& target) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QApplication::sendEvent(q, &press);
   }
+}
+void UiTestScope::SendKeys(CWnd& target, const std::wstring& keys, int itemId) {
+  QWidget* q = itemId ? target.GetImpl()->Item(itemId) : TargetWidget(target);
+  QKeySequence seq(Q(keys));
+  if (!q || seq.isEmpty()) return;
+  QKeyCombination k = seq[0];
+  QKeyEvent press(QEvent::KeyPress, k.key(), k.keyboardModifiers());
+  QApplication::sendEvent(q, &press);
+  QKeyEvent release(QEvent::KeyRelease, k.key(), k.keyboardModifiers());
+  QApplication::sendEvent(q, &release);
 }
 void UiTestScope::SendMouseMove(CWnd& target) { SendMouseMoveTo(target, 5, 5); }
 void UiTestScope::SendMouseMoveTo(CWnd& target, int x, int y) {

@@ -156,6 +156,8 @@ void RegisterToolbars(const std::vector<ToolbarDef>& toolbars);
 void SetCommandIcon(int command, StdIcon icon);
 
 const DialogDef* FindDialogTemplate(int id);
+// The ids of every registered dialog, form and page template, ascending.
+std::vector<int> RegisteredDialogIds();
 const MenuDef* FindMenuTemplate(int id);
 const AccelTableDef* FindAccelerators(int id);
 const ToolbarDef* FindToolbarTemplate(int id);

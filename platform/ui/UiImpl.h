@@ -15,6 +15,8 @@ inline QColor QC(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16
 
 // Makes sure the toolkit's application object exists (tests create windows without main).
 void EnsureUiApp();
+// Centres a top-level window on its owner, inside the available area of the screen.
+void PlaceOnOwner(QWidget* w);
 // The window a new dialog or box is owned by: the active modal window, else the main frame.
 QWidget* DefaultOwnerWidget();
 QIcon StdIconToQIcon(StdIcon icon, int size = 32);

@@ -44,6 +44,15 @@ struct TimerRecord {
   unsigned milliseconds;
 };
 
+// What is wrong with a window's layout at its present size (a window not yet shown is shown
+// offscreen at its default size first): controls smaller than their minimum size (clipped text),
+// sibling controls that overlap and controls that reach outside their parent. Empty when tidy.
+std::vector<std::wstring> LayoutProblems(CWnd& wnd);
+// The available area of the screen the window is on (the primary screen without a window).
+CRect AvailableScreenArea(const CWnd* wnd = nullptr);
+// The window's outer rectangle on the screen, its title bar included.
+CRect GetFrameRect(const CWnd& wnd);
+
 class UiTestScope {
  public:
   UiTestScope();
@@ -110,6 +119,9 @@ class UiTestScope {
 
   // Input through the toolkit (so filters and handlers see real events).
   static void SendKeyPress(CWnd& target);
+  // A key as written in accelerator tables ("Ctrl+Tab", "Ctrl+Shift+PgUp", "Right"), sent to
+  // control itemId of the target, or to the target's focus widget when itemId is 0.
+  static void SendKeys(CWnd& target, const std::wstring& keys, int itemId = 0);
   // A move to (5, 5) of the target, or to (x, y), which may lie outside it.
   static void SendMouseMove(CWnd& target);
   static void SendMouseMoveTo(CWnd& target, int x, int y);

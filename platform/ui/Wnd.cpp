@@ -237,13 +237,29 @@ void CWnd::Invalidate() {
 void CWnd::UpdateWindow() {
   if (impl_->widget) impl_->widget->repaint();
 }
+// Centres a window on its owner (or on the screen), then moves it wholly into the available
+// area of the screen it is on, its title bar included.
+void PlaceOnOwner(QWidget* w) {
+  QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+  QRect around = owner && owner->isVisible() ? owner->frameGeometry() : QRect();
+  QScreen* screen = around.isValid() ? QGuiApplication::screenAt(around.center()) : nullptr;
+  if (!screen) screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  QRect area = screen->availableGeometry();
+  if (!around.isValid()) around = area;
+  int title = w->isVisible() ? w->geometry().top() - w->frameGeometry().top()
+                             : w->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  int side = w->isVisible() ? w->geometry().left() - w->frameGeometry().left() : 0;
+  QSize size = w->size();
+  int x = around.center().x() - size.width() / 2;
+  int y = around.center().y() - size.height() / 2;
+  x = std::max(area.left() + side, std::min(x, area.right() + 1 - size.width() - side));
+  y = std::max(area.top() + title, std::min(y, area.bottom() + 1 - size.height() - side));
+  w->move(x, y);
+}
+
 void CWnd::CenterWindow() {
-  QWidget* w = impl_->widget;
-  if (!w) return;
-  QRect area;
-  if (QWidget* p = w->parentWidget(); p && p->isVisible()) area = p->frameGeometry();
-  else if (auto* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
-  if (area.isValid()) w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+  if (QWidget* w = impl_->widget) PlaceOnOwner(w);
 }
 void CWnd::SetWindowSize(int width, int height) {
   if (impl_->widget) impl_->widget->resize(width, height);
@@ -420,10 +436,29 @@ bool CWnd::IsItemVisible(int id) const {
   QWidget* w = impl_->Item(id);
   return w && !w->isHidden();
 }
+// A field is made wide enough for the text its typing limit allows (up to a width where a long
+// text scrolls anyway).
+static void WidenForChars(QWidget* w, int chars) {
+  constexpr int kWidest = 40;
+  QFontMetrics fm(w->font());
+  int need = fm.horizontalAdvance(QString(std::clamp(chars, 1, kWidest), QChar('0'))) + 16;
+  if (auto* c = qobject_cast<QComboBox*>(w)) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = c->isEditable();
+    need = c->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(need - 16, fm.height()), c).width();
+  }
+  if (w->minimumWidth() < need) w->setMinimumWidth(need);
+  if (w->maximumWidth() < need) w->setMaximumWidth(need);
+}
 void CWnd::SetItemLimitText(int id, int chars) {
-  if (auto* e = qobject_cast<QLineEdit*>(impl_->Item(id))) e->setMaxLength(chars);
-  else if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id)); c && c->lineEdit())
+  if (auto* e = qobject_cast<QLineEdit*>(impl_->Item(id))) {
+    e->setMaxLength(chars);
+    WidenForChars(e, chars);
+  } else if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id)); c && c->lineEdit()) {
     c->lineEdit()->setMaxLength(chars);
+    WidenForChars(c, chars);
+  }
 }
 // Tips are plain text: one that the toolkit would take for markup is shown escaped, and the
 // text as given is kept beside it.
@@ -836,6 +871,7 @@ static bool IsField(Ctl k) {
   }
 }
 static bool IsButton(Ctl k) { return k == Ctl::Button || k == Ctl::DefButton; }
+static bool IsChoice(Ctl k) { return k == Ctl::Check || k == Ctl::Radio; }
 static bool Stretches(const CtlDef& c) {
   return (c.hints & kStretch) || c.kind == Ctl::ReportList || c.kind == Ctl::Tree ||
          c.kind == Ctl::Tab || (c.kind == Ctl::MultiEdit && c.height == 0);
@@ -848,6 +884,8 @@ struct Builder {
   QFontMetrics fm{QApplication::font()};
   QButtonGroup* radioGroup = nullptr;
   bool anyStretch = false;
+  QGridLayout* checkGrid = nullptr;  // the rows of check boxes being laid out, if any
+  int checkRow = 0;
 
   int Chars(int n) const { return fm.averageCharWidth() * n + 12; }
 
@@ -905,7 +943,8 @@ struct Builder {
         auto* e = new QPlainTextEdit(text, parent);
         if (c.hints & kReadOnly) e->setReadOnly(true);
         if (c.hints & kVScroll) e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        if (c.height) e->setFixedHeight(fm.lineSpacing() * c.height + 12);
+        if (c.height)
+          e->setFixedHeight(std::max(fm.lineSpacing() * c.height + 12, e->minimumSizeHint().height()));
         e->setMinimumWidth(Chars(c.width ? c.width : 40));
         QObject::connect(e, &QPlainTextEdit::textChanged, guard([im, ow, id] {
           auto it = im->changes.find(id);
@@ -985,6 +1024,7 @@ struct Builder {
         auto* d = new QDateTimeEdit(QDateTime::currentDateTime(), parent);
         d->setCalendarPopup(c.kind == Ctl::Date);
         d->setDisplayFormat(c.kind == Ctl::Date ? "yyyy/MM/dd" : "HH:mm:ss");
+        d->setMinimumWidth(d->sizeHint().width());  // the whole date or time shows
         QObject::connect(d, &QDateTimeEdit::dateTimeChanged, guard([im, ow, id](const QDateTime&) {
           auto it = im->changes.find(id);
           if (it != im->changes.end() && it->second) it->second();
@@ -1042,17 +1082,49 @@ struct Builder {
         auto* gg = new QGridLayout(g);
         gg->setColumnStretch(1, 1);
         gg->setHorizontalSpacing(10);
+        bool outerStretch = anyStretch;
+        anyStretch = false;
+        checkGrid = nullptr;
         i = Fill(cs, i + 1, g, gg);
+        bool grows = anyStretch;  // a group grows only when a control in it does
+        anyStretch = outerStretch || grows;
         if (c.hints & kHidden) g->setVisible(false);
+        checkGrid = nullptr;
         if ((c.hints & kSameRow) && lastRow) {
           lastRow->addWidget(g, 1);
         } else {
           lastRow = new QHBoxLayout;
           lastRow->addWidget(g, 1);
+          if (grows) grid->setRowStretch(row, 1);
           grid->addLayout(lastRow, row++, 0, 1, 2);
         }
         continue;
       }
+      // Rows of check boxes and radio buttons share one grid, so that their columns line up.
+      if (IsChoice(c.kind) && !(c.hints & kSameRow)) {
+        size_t j = i + 1;
+        while (j < cs.size() && (cs[j].hints & kSameRow) && IsChoice(cs[j].kind)) ++j;
+        bool rowEnds = j == cs.size() || !(cs[j].hints & kSameRow);
+        if (rowEnds && (j - i > 1 || checkGrid)) {
+          if (!checkGrid) {
+            checkGrid = new QGridLayout;
+            checkGrid->setHorizontalSpacing(16);
+            checkGrid->setVerticalSpacing(grid->verticalSpacing());
+            auto* holder = new QHBoxLayout;
+            holder->addLayout(checkGrid);
+            holder->addStretch(1);
+            grid->addLayout(holder, row++, 0, 1, 2);
+            checkRow = 0;
+          }
+          for (size_t k = i; k < j; ++k)
+            if (QWidget* w = Make(cs[k], parent)) checkGrid->addWidget(w, checkRow, int(k - i));
+          ++checkRow;
+          lastRow = nullptr;
+          i = j;
+          continue;
+        }
+      }
+      checkGrid = nullptr;
       if ((c.hints & kSameRow) && lastRow) {
         QWidget* w = Make(c, parent);
         if (w) lastRow->insertWidget(lastRow->count() - (HasTrailingStretch(lastRow) ? 1 : 0), w);
@@ -1137,6 +1209,8 @@ void CWnd::BuildControls(const DialogDef& def) {
   grid->setVerticalSpacing(7);
   grid->setContentsMargins(14, 12, 14, 12);
   b.Fill(def.controls, 0, w, grid);
+  // rows keep their natural height and pack to the top when nothing takes the spare height
+  if (!b.anyStretch) grid->setRowStretch(grid->rowCount(), 1);
   if (def.minWidth) w->setMinimumWidth(b.Chars(def.minWidth));
   if (w->isWindow() && !b.anyStretch) grid->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -1210,15 +1284,14 @@ int CDialog::DoModal() {
   if (ended_) return result_;
   inModal_ = true;
   int r;
+  // sized once for its contents and placed before it is shown
+  auto* d = static_cast<QDialog*>(impl_->widget.data());
+  if (d->layout()) d->layout()->activate();
+  d->adjustSize();
+  PlaceOnOwner(d);
   if (auto* scope = UiTestScope::Current()) {
     r = scope->RunModal(*this);
   } else {
-    auto* d = static_cast<QDialog*>(impl_->widget.data());
-    if (d->layout()) d->layout()->activate();
-    d->adjustSize();
-    QWidget* ow = d->parentWidget();
-    if (ow && ow->isVisible())
-      d->move(ow->frameGeometry().center() - QPoint(d->width() / 2, d->height() / 2));
     d->exec();
     r = result_;
   }

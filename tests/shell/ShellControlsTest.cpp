@@ -333,14 +333,26 @@ TEST(ShellGraph, GeometryOfTheScaleAndBars) {
   EXPECT_EQ(s.bars[0].height, 0) << "no fill at the minimum";
   EXPECT_EQ(s.bars[3].height, 0) << "nor below it";
   EXPECT_EQ(s.bars[1].height, 120);
-  EXPECT_EQ(s.bars[1].x, 60 + 68 + 10);
+  EXPECT_EQ(s.bars[1].x, 60 + 66 + 8) << "centred in its slot of (400 - 60 - 10) / 5";
   EXPECT_EQ(s.bars[1].width, 50);
+  EXPECT_LE(s.bars[4].x + s.bars[4].width, 400 - 10) << "the last bar inside the plot";
   EXPECT_GT(s.bars[2].height, s.axisY) << "taller than the chart: cut at the top";
   std::vector<bool> labelled;
   std::vector<int> ticks;
   for (auto& b : s.bars) labelled.push_back(b.labelled), ticks.push_back(b.tickHeight);
-  EXPECT_EQ(labelled, (std::vector<bool>{true, false, true, false, true}));
-  EXPECT_EQ(ticks, (std::vector<int>{8, 4, 8, 4, 8}));
+  EXPECT_EQ(labelled, (std::vector<bool>(5, true))) << "labels that fit: every bar";
+  EXPECT_EQ(ticks, (std::vector<int>(5, 8)));
+  // labels wider than a slot: every Nth bar, evenly
+  for (auto [labelWidth, every] : {std::pair{60, 1}, {61, 2}, {100, 2}, {140, 3}}) {
+    s = g.Layout(400, 300, labelWidth);
+    labelled.clear();
+    ticks.clear();
+    for (auto& b : s.bars) labelled.push_back(b.labelled), ticks.push_back(b.tickHeight);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(labelled[size_t(i)], i % every == 0) << labelWidth << " bar " << i;
+      EXPECT_EQ(ticks[size_t(i)], i % every == 0 ? 8 : 4);
+    }
+  }
   g.RemoveAllBars();
   EXPECT_EQ(g.AddBar(1, 0, L"a"), 1);
 }

@@ -88,25 +88,28 @@ TEST_F(UiSheet, APageThatRefusesToBeLeftKeepsTheSheetOpen) {
   EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
 
-TEST_F(UiSheet, TheTabBarShowsTheActivePage) {
+TEST_F(UiSheet, TheTabRowShowsTheActivePage) {
   ValuePage a(kPageA, L""), b(kPageB, L"5"), c(kPageC, L"");
   CPropertySheet sheet(L"Domain");
   for (auto* p : {&a, &b, &c}) sheet.AddPage(p);
   ASSERT_TRUE(sheet.Create());
-  auto* tabs = sheet.GetImpl()->widget->findChild<QTabWidget*>();
-  ASSERT_NE(tabs, nullptr);
+  auto* stack = sheet.GetImpl()->widget->findChild<QStackedWidget*>();
+  ASSERT_NE(stack, nullptr);
+  auto shown = [&](CPropertyPage& p) {
+    return p.GetImpl()->widget && stack->currentWidget()->isAncestorOf(p.GetImpl()->widget);
+  };
   ASSERT_TRUE(sheet.SetActivePage(2));
-  EXPECT_EQ(tabs->tabBar()->currentIndex(), 2);
-  EXPECT_EQ(tabs->currentIndex(), 2) << "the page shown under it";
-  // the administrator clicks the first tab again
-  tabs->tabBar()->setCurrentIndex(0);
+  EXPECT_TRUE(shown(c)) << "the page shown under the tabs";
+  // the administrator goes back to the first tab from the tab row
+  UiTestScope::SendKeys(sheet, L"Home", 0x3020);
   EXPECT_EQ(sheet.GetActiveIndex(), 0);
+  EXPECT_TRUE(shown(a));
   a.refuseLeave = true;
-  tabs->tabBar()->setCurrentIndex(1);
+  UiTestScope::SendKeys(sheet, L"Right", 0x3020);
   EXPECT_EQ(sheet.GetActiveIndex(), 0) << "the page refused to be left";
-  EXPECT_EQ(tabs->tabBar()->currentIndex(), 0) << "and its tab stays selected";
+  EXPECT_TRUE(shown(a));
   EXPECT_FALSE(sheet.SetActivePage(2));
-  EXPECT_EQ(tabs->tabBar()->currentIndex(), 0);
+  EXPECT_TRUE(shown(a));
 }
 
 struct StepPage : CPropertyPage {

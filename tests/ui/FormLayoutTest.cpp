@@ -1,0 +1,184 @@
+// Every registered form, page and dialog laid out at its default size without clipped,
+// overlapping or stray controls; the domain sheet keeping its size on every page, walked by
+// keyboard, and placed inside a small screen.
+#include <gtest/gtest.h>
+
+
+#include "admin/domains/DomainArea.h"
+#include "admin/domains/DomainPages.h"
+#include "admin/resources/AdminResources.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/Sheet.h"
+#include "platform/ui/UiImpl.h"
+#include "platform/ui/UiTest.h"
+
+namespace {
+
+std::string Join(const std::vector<std::wstring>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += "\n  " + std::string(l.begin(), l.end());
+  return out;
+}
+
+// A record every page accepts on leaving.
+DomainRecord Sample() {
+  DomainRecord r;
+  r.domain = L"sales.example.com";
+  r.description = L"Sales team";
+  r.mailboxtotal = 200;
+  r.warninglimit = 90;
+  return r;
+}
+
+class FormLayout : public ::testing::Test {
+ protected:
+  // every area's forms: an area is covered by adding its registration here
+  static void SetUpTestSuite() {
+    RegisterAdminResources();
+    RegisterDomainArea();
+  }
+  UiTestScope ui;
+};
+
+TEST_F(FormLayout, EveryRegisteredTemplateIsTidyAtItsDefaultSize) {
+  std::vector<int> ids = RegisteredDialogIds();
+  ASSERT_GT(ids.size(), 20u);
+  for (int id : ids) {
+    CDialog d(id);
+    ASSERT_TRUE(d.Create()) << id;
+    auto problems = LayoutProblems(d);
+    EXPECT_TRUE(problems.empty()) << "template " << id << ":" << Join(problems);
+    d.DestroyWindow();
+  }
+}
+
+TEST_F(FormLayout, DomainSheetKeepsOneSizeOnAllPagesAndEachPageIsTidy) {
+  for (int caption : {61260, 61364}) {  // Add Domain, Modify Domain
+    CDomainSheet s(caption, nullptr);
+    s.FillPages(Sample());
+    ASSERT_TRUE(s.Create());
+    ASSERT_EQ(s.GetPageCount(), 16);
+    ASSERT_TRUE(s.m_page1.HasItem(1032)) << "the pages are built from their templates";
+    auto first = LayoutProblems(s);
+    EXPECT_TRUE(first.empty()) << "page 0:" << Join(first);
+    CRect size = s.GetWindowRect();
+    for (int i = 1; i < 16; ++i) {
+      ASSERT_TRUE(s.SetActivePage(i));
+      auto problems = LayoutProblems(s);
+      EXPECT_TRUE(problems.empty()) << "page " << i << ":" << Join(problems);
+      CRect now = s.GetWindowRect();
+      EXPECT_EQ(now.Width(), size.Width()) << "page " << i;
+      EXPECT_EQ(now.Height(), size.Height()) << "page " << i;
+    }
+  }
+}
+
+TEST_F(FormLayout, SheetPagesChangeByKeyboard) {
+  CDomainSheet s(61364, nullptr);
+  s.FillPages(Sample());
+  ASSERT_TRUE(s.Create());
+  constexpr int kTabs = 0x3020;
+  struct Walk {
+    const wchar_t* keys;
+    int item;  // 0: the focus of the sheet; -1: an edit of the first page
+    int step;
+  };
+  const Walk walks[] = {{L"Ctrl+Tab", 0, 1},       {L"Ctrl+Shift+Tab", 0, -1},
+                        {L"Ctrl+PgDown", 0, 1},    {L"Ctrl+PgUp", 0, -1},
+                        {L"Ctrl+Tab", -1, 1},      {L"Ctrl+PgDown", -1, 1}};
+  for (const Walk& w : walks) {
+    ASSERT_TRUE(s.SetActivePage(0));
+    std::vector<int> seen;
+    for (int n = 0; n < 16; ++n) {
+      if (w.item == -1 && s.GetActiveIndex() == 0) UiTestScope::SendKeys(s.m_page1, w.keys, 1032);
+      else UiTestScope::SendKeys(s, w.keys, w.item);
+      seen.push_back(s.GetActiveIndex());
+    }
+    std::vector<int> want;
+    for (int n = 1; n <= 16; ++n) want.push_back(((n * w.step) % 16 + 16) % 16);
+    if (w.item != -1) EXPECT_EQ(seen, want) << std::string(w.keys, w.keys + wcslen(w.keys));
+    else EXPECT_EQ(seen[0], 1) << "from inside an edit";
+  }
+  // the arrow keys on the tab row walk to the last page and back, and stop at the ends
+  ASSERT_TRUE(s.SetActivePage(0));
+  for (int n = 1; n <= 16; ++n) {
+    UiTestScope::SendKeys(s, L"Right", kTabs);
+    EXPECT_EQ(s.GetActiveIndex(), std::min(n, 15));
+  }
+  for (int n = 14; n >= -1; --n) {
+    UiTestScope::SendKeys(s, L"Left", kTabs);
+    EXPECT_EQ(s.GetActiveIndex(), std::max(n, 0));
+  }
+  UiTestScope::SendKeys(s, L"End", kTabs);
+  EXPECT_EQ(s.GetActiveIndex(), 15);
+}
+
+TEST_F(FormLayout, SheetOpenedNearTheCornerOfASmallScreenLiesInsideIt) {
+  CRect area = AvailableScreenArea();
+  ASSERT_LE(area.Height(), 800) << "the offscreen screen is a small one";
+  CDialog owner(FindDialogTemplate(141) ? 141 : RegisteredDialogIds().front());
+  ASSERT_TRUE(owner.Create());
+  owner.MoveWindow(area.left, area.top, 240, 160);
+  owner.ShowWindow(true);
+  CDomainSheet s(61364, nullptr);
+  s.FillPages(Sample());
+  ASSERT_TRUE(s.Create(&owner));
+  CRect placed;
+  ui.OnModal([&](CDialog& d) { placed = GetFrameRect(d); });
+  s.DoModal();
+  ASSERT_GT(placed.Width(), 0);
+  EXPECT_GE(placed.left, area.left);
+  EXPECT_GE(placed.top, area.top) << "the title bar is on the screen";
+  EXPECT_LE(placed.right, area.right);
+  EXPECT_LE(placed.bottom, area.bottom);
+}
+
+// The menu bar: the frame's own menu again once the last child closes, shortcut texts beside
+// the items whose resource has one, and no check box on items that cannot be checked.
+TEST_F(FormLayout, MenuBarFollowsTheChildrenAndShowsShortcuts) {
+  CMDIFrameWnd frame;
+  ASSERT_TRUE(frame.LoadFrame(128));
+  frame.OnUpdateCommand(32772, [](CCmdUI& u) { u.Enable(true); });
+  auto popups = [&] {
+    std::vector<std::wstring> out;
+    for (QAction* a : frame.GetImpl()->widget->findChild<QMenuBar*>()->actions())
+      out.push_back(W(a->text()));
+    return out;
+  };
+  auto hasWindow = [&] {
+    auto p = popups();
+    return std::find(p.begin(), p.end(), L"&Window") != p.end();
+  };
+  EXPECT_FALSE(hasWindow());
+  auto* one = new CMDIChildWnd;
+  auto* two = new CMDIChildWnd;
+  ASSERT_TRUE(one->Create(&frame, 129, L"one"));
+  ASSERT_TRUE(two->Create(&frame, 129, L"two"));
+  EXPECT_EQ(frame.GetMenuId(), 129);
+  EXPECT_TRUE(hasWindow());
+  delete two;
+  EXPECT_EQ(frame.GetMenuId(), 129) << "the other child is active";
+  delete one;
+  EXPECT_EQ(frame.GetMenuId(), 128) << "the frame's own menu after the last child closed";
+  EXPECT_FALSE(hasWindow());
+
+  QMenuBar* bar = frame.GetImpl()->widget->findChild<QMenuBar*>();
+  std::map<std::wstring, QAction*> items;
+  for (QAction* pop : bar->actions()) {
+    emit pop->menu()->aboutToShow();
+    for (QAction* a : pop->menu()->actions())
+      items[W(a->text() + "\t" + a->shortcut().toString())] = a;
+  }
+  for (const wchar_t* text : {L"&Content\tF1", L"&Support\tCtrl+F1",
+                              L"Check the latest &Version\tF10", L"&Disconnect\tCtrl+D"}) {
+    ASSERT_TRUE(items.count(text)) << "shortcut shown beside the item";
+    EXPECT_FALSE(items[text]->isCheckable()) << "no check box";
+  }
+  if (getenv("VELMORA_MENU_PNG")) {
+    QMenu* help = bar->actions().back()->menu();
+    help->adjustSize();
+    help->grab().save(getenv("VELMORA_MENU_PNG"));
+  }
+}
+
+}  // namespace
