@@ -215,9 +215,10 @@ bool CChildFrame::QuerySaveChanges() {
   if (!IsViewModified(view)) return true;
   switch (AfxMessageBox(61249, MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
+      // A failed save keeps the user on the view with the edits; the view has said why.
       if (const NodeViewClass* cls = NodeClass(m_currentNode); cls && cls->apply)
-        cls->apply(static_cast<CFormView&>(*view));
-      return true;  // a failed save does not keep the user here
+        return cls->apply(static_cast<CFormView&>(*view));
+      return true;
     case IDNO:
       return true;
     default:

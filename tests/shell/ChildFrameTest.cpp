@@ -18,7 +18,7 @@ namespace {
 
 struct Calls {
   int refresh = 0, apply = 0;
-  bool refreshResult = true;
+  bool refreshResult = true, applyResult = false;
 };
 
 // Views standing in for the real ones of nodes 2, 3 (settings) and 43 (auto).
@@ -36,7 +36,16 @@ struct SettingsView : CFormView {
     EnableItem(1031, false);
     return calls.refreshResult;
   }
-  bool Apply() { ++calls.apply; return false; }  // a failing save must not keep the user
+  bool Apply() {
+    ++calls.apply;
+    if (!calls.applyResult) {
+      AfxMessageBox(61451, MB_OK | MB_ICONERROR);  // what a view says when its save fails
+      return false;
+    }
+    EnableItem(1016, false);
+    EnableItem(1031, false);
+    return true;
+  }
 };
 struct AutoView : CFormView {
   static inline Calls calls;
@@ -211,10 +220,29 @@ TEST_F(ShellChildFrame, LeavingAModifiedSettingsViewAsks) {
 
   f->SelectNode(3);  // refreshed: Apply is gray again
   settings->EnableItem(1016, true);
+  settings->SetDlgItemText(1001, L"edited");
+  int refreshes = SettingsView::calls.refresh;
+  ui.ClearBoxes();
   ui.AnswerNext(IDYES);
   f->SelectNode(2);
   EXPECT_EQ(SettingsView::calls.apply, 1);
-  EXPECT_EQ(f->CurrentNode(), 2) << "a failed save still switches";
+  ASSERT_EQ(ui.Boxes().size(), 2u);
+  EXPECT_EQ(ui.Boxes()[1].stringId, 61451) << "the view's own failure message";
+  EXPECT_EQ(f->CurrentNode(), 3) << "a failed save keeps the user on the view";
+  EXPECT_EQ(f->GetLeftView().SelectedNode(), 3);
+  EXPECT_EQ(f->GetLeftView().Tree().GetSelectedItem(), f->GetLeftView().FindNode(3)->item)
+      << "the tree goes back to the view's node";
+  EXPECT_EQ(f->ViewSplitter().ShownView(1, 0), f->ViewId(3));
+  EXPECT_TRUE(IsViewModified(settings));
+  EXPECT_EQ(settings->GetDlgItemText(1001), L"edited") << "the edits are still there";
+  EXPECT_EQ(SettingsView::calls.refresh, refreshes) << "nothing reloaded over the edits";
+
+  SettingsView::calls.applyResult = true;
+  ui.AnswerNext(IDYES);
+  f->SelectNode(2);
+  EXPECT_EQ(SettingsView::calls.apply, 2);
+  EXPECT_EQ(f->CurrentNode(), 2) << "a successful save switches";
+  EXPECT_FALSE(IsViewModified(settings));
 }
 
 TEST_F(ShellChildFrame, PageHelpersMarkTheView) {
