@@ -57,8 +57,9 @@ void CDC::DrawText(int x, int y, int w, int h, const std::wstring& text, unsigne
   if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
   impl_->painter->setPen(impl_->textColour);
   QString t = Q(text);
-  if (format & DT_END_ELLIPSIS)
-    t = QFontMetrics(impl_->painter->font()).elidedText(t, Qt::ElideRight, std::max(0, w));
+  if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS))
+    t = QFontMetrics(impl_->painter->font())
+            .elidedText(t, (format & DT_PATH_ELLIPSIS) ? Qt::ElideMiddle : Qt::ElideRight, std::max(0, w));
   impl_->painter->drawText(QRect(x, y, w, h), flags, t);
 }
 int CDC::GetTextWidth(const std::wstring& text) const {
@@ -174,8 +175,9 @@ COLORREF GetSysColor(int index) {
   }
   return RGB(c.red(), c.green(), c.blue());
 }
-std::wstring CDC::ElideText(const std::wstring& text, int width) const {
-  return W(QFontMetrics(impl_->painter->font()).elidedText(Q(text), Qt::ElideRight, std::max(0, width)));
+std::wstring CDC::ElideText(const std::wstring& text, int width, unsigned format) const {
+  Qt::TextElideMode mode = (format & DT_PATH_ELLIPSIS) ? Qt::ElideMiddle : Qt::ElideRight;
+  return W(QFontMetrics(impl_->painter->font()).elidedText(Q(text), mode, std::max(0, width)));
 }
 
 void PictureLabel::paintEvent(QPaintEvent* e) {

@@ -367,6 +367,36 @@ TEST_F(ShellChildFrame, SelectorGeometry) {
   }
 }
 
+TEST_F(ShellChildFrame, SelectorTitlesWholeOrCutInTheMiddle) {
+  const std::wstring fits = L"admin@mail:6000";
+  const std::wstring tooLong = L"postmaster@mail.a-rather-long-host-name.example.org:6000";
+  CWnd host;
+  ASSERT_TRUE(host.CreatePopup(800, 26, nullptr));
+  CDocSelector bar;
+  ASSERT_TRUE(bar.CreateIn(&host, 800));
+  std::vector<std::unique_ptr<CChildFrame>> frames;
+  for (const std::wstring& title : {fits, tooLong}) {
+    frames.push_back(std::make_unique<CChildFrame>());
+    ASSERT_TRUE(frames.back()->Create(main.get(), 129));
+    frames.back()->SetWindowText(title);
+    ASSERT_EQ(bar.AddFrameButton(frames.back().get(), 129), 1);
+  }
+  for (int i = 0; i < 2; ++i)  // painting decides what is shown
+    ASSERT_TRUE(bar.Button(i).SaveImage((dir_ / ("button" + std::to_string(i) + ".png")).wstring()));
+  EXPECT_EQ(bar.Button(0).ShownCaption(), fits) << "a title that fits is shown whole";
+  const std::wstring& cut = bar.Button(1).ShownCaption();
+  size_t dots = cut.find(L'\u2026');
+  ASSERT_NE(dots, std::wstring::npos) << "cut: " << cut.size();
+  EXPECT_GT(dots, 4u) << "the start is kept";
+  EXPECT_GT(cut.size() - dots, 6u) << "the end is kept";
+  EXPECT_TRUE(tooLong.starts_with(cut.substr(0, dots)));
+  EXPECT_TRUE(tooLong.ends_with(cut.substr(dots + 1)));
+  EXPECT_TRUE(cut.ends_with(L":6000")) << "the port stays readable";
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(bar.Button(i).GetToolTip(), i ? tooLong : fits) << "the tooltip holds the whole title";
+  for (auto& f : frames) f->SendClose();
+}
+
 TEST_F(ShellChildFrame, SelectorFollowsActivationAndRemoval) {
   CChildFrame* a = Open(L"a.example");
   CChildFrame* b = Open(L"b.example");
