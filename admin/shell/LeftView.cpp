@@ -1,5 +1,6 @@
 #include "admin/shell/LeftView.h"
 
+#include <algorithm>
 #include <cwctype>
 
 #include "admin/shell/ChildFrame.h"
@@ -171,6 +172,16 @@ void CLeftView::FillTree() {
   }
   filling_ = false;
   m_selectedNode = 0;
+  if (frame_) frame_->FitNavigationPane();
+}
+
+int CLeftView::IdealWidth() {
+  int width = 0;
+  for (auto& n : nodes_) {
+    bool topTwo = n->parent < 0 || nodes_[size_t(n->parent)]->parent < 0;
+    if (topTwo && n->item) width = std::max(width, tree_.GetItemWidth(n->item));
+  }
+  return width;
 }
 
 const NavigationNode* CLeftView::FindNode(int node) const {

@@ -7,6 +7,7 @@
 #include "admin/shell/ChildFrame.h"
 #include "admin/shell/DocSelector.h"
 #include "admin/shell/LeftView.h"
+#include "admin/shell/ListColumnPersist.h"
 #include "admin/shell/Login.h"
 #include "admin/shell/MainFrame.h"
 #include "shared/codec/SharedSettings.h"
@@ -180,6 +181,56 @@ TEST_F(ShellChildFrame, ShowNodeSetsCaptionAndSwitchingRefreshes) {
   f->SelectNode(150);
   EXPECT_EQ(f->CurrentNode(), 0) << "out-of-range nodes mean node 0";
   EXPECT_EQ(f->GetLeftView().SelectedNode(), 0);
+}
+
+TEST_F(ShellChildFrame, NavigationPaneFitsItsLabelsAndKeepsTheUsersWidth) {
+  main->SetWindowSize(1400, 900);
+  main->ShowWindow(true);
+  CChildFrame* f = Open(L"mail.example.org");
+  CLeftView& v = f->GetLeftView();
+  int widest = 0;
+  std::wstring widestLabel;
+  for (auto& n : v.Nodes()) {
+    if (n->parent >= 0 && v.Nodes()[size_t(n->parent)]->parent >= 0) continue;
+    int w = v.Tree().GetItemWidth(n->item);
+    if (w > widest) widest = w, widestLabel = n->caption;
+  }
+  EXPECT_GT(v.Tree().GetItemWidth(v.FindNode(36)->item), v.Tree().GetItemWidth(v.FindNode(0)->item))
+      << "a longer label a level deeper needs more";
+  EXPECT_EQ(f->NavigationPaneWidth(), std::max(kNavPaneWidth, widest)) << widestLabel;
+
+  // the user drags the bar: the width is kept, and the next frame starts with it
+  f->TreeSplitter().DragBar(0, 321);
+  EXPECT_EQ(f->NavigationPaneWidth(), 321);
+  EXPECT_EQ(PersistViewConfigWinApp(kNavPaneSection).GetInt(kNavPaneWidthValue, 0), 321);
+  CChildFrame* g = Open(L"backup.example.org");
+  EXPECT_EQ(g->NavigationPaneWidth(), 321);
+  g->TreeSplitter().SetPaneSize(0, 250);  // the program's own sizing is not the user's
+  EXPECT_EQ(PersistViewConfigWinApp(kNavPaneSection).GetInt(kNavPaneWidthValue, 0), 321);
+}
+
+TEST_F(ShellChildFrame, NewFramesCascadeInsideTheClientArea) {
+  main->SetWindowSize(1000, 700);
+  main->ShowWindow(true);
+  std::vector<CChildFrame*> frames;
+  for (int i = 0; i < 8; ++i) frames.push_back(Open(L"host" + std::to_wstring(i) + L".example"));
+  CRect area = main->GetMDIClientRect();
+  ASSERT_GT(area.Width(), 600);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    CRect r = frames[i]->GetFrameRect();
+    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= area.right && r.bottom <= area.bottom)
+        << "frame " << i << " at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom
+        << " in " << area.Width() << "x" << area.Height();
+    if (i == 0) continue;
+    CRect before = frames[i - 1]->GetFrameRect();
+    if (r.top > before.top) {
+      EXPECT_GT(r.left, before.left) << i;
+      EXPECT_GE(r.top - before.top, 20) << "the title bar above stays in view: " << i;
+    } else {
+      EXPECT_EQ(r.top, 0) << "a full cascade starts again at the top: " << i;
+    }
+  }
+  EXPECT_GT(frames[1]->GetFrameRect().top, frames[0]->GetFrameRect().top);
 }
 
 TEST_F(ShellChildFrame, NoHostRefreshesNothing) {
