@@ -181,7 +181,10 @@ int CLeftView::IdealWidth() {
     bool topTwo = n->parent < 0 || nodes_[size_t(n->parent)]->parent < 0;
     if (topTwo && n->item) width = std::max(width, tree_.GetItemWidth(n->item));
   }
-  return width;
+  // the form's margins around the tree
+  CRect pane = GetClientRect(), tree = GetItemRect(kTreeId);
+  int margins = pane.Width() > tree.Width() && tree.Width() > 0 ? pane.Width() - tree.Width() : 28;
+  return width + margins;
 }
 
 const NavigationNode* CLeftView::FindNode(int node) const {

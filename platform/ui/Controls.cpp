@@ -50,6 +50,7 @@ unsigned CharCode(const QKeyEvent* e) {
   return t.size() == 1 && !ctrl ? t[0].unicode() : 0;
 }
 }  // namespace
+int ToolkitKeyOf(unsigned vk) { return ToolkitKey(vk); }
 
 // ---- report list ---------------------------------------------------------------------------
 

@@ -704,6 +704,27 @@ void CWnd::TypeItemChar(int id, wchar_t ch) {
   QApplication::sendEvent(w, &release);
 }
 
+int ToolkitKeyOf(unsigned vk);  // Controls.cpp
+void CWnd::PressItemKey(int id, unsigned vk) {
+  QPointer<QWidget> w = impl_->Item(id);
+  if (!w) return;
+  QWidget* top = w->window();
+  if (!top->isVisible()) top->show();
+  if (QApplication::activeWindow() != top) QApplication::setActiveWindow(top);
+  w->setFocus(Qt::OtherFocusReason);
+  int key = ToolkitKeyOf(vk);
+  QString text = key == Qt::Key_Escape ? QString(QChar(char16_t(27))) : key == Qt::Key_Return ? QString("\r") : QString();
+  // as the toolkit delivers a key: first offered as a shortcut override, then pressed
+  QKeyEvent over(QEvent::ShortcutOverride, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &over);
+  if (!w) return;
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &press);
+  if (!w) return;
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &release);
+}
+
 void CWnd::TypeItemText(int id, const std::wstring& text) {
   QWidget* w = impl_->Item(id);
   if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -844,6 +865,8 @@ static bool Stretches(const CtlDef& c) {
 }
 
 namespace {
+// Between the controls of one row and between the buttons of a button row.
+constexpr int kRowSpacing = 6;
 struct Builder {
   CWnd::Impl* impl;
   CWnd* owner;
@@ -1057,6 +1080,7 @@ struct Builder {
       }
       if ((c.hints & kSameRow) && lastRow) {
         QWidget* w = Make(c, parent);
+        lastRow->setSpacing(kRowSpacing);  // the grid's two spacings leave nested rows at none
         if (w) lastRow->insertWidget(lastRow->count() - (HasTrailingStretch(lastRow) ? 1 : 0), w);
         ++i;
         continue;
@@ -1076,6 +1100,7 @@ struct Builder {
       }
       if (IsButton(c.kind)) {
         auto* box = new QHBoxLayout;
+        box->setSpacing(kRowSpacing);
         size_t j = i;
         bool dialogButtons = false;
         while (j < cs.size() && IsButton(cs[j].kind)) {

@@ -192,6 +192,9 @@ class CWnd {
   // that is pasted or set by the program is not filtered).
   void SetItemCharFilter(int id, std::function<bool(wchar_t)> refuse);
   void TypeItemChar(int id, wchar_t ch);  // one key press through the toolkit
+  // A key (virtual-key code: 0x1B Escape, 0x0D Return ...) pressed while the control has the
+  // focus; what the control leaves goes on to its window, as typed keys do.
+  void PressItemKey(int id, unsigned virtualKey);
   void ClickLink(int id);                     // the control's first link
 
   // ---- timers (a test scope fires them itself)

@@ -197,7 +197,8 @@ TEST_F(ShellChildFrame, NavigationPaneFitsItsLabelsAndKeepsTheUsersWidth) {
   }
   EXPECT_GT(v.Tree().GetItemWidth(v.FindNode(36)->item), v.Tree().GetItemWidth(v.FindNode(0)->item))
       << "a longer label a level deeper needs more";
-  EXPECT_EQ(f->NavigationPaneWidth(), std::max(kNavPaneWidth, widest)) << widestLabel;
+  EXPECT_EQ(f->NavigationPaneWidth(), v.IdealWidth()) << widestLabel;
+  EXPECT_GT(v.IdealWidth(), widest) << "the form's margins come on top of the tree's width";
 
   // the user drags the bar: the width is kept, and the next frame starts with it
   f->TreeSplitter().DragBar(0, 321);
