@@ -38,6 +38,8 @@ const std::vector<StringDef> kStrings = {
     {62000, L"The server's certificate could not be verified.\n\nServer: %s\nSubject: %s\n"
             L"Issuer: %s\nValid: %s to %s\nSHA-256: %s\n\nTrust this certificate for this "
             L"server from now on? (Yes: always, No: this login only, Cancel: do not connect)"},
+    {62001, L"The help file could not be opened:\n%s"},
+    {62002, L"No program could open this address:\n%s"},
 };
 
 const std::vector<DialogDef> kDialogs = {

@@ -1,11 +1,14 @@
 #include "admin/shell/ChildFrame.h"
 
+#include <algorithm>
+
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
 #include "admin/connection/MonitorRequests.h"
 #include "admin/shell/CaptionBar.h"
 #include "admin/shell/DocSelector.h"
 #include "admin/shell/LeftView.h"
+#include "admin/shell/ListColumnPersist.h"
 #include "admin/shell/MainFrame.h"
 #include "admin/shell/ShellIds.h"
 #include "shared/codec/TextConv.h"
@@ -131,8 +134,18 @@ bool CChildFrame::OnCreateClient() {
     if (id <= 0) m_classes.erase(info.node);
   }
   m_viewSplitter.ShowView(m_viewIds[0]);
-  m_treeSplitter.SetPaneSize(0, 200);
+  m_treeSplitter.SetPaneSize(0, kNavPaneWidth);
+  m_treeSplitter.OnBarMoved([this] {
+    PersistViewConfigWinApp(kNavPaneSection).SetInt(kNavPaneWidthValue, m_treeSplitter.GetPaneSize(0));
+  });
   return true;
+}
+
+void CChildFrame::FitNavigationPane() {
+  int width = PersistViewConfigWinApp(kNavPaneSection).GetInt(kNavPaneWidthValue, 0);
+  if (width <= 0 && m_leftView)
+    width = std::clamp(m_leftView->IdealWidth(), kNavPaneWidth, kNavPaneMaxWidth);
+  if (width > 0) m_treeSplitter.SetPaneSize(0, width);
 }
 
 const NodeViewClass* CChildFrame::NodeClass(int node) const {
@@ -215,9 +228,10 @@ bool CChildFrame::QuerySaveChanges() {
   if (!IsViewModified(view)) return true;
   switch (AfxMessageBox(61249, MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
+      // A failed save keeps the user on the view with the edits; the view has said why.
       if (const NodeViewClass* cls = NodeClass(m_currentNode); cls && cls->apply)
-        cls->apply(static_cast<CFormView&>(*view));
-      return true;  // a failed save does not keep the user here
+        return cls->apply(static_cast<CFormView&>(*view));
+      return true;
     case IDNO:
       return true;
     default:

@@ -53,6 +53,11 @@ class CMultiViewSplitter : public CSplitterWnd {
 };
 
 inline constexpr int kViewNodes = 100;
+// The navigation pane: its first width, the widest it starts at, and where the width the user
+// gave it is kept (with the lists' column layouts).
+inline constexpr int kNavPaneWidth = 200, kNavPaneMaxWidth = 400;
+inline constexpr const wchar_t* kNavPaneSection = L"NavigationTree";
+inline constexpr const wchar_t* kNavPaneWidthValue = L"Width";
 inline constexpr int kAutoRefreshTimer = 1;
 inline constexpr unsigned kAutoRefreshMs = 15000;
 
@@ -73,6 +78,11 @@ class CChildFrame : public CMDIChildWnd {
   bool QuerySaveChanges();
   void SetAutoRefresh(bool ticked);
   bool ReadPrimaryDomain();
+  // The navigation pane's width: the one the user last dragged it to, or wide enough for the
+  // labels of the tree's top two levels.
+  void FitNavigationPane();
+  int NavigationPaneWidth() const { return m_treeSplitter.GetPaneSize(0); }
+  CUserSplitter& TreeSplitter() { return m_treeSplitter; }
   CLeftView& GetLeftView() const { return *m_leftView; }
   CCaptionBarView& GetCaptionBarView() const { return *m_captionView; }
   int CurrentNode() const { return m_currentNode; }

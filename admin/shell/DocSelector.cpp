@@ -93,9 +93,11 @@ void CSwitcherButton::OnPaint(CDC& dc) {
   if (!caption_.empty()) {
     dc.SelectFont(L"Tahoma", 8);
     dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
-    int tx = left + 2 + 20, ty = top + 2;
-    dc.DrawText(tx, ty, std::max(0, w - tx - 2), std::max(0, h - ty - 2), caption_,
-                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    int tx = left + 2 + 20, ty = top + 2, tw = std::max(0, w - tx - 2);
+    // cut in the middle, so the user and the port of "user@host:port" stay readable; the
+    // tooltip holds the whole title
+    shown_ = dc.ElideText(caption_, tw, DT_PATH_ELLIPSIS);
+    dc.DrawText(tx, ty, tw, std::max(0, h - ty - 2), shown_, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   }
   dc.DrawStdIcon(StdIcon::Server, left + 4, iconTop, 16);
   // the hover edge: raised, on the area right of the separator

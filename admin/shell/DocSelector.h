@@ -22,6 +22,8 @@ class CSwitcherButton : public CWnd {
   void SetIndex(int index) { index_ = index; }
   int State() const { return state_; }  // 0 normal, 1 held down, 2 active
   const std::wstring& Caption() const { return caption_; }
+  // The caption as the last paint drew it: whole, or cut in the middle when it did not fit.
+  const std::wstring& ShownCaption() const { return shown_; }
   void OnPaint(CDC& dc) override;
   void OnLButtonDown(unsigned flags, int x, int y) override;
   void OnLButtonUp(unsigned flags, int x, int y) override;
@@ -41,7 +43,7 @@ class CSwitcherButton : public CWnd {
   int noHover_ = 0;
   int hover_ = 0;
   bool inside_ = false;
-  std::wstring caption_;
+  std::wstring caption_, shown_;
 };
 
 class CMenuButton : public CWnd {

@@ -1,5 +1,6 @@
 #include "admin/shell/LeftView.h"
 
+#include <algorithm>
 #include <cwctype>
 
 #include "admin/shell/ChildFrame.h"
@@ -171,6 +172,19 @@ void CLeftView::FillTree() {
   }
   filling_ = false;
   m_selectedNode = 0;
+  if (frame_) frame_->FitNavigationPane();
+}
+
+int CLeftView::IdealWidth() {
+  int width = 0;
+  for (auto& n : nodes_) {
+    bool topTwo = n->parent < 0 || nodes_[size_t(n->parent)]->parent < 0;
+    if (topTwo && n->item) width = std::max(width, tree_.GetItemWidth(n->item));
+  }
+  // the form's margins around the tree
+  CRect pane = GetClientRect(), tree = GetItemRect(kTreeId);
+  int margins = pane.Width() > tree.Width() && tree.Width() > 0 ? pane.Width() - tree.Width() : 28;
+  return width + margins;
 }
 
 const NavigationNode* CLeftView::FindNode(int node) const {

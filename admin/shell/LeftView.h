@@ -56,6 +56,9 @@ class CLeftView : public CWnd {
   void OnSelChanged(HTREEITEM item);
   // Selects a node's item as the accepted selection, without switching the view.
   void SetSelection(int node);
+  // The width that shows every label of the top two levels whole (what the tree shows
+  // after filling).
+  int IdealWidth();
 
   CTreeCtrl& Tree() { return tree_; }
   const std::vector<std::unique_ptr<NavigationNode>>& Nodes() const { return nodes_; }

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <filesystem>
+
 #include "admin/shell/Branding.h"
 #include "admin/shell/ChildFrame.h"
 #include "admin/shell/LeftView.h"
@@ -263,13 +265,32 @@ void CMainFrame::OnLanguage() {
   if (EqualsNoCaseAZ(CurrentLanguage, L"english")) return;
 }
 
-void CMainFrame::OnHelpContents() { ShellOpen(ProgramFolder + L"help/help.pdf"); }
+namespace {
+constexpr int kHelpNotOpened = 62001, kLinkNotOpened = 62002;
+
+// Says what could not be opened, instead of leaving the command without a visible effect.
+void ReportNotOpened(int stringId, const std::wstring& what) {
+  std::wstring text = LoadStringRes(stringId);
+  ReplaceAll(text, L"%s", what);
+  AfxMessageBox(text, MB_OK | MB_ICONERROR);
+}
+void OpenLink(const std::wstring& url) {
+  if (!ShellOpen(url)) ReportNotOpened(kLinkNotOpened, url);
+}
+}  // namespace
+
+void CMainFrame::OnHelpContents() {
+  std::wstring path = ProgramFolder + L"help/help.pdf";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::path(path), ec) || !ShellOpen(path))
+    ReportNotOpened(kHelpNotOpened, path);
+}
 
 void CMainFrame::OnSupport() {
   std::wstring url = ReadLanguageValue(L"supporturl", L"");
   if (EqualsNoCaseAZ(url, L"_blank")) return;
   if (url.empty()) url = MakerSetting(L"SupportUrl");
-  ShellOpen(url);
+  OpenLink(url);
 }
 
 static void OfferVersion(int stringId, const std::wstring& version, const std::wstring& url) {
@@ -310,5 +331,5 @@ void CMainFrame::OnCheckVersion() {
   std::wstring url = ReadLanguageValue(L"lastversionurl", L"");
   if (EqualsNoCaseAZ(url, L"_blank")) return;
   if (url.empty()) url = MakerSetting(L"DownloadUrl");
-  ShellOpen(url);
+  OpenLink(url);
 }

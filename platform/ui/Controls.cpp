@@ -50,6 +50,7 @@ unsigned CharCode(const QKeyEvent* e) {
   return t.size() == 1 && !ctrl ? t[0].unicode() : 0;
 }
 }  // namespace
+int ToolkitKeyOf(unsigned vk) { return ToolkitKey(vk); }
 
 // ---- report list ---------------------------------------------------------------------------
 
@@ -903,6 +904,19 @@ void CTreeCtrl::SetItemImage(HTREEITEM item, int image) {
   QI(item)->setData(0, Qt::UserRole + 1, image);
   QI(item)->setIcon(0, StripIcon(t->property("strip").toInt(), image));
 }
+int CTreeCtrl::GetItemWidth(HTREEITEM item) const {
+  auto* t = TreeOf(owner_, id_);
+  if (!t || !item) return 0;
+  QTreeWidgetItem* it = QI(item);
+  int depth = t->rootIsDecorated() ? 1 : 0;
+  for (QTreeWidgetItem* p = it->parent(); p; p = p->parent()) ++depth;
+  QStyle* st = t->style();
+  int margin = st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+  int icon = it->icon(0).isNull() ? 0 : t->iconSize().width() + 2 * margin;
+  int text = t->fontMetrics().horizontalAdvance(it->text(0)) + 2 * margin;
+  int chrome = 2 * t->frameWidth() + st->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, t);
+  return t->indentation() * depth + icon + text + chrome + 4;
+}
 int CTreeCtrl::GetItemImage(HTREEITEM item) const {
   if (!item) return -1;
   QVariant v = QI(item)->data(0, Qt::UserRole + 1);
@@ -976,9 +990,53 @@ CWnd& CSplitterWnd::Pane(int row, int col) { return *panes_.at(size_t(rows_ > 1 
 static QSplitter* SplitterOf(CWnd::Impl* impl) {
   return impl->widget ? impl->widget->findChild<QSplitter*>() : nullptr;
 }
+namespace {
+// A pane size asked for before the splitter has its own size: the splitter shares out what it
+// has in proportion, so the size is given again once the splitter is large enough for it.
+class PendingPaneSize : public QObject {
+ public:
+  PendingPaneSize(QSplitter* s, std::function<void(int, int)> apply)
+      : QObject(s), apply_(std::move(apply)) {
+    s->installEventFilter(this);
+    QObject::connect(s, &QSplitter::splitterMoved, this, [this] { index = -1; });  // the user's
+  }
+  int index = 0, pixels = 0;
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* s = static_cast<QSplitter*>(o);
+    int room = s->orientation() == Qt::Horizontal ? s->width() : s->height();
+    bool placed = s->window()->isVisible() && s->isVisibleTo(s->window());
+    if ((e->type() == QEvent::Resize || e->type() == QEvent::Show) && placed && room > pixels) {
+      s->removeEventFilter(this);
+      setParent(nullptr);
+      deleteLater();
+      if (index >= 0) apply_(index, pixels);
+    }
+    return false;
+  }
+ private:
+  std::function<void(int, int)> apply_;
+};
+PendingPaneSize* PendingOf(QSplitter* s) {
+  for (QObject* c : s->children())
+    if (auto* p = dynamic_cast<PendingPaneSize*>(c)) return p;
+  return nullptr;
+}
+}  // namespace
+
 void CSplitterWnd::SetPaneSize(int index, int pixels) {
   QSplitter* s = SplitterOf(impl_.get());
   if (!s || index < 0 || index >= s->count()) return;
+  int room = s->orientation() == Qt::Horizontal ? s->width() : s->height();
+  PendingPaneSize* pending = PendingOf(s);
+  if (!s->isVisible() || room <= pixels) {
+    if (!pending)
+      pending = new PendingPaneSize(s, impl_->Guard([this](int i, int px) { SetPaneSize(i, px); }));
+    pending->index = index;
+    pending->pixels = pixels;
+  } else if (pending && pending->index == index) {
+    pending->index = -1;
+  }
   QList<int> sizes = s->sizes();
   int total = 0;
   for (int v : sizes) total += v;
@@ -996,9 +1054,45 @@ void CSplitterWnd::SetPaneSize(int index, int pixels) {
 int CSplitterWnd::GetPaneSize(int index) const {
   QSplitter* s = SplitterOf(impl_.get());
   if (!s || index < 0 || index >= s->count()) return 0;
+  if (PendingPaneSize* p = PendingOf(s); p && p->index == index) {
+    QSize least = s->widget(index) ? s->widget(index)->minimumSizeHint() : QSize();
+    return std::max(p->pixels, s->orientation() == Qt::Horizontal ? least.width() : least.height());
+  }
   return s->sizes().value(index);
 }
 
+void CSplitterWnd::OnBarMoved(std::function<void()> handler) {
+  QSplitter* s = SplitterOf(impl_.get());
+  if (!s) return;
+  QObject::disconnect(s, &QSplitter::splitterMoved, nullptr, nullptr);
+  QObject::connect(s, &QSplitter::splitterMoved, impl_->Guard([h = std::move(handler)](int, int) {
+    if (h) h();
+  }));
+}
+void CSplitterWnd::DragBar(int index, int pixels) {
+  QSplitter* s = SplitterOf(impl_.get());
+  if (!s || index < 0 || index + 1 >= s->count()) return;
+  QWidget* top = s->window();
+  if (!top->isVisible()) top->show();  // the bar needs its place on the screen
+  for (int pass = 0; pass < 3; ++pass) QApplication::sendPostedEvents();  // pending shows, layouts
+  QSplitterHandle* h = s->handle(index + 1);
+  if (!h || !h->isEnabled()) return;
+  bool across = s->orientation() == Qt::Horizontal;
+  QPoint grip(h->width() / 2, h->height() / 2);
+  int start = across ? h->x() : h->y();
+  int target = 0;
+  for (int i = 0; i < index; ++i) target += s->sizes().value(i) + s->handleWidth();
+  target += pixels;
+  QPoint to = grip + (across ? QPoint(target - start, 0) : QPoint(0, target - start));
+  auto send = [h](QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(local), QPointF(h->mapToGlobal(local)),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(h, &e);
+  };
+  send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+  send(QEvent::MouseMove, to, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
 void CSplitterWnd::SetFixedPane(int index, int pixels) {
   QSplitter* s = SplitterOf(impl_.get());
   if (!s || index < 0 || index >= s->count()) return;

@@ -148,6 +148,9 @@ class CTreeCtrl {
   void SetImageStrip(int stripId);
   void SetItemImage(HTREEITEM item, int image);
   int GetItemImage(HTREEITEM item) const;
+  // The width the control needs to show the item's text whole at its depth: indentation,
+  // icon, text, the frame and a vertical scroll bar.
+  int GetItemWidth(HTREEITEM item) const;
 
   void OnSelChanged(std::function<void(HTREEITEM item)> handler);
   void OnDblClick(std::function<void(HTREEITEM item)> handler);
@@ -200,6 +203,11 @@ class CSplitterWnd : public CWnd {
   int GetPaneSize(int index) const;
   // Gives a pane a fixed size and takes away the bar beside it (it cannot be dragged).
   void SetFixedPane(int index, int pixels);
+  // Runs after the user dragged a bar to a new place (not after SetPaneSize).
+  void OnBarMoved(std::function<void()> handler);
+  // What the user's drag of the bar after pane index does, to give that pane pixels (tests);
+  // a bar that cannot be dragged stays where it is.
+  void DragBar(int index, int pixels);
  private:
   std::vector<std::unique_ptr<CWnd>> panes_;
   int rows_ = 0, cols_ = 0;

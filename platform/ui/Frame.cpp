@@ -493,6 +493,7 @@ static QMdiArea* AreaOf(CFrameWnd* f) {
   a->setBackground(QColor(0xe9, 0xec, 0xf0));
   a->setViewMode(QMdiArea::SubWindowView);
   w->setCentralWidget(a);
+  a->show();  // at once, so the layout gives the area its size before the first child is placed
   return a;
 }
 
@@ -515,6 +516,13 @@ void CMDIFrameWnd::MDICascade() {
 }
 void CMDIFrameWnd::MDITile() {
   if (auto* a = AreaOf(this)) a->tileSubWindows();
+}
+CRect CMDIFrameWnd::GetMDIClientRect() const {
+  auto* a = AreaOf(const_cast<CMDIFrameWnd*>(this));
+  if (!a) return {};
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QSize s = a->contentsRect().size();
+  return {0, 0, s.width(), s.height()};
 }
 bool CMDIFrameWnd::DispatchCommand(int id) {
   // the active child sees a command first, then the frame, then the application
@@ -552,6 +560,22 @@ class SubWindow : public QMdiSubWindow {
   CMDIChildWnd* owner_;
 };
 }  // namespace
+
+// New children cascade: each one a title bar lower and further right than the one before,
+// all of them wholly inside the client area, so no title bar hides another.
+static void PlaceNewChild(QMdiArea* area, QMdiSubWindow* sub, int index) {
+  // the area's size now, even while the frame is hidden or its layout still pending
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  if (QLayout* l = area->window()->layout()) l->activate();
+  QSize room = area->contentsRect().size();  // the viewport follows only once shown
+  if (room.width() < 320 || room.height() < 240) room = QSize(1000, 600);
+  int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) + 4;
+  QSize size(room.width() * 3 / 4, room.height() * 3 / 4);
+  int places = std::max(1, std::min((room.width() - size.width()) / step,
+                                   (room.height() - size.height()) / step) + 1);
+  int k = index % places;
+  sub->setGeometry(k * step, k * step, size.width(), size.height());
+}
 
 CMDIChildWnd::CMDIChildWnd() = default;
 CMDIChildWnd::~CMDIChildWnd() {
@@ -593,9 +617,8 @@ bool CMDIChildWnd::Create(CMDIFrameWnd* frame, int menuId, const std::wstring& t
     if (w && w == sub_ && frame_) frame_->SetActiveChild(this);
   }));
   frame->AddChild(this);
-  sub->resize(area->size().isValid() && area->width() > 200 ? area->size() * 0.9 : QSize(760, 520));
-  if (frame->GetChildren().empty()) sub->showMaximized();
-  else sub->show();
+  PlaceNewChild(area, sub, int(frame->GetChildren().size()) - 1);
+  sub->show();
   frame->MDIActivate(this);
   return true;
 }
@@ -603,6 +626,12 @@ void CMDIChildWnd::MDIActivate() {
   if (frame_) frame_->MDIActivate(this);
 }
 void CMDIChildWnd::AdoptByFrame() { adopted_ = true; }
+CRect CMDIChildWnd::GetFrameRect() const {
+  auto* sub = static_cast<QMdiSubWindow*>(sub_);
+  if (!sub) return {};
+  QRect g = sub->geometry();
+  return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
 bool CMDIChildWnd::IsChildMinimized() const {
   auto* sub = static_cast<QMdiSubWindow*>(sub_);
   return sub && sub->isMinimized();

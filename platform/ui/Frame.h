@@ -78,6 +78,8 @@ class CMDIFrameWnd : public CFrameWnd {
   void MDIActivate(CMDIChildWnd* child);
   void MDICascade();
   void MDITile();
+  // The client area in which the children lie (0, 0, width, height).
+  CRect GetMDIClientRect() const;
   // Called when the active child changes (null when the last one closed).
   virtual void OnChildActivated(CMDIChildWnd* child) {}
   bool DispatchCommand(int id) override;
@@ -99,6 +101,8 @@ class CMDIChildWnd : public CWnd {
   CMDIFrameWnd* GetMDIFrame() const { return frame_; }
   int GetMenuId() const { return menuId_; }
   void MDIActivate();
+  // The child's window with its title bar, in the frame's client-area coordinates.
+  CRect GetFrameRect() const;
   bool IsChildMinimized() const;
   void RestoreChild();
   // Asks OnClose and, when it agrees, destroys the child. The frame deletes children it

@@ -57,8 +57,9 @@ void CDC::DrawText(int x, int y, int w, int h, const std::wstring& text, unsigne
   if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
   impl_->painter->setPen(impl_->textColour);
   QString t = Q(text);
-  if (format & DT_END_ELLIPSIS)
-    t = QFontMetrics(impl_->painter->font()).elidedText(t, Qt::ElideRight, std::max(0, w));
+  if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS))
+    t = QFontMetrics(impl_->painter->font())
+            .elidedText(t, (format & DT_PATH_ELLIPSIS) ? Qt::ElideMiddle : Qt::ElideRight, std::max(0, w));
   impl_->painter->drawText(QRect(x, y, w, h), flags, t);
 }
 int CDC::GetTextWidth(const std::wstring& text) const {
@@ -174,8 +175,9 @@ COLORREF GetSysColor(int index) {
   }
   return RGB(c.red(), c.green(), c.blue());
 }
-std::wstring CDC::ElideText(const std::wstring& text, int width) const {
-  return W(QFontMetrics(impl_->painter->font()).elidedText(Q(text), Qt::ElideRight, std::max(0, width)));
+std::wstring CDC::ElideText(const std::wstring& text, int width, unsigned format) const {
+  Qt::TextElideMode mode = (format & DT_PATH_ELLIPSIS) ? Qt::ElideMiddle : Qt::ElideRight;
+  return W(QFontMetrics(impl_->painter->font()).elidedText(Q(text), mode, std::max(0, width)));
 }
 
 void PictureLabel::paintEvent(QPaintEvent* e) {
@@ -737,6 +739,27 @@ void CWnd::TypeItemChar(int id, wchar_t ch) {
   QApplication::sendEvent(w, &release);
 }
 
+int ToolkitKeyOf(unsigned vk);  // Controls.cpp
+void CWnd::PressItemKey(int id, unsigned vk) {
+  QPointer<QWidget> w = impl_->Item(id);
+  if (!w) return;
+  QWidget* top = w->window();
+  if (!top->isVisible()) top->show();
+  if (QApplication::activeWindow() != top) QApplication::setActiveWindow(top);
+  w->setFocus(Qt::OtherFocusReason);
+  int key = ToolkitKeyOf(vk);
+  QString text = key == Qt::Key_Escape ? QString(QChar(char16_t(27))) : key == Qt::Key_Return ? QString("\r") : QString();
+  // as the toolkit delivers a key: first offered as a shortcut override, then pressed
+  QKeyEvent over(QEvent::ShortcutOverride, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &over);
+  if (!w) return;
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &press);
+  if (!w) return;
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &release);
+}
+
 void CWnd::TypeItemText(int id, const std::wstring& text) {
   QWidget* w = impl_->Item(id);
   if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -878,6 +901,8 @@ static bool Stretches(const CtlDef& c) {
 }
 
 namespace {
+// Between the controls of one row and between the buttons of a button row.
+constexpr int kRowSpacing = 6;
 struct Builder {
   CWnd::Impl* impl;
   CWnd* owner;
@@ -1127,6 +1152,7 @@ struct Builder {
       checkGrid = nullptr;
       if ((c.hints & kSameRow) && lastRow) {
         QWidget* w = Make(c, parent);
+        lastRow->setSpacing(kRowSpacing);  // the grid's two spacings leave nested rows at none
         if (w) lastRow->insertWidget(lastRow->count() - (HasTrailingStretch(lastRow) ? 1 : 0), w);
         ++i;
         continue;
@@ -1146,6 +1172,7 @@ struct Builder {
       }
       if (IsButton(c.kind)) {
         auto* box = new QHBoxLayout;
+        box->setSpacing(kRowSpacing);
         size_t j = i;
         bool dialogButtons = false;
         while (j < cs.size() && IsButton(cs[j].kind)) {

@@ -35,8 +35,10 @@ struct CRect {
   bool PtInRect(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 
+// DT_PATH_ELLIPSIS cuts text that does not fit in its middle, keeping both ends.
 enum : unsigned { DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4,
-                  DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20, DT_END_ELLIPSIS = 0x8000 };
+                  DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20, DT_PATH_ELLIPSIS = 0x4000,
+                  DT_END_ELLIPSIS = 0x8000 };
 
 // Painting on a window, a control or an image.
 class CDC {
@@ -67,8 +69,9 @@ class CDC {
   void DrawStdIcon(StdIcon icon, int x, int y, int size);
   // 3-D edges: raised (light top-left, dark bottom-right) or sunken, the pen's width 1.
   void Draw3dRect(int x, int y, int w, int h, COLORREF topLeft, COLORREF bottomRight);
-  // Text that does not fit into width ends in "..." (what DT_END_ELLIPSIS draws).
-  std::wstring ElideText(const std::wstring& text, int width) const;
+  // Text that does not fit into width ends in "..." (what DT_END_ELLIPSIS draws), or with
+  // DT_PATH_ELLIPSIS has it in the middle.
+  std::wstring ElideText(const std::wstring& text, int width, unsigned format = DT_END_ELLIPSIS) const;
  private:
   Impl* impl_;
 };
@@ -189,6 +192,9 @@ class CWnd {
   // that is pasted or set by the program is not filtered).
   void SetItemCharFilter(int id, std::function<bool(wchar_t)> refuse);
   void TypeItemChar(int id, wchar_t ch);  // one key press through the toolkit
+  // A key (virtual-key code: 0x1B Escape, 0x0D Return ...) pressed while the control has the
+  // focus; what the control leaves goes on to its window, as typed keys do.
+  void PressItemKey(int id, unsigned virtualKey);
   void ClickLink(int id);                     // the control's first link
 
   // ---- timers (a test scope fires them itself)

@@ -7,6 +7,7 @@
 #include "admin/shell/ChildFrame.h"
 #include "admin/shell/DocSelector.h"
 #include "admin/shell/LeftView.h"
+#include "admin/shell/ListColumnPersist.h"
 #include "admin/shell/Login.h"
 #include "admin/shell/MainFrame.h"
 #include "shared/codec/SharedSettings.h"
@@ -18,7 +19,7 @@ namespace {
 
 struct Calls {
   int refresh = 0, apply = 0;
-  bool refreshResult = true;
+  bool refreshResult = true, applyResult = false;
 };
 
 // Views standing in for the real ones of nodes 2, 3 (settings) and 43 (auto).
@@ -36,7 +37,16 @@ struct SettingsView : CFormView {
     EnableItem(1031, false);
     return calls.refreshResult;
   }
-  bool Apply() { ++calls.apply; return false; }  // a failing save must not keep the user
+  bool Apply() {
+    ++calls.apply;
+    if (!calls.applyResult) {
+      AfxMessageBox(61451, MB_OK | MB_ICONERROR);  // what a view says when its save fails
+      return false;
+    }
+    EnableItem(1016, false);
+    EnableItem(1031, false);
+    return true;
+  }
 };
 struct AutoView : CFormView {
   static inline Calls calls;
@@ -173,6 +183,57 @@ TEST_F(ShellChildFrame, ShowNodeSetsCaptionAndSwitchingRefreshes) {
   EXPECT_EQ(f->GetLeftView().SelectedNode(), 0);
 }
 
+TEST_F(ShellChildFrame, NavigationPaneFitsItsLabelsAndKeepsTheUsersWidth) {
+  main->SetWindowSize(1400, 900);
+  main->ShowWindow(true);
+  CChildFrame* f = Open(L"mail.example.org");
+  CLeftView& v = f->GetLeftView();
+  int widest = 0;
+  std::wstring widestLabel;
+  for (auto& n : v.Nodes()) {
+    if (n->parent >= 0 && v.Nodes()[size_t(n->parent)]->parent >= 0) continue;
+    int w = v.Tree().GetItemWidth(n->item);
+    if (w > widest) widest = w, widestLabel = n->caption;
+  }
+  EXPECT_GT(v.Tree().GetItemWidth(v.FindNode(36)->item), v.Tree().GetItemWidth(v.FindNode(0)->item))
+      << "a longer label a level deeper needs more";
+  EXPECT_EQ(f->NavigationPaneWidth(), v.IdealWidth()) << widestLabel;
+  EXPECT_GT(v.IdealWidth(), widest) << "the form's margins come on top of the tree's width";
+
+  // the user drags the bar: the width is kept, and the next frame starts with it
+  f->TreeSplitter().DragBar(0, 321);
+  EXPECT_EQ(f->NavigationPaneWidth(), 321);
+  EXPECT_EQ(PersistViewConfigWinApp(kNavPaneSection).GetInt(kNavPaneWidthValue, 0), 321);
+  CChildFrame* g = Open(L"backup.example.org");
+  EXPECT_EQ(g->NavigationPaneWidth(), 321);
+  g->TreeSplitter().SetPaneSize(0, 250);  // the program's own sizing is not the user's
+  EXPECT_EQ(PersistViewConfigWinApp(kNavPaneSection).GetInt(kNavPaneWidthValue, 0), 321);
+}
+
+TEST_F(ShellChildFrame, NewFramesCascadeInsideTheClientArea) {
+  main->SetWindowSize(1000, 700);
+  main->ShowWindow(true);
+  std::vector<CChildFrame*> frames;
+  for (int i = 0; i < 8; ++i) frames.push_back(Open(L"host" + std::to_wstring(i) + L".example"));
+  CRect area = main->GetMDIClientRect();
+  ASSERT_GT(area.Width(), 600);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    CRect r = frames[i]->GetFrameRect();
+    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= area.right && r.bottom <= area.bottom)
+        << "frame " << i << " at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom
+        << " in " << area.Width() << "x" << area.Height();
+    if (i == 0) continue;
+    CRect before = frames[i - 1]->GetFrameRect();
+    if (r.top > before.top) {
+      EXPECT_GT(r.left, before.left) << i;
+      EXPECT_GE(r.top - before.top, 20) << "the title bar above stays in view: " << i;
+    } else {
+      EXPECT_EQ(r.top, 0) << "a full cascade starts again at the top: " << i;
+    }
+  }
+  EXPECT_GT(frames[1]->GetFrameRect().top, frames[0]->GetFrameRect().top);
+}
+
 TEST_F(ShellChildFrame, NoHostRefreshesNothing) {
   CChildFrame* f = Open(L"");
   f->SelectNode(2);
@@ -211,10 +272,29 @@ TEST_F(ShellChildFrame, LeavingAModifiedSettingsViewAsks) {
 
   f->SelectNode(3);  // refreshed: Apply is gray again
   settings->EnableItem(1016, true);
+  settings->SetDlgItemText(1001, L"edited");
+  int refreshes = SettingsView::calls.refresh;
+  ui.ClearBoxes();
   ui.AnswerNext(IDYES);
   f->SelectNode(2);
   EXPECT_EQ(SettingsView::calls.apply, 1);
-  EXPECT_EQ(f->CurrentNode(), 2) << "a failed save still switches";
+  ASSERT_EQ(ui.Boxes().size(), 2u);
+  EXPECT_EQ(ui.Boxes()[1].stringId, 61451) << "the view's own failure message";
+  EXPECT_EQ(f->CurrentNode(), 3) << "a failed save keeps the user on the view";
+  EXPECT_EQ(f->GetLeftView().SelectedNode(), 3);
+  EXPECT_EQ(f->GetLeftView().Tree().GetSelectedItem(), f->GetLeftView().FindNode(3)->item)
+      << "the tree goes back to the view's node";
+  EXPECT_EQ(f->ViewSplitter().ShownView(1, 0), f->ViewId(3));
+  EXPECT_TRUE(IsViewModified(settings));
+  EXPECT_EQ(settings->GetDlgItemText(1001), L"edited") << "the edits are still there";
+  EXPECT_EQ(SettingsView::calls.refresh, refreshes) << "nothing reloaded over the edits";
+
+  SettingsView::calls.applyResult = true;
+  ui.AnswerNext(IDYES);
+  f->SelectNode(2);
+  EXPECT_EQ(SettingsView::calls.apply, 2);
+  EXPECT_EQ(f->CurrentNode(), 2) << "a successful save switches";
+  EXPECT_FALSE(IsViewModified(settings));
 }
 
 TEST_F(ShellChildFrame, PageHelpersMarkTheView) {
@@ -337,6 +417,36 @@ TEST_F(ShellChildFrame, SelectorGeometry) {
     }
     for (auto& f : frames) f->SendClose();
   }
+}
+
+TEST_F(ShellChildFrame, SelectorTitlesWholeOrCutInTheMiddle) {
+  const std::wstring fits = L"admin@mail:6000";
+  const std::wstring tooLong = L"postmaster@mail.a-rather-long-host-name.example.org:6000";
+  CWnd host;
+  ASSERT_TRUE(host.CreatePopup(800, 26, nullptr));
+  CDocSelector bar;
+  ASSERT_TRUE(bar.CreateIn(&host, 800));
+  std::vector<std::unique_ptr<CChildFrame>> frames;
+  for (const std::wstring& title : {fits, tooLong}) {
+    frames.push_back(std::make_unique<CChildFrame>());
+    ASSERT_TRUE(frames.back()->Create(main.get(), 129));
+    frames.back()->SetWindowText(title);
+    ASSERT_EQ(bar.AddFrameButton(frames.back().get(), 129), 1);
+  }
+  for (int i = 0; i < 2; ++i)  // painting decides what is shown
+    ASSERT_TRUE(bar.Button(i).SaveImage((dir_ / ("button" + std::to_string(i) + ".png")).wstring()));
+  EXPECT_EQ(bar.Button(0).ShownCaption(), fits) << "a title that fits is shown whole";
+  const std::wstring& cut = bar.Button(1).ShownCaption();
+  size_t dots = cut.find(L'\u2026');
+  ASSERT_NE(dots, std::wstring::npos) << "cut: " << cut.size();
+  EXPECT_GT(dots, 4u) << "the start is kept";
+  EXPECT_GT(cut.size() - dots, 6u) << "the end is kept";
+  EXPECT_TRUE(tooLong.starts_with(cut.substr(0, dots)));
+  EXPECT_TRUE(tooLong.ends_with(cut.substr(dots + 1)));
+  EXPECT_TRUE(cut.ends_with(L":6000")) << "the port stays readable";
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(bar.Button(i).GetToolTip(), i ? tooLong : fits) << "the tooltip holds the whole title";
+  for (auto& f : frames) f->SendClose();
 }
 
 TEST_F(ShellChildFrame, SelectorFollowsActivationAndRemoval) {

@@ -112,7 +112,10 @@ TEST_F(ShellFrame, SupportHelpAndLanguage) {
   frame.SendCommand(32786);
   WriteConfig("[english]\nsupporturl=https://help.acme.example/\n");
   frame.SendCommand(32786);
+  std::filesystem::create_directories(dir_ / "help");
+  std::ofstream(dir_ / "help" / "help.pdf") << "%PDF-1.4\n";
   frame.SendCommand(57670);
+  EXPECT_TRUE(ui.Boxes().empty());
   EXPECT_EQ(ui.opened, (std::vector<std::wstring>{MakerSetting(L"SupportUrl"),
                                                   L"https://help.acme.example/",
                                                   ProgramFolder + L"help/help.pdf"}));
@@ -120,6 +123,40 @@ TEST_F(ShellFrame, SupportHelpAndLanguage) {
   WriteAdminValue(L"Language", L"English");
   EXPECT_TRUE(frame.QueryCommandState(32780).Checked());
   EXPECT_FALSE(frame.QueryCommandState(32772).Enabled());
+}
+
+TEST_F(ShellFrame, WhatCannotBeOpenedIsSaid) {
+  const std::wstring help = ProgramFolder + L"help/help.pdf";
+  frame.SendCommand(57670);
+  ASSERT_EQ(ui.Boxes().size(), 1u) << "no help file";
+  EXPECT_EQ(ui.Boxes()[0].text, L"The help file could not be opened:\n" + help);
+  EXPECT_EQ(ui.Boxes()[0].icon(), unsigned(MB_ICONERROR));
+  EXPECT_TRUE(ui.opened.empty()) << "a missing file is not handed to the shell";
+
+  std::filesystem::create_directories(dir_ / "help");
+  std::ofstream(dir_ / "help" / "help.pdf") << "%PDF-1.4\n";
+  ui.openSucceeds = false;  // no program for the file or the link
+  struct Case {
+    int command;
+    std::wstring text;
+  };
+  WriteConfig("[english]\nsupporturl=https://help.acme.example/\n");
+  Answer("");  // no version reply: the download page is opened directly
+  for (const Case& c : {Case{57670, L"The help file could not be opened:\n" + help},
+                        Case{32786, L"No program could open this address:\nhttps://help.acme.example/"},
+                        Case{32787, L"No program could open this address:\n" + MakerSetting(L"DownloadUrl")}}) {
+    ui.ClearBoxes();
+    frame.SendCommand(c.command);
+    ASSERT_EQ(ui.Boxes().size(), 1u) << c.command;
+    EXPECT_EQ(ui.Boxes()[0].text, c.text) << c.command;
+    EXPECT_EQ(ui.Boxes()[0].caption, OemBranding.systemName) << c.command;
+  }
+  EXPECT_EQ(ui.opened.size(), 3u);
+
+  ui.openSucceeds = true;
+  ui.ClearBoxes();
+  frame.SendCommand(32786);
+  EXPECT_TRUE(ui.Boxes().empty()) << "opened: nothing to say";
 }
 
 TEST_F(ShellFrame, BusyAnimationPlaysAroundARequest) {

@@ -266,3 +266,13 @@ TEST_F(WizardStartup, RightClickOpensTheSystemMenuAndKeysAreLowerCased) {
   EXPECT_EQ(static_cast<QLineEdit*>(d.GetImpl()->Item(IDC_PASSWORD))->maxLength(), 32);
   EXPECT_EQ(static_cast<QLineEdit*>(d.GetImpl()->Item(IDC_DOMAIN))->maxLength(), 64);
 }
+
+TEST_F(WizardStartup, EscapeClosesFromTheEditsAndFromTheResultPane) {
+  for (int id : {int(IDC_MAILBOX), int(IDC_PASSWORD), int(IDC_RESULT)}) {
+    CInitializersDlg& d = OpenDialog();
+    d.SetDlgItemText(IDC_RESULT, L"Initializtion finish.\r\n");
+    d.PressItemKey(id, 0x1B);
+    EXPECT_TRUE(d.IsEnded()) << "Escape in control " << id;
+    EXPECT_EQ(d.Result(), int(IDCANCEL)) << id;
+  }
+}
