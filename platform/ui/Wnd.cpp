@@ -996,7 +996,9 @@ struct Builder {
         auto* b = new QPushButton(text, parent);
         b->setAutoDefault(false);
         if (c.kind == Ctl::DefButton || id == IDOK) b->setDefault(true);
-        b->setMinimumWidth(std::max(Chars(10), fm.horizontalAdvance(text) + 24));
+        // never below what the style needs, or a squeezed row clips the caption
+        b->setMinimumWidth(std::max({Chars(10), fm.horizontalAdvance(text) + 24,
+                                     b->minimumSizeHint().width()}));
         if (c.width) b->setMinimumWidth(Chars(c.width));
         QObject::connect(b, &QAbstractButton::clicked, guard([im, ow, id](bool) {
           ow->DispatchCommand(id);
