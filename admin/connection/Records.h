@@ -14,6 +14,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -647,3 +648,31 @@ void ReadRecord(R& rec, const FieldTable<R>& table, const Children& children) {
 
 // True when a and b differ with the letters A to Z compared without case.
 bool DiffersIgnoringCase(const std::wstring& a, const std::wstring& b);
+
+// ---------------------------------------------------------------------------
+// The list reader every list request uses.
+// ---------------------------------------------------------------------------
+
+// Reads a list reply into out (emptied first): one record per "item" of the
+// list element, each started clear and read through fields. finish, when
+// given, completes each record before it is kept; it takes the record, or the
+// record and its item. Without the list element the outcome is kListMalformed
+// when listRequired, else kListRead with no records.
+template <class R, class Finish = std::nullptr_t>
+ListOutcome ReadRecordList(std::string reply, const char* listElement, std::string& result,
+                           std::vector<R>& out, const FieldTable<R>& fields,
+                           bool listRequired = true, Finish finish = nullptr) {
+  out.clear();
+  std::size_t count = 0;
+  return ReadListForm(
+      std::move(reply), listElement, result,
+      [&](const ItemChildren& item) {
+        if (out.empty() && count) out.reserve(count);
+        R rec;
+        ReadRecord(rec, fields, item);
+        if constexpr (std::is_invocable_v<Finish&, R&, const ItemChildren&>) finish(rec, item);
+        else if constexpr (std::is_invocable_v<Finish&, R&>) finish(rec);
+        out.push_back(std::move(rec));
+      },
+      listRequired, &count);
+}
