@@ -6,6 +6,7 @@
 #include "admin/connection/DomainRequests.h"
 #include "admin/connection/GroupRequests.h"
 #include "admin/connection/MailboxRequests.h"
+#include "admin/domains/DomainArea.h"
 #include "admin/domains/DomainPages.h"
 #include "admin/domains/DomainView.h"
 #include "admin/resources/AdminResources.h"
@@ -115,12 +116,12 @@ protected:
         setenv("VELMORA_LOCK_DIR", (*folder + "/lock").c_str(), 1);
         setenv("VELMORA_RUNTIME_DIR", (*folder + "/run").c_str(), 1);
         RegisterAdminResources();
+        RegisterDomainArea();
         ProgramFolder = Utf8ToWide(*folder + "/");
         CreateRegKey(kAdminKey);
         LoadOemBranding();
         InstallShellHooks();
         SetCertificatePinStore(&pins);
-        RegisterDomainNodeViews();
         CDomainView::SortState() = {};
         mainFrame = std::make_unique<CMainFrame>();
         ASSERT_TRUE(mainFrame->LoadFrame(kFrameResource));
