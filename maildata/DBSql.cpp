@@ -443,12 +443,26 @@ bool SelectDbBackendByName(const std::string& dbtype, int wal, const DbServerPar
   return true;
 }
 
+namespace {
+std::mutex gWrapperLock;
+DbBackendWrapper gWrapper;
+}  // namespace
+
+DbBackendWrapper SetDbBackendWrapper(DbBackendWrapper wrapper) {
+  std::lock_guard<std::mutex> g(gWrapperLock);
+  std::swap(gWrapper, wrapper);
+  return wrapper;
+}
+
 CDBSql* CreateDbBackend(int type) {
   if (type == -1) type = gSelectedType.load();
+  CDBSql* db = nullptr;
   switch (type) {
-    case kDbMysql: return new (std::nothrow) CDBMysql();
-    case kDbPgsql: return new (std::nothrow) CDBPgsql();
-    case kDbOdbc: return new (std::nothrow) CDBOdbc();
-    default: return new (std::nothrow) CDBSqlite();
+    case kDbMysql: db = new (std::nothrow) CDBMysql(); break;
+    case kDbPgsql: db = new (std::nothrow) CDBPgsql(); break;
+    case kDbOdbc: db = new (std::nothrow) CDBOdbc(); break;
+    default: db = new (std::nothrow) CDBSqlite(); break;
   }
+  std::lock_guard<std::mutex> g(gWrapperLock);
+  return db && gWrapper ? gWrapper(db) : db;
 }

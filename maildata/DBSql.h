@@ -149,11 +149,11 @@ class CDBSql {
   virtual bool CreateIndex(const char* table, const char* index, const IndexDef& def) = 0;
   // Server back ends: the configured table prefix; SQLite: "".
   virtual std::string TablePrefix() { return {}; }
+  // Index name used by EnsureSchema (PostgreSQL and ODBC add the suffix for stem tables).
+  virtual std::string SchemaIndexName(const IndexDef& def);
 
  protected:
   explicit CDBSql(int t) : type(t) {}
-  // Index name used by EnsureSchema (PostgreSQL and ODBC add the suffix for stem tables).
-  virtual std::string SchemaIndexName(const IndexDef& def);
   // Server table name rule: prefix + server name (+ suffix for stems ending in "_").
   void ServerTableName(std::string& out, int tableId, bool quoted, char quote);
 
@@ -166,6 +166,11 @@ class CDBSql {
 // Factory: -1 = the selected process-wide type; 1 MySQL, 2 PostgreSQL, 3 ODBC, anything else
 // SQLite. Unopened; the caller owns it. Null only when no memory is left.
 CDBSql* CreateDbBackend(int type);
+// A test seam: when set, every back end the factory makes is handed to the wrapper, which
+// returns what the caller gets (and owns), e.g. a back end that fails a chosen statement.
+// Returns the previous wrapper; an empty one ends the wrapping.
+using DbBackendWrapper = std::function<CDBSql*(CDBSql*)>;
+DbBackendWrapper SetDbBackendWrapper(DbBackendWrapper wrapper);
 
 // Process-wide selection and settings.
 bool SelectDbBackendByName(const std::string& dbtype, int wal, const DbServerParams& mysqlin,

@@ -328,6 +328,24 @@ bool EnsureStoreSchemaNow(CDBSql& db, int mainTableId) {
   return db.EnsureSchema(tables.data(), indexes.data());
 }
 
+// Every table and index of the main table's group is there: only then is the schema
+// remembered, so that an open broken off half-way is completed by the next one.
+bool StoreSchemaComplete(CDBSql& db, int mainTableId) {
+  for (const TableDef* t = kTables; t->tableId != -1; ++t) {
+    if (!SameGroup(mainTableId, t->tableId)) continue;
+    std::string name;
+    db.TableName(name, t->tableId, false);
+    if (!name.empty() && !db.TableExists(name.c_str())) return false;
+  }
+  for (const IndexDef* i = kIndexes; i->name; ++i) {
+    if (!SameGroup(mainTableId, i->tableId)) continue;
+    std::string table;
+    db.TableName(table, i->tableId, false);
+    if (!table.empty() && !db.IndexExists(table.c_str(), db.SchemaIndexName(*i).c_str())) return false;
+  }
+  return true;
+}
+
 bool EnsureStoreSchema(CDBSql& db, int mainTableId) {
   if (!db.IsOpen()) return false;
   const TableInfo* info = LookupTable(mainTableId);
@@ -348,7 +366,7 @@ bool EnsureStoreSchema(CDBSql& db, int mainTableId) {
   // A SQLite file can be replaced under us: its main table is checked again (one query).
   if (known && (db.GetType() != kDbSqlite || db.TableExists(mainName.c_str()))) return true;
   EnsureStoreSchemaNow(db, mainTableId);
-  if (db.TableExists(mainName.c_str())) {
+  if (StoreSchemaComplete(db, mainTableId)) {
     std::lock_guard<std::mutex> g(gEnsuredLock);
     gEnsured.insert(key);
   }

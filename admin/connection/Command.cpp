@@ -218,35 +218,35 @@ int RefusalErrorCode(const std::string& reply, int fallback) {
     return ReadDecimal32(data);
 }
 
-int ErrorCodeForm(const std::string& reply, int noResult) {
+ErrorCodeOutcome ErrorCodeForm(const std::string& reply, int noResult) {
     std::string ignored;
     switch (CheckRequestReply(reply, ignored)) {
-        case ReplyState::Success: return 0;
-        case ReplyState::Refused: return RefusalErrorCode(reply, 1);
+        case ReplyState::Success: return ErrorCodeOutcome::kSuccess;
+        case ReplyState::Refused: return RefusalErrorCode(reply, ErrorCodeOutcome::kFailure);
         case ReplyState::NoResult: return noResult;
         case ReplyState::NoReply:
         case ReplyState::Unusable: break;
     }
-    return 1;
+    return ErrorCodeOutcome::kFailure;
 }
 
-int PassFailForm(const std::string& reply) {
+PassFailOutcome PassFailForm(const std::string& reply) {
     std::string ignored;
-    return CheckRequestReply(reply, ignored) == ReplyState::Success ? 0 : 1;
+    return CheckRequestReply(reply, ignored) == ReplyState::Success ? kPassed : kFailed;
 }
 
-int TextForm(const std::string& reply, std::string& result) {
+TextOutcome TextForm(const std::string& reply, std::string& result) {
     switch (CheckRequestReply(reply, result)) {
-        case ReplyState::Success: return 0;
-        case ReplyState::Refused: return 2;
-        case ReplyState::NoReply: return 3;
+        case ReplyState::Success: return kTextSuccess;
+        case ReplyState::Refused: return kTextRefused;
+        case ReplyState::NoReply: return kTextNoReply;
         case ReplyState::NoResult:
         case ReplyState::Unusable: break;
     }
-    return 1;
+    return kTextUnusable;
 }
 
-int ReadListForm(std::string reply, const char* listElement, std::string& result,
+ListOutcome ReadListForm(std::string reply, const char* listElement, std::string& result,
                  const std::function<void(const ItemChildren&)>& onItem, bool listRequired,
                  std::size_t* count) {
     if (count) *count = 0;

@@ -2,6 +2,8 @@
 // of request functions and the receive time-outs.
 #pragma once
 
+#include "admin/connection/Outcomes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -78,21 +80,14 @@ ReplyState CheckRequestReply(const std::string& reply, std::string& resultText);
 // The refusal's "errorcode" as a signed decimal; fallback when there is none.
 int RefusalErrorCode(const std::string& reply, int fallback);
 
-// Outcome forms of request functions.
-enum : int {
-    kListRead = 0,
-    kListMalformed = 1,
-    kListRefused = 2,
-    kListNoReply = 3,
-};
+// Outcome forms of request functions (Outcomes.h).
 // Error-code form: 0 success; a refusal gives its errorcode or 1; a well-formed
 // reply without "result" gives noResult; no reply or an unusable one gives 1.
-int ErrorCodeForm(const std::string& reply, int noResult = 1);
-// Pass-fail form: 0 success, 1 anything else.
-int PassFailForm(const std::string& reply);
-// Text form: 0 success, 1 no "result" or an unusable reply, 2 refused (text in
-// result), 3 no reply.
-int TextForm(const std::string& reply, std::string& result);
+ErrorCodeOutcome ErrorCodeForm(const std::string& reply, int noResult = ErrorCodeOutcome::kFailure);
+// Pass-fail form: kPassed only for success.
+PassFailOutcome PassFailForm(const std::string& reply);
+// Text form; the refusal's text goes to result.
+TextOutcome TextForm(const std::string& reply, std::string& result);
 
 // One element's children in order: tag name and UTF-8 data (for "info" replies).
 using ReplyItem = std::vector<std::pair<std::string, std::string>>;
@@ -103,12 +98,12 @@ using ItemChildren = std::vector<std::pair<std::string_view, std::string_view>>;
 // No "count" ever reserves more than this many entries.
 constexpr size_t kMaxReservedItems = 65536;
 
-// Reads a list reply: 0 read, 1 unusable or (when listRequired) without the
-// list element, 2 refused (text in result), 3 no reply. A reply without
+// Reads a list reply: unusable or (when listRequired) without the list element
+// is kListMalformed; the refusal's text goes to result. A reply without
 // "result" is read like a successful one. onItem is called for every "item" of
 // the list element; count receives the list's "count" when positive, capped,
 // before the first item. The reply is taken over by the parser.
-int ReadListForm(std::string reply, const char* listElement, std::string& result,
+ListOutcome ReadListForm(std::string reply, const char* listElement, std::string& result,
                  const std::function<void(const ItemChildren&)>& onItem, bool listRequired = true,
                  std::size_t* count = nullptr);
 

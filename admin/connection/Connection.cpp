@@ -391,3 +391,7 @@ std::string SendRequest(const std::wstring& request, CBlockSocket* socket, int t
     }
     return spool.On() ? spool.ReadAll() : collected;
 }
+
+std::string SendCommand(int module, int operation, const std::wstring& body, int timeoutSeconds) {
+    return SendRequest(MakeCommand(module, operation, body), nullptr, timeoutSeconds);
+}

@@ -2,6 +2,7 @@
 // the envelope with its enciphered parts, sending one request and collecting its reply.
 #pragma once
 
+#include "admin/connection/Command.h"
 #include "shared/net/BlockSocket.h"
 
 #include <string>
@@ -89,3 +90,7 @@ std::string SendRequest(const std::wstring& request, CBlockSocket* socket, int t
 // The same, with the reply handed back through the first argument.
 void SendRequest(std::string& reply, const std::wstring& request, CBlockSocket* socket,
                  int timeoutSeconds);
+// The request functions' form: MakeCommand(module, operation, body) over the active
+// connection, with the reply handed back.
+std::string SendCommand(int module, int operation, const std::wstring& body = {},
+                        int timeoutSeconds = kDefaultReceiveTimeout);

@@ -3,14 +3,14 @@
 #include "admin/connection/GroupRequests.h"
 #include "admin/connection/MailboxRequests.h"
 
-int GetCachedUsers(std::string& result, UserStore& store, const std::wstring& domain) {
+ListOutcome GetCachedUsers(std::string& result, UserStore& store, const std::wstring& domain) {
   return GetUserList(result, store[domain], domain);
 }
 
-int GetCachedDepartments(std::string& result, DepartmentStore& store, const std::wstring& domain) {
+ListOutcome GetCachedDepartments(std::string& result, DepartmentStore& store, const std::wstring& domain) {
   return GetDepartmentList(result, store[domain], domain);
 }
 
-int GetCachedGroups(std::string& result, GroupStore& store, const std::wstring& domain) {
+ListOutcome GetCachedGroups(std::string& result, GroupStore& store, const std::wstring& domain) {
   return GetGroupList(result, store[domain], domain);
 }

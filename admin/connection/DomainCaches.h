@@ -23,9 +23,8 @@ struct DomainCaches {
 
 // Each makes sure the store has an entry for the domain (an entry, once made,
 // stays, empty after a failed fetch), refills it from the server and returns
-// the list request's outcome: 0 read, 1 malformed, 2 refused (text in result),
-// 3 no reply. Callers look the domain up first and call only to fill or
+// the list request's outcome (the refusal's text in result). Callers look the domain up first and call only to fill or
 // refresh it.
-int GetCachedUsers(std::string& result, UserStore& store, const std::wstring& domain);
-int GetCachedDepartments(std::string& result, DepartmentStore& store, const std::wstring& domain);
-int GetCachedGroups(std::string& result, GroupStore& store, const std::wstring& domain);
+ListOutcome GetCachedUsers(std::string& result, UserStore& store, const std::wstring& domain);
+ListOutcome GetCachedDepartments(std::string& result, DepartmentStore& store, const std::wstring& domain);
+ListOutcome GetCachedGroups(std::string& result, GroupStore& store, const std::wstring& domain);

@@ -12,17 +12,13 @@
 
 namespace {
 
-std::string Send(int module, int operation, const std::wstring& body) {
-    return SendRequest(MakeCommand(module, operation, body), nullptr, kDefaultReceiveTimeout);
-}
-
 std::wstring Cut(std::wstring text, std::size_t cap) {
     if (text.size() > cap) text.resize(cap);
     return text;
 }
 
 // "protocol" and its "result": the outcome, and the parsed document left inside "protocol".
-int Judge(const std::string& reply, CXmlDB& xml) {
+ListOutcome Judge(const std::string& reply, CXmlDB& xml) {
     if (reply.empty()) return kDirectoryNoAnswer;
     xml.SetDoc(std::string_view(reply));
     if (!xml.FindElem("protocol")) return kDirectoryNoAnswer;
@@ -41,7 +37,7 @@ std::wstring QueryHead(const DirectoryQuery& q, const std::string& password) {
 
 std::string SendDistributedCheck(const std::wstring& domain, const std::wstring& distrib) {
     std::wstring body = ElementLine(L"domain", domain) + ElementLine(L"distrib", distrib);
-    return SendRequest(MakeCommand(103, 18, body), nullptr, kDefaultReceiveTimeout);
+    return SendCommand(103, 18, body);
 }
 
 std::string DirectoryPasswordValue(const DirectoryQuery& q, bool always) {
@@ -49,21 +45,21 @@ std::string DirectoryPasswordValue(const DirectoryQuery& q, bool always) {
     return EncodeAesField(WideToUtf8(q.userName), EncodeBase64Value(WideToUtf8(q.password)));
 }
 
-int GetLdapFieldNames(const DirectoryQuery& q, std::vector<std::wstring>& names) {
+ListOutcome GetLdapFieldNames(const DirectoryQuery& q, std::vector<std::wstring>& names) {
     std::wstring body = QueryHead(q, DirectoryPasswordValue(q, true)) + ElementLine(L"filter", q.filter);
-    std::string reply = Send(145, 13, body);
+    std::string reply = SendCommand(145, 13, body);
     CXmlDB xml;
-    int outcome = Judge(reply, xml);
+    ListOutcome outcome = Judge(reply, xml);
     if (outcome != kDirectoryRead) return outcome;
     names.clear();
     if (xml.FindChildElem("field")) SplitText(ReplyText(xml.GetChildData()), L';', names, true);
     return kDirectoryRead;
 }
 
-int ReadDirectoryUsers(const std::string& reply, const char* listElement,
+ListOutcome ReadDirectoryUsers(const std::string& reply, const char* listElement,
                        std::vector<UserInfoRecord>& users) {
     CXmlDB xml;
-    int outcome = Judge(reply, xml);
+    ListOutcome outcome = Judge(reply, xml);
     if (outcome != kDirectoryRead) return outcome;
     if (!xml.FindChildElem(listElement)) return kDirectoryRead;
     xml.IntoElem();  // the list element becomes the main element's level
@@ -101,17 +97,17 @@ int ReadDirectoryUsers(const std::string& reply, const char* listElement,
     return kDirectoryRead;
 }
 
-int GetLdapUsers(const DirectoryQuery& q, const std::wstring& fieldMap,
+ListOutcome GetLdapUsers(const DirectoryQuery& q, const std::wstring& fieldMap,
                  std::vector<UserInfoRecord>& users) {
     std::wstring body = QueryHead(q, DirectoryPasswordValue(q, false)) +
                         ElementLine(L"filter", q.filter) + ElementLine(L"field", fieldMap);
-    return ReadDirectoryUsers(Send(145, 19, body), "ldapuser", users);
+    return ReadDirectoryUsers(SendCommand(145, 19, body), "ldapuser", users);
 }
 
-int GetApiUsers(const DirectoryQuery& q, const std::string& filter,
+ListOutcome GetApiUsers(const DirectoryQuery& q, const std::string& filter,
                 std::vector<UserInfoRecord>& users) {
     // the filter is escaped like every other value, so a stored text cannot add elements
     std::wstring body = QueryHead(q, DirectoryPasswordValue(q, false)) +
                         ElementLine(L"filter", Utf8ToWide(filter));
-    return ReadDirectoryUsers(Send(145, 20, body), "apiuser", users);
+    return ReadDirectoryUsers(SendCommand(145, 20, body), "apiuser", users);
 }

@@ -24,22 +24,20 @@ struct DirectoryQuery {
 // "{BASE64}" form of the password. Empty for an empty password unless always is set.
 std::string DirectoryPasswordValue(const DirectoryQuery& q, bool always);
 
-// Outcome of the directory reads.
-enum : int {
-    kDirectoryRead = 0,      // "protocol" with "result" success (the list may be empty)
-    kDirectoryRefused = 2,   // "protocol" with a "result" other than success
-    kDirectoryNoAnswer = 3,  // no reply, or one without "protocol" or "result"
-};
+// Outcome of the directory reads: the list form without kListMalformed.
+inline constexpr ListOutcome kDirectoryRead = kListRead;        // "result" success (the list may be empty)
+inline constexpr ListOutcome kDirectoryRefused = kListRefused;  // a "result" other than success
+inline constexpr ListOutcome kDirectoryNoAnswer = kListNoReply; // no reply, or no "protocol" or "result"
 
 // 14513: the directory's attribute names ("field", split at ";", empty parts skipped).
-int GetLdapFieldNames(const DirectoryQuery& q, std::vector<std::wstring>& names);
+ListOutcome GetLdapFieldNames(const DirectoryQuery& q, std::vector<std::wstring>& names);
 // 14519: the LDAP users, with the field map sent as "field"; appended to users.
-int GetLdapUsers(const DirectoryQuery& q, const std::wstring& fieldMap,
+ListOutcome GetLdapUsers(const DirectoryQuery& q, const std::wstring& fieldMap,
                  std::vector<UserInfoRecord>& users);
 // 14520: the messaging service's users; filter is the plain text sent as "filter".
-int GetApiUsers(const DirectoryQuery& q, const std::string& filter,
+ListOutcome GetApiUsers(const DirectoryQuery& q, const std::string& filter,
                 std::vector<UserInfoRecord>& users);
 
 // The reading part of 14519 and 14520 on a reply already received.
-int ReadDirectoryUsers(const std::string& reply, const char* listElement,
+ListOutcome ReadDirectoryUsers(const std::string& reply, const char* listElement,
                        std::vector<UserInfoRecord>& users);

@@ -31,19 +31,15 @@ void AppendDomainBody(std::wstring& body, const DomainRecord& rec) {
                 "distrib",         "dkimkey",         "syncapi"});
 }
 
-std::string Send(int module, int operation, const std::wstring& body, int timeout) {
-  return SendRequest(MakeCommand(module, operation, body), nullptr, timeout);
-}
-
 }  // namespace
 
-int AddDomain(std::string& result, const DomainRecord& rec) {
+ErrorCodeOutcome AddDomain(std::string& result, const DomainRecord& rec) {
   std::wstring body;
   AppendDomainBody(body, rec);
-  return ErrorCodeForm(Send(103, 10, body, kDefaultReceiveTimeout));
+  return ErrorCodeForm(SendCommand(103, 10, body, kDefaultReceiveTimeout));
 }
 
-int ModifyDomain(std::string& result, const DomainRecord& rec, const std::wstring& oldDomain,
+ErrorCodeOutcome ModifyDomain(std::string& result, const DomainRecord& rec, const std::wstring& oldDomain,
                  bool oldEveryoneGroup) {
   std::wstring body = FieldLines(rec, DomainFields(), {"domainid"});
   AppendDomainBody(body, rec);
@@ -51,53 +47,44 @@ int ModifyDomain(std::string& result, const DomainRecord& rec, const std::wstrin
   if (!oldDomain.empty() && DiffersIgnoringCase(oldDomain, rec.domain))
     body += ElementLine(L"olddomain", oldDomain);
   body += SwitchLine(L"oldeveryonegroup", oldEveryoneGroup);
-  return ErrorCodeForm(Send(103, 12, body, kDefaultReceiveTimeout));
+  return ErrorCodeForm(SendCommand(103, 12, body, kDefaultReceiveTimeout));
 }
 
-int DeleteDomain(std::string& result, const DomainRecord& rec) {
-  if (rec.domainid == 0 && rec.domain.empty()) return 1;
+ErrorCodeOutcome DeleteDomain(std::string& result, const DomainRecord& rec) {
+  if (rec.domainid == 0 && rec.domain.empty()) return ErrorCodeOutcome::kFailure;
   std::wstring body = FieldLines(rec, DomainFields(), {"domainid", "domain"});
-  return ErrorCodeForm(Send(103, 11, body, kDefaultReceiveTimeout), 0);
+  return ErrorCodeForm(SendCommand(103, 11, body, kDefaultReceiveTimeout), 0);
 }
 
-int GetDomain(std::string& result, DomainRecord& rec) {
-  if (rec.domainid == 0 && rec.domain.empty()) return 1;
+ReadOutcome GetDomain(std::string& result, DomainRecord& rec) {
+  if (rec.domainid == 0 && rec.domain.empty()) return kRecordNotRead;
   std::wstring body = FieldLines(rec, DomainFields(), {"domainid", "domain"});
-  std::string reply = Send(103, 13, body, kDefaultReceiveTimeout);
+  std::string reply = SendCommand(103, 13, body, kDefaultReceiveTimeout);
   switch (CheckRequestReply(reply, result)) {
     case ReplyState::NoReply:
-    case ReplyState::Unusable: return 1;
-    case ReplyState::Refused: return 2;
+    case ReplyState::Unusable: return kRecordNotRead;
+    case ReplyState::Refused: return kRecordRefused;
     case ReplyState::NoResult:
     case ReplyState::Success: break;
   }
   ReplyItem info;
   if (ReadReplyElement(reply, "info", info)) ReadRecord(rec, DomainFields(), info);
-  return 0;
+  return kRecordRead;
 }
 
-int RecalculateDomain(std::string& result) {
-  return PassFailForm(Send(103, 14, {}, kDefaultReceiveTimeout));
+PassFailOutcome RecalculateDomain(std::string& result) {
+  return PassFailForm(SendCommand(103, 14, {}, kDefaultReceiveTimeout));
 }
 
-int GetDomains(std::string& result, std::vector<DomainRecord>& domains) {
+ListOutcome GetDomains(std::string& result, std::vector<DomainRecord>& domains) {
   domains.clear();
-  std::string reply = Send(103, 15, {}, kLongReceiveTimeout);
-  std::size_t count = 0;
-  return ReadListForm(
-      std::move(reply), "domain", result,
-      [&](const ItemChildren& item) {
-        if (domains.empty() && count) domains.reserve(count);
-        DomainRecord rec;
-        ReadRecord(rec, DomainFields(), item);
-        domains.push_back(std::move(rec));
-      },
-      true, &count);
+  return ReadRecordList(SendCommand(103, 15, {}, kLongReceiveTimeout), "domain", result, domains,
+                        DomainFields());
 }
 
-int GetDomainList(std::string& result, std::vector<std::wstring>& names) {
+ListOutcome GetDomainList(std::string& result, std::vector<std::wstring>& names) {
   names.clear();
-  std::string reply = Send(103, 15, {}, kLongReceiveTimeout);
+  std::string reply = SendCommand(103, 15, {}, kLongReceiveTimeout);
   std::size_t count = 0;
   return ReadListForm(
       std::move(reply), "domain", result,
@@ -113,28 +100,19 @@ int GetDomainList(std::string& result, std::vector<std::wstring>& names) {
       true, &count);
 }
 
-int AddDomainAlias(std::string& result, const DomainAliasRecord& rec) {
+ErrorCodeOutcome AddDomainAlias(std::string& result, const DomainAliasRecord& rec) {
   std::wstring body = FieldLines(rec, DomainAliasFields(), {"domain", "realdomain"});
-  return ErrorCodeForm(Send(106, 10, body, kDefaultReceiveTimeout));
+  return ErrorCodeForm(SendCommand(106, 10, body, kDefaultReceiveTimeout));
 }
 
-int DeleteDomainAlias(std::string& result, const DomainAliasRecord& rec) {
-  if (rec.domainid == 0 && rec.domain.empty()) return 1;
+PassFailOutcome DeleteDomainAlias(std::string& result, const DomainAliasRecord& rec) {
+  if (rec.domainid == 0 && rec.domain.empty()) return kFailed;
   std::wstring body = FieldLines(rec, DomainAliasFields(), {"domainid", "domain"});
-  return PassFailForm(Send(106, 11, body, kDefaultReceiveTimeout));
+  return PassFailForm(SendCommand(106, 11, body, kDefaultReceiveTimeout));
 }
 
-int GetDomainAliasList(std::string& result, std::vector<DomainAliasRecord>& aliases) {
+ListOutcome GetDomainAliasList(std::string& result, std::vector<DomainAliasRecord>& aliases) {
   aliases.clear();
-  std::string reply = Send(106, 15, {}, kLongReceiveTimeout);
-  std::size_t count = 0;
-  return ReadListForm(
-      std::move(reply), "domainalias", result,
-      [&](const ItemChildren& item) {
-        if (aliases.empty() && count) aliases.reserve(count);
-        DomainAliasRecord rec;
-        ReadRecord(rec, DomainAliasFields(), item);
-        aliases.push_back(std::move(rec));
-      },
-      true, &count);
+  return ReadRecordList(SendCommand(106, 15, {}, kLongReceiveTimeout), "domainalias", result,
+                        aliases, DomainAliasFields());
 }

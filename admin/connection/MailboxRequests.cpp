@@ -10,10 +10,6 @@
 
 namespace {
 
-std::string Send(int module, int operation, const std::wstring& body, int timeout) {
-  return SendRequest(MakeCommand(module, operation, body), nullptr, timeout);
-}
-
 // The tags the read command fills (no pwdencrypt, pausetime or oldmailhost).
 const FieldTable<UserInfoRecord>& GetUserFields() {
   static const FieldTable<UserInfoRecord> table(
@@ -101,42 +97,38 @@ std::uint32_t SchemeOf(const std::wstring& password) {
 
 }  // namespace
 
-int ReadUserListReply(std::string reply, std::string& result, std::vector<UserRecord>& users) {
-  users.clear();
-  std::size_t count = 0;
-  const FieldTable<UserRecord>& fields = UserFields();
-  std::string password, passwd;
-  return ReadListForm(
-      std::move(reply), "user", result,
-      [&](const ItemChildren& item) {
-        if (users.empty() && count) users.reserve(count);
-        UserRecord rec;
-        password.clear();
-        passwd.clear();
-        for (const auto& [tag, data] : item) {
-          // The list reports the password in two parts; the last of each counts.
-          if (tag == "password") {
-            password.assign(data);
-          } else if (tag == "passwd") {
-            passwd.assign(data);
-          } else if (const RecordField<UserRecord>* f = fields.Find(tag)) {
-            StoreField(rec, *f, data);
-          }
-        }
-        rec.password = ReplyText(password + passwd);
-        CutText(rec.password, UserRecord::kPasswordLen);
-        users.push_back(std::move(rec));
-      },
-      true, &count);
+ListOutcome ReadUserListReply(std::string reply, std::string& result, std::vector<UserRecord>& users) {
+  // The list reports the password in two parts, "password" then "passwd"; the
+  // last of each counts.
+  static const FieldTable<UserRecord> fields(
+      UserFields(), {"userid",      "name",          "domain",        "authtype",     "status",
+                     "fullname",    "description",   "publicinfo",    "mobile",       "company",
+                     "department",  "jobtitle",      "office",        "officephone",  "homeaddress",
+                     "homephone",   "mailquota",     "mailcount",     "usedmailquota", "usedmailcount",
+                     "ftpquota",    "ftpcount",      "usedftpquota",  "usedftpcount", "warninglimit",
+                     "createtime",  "expiretime",    "lastvisittime", "pausetime",    "mailhost"});
+  std::string joined;
+  return ReadRecordList(std::move(reply), "user", result, users, fields, true,
+                        [&](UserRecord& rec, const ItemChildren& item) {
+                          std::string_view password, passwd;
+                          for (const auto& [tag, data] : item) {
+                            if (tag == "password") password = data;
+                            else if (tag == "passwd") passwd = data;
+                          }
+                          joined.assign(password);
+                          joined.append(passwd);
+                          rec.password = ReplyText(joined);
+                          CutText(rec.password, UserRecord::kPasswordLen);
+                        });
 }
 
-int GetUserList(std::string& result, std::vector<UserRecord>& users, const std::wstring& domain) {
+ListOutcome GetUserList(std::string& result, std::vector<UserRecord>& users, const std::wstring& domain) {
   users.clear();
-  return ReadUserListReply(Send(104, 15, ElementLine(L"domain", domain), kLongReceiveTimeout),
+  return ReadUserListReply(SendCommand(104, 15, ElementLine(L"domain", domain), kLongReceiveTimeout),
                            result, users);
 }
 
-int AddUser(std::string& result, const UserInfoRecord& rec, bool sendCongratsMail) {
+ErrorCodeOutcome AddUser(std::string& result, const UserInfoRecord& rec, bool sendCongratsMail) {
   std::wstring body;
   AppendUserHead(body, rec);
   AppendUserMiddle(body, rec);
@@ -144,10 +136,10 @@ int AddUser(std::string& result, const UserInfoRecord& rec, bool sendCongratsMai
                {"mailnotify", "spamdealing", "autoarchive", "autocleanup", "secretlevel",
                 "oldpassword", "createtime", "expiretime", "pausetime"});
   body += SwitchLine(L"sendcongratsmail", sendCongratsMail);
-  return ErrorCodeForm(Send(104, 10, body, kDefaultReceiveTimeout));
+  return ErrorCodeForm(SendCommand(104, 10, body, kDefaultReceiveTimeout));
 }
 
-int ModifyUser(std::string& result, const UserInfoRecord& rec, bool sendCongratsMail,
+PassFailOutcome ModifyUser(std::string& result, const UserInfoRecord& rec, bool sendCongratsMail,
                bool passwordChanged, std::uint64_t oldMailQuota, std::uint64_t oldFtpQuota) {
   std::wstring body = FieldLines(rec, UserInfoFields(), {"userid"});
   AppendUserHead(body, rec);
@@ -162,33 +154,33 @@ int ModifyUser(std::string& result, const UserInfoRecord& rec, bool sendCongrats
   body += ElementLine(L"oldftpquota", oldFtpQuota);
   body += SwitchLine(L"sendcongratsmail", sendCongratsMail);
   body += SwitchLine(L"passwordchanged", passwordChanged);
-  return PassFailForm(Send(104, 12, body, kDefaultReceiveTimeout));
+  return PassFailForm(SendCommand(104, 12, body, kDefaultReceiveTimeout));
 }
 
-int DeleteUser(std::string& result, const UserInfoRecord& rec) {
-  if (rec.userid == 0 && rec.name.empty()) return 1;
-  return PassFailForm(Send(104, 11, KeyBody(rec), kDefaultReceiveTimeout));
+PassFailOutcome DeleteUser(std::string& result, const UserInfoRecord& rec) {
+  if (rec.userid == 0 && rec.name.empty()) return kFailed;
+  return PassFailForm(SendCommand(104, 11, KeyBody(rec), kDefaultReceiveTimeout));
 }
 
-int ChangeUserMailHost(std::string& result, const UserInfoRecord& rec) {
-  if (rec.userid == 0 && rec.name.empty()) return 1;
+PassFailOutcome ChangeUserMailHost(std::string& result, const UserInfoRecord& rec) {
+  if (rec.userid == 0 && rec.name.empty()) return kFailed;
   std::wstring body =
       FieldLines(rec, UserInfoFields(), {"userid", "name", "domain", "mailhost", "oldmailhost"});
-  return PassFailForm(Send(104, 18, body, kDefaultReceiveTimeout));
+  return PassFailForm(SendCommand(104, 18, body, kDefaultReceiveTimeout));
 }
 
-int GetUser(std::string& result, UserInfoRecord& rec, std::string& status, int kind) {
-  if (rec.userid == 0 && rec.name.empty()) return 1;
+ReadOutcome GetUser(std::string& result, UserInfoRecord& rec, std::string& status, int kind) {
+  if (rec.userid == 0 && rec.name.empty()) return kRecordNotRead;
   std::wstring body = KeyBody(rec) + SwitchLine(L"type", kind != 0);
-  std::string reply = Send(104, 13, body, kDefaultReceiveTimeout);
+  std::string reply = SendCommand(104, 13, body, kDefaultReceiveTimeout);
   switch (CheckRequestReply(reply, result)) {
     case ReplyState::NoReply:
-    case ReplyState::Unusable: return 1;
-    case ReplyState::Refused: return 2;
+    case ReplyState::Unusable: return kRecordNotRead;
+    case ReplyState::Refused: return kRecordRefused;
     case ReplyState::NoResult:
     case ReplyState::Success: break;
   }
-  int outcome = 1;
+  ReadOutcome outcome = kRecordNotRead;
   ReplyItem info;
   if (ReadReplyElement(reply, "info", info)) {
     ReadRecord(rec, GetUserFields(), info);
@@ -202,7 +194,7 @@ int GetUser(std::string& result, UserInfoRecord& rec, std::string& status, int k
       rec.pwdanswer = Utf8ToWide(DecodeAesField(key, WideToUtf8(rec.pwdanswer)));
       CutText(rec.pwdanswer, UserInfoRecord::kPwdAnswerLen);
     }
-    outcome = 0;
+    outcome = kRecordRead;
   }
   if (kind != 1) {
     std::string markup;
@@ -211,37 +203,37 @@ int GetUser(std::string& result, UserInfoRecord& rec, std::string& status, int k
   return outcome;
 }
 
-int SetUserGroups(std::string& result, const std::wstring& name, const std::wstring& domain,
+PassFailOutcome SetUserGroups(std::string& result, const std::wstring& name, const std::wstring& domain,
                   const std::vector<GroupRecord>& groups) {
-  if (name.empty()) return 1;
+  if (name.empty()) return kFailed;
   std::wstring list;
   for (const GroupRecord& g : groups) {
     if (!list.empty() || &g != &groups.front()) list += L';';
     list += Address(g.name, g.domain);
   }
   std::wstring body = ElementLine(L"userid", Address(name, domain)) + ElementLine(L"usergroup", list);
-  return PassFailForm(Send(119, 12, body, kDefaultReceiveTimeout));
+  return PassFailForm(SendCommand(119, 12, body, kDefaultReceiveTimeout));
 }
 
-int GetUserGroups(std::string& result, const std::wstring& name, const std::wstring& domain,
+PassFailOutcome GetUserGroups(std::string& result, const std::wstring& name, const std::wstring& domain,
                   std::vector<GroupRecord>& groups) {
   groups.clear();
-  if (name.empty()) return 1;
+  if (name.empty()) return kFailed;
   const std::string reply =
-      Send(119, 15, ElementLine(L"userid", Address(name, domain)), kDefaultReceiveTimeout);
+      SendCommand(119, 15, ElementLine(L"userid", Address(name, domain)), kDefaultReceiveTimeout);
   std::string text;
   const ReplyState state = CheckRequestReply(reply, text);
-  if (state == ReplyState::NoReply || state == ReplyState::Unusable) return 1;
+  if (state == ReplyState::NoReply || state == ReplyState::Unusable) return kFailed;
   // The server's own refusals are read like any reply, but the local answers
   // mean that no server was reached: an empty list then would read as "in no
   // group" and a later save would drop the mailbox from all of them.
   if (state == ReplyState::Refused &&
       (text == std::to_string(kResultNoConnection) ||
        text == std::to_string(kResultNoConnectionWindow)))
-    return 1;
+    return kFailed;
   CXmlDB xml;
   xml.SetDoc(std::string_view(reply));
-  if (!xml.FindElem("protocol")) return 1;
+  if (!xml.FindElem("protocol")) return kFailed;
   // The items stand directly under "protocol"; "result" is not looked at.
   xml.IntoElem();
   while (xml.FindElem("item")) {
@@ -263,25 +255,16 @@ int GetUserGroups(std::string& result, const std::wstring& name, const std::wstr
     if (g.fullname.empty()) g.fullname = g.description.substr(0, GroupRecord::kFullNameLen);
     groups.push_back(std::move(g));
   }
-  return 0;
+  return kPassed;
 }
 
-int GetNtUserList(std::string& result, const std::wstring& adsPath, const std::wstring& userName,
+ListOutcome GetNtUserList(std::string& result, const std::wstring& adsPath, const std::wstring& userName,
                   const std::wstring& password, std::vector<UserInfoRecord>& users) {
   users.clear();
   const std::string user = WideToUtf8(userName);
   const std::string sealed = EncodeAesField(user, EncodeBase64Value(WideToUtf8(password)));
   std::wstring body = ElementLine(L"adspath", adsPath) + ElementLine(L"username", userName) +
                       ElementLine(L"password", Utf8ToWide(sealed));
-  std::string reply = Send(104, 19, body, kDefaultReceiveTimeout);
-  std::size_t count = 0;
-  return ReadListForm(
-      std::move(reply), "ntuser", result,
-      [&](const ItemChildren& item) {
-        if (users.empty() && count) users.reserve(count);
-        UserInfoRecord rec;
-        ReadRecord(rec, NtUserFields(), item);
-        users.push_back(std::move(rec));
-      },
-      false, &count);
+  return ReadRecordList(SendCommand(104, 19, body, kDefaultReceiveTimeout), "ntuser", result, users,
+                        NtUserFields(), false);
 }

@@ -10,10 +10,6 @@
 
 namespace {
 
-std::string Send(int module, int operation, const std::wstring& body, int timeout) {
-  return SendRequest(MakeCommand(module, operation, body), nullptr, timeout);
-}
-
 constexpr std::string_view kContentStart = "<content>";
 constexpr std::string_view kContentEnd = "</content>";
 
@@ -88,7 +84,7 @@ std::wstring AnsiText(std::string_view bytes) {
 }
 
 // A markup reply carrying one element's markup for the statistics views.
-int ReadStatMarkup(const std::string& reply, std::string& error, std::string& statistics) {
+ListOutcome ReadStatMarkup(const std::string& reply, std::string& error, std::string& statistics) {
   switch (CheckRequestReply(reply, error)) {
     case ReplyState::NoReply: return kListNoReply;
     case ReplyState::Unusable: return kListMalformed;
@@ -101,77 +97,61 @@ int ReadStatMarkup(const std::string& reply, std::string& error, std::string& st
   return kListRead;
 }
 
-template <class R, class Fix>
-int ReadRecords(std::string reply, const char* list, bool required, std::string& error,
-                std::vector<R>& out, const FieldTable<R>& fields, Fix fix) {
-  std::size_t count = 0;
-  return ReadListForm(
-      std::move(reply), list, error,
-      [&](const ItemChildren& item) {
-        if (out.empty() && count) out.reserve(count);
-        R rec;
-        ReadRecord(rec, fields, item);
-        fix(rec);
-        out.push_back(std::move(rec));
-      },
-      required, &count);
-}
-
 }  // namespace
 
-int GetLogFile(std::string& error, const std::wstring& date, std::wstring& fileName,
+TextOutcome GetLogFile(std::string& error, const std::wstring& date, std::wstring& fileName,
                std::wstring& content, std::vector<std::wstring>& fileList, int& logDays) {
-  if (fileName.empty()) return 1;
+  if (fileName.empty()) return kTextUnusable;
   content.clear();
   fileList.clear();
   std::wstring body = ElementLine(L"date", date) + ElementLine(L"filename", fileName);
-  std::string reply = Send(117, 13, body, kLongReceiveTimeout);
-  if (reply.empty()) return 3;
-  if (!ContentReplyComplete(reply)) return 1;
+  std::string reply = SendCommand(117, 13, body, kLongReceiveTimeout);
+  if (reply.empty()) return kTextNoReply;
+  if (!ContentReplyComplete(reply)) return kTextUnusable;
 
-  int outcome = 1;
+  TextOutcome outcome = kTextUnusable;
   std::string_view found;
   if (FindTagText(reply, "<logdays>", "</logdays>", found)) {
     logDays = ReadDecimal32(found);
-    outcome = 0;
+    outcome = kTextSuccess;
   }
   if (FindTagText(reply, "<filelist>", "</filelist>", found)) {
     SplitText(AnsiText(found), L';', fileList, true);
     std::stable_sort(fileList.begin(), fileList.end());
-    outcome = 0;
+    outcome = kTextSuccess;
   }
   if (FindTagText(reply, "<filename>", "</filename>", found)) {
     fileName = AnsiText(found);
-    outcome = 0;
+    outcome = kTextSuccess;
   }
   if (FindContent(reply, found)) {
     content = DecodeLogContent(found);
-    outcome = 0;
+    outcome = kTextSuccess;
   }
   if (reply.find(kContentStart) == std::string::npos) {
     std::string text;
     switch (CheckRequestReply(reply, text)) {
-      case ReplyState::Success: outcome = 0; break;
-      case ReplyState::Refused: error = std::move(text); outcome = 2; break;
+      case ReplyState::Success: outcome = kTextSuccess; break;
+      case ReplyState::Refused: error = std::move(text); outcome = kTextRefused; break;
       default: break;
     }
   }
   return outcome;
 }
 
-int EmptyLogFile(std::string& error, const std::wstring& fileName) {
-  if (fileName.empty()) return 1;
-  return TextForm(Send(117, 16, ElementLine(L"filename", fileName), kDefaultReceiveTimeout), error);
+TextOutcome EmptyLogFile(std::string& error, const std::wstring& fileName) {
+  if (fileName.empty()) return kTextUnusable;
+  return TextForm(SendCommand(117, 16, ElementLine(L"filename", fileName), kDefaultReceiveTimeout), error);
 }
 
-int DeleteLogFile(std::string& error, const std::wstring& fileName) {
-  if (fileName.empty()) return 1;
-  return TextForm(Send(117, 11, ElementLine(L"filename", fileName), kDefaultReceiveTimeout), error);
+TextOutcome DeleteLogFile(std::string& error, const std::wstring& fileName) {
+  if (fileName.empty()) return kTextUnusable;
+  return TextForm(SendCommand(117, 11, ElementLine(L"filename", fileName), kDefaultReceiveTimeout), error);
 }
 
-int GetMailQueue(std::string& error, std::vector<MailQueueRecord>& queue) {
+ListOutcome GetMailQueue(std::string& error, std::vector<MailQueueRecord>& queue) {
   queue.clear();
-  std::string reply = Send(120, 15, {}, kDefaultReceiveTimeout);
+  std::string reply = SendCommand(120, 15, {}, kDefaultReceiveTimeout);
   switch (CheckRequestReply(reply, error)) {
     // 1 means an overfull queue here, so an unusable reply counts as none.
     case ReplyState::NoReply:
@@ -182,98 +162,96 @@ int GetMailQueue(std::string& error, std::vector<MailQueueRecord>& queue) {
   }
   std::string overfull;
   const bool full = FindReplyElement(reply, "overfull", overfull) && ReadDecimal32(overfull) == 1;
-  const int read = ReadRecords(std::move(reply), "mailqueue", false, error, queue, MailQueueFields(),
-                               [](MailQueueRecord&) {});
+  const ListOutcome read =
+      ReadRecordList(std::move(reply), "mailqueue", error, queue, MailQueueFields(), false);
   if (read != kListRead) return read;
-  return full ? 1 : 0;
+  return full ? kListQueueOverfull : kListRead;
 }
 
-int GetQueuedMailRecipients(std::string& error, const std::wstring& mailId,
+ListOutcome GetQueuedMailRecipients(std::string& error, const std::wstring& mailId,
                             std::vector<MailRecipientRecord>& recipients) {
   recipients.clear();
-  std::string reply = Send(120, 12, ElementLine(L"mailid", mailId), kDefaultReceiveTimeout);
-  return ReadRecords(std::move(reply), "rcpt", true, error, recipients, MailRecipientFields(),
-                     [](MailRecipientRecord&) {});
+  std::string reply = SendCommand(120, 12, ElementLine(L"mailid", mailId), kDefaultReceiveTimeout);
+  return ReadRecordList(std::move(reply), "rcpt", error, recipients, MailRecipientFields());
 }
 
-int GetQueuedMailContent(std::string& error, const std::wstring& mailId, std::string& content) {
+TextOutcome GetQueuedMailContent(std::string& error, const std::wstring& mailId, std::string& content) {
   content.clear();
-  if (mailId.empty()) return 1;
-  std::string reply = Send(120, 13, ElementLine(L"mailid", mailId), kDefaultReceiveTimeout);
-  if (reply.empty()) return 3;
-  if (!ContentReplyComplete(reply)) return 1;
+  if (mailId.empty()) return kTextUnusable;
+  std::string reply = SendCommand(120, 13, ElementLine(L"mailid", mailId), kDefaultReceiveTimeout);
+  if (reply.empty()) return kTextNoReply;
+  if (!ContentReplyComplete(reply)) return kTextUnusable;
   std::string_view bytes;
   if (FindContent(reply, bytes)) {
     content.assign(bytes);  // as they stand: no unescaping, no conversion
-    return 0;
+    return kTextSuccess;
   }
   return TextForm(reply, error);
 }
 
-int DeleteQueuedMail(const std::wstring& mailId) {
-  if (mailId.empty()) return 1;
-  return PassFailForm(Send(120, 11, ElementLine(L"mailid", mailId), kDefaultReceiveTimeout));
+PassFailOutcome DeleteQueuedMail(const std::wstring& mailId) {
+  if (mailId.empty()) return kFailed;
+  return PassFailForm(SendCommand(120, 11, ElementLine(L"mailid", mailId), kDefaultReceiveTimeout));
 }
 
-int ResendQueuedMail(const std::wstring& mailId) {
-  if (mailId.empty()) return 1;
-  return PassFailForm(Send(120, 17, ElementLine(L"mailid", mailId), kDefaultReceiveTimeout));
+PassFailOutcome ResendQueuedMail(const std::wstring& mailId) {
+  if (mailId.empty()) return kFailed;
+  return PassFailForm(SendCommand(120, 17, ElementLine(L"mailid", mailId), kDefaultReceiveTimeout));
 }
 
-int ClearMailQueue() { return PassFailForm(Send(120, 16, {}, kDefaultReceiveTimeout)); }
+PassFailOutcome ClearMailQueue() { return PassFailForm(SendCommand(120, 16, {}, kDefaultReceiveTimeout)); }
 
-int GetSystemStatistics(std::string& error, const std::wstring& date, std::string& statistics) {
+ListOutcome GetSystemStatistics(std::string& error, const std::wstring& date, std::string& statistics) {
   statistics.clear();
-  std::string reply = Send(121, 15, ElementLine(L"date", date), kDefaultReceiveTimeout);
+  std::string reply = SendCommand(121, 15, ElementLine(L"date", date), kDefaultReceiveTimeout);
   return ReadStatMarkup(reply, error, statistics);
 }
 
-int GetFlowStatistics(std::string& error, std::uint32_t parameter, const std::wstring& date,
+ListOutcome GetFlowStatistics(std::string& error, std::uint32_t parameter, const std::wstring& date,
                       std::uint32_t view, std::string& statistics) {
   statistics.clear();
   std::wstring body = ElementLine(L"parameter", parameter) + ElementLine(L"date", date) +
                       ElementLine(L"view", view);
-  std::string reply = Send(121, 13, body, kDefaultReceiveTimeout);
+  std::string reply = SendCommand(121, 13, body, kDefaultReceiveTimeout);
   return ReadStatMarkup(reply, error, statistics);
 }
 
-int GetDomainStatistics(std::string& error, const std::wstring& domain,
+ListOutcome GetDomainStatistics(std::string& error, const std::wstring& domain,
                         const std::wstring& startDate, const std::wstring& endDate,
                         std::vector<DomainStatRecord>& stats) {
   stats.clear();
   std::wstring body = ElementLine(L"domain", domain) + ElementLine(L"startdate", startDate) +
                       ElementLine(L"enddate", endDate);
-  std::string reply = Send(137, 13, body, kLongReceiveTimeout);
-  return ReadRecords(std::move(reply), "stat", false, error, stats, DomainStatFields(),
-                     [](DomainStatRecord&) {});
+  std::string reply = SendCommand(137, 13, body, kLongReceiveTimeout);
+  return ReadRecordList(std::move(reply), "stat", error, stats, DomainStatFields(), false);
 }
 
-int GetSessions(std::string& error, bool webmail, std::vector<SessionRecord>& sessions) {
+ListOutcome GetSessions(std::string& error, bool webmail, std::vector<SessionRecord>& sessions) {
   sessions.clear();
-  std::string reply = Send(138, 13, SwitchLine(L"webmail", webmail), kDefaultReceiveTimeout);
-  return ReadRecords(std::move(reply), "stat", false, error, sessions, SessionFields(),
-                     [](SessionRecord& s) {
-                       if (s.keep < 1) s.keep = 0;
-                     });
+  std::string reply = SendCommand(138, 13, SwitchLine(L"webmail", webmail), kDefaultReceiveTimeout);
+  return ReadRecordList(std::move(reply), "stat", error, sessions, SessionFields(), false,
+                        [](SessionRecord& s) {
+                          if (s.keep < 1) s.keep = 0;
+                        });
 }
 
-int GetMainDomain(std::string& mainDomain) {
-  std::string reply = Send(122, 13, {}, kDefaultReceiveTimeout);
+TextOutcome GetMainDomain(std::string& mainDomain) {
+  std::string reply = SendCommand(122, 13, {}, kDefaultReceiveTimeout);
   std::string refusal;
   switch (CheckRequestReply(reply, refusal)) {
-    case ReplyState::NoReply: return 3;
+    case ReplyState::NoReply: return kTextNoReply;
     case ReplyState::Unusable:
-    case ReplyState::Refused: return 1;  // a refusal names no main domain
+    case ReplyState::Refused: return kTextUnusable;  // a refusal names no main domain
     case ReplyState::NoResult:
     case ReplyState::Success: break;
   }
   std::string data;
-  if (!FindReplyElement(reply, "maindomain", data)) return 1;
+  if (!FindReplyElement(reply, "maindomain", data)) return kTextUnusable;
   mainDomain = std::move(data);
-  return 0;
+  return kTextSuccess;
 }
 
-int SetServerLanguage(std::string& error, const std::wstring& language) {
-  if (language.empty()) return 1;
-  return TextForm(Send(123, 14, ElementLine(L"language", language), kDefaultReceiveTimeout), error);
+TextOutcome SetServerLanguage(std::string& error, const std::wstring& language) {
+  if (language.empty()) return kTextUnusable;
+  return TextForm(SendCommand(123, 14, ElementLine(L"language", language), kDefaultReceiveTimeout), error);
 }

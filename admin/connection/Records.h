@@ -6,6 +6,7 @@
 #pragma once
 
 #include "admin/connection/Command.h"
+#include "admin/connection/SettingFields.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -22,7 +24,7 @@
 // Domains
 // ---------------------------------------------------------------------------
 
-struct DomainRecord {
+struct DomainRecord : SharedSettingCaps {
   static constexpr std::size_t kDomainLen = 128;
   static constexpr std::size_t kDescriptionLen = 128;
   static constexpr std::size_t kAuthHostLen = 128;
@@ -30,10 +32,6 @@ struct DomainRecord {
   static constexpr std::size_t kDirectlyVisitUrlLen = 128;
   static constexpr std::size_t kDirectlyVisitIpLen = 64;
   static constexpr std::size_t kDefaultMailboxLen = 64;
-  static constexpr std::size_t kStorePathLen = 256;
-  static constexpr std::size_t kRightsLen = 64;
-  static constexpr std::size_t kAutoArchiveLen = 128;
-  static constexpr std::size_t kAutoCleanupLen = 128;
 
   std::uint32_t domainid = 0;
   std::wstring domain;
@@ -63,51 +61,9 @@ struct DomainRecord {
   std::uint32_t allowregister = 0;
   std::uint32_t adminconfirm = 0;
   std::uint32_t sendnotifymail = 0;
-  std::uint64_t mailquota = 0;  // bytes
-  std::uint32_t mailcount = 0;
-  std::uint64_t ftpquota = 0;  // bytes
-  std::uint32_t ftpcount = 0;
-  std::uint32_t warninglimit = 0;
-  std::wstring mailstorepath;
-  std::wstring ftpstorepath;
-  std::uint32_t sendcontrol = 0;
-  std::uint32_t recvcontrol = 0;
-  std::wstring senddomainlist;
-  std::wstring recvdomainlist;
-  std::uint64_t expiretime = 0;
-  std::wstring rights;  // reply only
-  std::uint32_t smtpcontrol = 0;
-  std::uint32_t pop3control = 0;
-  std::uint32_t imapcontrol = 0;
-  std::uint32_t webmailcontrol = 0;
-  std::uint32_t netdiskcontrol = 0;
-  std::uint32_t calendarcontrol = 0;
-  std::uint32_t notebookcontrol = 0;
-  std::uint32_t modifyuserinfo = 0;
-  std::uint32_t externalpop3 = 0;
-  std::uint32_t autoforward = 0;
-  std::uint32_t autoreply = 0;
-  std::uint32_t publiccontact = 0;
-  std::uint32_t smsnotify = 0;
-  std::uint32_t deletemsg = 0;
-  std::uint32_t archivemsg = 0;
-  std::uint32_t pushmail = 0;
-  std::uint32_t userstat = 0;
-  std::uint32_t maxrcpt = 0;
-  std::uint32_t maxmsgsize = 0;
-  std::uint32_t sendfreq = 0;
-  std::uint32_t localtimes = 0;
-  std::uint32_t localsize = 0;
-  std::uint32_t remotetimes = 0;
-  std::uint32_t remotesize = 0;
-  std::uint32_t chgpassword = 0;
-  std::uint32_t pwdexpiredays = 0;
   std::uint32_t pwdlevel = 0;
   std::uint32_t pwdlength = 0;
   std::uint32_t pwdhistory = 0;
-  std::uint32_t authcode = 0;
-  std::uint32_t forcechgpwd = 0;
-  std::uint32_t twiceauth = 0;
   std::uint32_t addressnum = 0;
   std::uint32_t signaturenum = 0;
   std::uint32_t mailfilternum = 0;
@@ -121,13 +77,12 @@ struct DomainRecord {
   std::wstring icpno;
   std::wstring logoimage;
   std::wstring thirdauth;
-  std::wstring autoarchive;
-  std::wstring autocleanup;
   std::wstring migration;
   std::wstring distrib;
   std::wstring dkimkey;
   std::wstring syncapi;
   std::uint64_t lastsynctime = 0;  // reply only
+  VELMORA_SHARED_SETTINGS(VELMORA_DECLARE_SETTING)
 
   void Clear() { *this = DomainRecord(); }
 };
@@ -200,7 +155,7 @@ struct UserRecord {
 inline void InitUserRecord(UserRecord& rec) { rec = UserRecord(); }
 
 // One mailbox's whole property set.
-struct UserInfoRecord {
+struct UserInfoRecord : SharedSettingCaps {
   static constexpr std::size_t kNameLen = 64;
   static constexpr std::size_t kDomainLen = 128;
   static constexpr std::size_t kPasswordLen = 256;
@@ -216,10 +171,6 @@ struct UserInfoRecord {
   static constexpr std::size_t kOfficePhoneLen = 32;
   static constexpr std::size_t kHomeAddressLen = 256;
   static constexpr std::size_t kHomePhoneLen = 32;
-  static constexpr std::size_t kStorePathLen = 256;
-  static constexpr std::size_t kRightsLen = 64;
-  static constexpr std::size_t kAutoArchiveLen = 128;
-  static constexpr std::size_t kAutoCleanupLen = 128;
   static constexpr std::size_t kMessengerIdLen = 256;  // weixin, ding, feishu
   static constexpr std::size_t kSecretLen = 64;
   static constexpr std::size_t kOldPasswordLen = 128;
@@ -245,63 +196,20 @@ struct UserInfoRecord {
   std::wstring officephone;
   std::wstring homeaddress;
   std::wstring homephone;
-  std::uint64_t mailquota = 0;
-  std::uint32_t mailcount = 0;
   std::uint64_t usedmailquota = 0;
   std::uint32_t usedmailcount = 0;
-  std::uint64_t ftpquota = 0;
-  std::uint32_t ftpcount = 0;
   std::uint64_t usedftpquota = 0;
   std::uint32_t usedftpcount = 0;
-  std::wstring mailstorepath;
-  std::wstring ftpstorepath;
-  std::uint32_t warninglimit = 0;
-  std::uint32_t sendcontrol = 0;
-  std::uint32_t recvcontrol = 0;
-  std::wstring senddomainlist;
-  std::wstring recvdomainlist;
-  std::wstring rights;  // reply only
-  std::uint32_t smtpcontrol = 0;
-  std::uint32_t pop3control = 0;
-  std::uint32_t imapcontrol = 0;
-  std::uint32_t webmailcontrol = 0;
-  std::uint32_t netdiskcontrol = 0;
-  std::uint32_t calendarcontrol = 0;
-  std::uint32_t notebookcontrol = 0;
-  std::uint32_t modifyuserinfo = 0;
-  std::uint32_t externalpop3 = 0;
-  std::uint32_t publiccontact = 0;
-  std::uint32_t autoforward = 0;
-  std::uint32_t autoreply = 0;
-  std::uint32_t smsnotify = 0;
-  std::uint32_t deletemsg = 0;
-  std::uint32_t archivemsg = 0;
-  std::uint32_t pushmail = 0;
-  std::uint32_t userstat = 0;
-  std::uint32_t chgpassword = 0;
-  std::uint32_t pwdexpiredays = 0;
-  std::uint32_t authcode = 0;
-  std::uint32_t forcechgpwd = 0;
-  std::uint32_t twiceauth = 0;
   std::wstring smtpacl;
   std::wstring pop3acl;
   std::wstring imapacl;
   std::wstring webmailacl;
   std::wstring ftpacl;
-  std::uint32_t maxrcpt = 0;
-  std::uint32_t maxmsgsize = 0;
-  std::uint32_t sendfreq = 0;
-  std::uint32_t localtimes = 0;
-  std::uint32_t localsize = 0;
-  std::uint32_t remotetimes = 0;
-  std::uint32_t remotesize = 0;
   std::uint32_t autoreplystatus = 0;
   std::wstring forwardaddr;
   std::uint32_t fwdsavecopy = 0;
   std::uint32_t mailnotify = 0;
   std::uint32_t spamdealing = 0;
-  std::wstring autoarchive;
-  std::wstring autocleanup;
   std::uint32_t secretlevel = 0;
   std::wstring weixin;  // reply only
   std::wstring ding;    // reply only
@@ -309,13 +217,13 @@ struct UserInfoRecord {
   std::wstring secret;  // reply only
   std::wstring oldpassword;
   std::uint64_t createtime = 0;
-  std::uint64_t expiretime = 0;
   std::uint64_t lastchgpwdtime = 0;
   std::uint64_t lastvisittime = 0;  // reply only
   std::uint64_t pausetime = 0;      // sent, never read
   std::wstring mailhost;
   std::wstring oldmailhost;  // set by the caller of a mail-host move
   std::uint64_t synctime = 0;  // reply only
+  VELMORA_SHARED_SETTINGS(VELMORA_DECLARE_SETTING)
 };
 
 inline void InitUserInfoRecord(UserInfoRecord& rec) { rec = UserInfoRecord(); }
@@ -518,10 +426,29 @@ RecordField<R> RF(std::string_view n, std::wstring R::*m, std::size_t cap = 0) {
 void NoteUnknownElement(std::string_view name);
 const std::vector<std::string>& UnknownElements();
 
+// The shared settings' table entry of a record that declares them.
+template <class R, class T>
+RecordField<R> SettingRF(std::string_view n, T R::*m, std::size_t cap) {
+  if constexpr (std::is_same_v<T, std::wstring>) return RF(n, m, cap);
+  else return RF(n, m);
+}
+
+// The entries of the shared settings (SettingFields.h) for a record that declares them.
+struct SharedSettingTable : SharedSettingCaps {
+  template <class R>
+  static void Append(std::vector<RecordField<R>>& out) {
+#define VELMORA_SETTING_FIELD(type, name, cap) out.push_back(SettingRF<R>(#name, &R::name, cap));
+    VELMORA_SHARED_SETTINGS(VELMORA_SETTING_FIELD)
+#undef VELMORA_SETTING_FIELD
+  }
+};
+
 template <class R>
 class FieldTable {
  public:
-  FieldTable(std::initializer_list<RecordField<R>> fields) : fields_(fields) {
+  FieldTable(std::initializer_list<RecordField<R>> fields)
+      : FieldTable(std::vector<RecordField<R>>(fields)) {}
+  explicit FieldTable(std::vector<RecordField<R>> fields) : fields_(std::move(fields)) {
     index_.reserve(fields_.size() * 2);
     for (const auto& f : fields_) index_.emplace(f.name, &f);
   }
@@ -647,3 +574,31 @@ void ReadRecord(R& rec, const FieldTable<R>& table, const Children& children) {
 
 // True when a and b differ with the letters A to Z compared without case.
 bool DiffersIgnoringCase(const std::wstring& a, const std::wstring& b);
+
+// ---------------------------------------------------------------------------
+// The list reader every list request uses.
+// ---------------------------------------------------------------------------
+
+// Reads a list reply into out (emptied first): one record per "item" of the
+// list element, each started clear and read through fields. finish, when
+// given, completes each record before it is kept; it takes the record, or the
+// record and its item. Without the list element the outcome is kListMalformed
+// when listRequired, else kListRead with no records.
+template <class R, class Finish = std::nullptr_t>
+ListOutcome ReadRecordList(std::string reply, const char* listElement, std::string& result,
+                           std::vector<R>& out, const FieldTable<R>& fields,
+                           bool listRequired = true, Finish finish = nullptr) {
+  out.clear();
+  std::size_t count = 0;
+  return ReadListForm(
+      std::move(reply), listElement, result,
+      [&](const ItemChildren& item) {
+        if (out.empty() && count) out.reserve(count);
+        R rec;
+        ReadRecord(rec, fields, item);
+        if constexpr (std::is_invocable_v<Finish&, R&, const ItemChildren&>) finish(rec, item);
+        else if constexpr (std::is_invocable_v<Finish&, R&>) finish(rec);
+        out.push_back(std::move(rec));
+      },
+      listRequired, &count);
+}

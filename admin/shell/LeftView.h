@@ -5,14 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "admin/connection/Outcomes.h"
 #include "admin/shell/ShellIds.h"
 #include "platform/ui/Controls.h"
 
 class CChildFrame;
 
-// The kind of administrator: 1 super, 2 domain, 3 role; anything else sees no node.
-using AdminType = int;
-inline constexpr AdminType kSuperAdmin = 1, kDomainAdmin = 2, kRoleAdmin = 3;
+// The kind of administrator (AdminType); anything else sees no node.
 
 // The right keys of a role administrator, in the order the administrator dialogs list them;
 // the caption at position i belongs to the key at position i.
@@ -65,7 +64,7 @@ class CLeftView : public CWnd {
   int SelectedNode() const { return m_selectedNode; }
   HTREEITEM SelectedItem() const { return m_selectedItem; }
 
-  AdminType m_adminType = 0;
+  int m_adminType = kNoAdmin;  // AdminType as the login reported it
   int m_mailMonitor = 0, m_mailSign = 0;
   std::vector<std::wstring> m_rights;
 

@@ -423,3 +423,35 @@ TEST_F(RequestsTest, RequestsStoresAreMadeOnceAndRefilledEveryCall) {
   EXPECT_EQ(GetCachedGroups(text, caches.groups, L"*"), 0);
   EXPECT_EQ(caches.groups.at(L"*").size(), 1u);
 }
+
+// A domain and a mailbox read the same settings from the same elements: every shared
+// setting is in both tables, numbers land whole and texts are cut to the same capacity.
+TEST(RequestsSharedSettings, DomainAndMailboxReadThemAlike) {
+  ReplyItem info;
+  std::uint64_t n = 4000000000ull;
+#define VELMORA_TEST_ELEMENT(type, name, cap)                                             \
+  if constexpr (std::is_same_v<type, std::wstring>)                                       \
+    info.emplace_back(#name, Repeat('x', 300));                                           \
+  else                                                                                    \
+    info.emplace_back(#name, std::to_string(sizeof(type) == 8 ? n++ * 3 : (n++ % 1000))); \
+  EXPECT_TRUE(DomainFields().Find(#name)) << #name;                                       \
+  EXPECT_TRUE(UserInfoFields().Find(#name)) << #name;
+  VELMORA_SHARED_SETTINGS(VELMORA_TEST_ELEMENT)
+#undef VELMORA_TEST_ELEMENT
+  info.emplace_back("rights", "1011");  // read after the switches: it sets them again
+  DomainRecord d;
+  UserInfoRecord u;
+  ReadRecord(d, DomainFields(), info);
+  ReadRecord(u, UserInfoFields(), info);
+#define VELMORA_TEST_SAME(type, name, cap) EXPECT_EQ(d.name, u.name) << #name;
+  VELMORA_SHARED_SETTINGS(VELMORA_TEST_SAME)
+#undef VELMORA_TEST_SAME
+  EXPECT_EQ(d.mailstorepath.size(), SharedSettingCaps::kStorePathLen);
+  EXPECT_EQ(u.autoarchive.size(), SharedSettingCaps::kAutoArchiveLen);
+  EXPECT_EQ(d.senddomainlist.size(), 300u);  // no capacity
+  EXPECT_EQ(u.mailquota, 4000000000ull * 3);
+  EXPECT_EQ(u.pop3control, 1u);
+  EXPECT_EQ(u.imapcontrol, 0u);
+  EXPECT_EQ(d.netdiskcontrol, 1u);
+  EXPECT_EQ(d.userstat, 0u);  // beyond the rights text
+}

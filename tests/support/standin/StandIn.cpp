@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <set>
 
 namespace {
@@ -294,6 +295,7 @@ struct StandInServer::Impl {
     std::map<std::string, std::deque<StandInReply>> queued;
     std::map<std::string, std::shared_ptr<const StandInReply>> standing;
     std::deque<StandInReply> queuedAny;
+    std::vector<StandInFault> faults;  // nth counts down to the request it strikes
     StandInHandler handler;
 
     ~Impl() {
@@ -360,6 +362,25 @@ struct StandInServer::Impl {
         }
         if (h) return std::make_shared<const StandInReply>(h(r));
         return std::make_shared<const StandInReply>(StandInRefusalReply("1003"));
+    }
+
+    // The armed fault this request of the connection sets off, if any.
+    std::optional<StandInFault> DueFault(int connection) {
+        std::lock_guard<std::mutex> g(lock);
+        std::optional<StandInFault> due;
+        for (auto it = faults.begin(); it != faults.end();) {
+            if (it->connection != 0 && it->connection != connection) {
+                ++it;
+                continue;
+            }
+            if (--it->nth == 0) {
+                if (!due) due = *it;
+                it = faults.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return due;
     }
 
     // The request as the record keeps it: the values of the masked elements hidden.
@@ -542,7 +563,16 @@ struct StandInServer::Impl {
                 requests.push_back(Masked(request));
             }
             requestArrived.notify_all();
-            std::shared_ptr<const StandInReply> reply = Choose(request);
+            std::shared_ptr<const StandInReply> reply;
+            if (std::optional<StandInFault> fault = DueFault(connection)) {
+                auto failed = std::make_shared<StandInReply>();
+                if (fault->afterHandling) failed->text = Choose(request)->text;
+                failed->fault = fault->fault;
+                failed->faultAfter = fault->faultAfter;
+                reply = std::move(failed);
+            } else {
+                reply = Choose(request);
+            }
             if (!Answer(link, *reply, reset, graceful)) break;
         }
         if (ssl) {
@@ -689,6 +719,13 @@ void StandInServer::SetHandler(StandInHandler handler) {
 void StandInServer::QueueAny(StandInReply reply) {
     std::lock_guard<std::mutex> g(m_impl->lock);
     m_impl->queuedAny.push_back(std::move(reply));
+}
+
+void StandInServer::FailRequest(const StandInFault& fault) {
+    std::lock_guard<std::mutex> g(m_impl->lock);
+    StandInFault armed = fault;
+    if (armed.nth == 0) armed.nth = 1;
+    m_impl->faults.push_back(armed);
 }
 
 std::vector<StandInRequest> StandInServer::Requests() const {

@@ -63,6 +63,20 @@ struct StandInReply {
 
 using StandInHandler = std::function<StandInReply(const StandInRequest&)>;
 
+// A fault that strikes one request counted from when it is armed, whatever its code: for
+// multi-step work whose later step fails.
+struct StandInFault {
+    size_t nth = 1;         // 1: the next request, 2: the one after it, ...
+    int connection = 0;     // count only this connection's requests (0: every connection)
+    // CloseBeforeReply: no reply; ResetBeforeReply: the connection dropped; Silent: never
+    // answered; the mid-reply faults send faultAfter bytes of the reply the request earned.
+    StandInReply::Fault fault = StandInReply::Fault::CloseBeforeReply;
+    size_t faultAfter = 0;
+    // false: the request is not handled, so the server changes nothing; true: it is handled
+    // (its change stays) and only its reply is lost.
+    bool afterHandling = false;
+};
+
 struct StandInOptions {
     std::string protocolKey;       // the protocol key text the client uses (required)
     bool tls = true;
@@ -96,6 +110,8 @@ public:
     void SetHandler(StandInHandler handler);
     // One-shot faults for the next request whatever its code.
     void QueueAny(StandInReply reply);
+    // Arms a fault; several may be armed at once, each counting on its own.
+    void FailRequest(const StandInFault& fault);
 
     // Recorded requests, in order of arrival over all connections.
     std::vector<StandInRequest> Requests() const;
