@@ -26,20 +26,22 @@ macro(velmora_subdirs)
   endforeach()
 endmacro()
 
-# velmora_library(name [DEPS libs...]) : a static library of every .cpp in the folder.
+# velmora_library(name [PUBLIC libs...] [DEPS libs...]) : a static library of every .cpp in the
+# folder. PUBLIC are the libraries its headers expose (their users get them too); DEPS are
+# linked privately, so a user of the library cannot lean on them without naming them.
 function(velmora_library name)
-  cmake_parse_arguments(A "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "" "" "PUBLIC;DEPS;SOURCES" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _srcs AND NOT A_SOURCES)
     # A folder whose sources are still to come: headers only for now.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${A_DEPS})
+    target_link_libraries(${name} INTERFACE ${A_PUBLIC} ${A_DEPS})
     return()
   endif()
   add_library(${name} STATIC ${_srcs} ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${A_DEPS})
+  target_link_libraries(${name} PUBLIC ${A_PUBLIC} PRIVATE ${A_DEPS})
 endfunction()
 
 # The environment every test process gets: no display, a marker that keeps the real

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <numeric>
 
+#include "admin/domains/DomainIds.h"
 #include "shared/util/StringHelpers.h"
 
-CSelectNTUserDlg::CSelectNTUserDlg() : CDialog(375), m_list(*this, 1077) {}
+CSelectNTUserDlg::CSelectNTUserDlg() : CDialog(kFormSelectNtUser), m_list(*this, kCtlNtUserList) {}
 
 bool CSelectNTUserDlg::OnInitDialog() {
   InitAccountList();
@@ -14,8 +15,8 @@ bool CSelectNTUserDlg::OnInitDialog() {
 }
 
 void CSelectNTUserDlg::InitAccountList() {
-  m_list.InsertColumn(0, LoadStringRes(61263), LVCFMT_LEFT, 150);
-  m_list.InsertColumn(1, LoadStringRes(61264), LVCFMT_LEFT, 200);
+  m_list.InsertColumn(0, LoadStringRes(kStrColName), LVCFMT_LEFT, 150);
+  m_list.InsertColumn(1, LoadStringRes(kStrColFullName), LVCFMT_LEFT, 200);
   m_list.SetImageStrip(133);
 }
 

@@ -16,11 +16,11 @@ using F = PageField<R>;
 namespace {
 
 // Capacities are kilobytes; quotas bytes; the others bytes or kilobytes with three units.
-const SizeUnits kCapacityUnits{{{61647, 20, 4}, {61629, 10, 6}, {61630, 0, 9}}, 0};
-const SizeUnits kQuotaUnits{{{61647, 30, 3}, {61629, 20, 6}, {61630, 10, 9}, {61631, 0, 10}}, 0};
-const SizeUnits kPop3SizeUnits{{{61629, 20, 3}, {61630, 10, 6}, {61631, 0, 9}}, 0};
-const SizeUnits kMsgSizeUnits{{{61629, 20, 4}, {61630, 10, 7}, {61631, 0, 10}}, 0};
-const SizeUnits kDaySizeUnits{{{61647, 20, 4}, {61629, 10, 7}, {61630, 0, 10}}, 1};
+const SizeUnits kCapacityUnits{{{kStrUnitGb, 20, 4}, {kStrUnitMb, 10, 6}, {kStrUnitKb, 0, 9}}, 0};
+const SizeUnits kQuotaUnits{{{kStrUnitGb, 30, 3}, {kStrUnitMb, 20, 6}, {kStrUnitKb, 10, 9}, {kStrUnitB, 0, 10}}, 0};
+const SizeUnits kPop3SizeUnits{{{kStrUnitMb, 20, 3}, {kStrUnitKb, 10, 6}, {kStrUnitB, 0, 9}}, 0};
+const SizeUnits kMsgSizeUnits{{{kStrUnitMb, 20, 4}, {kStrUnitKb, 10, 7}, {kStrUnitB, 0, 10}}, 0};
+const SizeUnits kDaySizeUnits{{{kStrUnitGb, 20, 4}, {kStrUnitMb, 10, 7}, {kStrUnitKb, 0, 10}}, 1};
 
 F Default(F f, int index) {
   f.defIndex = index;
@@ -37,112 +37,112 @@ F NoElement(F f) {
 }
 
 const std::vector<F> kPage1Fields = {
-    Field::Choice(1538, &R::pwdencrypt, {L"MD5", L"SHA1", L"PLAIN", L"CRYPT(MD5)", L"SHA256", L"SM3"}),
-    Field::Text(1033, &R::description, 128),
-    Field::Text(1032, &R::domain, 128, kFieldLower),
-    NoElement(Field::Text(1037, &R::domain, 64)),
-    Field::Size(1187, &R::mailboxstorage, 1188, kCapacityUnits, L"0", 0),
-    Field::Number(1189, &R::mailboxtotal, 5),
-    Field::Check(1252, &R::publicuserinfo),
-    Field::Check(1253, &R::everyonegroup),
-    Field::Check(1254, &R::pubuserinfobyself),
-    Field::Size(1191, &R::netdiskstorage, 1192, kCapacityUnits, L"0", 0),
-    Field::Check(1255, &R::pubuserinfoaccess),
+    Field::Choice(kCtlBasicEncryption, &R::pwdencrypt, {L"MD5", L"SHA1", L"PLAIN", L"CRYPT(MD5)", L"SHA256", L"SM3"}),
+    Field::Text(kCtlBasicDescription, &R::description, 128),
+    Field::Text(kCtlBasicDomain, &R::domain, 128, kFieldLower),
+    NoElement(Field::Text(kCtlBasicType, &R::domain, 64)),
+    Field::Size(kCtlBasicCapacity, &R::mailboxstorage, kCtlBasicCapacityUnit, kCapacityUnits, L"0", 0),
+    Field::Number(kCtlBasicMailboxes, &R::mailboxtotal, 5),
+    Field::Check(kCtlBasicAddToContacts, &R::publicuserinfo),
+    Field::Check(kCtlBasicAddToEveryone, &R::everyonegroup),
+    Field::Check(kCtlBasicUserDecidesContacts, &R::pubuserinfobyself),
+    Field::Size(kCtlBasicNetdisk, &R::netdiskstorage, kCtlBasicNetdiskUnit, kCapacityUnits, L"0", 0),
+    Field::Check(kCtlBasicContactsDomainOnly, &R::pubuserinfoaccess),
 };
 
 // The host name edit takes 256 characters, but the element holds 128: a longer
 // name is refused rather than cut.
 const std::vector<F> kPage5Fields = {
-    Field::Text(1039, &R::authhost, 128),
-    Field::Text(1041, &R::adminmailbox, 128, kFieldLower),
-    Field::Text(1105, &R::defaultmailbox, 64, kFieldLower),
-    Field::Radio({1073, 1071, 1072}, &R::allowforward),
-    Field::Check(1173, &R::sendnotifymail),
-    Field::Check(1172, &R::adminconfirm),
-    Field::Check(1171, &R::allowregister),
-    Field::Text(1040, &R::directlyvisiturl, 128, kFieldLower),
-    Field::Text(1042, &R::directlyvisitip, 64, kFieldLower),
+    Field::Text(kCtlAdvancedNtDomain, &R::authhost, 128),
+    Field::Text(kCtlAdvancedAdminMailbox, &R::adminmailbox, 128, kFieldLower),
+    Field::Text(kCtlAdvancedDeliverMailbox, &R::defaultmailbox, 64, kFieldLower),
+    Field::Radio({kCtlAdvancedBounce, kCtlAdvancedDeliverTo, kCtlAdvancedSendToInternet}, &R::allowforward),
+    Field::Check(kCtlAdvancedNotifyAdmin, &R::sendnotifymail),
+    Field::Check(kCtlAdvancedApproval, &R::adminconfirm),
+    Field::Check(kCtlAdvancedRegister, &R::allowregister),
+    Field::Text(kCtlAdvancedHostname, &R::directlyvisiturl, 128, kFieldLower),
+    Field::Text(kCtlAdvancedIpAddress, &R::directlyvisitip, 64, kFieldLower),
 };
 
 const std::vector<F> kPage2Fields = {
-    Field::Size(1041, &R::mailquota, 1153, kQuotaUnits, L"500", 1),
-    Field::Number(1043, &R::mailcount, 6, L"50000"),
-    Field::Number(1044, &R::warninglimit, 2, L"90"),
-    Field::Text(1046, &R::mailstorepath, 256),
-    Field::Size(1042, &R::ftpquota, 1154, kQuotaUnits, L"500", 1),
-    Field::Number(1045, &R::ftpcount, 6, L"10000"),
-    Field::Text(1590, &R::ftpstorepath, 256),
+    Field::Size(kCtlQuotaMailbox, &R::mailquota, kCtlQuotaMailboxUnit, kQuotaUnits, L"500", 1),
+    Field::Number(kCtlQuotaMessages, &R::mailcount, 6, L"50000"),
+    Field::Number(kCtlQuotaWarning, &R::warninglimit, 2, L"90"),
+    Field::Text(kCtlQuotaMailboxPath, &R::mailstorepath, 256),
+    Field::Size(kCtlQuotaNetdisk, &R::ftpquota, kCtlQuotaNetdiskUnit, kQuotaUnits, L"500", 1),
+    Field::Number(kCtlQuotaFiles, &R::ftpcount, 6, L"10000"),
+    Field::Text(kCtlQuotaNetdiskPath, &R::ftpstorepath, 256),
 };
 
 const std::vector<F> kPage3Fields = {
-    Field::Number(1044, &R::signaturenum, 2, L"10"),
-    Field::Number(1045, &R::addressnum, 4, L"1000"),
-    Field::Number(1041, &R::pop3mailnum, 2, L"10"),
-    Field::Number(1043, &R::pop3maxmailcount, 4, L"1000"),
-    Field::Size(1042, &R::pop3maxmailsize, 1153, kPop3SizeUnits, L"50", 0),
-    Field::Number(1046, &R::mailfilternum, 3, L"100"),
+    Field::Number(kCtlSettingsSignatures, &R::signaturenum, 2, L"10"),
+    Field::Number(kCtlSettingsContacts, &R::addressnum, 4, L"1000"),
+    Field::Number(kCtlSettingsPop3Accounts, &R::pop3mailnum, 2, L"10"),
+    Field::Number(kCtlSettingsPop3Count, &R::pop3maxmailcount, 4, L"1000"),
+    Field::Size(kCtlSettingsPop3Size, &R::pop3maxmailsize, kCtlSettingsPop3SizeUnit, kPop3SizeUnits, L"50", 0),
+    Field::Number(kCtlSettingsFilterRules, &R::mailfilternum, 3, L"100"),
 };
 
 const std::vector<F> kPage4Fields = {
-    Field::Check(1453, &R::smtpcontrol),     Field::Check(1448, &R::pop3control),
-    Field::Check(1450, &R::imapcontrol),     Field::Check(1447, &R::webmailcontrol),
-    Field::Check(1057, &R::modifyuserinfo),  Field::Check(1449, &R::externalpop3),
-    Field::Check(1058, &R::autoforward),     Field::Check(1059, &R::autoreply),
-    Field::Check(1062, &R::deletemsg),       Field::Check(1547, &R::userstat),
-    Field::Check(1455, &R::publiccontact),   Field::Check(1446, &R::smsnotify),
-    Field::Check(1456, &R::archivemsg),      Field::Check(1457, &R::pushmail),
-    Field::Check(1451, &R::netdiskcontrol, kFieldInverted),
-    Field::Check(1452, &R::calendarcontrol, kFieldInverted),
-    Field::Check(1454, &R::notebookcontrol, kFieldInverted),
+    Field::Check(kCtlRightsNoSmtp, &R::smtpcontrol),     Field::Check(kCtlRightsNoPop3, &R::pop3control),
+    Field::Check(kCtlRightsNoImap, &R::imapcontrol),     Field::Check(kCtlRightsNoWebmail, &R::webmailcontrol),
+    Field::Check(kCtlRightsNoModifyInfo, &R::modifyuserinfo),  Field::Check(kCtlRightsNoExternalPop3, &R::externalpop3),
+    Field::Check(kCtlRightsNoAutoForward, &R::autoforward),     Field::Check(kCtlRightsNoAutoReply, &R::autoreply),
+    Field::Check(kCtlRightsNoRemoveMail, &R::deletemsg),       Field::Check(kCtlRightsNoOperationLog, &R::userstat),
+    Field::Check(kCtlRightsNoPublicContacts, &R::publiccontact),   Field::Check(kCtlRightsNoMailNotice, &R::smsnotify),
+    Field::Check(kCtlRightsNoQueryArchive, &R::archivemsg),      Field::Check(kCtlRightsNoPushMail, &R::pushmail),
+    Field::Check(kCtlRightsNoNetdisk, &R::netdiskcontrol, kFieldInverted),
+    Field::Check(kCtlRightsNoCalendar, &R::calendarcontrol, kFieldInverted),
+    Field::Check(kCtlRightsNoNotes, &R::notebookcontrol, kFieldInverted),
 };
 
 const std::vector<F> kPage6Fields = {
-    Field::Bit(1057, &R::sendcontrol, 0x2),
-    Field::Bit(1058, &R::sendcontrol, 0x4),
-    Field::Bit(1059, &R::sendcontrol, 0x8),
-    Field::Text(1566, &R::senddomainlist, 0, kFieldLower),
-    Field::Bit(1060, &R::recvcontrol, 0x2),
-    Field::Bit(1446, &R::recvcontrol, 0x4),
-    Field::Bit(1447, &R::recvcontrol, 0x8),
-    Field::Text(1522, &R::recvdomainlist, 0, kFieldLower),
+    Field::Bit(kCtlSendRecvDenySendOwn, &R::sendcontrol, 0x2),
+    Field::Bit(kCtlSendRecvDenySendSystem, &R::sendcontrol, 0x4),
+    Field::Bit(kCtlSendRecvDenySendRemote, &R::sendcontrol, 0x8),
+    Field::Text(kCtlSendRecvSendExceptions, &R::senddomainlist, 0, kFieldLower),
+    Field::Bit(kCtlSendRecvDenyRecvOwn, &R::recvcontrol, 0x2),
+    Field::Bit(kCtlSendRecvDenyRecvSystem, &R::recvcontrol, 0x4),
+    Field::Bit(kCtlSendRecvDenyRecvRemote, &R::recvcontrol, 0x8),
+    Field::Text(kCtlSendRecvRecvExceptions, &R::recvdomainlist, 0, kFieldLower),
 };
 
 const std::vector<F> kPage7Fields = {
-    NoElement(Field::Text(1119, &R::signature, 0)),
-    Field::Check(1498, &R::signformat),
+    NoElement(Field::Text(kCtlSignatureText, &R::signature, 0)),
+    Field::Check(kCtlSignatureHtml, &R::signformat),
 };
 
 const std::vector<F> kPage8Fields = {
-    Field::Number(1045, &R::maxrcpt, 4),
-    Field::Size(1039, &R::maxmsgsize, 1153, kMsgSizeUnits, L"0", 0),
-    Field::Number(1040, &R::sendfreq, 4),
-    Field::Number(1041, &R::localtimes, 4),
-    Field::Size(1042, &R::localsize, 1154, kDaySizeUnits, L"0", 1),
-    Field::Number(1043, &R::remotetimes, 4),
-    Field::Size(1044, &R::remotesize, 1155, kDaySizeUnits, L"0", 1),
+    Field::Number(kCtlFlowMaxRecipients, &R::maxrcpt, 4),
+    Field::Size(kCtlFlowMaxMessageSize, &R::maxmsgsize, kCtlFlowMaxMessageSizeUnit, kMsgSizeUnits, L"0", 0),
+    Field::Number(kCtlFlowSendRate, &R::sendfreq, 4),
+    Field::Number(kCtlFlowLocalCount, &R::localtimes, 4),
+    Field::Size(kCtlFlowLocalSize, &R::localsize, kCtlFlowLocalSizeUnit, kDaySizeUnits, L"0", 1),
+    Field::Number(kCtlFlowRemoteCount, &R::remotetimes, 4),
+    Field::Size(kCtlFlowRemoteSize, &R::remotesize, kCtlFlowRemoteSizeUnit, kDaySizeUnits, L"0", 1),
 };
 
 // The strength boxes, by bit of "pwdlevel".
-const int kStrengthBoxes[8] = {2049, 2050, 2051, 2052, 2053, 2054, 2055, 2056};
+const int kStrengthBoxes[8] = {kCtlPasswordMinLength, kCtlPasswordLowercase, kCtlPasswordDigits, kCtlPasswordUppercase, kCtlPasswordSymbols, kCtlPasswordNotRecent, kCtlPasswordNoUserName, kCtlPasswordNotWeak};
 
 const std::vector<F> kPage9Fields = {
-    Field::Bit(1766, &R::chgpassword, 0x4),
-    Field::Bit(1767, &R::chgpassword, 0x2),
-    Clamped(Field::Number(1771, &R::pwdexpiredays, 3, L"30"), 1, 30, 999),
-    Field::Bit(1768, &R::chgpassword, 0x1),
-    NoElement(Default(Field::Check(2049, &R::pwdlevel), 1)),
-    Clamped(Field::Number(1665, &R::pwdlength, 2, L"8"), 4, 4, 32),
-    NoElement(Default(Field::Check(2050, &R::pwdlevel), 1)),
-    NoElement(Default(Field::Check(2051, &R::pwdlevel), 1)),
-    NoElement(Field::Check(2052, &R::pwdlevel)),
-    NoElement(Field::Check(2053, &R::pwdlevel)),
-    NoElement(Default(Field::Check(2054, &R::pwdlevel), 1)),
-    Clamped(Field::Number(1666, &R::pwdhistory, 2, L"1"), 1, 1, 20),
-    NoElement(Default(Field::Check(2055, &R::pwdlevel), 1)),
-    NoElement(Default(Field::Check(2056, &R::pwdlevel), 1)),
-    Field::Check(2027, &R::authcode),
-    Field::Check(2028, &R::forcechgpwd),
-    Field::Check(2029, &R::twiceauth),
+    Field::Bit(kCtlPasswordChangeAtLogon, &R::chgpassword, 0x4),
+    Field::Bit(kCtlPasswordChangeEvery, &R::chgpassword, 0x2),
+    Clamped(Field::Number(kCtlPasswordExpiryDays, &R::pwdexpiredays, 3, L"30"), 1, 30, 999),
+    Field::Bit(kCtlPasswordCannotChange, &R::chgpassword, 0x1),
+    NoElement(Default(Field::Check(kCtlPasswordMinLength, &R::pwdlevel), 1)),
+    Clamped(Field::Number(kCtlPasswordLength, &R::pwdlength, 2, L"8"), 4, 4, 32),
+    NoElement(Default(Field::Check(kCtlPasswordLowercase, &R::pwdlevel), 1)),
+    NoElement(Default(Field::Check(kCtlPasswordDigits, &R::pwdlevel), 1)),
+    NoElement(Field::Check(kCtlPasswordUppercase, &R::pwdlevel)),
+    NoElement(Field::Check(kCtlPasswordSymbols, &R::pwdlevel)),
+    NoElement(Default(Field::Check(kCtlPasswordNotRecent, &R::pwdlevel), 1)),
+    Clamped(Field::Number(kCtlPasswordHistory, &R::pwdhistory, 2, L"1"), 1, 1, 20),
+    NoElement(Default(Field::Check(kCtlPasswordNoUserName, &R::pwdlevel), 1)),
+    NoElement(Default(Field::Check(kCtlPasswordNotWeak, &R::pwdlevel), 1)),
+    Field::Check(kCtlPasswordAuthCode, &R::authcode),
+    Field::Check(kCtlPasswordForceChange, &R::forcechgpwd),
+    Field::Check(kCtlPasswordTwoFactor, &R::twiceauth),
 };
 
 std::uint64_t NumberOf(const std::wstring& text) {
@@ -160,63 +160,63 @@ int CheckDomainText(const std::wstring& domain) {
 
 // ---- Basic Parameters ---------------------------------------------------------------------
 
-CAddDomainPage1::CAddDomainPage1() : CDomainPage(147, kPage1Fields) {}
+CAddDomainPage1::CAddDomainPage1() : CDomainPage(kFormPageBasic, kPage1Fields) {}
 
 bool CAddDomainPage1::OnInitDialog() {
-  Text(1037) = LoadStringRes(m_isPrimary == 1 ? 61551 : 61552);
+  Text(kCtlBasicType) = LoadStringRes(m_isPrimary == 1 ? kStrTypePrimary : kStrTypeCommon);
   CDomainPage::OnInitDialog();
   if (IsDomainAdmin())
-    EnableItems({1032, 1538, 1187, 1188, 1189, 1191, 1192, 1252, 1254, 1255}, false);
+    EnableItems({kCtlBasicDomain, kCtlBasicEncryption, kCtlBasicCapacity, kCtlBasicCapacityUnit, kCtlBasicMailboxes, kCtlBasicNetdisk, kCtlBasicNetdiskUnit, kCtlBasicAddToContacts, kCtlBasicUserDecidesContacts, kCtlBasicContactsDomainOnly}, false);
   return true;
 }
 
 bool CAddDomainPage1::OnKillActive() {
   if (!CDomainPage::OnKillActive()) return false;
-  switch (CheckDomainText(Text(1032))) {
-    case 1: WarningBox(61333); SetItemFocus(1032); return false;
-    case 2: WarningBox(61334); SetItemFocus(1032); return false;
+  switch (CheckDomainText(Text(kCtlBasicDomain))) {
+    case 1: WarningBox(kStrDomainEmpty); SetItemFocus(kCtlBasicDomain); return false;
+    case 2: WarningBox(kStrDomainInvalid); SetItemFocus(kCtlBasicDomain); return false;
     default: return true;
   }
 }
 
 // ---- Advanced Properties ------------------------------------------------------------------
 
-CAddDomainPage5::CAddDomainPage5() : CDomainPage(344, kPage5Fields) {
-  for (int id : {1073, 1071, 1072}) OnCommand(id, [this] { EnableDeliverTo(); });
-  OnCommand(1171, [this] { EnableRegistration(); });
+CAddDomainPage5::CAddDomainPage5() : CDomainPage(kFormPageAdvanced, kPage5Fields) {
+  for (int id : {kCtlAdvancedBounce, kCtlAdvancedDeliverTo, kCtlAdvancedSendToInternet}) OnCommand(id, [this] { EnableDeliverTo(); });
+  OnCommand(kCtlAdvancedRegister, [this] { EnableRegistration(); });
 }
 
-void CAddDomainPage5::EnableDeliverTo() { EnableItem(1105, IsDlgButtonChecked(1071)); }
+void CAddDomainPage5::EnableDeliverTo() { EnableItem(kCtlAdvancedDeliverMailbox, IsDlgButtonChecked(kCtlAdvancedDeliverTo)); }
 void CAddDomainPage5::EnableRegistration() {
-  bool on = IsDlgButtonChecked(1171);
-  EnableItems({1172, 1173}, on);
+  bool on = IsDlgButtonChecked(kCtlAdvancedRegister);
+  EnableItems({kCtlAdvancedApproval, kCtlAdvancedNotifyAdmin}, on);
 }
 
 bool CAddDomainPage5::OnInitDialog() {
   CDomainPage::OnInitDialog();
   if (auto* sheet = dynamic_cast<CDomainSheet*>(GetSheet()))
-    SetDlgItemText(1108, L"@" + sheet->m_page1.Text(1032));
+    SetDlgItemText(kCtlAdvancedDeliverDomain, L"@" + sheet->m_page1.Text(kCtlBasicDomain));
   EnableDeliverTo();
   EnableRegistration();
-  if (IsDomainAdmin()) EnableItems({1039, 1040, 1042, 1073, 1071, 1072}, false);
+  if (IsDomainAdmin()) EnableItems({kCtlAdvancedNtDomain, kCtlAdvancedHostname, kCtlAdvancedIpAddress, kCtlAdvancedBounce, kCtlAdvancedDeliverTo, kCtlAdvancedSendToInternet}, false);
   return true;
 }
 
 bool CAddDomainPage5::OnKillActive() {
   if (!CDomainPage::OnKillActive()) return false;
   auto* sheet = dynamic_cast<CDomainSheet*>(GetSheet());
-  const std::wstring& nt = Text(1039);
+  const std::wstring& nt = Text(kCtlAdvancedNtDomain);
   if (!nt.empty() && sheet && sheet->View() &&
-      sheet->View()->IsNtDomainUsed(sheet->m_page1.Text(1032), nt)) {
-    WarningBox(61582);
-    SetItemFocus(1039);
+      sheet->View()->IsNtDomainUsed(sheet->m_page1.Text(kCtlBasicDomain), nt)) {
+    WarningBox(kStrNtDomainUsed);
+    SetItemFocus(kCtlAdvancedNtDomain);
     return false;
   }
-  if (Index(1073) == 1) {
-    const std::wstring& box = Text(1105);
+  if (Index(kCtlAdvancedBounce) == 1) {
+    const std::wstring& box = Text(kCtlAdvancedDeliverMailbox);
     if (box.empty() || !IsValidMailLocalPart(box)) {
-      WarningBox(box.empty() ? 61563 : 61564);
-      SetItemFocus(1105);
+      WarningBox(box.empty() ? kStrDeliverToEmpty : kStrDeliverToInvalid);
+      SetItemFocus(kCtlAdvancedDeliverMailbox);
       return false;
     }
   }
@@ -225,11 +225,11 @@ bool CAddDomainPage5::OnKillActive() {
 
 // ---- Default Quota ------------------------------------------------------------------------
 
-CAddDomainPage2::CAddDomainPage2() : CDomainPage(149, kPage2Fields) {}
+CAddDomainPage2::CAddDomainPage2() : CDomainPage(kFormPageQuota, kPage2Fields) {}
 
 bool CAddDomainPage2::OnInitDialog() {
   CDomainPage::OnInitDialog();
-  if (IsDomainAdmin()) EnableItems({1046, 1590}, false);
+  if (IsDomainAdmin()) EnableItems({kCtlQuotaMailboxPath, kCtlQuotaNetdiskPath}, false);
   return true;
 }
 
@@ -246,35 +246,35 @@ bool CAddDomainPage2::CheckQuotasAndPaths() {
   if (IsDomainAdmin()) {
     if (auto* sheet = dynamic_cast<CDomainSheet*>(GetSheet())) {
       // the totals as typed on the first page, whatever their units
-      std::uint64_t mailbox = NumberOf(sheet->m_page1.Text(1187));
-      std::uint64_t netdisk = NumberOf(sheet->m_page1.Text(1191));
-      if (mailbox != 0 && NumberOf(Text(1041)) == 0) return refuse(262, 1041);
-      if (netdisk != 0 && NumberOf(Text(1042)) == 0) return refuse(62882, 1042);
+      std::uint64_t mailbox = NumberOf(sheet->m_page1.Text(kCtlBasicCapacity));
+      std::uint64_t netdisk = NumberOf(sheet->m_page1.Text(kCtlBasicNetdisk));
+      if (mailbox != 0 && NumberOf(Text(kCtlQuotaMailbox)) == 0) return refuse(kStrMailQuotaZero, kCtlQuotaMailbox);
+      if (netdisk != 0 && NumberOf(Text(kCtlQuotaNetdisk)) == 0) return refuse(kStrNetdiskQuotaZero, kCtlQuotaNetdisk);
     }
   }
-  for (int id : {1046, 1590}) {
+  for (int id : {kCtlQuotaMailboxPath, kCtlQuotaNetdiskPath}) {
     const std::wstring& path = Text(id);
     if (path.empty()) continue;
-    if (!IsPrintableAscii(path)) return refuse(62942, id);
-    if (!IsValidStorePath(path)) return refuse(62959, id);
+    if (!IsPrintableAscii(path)) return refuse(kStrPathNotAscii, id);
+    if (!IsValidStorePath(path)) return refuse(kStrPathInvalid, id);
   }
   return true;
 }
 
 // ---- Mailbox Settings ---------------------------------------------------------------------
 
-CAddDomainPage3::CAddDomainPage3() : CDomainPage(287, kPage3Fields) {}
+CAddDomainPage3::CAddDomainPage3() : CDomainPage(kFormPageMailboxSettings, kPage3Fields) {}
 
 bool CAddDomainPage3::OnInitDialog() {
   CDomainPage::OnInitDialog();
-  if (IsDomainAdmin()) EnableItems({1153, 1041, 1042, 1043, 1044, 1045, 1046}, false);
+  if (IsDomainAdmin()) EnableItems({kCtlSettingsPop3SizeUnit, kCtlSettingsPop3Accounts, kCtlSettingsPop3Size, kCtlSettingsPop3Count, kCtlSettingsSignatures, kCtlSettingsContacts, kCtlSettingsFilterRules}, false);
   return true;
 }
 
 // ---- Default Rights -----------------------------------------------------------------------
 
-CAddDomainPage4::CAddDomainPage4() : CDomainPage(343, kPage4Fields) {
-  OnCommand(kExpiryCheck, [this] { EnableItem(1469, IsDlgButtonChecked(kExpiryCheck) && IsItemEnabled(kExpiryCheck)); });
+CAddDomainPage4::CAddDomainPage4() : CDomainPage(kFormPageRights, kPage4Fields) {
+  OnCommand(kExpiryCheck, [this] { EnableItem(kCtlRightsExpiry, IsDlgButtonChecked(kExpiryCheck) && IsItemEnabled(kExpiryCheck)); });
 }
 
 void CAddDomainPage4::Fill(const DomainRecord& rec) {
@@ -287,7 +287,7 @@ void CAddDomainPage4::Read(DomainRecord& rec) const {
 }
 
 void CAddDomainPage4::ShowExpiry() {
-  CDateTimeCtrl picker(*this, 1469);
+  CDateTimeCtrl picker(*this, kCtlRightsExpiry);
   std::time_t t = m_expire ? std::time_t(m_expire) : std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);
@@ -295,16 +295,16 @@ void CAddDomainPage4::ShowExpiry() {
   picker.SetTime(v);
   m_shownDate = picker.GetTime();
   CheckDlgButton(kExpiryCheck, m_expire != 0);
-  EnableItem(1469, m_expire != 0 && IsItemEnabled(kExpiryCheck));
+  EnableItem(kCtlRightsExpiry, m_expire != 0 && IsItemEnabled(kExpiryCheck));
 }
 
 bool CAddDomainPage4::OnInitDialog() {
   CDomainPage::OnInitDialog();
-  CDateTimeCtrl(*this, 1469).SetFormat(DatePickerFormat.empty() ? L"yyyy/MM/dd" : DatePickerFormat);
+  CDateTimeCtrl(*this, kCtlRightsExpiry).SetFormat(DatePickerFormat.empty() ? L"yyyy/MM/dd" : DatePickerFormat);
   if (IsDomainAdmin())
-    EnableItems({kExpiryCheck, 1469, 1447, 1448, 1450, 1451, 1452, 1454, 1446, 1547, 1456, 1457}, false);
+    EnableItems({kExpiryCheck, kCtlRightsExpiry, kCtlRightsNoWebmail, kCtlRightsNoPop3, kCtlRightsNoImap, kCtlRightsNoNetdisk, kCtlRightsNoCalendar, kCtlRightsNoNotes, kCtlRightsNoMailNotice, kCtlRightsNoOperationLog, kCtlRightsNoQueryArchive, kCtlRightsNoPushMail}, false);
   ShowExpiry();
-  for (int id : {1446, 1456, 1457}) ShowItem(id, false);
+  for (int id : {kCtlRightsNoMailNotice, kCtlRightsNoQueryArchive, kCtlRightsNoPushMail}) ShowItem(id, false);
   return true;
 }
 
@@ -317,7 +317,7 @@ bool CAddDomainPage4::OnKillActive() {
   if (!CDomainPage::OnKillActive()) return false;
   m_expire = 0;
   if (IsDlgButtonChecked(kExpiryCheck)) {
-    DateTimeValue v = CDateTimeCtrl(*this, 1469).GetTime();
+    DateTimeValue v = CDateTimeCtrl(*this, kCtlRightsExpiry).GetTime();
     // a chosen date lies in the picker's range, 2020-01-01 to 2050-12-31; a stored date
     // outside it that was left alone stays as it is
     if (!(v == m_shownDate)) {
@@ -337,42 +337,42 @@ bool CAddDomainPage4::OnKillActive() {
 
 // ---- Default Send/Recv --------------------------------------------------------------------
 
-CAddDomainPage6::CAddDomainPage6() : CDomainPage(356, kPage6Fields) {}
+CAddDomainPage6::CAddDomainPage6() : CDomainPage(kFormPageSendRecv, kPage6Fields) {}
 
 int CAddDomainPage6::GetSendControl() const {
   auto& v = Values().index;
   auto on = [&](int id) { auto it = v.find(id); return it != v.end() && it->second; };
-  return (on(1057) ? 0x2 : 0) | (on(1058) ? 0x4 : 0) | (on(1059) ? 0x8 : 0);
+  return (on(kCtlSendRecvDenySendOwn) ? 0x2 : 0) | (on(kCtlSendRecvDenySendSystem) ? 0x4 : 0) | (on(kCtlSendRecvDenySendRemote) ? 0x8 : 0);
 }
 void CAddDomainPage6::SetSendControl(int bits) {
-  Index(1057) = (bits & 0x2) != 0;
-  Index(1058) = (bits & 0x4) != 0;
-  Index(1059) = (bits & 0x8) != 0;
+  Index(kCtlSendRecvDenySendOwn) = (bits & 0x2) != 0;
+  Index(kCtlSendRecvDenySendSystem) = (bits & 0x4) != 0;
+  Index(kCtlSendRecvDenySendRemote) = (bits & 0x8) != 0;
 }
 int CAddDomainPage6::GetRecvControl() const {
   auto& v = Values().index;
   auto on = [&](int id) { auto it = v.find(id); return it != v.end() && it->second; };
-  return (on(1060) ? 0x2 : 0) | (on(1446) ? 0x4 : 0) | (on(1447) ? 0x8 : 0);
+  return (on(kCtlSendRecvDenyRecvOwn) ? 0x2 : 0) | (on(kCtlSendRecvDenyRecvSystem) ? 0x4 : 0) | (on(kCtlSendRecvDenyRecvRemote) ? 0x8 : 0);
 }
 void CAddDomainPage6::SetRecvControl(int bits) {
-  Index(1060) = (bits & 0x2) != 0;
-  Index(1446) = (bits & 0x4) != 0;
-  Index(1447) = (bits & 0x8) != 0;
+  Index(kCtlSendRecvDenyRecvOwn) = (bits & 0x2) != 0;
+  Index(kCtlSendRecvDenyRecvSystem) = (bits & 0x4) != 0;
+  Index(kCtlSendRecvDenyRecvRemote) = (bits & 0x8) != 0;
 }
 
 // ---- Signature ----------------------------------------------------------------------------
 
-CAddDomainPage7::CAddDomainPage7() : CDomainPage(366, kPage7Fields) {}
+CAddDomainPage7::CAddDomainPage7() : CDomainPage(kFormPageSignature, kPage7Fields) {}
 
 std::wstring CAddDomainPage7::GetSignatureValue() const {
-  auto it = Values().text.find(1119);
+  auto it = Values().text.find(kCtlSignatureText);
   if (it == Values().text.end() || it->second.empty()) return L"";
   return Utf8ToWide(EncodeBase64Value(WideToUtf8(it->second)));
 }
 
 void CAddDomainPage7::SetSignatureValue(const std::wstring& value) {
   if (value.empty()) return;
-  Text(1119) = Utf8ToWide(DecodeBase64ValueToString(WideToAnsi(value)));
+  Text(kCtlSignatureText) = Utf8ToWide(DecodeBase64ValueToString(WideToAnsi(value)));
 }
 
 void CAddDomainPage7::Fill(const DomainRecord& rec) {
@@ -386,32 +386,32 @@ void CAddDomainPage7::Read(DomainRecord& rec) const {
 
 // ---- Default Flow Control -----------------------------------------------------------------
 
-CAddDomainPage8::CAddDomainPage8() : CDomainPage(379, kPage8Fields) {}
+CAddDomainPage8::CAddDomainPage8() : CDomainPage(kFormPageFlowControl, kPage8Fields) {}
 
 bool CAddDomainPage8::OnInitDialog() {
   CDomainPage::OnInitDialog();
   if (IsDomainAdmin())
-    EnableItems({1039, 1040, 1045, 1153, 1041, 1042, 1154, 1043, 1044, 1155}, false);
+    EnableItems({kCtlFlowMaxMessageSize, kCtlFlowSendRate, kCtlFlowMaxRecipients, kCtlFlowMaxMessageSizeUnit, kCtlFlowLocalCount, kCtlFlowLocalSize, kCtlFlowLocalSizeUnit, kCtlFlowRemoteCount, kCtlFlowRemoteSize, kCtlFlowRemoteSizeUnit}, false);
   return true;
 }
 
 // ---- Default Password Policy --------------------------------------------------------------
 
-CAddDomainPage9::CAddDomainPage9() : CDomainPage(382, kPage9Fields) {
-  OnCommand(1766, [this] { OnMustChangeClicked(); });
-  OnCommand(1767, [this] { OnMustChangeClicked(); });
-  OnCommand(1768, [this] { OnCannotChangeClicked(); });
+CAddDomainPage9::CAddDomainPage9() : CDomainPage(kFormPagePasswordPolicy, kPage9Fields) {
+  OnCommand(kCtlPasswordChangeAtLogon, [this] { OnMustChangeClicked(); });
+  OnCommand(kCtlPasswordChangeEvery, [this] { OnMustChangeClicked(); });
+  OnCommand(kCtlPasswordCannotChange, [this] { OnCannotChangeClicked(); });
 }
 
 int CAddDomainPage9::GetChgPassword() const {
   auto& v = Values().index;
   auto on = [&](int id) { auto it = v.find(id); return it != v.end() && it->second; };
-  return (on(1766) ? 0x4 : 0) | (on(1767) ? 0x2 : 0) | (on(1768) ? 0x1 : 0);
+  return (on(kCtlPasswordChangeAtLogon) ? 0x4 : 0) | (on(kCtlPasswordChangeEvery) ? 0x2 : 0) | (on(kCtlPasswordCannotChange) ? 0x1 : 0);
 }
 void CAddDomainPage9::SetChgPassword(int bits) {
-  Index(1766) = (bits & 0x4) != 0;
-  Index(1767) = (bits & 0x2) != 0;
-  Index(1768) = (bits & 0x1) != 0;
+  Index(kCtlPasswordChangeAtLogon) = (bits & 0x4) != 0;
+  Index(kCtlPasswordChangeEvery) = (bits & 0x2) != 0;
+  Index(kCtlPasswordCannotChange) = (bits & 0x1) != 0;
 }
 
 int CAddDomainPage9::GetPwdLevel() const {
@@ -449,35 +449,35 @@ void CAddDomainPage9::Read(DomainRecord& rec) const {
 
 bool CAddDomainPage9::OnInitDialog() {
   // a stored 0 opens with the default of its rule
-  if (NumberOf(Text(1771)) == 0) Text(1771) = L"30";
-  if (NumberOf(Text(1665)) == 0) Text(1665) = L"8";
-  if (NumberOf(Text(1666)) == 0) Text(1666) = L"1";
+  if (NumberOf(Text(kCtlPasswordExpiryDays)) == 0) Text(kCtlPasswordExpiryDays) = L"30";
+  if (NumberOf(Text(kCtlPasswordLength)) == 0) Text(kCtlPasswordLength) = L"8";
+  if (NumberOf(Text(kCtlPasswordHistory)) == 0) Text(kCtlPasswordHistory) = L"1";
   CDomainPage::OnInitDialog();
-  bool must = IsDlgButtonChecked(1766) || IsDlgButtonChecked(1767);
+  bool must = IsDlgButtonChecked(kCtlPasswordChangeAtLogon) || IsDlgButtonChecked(kCtlPasswordChangeEvery);
   if (must) {
-    EnableItems({1766, 1767, 1771, 1772}, true);
-    EnableItem(1768, false);
-  } else if (IsDlgButtonChecked(1768)) {
-    EnableItems({1766, 1767, 1771, 1772}, false);
-    EnableItem(1768, true);
+    EnableItems({kCtlPasswordChangeAtLogon, kCtlPasswordChangeEvery, kCtlPasswordExpiryDays, kCtlPasswordExpiryDaysLabel}, true);
+    EnableItem(kCtlPasswordCannotChange, false);
+  } else if (IsDlgButtonChecked(kCtlPasswordCannotChange)) {
+    EnableItems({kCtlPasswordChangeAtLogon, kCtlPasswordChangeEvery, kCtlPasswordExpiryDays, kCtlPasswordExpiryDaysLabel}, false);
+    EnableItem(kCtlPasswordCannotChange, true);
   }
   return true;
 }
 
 void CAddDomainPage9::OnMustChangeClicked() {
-  EnableItems({1766, 1767, 1771, 1772}, true);
-  EnableItem(1768, !IsDlgButtonChecked(1766) && !IsDlgButtonChecked(1767));
+  EnableItems({kCtlPasswordChangeAtLogon, kCtlPasswordChangeEvery, kCtlPasswordExpiryDays, kCtlPasswordExpiryDaysLabel}, true);
+  EnableItem(kCtlPasswordCannotChange, !IsDlgButtonChecked(kCtlPasswordChangeAtLogon) && !IsDlgButtonChecked(kCtlPasswordChangeEvery));
 }
 void CAddDomainPage9::OnCannotChangeClicked() {
-  EnableItem(1768, true);
-  EnableItems({1766, 1767, 1771, 1772}, !IsDlgButtonChecked(1768));
+  EnableItem(kCtlPasswordCannotChange, true);
+  EnableItems({kCtlPasswordChangeAtLogon, kCtlPasswordChangeEvery, kCtlPasswordExpiryDays, kCtlPasswordExpiryDaysLabel}, !IsDlgButtonChecked(kCtlPasswordCannotChange));
 }
 
 bool CAddDomainPage9::OnKillActive() {
   if (!CDomainPage::OnKillActive()) return false;
-  if (Index(2049) && NumberOf(Text(1665)) <= 3) {
-    WarningBox(63022);
-    SetItemFocus(1665);
+  if (Index(kCtlPasswordMinLength) && NumberOf(Text(kCtlPasswordLength)) <= 3) {
+    WarningBox(kStrPasswordLengthTooShort);
+    SetItemFocus(kCtlPasswordLength);
     return false;
   }
   return true;
@@ -511,8 +511,8 @@ void CDomainSheet::ReadPages(DomainRecord& rec) const {
 }
 
 bool CDomainSheet::OnInitDialog() {
-  const std::pair<int, int> buttons[] = {{IDOK, 61546}, {IDCANCEL, 61547}, {ID_WIZBACK, 61548},
-                                         {ID_WIZNEXT, 61549}, {ID_WIZFINISH, 61550}};
+  const std::pair<int, int> buttons[] = {{IDOK, kStrSheetOk}, {IDCANCEL, kStrSheetCancel}, {ID_WIZBACK, kStrSheetBack},
+                                         {ID_WIZNEXT, kStrSheetNext}, {ID_WIZFINISH, kStrSheetFinish}};
   for (auto [id, text] : buttons)
     if (HasItem(id)) SetDlgItemText(id, LoadStringRes(text));
   // OK and Cancel only

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "admin/connection/Records.h"
+#include "admin/domains/DomainIds.h"
 #include "admin/shell/PageModel.h"
 #include "platform/ui/Controls.h"
 
@@ -69,7 +70,7 @@ class CAddDomainPage3 : public CDomainPage {
 // Default Rights (343)
 class CAddDomainPage4 : public CDomainPage {
  public:
-  static constexpr int kExpiryCheck = 21469;  // the picker's "date set" box
+  static constexpr int kExpiryCheck = kCtlRightsExpiryCheck;  // the picker's "date set" box
   CAddDomainPage4();
   void Fill(const DomainRecord& rec) override;
   void Read(DomainRecord& rec) const override;

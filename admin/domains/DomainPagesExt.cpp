@@ -77,7 +77,7 @@ std::wstring CrLf(const std::wstring& text) {
 }
 
 std::wstring DomainOfSheet(CPropertyPage& page) {
-  if (auto* sheet = dynamic_cast<CDomainSheet*>(page.GetSheet())) return sheet->m_page1.Text(1032);
+  if (auto* sheet = dynamic_cast<CDomainSheet*>(page.GetSheet())) return sheet->m_page1.Text(kCtlBasicDomain);
   return {};
 }
 
@@ -114,7 +114,7 @@ bool CCompoundDomainPage::TakeWhole(int id, std::wstring& member, int limit) {
 bool CCompoundDomainPage::TakePart(int id, const std::wstring& text) {
   // the parts of the element are joined with "||" unescaped: one inside would split it
   if (text.find(L"||") == std::wstring::npos) return true;
-  WarningBox(64902);
+  WarningBox(kStrTextHasSeparator);
   SetItemFocus(id);
   return false;
 }
@@ -145,8 +145,8 @@ std::wstring SealedPassword::Field(const std::string& keyText) const {
 
 // ---- Third-Party Authentication -------------------------------------------------------------
 
-CAddDomainPage10::CAddDomainPage10() : CCompoundDomainPage(401) {
-  OnSelChange(1784, [this] { OnSelchangeType(); });
+CAddDomainPage10::CAddDomainPage10() : CCompoundDomainPage(kFormPageThirdAuth) {
+  OnSelChange(kCtlThirdAuthType, [this] { OnSelchangeType(); });
 }
 
 std::wstring CAddDomainPage10::GetThirdAuthValue() const {
@@ -189,9 +189,9 @@ void CAddDomainPage10::Read(DomainRecord& rec) const {
 }
 
 bool CAddDomainPage10::OnInitDialog() {
-  ComboResetContent(1784);
-  ComboAddString(1784, LoadStringRes(191));
-  ComboAddString(1784, LoadStringRes(192));
+  ComboResetContent(kCtlThirdAuthType);
+  ComboAddString(kCtlThirdAuthType, LoadStringRes(kStrAuthLdap));
+  ComboAddString(kCtlThirdAuthType, LoadStringRes(kStrAuthRadius));
   Exchange(false);
   OnSelchangeType();
   return true;
@@ -199,47 +199,47 @@ bool CAddDomainPage10::OnInitDialog() {
 
 bool CAddDomainPage10::Exchange(bool save) {
   if (!save) {
-    ComboSetCurSel(1784, m_type);
-    PutText(2133, m_host, 64);
-    PutText(2134, m_port, 5);
-    PutCheck(1392, m_ssl);
-    PutText(1022, m_user, 64);
-    PutText(1023, m_password.plain, 64);
-    PutText(1843, m_baseDn, 256);
-    PutText(1844, m_filter, 256);
+    ComboSetCurSel(kCtlThirdAuthType, m_type);
+    PutText(kCtlThirdAuthHost, m_host, 64);
+    PutText(kCtlThirdAuthPort, m_port, 5);
+    PutCheck(kCtlThirdAuthSsl, m_ssl);
+    PutText(kCtlThirdAuthUser, m_user, 64);
+    PutText(kCtlThirdAuthPassword, m_password.plain, 64);
+    PutText(kCtlThirdAuthBaseDn, m_baseDn, 256);
+    PutText(kCtlThirdAuthFilter, m_filter, 256);
     return true;
   }
   std::wstring host = m_host, port = m_port, user = m_user, pw = m_password.plain, dn = m_baseDn,
                filter = m_filter;
-  if (!TakeText(2133, host, 64) || !TakeText(2134, port, 5) || !TakeText(1022, user, 64) ||
-      !TakeWhole(1023, pw, 64) || !TakeText(1843, dn, 256) || !TakeText(1844, filter, 256))
+  if (!TakeText(kCtlThirdAuthHost, host, 64) || !TakeText(kCtlThirdAuthPort, port, 5) || !TakeText(kCtlThirdAuthUser, user, 64) ||
+      !TakeWhole(kCtlThirdAuthPassword, pw, 64) || !TakeText(kCtlThirdAuthBaseDn, dn, 256) || !TakeText(kCtlThirdAuthFilter, filter, 256))
     return false;
-  int type = ComboGetCurSel(1784);
+  int type = ComboGetCurSel(kCtlThirdAuthType);
   m_type = type < 0 ? m_type : type;
   m_host = host, m_port = port, m_baseDn = dn, m_filter = filter;
   // a new key (the user name) seals the password again
   if (user != m_user) m_password.shown.clear();
   m_user = user;
   m_password.plain = pw;
-  m_ssl = TakeCheck(1392);
+  m_ssl = TakeCheck(kCtlThirdAuthSsl);
   return true;
 }
 
 void CAddDomainPage10::OnSelchangeType() {
-  int sel = ComboGetCurSel(1784);
+  int sel = ComboGetCurSel(kCtlThirdAuthType);
   if (sel >= 0) m_type = sel;
   bool ldap = m_type != 1;
-  EnableItems({1392, 1843, 1844}, ldap);
-  if (GetDlgItemText(2134).empty()) SetDlgItemText(2134, ldap ? L"389" : L"1812");
+  EnableItems({kCtlThirdAuthSsl, kCtlThirdAuthBaseDn, kCtlThirdAuthFilter}, ldap);
+  if (GetDlgItemText(kCtlThirdAuthPort).empty()) SetDlgItemText(kCtlThirdAuthPort, ldap ? L"389" : L"1812");
 }
 
 // ---- Migration ------------------------------------------------------------------------------
 
-CAddDomainPage11::CAddDomainPage11() : CCompoundDomainPage(402) {
-  OnCommand(1845, [this] { OnMigrationClicked(); });
-  OnSelChange(1898, [this] { OnIncomingProtocolChanged(); });
-  OnCommand(1392, [this] { OnIncomingProtocolChanged(); });
-  OnCommand(1393, [this] { OnOutgoingSslClicked(); });
+CAddDomainPage11::CAddDomainPage11() : CCompoundDomainPage(kFormPageMigration) {
+  OnCommand(kCtlMigrationEnabled, [this] { OnMigrationClicked(); });
+  OnSelChange(kCtlMigrationProtocol, [this] { OnIncomingProtocolChanged(); });
+  OnCommand(kCtlMigrationInSsl, [this] { OnIncomingProtocolChanged(); });
+  OnCommand(kCtlMigrationOutSsl, [this] { OnOutgoingSslClicked(); });
 }
 
 std::wstring CAddDomainPage11::GetMigrationValue() const {
@@ -275,9 +275,9 @@ void CAddDomainPage11::Read(DomainRecord& rec) const {
 }
 
 bool CAddDomainPage11::OnInitDialog() {
-  ComboResetContent(1898);
-  ComboAddString(1898, L"POP3");
-  ComboAddString(1898, L"IMAP");
+  ComboResetContent(kCtlMigrationProtocol);
+  ComboAddString(kCtlMigrationProtocol, L"POP3");
+  ComboAddString(kCtlMigrationProtocol, L"IMAP");
   if (m_account.empty()) m_account = L"$uid@" + DomainOfSheet(*this);
   Exchange(false);
   OnMigrationClicked();
@@ -287,54 +287,54 @@ bool CAddDomainPage11::OnInitDialog() {
 bool CAddDomainPage11::Exchange(bool save) {
   if (!save) {
     m_filling = true;
-    PutCheck(1845, m_enabled);
-    ComboSetCurSel(1898, m_protocol);
-    PutText(2133, m_inServer, 64);
-    PutText(2134, m_inPort, 5);
-    PutCheck(1392, m_inSsl);
-    PutText(1022, m_account, 128);
-    PutCheck(2138, m_backup);
-    PutText(1873, m_count, 4);
-    PutText(2135, m_outServer, 64);
-    PutText(2136, m_outPort, 5);
-    PutCheck(1393, m_outSsl);
+    PutCheck(kCtlMigrationEnabled, m_enabled);
+    ComboSetCurSel(kCtlMigrationProtocol, m_protocol);
+    PutText(kCtlMigrationInServer, m_inServer, 64);
+    PutText(kCtlMigrationInPort, m_inPort, 5);
+    PutCheck(kCtlMigrationInSsl, m_inSsl);
+    PutText(kCtlMigrationAccount, m_account, 128);
+    PutCheck(kCtlMigrationBackup, m_backup);
+    PutText(kCtlMigrationCount, m_count, 4);
+    PutText(kCtlMigrationOutServer, m_outServer, 64);
+    PutText(kCtlMigrationOutPort, m_outPort, 5);
+    PutCheck(kCtlMigrationOutSsl, m_outSsl);
     m_filling = false;
     return true;
   }
   std::wstring in = m_inServer, inPort = m_inPort, account = m_account, count = m_count,
                out = m_outServer, outPort = m_outPort;
-  if (!TakeText(2133, in, 64) || !TakeText(2134, inPort, 5) || !TakeText(1022, account, 128) ||
-      !TakeText(1873, count, 4) || !TakeText(2135, out, 64) || !TakeText(2136, outPort, 5))
+  if (!TakeText(kCtlMigrationInServer, in, 64) || !TakeText(kCtlMigrationInPort, inPort, 5) || !TakeText(kCtlMigrationAccount, account, 128) ||
+      !TakeText(kCtlMigrationCount, count, 4) || !TakeText(kCtlMigrationOutServer, out, 64) || !TakeText(kCtlMigrationOutPort, outPort, 5))
     return false;
   m_inServer = in, m_inPort = inPort, m_account = account, m_count = count, m_outServer = out,
   m_outPort = outPort;
-  m_enabled = TakeCheck(1845);
-  int protocol = ComboGetCurSel(1898);
+  m_enabled = TakeCheck(kCtlMigrationEnabled);
+  int protocol = ComboGetCurSel(kCtlMigrationProtocol);
   if (protocol >= 0) m_protocol = protocol;
-  m_inSsl = TakeCheck(1392);
-  m_backup = TakeCheck(2138);
-  m_outSsl = TakeCheck(1393);
+  m_inSsl = TakeCheck(kCtlMigrationInSsl);
+  m_backup = TakeCheck(kCtlMigrationBackup);
+  m_outSsl = TakeCheck(kCtlMigrationOutSsl);
   return true;
 }
 
 void CAddDomainPage11::OnMigrationClicked() {
-  EnableItems({1898, 2133, 2134, 1392, 1022, 2138, 1873, 2135, 2136, 1393},
-              IsDlgButtonChecked(1845));
+  EnableItems({kCtlMigrationProtocol, kCtlMigrationInServer, kCtlMigrationInPort, kCtlMigrationInSsl, kCtlMigrationAccount, kCtlMigrationBackup, kCtlMigrationCount, kCtlMigrationOutServer, kCtlMigrationOutPort, kCtlMigrationOutSsl},
+              IsDlgButtonChecked(kCtlMigrationEnabled));
 }
 
 void CAddDomainPage11::OnIncomingProtocolChanged() {
   if (m_filling) return;
-  int protocol = ComboGetCurSel(1898);
+  int protocol = ComboGetCurSel(kCtlMigrationProtocol);
   if (protocol >= 0) m_protocol = protocol;
-  m_inSsl = TakeCheck(1392);
+  m_inSsl = TakeCheck(kCtlMigrationInSsl);
   m_inPort = m_protocol == 1 ? (m_inSsl ? L"993" : L"143") : (m_inSsl ? L"995" : L"110");
-  SetDlgItemText(2134, m_inPort);
+  SetDlgItemText(kCtlMigrationInPort, m_inPort);
 }
 
 void CAddDomainPage11::OnOutgoingSslClicked() {
-  m_outSsl = TakeCheck(1393);
+  m_outSsl = TakeCheck(kCtlMigrationOutSsl);
   m_outPort = m_outSsl ? L"465" : L"25";
-  SetDlgItemText(2136, m_outPort);
+  SetDlgItemText(kCtlMigrationOutPort, m_outPort);
 }
 
 // ---- Default Messages -----------------------------------------------------------------------
@@ -380,14 +380,14 @@ void MessageRetention::ShowOtherInYears() {
   otherUnit = 0;
 }
 
-CAddDomainPage12::CAddDomainPage12() : CCompoundDomainPage(403) {
-  const std::pair<int, int> boxes[] = {{1846, 1847}, {1848, 1849}, {1850, 1851}, {1852, 1853}};
+CAddDomainPage12::CAddDomainPage12() : CCompoundDomainPage(kFormPageMessages) {
+  const std::pair<int, int> boxes[] = {{kCtlMessagesArchive, kCtlMessagesArchiveDays}, {kCtlMessagesTrash, kCtlMessagesTrashDays}, {kCtlMessagesSpam, kCtlMessagesSpamDays}, {kCtlMessagesSent, kCtlMessagesSentDays}};
   for (auto [box, edit] : boxes) {
     int b = box, e = edit;
     OnCommand(b, [this, b, e] { EnableItem(e, IsDlgButtonChecked(b)); });
   }
-  OnCommand(1062, [this] { OnOtherFoldersCheck(); });
-  OnSelChange(1855, [this] { OnSelchangeOtherFoldersUnit(); });
+  OnCommand(kCtlMessagesOther, [this] { OnOtherFoldersCheck(); });
+  OnSelChange(kCtlMessagesOtherUnit, [this] { OnSelchangeOtherFoldersUnit(); });
 }
 
 void CAddDomainPage12::Fill(const DomainRecord& rec) {
@@ -402,15 +402,15 @@ void CAddDomainPage12::Read(DomainRecord& rec) const {
 }
 
 bool CAddDomainPage12::OnInitDialog() {
-  ComboResetContent(1855);
-  ComboAddString(1855, LoadStringRes(193));
-  ComboAddString(1855, LoadStringRes(61625));
+  ComboResetContent(kCtlMessagesOtherUnit);
+  ComboAddString(kCtlMessagesOtherUnit, LoadStringRes(kStrYears));
+  ComboAddString(kCtlMessagesOtherUnit, LoadStringRes(kStrDays));
   m_rules.ShowOtherInYears();
   Exchange(false);
-  EnableItem(1847, m_rules.archive);
-  EnableItem(1849, m_rules.trash);
-  EnableItem(1851, m_rules.spam);
-  EnableItem(1853, m_rules.sent);
+  EnableItem(kCtlMessagesArchiveDays, m_rules.archive);
+  EnableItem(kCtlMessagesTrashDays, m_rules.trash);
+  EnableItem(kCtlMessagesSpamDays, m_rules.spam);
+  EnableItem(kCtlMessagesSentDays, m_rules.sent);
   OnOtherFoldersCheck();
   OnSelchangeOtherFoldersUnit();
   return true;
@@ -419,15 +419,15 @@ bool CAddDomainPage12::OnInitDialog() {
 bool CAddDomainPage12::Exchange(bool save) {
   MessageRetention& r = m_rules;
   struct Row { int box; int* on; int edit; std::wstring* days; };
-  Row rows[] = {{1846, &r.archive, 1847, &r.archiveDays}, {1848, &r.trash, 1849, &r.trashDays},
-                {1850, &r.spam, 1851, &r.spamDays},       {1852, &r.sent, 1853, &r.sentDays},
-                {1062, &r.other, 1854, &r.otherNumber}};
+  Row rows[] = {{kCtlMessagesArchive, &r.archive, kCtlMessagesArchiveDays, &r.archiveDays}, {kCtlMessagesTrash, &r.trash, kCtlMessagesTrashDays, &r.trashDays},
+                {kCtlMessagesSpam, &r.spam, kCtlMessagesSpamDays, &r.spamDays},       {kCtlMessagesSent, &r.sent, kCtlMessagesSentDays, &r.sentDays},
+                {kCtlMessagesOther, &r.other, kCtlMessagesOtherNumber, &r.otherNumber}};
   if (!save) {
     for (auto& row : rows) {
       PutCheck(row.box, *row.on);
       PutText(row.edit, *row.days, 4);
     }
-    ComboSetCurSel(1855, r.otherUnit);
+    ComboSetCurSel(kCtlMessagesOtherUnit, r.otherUnit);
     return true;
   }
   std::wstring texts[5];
@@ -439,35 +439,35 @@ bool CAddDomainPage12::Exchange(bool save) {
     *rows[i].days = texts[i];
     *rows[i].on = TakeCheck(rows[i].box);
   }
-  int unit = ComboGetCurSel(1855);
+  int unit = ComboGetCurSel(kCtlMessagesOtherUnit);
   if (unit >= 0) r.otherUnit = unit;
   return true;
 }
 
 void CAddDomainPage12::OnOtherFoldersCheck() {
-  bool on = IsDlgButtonChecked(1062);
-  EnableItems({1854, 1855}, on);
+  bool on = IsDlgButtonChecked(kCtlMessagesOther);
+  EnableItems({kCtlMessagesOtherNumber, kCtlMessagesOtherUnit}, on);
 }
 
 void CAddDomainPage12::OnSelchangeOtherFoldersUnit() {
-  int unit = ComboGetCurSel(1855);
+  int unit = ComboGetCurSel(kCtlMessagesOtherUnit);
   if (unit >= 0) m_rules.otherUnit = unit;
-  std::wstring t = GetDlgItemText(1854);
+  std::wstring t = GetDlgItemText(kCtlMessagesOtherNumber);
   int limit = m_rules.otherUnit == 0 ? 2 : 4;
   if (int(t.size()) > limit) t.resize(std::size_t(limit));
   m_rules.otherNumber = t;
-  SetItemLimitText(1854, limit);
-  SetDlgItemText(1854, t);
+  SetItemLimitText(kCtlMessagesOtherNumber, limit);
+  SetDlgItemText(kCtlMessagesOtherNumber, t);
 }
 
 // ---- Distributed ----------------------------------------------------------------------------
 
-CAddDomainPage13::CAddDomainPage13() : CCompoundDomainPage(405) {
-  OnCommand(2137, [this] { OnEnableDistributedClicked(); });
-  OnCommand(1876, [this] { OnAsMasterClicked(); });
-  OnCommand(1877, [this] { OnAsSlaveClicked(); });
-  OnCommand(2069, [this] { OnAddSlaveHost(); });
-  OnCommand(2070, [this] { OnDeleteSlaveHosts(); });
+CAddDomainPage13::CAddDomainPage13() : CCompoundDomainPage(kFormPageDistributed) {
+  OnCommand(kCtlDistribEnabled, [this] { OnEnableDistributedClicked(); });
+  OnCommand(kCtlDistribAsMaster, [this] { OnAsMasterClicked(); });
+  OnCommand(kCtlDistribAsSlave, [this] { OnAsSlaveClicked(); });
+  OnCommand(kCtlDistribAddSlave, [this] { OnAddSlaveHost(); });
+  OnCommand(kCtlDistribDeleteSlaves, [this] { OnDeleteSlaveHosts(); });
 }
 
 std::wstring CAddDomainPage13::GetDistribValue() const {
@@ -514,7 +514,7 @@ void CAddDomainPage13::FillSlaveList() {
 }
 
 void CAddDomainPage13::ShowSlaves() {
-  CListCtrl list(*this, 1880);
+  CListCtrl list(*this, kCtlDistribSlaves);
   list.DeleteAllItems();
   for (const auto& h : m_slaves) list.InsertItem(list.GetItemCount(), h);
 }
@@ -530,13 +530,13 @@ void CAddDomainPage13::FillMasterInfo() {
     if (p.size() >= 4) m_carry4 = p[3];
   }
   if (m_masterPort.empty()) m_masterPort = L"6000";
-  PutText(1878, m_masterHost, 128);
-  PutText(1881, m_masterPort, 5);
+  PutText(kCtlDistribMasterHost, m_masterHost, 128);
+  PutText(kCtlDistribMasterPort, m_masterPort, 5);
 }
 
 bool CAddDomainPage13::OnInitDialog() {
-  CListCtrl(*this, 1880).InsertColumn(0, L"", LVCFMT_LEFT, 280);
-  CListCtrl(*this, 1880).ShowHeader(false);
+  CListCtrl(*this, kCtlDistribSlaves).InsertColumn(0, L"", LVCFMT_LEFT, 280);
+  CListCtrl(*this, kCtlDistribSlaves).ShowHeader(false);
   Exchange(false);
   OnEnableDistributedClicked();
   FillSlaveList();
@@ -544,43 +544,43 @@ bool CAddDomainPage13::OnInitDialog() {
   m_startEnabled = m_enabled;
   m_startRole = m_role;
   if (IsDomainAdmin())
-    EnableItems({2137, 1883, 1876, 1877, 1879, 1880, 2069, 2070, 1878, 1881, 1678}, false);
-  SetItemToolTip(1879, 215);
+    EnableItems({kCtlDistribEnabled, kCtlDistribPassword, kCtlDistribAsMaster, kCtlDistribAsSlave, kCtlDistribSlaveHost, kCtlDistribSlaves, kCtlDistribAddSlave, kCtlDistribDeleteSlaves, kCtlDistribMasterHost, kCtlDistribMasterPort, kCtlDistribInterval}, false);
+  SetItemToolTip(kCtlDistribSlaveHost, kStrSlaveHostTip);
   return true;
 }
 
 bool CAddDomainPage13::Exchange(bool save) {
   if (!save) {
-    PutCheck(2137, m_enabled);
-    PutText(1883, m_password.plain, 64);
-    CheckDlgButton(1876, m_role == 0);
-    CheckDlgButton(1877, m_role == 1);
-    PutText(1879, m_slaveHost, 128);
-    PutText(1878, m_masterHost, 128);
-    PutText(1881, m_masterPort, 5);
+    PutCheck(kCtlDistribEnabled, m_enabled);
+    PutText(kCtlDistribPassword, m_password.plain, 64);
+    CheckDlgButton(kCtlDistribAsMaster, m_role == 0);
+    CheckDlgButton(kCtlDistribAsSlave, m_role == 1);
+    PutText(kCtlDistribSlaveHost, m_slaveHost, 128);
+    PutText(kCtlDistribMasterHost, m_masterHost, 128);
+    PutText(kCtlDistribMasterPort, m_masterPort, 5);
     return true;
   }
   std::wstring pw = m_password.plain, host = m_slaveHost, master = m_masterHost, port = m_masterPort;
-  if (!TakeWhole(1883, pw, 64) || !TakeText(1879, host, 128, true) || !TakeText(1878, master, 128) ||
-      !TakeText(1881, port, 5))
+  if (!TakeWhole(kCtlDistribPassword, pw, 64) || !TakeText(kCtlDistribSlaveHost, host, 128, true) || !TakeText(kCtlDistribMasterHost, master, 128) ||
+      !TakeText(kCtlDistribMasterPort, port, 5))
     return false;
   m_password.plain = pw, m_slaveHost = host, m_masterHost = master, m_masterPort = port;
-  m_enabled = TakeCheck(2137);
-  m_role = IsDlgButtonChecked(1877) ? 1 : 0;
+  m_enabled = TakeCheck(kCtlDistribEnabled);
+  m_role = IsDlgButtonChecked(kCtlDistribAsSlave) ? 1 : 0;
   return true;
 }
 
 void CAddDomainPage13::EnableRoleControls() {
   bool on = m_enabled != 0;
   if (IsDomainAdmin()) return;
-  EnableItems({1879, 1880, 2069, 2070}, on && m_role == 0);
-  EnableItems({1878, 1881, 1678}, on && m_role == 1);
+  EnableItems({kCtlDistribSlaveHost, kCtlDistribSlaves, kCtlDistribAddSlave, kCtlDistribDeleteSlaves}, on && m_role == 0);
+  EnableItems({kCtlDistribMasterHost, kCtlDistribMasterPort, kCtlDistribInterval}, on && m_role == 1);
 }
 
 void CAddDomainPage13::OnEnableDistributedClicked() {
-  m_enabled = TakeCheck(2137);
-  m_role = IsDlgButtonChecked(1877) ? 1 : 0;
-  if (!IsDomainAdmin()) EnableItems({1883, 1876, 1877}, m_enabled != 0);
+  m_enabled = TakeCheck(kCtlDistribEnabled);
+  m_role = IsDlgButtonChecked(kCtlDistribAsSlave) ? 1 : 0;
+  if (!IsDomainAdmin()) EnableItems({kCtlDistribPassword, kCtlDistribAsMaster, kCtlDistribAsSlave}, m_enabled != 0);
   EnableRoleControls();
 }
 void CAddDomainPage13::OnAsMasterClicked() {
@@ -593,7 +593,7 @@ void CAddDomainPage13::OnAsSlaveClicked() {
 }
 
 void CAddDomainPage13::OnAddSlaveHost() {
-  std::wstring host = GetDlgItemText(1879);
+  std::wstring host = GetDlgItemText(kCtlDistribSlaveHost);
   for (auto& c : host) c = wchar_t(std::towlower(c));
   host = Trimmed(host);
   if (host.empty()) return;
@@ -606,11 +606,11 @@ void CAddDomainPage13::OnAddSlaveHost() {
     ShowSlaves();
   }
   m_slaveHost.clear();
-  SetDlgItemText(1879, L"");
+  SetDlgItemText(kCtlDistribSlaveHost, L"");
 }
 
 void CAddDomainPage13::OnDeleteSlaveHosts() {
-  std::vector<int> rows = CListCtrl(*this, 1880).GetSelectedRows();
+  std::vector<int> rows = CListCtrl(*this, kCtlDistribSlaves).GetSelectedRows();
   std::sort(rows.rbegin(), rows.rend());
   for (int r : rows)
     if (r >= 0 && r < int(m_slaves.size())) m_slaves.erase(m_slaves.begin() + r);
@@ -638,7 +638,7 @@ std::wstring CAddDomainPage13::CheckReplyMessage(const std::string& reply) {
   if (usable && result == "success") return {};
   auto lower = ToLowerCopy(result);
   if (usable && lower == "err_1") {
-    std::wstring text = LoadStringRes(207);
+    std::wstring text = LoadStringRes(kStrDistribMasterUnreachable);
     if (!error.empty()) text += L"\nError: " + Utf8ToWide(error);
     return text;
   }
@@ -650,13 +650,13 @@ std::wstring CAddDomainPage13::CheckReplyMessage(const std::string& reply) {
       }
       return Utf8ToWide(list);
     };
-    std::wstring text = LoadStringRes(208);
+    std::wstring text = LoadStringRes(kStrDistribDuplicates);
     if (!user.empty()) text += L"\nUsers: " + shorten(user);
     if (!alias.empty()) text += L"\nAliases: " + shorten(alias);
     if (!group.empty()) text += L"\nGroups: " + shorten(group);
     return text;
   }
-  return LoadStringRes(206);
+  return LoadStringRes(kStrDistribCheckFailed);
 }
 
 bool CAddDomainPage13::OnKillActive() {
@@ -665,8 +665,8 @@ bool CAddDomainPage13::OnKillActive() {
   BuildMasterInfo();
   if (!m_enabled) return true;
   if (m_password.plain.empty()) {
-    WarningBox(61633);
-    SetItemFocus(1883);
+    WarningBox(kStrPasswordEmpty);
+    SetItemFocus(kCtlDistribPassword);
     return false;
   }
   if (m_role == 0 || (m_startRole == 1 && m_startEnabled)) return true;
@@ -679,10 +679,10 @@ bool CAddDomainPage13::OnKillActive() {
 
 // ---- DKIM Settings --------------------------------------------------------------------------
 
-CAddDomainPage14::CAddDomainPage14() : CCompoundDomainPage(413) {
-  OnCommand(1937, [this] { OnGenerate(); });
-  OnCommand(1938, [this] { OnCopy(); });
-  OnChange(1914, [this] { OnChangePrivateKey(); });
+CAddDomainPage14::CAddDomainPage14() : CCompoundDomainPage(kFormPageDkim) {
+  OnCommand(kCtlDkimGenerate, [this] { OnGenerate(); });
+  OnCommand(kCtlDkimCopy, [this] { OnCopy(); });
+  OnChange(kCtlDkimKey, [this] { OnChangePrivateKey(); });
 }
 
 std::wstring CAddDomainPage14::GetDkimKeyValue() const {
@@ -707,7 +707,7 @@ void CAddDomainPage14::Read(DomainRecord& rec) const {
 
 bool CAddDomainPage14::OnInitDialog() {
   Exchange(false);
-  SetDlgItemText(2101, L"." + DomainOfSheet(*this));
+  SetDlgItemText(kCtlDkimDnsHostDomain, L"." + DomainOfSheet(*this));
   UpdateDnsRecord();
   return true;
 }
@@ -715,22 +715,22 @@ bool CAddDomainPage14::OnInitDialog() {
 bool CAddDomainPage14::Exchange(bool save) {
   if (!save) {
     m_filling = true;
-    SetDlgItemText(1913, m_selector);
-    SetDlgItemText(1914, Lf(m_key));
-    SetDlgItemText(1917, m_dnsType);
-    SetDlgItemText(1916, m_dnsHost);
-    SetDlgItemText(1915, m_dnsValue);
+    SetDlgItemText(kCtlDkimSelector, m_selector);
+    SetDlgItemText(kCtlDkimKey, Lf(m_key));
+    SetDlgItemText(kCtlDkimDnsType, m_dnsType);
+    SetDlgItemText(kCtlDkimDnsHost, m_dnsHost);
+    SetDlgItemText(kCtlDkimDnsValue, m_dnsValue);
     m_filling = false;
     return true;
   }
-  m_selector = GetDlgItemText(1913);
+  m_selector = GetDlgItemText(kCtlDkimSelector);
   TakeKey();
   return true;
 }
 
 void CAddDomainPage14::TakeKey() {
   // the edit keeps LF; the element keeps the key's CR LF line breaks
-  std::wstring k = CrLf(GetDlgItemText(1914));
+  std::wstring k = CrLf(GetDlgItemText(kCtlDkimKey));
   if (CrLf(m_key) != k) m_key = k;
 }
 
@@ -738,7 +738,7 @@ void CAddDomainPage14::UpdateDnsRecord(bool quiet) {
   if (m_key.empty()) return;
   std::string pem = WideToAnsi(m_key);
   if (!HasPrivateKeyMarkers(pem)) {
-    if (!quiet) WarningBox(255);
+    if (!quiet) WarningBox(kStrDkimKeyInvalid);
     return;
   }
   std::string body = DkimPublicKeyBase64(pem);
@@ -747,31 +747,31 @@ void CAddDomainPage14::UpdateDnsRecord(bool quiet) {
   m_dnsHost = m_selector + L"._domainkey";
   m_dnsValue = L"v=DKIM1; k=rsa; p=" + AnsiToWide(body);
   if (IsCreated()) {
-    SetDlgItemText(1917, m_dnsType);
-    SetDlgItemText(1916, m_dnsHost);
-    SetDlgItemText(1915, m_dnsValue);
+    SetDlgItemText(kCtlDkimDnsType, m_dnsType);
+    SetDlgItemText(kCtlDkimDnsHost, m_dnsHost);
+    SetDlgItemText(kCtlDkimDnsValue, m_dnsValue);
   }
 }
 
 void CAddDomainPage14::OnGenerate() {
   if (!m_dnsValue.empty() &&
-      AfxMessageBox(340, MB_YESNO | MB_ICONINFORMATION) != IDYES)
+      AfxMessageBox(kStrDkimRegenerate, MB_YESNO | MB_ICONINFORMATION) != IDYES)
     return;
   std::string pem = GenerateDkimPrivateKey(1024);
   if (pem.empty() || !HasRsaPrivateKeyMarkers(pem)) return;
   pem = ReplaceAll(pem, "\n", "\r\n");
   m_key = AnsiToWide(pem);
   m_filling = true;
-  SetDlgItemText(1914, Lf(m_key));
+  SetDlgItemText(kCtlDkimKey, Lf(m_key));
   m_filling = false;
-  m_selector = GetDlgItemText(1913);
+  m_selector = GetDlgItemText(kCtlDkimSelector);
   UpdateDnsRecord();
 }
 
 void CAddDomainPage14::OnCopy() {
-  SelectItemText(1915);
-  SetClipboardText(GetDlgItemText(1915));
-  ShowItemBalloonTip(1915, L"", 469);
+  SelectItemText(kCtlDkimDnsValue);
+  SetClipboardText(GetDlgItemText(kCtlDkimDnsValue));
+  ShowItemBalloonTip(kCtlDkimDnsValue, L"", kStrCopied);
 }
 
 void CAddDomainPage14::OnChangePrivateKey() {
@@ -779,7 +779,7 @@ void CAddDomainPage14::OnChangePrivateKey() {
   m_keyEdited = 1;
   // a pasted key that reads shows its record at once; a broken one is reported on leaving
   TakeKey();
-  m_selector = GetDlgItemText(1913);
+  m_selector = GetDlgItemText(kCtlDkimSelector);
   UpdateDnsRecord(true);
 }
 
@@ -788,8 +788,8 @@ bool CAddDomainPage14::OnKillActive() {
   if (m_key.empty()) return true;
   std::string pem = WideToAnsi(m_key);
   if (!HasPrivateKeyMarkers(pem) || DkimPublicKeyBase64(pem).empty()) {
-    WarningBox(255);
-    SetItemFocus(1914);
+    WarningBox(kStrDkimKeyInvalid);
+    SetItemFocus(kCtlDkimKey);
     return false;
   }
   if (m_keyEdited) UpdateDnsRecord(true);
@@ -798,9 +798,9 @@ bool CAddDomainPage14::OnKillActive() {
 
 // ---- Customization --------------------------------------------------------------------------
 
-CAddDomainPage15::CAddDomainPage15() : CCompoundDomainPage(414) {
-  OnCommand(1434, [this] { OnBrowseLogo(); });
-  OnCommand(1436, [this] { OnClearLogo(); });
+CAddDomainPage15::CAddDomainPage15() : CCompoundDomainPage(kFormPageCustomization) {
+  OnCommand(kCtlCustomBrowse, [this] { OnBrowseLogo(); });
+  OnCommand(kCtlCustomClear, [this] { OnClearLogo(); });
 }
 
 void CAddDomainPage15::Fill(const DomainRecord& rec) {
@@ -823,14 +823,14 @@ bool CAddDomainPage15::OnInitDialog() {
 
 bool CAddDomainPage15::Exchange(bool save) {
   if (!save) {
-    PutText(1039, m_company, 256);
-    PutText(1040, m_website, 256);
-    PutText(1041, m_icpno, 128);
+    PutText(kCtlCustomCompany, m_company, 256);
+    PutText(kCtlCustomWebsite, m_website, 256);
+    PutText(kCtlCustomIcp, m_icpno, 128);
     return true;
   }
   std::wstring company = m_company, website = m_website, icp = m_icpno;
-  if (!TakeWhole(1039, company, 256) || !TakeWhole(1040, website, 256) ||
-      !TakeWhole(1041, icp, 128))
+  if (!TakeWhole(kCtlCustomCompany, company, 256) || !TakeWhole(kCtlCustomWebsite, website, 256) ||
+      !TakeWhole(kCtlCustomIcp, icp, 128))
     return false;
   for (auto& c : website) c = wchar_t(std::towlower(c));
   m_company = company, m_website = website, m_icpno = icp;
@@ -858,7 +858,7 @@ void CAddDomainPage15::DecodeLogoImage() {
 void CAddDomainPage15::DrawLogo() {
   if (!IsCreated()) return;
   if (m_placeholder) {
-    SetItemPainter(1916, [](CDC& dc) {
+    SetItemPainter(kCtlCustomLogo, [](CDC& dc) {
       int w = dc.Width(), h = dc.Height();
       dc.FillSolidRect(0, 0, w, h, GetSysColor(COLOR_BTNFACE));
       dc.SetPen(GetSysColor(COLOR_BTNSHADOW));
@@ -869,7 +869,7 @@ void CAddDomainPage15::DrawLogo() {
     return;
   }
   std::wstring path = m_logoPath;
-  SetItemPainter(1916, [path](CDC& dc) {
+  SetItemPainter(kCtlCustomLogo, [path](CDC& dc) {
     int w = dc.Width(), h = dc.Height();
     dc.SetPen(GetSysColor(COLOR_BTNSHADOW));
     dc.FrameRect(0, 0, w, h);
@@ -909,14 +909,14 @@ struct SourceLayout {
   bool groups, notify, fieldMap;
 };
 const SourceLayout kSources[5] = {
-    {{414, 415, 416, 417, 418, 419}, {true, true, true, false, false, false}, true, false, false},
-    {{420, 421, 422, 423, 424, 425}, {true, true, true, true, false, false}, false, false, true},
-    {{402, 403, 404, 405, 406, 407}, {true, true, true, true, true, true}, true, true, false},
-    {{408, 409, 410, 411, 412, 413}, {true, true, true, false, true, true}, true, true, false},
-    {{459, 460, 461, 462, 463, 464}, {false, true, true, false, true, false}, true, true, false},
+    {{kStrAdsiPath, kStrAdsiUser, kStrAdsiPassword, kStrAdsiReserve4, kStrAdsiReserve5, kStrAdsiReserve6}, {true, true, true, false, false, false}, true, false, false},
+    {{kStrLdapUrl, kStrLdapBindDn, kStrLdapPassword, kStrLdapFilter, kStrLdapReserve5, kStrLdapReserve6}, {true, true, true, true, false, false}, false, false, true},
+    {{kStrWeChatCorpId, kStrWeChatSecret, kStrWeChatToken, kStrWeChatAesKey, kStrWeChatWebmailUrl, kStrWeChatAgentId}, {true, true, true, true, true, true}, true, true, false},
+    {{kStrDingCorpId, kStrDingAppKey, kStrDingAppSecret, kStrDingReserve4, kStrDingWebmailUrl, kStrDingAgentId}, {true, true, true, false, true, true}, true, true, false},
+    {{kStrFeishuReserve1, kStrFeishuAppKey, kStrFeishuAppSecret, kStrFeishuReserve4, kStrFeishuWebmailUrl, kStrFeishuReserve6}, {false, true, true, false, true, false}, true, true, false},
 };
-const int kLabelIds[6] = {2063, 2068, 2064, 2065, 2066, 2067};
-const int kEditIds[6] = {2069, 2070, 2071, 2072, 2073, 2074};
+const int kLabelIds[6] = {kCtlSyncLabel1, kCtlSyncLabel2, kCtlSyncLabel3, kCtlSyncLabel4, kCtlSyncLabel5, kCtlSyncLabel6};
+const int kEditIds[6] = {kCtlSyncText1, kCtlSyncText2, kCtlSyncText3, kCtlSyncText4, kCtlSyncText5, kCtlSyncText6};
 const wchar_t* const kSourceKeys[5] = {L"adsi", L"ldap", L"qywx", L"ding", L"feishu"};
 
 const SourceLayout& LayoutOf(int source) {
@@ -934,12 +934,12 @@ std::wstring Unseal(const std::string& key, const std::wstring& text) {
 
 }  // namespace
 
-CAddDomainPage16::CAddDomainPage16() : CCompoundDomainPage(457) {
-  OnSelChange(1153, [this] { OnSelchangeSourceType(); });
-  OnSelChange(1154, [this] { OnSelchangeAuthType(); });
+CAddDomainPage16::CAddDomainPage16() : CCompoundDomainPage(kFormPageSync) {
+  OnSelChange(kCtlSyncSource, [this] { OnSelchangeSourceType(); });
+  OnSelChange(kCtlSyncAuth, [this] { OnSelchangeAuthType(); });
   for (int id : kEditIds) OnChange(id, [this, id] { OnChangeSourceText(id); });
-  OnCommand(1434, [this] { OnFieldMapping(); });
-  OnCommand(1436, [this] { OnException(); });
+  OnCommand(kCtlSyncFieldMap, [this] { OnFieldMapping(); });
+  OnCommand(kCtlSyncExceptions, [this] { OnException(); });
 }
 
 std::wstring CAddDomainPage16::GetSyncApiValue() const {
@@ -1009,13 +1009,13 @@ void CAddDomainPage16::Read(DomainRecord& rec) const {
 int CAddDomainPage16::EditOf(int text) const { return kEditIds[text]; }
 
 bool CAddDomainPage16::OnInitDialog() {
-  ComboResetContent(1153);
-  for (int id : {426, 427, 428, 429, 458}) ComboAddString(1153, LoadStringRes(id));
-  ComboResetContent(1154);
-  for (int id : {61554, 194, 220}) ComboAddString(1154, LoadStringRes(id));
+  ComboResetContent(kCtlSyncSource);
+  for (int id : {kStrSourceAdsi, kStrSourceLdap, kStrSourceWeChatWork, kStrSourceDingTalk, kStrSourceFeishu}) ComboAddString(kCtlSyncSource, LoadStringRes(id));
+  ComboResetContent(kCtlSyncAuth);
+  for (int id : {kStrAuthNtDomain, kStrAuthThirdParty, kStrAuthFixedPassword}) ComboAddString(kCtlSyncAuth, LoadStringRes(id));
   ApplySource(m_source);
   Exchange(false);
-  EnableItem(2076, m_auth == 2);
+  EnableItem(kCtlSyncFixedPassword, m_auth == 2);
   return true;
 }
 
@@ -1023,15 +1023,15 @@ bool CAddDomainPage16::Exchange(bool save) {
   const int limits[6] = {0, 0, 0, 0, 0, 0};
   if (!save) {
     m_filling = true;
-    ComboSetCurSel(1153, m_source);
-    ComboSetCurSel(1154, m_auth);
+    ComboSetCurSel(kCtlSyncSource, m_source);
+    ComboSetCurSel(kCtlSyncAuth, m_auth);
     for (int i = 0; i < 6; ++i) PutText(EditOf(i), m_text[i], limits[i]);
-    PutText(2076, m_fixedPassword, 0);
-    PutCheck(1057, m_syncUser);
-    PutCheck(1058, m_updateUser);
-    PutCheck(1059, m_syncGroup);
-    PutCheck(1060, m_addToGroup);
-    PutCheck(1446, m_notify);
+    PutText(kCtlSyncFixedPassword, m_fixedPassword, 0);
+    PutCheck(kCtlSyncSyncUser, m_syncUser);
+    PutCheck(kCtlSyncUpdateUser, m_updateUser);
+    PutCheck(kCtlSyncSyncGroup, m_syncGroup);
+    PutCheck(kCtlSyncAddToGroup, m_addToGroup);
+    PutCheck(kCtlSyncNotify, m_notify);
     m_filling = false;
     return true;
   }
@@ -1042,16 +1042,16 @@ bool CAddDomainPage16::Exchange(bool save) {
     if ((i == 0 || i >= 4) && !TakePart(EditOf(i), texts[i])) return false;
   }
   for (int i = 0; i < 6; ++i) m_text[i] = texts[i];
-  m_fixedPassword = GetDlgItemText(2076);
-  int source = ComboGetCurSel(1153);
+  m_fixedPassword = GetDlgItemText(kCtlSyncFixedPassword);
+  int source = ComboGetCurSel(kCtlSyncSource);
   if (source >= 0) m_source = source;
-  int auth = ComboGetCurSel(1154);
+  int auth = ComboGetCurSel(kCtlSyncAuth);
   if (auth >= 0) m_auth = auth;
-  m_syncUser = TakeCheck(1057);
-  m_updateUser = TakeCheck(1058);
-  m_syncGroup = TakeCheck(1059);
-  m_addToGroup = TakeCheck(1060);
-  m_notify = TakeCheck(1446);
+  m_syncUser = TakeCheck(kCtlSyncSyncUser);
+  m_updateUser = TakeCheck(kCtlSyncUpdateUser);
+  m_syncGroup = TakeCheck(kCtlSyncSyncGroup);
+  m_addToGroup = TakeCheck(kCtlSyncAddToGroup);
+  m_notify = TakeCheck(kCtlSyncNotify);
   return true;
 }
 
@@ -1066,18 +1066,18 @@ void CAddDomainPage16::ApplySource(int source) {
   }
   // "Secret" and "EncodingAESKey" are masked; 2071 always is
   bool masked = source == 2;
-  SetItemPasswordMode(2070, masked);
-  SetItemPasswordMode(2071, true);
-  SetItemPasswordMode(2072, masked);
+  SetItemPasswordMode(kCtlSyncText2, masked);
+  SetItemPasswordMode(kCtlSyncText3, true);
+  SetItemPasswordMode(kCtlSyncText4, masked);
   m_filling = false;
-  EnableItems({1059, 1060}, l.groups);
-  EnableItem(1446, l.notify);
-  EnableItem(1434, l.fieldMap);
+  EnableItems({kCtlSyncSyncGroup, kCtlSyncAddToGroup}, l.groups);
+  EnableItem(kCtlSyncNotify, l.notify);
+  EnableItem(kCtlSyncFieldMap, l.fieldMap);
 }
 
 void CAddDomainPage16::OnSelchangeSourceType() {
   if (m_filling) return;
-  int source = ComboGetCurSel(1153);
+  int source = ComboGetCurSel(kCtlSyncSource);
   if (source < 0 || source == m_source) return;
   ApplySource(source);
   m_changed = 1;
@@ -1085,7 +1085,7 @@ void CAddDomainPage16::OnSelchangeSourceType() {
 
 void CAddDomainPage16::OnSelchangeAuthType() {
   if (m_filling) return;
-  EnableItem(2076, ComboGetCurSel(1154) == 2);
+  EnableItem(kCtlSyncFixedPassword, ComboGetCurSel(kCtlSyncAuth) == 2);
 }
 
 void CAddDomainPage16::OnChangeSourceText(int id) {
@@ -1110,12 +1110,12 @@ bool CAddDomainPage16::OnKillActive() {
     return false;
   };
   if (m_source == 1 && !m_text[0].empty() && !FieldMapHasName(m_fieldMap)) {
-    WarningBox(384);
+    WarningBox(kStrFieldMapNoName);
     return false;
   }
   if (m_auth == 2 && !m_text[0].empty()) {
-    if (m_fixedPassword.empty()) return stay(LoadStringRes(62703), 2076);
-    if (m_fixedPassword.size() < 6) return stay(WithNumber(62993, 6), 2076);
+    if (m_fixedPassword.empty()) return stay(LoadStringRes(kStrFixedPasswordEmpty), kCtlSyncFixedPassword);
+    if (m_fixedPassword.size() < 6) return stay(WithNumber(kStrPasswordMinLength, 6), kCtlSyncFixedPassword);
   }
   // a half-filled directory would be stored as an empty setting, erasing it: ask for the rest
   const bool feishu = m_source == 4;
@@ -1127,7 +1127,7 @@ bool CAddDomainPage16::OnKillActive() {
   if (any && !all) {
     for (int i = feishu ? 1 : 0; i < 3; ++i)
       if (m_text[i].empty()) {
-        std::wstring text = LoadStringRes(64901);
+        std::wstring text = LoadStringRes(kStrTextEmpty);
         if (std::size_t p = text.find(L"%1"); p != std::wstring::npos)
           text.replace(p, 2, LoadStringRes(LayoutOf(m_source).labels[i]));
         return stay(text, EditOf(i));
@@ -1142,7 +1142,7 @@ void CAddDomainPage16::OnFieldMapping() {
     std::vector<std::wstring> names;
     int got = GetLdapFieldNames({m_text[0], m_text[1], m_text[2], m_text[3]}, names);
     if (got == kDirectoryRefused) {
-      WarningBox(430);
+      WarningBox(kStrLdapFieldsFailed);
       return;
     }
     if (got == kDirectoryRead) m_attributes = names;
@@ -1157,7 +1157,7 @@ void CAddDomainPage16::OnException() {
   Exchange(true);
   if (m_users.empty()) {
     DirectoryQuery q{m_text[0], m_text[1], m_text[2], m_text[3]};
-    int source = ComboGetCurSel(1153);
+    int source = ComboGetCurSel(kCtlSyncSource);
     if (source < 0) source = m_source;
     if (source == 0) {
       std::string result;
@@ -1173,7 +1173,7 @@ void CAddDomainPage16::OnException() {
       }
       if (got == kDirectoryRefused) {
         m_users.clear();
-        WarningBox(431);
+        WarningBox(kStrUserListFailed);
         return;
       }
     }

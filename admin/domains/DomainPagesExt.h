@@ -26,7 +26,7 @@ class CCompoundDomainPage : public CDomainPage {
   // Members into the controls (false) or back (true); back refuses too-long text.
   virtual bool Exchange(bool save) = 0;
   bool OnKillActive() override { return Exchange(true); }
-  // An edit's text into a member; false (after message 61716) when longer than limit.
+  // An edit's text into a member; false (after the too-long message) when longer than limit.
   bool TakeText(int id, std::wstring& member, int limit, bool lower = false);
   // The same for a text that is a whole element or enciphered in one ("||" may stand in it).
   bool TakeWhole(int id, std::wstring& member, int limit);

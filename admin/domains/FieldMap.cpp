@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
+#include "admin/domains/DomainIds.h"
 #include "shared/util/StringHelpers.h"
 
 std::vector<FieldMapEntry> FieldMapEntries() {
   const std::pair<const wchar_t*, int> fields[] = {
-      {L"name", 382},         {L"password", 61675},     {L"fullname", 61676},
-      {L"description", 383},  {L"mobile", 61678},       {L"company", 290},
-      {L"department", 61680}, {L"jobtitle", 61681},     {L"office", 61682},
-      {L"officephone", 61683}, {L"homeaddress", 61679}, {L"homephone", 61677}};
+      {L"name", kStrFieldUserName},         {L"password", kStrFieldPassword},     {L"fullname", kStrFieldFullName},
+      {L"description", kStrFieldDescription},  {L"mobile", kStrFieldMobile},       {L"company", kStrFieldCompany},
+      {L"department", kStrFieldDepartment}, {L"jobtitle", kStrFieldJobTitle},     {L"office", kStrFieldOffice},
+      {L"officephone", kStrFieldOfficePhone}, {L"homeaddress", kStrFieldHomeAddress}, {L"homephone", kStrFieldHomePhone}};
   std::vector<FieldMapEntry> out;
   for (auto [field, label] : fields) out.push_back(FieldMapEntry{field, label, false, {}});
   return out;
@@ -52,15 +53,15 @@ bool FieldMapHasName(const std::wstring& map) {
 
 // ---- the whole map -------------------------------------------------------------------------
 
-CDomainSyncLdapFieldDlg::CDomainSyncLdapFieldDlg() : CDialog(458), m_list(*this, 1264) {
+CDomainSyncLdapFieldDlg::CDomainSyncLdapFieldDlg() : CDialog(kFormImportFields), m_list(*this, kCtlImportFieldsList) {
   m_list.OnCheckChanged([this](int row) { OnItemChangedFieldList(row); });
   m_list.OnDblClick([this](int) { OnDblclkFieldList(); });
 }
 
 bool CDomainSyncLdapFieldDlg::OnInitDialog() {
   m_entries = FieldMapEntries();
-  m_list.InsertColumn(0, LoadStringRes(61693), LVCFMT_LEFT, 150);
-  m_list.InsertColumn(1, LoadStringRes(61692), LVCFMT_LEFT, 150);
+  m_list.InsertColumn(0, LoadStringRes(kStrColMailboxField), LVCFMT_LEFT, 150);
+  m_list.InsertColumn(1, LoadStringRes(kStrColImportField), LVCFMT_LEFT, 150);
   ParseFieldMap(m_map, m_entries);
   FillFieldList();
   return true;
@@ -108,7 +109,7 @@ void CDomainSyncLdapFieldDlg::OnDblclkFieldList() {
 void CDomainSyncLdapFieldDlg::OnOK() {
   const FieldMapEntry& name = m_entries.front();
   if (!name.on || name.attribute.empty()) {
-    WarningBox(384);
+    WarningBox(kStrFieldMapNoName);
     return;
   }
   m_map = BuildFieldMap(m_entries);
@@ -117,23 +118,23 @@ void CDomainSyncLdapFieldDlg::OnOK() {
 
 // ---- one row -------------------------------------------------------------------------------
 
-CSyncUserFieldSetDlg::CSyncUserFieldSetDlg() : CDialog(452) {}
+CSyncUserFieldSetDlg::CSyncUserFieldSetDlg() : CDialog(kFormSelectField) {}
 
 bool CSyncUserFieldSetDlg::OnInitDialog() {
-  ComboResetContent(2044);
-  for (const auto& a : m_attributes) ComboAddString(2044, a);
-  SetDlgItemText(2045, m_label);
+  ComboResetContent(kCtlSelectFieldAttribute);
+  for (const auto& a : m_attributes) ComboAddString(kCtlSelectFieldAttribute, a);
+  SetDlgItemText(kCtlSelectFieldLabel, m_label);
   int index = -1;
-  for (int i = 0; i < ComboGetCount(2044); ++i)
-    if (ComboGetText(2044, i) == m_attribute) index = i;
-  if (index >= 0) ComboSetCurSel(2044, index);
-  SetDlgItemText(2044, m_attribute);
-  CheckDlgButton(2137, m_enabled != 0);
+  for (int i = 0; i < ComboGetCount(kCtlSelectFieldAttribute); ++i)
+    if (ComboGetText(kCtlSelectFieldAttribute, i) == m_attribute) index = i;
+  if (index >= 0) ComboSetCurSel(kCtlSelectFieldAttribute, index);
+  SetDlgItemText(kCtlSelectFieldAttribute, m_attribute);
+  CheckDlgButton(kCtlSelectFieldEnabled, m_enabled != 0);
   return true;
 }
 
 void CSyncUserFieldSetDlg::OnOK() {
-  m_attribute = GetDlgItemText(2044);
-  m_enabled = IsDlgButtonChecked(2137) ? 1 : 0;
+  m_attribute = GetDlgItemText(kCtlSelectFieldAttribute);
+  m_enabled = IsDlgButtonChecked(kCtlSelectFieldEnabled) ? 1 : 0;
   EndDialog(IDOK);
 }

@@ -1,5 +1,7 @@
 #include "admin/shell/PageModel.h"
 
+#include "admin/shell/ShellIds.h"
+
 bool ParseTypedNumber(const std::wstring& text, std::uint64_t& value) {
   value = 0;
   for (wchar_t c : text) {
@@ -41,12 +43,12 @@ std::wstring WithArg(int stringId, const std::wstring& arg) {
 }  // namespace
 
 void RefuseTooLong(CWnd& page, int control, int limit) {
-  AfxMessageBox(WithArg(61716, std::to_wstring(limit)), MB_OK | MB_ICONWARNING);
+  AfxMessageBox(WithArg(kStrTooLong, std::to_wstring(limit)), MB_OK | MB_ICONWARNING);
   page.SetItemFocus(control);
 }
 
 void RefuseTooLarge(CWnd& page, int control, std::uint64_t max) {
-  AfxMessageBox(WithArg(63950, std::to_wstring(max)), MB_OK | MB_ICONWARNING);
+  AfxMessageBox(WithArg(kStrTooLarge, std::to_wstring(max)), MB_OK | MB_ICONWARNING);
   page.SetItemFocus(control);
 }
 

@@ -180,7 +180,7 @@ TEST_F(DemoEndToEnd, AdminLogsInAndItsDomainViewsWorkOnTheFolder) {
     EXPECT_EQ(domains->ShownDomains()[0].usedmailboxtotal, 1u);
 
     scope.OnModal<CDomainSheet>([](CDomainSheet& s) {
-      s.m_page1.SetDlgItemText(1032, L"Shop.Example");
+      s.m_page1.SetDlgItemText(kCtlBasicDomain, L"Shop.Example");
       s.ClickItem(IDOK);
     });
     domains->OnAdd();
@@ -192,9 +192,9 @@ TEST_F(DemoEndToEnd, AdminLogsInAndItsDomainViewsWorkOnTheFolder) {
     ASSERT_NE(aliases, nullptr);
     ASSERT_TRUE(aliases->Refresh());
     scope.OnModal<CDomainAliasAdd>([](CDomainAliasAdd& d) {
-      d.SetDlgItemText(1039, L"mail.example.org");
-      for (int i = 0; i < d.ComboGetCount(1153); ++i)
-        if (d.ComboGetText(1153, i) == L"example.org") d.SelectComboItem(1153, i);
+      d.SetDlgItemText(kCtlAliasName, L"mail.example.org");
+      for (int i = 0; i < d.ComboGetCount(kCtlAliasRealDomain); ++i)
+        if (d.ComboGetText(kCtlAliasRealDomain, i) == L"example.org") d.SelectComboItem(kCtlAliasRealDomain, i);
       d.ClickItem(IDOK);
     });
     aliases->OnAdd();

@@ -43,8 +43,8 @@ TEST_F(DomainAliases, RefreshSortsAndFiltersForTheDomainAdministrator) {
   ASSERT_TRUE(w.Refresh());
   EXPECT_EQ(Rows(w, 1), (std::vector<std::wstring>{L"Zed.org", L"main.org"}))
       << "his domains only, in the sort of the other connection";
-  EXPECT_FALSE(w.IsItemEnabled(1042));
-  EXPECT_FALSE(w.IsItemEnabled(1044));
+  EXPECT_FALSE(w.IsItemEnabled(kCtlAliasAdd));
+  EXPECT_FALSE(w.IsItemEnabled(kCtlAliasDelete));
   w.OnAdd();
   EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{L"Insufficient rights to complete the operation."});
 
@@ -67,10 +67,10 @@ TEST_F(DomainAliases, AddFetchesDomainNamesOnceAndShowsItsOutcomes) {
   server.SetReply("10610", StandInSuccessReply());
   std::vector<std::wstring> offered;
   ui.OnModal<CDomainAliasAdd>([&](CDomainAliasAdd& d) {
-    for (int i = 0; i < d.ComboGetCount(1153); ++i) offered.push_back(d.ComboGetText(1153, i));
-    EXPECT_EQ(d.ComboGetCurSel(1153), -1) << "nothing preselected";
-    d.SetDlgItemText(1039, L"Alias.NET");
-    d.SelectComboItem(1153, 1);
+    for (int i = 0; i < d.ComboGetCount(kCtlAliasRealDomain); ++i) offered.push_back(d.ComboGetText(kCtlAliasRealDomain, i));
+    EXPECT_EQ(d.ComboGetCurSel(kCtlAliasRealDomain), -1) << "nothing preselected";
+    d.SetDlgItemText(kCtlAliasName, L"Alias.NET");
+    d.SelectComboItem(kCtlAliasRealDomain, 1);
     d.ClickItem(IDOK);
   });
   v.OnAdd();
@@ -90,8 +90,8 @@ TEST_F(DomainAliases, AddFetchesDomainNamesOnceAndShowsItsOutcomes) {
                         Case{Failure(6), L"Add domain failed."}}) {
     server.QueueReply("10610", c.reply);
     ui.OnModal<CDomainAliasAdd>([](CDomainAliasAdd& d) {
-      d.SetDlgItemText(1039, L"x.net");
-      d.SelectComboItem(1153, 0);
+      d.SetDlgItemText(kCtlAliasName, L"x.net");
+      d.SelectComboItem(kCtlAliasRealDomain, 0);
       d.ClickItem(IDOK);
     });
     v.OnAdd();
@@ -109,8 +109,8 @@ TEST_F(DomainAliases, DialogRefusesEmptyAndInvalidInput) {
                         Case{L"OK.net", 0, L""}}) {
     CDomainAliasAdd d({L"a.org"});
     ASSERT_TRUE(d.Create());
-    d.SetDlgItemText(1039, c.alias);
-    if (c.real >= 0) d.SelectComboItem(1153, c.real);
+    d.SetDlgItemText(kCtlAliasName, c.alias);
+    if (c.real >= 0) d.SelectComboItem(kCtlAliasRealDomain, c.real);
     d.ClickItem(IDOK);
     EXPECT_EQ(d.IsEnded(), c.message.empty()) << c.alias;
     EXPECT_EQ(TakeBoxes(), c.message.empty() ? std::vector<std::wstring>{}

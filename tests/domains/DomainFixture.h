@@ -13,6 +13,7 @@
 #include "admin/connection/Connection.h"
 #include "admin/domains/DomainView.h"
 #include "admin/domains/DomainArea.h"
+#include "admin/domains/DomainIds.h"
 #include "admin/resources/AdminResources.h"
 #include "admin/shell/App.h"
 #include "admin/shell/Branding.h"

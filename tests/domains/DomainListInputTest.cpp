@@ -57,15 +57,15 @@ TEST_F(DomainListInput, TypingInTheDomainListFindsTheDomain) {
   CDomainView& v = DomainView(f);
   ServeThree();
   ASSERT_TRUE(v.Refresh());
-  v.SetItemFocus(1028);
-  v.TypeItemChar(1028, L'b');
+  v.SetItemFocus(kCtlDomainList);
+  v.TypeItemChar(kCtlDomainList, L'b');
   EXPECT_EQ(v.List().GetSelectedRows(), std::vector<int>{2});
   v.List().PressKey(0x24);  // Home: a new search
-  v.TypeItemChar(1028, L'A');
-  v.TypeItemChar(1028, L'L');
+  v.TypeItemChar(kCtlDomainList, L'A');
+  v.TypeItemChar(kCtlDomainList, L'L');
   EXPECT_EQ(v.List().GetSelectedRows(), std::vector<int>{1});
   v.List().PressKey(0x23);  // End
-  v.TypeItemChar(1028, L'm');
+  v.TypeItemChar(kCtlDomainList, L'm');
   EXPECT_EQ(v.List().GetSelectedRows(), std::vector<int>{0}) << "wraps from the last row";
 }
 
@@ -87,8 +87,8 @@ TEST_F(DomainListInput, KeysInTheAliasList) {
   CDomainAliasView& a = AliasView(f);
   ASSERT_TRUE(a.Refresh());  // a.net, b.net
   CListCtrl& list = a.List();
-  a.SetItemFocus(1041);
-  a.TypeItemChar(1041, L'b');
+  a.SetItemFocus(kCtlAliasList);
+  a.TypeItemChar(kCtlAliasList, L'b');
   EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{1});
   list.PressKey(kVkReturn);
   EXPECT_TRUE(ui.Modals().empty()) << "the alias list has no Enter action";

@@ -21,7 +21,7 @@ class DomainPages : public DomainFixture {
 };
 
 TEST_F(DomainPages, SheetHoldsSixteenPagesInTabOrder) {
-  CDomainSheet s(61260, nullptr);
+  CDomainSheet s(kStrAddDomainCaption, nullptr);
   const int want[] = {147, 344, 149, 343, 356, 379, 382, 403, 401, 402, 366, 414, 413, 405, 457, 287};
   ASSERT_EQ(s.GetPageCount(), 16);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(s.GetPage(i)->TemplateId(), want[i]) << i;
@@ -29,7 +29,7 @@ TEST_F(DomainPages, SheetHoldsSixteenPagesInTabOrder) {
   EXPECT_EQ(s.GetWindowText(), L"Add Domain");
   EXPECT_FALSE(s.IsItemVisible(ID_APPLY_NOW)) << "OK and Cancel only";
   EXPECT_EQ(s.GetDlgItemText(IDCANCEL), L"Cancel");
-  s.m_page1.SetDlgItemText(1032, L"a.org");
+  s.m_page1.SetDlgItemText(kCtlBasicDomain, L"a.org");
   for (int i = 1; i < 16; ++i) EXPECT_TRUE(s.SetActivePage(i)) << i;
 }
 
@@ -48,32 +48,32 @@ TEST_F(DomainPages, RecordThroughPagesNeverOpenedComesBackUnchanged) {
   in.pwdexpiredays = 45; in.pwdlevel = 0x105; in.pwdlength = 10; in.pwdhistory = 3;
   in.pop3maxmailsize = 2048; in.signature = L"{base64}YWJj"; in.signformat = 1;
   in.thirdauth = L"ldap||h||389||0||u||||dn||f"; in.dkimkey = L"mail||KEY"; in.syncapi = L"adsi||x";
-  CDomainSheet s(61364, nullptr);
+  CDomainSheet s(kStrModifyDomainCaption, nullptr);
   s.FillPages(in);
-  EXPECT_EQ(s.m_page2.Text(1041), L"1025");
-  EXPECT_EQ(s.m_page2.Index(1153), 3) << "1025 bytes show in B";
-  EXPECT_EQ(s.m_page2.Text(1042), L"0");
-  EXPECT_EQ(s.m_page2.Index(1154), 0) << "0 shows in GB";
-  EXPECT_EQ(s.m_page1.Text(1187), L"3");
-  EXPECT_EQ(s.m_page1.Index(1188), 0);
-  EXPECT_EQ(s.m_page1.Text(1191), L"1536");
-  EXPECT_EQ(s.m_page1.Index(1192), 2);
-  EXPECT_EQ(s.m_page4.Index(1451), 1) << "netdisk 2 ticks Disable netdisk";
-  EXPECT_EQ(s.m_page4.Index(1452), 0);
-  EXPECT_EQ(s.m_page4.Index(1454), 1);
+  EXPECT_EQ(s.m_page2.Text(kCtlQuotaMailbox), L"1025");
+  EXPECT_EQ(s.m_page2.Index(kCtlQuotaMailboxUnit), 3) << "1025 bytes show in B";
+  EXPECT_EQ(s.m_page2.Text(kCtlQuotaNetdisk), L"0");
+  EXPECT_EQ(s.m_page2.Index(kCtlQuotaNetdiskUnit), 0) << "0 shows in GB";
+  EXPECT_EQ(s.m_page1.Text(kCtlBasicCapacity), L"3");
+  EXPECT_EQ(s.m_page1.Index(kCtlBasicCapacityUnit), 0);
+  EXPECT_EQ(s.m_page1.Text(kCtlBasicNetdisk), L"1536");
+  EXPECT_EQ(s.m_page1.Index(kCtlBasicNetdiskUnit), 2);
+  EXPECT_EQ(s.m_page4.Index(kCtlRightsNoNetdisk), 1) << "netdisk 2 ticks Disable netdisk";
+  EXPECT_EQ(s.m_page4.Index(kCtlRightsNoCalendar), 0);
+  EXPECT_EQ(s.m_page4.Index(kCtlRightsNoNotes), 1);
   EXPECT_EQ(s.m_page6.GetSendControl(), 0xE);
   EXPECT_EQ(s.m_page6.GetRecvControl(), 0);
-  EXPECT_EQ(s.m_page7.Text(1119), L"abc") << "lower-case prefix";
-  EXPECT_EQ(s.m_page8.Text(1039), L"10");
-  EXPECT_EQ(s.m_page8.Index(1153), 0);
-  EXPECT_EQ(s.m_page8.Text(1042), L"2");
-  EXPECT_EQ(s.m_page8.Index(1154), 0) << "2097152 KB is 2 GB";
-  EXPECT_EQ(s.m_page8.Text(1044), L"1000");
-  EXPECT_EQ(s.m_page8.Index(1155), 2);
+  EXPECT_EQ(s.m_page7.Text(kCtlSignatureText), L"abc") << "lower-case prefix";
+  EXPECT_EQ(s.m_page8.Text(kCtlFlowMaxMessageSize), L"10");
+  EXPECT_EQ(s.m_page8.Index(kCtlFlowMaxMessageSizeUnit), 0);
+  EXPECT_EQ(s.m_page8.Text(kCtlFlowLocalSize), L"2");
+  EXPECT_EQ(s.m_page8.Index(kCtlFlowLocalSizeUnit), 0) << "2097152 KB is 2 GB";
+  EXPECT_EQ(s.m_page8.Text(kCtlFlowRemoteSize), L"1000");
+  EXPECT_EQ(s.m_page8.Index(kCtlFlowRemoteSizeUnit), 2);
   EXPECT_EQ(s.m_page9.GetChgPassword(), 0x6);
   EXPECT_EQ(s.m_page9.GetPwdLevel(), 0x105);
-  EXPECT_EQ(s.m_page3.Text(1042), L"2");
-  EXPECT_EQ(s.m_page3.Index(1153), 1);
+  EXPECT_EQ(s.m_page3.Text(kCtlSettingsPop3Size), L"2");
+  EXPECT_EQ(s.m_page3.Index(kCtlSettingsPop3SizeUnit), 1);
 
   DomainRecord out;
   s.ReadPages(out);
@@ -118,15 +118,15 @@ TEST_F(DomainPages, SizesWithUnitsAndTheirTypingLimits) {
   for (const Case& c : {Case{0, L"0", 0}, Case{1610612736, L"1536", 1}, Case{1025, L"1025", 3},
                         Case{1ull << 30, L"1", 0}, Case{3072, L"3", 2},
                         Case{1000ull << 30, L"1000", 0}}) {
-    CDomainSheet s(61364, nullptr);
+    CDomainSheet s(kStrModifyDomainCaption, nullptr);
     DomainRecord rec;
     rec.domain = L"a.org";
     rec.mailquota = c.mailquota;
     s.FillPages(rec);
-    EXPECT_EQ(s.m_page2.Text(1041), c.text) << c.mailquota;
-    EXPECT_EQ(s.m_page2.Index(1153), c.unit) << c.mailquota;
+    EXPECT_EQ(s.m_page2.Text(kCtlQuotaMailbox), c.text) << c.mailquota;
+    EXPECT_EQ(s.m_page2.Index(kCtlQuotaMailboxUnit), c.unit) << c.mailquota;
     Open(s, 2);
-    EXPECT_EQ(s.m_page2.GetDlgItemText(1041), c.text) << "a long stored value is not cut";
+    EXPECT_EQ(s.m_page2.GetDlgItemText(kCtlQuotaMailbox), c.text) << "a long stored value is not cut";
     ASSERT_TRUE(Leave(s)) << c.mailquota;
     DomainRecord out;
     s.ReadPages(out);
@@ -134,32 +134,32 @@ TEST_F(DomainPages, SizesWithUnitsAndTheirTypingLimits) {
   }
   // a stored value longer than its unit's limit opens whole; changed, it must fit the limit
   {
-    CDomainSheet s(61364, nullptr);
+    CDomainSheet s(kStrModifyDomainCaption, nullptr);
     DomainRecord rec;
     rec.domain = L"a.org";
     rec.mailquota = 1000ull << 30;
     s.FillPages(rec);
     Open(s, 2);
-    s.m_page2.SetDlgItemText(1041, L"1001");
+    s.m_page2.SetDlgItemText(kCtlQuotaMailbox, L"1001");
     EXPECT_FALSE(s.SetActivePage(0));
     EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{L"Enter no more than 3 characters."});
   }
   // switching units cuts the typed number without converting it
-  CDomainSheet s(61260, nullptr);
-  s.m_page1.Text(1032) = L"a.org";
+  CDomainSheet s(kStrAddDomainCaption, nullptr);
+  s.m_page1.Text(kCtlBasicDomain) = L"a.org";
   Open(s, 2);
-  s.m_page2.SelectComboItem(1153, 3);
-  s.m_page2.SetDlgItemText(1041, L"123456");
-  s.m_page2.SelectComboItem(1153, 0);
-  EXPECT_EQ(s.m_page2.GetDlgItemText(1041), L"123");
+  s.m_page2.SelectComboItem(kCtlQuotaMailboxUnit, 3);
+  s.m_page2.SetDlgItemText(kCtlQuotaMailbox, L"123456");
+  s.m_page2.SelectComboItem(kCtlQuotaMailboxUnit, 0);
+  EXPECT_EQ(s.m_page2.GetDlgItemText(kCtlQuotaMailbox), L"123");
   s.SetActivePage(0);
-  s.m_page1.SelectComboItem(1188, 2);
-  s.m_page1.SetDlgItemText(1187, L"123456789");
-  s.m_page1.SelectComboItem(1188, 0);
-  EXPECT_EQ(s.m_page1.GetDlgItemText(1187), L"1234");
-  s.m_page1.SelectComboItem(1188, 2);
-  EXPECT_EQ(s.m_page1.GetDlgItemText(1187), L"1234");
-  s.m_page1.SetDlgItemText(1032, L"a.org");
+  s.m_page1.SelectComboItem(kCtlBasicCapacityUnit, 2);
+  s.m_page1.SetDlgItemText(kCtlBasicCapacity, L"123456789");
+  s.m_page1.SelectComboItem(kCtlBasicCapacityUnit, 0);
+  EXPECT_EQ(s.m_page1.GetDlgItemText(kCtlBasicCapacity), L"1234");
+  s.m_page1.SelectComboItem(kCtlBasicCapacityUnit, 2);
+  EXPECT_EQ(s.m_page1.GetDlgItemText(kCtlBasicCapacity), L"1234");
+  s.m_page1.SetDlgItemText(kCtlBasicDomain, L"a.org");
   ASSERT_TRUE(s.SetActivePage(2));
   DomainRecord out;
   s.ReadPages(out);
@@ -191,23 +191,23 @@ TEST_F(DomainPages, EverySizeFieldShowsItsLargestExactUnit) {
   auto setCap = [](DomainRecord& r, std::uint64_t v) { r.netdiskstorage = v; };
   auto getCap = [](const DomainRecord& r) -> std::uint64_t { return r.netdiskstorage; };
   const Case cases[] = {
-      {"maxmsgsize", setMsg, getMsg, msg, 1039, 1153, 10485760, L"10", 0},
-      {"maxmsgsize", setMsg, getMsg, msg, 1039, 1153, 2048, L"2", 1},
-      {"maxmsgsize", setMsg, getMsg, msg, 1039, 1153, 1536, L"1536", 2},
-      {"maxmsgsize", setMsg, getMsg, msg, 1039, 1153, 0, L"0", 0},
-      {"localsize", setLocal, getLocal, msg, 1042, 1154, 2097152, L"2", 0},
-      {"localsize", setLocal, getLocal, msg, 1042, 1154, 3072, L"3", 1},
-      {"localsize", setLocal, getLocal, msg, 1042, 1154, 1000, L"1000", 2},
-      {"localsize", setLocal, getLocal, msg, 1042, 1154, 0, L"0", 1},
-      {"pop3maxmailsize", setPop3, getPop3, pop3, 1042, 1153, 0, L"0", 0},
-      {"pop3maxmailsize", setPop3, getPop3, pop3, 1042, 1153, 2000u << 20, L"2000", 0},
-      {"pop3maxmailsize", setPop3, getPop3, pop3, 1042, 1153, 1023, L"1023", 2},
-      {"netdiskstorage", setCap, getCap, basic, 1191, 1192, 5u << 20, L"5", 0},
-      {"netdiskstorage", setCap, getCap, basic, 1191, 1192, 0, L"0", 0},
-      {"netdiskstorage", setCap, getCap, basic, 1191, 1192, 1025, L"1025", 2},
+      {"maxmsgsize", setMsg, getMsg, msg, kCtlFlowMaxMessageSize, kCtlFlowMaxMessageSizeUnit, 10485760, L"10", 0},
+      {"maxmsgsize", setMsg, getMsg, msg, kCtlFlowMaxMessageSize, kCtlFlowMaxMessageSizeUnit, 2048, L"2", 1},
+      {"maxmsgsize", setMsg, getMsg, msg, kCtlFlowMaxMessageSize, kCtlFlowMaxMessageSizeUnit, 1536, L"1536", 2},
+      {"maxmsgsize", setMsg, getMsg, msg, kCtlFlowMaxMessageSize, kCtlFlowMaxMessageSizeUnit, 0, L"0", 0},
+      {"localsize", setLocal, getLocal, msg, kCtlFlowLocalSize, kCtlFlowLocalSizeUnit, 2097152, L"2", 0},
+      {"localsize", setLocal, getLocal, msg, kCtlFlowLocalSize, kCtlFlowLocalSizeUnit, 3072, L"3", 1},
+      {"localsize", setLocal, getLocal, msg, kCtlFlowLocalSize, kCtlFlowLocalSizeUnit, 1000, L"1000", 2},
+      {"localsize", setLocal, getLocal, msg, kCtlFlowLocalSize, kCtlFlowLocalSizeUnit, 0, L"0", 1},
+      {"pop3maxmailsize", setPop3, getPop3, pop3, kCtlSettingsPop3Size, kCtlSettingsPop3SizeUnit, 0, L"0", 0},
+      {"pop3maxmailsize", setPop3, getPop3, pop3, kCtlSettingsPop3Size, kCtlSettingsPop3SizeUnit, 2000u << 20, L"2000", 0},
+      {"pop3maxmailsize", setPop3, getPop3, pop3, kCtlSettingsPop3Size, kCtlSettingsPop3SizeUnit, 1023, L"1023", 2},
+      {"netdiskstorage", setCap, getCap, basic, kCtlBasicNetdisk, kCtlBasicNetdiskUnit, 5u << 20, L"5", 0},
+      {"netdiskstorage", setCap, getCap, basic, kCtlBasicNetdisk, kCtlBasicNetdiskUnit, 0, L"0", 0},
+      {"netdiskstorage", setCap, getCap, basic, kCtlBasicNetdisk, kCtlBasicNetdiskUnit, 1025, L"1025", 2},
   };
   for (const Case& c : cases) {
-    CDomainSheet s(61364, nullptr);
+    CDomainSheet s(kStrModifyDomainCaption, nullptr);
     DomainRecord rec;
     rec.domain = L"a.org";
     c.store(rec, c.stored);
@@ -222,32 +222,32 @@ TEST_F(DomainPages, EverySizeFieldShowsItsLargestExactUnit) {
 }
 
 TEST_F(DomainPages, FlowControlSizesAreRangeCheckedIn32Bits) {
-  CDomainSheet s(61260, nullptr);
-  s.m_page1.Text(1032) = L"a.org";
+  CDomainSheet s(kStrAddDomainCaption, nullptr);
+  s.m_page1.Text(kCtlBasicDomain) = L"a.org";
   Open(s, 5);
   CAddDomainPage8& p = s.m_page8;
-  EXPECT_EQ(p.ComboGetText(1154, p.ComboGetCurSel(1154)), L"MB") << "0 shows in MB";
-  p.SelectComboItem(1153, 1);
-  p.SetDlgItemText(1039, L"12345");
+  EXPECT_EQ(p.ComboGetText(kCtlFlowLocalSizeUnit, p.ComboGetCurSel(kCtlFlowLocalSizeUnit)), L"MB") << "0 shows in MB";
+  p.SelectComboItem(kCtlFlowMaxMessageSizeUnit, 1);
+  p.SetDlgItemText(kCtlFlowMaxMessageSize, L"12345");
   ASSERT_TRUE(Leave(s));
   DomainRecord out;
   s.ReadPages(out);
   EXPECT_EQ(out.maxmsgsize, 12641280u);
   // 5000 MB per message does not fit 32 bits: refused, not wrapped
   s.SetActivePage(5);
-  p.SelectComboItem(1153, 0);
-  p.SetDlgItemText(1039, L"5000");
+  p.SelectComboItem(kCtlFlowMaxMessageSizeUnit, 0);
+  p.SetDlgItemText(kCtlFlowMaxMessageSize, L"5000");
   ui.ClearBoxes();
   EXPECT_FALSE(s.SetActivePage(0));
   EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{L"The number is too large. Enter no more than 4095."});
-  p.SetDlgItemText(1039, L"4095");
-  p.SelectComboItem(1154, 0);
-  p.SetDlgItemText(1042, L"4096");  // 4096 GB per day in kilobytes overflows as well
+  p.SetDlgItemText(kCtlFlowMaxMessageSize, L"4095");
+  p.SelectComboItem(kCtlFlowLocalSizeUnit, 0);
+  p.SetDlgItemText(kCtlFlowLocalSize, L"4096");  // 4096 GB per day in kilobytes overflows as well
   EXPECT_FALSE(s.SetActivePage(0));
   EXPECT_EQ(TakeBoxes().size(), 1u);
-  p.SetDlgItemText(1042, L"4095");
-  p.SetDlgItemText(1045, L"12345");
-  EXPECT_EQ(p.GetDlgItemText(1045), L"1234") << "the edit takes four characters";
+  p.SetDlgItemText(kCtlFlowLocalSize, L"4095");
+  p.SetDlgItemText(kCtlFlowMaxRecipients, L"12345");
+  EXPECT_EQ(p.GetDlgItemText(kCtlFlowMaxRecipients), L"1234") << "the edit takes four characters";
   ASSERT_TRUE(s.SetActivePage(0));
   s.ReadPages(out);
   EXPECT_EQ(out.maxmsgsize, 4095u << 20);
@@ -260,10 +260,10 @@ TEST_F(DomainPages, PasswordPolicyClampsAndPresets) {
   struct Case { std::wstring days, length, history; std::uint32_t d, l, h; };
   for (const Case& c : {Case{L"0", L"0", L"0", 30, 4, 1}, Case{L"999", L"32", L"20", 999, 32, 20},
                         Case{L"", L"33", L"21", 30, 32, 20}, Case{L"1", L"3", L"1", 1, 4, 1}}) {
-    CDomainSheet s(61260, nullptr);
-    s.m_page9.Text(1771) = c.days;
-    s.m_page9.Text(1665) = c.length;
-    s.m_page9.Text(1666) = c.history;
+    CDomainSheet s(kStrAddDomainCaption, nullptr);
+    s.m_page9.Text(kCtlPasswordExpiryDays) = c.days;
+    s.m_page9.Text(kCtlPasswordLength) = c.length;
+    s.m_page9.Text(kCtlPasswordHistory) = c.history;
     DomainRecord out;
     s.ReadPages(out);
     EXPECT_EQ(out.pwdexpiredays, c.d) << c.days;
@@ -274,14 +274,14 @@ TEST_F(DomainPages, PasswordPolicyClampsAndPresets) {
   struct Level { std::uint32_t stored; int rules; };
   for (const Level& l : {Level{0, 0xE7}, Level{1, 0xEF}, Level{2, 0xFF}, Level{3, 0},
                          Level{7, 0xEF}, Level{0x105, 0x05}}) {
-    CDomainSheet s(61364, nullptr);
+    CDomainSheet s(kStrModifyDomainCaption, nullptr);
     DomainRecord rec;
     rec.pwdlevel = l.stored;
     s.FillPages(rec);
     EXPECT_EQ(s.m_page9.GetPwdLevel(), 0x100 | l.rules) << l.stored;
   }
   // a stored 0 opens as the default of its rule; a short length is refused when ticked
-  CDomainSheet s(61364, nullptr);
+  CDomainSheet s(kStrModifyDomainCaption, nullptr);
   DomainRecord rec;
   rec.domain = L"a.org";
   rec.pwdlevel = 0x101;
@@ -289,18 +289,18 @@ TEST_F(DomainPages, PasswordPolicyClampsAndPresets) {
   s.FillPages(rec);
   Open(s, 6);
   CAddDomainPage9& p = s.m_page9;
-  EXPECT_EQ(p.GetDlgItemText(1771), L"30");
-  EXPECT_EQ(p.GetDlgItemText(1665), L"8");
-  EXPECT_FALSE(p.IsItemEnabled(1766)) << "cannot change: the must-change rules are off";
-  p.ClickItem(1768);
-  EXPECT_TRUE(p.IsItemEnabled(1766));
-  p.ClickItem(1767);
-  EXPECT_FALSE(p.IsItemEnabled(1768));
-  p.SetDlgItemText(1665, L"3");
+  EXPECT_EQ(p.GetDlgItemText(kCtlPasswordExpiryDays), L"30");
+  EXPECT_EQ(p.GetDlgItemText(kCtlPasswordLength), L"8");
+  EXPECT_FALSE(p.IsItemEnabled(kCtlPasswordChangeAtLogon)) << "cannot change: the must-change rules are off";
+  p.ClickItem(kCtlPasswordCannotChange);
+  EXPECT_TRUE(p.IsItemEnabled(kCtlPasswordChangeAtLogon));
+  p.ClickItem(kCtlPasswordChangeEvery);
+  EXPECT_FALSE(p.IsItemEnabled(kCtlPasswordCannotChange));
+  p.SetDlgItemText(kCtlPasswordLength, L"3");
   ui.ClearBoxes();
   EXPECT_FALSE(s.SetActivePage(0));
   EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{L"The password length must be more than 4 characters."});
-  p.ClickItem(2049);
+  p.ClickItem(kCtlPasswordMinLength);
   ASSERT_TRUE(s.SetActivePage(0));
   DomainRecord out;
   s.ReadPages(out);
@@ -310,38 +310,38 @@ TEST_F(DomainPages, PasswordPolicyClampsAndPresets) {
 }
 
 TEST_F(DomainPages, BasicAndAdvancedLeaveChecks) {
-  CDomainSheet s(61260, nullptr);
+  CDomainSheet s(kStrAddDomainCaption, nullptr);
   Open(s, 0);
   struct Case { std::wstring domain; std::wstring message; };
   for (const Case& c : {Case{L"", L"Domain field can't be empty."},
                         Case{L"bad_name.org", L"Domain contains invalid characters."},
                         Case{L"nodot", L"Domain contains invalid characters."}}) {
-    s.m_page1.SetDlgItemText(1032, c.domain);
+    s.m_page1.SetDlgItemText(kCtlBasicDomain, c.domain);
     ui.ClearBoxes();
     EXPECT_FALSE(s.SetActivePage(1)) << c.domain;
     EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{c.message});
     EXPECT_EQ(s.GetActiveIndex(), 0);
   }
-  s.m_page1.SetDlgItemText(1032, L"Mixed.ORG");
+  s.m_page1.SetDlgItemText(kCtlBasicDomain, L"Mixed.ORG");
   ASSERT_TRUE(s.SetActivePage(1));
   CAddDomainPage5& p = s.m_page5;
-  EXPECT_EQ(p.GetDlgItemText(1108), L"@mixed.org") << "typed letters become lower case";
-  EXPECT_FALSE(p.IsItemEnabled(1105));
-  EXPECT_FALSE(p.IsItemEnabled(1172));
-  p.ClickItem(1171);
-  EXPECT_TRUE(p.IsItemEnabled(1172) && p.IsItemEnabled(1173));
-  p.ClickItem(1071);
-  EXPECT_TRUE(p.IsItemEnabled(1105));
+  EXPECT_EQ(p.GetDlgItemText(kCtlAdvancedDeliverDomain), L"@mixed.org") << "typed letters become lower case";
+  EXPECT_FALSE(p.IsItemEnabled(kCtlAdvancedDeliverMailbox));
+  EXPECT_FALSE(p.IsItemEnabled(kCtlAdvancedApproval));
+  p.ClickItem(kCtlAdvancedRegister);
+  EXPECT_TRUE(p.IsItemEnabled(kCtlAdvancedApproval) && p.IsItemEnabled(kCtlAdvancedNotifyAdmin));
+  p.ClickItem(kCtlAdvancedDeliverTo);
+  EXPECT_TRUE(p.IsItemEnabled(kCtlAdvancedDeliverMailbox));
   for (auto [box, message] : {std::pair<std::wstring, std::wstring>{L"", L"The mailbox of receiving invalid mail address can't be empty."},
                               {L"a b", L"The mailbox of receiving invalid mail address contains unexpected characters."}}) {
-    p.SetDlgItemText(1105, box);
+    p.SetDlgItemText(kCtlAdvancedDeliverMailbox, box);
     EXPECT_FALSE(s.SetActivePage(0));
     EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{message});
   }
-  p.SetDlgItemText(1105, L"postmaster");
-  p.SetDlgItemText(1040, std::wstring(129, L'h'));
-  EXPECT_EQ(p.GetDlgItemText(1040).size(), 128u) << "the host name edit takes what the element holds";
-  p.SetDlgItemText(1040, L"Mail.Mixed.org");
+  p.SetDlgItemText(kCtlAdvancedDeliverMailbox, L"postmaster");
+  p.SetDlgItemText(kCtlAdvancedHostname, std::wstring(129, L'h'));
+  EXPECT_EQ(p.GetDlgItemText(kCtlAdvancedHostname).size(), 128u) << "the host name edit takes what the element holds";
+  p.SetDlgItemText(kCtlAdvancedHostname, L"Mail.Mixed.org");
   ASSERT_TRUE(s.SetActivePage(0));
   DomainRecord out;
   s.ReadPages(out);
@@ -357,15 +357,15 @@ TEST_F(DomainPages, NtDomainOfAnotherDomainIsRefused) {
   server.SetReply("10315", DomainListReply({DomainItem(1, "a.org", 0, {{"authhost", "CORP"}}),
                                             DomainItem(2, "b.org")}));
   ASSERT_TRUE(v.Refresh());
-  CDomainSheet s(61364, &v);
+  CDomainSheet s(kStrModifyDomainCaption, &v);
   DomainRecord rec;
   rec.domain = L"b.org";
   s.FillPages(rec);
   Open(s, 1);
-  s.m_page5.SetDlgItemText(1039, L"corp");
+  s.m_page5.SetDlgItemText(kCtlAdvancedNtDomain, L"corp");
   EXPECT_FALSE(s.SetActivePage(0));
   EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{L"NT domain has been using."});
-  s.m_page1.Text(1032) = L"A.org";  // the same NT domain on the domain being changed
+  s.m_page1.Text(kCtlBasicDomain) = L"A.org";  // the same NT domain on the domain being changed
   EXPECT_TRUE(s.SetActivePage(0));
 }
 
@@ -378,24 +378,24 @@ TEST_F(DomainPages, QuotaPageChecksPathsAndTheDomainAdministratorsZeroQuota) {
                         Case{L"mail", notAbsolute}, Case{L"C:\\Windows\\mail", notAbsolute},
                         Case{L"c:\\USERS\\x", notAbsolute}, Case{L"D:\\a\\..\\b", notAbsolute},
                         Case{L"D:\\m\u00e4il", notAscii}}) {
-    CDomainSheet s(61260, nullptr);
-    s.m_page1.Text(1032) = L"a.org";
+    CDomainSheet s(kStrAddDomainCaption, nullptr);
+    s.m_page1.Text(kCtlBasicDomain) = L"a.org";
     Open(s, 2);
-    s.m_page2.SetDlgItemText(1590, c.path);
+    s.m_page2.SetDlgItemText(kCtlQuotaNetdiskPath, c.path);
     EXPECT_EQ(s.SetActivePage(0), c.message.empty()) << c.path;
     EXPECT_EQ(TakeBoxes(), c.message.empty() ? std::vector<std::wstring>{}
                                              : std::vector<std::wstring>{c.message}) << c.path;
   }
   for (int admin : {1, 2}) {
-    CDomainSheet s(61364, nullptr);
+    CDomainSheet s(kStrModifyDomainCaption, nullptr);
     DomainRecord rec;
     rec.domain = L"a.org";
     rec.mailboxstorage = 1024;
     s.FillPages(rec);
     s.SetAdminType(admin);
     Open(s, 2);
-    EXPECT_EQ(s.m_page2.IsItemEnabled(1046), admin == 1);
-    s.m_page2.SetDlgItemText(1041, L"0");
+    EXPECT_EQ(s.m_page2.IsItemEnabled(kCtlQuotaMailboxPath), admin == 1);
+    s.m_page2.SetDlgItemText(kCtlQuotaMailbox, L"0");
     EXPECT_EQ(s.SetActivePage(0), admin == 1);
     EXPECT_EQ(TakeBoxes(), admin == 1 ? std::vector<std::wstring>{}
                                       : std::vector<std::wstring>{L"The mailbox quota can not be zero!"});
@@ -403,14 +403,14 @@ TEST_F(DomainPages, QuotaPageChecksPathsAndTheDomainAdministratorsZeroQuota) {
 }
 
 TEST_F(DomainPages, RightsExpiryIsLocalMidnightOfTheChosenDay) {
-  CDomainSheet s(61260, nullptr);
-  s.m_page1.Text(1032) = L"a.org";
+  CDomainSheet s(kStrAddDomainCaption, nullptr);
+  s.m_page1.Text(kCtlBasicDomain) = L"a.org";
   Open(s, 3);
   CAddDomainPage4& p = s.m_page4;
   EXPECT_FALSE(p.IsDlgButtonChecked(CAddDomainPage4::kExpiryCheck)) << "no expiry for a new domain";
-  EXPECT_FALSE(p.IsItemVisible(1446));
+  EXPECT_FALSE(p.IsItemVisible(kCtlRightsNoMailNotice));
   p.ClickItem(CAddDomainPage4::kExpiryCheck);
-  CDateTimeCtrl(p, 1469).SetTime({2030, 3, 15, 17, 45, 12});
+  CDateTimeCtrl(p, kCtlRightsExpiry).SetTime({2030, 3, 15, 17, 45, 12});
   ASSERT_TRUE(s.SetActivePage(0));
   std::tm tm{};
   tm.tm_year = 130; tm.tm_mon = 2; tm.tm_mday = 15; tm.tm_isdst = -1;
@@ -419,7 +419,7 @@ TEST_F(DomainPages, RightsExpiryIsLocalMidnightOfTheChosenDay) {
   EXPECT_EQ(out.expiretime, std::uint64_t(std::mktime(&tm)));
   EXPECT_EQ(out.netdiskcontrol, 1u);
   ASSERT_TRUE(s.SetActivePage(3));
-  CDateTimeCtrl(p, 1469).SetTime({2061, 6, 1, 0, 0, 0});
+  CDateTimeCtrl(p, kCtlRightsExpiry).SetTime({2061, 6, 1, 0, 0, 0});
   ASSERT_TRUE(s.SetActivePage(0));
   s.ReadPages(out);
   std::tm last{};
@@ -431,7 +431,7 @@ TEST_F(DomainPages, RightsExpiryIsLocalMidnightOfTheChosenDay) {
   s.ReadPages(out);
   EXPECT_EQ(out.expiretime, 0u) << "no date: no expiry";
   // a stored date outside the range that nobody touched is saved as it was
-  CDomainSheet old(61364, nullptr);
+  CDomainSheet old(kStrModifyDomainCaption, nullptr);
   DomainRecord rec;
   rec.domain = L"a.org";
   std::tm early{};
@@ -443,30 +443,30 @@ TEST_F(DomainPages, RightsExpiryIsLocalMidnightOfTheChosenDay) {
   old.ReadPages(out);
   EXPECT_EQ(out.expiretime, rec.expiretime);
   for (int admin : {2}) {
-    CDomainSheet d(61364, nullptr);
+    CDomainSheet d(kStrModifyDomainCaption, nullptr);
     d.SetAdminType(admin);
-    d.m_page1.Text(1032) = L"a.org";
+    d.m_page1.Text(kCtlBasicDomain) = L"a.org";
     Open(d, 3);
-    EXPECT_FALSE(d.m_page4.IsItemEnabled(1469));
-    EXPECT_FALSE(d.m_page4.IsItemEnabled(1547));
-    EXPECT_FALSE(d.m_page4.IsItemEnabled(1451));
-    EXPECT_TRUE(d.m_page4.IsItemEnabled(1453));
-    EXPECT_TRUE(d.m_page4.IsItemEnabled(1062));
+    EXPECT_FALSE(d.m_page4.IsItemEnabled(kCtlRightsExpiry));
+    EXPECT_FALSE(d.m_page4.IsItemEnabled(kCtlRightsNoOperationLog));
+    EXPECT_FALSE(d.m_page4.IsItemEnabled(kCtlRightsNoNetdisk));
+    EXPECT_TRUE(d.m_page4.IsItemEnabled(kCtlRightsNoSmtp));
+    EXPECT_TRUE(d.m_page4.IsItemEnabled(kCtlRightsNoRemoveMail));
     d.SetActivePage(5);
-    EXPECT_FALSE(d.m_page8.IsItemEnabled(1039)) << "flow control is read-only";
+    EXPECT_FALSE(d.m_page8.IsItemEnabled(kCtlFlowMaxMessageSize)) << "flow control is read-only";
     d.SetActivePage(15);
-    EXPECT_FALSE(d.m_page3.IsItemEnabled(1046));
+    EXPECT_FALSE(d.m_page3.IsItemEnabled(kCtlSettingsFilterRules));
   }
 }
 
 TEST_F(DomainPages, SendReceiveBitsAndSignatureEncoding) {
-  CDomainSheet s(61260, nullptr);
-  s.m_page1.Text(1032) = L"a.org";
+  CDomainSheet s(kStrAddDomainCaption, nullptr);
+  s.m_page1.Text(kCtlBasicDomain) = L"a.org";
   Open(s, 4);
-  for (int id : {1060, 1446, 1447, 1059}) s.m_page6.ClickItem(id);
-  s.m_page6.SetDlgItemText(1566, L"X.org;Y.org");
+  for (int id : {kCtlSendRecvDenyRecvOwn, kCtlSendRecvDenyRecvSystem, kCtlSendRecvDenyRecvRemote, kCtlSendRecvDenySendRemote}) s.m_page6.ClickItem(id);
+  s.m_page6.SetDlgItemText(kCtlSendRecvSendExceptions, L"X.org;Y.org");
   ASSERT_TRUE(s.SetActivePage(10));
-  s.m_page7.SetDlgItemText(1119, L"abc");
+  s.m_page7.SetDlgItemText(kCtlSignatureText, L"abc");
   ASSERT_TRUE(s.SetActivePage(0));
   DomainRecord out;
   s.ReadPages(out);
@@ -477,20 +477,20 @@ TEST_F(DomainPages, SendReceiveBitsAndSignatureEncoding) {
 
   struct Case { std::wstring text; };
   for (const Case& c : {Case{L"line one\r\nline two"}, Case{L"Gr\u00fc\u00dfe \u4f60\u597d"}, Case{L""}}) {
-    CDomainSheet t(61364, nullptr);
-    t.m_page7.Text(1119) = c.text;
+    CDomainSheet t(kStrModifyDomainCaption, nullptr);
+    t.m_page7.Text(kCtlSignatureText) = c.text;
     DomainRecord r;
     t.ReadPages(r);
-    CDomainSheet back(61364, nullptr);
+    CDomainSheet back(kStrModifyDomainCaption, nullptr);
     back.FillPages(r);
-    EXPECT_EQ(back.m_page7.Text(1119), c.text);
+    EXPECT_EQ(back.m_page7.Text(kCtlSignatureText), c.text);
     EXPECT_EQ(r.signature.empty(), c.text.empty());
   }
-  CDomainSheet plain(61364, nullptr);
+  CDomainSheet plain(kStrModifyDomainCaption, nullptr);
   DomainRecord r;
   r.signature = L"not encoded";
   plain.FillPages(r);
-  EXPECT_EQ(plain.m_page7.Text(1119), L"not encoded") << "a value without the prefix is taken as it is";
+  EXPECT_EQ(plain.m_page7.Text(kCtlSignatureText), L"not encoded") << "a value without the prefix is taken as it is";
 }
 
 TEST_F(DomainPages, CheckDomainTextOutcomes) {

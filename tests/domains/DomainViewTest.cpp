@@ -65,8 +65,8 @@ TEST_F(DomainList, AddSendsEveryFieldOfTheNewDomainInOrder) {
   server.SetReply("10310", StandInSuccessReply());
   bool primaryShown = false;
   AnswerSheet([&](CDomainSheet& s) {
-    primaryShown = s.m_page1.GetDlgItemText(1037) == L"Primary";
-    s.m_page1.SetDlgItemText(1032, L"New.Example.com");
+    primaryShown = s.m_page1.GetDlgItemText(kCtlBasicType) == L"Primary";
+    s.m_page1.SetDlgItemText(kCtlBasicDomain, L"New.Example.com");
   });
   v.OnAdd();
   EXPECT_TRUE(primaryShown) << "no primary domain yet";
@@ -129,8 +129,8 @@ TEST_F(DomainList, AddFailuresShowTheirMessagesAndAddNoRow) {
       server.QueueReply("10310", c.reply);
     }
     AnswerSheet([](CDomainSheet& s) {
-      EXPECT_EQ(s.m_page1.GetDlgItemText(1037), L"Common");
-      s.m_page1.SetDlgItemText(1032, L"x.org");
+      EXPECT_EQ(s.m_page1.GetDlgItemText(kCtlBasicType), L"Common");
+      s.m_page1.SetDlgItemText(kCtlBasicDomain, L"x.org");
     });
     v.OnAdd();
     EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{c.message}) << c.reply;
@@ -155,8 +155,8 @@ TEST_F(DomainList, ModifyRenamesSendsTheOldNameAndUpdatesTheRow) {
                                       {"sendcontrol", "17"}, {"authhost", "CORP"}}));
   server.SetReply("10312", StandInSuccessReply());
   AnswerSheet([](CDomainSheet& s) {
-    EXPECT_EQ(s.m_page1.GetDlgItemText(1032), L"beta.org");
-    s.m_page1.SetDlgItemText(1032, L"gamma.org");
+    EXPECT_EQ(s.m_page1.GetDlgItemText(kCtlBasicDomain), L"beta.org");
+    s.m_page1.SetDlgItemText(kCtlBasicDomain, L"gamma.org");
   });
   v.OnModify();
   auto get = Requests("10313");
@@ -203,7 +203,7 @@ TEST_F(DomainList, ModifyRenamesSendsTheOldNameAndUpdatesTheRow) {
     server.QueueReply("10312", Failure(c.code));
     v.List().ClearSelection();
     v.List().SelectRow(1);
-    AnswerSheet([](CDomainSheet& s) { s.m_page1.SetDlgItemText(1032, L"delta.org"); });
+    AnswerSheet([](CDomainSheet& s) { s.m_page1.SetDlgItemText(kCtlBasicDomain, L"delta.org"); });
     v.OnModify();
     EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{c.message});
   }
@@ -224,13 +224,13 @@ TEST_F(DomainList, ModifyFindsARowAddedSinceTheRefreshByItsOldName) {
   ServeThree();
   ASSERT_TRUE(v.Refresh());
   server.SetReply("10310", StandInSuccessReply());
-  AnswerSheet([](CDomainSheet& s) { s.m_page1.SetDlgItemText(1032, L"zeta.org"); });
+  AnswerSheet([](CDomainSheet& s) { s.m_page1.SetDlgItemText(kCtlBasicDomain, L"zeta.org"); });
   v.OnAdd();
   ASSERT_EQ(Column(v, 0).back(), L"zeta.org");
   v.List().SelectRow(3);
   server.SetReply("10313", StandInSuccessReply());  // nothing to read: the row stays as it was
   server.SetReply("10312", StandInSuccessReply());
-  AnswerSheet([](CDomainSheet& s) { s.m_page1.SetDlgItemText(1032, L"eta.org"); });
+  AnswerSheet([](CDomainSheet& s) { s.m_page1.SetDlgItemText(kCtlBasicDomain, L"eta.org"); });
   v.OnModify();
   EXPECT_EQ(Column(v, 0), (std::vector<std::wstring>{L"Main.org", L"alpha.org", L"beta.org", L"eta.org"}));
   EXPECT_EQ(Requests("10312").back().Value("olddomain"), "zeta.org");
@@ -301,9 +301,9 @@ TEST_F(DomainList, DomainAdministratorSeesHisDomainsAndCannotAddDeleteOrRename) 
   ServeThree();
   ASSERT_TRUE(v.Refresh());
   EXPECT_EQ(Column(v, 0), (std::vector<std::wstring>{L"alpha.org", L"beta.org"}));
-  EXPECT_FALSE(v.IsItemEnabled(1019));
-  EXPECT_FALSE(v.IsItemEnabled(1018));
-  EXPECT_TRUE(v.IsItemEnabled(1021));
+  EXPECT_FALSE(v.IsItemEnabled(kCtlDomainAdd));
+  EXPECT_FALSE(v.IsItemEnabled(kCtlDomainDelete));
+  EXPECT_TRUE(v.IsItemEnabled(kCtlDomainModify));
   v.OnAdd();
   v.List().SelectRow(0);
   v.OnDelete();
@@ -312,10 +312,10 @@ TEST_F(DomainList, DomainAdministratorSeesHisDomainsAndCannotAddDeleteOrRename) 
   server.SetReply("10313", InfoReply({{"domainid", "3"}, {"domain", "alpha.org"}}));
   server.SetReply("10312", StandInSuccessReply());
   ui.OnModal<CDomainSheet>([](CDomainSheet& s) {
-    EXPECT_FALSE(s.m_page1.IsItemEnabled(1032));
-    EXPECT_FALSE(s.m_page1.IsItemEnabled(1187));
-    EXPECT_TRUE(s.m_page1.IsItemEnabled(1253)) << "new users into everyone stays open";
-    s.m_page1.SetDlgItemText(1032, L"other.org");
+    EXPECT_FALSE(s.m_page1.IsItemEnabled(kCtlBasicDomain));
+    EXPECT_FALSE(s.m_page1.IsItemEnabled(kCtlBasicCapacity));
+    EXPECT_TRUE(s.m_page1.IsItemEnabled(kCtlBasicAddToEveryone)) << "new users into everyone stays open";
+    s.m_page1.SetDlgItemText(kCtlBasicDomain, L"other.org");
     s.ClickItem(IDOK);
   });
   v.List().SelectRow(0);

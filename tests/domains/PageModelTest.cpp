@@ -2,6 +2,7 @@
 // record into the page values and back, without any window.
 #include <gtest/gtest.h>
 
+#include "admin/domains/DomainIds.h"
 #include "admin/shell/PageModel.h"
 
 namespace {
@@ -13,7 +14,7 @@ struct Rec {
   std::uint32_t small = 0;
 };
 using T = PageTable<Rec>;
-const SizeUnits kUnits{{{61647, 20, 4}, {61629, 10, 7}, {61630, 0, 10}}, 1};
+const SizeUnits kUnits{{{kStrUnitGb, 20, 4}, {kStrUnitMb, 10, 7}, {kStrUnitKb, 0, 10}}, 1};
 
 std::vector<PageField<Rec>> Fields() {
   auto cut = Field::Text(1, &Rec::name, 5, kFieldCut);

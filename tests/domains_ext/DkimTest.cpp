@@ -64,31 +64,31 @@ TEST_F(DomainsExtDkim, Pkcs8AcceptedGarbageRefused) {
 }
 
 TEST_F(DomainsExtDkim, PageGeneratesAsksBeforeRegeneratingAndRefusesBrokenKeys) {
-  CDomainSheet s(61260, nullptr);
+  CDomainSheet s(kStrAddDomainCaption, nullptr);
   ASSERT_TRUE(s.Create());
-  s.m_page1.SetDlgItemText(1032, L"example.com");
+  s.m_page1.SetDlgItemText(kCtlBasicDomain, L"example.com");
   ASSERT_TRUE(s.SetActivePage(12));
   CAddDomainPage14& p = s.m_page14;
-  EXPECT_EQ(p.GetDlgItemText(1917), L"TXT");
-  p.ClickItem(1937);
+  EXPECT_EQ(p.GetDlgItemText(kCtlDkimDnsType), L"TXT");
+  p.ClickItem(kCtlDkimGenerate);
   EXPECT_TRUE(ui.Boxes().empty()) << "a fresh page asks nothing";
-  EXPECT_EQ(p.GetDlgItemText(1916), L"mail._domainkey");
-  std::wstring value = p.GetDlgItemText(1915);
+  EXPECT_EQ(p.GetDlgItemText(kCtlDkimDnsHost), L"mail._domainkey");
+  std::wstring value = p.GetDlgItemText(kCtlDkimDnsValue);
   EXPECT_EQ(value.size(), 234u);
   EXPECT_EQ(value.substr(0, 18), L"v=DKIM1; k=rsa; p=");
   EXPECT_NE(p.m_key.find(L"\r\n"), std::wstring::npos) << "CR LF line breaks";
   std::wstring first = p.m_key;
   ui.AnswerNext(IDNO);
-  p.ClickItem(1937);
+  p.ClickItem(kCtlDkimGenerate);
   ASSERT_EQ(ui.Boxes().size(), 1u);
   EXPECT_EQ(ui.Boxes()[0].stringId, 340);
   EXPECT_EQ(p.m_key, first) << "No keeps the old key";
-  p.ClickItem(1938);
+  p.ClickItem(kCtlDkimCopy);
   EXPECT_EQ(ui.clipboard, value);
-  EXPECT_EQ(p.GetItemSelectedText(1915), value) << "what was copied is shown selected";
+  EXPECT_EQ(p.GetItemSelectedText(kCtlDkimDnsValue), value) << "what was copied is shown selected";
   ASSERT_EQ(ui.balloons.size(), 1u) << "the copy confirms itself beside the value";
   EXPECT_EQ(ui.balloons[0].wnd, &p);
-  EXPECT_EQ(ui.balloons[0].controlId, 1915);
+  EXPECT_EQ(ui.balloons[0].controlId, kCtlDkimDnsValue);
   EXPECT_EQ(ui.balloons[0].stringId, 469);
   EXPECT_EQ(ui.balloons[0].text, L"The content has been copied to the clipboard.");
   EXPECT_EQ(ui.balloons[0].title, L"");
@@ -99,12 +99,12 @@ TEST_F(DomainsExtDkim, PageGeneratesAsksBeforeRegeneratingAndRefusesBrokenKeys) 
   // a broken key does not leave the page; clearing the selector stores nothing
   ASSERT_TRUE(s.SetActivePage(12));
   ui.ClearBoxes();
-  p.TypeItemText(1914, L"-----BEGIN RSA PRIVATE KEY-----\nbroken\n-----END RSA PRIVATE KEY-----");
+  p.TypeItemText(kCtlDkimKey, L"-----BEGIN RSA PRIVATE KEY-----\nbroken\n-----END RSA PRIVATE KEY-----");
   ui.AnswerNext(IDOK);
   EXPECT_FALSE(s.SetActivePage(0));
   EXPECT_EQ(ui.Boxes().back().stringId, 255);
-  p.TypeItemText(1914, Utf8ToWide(GenerateDkimPrivateKey()));
-  p.TypeItemText(1913, L"");
+  p.TypeItemText(kCtlDkimKey, Utf8ToWide(GenerateDkimPrivateKey()));
+  p.TypeItemText(kCtlDkimSelector, L"");
   EXPECT_TRUE(s.SetActivePage(0));
   s.ReadPages(out);
   EXPECT_EQ(out.dkimkey, L"");
@@ -116,14 +116,14 @@ TEST_F(DomainsExtDkim, StoredKeyOpensWithItsRecord) {
   for (char c : pem) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   DomainRecord rec;
   rec.dkimkey = L"s1||" + Utf8ToWide(crlf);
-  CDomainSheet s(61364, nullptr);
+  CDomainSheet s(kStrModifyDomainCaption, nullptr);
   s.FillPages(rec);
   ASSERT_TRUE(s.Create());
-  s.m_page1.SetDlgItemText(1032, L"sales.example.com");
+  s.m_page1.SetDlgItemText(kCtlBasicDomain, L"sales.example.com");
   ASSERT_TRUE(s.SetActivePage(12));
-  EXPECT_EQ(s.m_page14.GetDlgItemText(1916), L"s1._domainkey");
-  EXPECT_EQ(s.m_page14.GetDlgItemText(1915), L"v=DKIM1; k=rsa; p=" + Utf8ToWide(DkimPublicKeyBase64(pem)));
-  EXPECT_EQ(s.m_page14.GetDlgItemText(2101), L".sales.example.com");
+  EXPECT_EQ(s.m_page14.GetDlgItemText(kCtlDkimDnsHost), L"s1._domainkey");
+  EXPECT_EQ(s.m_page14.GetDlgItemText(kCtlDkimDnsValue), L"v=DKIM1; k=rsa; p=" + Utf8ToWide(DkimPublicKeyBase64(pem)));
+  EXPECT_EQ(s.m_page14.GetDlgItemText(kCtlDkimDnsHostDomain), L".sales.example.com");
   ASSERT_TRUE(s.SetActivePage(0));
   DomainRecord out;
   s.ReadPages(out);
@@ -131,10 +131,10 @@ TEST_F(DomainsExtDkim, StoredKeyOpensWithItsRecord) {
   // a stored key without the marker lines is reported when the page opens
   DomainRecord bad;
   bad.dkimkey = L"s1||not a key";
-  CDomainSheet b(61364, nullptr);
+  CDomainSheet b(kStrModifyDomainCaption, nullptr);
   b.FillPages(bad);
   ASSERT_TRUE(b.Create());
-  b.m_page1.SetDlgItemText(1032, L"example.com");
+  b.m_page1.SetDlgItemText(kCtlBasicDomain, L"example.com");
   ui.AnswerNext(IDOK);
   ASSERT_TRUE(b.SetActivePage(12));
   ASSERT_FALSE(ui.Boxes().empty());

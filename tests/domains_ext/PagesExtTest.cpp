@@ -28,7 +28,7 @@ class DomainsExt : public DomainFixture {
   // Opens the sheet offscreen on a page (the first page holding the domain name).
   void Open(CDomainSheet& s, int page, const std::wstring& domain = L"example.com") {
     ASSERT_TRUE(s.Create());
-    s.m_page1.SetDlgItemText(1032, domain);
+    s.m_page1.SetDlgItemText(kCtlBasicDomain, domain);
     ASSERT_TRUE(s.SetActivePage(page));
   }
   static bool Leave(CDomainSheet& s) {
@@ -72,7 +72,7 @@ TEST_F(DomainsExt, ElementsOfPagesOpenedAndLeftComeBackByteForByte) {
   in.website = L"www.example.com";
   in.icpno = L"ICP-1";
   in.logoimage = L"PNG:1:AAAA";
-  CDomainSheet s(61364, nullptr);
+  CDomainSheet s(kStrModifyDomainCaption, nullptr);
   s.FillPages(in);
   ui.AnswerNext(IDOK);  // the broken DKIM key is reported when its page opens
   Open(s, kMessages);
@@ -95,7 +95,7 @@ TEST_F(DomainsExt, ElementsOfPagesOpenedAndLeftComeBackByteForByte) {
 }
 
 TEST_F(DomainsExt, NewDomainSendsTheDefaults) {
-  CDomainSheet s(61260, nullptr);
+  CDomainSheet s(kStrAddDomainCaption, nullptr);
   DomainRecord out;
   s.ReadPages(out);
   EXPECT_EQ(out.thirdauth, L"");
@@ -107,14 +107,14 @@ TEST_F(DomainsExt, NewDomainSendsTheDefaults) {
   EXPECT_EQ(out.logoimage, L"");
   EXPECT_EQ(out.syncapi, L"");
   Open(s, kMessages);
-  EXPECT_EQ(s.m_page12.GetDlgItemText(1854), L"3");
-  EXPECT_EQ(s.m_page12.ComboGetCurSel(1855), 0) << "1095 days show as 3 years";
+  EXPECT_EQ(s.m_page12.GetDlgItemText(kCtlMessagesOtherNumber), L"3");
+  EXPECT_EQ(s.m_page12.ComboGetCurSel(kCtlMessagesOtherUnit), 0) << "1095 days show as 3 years";
   ASSERT_TRUE(s.SetActivePage(kThirdAuth));
-  EXPECT_EQ(s.m_page10.GetDlgItemText(2134), L"389");
+  EXPECT_EQ(s.m_page10.GetDlgItemText(kCtlThirdAuthPort), L"389");
   ASSERT_TRUE(s.SetActivePage(kMigration));
-  EXPECT_EQ(s.m_page11.GetDlgItemText(1022), L"$uid@example.com");
+  EXPECT_EQ(s.m_page11.GetDlgItemText(kCtlMigrationAccount), L"$uid@example.com");
   ASSERT_TRUE(s.SetActivePage(kDkim));
-  EXPECT_EQ(s.m_page14.GetDlgItemText(2101), L".example.com");
+  EXPECT_EQ(s.m_page14.GetDlgItemText(kCtlDkimDnsHostDomain), L".example.com");
   for (int page : {kCustom, kDistrib, kSync}) ASSERT_TRUE(s.SetActivePage(page)) << page;
   ASSERT_TRUE(Leave(s));
   s.ReadPages(out);
@@ -136,7 +136,7 @@ TEST_F(DomainsExt, PagesNeverOpenedHandBackTheirElements) {
   in.distrib = L"1||1||x";
   in.dkimkey = L"a||b||c";
   in.syncapi = L"adsi||a||b||c||||||||0||||0||0||0||0||||0||T||extra";
-  CDomainSheet s(61364, nullptr);
+  CDomainSheet s(kStrModifyDomainCaption, nullptr);
   s.FillPages(in);
   DomainRecord out;
   s.ReadPages(out);
@@ -221,50 +221,50 @@ TEST_F(DomainsExt, PasswordsSealedUnderTheirKeys) {
 }
 
 TEST_F(DomainsExt, PortsAndUnitsFollowTheirChoices) {
-  CDomainSheet s(61260, nullptr);
+  CDomainSheet s(kStrAddDomainCaption, nullptr);
   Open(s, kThirdAuth);
   CAddDomainPage10& auth = s.m_page10;
-  EXPECT_TRUE(auth.IsItemEnabled(1843));
-  auth.SetDlgItemText(2134, L"");
-  auth.SelectComboItem(1784, 1);
-  EXPECT_EQ(auth.GetDlgItemText(2134), L"1812");
-  EXPECT_FALSE(auth.IsItemEnabled(1392)) << "RADIUS has no SSL, base DN or filter";
-  auth.SelectComboItem(1784, 0);
-  EXPECT_EQ(auth.GetDlgItemText(2134), L"1812") << "a port already there stays";
-  auth.SetDlgItemText(2133, L"r.example.com");
-  auth.SetDlgItemText(1022, L"nas");
-  auth.SetDlgItemText(1023, L"pw");
-  auth.SelectComboItem(1784, 1);
+  EXPECT_TRUE(auth.IsItemEnabled(kCtlThirdAuthBaseDn));
+  auth.SetDlgItemText(kCtlThirdAuthPort, L"");
+  auth.SelectComboItem(kCtlThirdAuthType, 1);
+  EXPECT_EQ(auth.GetDlgItemText(kCtlThirdAuthPort), L"1812");
+  EXPECT_FALSE(auth.IsItemEnabled(kCtlThirdAuthSsl)) << "RADIUS has no SSL, base DN or filter";
+  auth.SelectComboItem(kCtlThirdAuthType, 0);
+  EXPECT_EQ(auth.GetDlgItemText(kCtlThirdAuthPort), L"1812") << "a port already there stays";
+  auth.SetDlgItemText(kCtlThirdAuthHost, L"r.example.com");
+  auth.SetDlgItemText(kCtlThirdAuthUser, L"nas");
+  auth.SetDlgItemText(kCtlThirdAuthPassword, L"pw");
+  auth.SelectComboItem(kCtlThirdAuthType, 1);
   ASSERT_TRUE(s.SetActivePage(kMigration));
   CAddDomainPage11& mig = s.m_page11;
-  mig.ClickItem(1845);
-  mig.SelectComboItem(1898, 1);
-  EXPECT_EQ(mig.GetDlgItemText(2134), L"143");
-  mig.ClickItem(1392);
-  EXPECT_EQ(mig.GetDlgItemText(2134), L"993");
-  mig.SelectComboItem(1898, 0);
-  EXPECT_EQ(mig.GetDlgItemText(2134), L"995");
-  mig.ClickItem(1393);
-  EXPECT_EQ(mig.GetDlgItemText(2136), L"465");
-  mig.ClickItem(1393);
-  EXPECT_EQ(mig.GetDlgItemText(2136), L"25");
-  mig.SetDlgItemText(2133, L"old.example.com");
-  mig.ClickItem(1845);
-  EXPECT_FALSE(mig.IsItemEnabled(2133));
+  mig.ClickItem(kCtlMigrationEnabled);
+  mig.SelectComboItem(kCtlMigrationProtocol, 1);
+  EXPECT_EQ(mig.GetDlgItemText(kCtlMigrationInPort), L"143");
+  mig.ClickItem(kCtlMigrationInSsl);
+  EXPECT_EQ(mig.GetDlgItemText(kCtlMigrationInPort), L"993");
+  mig.SelectComboItem(kCtlMigrationProtocol, 0);
+  EXPECT_EQ(mig.GetDlgItemText(kCtlMigrationInPort), L"995");
+  mig.ClickItem(kCtlMigrationOutSsl);
+  EXPECT_EQ(mig.GetDlgItemText(kCtlMigrationOutPort), L"465");
+  mig.ClickItem(kCtlMigrationOutSsl);
+  EXPECT_EQ(mig.GetDlgItemText(kCtlMigrationOutPort), L"25");
+  mig.SetDlgItemText(kCtlMigrationInServer, L"old.example.com");
+  mig.ClickItem(kCtlMigrationEnabled);
+  EXPECT_FALSE(mig.IsItemEnabled(kCtlMigrationInServer));
   ASSERT_TRUE(s.SetActivePage(kMessages));
   CAddDomainPage12& msg = s.m_page12;
-  msg.SelectComboItem(1855, 1);
-  msg.SetDlgItemText(1854, L"1095");
-  msg.SelectComboItem(1855, 0);
-  EXPECT_EQ(msg.GetDlgItemText(1854), L"10") << "cut, not converted: 10 years";
-  msg.SetDlgItemText(1849, L"14");
+  msg.SelectComboItem(kCtlMessagesOtherUnit, 1);
+  msg.SetDlgItemText(kCtlMessagesOtherNumber, L"1095");
+  msg.SelectComboItem(kCtlMessagesOtherUnit, 0);
+  EXPECT_EQ(msg.GetDlgItemText(kCtlMessagesOtherNumber), L"10") << "cut, not converted: 10 years";
+  msg.SetDlgItemText(kCtlMessagesTrashDays, L"14");
   ASSERT_TRUE(s.SetActivePage(kThirdAuth));
-  auth.SetDlgItemText(1022, L"a||b");
+  auth.SetDlgItemText(kCtlThirdAuthUser, L"a||b");
   ui.AnswerNext(IDOK);
   EXPECT_FALSE(Leave(s)) << "a part holding the separator would split the element";
   EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{L"The text can't contain \"||\"."});
-  auth.SetDlgItemText(1022, L"nas");
-  auth.SetDlgItemText(1023, L"p||w");
+  auth.SetDlgItemText(kCtlThirdAuthUser, L"nas");
+  auth.SetDlgItemText(kCtlThirdAuthPassword, L"p||w");
   ASSERT_TRUE(Leave(s));
   DomainRecord out;
   s.ReadPages(out);
@@ -328,45 +328,45 @@ TEST_F(DomainsExt, SyncPageMarksChangedOnlyOnRealEdits) {
   DomainRecord in;
   in.syncapi = L"ding||corp||" + Aes("corp", "key") + L"||" + Aes("corp", "sec") +
                L"||||https://mail||42||0||||1||1||0||0||||0||TAIL";
-  CDomainSheet s(61364, nullptr);
+  CDomainSheet s(kStrModifyDomainCaption, nullptr);
   s.FillPages(in);
   Open(s, kSync);
   CAddDomainPage16& p = s.m_page16;
-  EXPECT_EQ(p.GetDlgItemText(2063), L"CorpID");
-  EXPECT_EQ(p.GetDlgItemText(2068), L"AppKey");
-  EXPECT_FALSE(p.IsItemEnabled(2072)) << "DingTalk has no fourth text";
-  EXPECT_EQ(p.GetDlgItemText(2070), L"key");
+  EXPECT_EQ(p.GetDlgItemText(kCtlSyncLabel1), L"CorpID");
+  EXPECT_EQ(p.GetDlgItemText(kCtlSyncLabel2), L"AppKey");
+  EXPECT_FALSE(p.IsItemEnabled(kCtlSyncText4)) << "DingTalk has no fourth text";
+  EXPECT_EQ(p.GetDlgItemText(kCtlSyncText2), L"key");
   ASSERT_TRUE(Leave(s));
   DomainRecord out;
   s.ReadPages(out);
   EXPECT_EQ(out.syncapi, in.syncapi);
   ASSERT_TRUE(s.SetActivePage(kSync));
-  p.TypeItemText(2073, L"https://mail.example.com");
+  p.TypeItemText(kCtlSyncText5, L"https://mail.example.com");
   ASSERT_TRUE(Leave(s));
   s.ReadPages(out);
   EXPECT_EQ(out.syncapi.find(L"TAIL"), std::wstring::npos);
   EXPECT_NE(out.syncapi.find(L"https://mail.example.com"), std::wstring::npos);
   // WeChat Work masks its Secret and EncodingAESKey in the same edits, which keep what was typed
   ASSERT_TRUE(s.SetActivePage(kSync));
-  EXPECT_FALSE(p.IsItemPasswordMode(2070));
-  EXPECT_TRUE(p.IsItemPasswordMode(2071));
-  p.TypeItemText(2072, L"aeskey");
-  p.SelectComboItem(1153, 2);
-  EXPECT_EQ(p.GetDlgItemText(2068), L"Secret");
-  EXPECT_EQ(p.GetDlgItemText(2065), L"EncodingAESKey");
-  for (int id : {2070, 2071, 2072}) {
+  EXPECT_FALSE(p.IsItemPasswordMode(kCtlSyncText2));
+  EXPECT_TRUE(p.IsItemPasswordMode(kCtlSyncText3));
+  p.TypeItemText(kCtlSyncText4, L"aeskey");
+  p.SelectComboItem(kCtlSyncSource, 2);
+  EXPECT_EQ(p.GetDlgItemText(kCtlSyncLabel2), L"Secret");
+  EXPECT_EQ(p.GetDlgItemText(kCtlSyncLabel4), L"EncodingAESKey");
+  for (int id : {kCtlSyncText2, kCtlSyncText3, kCtlSyncText4}) {
     EXPECT_TRUE(p.IsItemVisible(id)) << id;
     EXPECT_TRUE(p.IsItemPasswordMode(id)) << id;
   }
-  EXPECT_EQ(p.GetDlgItemText(2070), L"key");
-  EXPECT_EQ(p.GetDlgItemText(2072), L"aeskey");
+  EXPECT_EQ(p.GetDlgItemText(kCtlSyncText2), L"key");
+  EXPECT_EQ(p.GetDlgItemText(kCtlSyncText4), L"aeskey");
   // back to a source whose second and fourth labels name nothing secret: plain again
-  p.SelectComboItem(1153, 1);
-  EXPECT_FALSE(p.IsItemPasswordMode(2070));
-  EXPECT_FALSE(p.IsItemPasswordMode(2072));
-  EXPECT_TRUE(p.IsItemPasswordMode(2071));
-  p.SelectComboItem(1153, 2);
-  p.TypeItemText(2070, L"secret2");
+  p.SelectComboItem(kCtlSyncSource, 1);
+  EXPECT_FALSE(p.IsItemPasswordMode(kCtlSyncText2));
+  EXPECT_FALSE(p.IsItemPasswordMode(kCtlSyncText4));
+  EXPECT_TRUE(p.IsItemPasswordMode(kCtlSyncText3));
+  p.SelectComboItem(kCtlSyncSource, 2);
+  p.TypeItemText(kCtlSyncText2, L"secret2");
   ASSERT_TRUE(Leave(s));
   s.ReadPages(out);
   EXPECT_EQ(s.m_page16.m_text[1], L"secret2") << "the masked edit is the one that is read";
@@ -378,25 +378,25 @@ TEST_F(DomainsExt, SyncPageLeaveChecks) {
   struct Case { int source; std::vector<std::pair<int, std::wstring>> texts; int auth; std::wstring fixed;
                 std::wstring map; std::wstring message; };
   const std::vector<Case> cases = {
-      {1, {{2069, L"ldap://dc"}, {2070, L"cn=a"}, {2071, L"pw"}}, 0, L"", L"fullname:cn",
+      {1, {{kCtlSyncText1, L"ldap://dc"}, {kCtlSyncText2, L"cn=a"}, {kCtlSyncText3, L"pw"}}, 0, L"", L"fullname:cn",
        L"The name must be set in the field mapping!"},
-      {1, {{2069, L"ldap://dc"}, {2070, L"cn=a"}, {2071, L"pw"}}, 0, L"", L"name:uid", L""},
-      {0, {{2069, L"LDAP://dc"}, {2070, L"admin"}, {2071, L"pw"}}, 2, L"12345", L"",
+      {1, {{kCtlSyncText1, L"ldap://dc"}, {kCtlSyncText2, L"cn=a"}, {kCtlSyncText3, L"pw"}}, 0, L"", L"name:uid", L""},
+      {0, {{kCtlSyncText1, L"LDAP://dc"}, {kCtlSyncText2, L"admin"}, {kCtlSyncText3, L"pw"}}, 2, L"12345", L"",
        L"Password length should be at least 6 characters."},
-      {0, {{2069, L"LDAP://dc"}, {2070, L"admin"}, {2071, L"pw"}}, 2, L"", L"", L"Fixed password can't be empty."},
-      {0, {{2069, L"LDAP://dc"}, {2071, L"pw"}}, 0, L"", L"", L"Username can't be empty."},
-      {4, {{2070, L"appkey"}}, 2, L"", L"", L"AppSecret can't be empty."},
+      {0, {{kCtlSyncText1, L"LDAP://dc"}, {kCtlSyncText2, L"admin"}, {kCtlSyncText3, L"pw"}}, 2, L"", L"", L"Fixed password can't be empty."},
+      {0, {{kCtlSyncText1, L"LDAP://dc"}, {kCtlSyncText3, L"pw"}}, 0, L"", L"", L"Username can't be empty."},
+      {4, {{kCtlSyncText2, L"appkey"}}, 2, L"", L"", L"AppSecret can't be empty."},
       {4, {}, 2, L"", L"", L""},  // Feishu newly chosen: nothing configured, nothing checked
   };
   for (const Case& c : cases) {
-    CDomainSheet s(61260, nullptr);
+    CDomainSheet s(kStrAddDomainCaption, nullptr);
     s.m_page16.m_fieldMap = c.map;
     Open(s, kSync);
     CAddDomainPage16& p = s.m_page16;
-    p.SelectComboItem(1153, c.source);
+    p.SelectComboItem(kCtlSyncSource, c.source);
     for (auto& [id, text] : c.texts) p.TypeItemText(id, text);
-    p.SelectComboItem(1154, c.auth);
-    p.TypeItemText(2076, c.fixed);
+    p.SelectComboItem(kCtlSyncAuth, c.auth);
+    p.TypeItemText(kCtlSyncFixedPassword, c.fixed);
     ui.ClearBoxes();
     bool left = Leave(s);
     auto boxes = BoxTexts();
@@ -435,10 +435,10 @@ TEST_F(DomainsExt, FieldMapDialogTicksEditsAndRefusesWithoutName) {
   EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{L"The name must be set in the field mapping!"});
   // the row editor gives "name" an attribute
   ui.OnModal<CSyncUserFieldSetDlg>([](CSyncUserFieldSetDlg& e) {
-    EXPECT_EQ(e.GetDlgItemText(2045), L"Username");
-    EXPECT_EQ(e.ComboGetCount(2044), 3);
-    e.SetDlgItemText(2044, L"uid");
-    e.CheckDlgButton(2137, true);
+    EXPECT_EQ(e.GetDlgItemText(kCtlSelectFieldLabel), L"Username");
+    EXPECT_EQ(e.ComboGetCount(kCtlSelectFieldAttribute), 3);
+    e.SetDlgItemText(kCtlSelectFieldAttribute, L"uid");
+    e.CheckDlgButton(kCtlSelectFieldEnabled, true);
     e.ClickItem(IDOK);
   });
   d.List().SelectRow(0);
@@ -504,14 +504,14 @@ TEST_F(DomainsExt, LogoValueAndPrivateTemporaryFile) {
 TEST_F(DomainsExt, CustomizationBrowseAndClear) {
   std::filesystem::path file = dir_ / "tmp" / "logo.gif";
   { std::ofstream(file, std::ios::binary) << "GIF89a"; }
-  CDomainSheet s(61260, nullptr);
+  CDomainSheet s(kStrAddDomainCaption, nullptr);
   Open(s, kCustom);
   ui.fileAnswers.push_back(file.wstring());
-  s.m_page15.ClickItem(1434);
+  s.m_page15.ClickItem(kCtlCustomBrowse);
   EXPECT_EQ(s.m_page15.m_logoValue.substr(0, 4), L"gif:");
-  s.m_page15.TypeItemText(1040, L"Example.COM");
-  EXPECT_EQ(s.m_page15.GetDlgItemText(1040), L"example.com");
-  s.m_page15.ClickItem(1436);
+  s.m_page15.TypeItemText(kCtlCustomWebsite, L"Example.COM");
+  EXPECT_EQ(s.m_page15.GetDlgItemText(kCtlCustomWebsite), L"example.com");
+  s.m_page15.ClickItem(kCtlCustomClear);
   ASSERT_TRUE(Leave(s));
   DomainRecord out;
   s.ReadPages(out);
@@ -527,8 +527,8 @@ class DomainsExtDistributed : public DomainsExt {
   bool TurnIntoSlaveAndLeave(CDomainSheet& s) {
     Open(s, kDistrib, L"sales.example.com");
     CAddDomainPage13& p = s.m_page13;
-    p.ClickItem(1877);
-    p.SetDlgItemText(1878, L"master.example.com");
+    p.ClickItem(kCtlDistribAsSlave);
+    p.SetDlgItemText(kCtlDistribMasterHost, L"master.example.com");
     return Leave(s);
   }
   void Stored(CDomainSheet& s) {
@@ -556,7 +556,7 @@ TEST_F(DomainsExtDistributed, RequestAndReplies) {
   for (const Case& c : cases) {
     server.ClearRequests();
     server.QueueReply("10318", c.reply);
-    CDomainSheet s(61364, nullptr);
+    CDomainSheet s(kStrModifyDomainCaption, nullptr);
     Stored(s);
     EXPECT_EQ(TurnIntoSlaveAndLeave(s), c.leaves);
     auto boxes = BoxTexts();
@@ -571,7 +571,7 @@ TEST_F(DomainsExtDistributed, RequestAndReplies) {
 
 TEST_F(DomainsExtDistributed, NoConnectionIsAFailureAndMastersAskNothing) {
   // without a connection window the local answer keeps the page
-  CDomainSheet s(61364, nullptr);
+  CDomainSheet s(kStrModifyDomainCaption, nullptr);
   Stored(s);
   EXPECT_FALSE(TurnIntoSlaveAndLeave(s));
   EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{L"Check distributed failed!"});
@@ -581,49 +581,49 @@ TEST_F(DomainsExtDistributed, NoConnectionIsAFailureAndMastersAskNothing) {
   closed.fault = StandInReply::Fault::CloseBeforeReply;
   server.QueueAny(closed);
   server.QueueAny(closed);
-  CDomainSheet c(61364, nullptr);
+  CDomainSheet c(kStrModifyDomainCaption, nullptr);
   Stored(c);
   EXPECT_FALSE(TurnIntoSlaveAndLeave(c));
   EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{L"Check distributed failed!"});
   server.ClearRequests();
   // a master, or a domain that already was an enabled slave, is not checked
-  CDomainSheet m(61364, nullptr);
+  CDomainSheet m(kStrModifyDomainCaption, nullptr);
   Stored(m);
   Open(m, kDistrib);
-  EXPECT_EQ(m.m_page13.GetItemToolTip(1879),
+  EXPECT_EQ(m.m_page13.GetItemToolTip(kCtlDistribSlaveHost),
             L"The hostname must be same as \"Hostname/IP address\" in \"System Options\" of the slave server.");
-  m.m_page13.SetDlgItemText(1879, L"  A.example.com ");
-  m.m_page13.ClickItem(2069);
-  m.m_page13.SetDlgItemText(1879, L"b.example.com");
-  m.m_page13.ClickItem(2069);
-  EXPECT_EQ(m.m_page13.GetDlgItemText(1879), L"") << "a host already listed clears the edit";
+  m.m_page13.SetDlgItemText(kCtlDistribSlaveHost, L"  A.example.com ");
+  m.m_page13.ClickItem(kCtlDistribAddSlave);
+  m.m_page13.SetDlgItemText(kCtlDistribSlaveHost, L"b.example.com");
+  m.m_page13.ClickItem(kCtlDistribAddSlave);
+  EXPECT_EQ(m.m_page13.GetDlgItemText(kCtlDistribSlaveHost), L"") << "a host already listed clears the edit";
   EXPECT_TRUE(Leave(m));
   EXPECT_EQ(m.m_page13.m_slaveList, L"a.example.com;b.example.com");
   DomainRecord slave;
   slave.distrib = L"1||0||" + Sealed("", "pw") + L"||||host:7000";
-  CDomainSheet sl(61364, nullptr);
+  CDomainSheet sl(kStrModifyDomainCaption, nullptr);
   sl.FillPages(slave);
   Open(sl, kDistrib);
-  EXPECT_EQ(sl.m_page13.GetDlgItemText(1881), L"7000");
+  EXPECT_EQ(sl.m_page13.GetDlgItemText(kCtlDistribMasterPort), L"7000");
   EXPECT_TRUE(Leave(sl));
   EXPECT_EQ(sl.m_page13.m_masterField, L"host|7000|1|60");
   EXPECT_TRUE(Requests("10318").empty());
   // a domain administrator finds the page disabled and leaves it without a check
-  CDomainSheet da(61364, nullptr);
+  CDomainSheet da(kStrModifyDomainCaption, nullptr);
   da.SetAdminType(2);
   Stored(da);
   Open(da, kDistrib);
-  for (int id : {2137, 1883, 1876, 1877, 1879, 2069, 2070, 1878, 1881}) EXPECT_FALSE(da.m_page13.IsItemEnabled(id)) << id;
+  for (int id : {kCtlDistribEnabled, kCtlDistribPassword, kCtlDistribAsMaster, kCtlDistribAsSlave, kCtlDistribSlaveHost, kCtlDistribAddSlave, kCtlDistribDeleteSlaves, kCtlDistribMasterHost, kCtlDistribMasterPort}) EXPECT_FALSE(da.m_page13.IsItemEnabled(id)) << id;
   EXPECT_TRUE(Leave(da));
   EXPECT_TRUE(Requests("10318").empty());
   // an empty password with the box ticked keeps the page
-  CDomainSheet e(61260, nullptr);
+  CDomainSheet e(kStrAddDomainCaption, nullptr);
   Open(e, kDistrib);
-  for (int id : {1883, 1876, 1877, 1879, 2069, 1878, 1881}) EXPECT_FALSE(e.m_page13.IsItemEnabled(id)) << id;
-  e.m_page13.ClickItem(2137);
-  EXPECT_TRUE(e.m_page13.IsItemEnabled(1883));
-  EXPECT_TRUE(e.m_page13.IsItemEnabled(1879)) << "a master lists its slaves";
-  EXPECT_FALSE(e.m_page13.IsItemEnabled(1878));
+  for (int id : {kCtlDistribPassword, kCtlDistribAsMaster, kCtlDistribAsSlave, kCtlDistribSlaveHost, kCtlDistribAddSlave, kCtlDistribMasterHost, kCtlDistribMasterPort}) EXPECT_FALSE(e.m_page13.IsItemEnabled(id)) << id;
+  e.m_page13.ClickItem(kCtlDistribEnabled);
+  EXPECT_TRUE(e.m_page13.IsItemEnabled(kCtlDistribPassword));
+  EXPECT_TRUE(e.m_page13.IsItemEnabled(kCtlDistribSlaveHost)) << "a master lists its slaves";
+  EXPECT_FALSE(e.m_page13.IsItemEnabled(kCtlDistribMasterHost));
   EXPECT_FALSE(Leave(e));
   EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{L"Password cannot be empty."});
 }
@@ -635,13 +635,13 @@ TEST_F(DomainsExt, SyncDirectoryReads) {
   DomainRecord rec;
   rec.syncapi = L"ldap||ldap://dc||" + Aes("ldap://dc", "cn=a") + L"||" + Aes("ldap://dc", "p&w") +
                 L"||" + Aes("ldap://dc", "(o=<x>)") + L"||name:uid||||0||||1||1||1||1||BOB||0";
-  CDomainSheet s(61364, nullptr);
+  CDomainSheet s(kStrModifyDomainCaption, nullptr);
   s.FillPages(rec);
   Open(s, kSync);
   CAddDomainPage16& p = s.m_page16;
   // field names: a refusal shows its message, a success opens the map with them
   server.QueueReply("14513", StandInRefusalReply("failure"));
-  p.ClickItem(1434);
+  p.ClickItem(kCtlSyncFieldMap);
   EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{L"Failed to get LDAP field!"});
   server.QueueReply("14513", StandInSuccessReply("<field>uid;cn;;mail</field>"));
   ui.OnModal<CDomainSyncLdapFieldDlg>([](CDomainSyncLdapFieldDlg& d) {
@@ -650,7 +650,7 @@ TEST_F(DomainsExt, SyncDirectoryReads) {
     d.m_entries[2].attribute = L"cn";
     d.ClickItem(IDOK);
   });
-  p.ClickItem(1434);
+  p.ClickItem(kCtlSyncFieldMap);
   EXPECT_EQ(p.m_fieldMap, L"fullname:cn;name:uid");
   auto fields = Requests("14513");
   ASSERT_EQ(fields.size(), 2u);
@@ -669,17 +669,17 @@ TEST_F(DomainsExt, SyncDirectoryReads) {
     d.List().SetCheck(0, true);
     d.ClickItem(IDOK);
   });
-  p.ClickItem(1436);
+  p.ClickItem(kCtlSyncExceptions);
   EXPECT_EQ(p.m_exceptions, L"amy;bob");
   EXPECT_EQ(Requests("14519").back().Value("field"), "fullname:cn;name:uid");
   // the cache serves the next press; an edit of the URL asks again
   ui.OnModal<CSelectNTUserDlg>([](CSelectNTUserDlg& d) { d.ClickItem(IDCANCEL); });
-  p.ClickItem(1436);
+  p.ClickItem(kCtlSyncExceptions);
   EXPECT_EQ(Requests("14519").size(), 1u);
   EXPECT_EQ(p.m_exceptions, L"amy;bob");
-  p.TypeItemText(2069, L"ldap://dc2");
+  p.TypeItemText(kCtlSyncText1, L"ldap://dc2");
   server.QueueReply("14519", StandInRefusalReply("failure"));
-  p.ClickItem(1436);
+  p.ClickItem(kCtlSyncExceptions);
   EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{L"Failed to get user list!"});
 }
 
@@ -688,7 +688,7 @@ TEST_F(DomainsExt, SyncServiceUsersSendTheTailDeciphered) {
   DomainRecord rec;
   rec.syncapi = L"qywx||corp||" + Aes("corp", "sec") + L"||" + Aes("corp", "tok") +
                 L"||||url||7||0||||1||1||0||0||||1||" + Aes("corp", "dept=<1>");
-  CDomainSheet s(61364, nullptr);
+  CDomainSheet s(kStrModifyDomainCaption, nullptr);
   s.FillPages(rec);
   Open(s, kSync);
   server.QueueReply("14520", StandInSuccessReply(StandInListElement("apiuser", {{{"name", "zed"}}})));
@@ -696,7 +696,7 @@ TEST_F(DomainsExt, SyncServiceUsersSendTheTailDeciphered) {
     EXPECT_EQ(d.List().GetItemText(0, 0), L"zed");
     d.ClickItem(IDOK);
   });
-  s.m_page16.ClickItem(1436);
+  s.m_page16.ClickItem(kCtlSyncExceptions);
   auto r = Requests("14520");
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].Value("filter"), "dept=<1>");

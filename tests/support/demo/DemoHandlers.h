@@ -8,9 +8,20 @@
 
 #include "tests/support/standin/StandIn.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+
+// The commands of one area, by code: the reply text to a request. Each area's file under
+// tests/support/demo adds its own (AddDemoDomainCommands...); DemoHandlers' constructor
+// calls every area's function. Commands run with the store lock held and after the session
+// check.
+using DemoCommand = std::function<std::string(const StandInRequest&)>;
+using DemoCommands = std::map<std::string, DemoCommand>;
+void AddDemoDomainCommands(DemoCommands& commands);
+void AddDemoMailboxCommands(DemoCommands& commands);
+void AddDemoGroupCommands(DemoCommands& commands);
 
 class DemoHandlers {
  public:
@@ -34,6 +45,7 @@ class DemoHandlers {
 
   StandInReply Login(const StandInRequest& request, Session& session);
 
+  DemoCommands m_commands;
   std::mutex m_sessionsLock;
   std::map<int, Session> m_sessions;
   std::mutex m_storeLock;  // one store operation at a time
