@@ -518,6 +518,10 @@ struct StandInServer::Impl {
             if (reply.splitEndMarker && i + 1 < parts.size())
                 std::this_thread::sleep_for(std::chrono::milliseconds(30));
         }
+        if (!reply.later.empty()) {
+            Pause(reply.laterDelayMs, stopping);
+            if (!link.Write(reply.later.data(), reply.later.size())) return false;
+        }
         if (reply.closeAfter) {
             graceful = true;
             return false;

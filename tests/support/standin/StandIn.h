@@ -52,6 +52,8 @@ struct StandInReply {
     bool splitEndMarker = false;   // send the reply so that "</protocol>" spans two TLS records
     int chunkBytes = 0;            // > 0: send the reply in records of this size
     std::string trailing;          // bytes sent after the reply, in the same write
+    std::string later;             // bytes sent laterDelayMs after the reply, in a write of their own
+    int laterDelayMs = 0;
     Fault fault = Fault::None;
     size_t faultAfter = 0;
     bool closeAfter = false;       // close the connection after a complete reply
