@@ -426,16 +426,11 @@ std::string SendRequest(const std::wstring& request, CBlockSocket* socket, int t
                     if (m != std::string_view::npos) end = from + m - before;
                 }
                 if (end == std::string_view::npos) continue;
-                // Bytes after the marker (line ends aside) are the start of no reply this
-                // request will read: the reply stops at its marker and the connection is
-                // closed once it has been taken.
-                while (end < pass.size() && IsLineSpace(pass[end])) ++end;
-                std::string_view after = pass.substr(end);
-                if (!after.empty()) {
-                    outOfStep = true;
-                    if (spool.On()) filled -= after.size();
-                    else collected.resize(collected.size() - after.size());
-                }
+                // Bytes after the marker (line ends aside) would lead the next reply: the
+                // connection is closed once this reply has been taken. They stay in this
+                // reply, since a marker inside mail or log content looks the same and its
+                // reader finds the real end.
+                outOfStep = !OnlyLineSpace(pass.substr(end));
                 break;
             }
             if (filled) spool.Write(block.get(), filled);

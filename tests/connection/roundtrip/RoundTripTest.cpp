@@ -221,7 +221,7 @@ TEST_P(ConnectionEndMarker, StrayBytesPutTheConnectionOutOfStep) {
     server.QueueReply("10315", later);
     server.SetReply("10415", StandInSuccessReply("<v>next</v>\r\n"));
 
-    EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), own);
+    EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), own + stray);
     EXPECT_FALSE(host.socket.IsOpen()) << "closed at once";
     EXPECT_EQ(SendRequest(MakeCommand(104, 15), nullptr, 10), StandInSuccessReply("<v>next</v>\r\n"));
     EXPECT_EQ(server.AcceptedConnections(), 2);
