@@ -17,9 +17,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -55,6 +57,35 @@ public:
 ICertificatePinStore& PinStore() {
     ICertificatePinStore* s = g_pinStore.load();
     return s ? *s : RegistryPinStore();
+}
+
+// Certificates trusted "once": for this run of the program only, never stored.
+std::mutex g_onceLock;
+std::map<std::pair<std::wstring, unsigned>, std::string> g_once;
+
+std::pair<std::wstring, unsigned> OnceKey(const std::wstring& host, unsigned port) {
+    std::wstring h;
+    for (wchar_t c : host) h += (c >= L'A' && c <= L'Z') ? wchar_t(c - L'A' + L'a') : c;
+    return {h, port};
+}
+
+std::string FindOnce(const std::wstring& host, unsigned port) {
+    std::lock_guard<std::mutex> g(g_onceLock);
+    auto it = g_once.find(OnceKey(host, port));
+    return it == g_once.end() ? std::string() : it->second;
+}
+
+void KeepOnce(const std::wstring& host, unsigned port, const std::string& fingerprint) {
+    std::lock_guard<std::mutex> g(g_onceLock);
+    g_once[OnceKey(host, port)] = fingerprint;
+}
+
+bool IsLineSpace(char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; }
+
+bool OnlyLineSpace(std::string_view text) {
+    for (char c : text)
+        if (!IsLineSpace(c)) return false;
+    return true;
 }
 
 bool SameFingerprint(const std::string& a, const std::string& b) {
@@ -166,8 +197,9 @@ private:
 };
 
 // Both end markers hold "protocol": a fast search for that word, then a look at its
-// neighbours. Reply text is dense with '<', which makes a search led by it slow.
-bool HoldsEndMarker(std::string_view text) {
+// neighbours. Reply text is dense with '<', which makes a search led by it slow. Gives the
+// offset just after the first marker, or npos.
+size_t FindEndMarker(std::string_view text) {
     static const char word[] = "protocol";
     constexpr size_t kWord = sizeof word - 1;
     const char* base = text.data();
@@ -175,16 +207,16 @@ bool HoldsEndMarker(std::string_view text) {
     size_t from = 0;
     while (n >= from + kWord) {
         const void* hit = ::memmem(base + from, n - from, word, kWord);
-        if (!hit) return false;
+        if (!hit) return std::string_view::npos;
         const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - base);
         if (at >= 2 && at + kWord + 1 <= n && base[at - 2] == '<' && base[at - 1] == '/' && base[at + kWord] == '>')
-            return true;  // "</protocol>"
+            return at + kWord + 1;  // "</protocol>"
         if (at >= 1 && at + kWord + 2 <= n && base[at - 1] == '<' && base[at + kWord] == '/' &&
             base[at + kWord + 1] == '>')
-            return true;  // "<protocol/>"
+            return at + kWord + 2;  // "<protocol/>"
         from = at + 1;
     }
-    return false;
+    return std::string_view::npos;
 }
 
 }  // namespace
@@ -203,6 +235,11 @@ ICertificatePinStore& RegistryPinStore() {
 }
 
 ICertificatePinStore* SetCertificatePinStore(ICertificatePinStore* store) { return g_pinStore.exchange(store); }
+
+void ForgetCertificatesTrustedOnce() {
+    std::lock_guard<std::mutex> g(g_onceLock);
+    g_once.clear();
+}
 
 bool ConnectServer(const std::wstring& host, unsigned port, CBlockSocket& socket) {
     return ConnectServer(host, port, socket, ConnectPrompt::Never, nullptr);
@@ -225,6 +262,7 @@ bool ConnectServer(const std::wstring& host, unsigned port, CBlockSocket& socket
         if (cert.verified) return true;
         ICertificatePinStore& store = PinStore();
         std::string pin = store.FindPin(host, usePort);
+        if (pin.empty()) pin = FindOnce(host, usePort);
         if (!pin.empty()) {
             if (SameFingerprint(pin, cert.fingerprint)) return true;
             certFailure = kCertificateChangedText;
@@ -238,6 +276,7 @@ bool ConnectServer(const std::wstring& host, unsigned port, CBlockSocket& socket
                 store.SavePin(host, usePort, cert.fingerprint);
                 return true;
             case CertificateTrust::Once:
+                KeepOnce(host, usePort, cert.fingerprint);
                 return true;
             case CertificateTrust::Cancel:
                 break;
@@ -322,11 +361,23 @@ std::string SendRequest(const std::wstring& request, CBlockSocket* socket, int t
     } inFlight{sock};
 
     BusyScope busy(host);
+    // Bytes that came while no request was waiting answer nothing this program asked, and a
+    // peer that closed meanwhile would swallow the request: either way the connection is out
+    // of step and is made afresh, as after a dropped connection.
+    std::string waiting;
+    if (sock->IsOpen() && (!sock->TakeWaiting(waiting) || !OnlyLineSpace(waiting))) {
+        sock->Close();
+        ActiveConnection again;
+        if (!mayRetry || !host->GetActiveConnection(again) || !again.socket ||
+            !ConnectServer(again.host, again.port, *sock))
+            return MakeResultAnswer(kResultNoConnection);
+    }
     SpoolFile spool;
     const std::string bytes = BuildRequestBytes(request, session);
     std::string collected;  // without a spool file
     std::string tail;
     bool retried = false;
+    bool outOfStep = false;
     // Passes land back to back in one block, which goes to the spool file when the next pass
     // might not fit and when the reply has ended. Without a spool file each pass uses its start.
     std::unique_ptr<char[]> block(new char[kBlockBytes]);
@@ -348,7 +399,8 @@ std::string SendRequest(const std::wstring& request, CBlockSocket* socket, int t
                 int32_t n = sock->Receive(at, static_cast<int32_t>(kBlockBytes - filled), 0);
                 if (n <= 0) break;
                 std::string_view pass(at, static_cast<size_t>(n));
-                bool done = false;
+                // Where the reply ends within this pass (npos: not yet).
+                size_t end = std::string_view::npos;
                 if (spool.On()) {
                     filled += pass.size();
                     // The marker may be followed by more bytes of the same pass, so the pass is
@@ -357,7 +409,8 @@ std::string SendRequest(const std::wstring& request, CBlockSocket* socket, int t
                     size_t head = std::min<size_t>(pass.size(), 10);
                     std::memcpy(joint, tail.data(), tail.size());
                     std::memcpy(joint + tail.size(), pass.data(), head);
-                    done = HoldsEndMarker(std::string_view(joint, tail.size() + head)) || HoldsEndMarker(pass);
+                    size_t j = FindEndMarker(std::string_view(joint, tail.size() + head));
+                    end = j != std::string_view::npos ? (j > tail.size() ? j - tail.size() : 0) : FindEndMarker(pass);
                     if (pass.size() >= kTailBytes) {
                         tail.assign(pass.substr(pass.size() - kTailBytes));
                     } else {
@@ -369,9 +422,16 @@ std::string SendRequest(const std::wstring& request, CBlockSocket* socket, int t
                     collected.append(pass);
                     // Earlier bytes were searched already; a marker can only end in this pass.
                     size_t from = before > kTailBytes ? before - kTailBytes : 0;
-                    done = HoldsEndMarker(std::string_view(collected).substr(from));
+                    size_t m = FindEndMarker(std::string_view(collected).substr(from));
+                    if (m != std::string_view::npos) end = from + m - before;
                 }
-                if (done) break;
+                if (end == std::string_view::npos) continue;
+                // Bytes after the marker (line ends aside) would lead the next reply: the
+                // connection is closed once this reply has been taken. They stay in this
+                // reply, since a marker inside mail or log content looks the same and its
+                // reader finds the real end.
+                outOfStep = !OnlyLineSpace(pass.substr(end));
+                break;
             }
             if (filled) spool.Write(block.get(), filled);
             filled = 0;
@@ -389,6 +449,7 @@ std::string SendRequest(const std::wstring& request, CBlockSocket* socket, int t
             if (!ConnectServer(again.host, again.port, *sock)) return MakeResultAnswer(kResultNoConnection);
         }
     }
+    if (outOfStep) sock->Close();
     return spool.On() ? spool.ReadAll() : collected;
 }
 

@@ -53,6 +53,11 @@ ICertificatePinStore& RegistryPinStore();
 // Installs a store (null: the registry store); returns the previous one.
 ICertificatePinStore* SetCertificatePinStore(ICertificatePinStore* store);
 
+// A certificate the administrator trusted "once" stays trusted for its host and port until
+// the program ends (kept in memory only), so reconnects to it need no question; a different
+// certificate there is refused as a changed one. Tests start each run afresh with this.
+void ForgetCertificatesTrustedOnce();
+
 enum class ConnectPrompt {
     Never,  // reconnects: accept only a verified or pinned certificate
     Ask,    // an interactive login: ask the host about an unknown certificate

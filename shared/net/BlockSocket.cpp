@@ -14,7 +14,12 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <fcntl.h>
+#include <poll.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +36,20 @@ void IgnoreSigpipe() {
 constexpr size_t kTlsReadAheadBytes = 256 * 1024;
 
 bool IsTimeoutErrno(int e) { return e == EAGAIN || e == EWOULDBLOCK; }
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds left until the deadline, at least 0.
+int MillisecondsLeft(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(std::min<long long>(left, 1 << 30)) : 0;
+}
+
+void SetBlocking(int fd, bool blocking) {
+    int flags = fcntl(fd, F_GETFL, 0);
+    if (flags < 0) return;
+    fcntl(fd, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK));
+}
 
 std::string TlsErrorText(const char* what, int code, SSL* ssl) {
     char err[256];
@@ -342,6 +361,8 @@ void CBlockSocket::Connect(const SockAddr& addr) { Connect(addr, false); }
 
 void CBlockSocket::Connect(const SockAddr& addr, bool ipv4Fallback) {
     if (!IsOpen()) return;
+    // The whole connect, handshake included, ends within the stored time-out.
+    const auto deadline = Clock::now() + std::chrono::seconds(m_timeout > 0 ? m_timeout : 120);
     socklen_t len = m_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
     try {
         ConnectTcp(addr.Get(), len);
@@ -354,10 +375,10 @@ void CBlockSocket::Connect(const SockAddr& addr, bool ipv4Fallback) {
         SockAddr v4 = addr.IPv4Only();
         ConnectTcp(v4.Get(), sizeof(sockaddr_in));
     }
-    if (m_tls) StartTls();
+    if (m_tls) StartTls(deadline);
 }
 
-void CBlockSocket::StartTls() {
+void CBlockSocket::StartTls(std::chrono::steady_clock::time_point deadline) {
     if (!IsOpen()) return;
     FreeTls();
     m_ctx = SSL_CTX_new(TLS_client_method());
@@ -389,23 +410,32 @@ void CBlockSocket::StartTls() {
     SSL_set_read_ahead(m_ssl, 1);
     SSL_set_fd(m_ssl, m_handle);
     SSL_set_connect_state(m_ssl);
+    // A blocking SSL_connect waits per read, so a peer that never answers (or answers a byte
+    // at a time) would hold it far past the time-out: the handshake runs non-blocking against
+    // the deadline instead. A time-out reads as the library's system-call failure (code 5).
+    SetBlocking(m_handle, false);
     for (;;) {
         ERR_clear_error();
         errno = 0;
         int r = SSL_connect(m_ssl);
-        int sysErr = errno;
         if (r > 0) break;
         int code = SSL_get_error(m_ssl, r);
-        if ((code == SSL_ERROR_WANT_READ || code == SSL_ERROR_WANT_WRITE) && IsTimeoutErrno(sysErr)) {
-            FreeTls();
-            throw CStringException(SocketErrorMessage("connect", kSockErrTimedOut));
+        if (code == SSL_ERROR_WANT_READ || code == SSL_ERROR_WANT_WRITE) {
+            pollfd p{m_handle, static_cast<short>(code == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT), 0};
+            int left = MillisecondsLeft(deadline);
+            int ready = left > 0 ? ::poll(&p, 1, left) : 0;
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready > 0) continue;
+            code = SSL_ERROR_SYSCALL;
         }
         if (code == SSL_ERROR_SSL || code == SSL_ERROR_SYSCALL || code == SSL_ERROR_ZERO_RETURN) {
             std::string text = TlsErrorText("SSL_connect", code, m_ssl);
             FreeTls();
+            SetBlocking(m_handle, true);
             throw CStringException(text);
         }
     }
+    SetBlocking(m_handle, true);
     m_tls = true;
     CheckPeer();
 }
@@ -570,6 +600,39 @@ int32_t CBlockSocket::Receive(char* buffer, int32_t capacity, int timeoutSeconds
         throw CStringException(TlsErrorText("SSL_read", code, m_ssl));
     }
     return total;
+}
+
+bool CBlockSocket::TakeWaiting(std::string& out) {
+    out.clear();
+    if (!IsOpen()) return false;
+    char buf[4096];
+    if (!m_tls) {
+        for (;;) {
+            ssize_t r = ::recv(m_handle, buf, sizeof buf, MSG_DONTWAIT);
+            if (r > 0) {
+                out.append(buf, static_cast<size_t>(r));
+                continue;
+            }
+            if (r < 0 && errno == EINTR) continue;
+            return r < 0 && IsTimeoutErrno(errno);
+        }
+    }
+    if (!m_ssl) return false;
+    SetBlocking(m_handle, false);
+    bool open = true;
+    for (;;) {
+        ERR_clear_error();
+        int r = SSL_read(m_ssl, buf, sizeof buf);
+        if (r > 0) {
+            out.append(buf, static_cast<size_t>(r));
+            continue;
+        }
+        int code = SSL_get_error(m_ssl, r);
+        open = code == SSL_ERROR_WANT_READ || code == SSL_ERROR_WANT_WRITE;
+        break;
+    }
+    SetBlocking(m_handle, true);
+    return open;
 }
 
 // ---------------------------------------------------------------------------------------------

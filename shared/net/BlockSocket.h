@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -97,8 +98,9 @@ public:
     // Throws "create: ...".
     void Create(int family = AF_INET, int type = SOCK_STREAM, int timeoutSeconds = 120,
                 bool tls = false, bool reuse = false);
-    // Connects and, with TLS, runs the handshake and the peer check. Throws "connect: ..." or a
-    // TLS text. The socket stays open on failure.
+    // Connects and, with TLS, runs the handshake and the peer check, both within the stored
+    // time-out. Throws "connect: ..." or a TLS text ("SSL_connect[5] - ..." for a handshake that
+    // did not finish in time). The socket stays open on failure.
     void Connect(const SockAddr& addr);
     // The same; when the IPv6 connect itself fails and the address also holds an IPv4 one,
     // the socket is made again for IPv4 and connected to that.
@@ -111,6 +113,9 @@ public:
     int32_t Receive(char* buffer, int32_t capacity, int timeoutSeconds = 0);
     void Close();
     bool IsOpen() const;
+    // Takes whatever has arrived and waits to be read, without blocking. False when the peer
+    // has closed the connection or it failed (out then holds what came before).
+    bool TakeWaiting(std::string& out);
     bool HoldsHandle() const { return m_handle >= 0; }
 
     // The host the certificate must name and the check that decides on it. Without a check
@@ -126,7 +131,7 @@ public:
 private:
     void SetOptions();
     void ConnectTcp(const sockaddr* addr, socklen_t length);
-    void StartTls();
+    void StartTls(std::chrono::steady_clock::time_point deadline);
     void FreeTls();
     void ApplyTimeout(int seconds);
     void CheckPeer();

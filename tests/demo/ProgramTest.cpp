@@ -24,7 +24,7 @@ TEST_F(DemoProgramTest, RefusesAnyAddressButLoopback) {
   }
   std::string error;
   DemoFront front;
-  EXPECT_FALSE(front.Start("10.1.2.3", 0, "", "", 1, error));
+  EXPECT_FALSE(front.Start("10.1.2.3", 0, "", "", nullptr, error));
   EXPECT_NE(error.find("loopback"), std::string::npos);
 }
 

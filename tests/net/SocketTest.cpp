@@ -11,7 +11,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <thread>
 #include <string>
 #include <vector>
@@ -334,6 +337,54 @@ TEST(NetSocketBasics, TlsHandshakeFailureIsReportedAndFreed) {
     s.Close();
     peer.join();
     ::close(lfd);
+}
+
+// A peer that takes the TCP connection but never completes TLS: silent, or dripping a byte
+// now and then so that no single read waits long. Either way the connect ends within the
+// socket's time-out, worded as a handshake failure.
+TEST(NetSocketBasics, StalledHandshakeEndsWithinTheTimeOut) {
+    for (bool drip : {false, true}) {
+        int lfd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        ASSERT_EQ(::listen(lfd, 1), 0);
+        socklen_t len = sizeof a;
+        getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
+        std::atomic<bool> done{false};
+        std::thread peer([&] {
+            if (!drip) return;  // the kernel completes the TCP handshake from the backlog
+            int c = ::accept(lfd, nullptr, nullptr);
+            // The start of a handshake record whose body never comes whole.
+            const char record[] = {0x16, 0x03, 0x03, 0x40, 0x00, 0x02};
+            for (size_t i = 0; !done && c >= 0; ++i) {
+                ::send(c, &record[i % sizeof record], 1, MSG_NOSIGNAL);
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+            if (c >= 0) ::close(c);
+        });
+        CBlockSocket s;
+        s.Create(AF_INET, SOCK_STREAM, 2, true, false);
+        const auto start = std::chrono::steady_clock::now();
+        std::string text;
+        try {
+            s.Connect(Loopback(ntohs(a.sin_port)));
+        } catch (const CStringException& e) {
+            text = e.what();
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        done = true;
+        peer.join();
+        std::printf("%s peer: connect failed after %.2f s: %s\n", drip ? "dripping" : "silent", seconds, text.c_str());
+        EXPECT_EQ(text.rfind("SSL_connect[5] - ", 0), 0u) << text;
+        EXPECT_GE(seconds, 1.5);
+        EXPECT_LT(seconds, 5.0);
+        EXPECT_TRUE(s.IsOpen());
+        EXPECT_EQ(ReceiveTimeoutSeconds(s.Handle()), 2) << "blocking again with its time-outs";
+        s.Close();
+        ::close(lfd);
+    }
 }
 
 TEST(NetSocketBasics, PeerCheckRefusalStopsTheHandshake) {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -86,6 +87,7 @@ protected:
         setenv("VELMORA_REGISTRY_USER_DIR", (dir + "/user").c_str(), 1);
         setenv("VELMORA_REGISTRY_MACHINE_DIR", (dir + "/machine").c_str(), 1);
         InitSocketLibrary();
+        ForgetCertificatesTrustedOnce();
         StartServer(StandInOptions{});
         SetConnectionHost(&host);
         SetCertificatePinStore(&pins);
@@ -202,6 +204,48 @@ TEST_P(ConnectionEndMarker, SplitMarkerEmptyProtocolAndTrailingBytes) {
 
 INSTANTIATE_TEST_SUITE_P(ConnectionSpoolAndMemory, ConnectionEndMarker, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Spooled" : "InMemory"; });
+
+// A stray reply after the real one, in the same write or arriving later while no request
+// waits: each request still reads its own reply, over a new connection after the stray one.
+TEST_P(ConnectionEndMarker, StrayBytesPutTheConnectionOutOfStep) {
+    if (!GetParam()) setenv("TMPDIR", (dir + "/missing").c_str(), 1);
+    Connect();
+    const std::string own = StandInSuccessReply("<v>own</v>\r\n");
+    const std::string stray = StandInRefusalReply("1005");
+    StandInReply same(own);
+    same.trailing = stray;
+    server.QueueReply("10315", same);
+    StandInReply later(own);
+    later.later = stray;
+    later.laterDelayMs = 50;
+    server.QueueReply("10315", later);
+    server.SetReply("10415", StandInSuccessReply("<v>next</v>\r\n"));
+
+    EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), own + stray);
+    EXPECT_FALSE(host.socket.IsOpen()) << "closed at once";
+    EXPECT_EQ(SendRequest(MakeCommand(104, 15), nullptr, 10), StandInSuccessReply("<v>next</v>\r\n"));
+    EXPECT_EQ(server.AcceptedConnections(), 2);
+
+    EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), own);
+    EXPECT_TRUE(host.socket.IsOpen());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the stray bytes arrive
+    EXPECT_EQ(SendRequest(MakeCommand(104, 15), nullptr, 10), StandInSuccessReply("<v>next</v>\r\n"));
+    EXPECT_EQ(server.AcceptedConnections(), 3);
+    auto reqs = server.Requests();
+    ASSERT_EQ(reqs.size(), 4u);
+    EXPECT_EQ(reqs[3].connection, 3) << "sent on the new connection only";
+
+    // A login's own socket cannot be made again: the stray bytes give the local answer.
+    StandInReply strayLogin(own);
+    strayLogin.later = stray;
+    server.QueueReply("10615", strayLogin);
+    CBlockSocket own2;
+    ASSERT_TRUE(ConnectServer(host.host, host.port, own2));
+    EXPECT_EQ(SendRequest(MakeCommand(106, 15), &own2, 10), own);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(SendRequest(MakeCommand(104, 15), &own2, 10), MakeResultAnswer(1007));
+    EXPECT_EQ(SpoolFilesLeft(), 0u);
+}
 
 TEST_F(ConnectionRoundTrip, PeerClosingBeforeTheMarkerGivesWhatArrived) {
     Connect();
@@ -397,11 +441,6 @@ TEST_F(ConnectionRoundTrip, UnknownCertificateIsPutToTheAdministratorAtLogin) {
     EXPECT_EQ(host.askedAbout.fingerprint, server.Fingerprint());
     EXPECT_NE(host.askedAbout.issuer.find("Stand-in"), std::string::npos);
 
-    host.answer = CertificateTrust::Once;
-    EXPECT_TRUE(ConnectServer(host.host, host.port, host.socket, ConnectPrompt::Ask, &failure));
-    EXPECT_TRUE(pins.pins.empty());
-    host.socket.Close();
-
     host.answer = CertificateTrust::Always;
     EXPECT_TRUE(ConnectServer(host.host, host.port, host.socket, ConnectPrompt::Ask, &failure));
     EXPECT_EQ(pins.FindPin(host.host, host.port), server.Fingerprint());
@@ -409,7 +448,37 @@ TEST_F(ConnectionRoundTrip, UnknownCertificateIsPutToTheAdministratorAtLogin) {
 
     // Pinned now: a reconnect that never asks gets through.
     EXPECT_TRUE(ConnectServer(host.host, host.port, host.socket));
-    EXPECT_EQ(host.asked, 3);
+    EXPECT_EQ(host.asked, 2);
+}
+
+TEST_F(ConnectionRoundTrip, TrustedOnceHoldsForReconnectsUntilTheCertificateChanges) {
+    host.answer = CertificateTrust::Once;
+    std::wstring failure;
+    ASSERT_TRUE(ConnectServer(host.host, host.port, host.socket, ConnectPrompt::Ask, &failure));
+    EXPECT_EQ(host.asked, 1);
+    EXPECT_TRUE(pins.pins.empty()) << "once is never stored";
+    host.session = L"s1";
+    server.SetReply("10315", StandInSuccessReply("<n>1</n>\r\n"));
+    EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), StandInSuccessReply("<n>1</n>\r\n"));
+
+    // A dropped connection: the silent reconnect takes the same certificate without a question.
+    server.DropConnections();
+    EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), StandInSuccessReply("<n>1</n>\r\n"));
+    EXPECT_EQ(server.AcceptedConnections(), 2);
+    EXPECT_EQ(host.asked, 1);
+    // Trusted for that host name and port only.
+    host.socket.Close();
+    std::wstring other;
+    EXPECT_FALSE(ConnectServer(L"localhost", host.port, host.socket, ConnectPrompt::Never, &other));
+    EXPECT_EQ(other, kCertificateUntrustedText);
+
+    // Another certificate on the same host and port is refused, silently or at a login.
+    ASSERT_TRUE(server.ReplaceCertificate());
+    server.DropConnections();
+    EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), MakeResultAnswer(1007));
+    EXPECT_FALSE(ConnectServer(host.host, host.port, host.socket, ConnectPrompt::Ask, &failure));
+    EXPECT_EQ(failure, kCertificateChangedText);
+    EXPECT_EQ(host.asked, 1);
 }
 
 TEST_F(ConnectionRoundTrip, ReconnectNeverAsksAndGives1007ForAnUnknownCertificate) {

@@ -1,5 +1,7 @@
 #include "tests/support/demo/DemoFront.h"
 
+#include "shared/codec/SharedSettings.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -104,19 +106,6 @@ bool MakeCertificate(const std::string& certFile, const std::string& keyFile, st
   return ok;
 }
 
-bool WriteAll(int fd, const char* data, size_t n) {
-  while (n) {
-    const ssize_t w = ::send(fd, data, n, MSG_NOSIGNAL);
-    if (w <= 0) {
-      if (w < 0 && errno == EINTR) continue;
-      return false;
-    }
-    data += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
 }  // namespace
 
 bool DemoLoopbackAddress(const std::string& text, int& family) {
@@ -171,142 +160,28 @@ std::string DemoFingerprint(const std::string& certFile) {
 }
 
 bool DemoFront::Start(const std::string& address, uint16_t port, const std::string& certFile,
-                      const std::string& keyFile, uint16_t backPort, std::string& error) {
+                      const std::string& keyFile, StandInHandler handler, std::string& error,
+                      const DemoLimits& limits) {
   Stop();
-  std::signal(SIGPIPE, SIG_IGN);
   int family = 0;
   if (!DemoLoopbackAddress(address, family)) {
     error = "refused: " + address + " is no loopback address; the demo listens on 127.0.0.1 or ::1 only";
     return false;
   }
-  SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
-  if (!ctx || SSL_CTX_use_certificate_chain_file(ctx, certFile.c_str()) != 1 ||
-      SSL_CTX_use_PrivateKey_file(ctx, keyFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
-      SSL_CTX_check_private_key(ctx) != 1) {
-    if (ctx) SSL_CTX_free(ctx);
-    error = "the certificate or key in the folder cannot be used";
+  StandInOptions options;
+  options.protocolKey = GetSharedServerSettings().adminProtocolKey;
+  options.ipv6 = family == AF_INET6;
+  options.port = port;
+  options.certificateFile = certFile;
+  options.keyFile = keyFile;
+  options.maskedElements = {"password", "oldpassword", "pwdanswer", "session"};
+  options.keepRequests = false;  // the record would only grow
+  options.handshakeTimeoutMs = limits.handshakeTimeoutMs;
+  options.requestTimeoutMs = limits.requestTimeoutMs;
+  m_server.SetHandler(std::move(handler));
+  if (!m_server.Start(options)) {
+    error = "cannot listen on " + address + " port " + std::to_string(port) + ": " + m_server.Error();
     return false;
   }
-  SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
-  m_listen = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  int one = 1;
-  setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  int rc;
-  if (family == AF_INET6) {
-    sockaddr_in6 a{};
-    a.sin6_family = AF_INET6;
-    a.sin6_addr = in6addr_loopback;
-    a.sin6_port = htons(port);
-    rc = ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  } else {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    rc = ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  }
-  if (m_listen < 0 || rc != 0 || ::listen(m_listen, 64) != 0) {
-    error = "cannot listen on " + address + " port " + std::to_string(port) + ": " + std::strerror(errno);
-    if (m_listen >= 0) ::close(m_listen);
-    m_listen = -1;
-    SSL_CTX_free(ctx);
-    return false;
-  }
-  sockaddr_storage bound{};
-  socklen_t len = sizeof bound;
-  getsockname(m_listen, reinterpret_cast<sockaddr*>(&bound), &len);
-  m_port = ntohs(family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
-                                    : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
-  m_ctx = ctx;
-  m_backPort = backPort;
-  m_stopping = false;
-  m_acceptThread = std::thread([this] { AcceptLoop(); });
   return true;
-}
-
-void DemoFront::Stop() {
-  if (m_listen < 0) return;
-  m_stopping = true;
-  if (m_acceptThread.joinable()) m_acceptThread.join();
-  ::close(m_listen);
-  m_listen = -1;
-  std::vector<std::thread> workers;
-  {
-    std::lock_guard<std::mutex> g(m_lock);
-    for (int fd : m_open) ::shutdown(fd, SHUT_RDWR);
-    workers.swap(m_workers);
-  }
-  for (auto& t : workers) t.join();
-  SSL_CTX_free(m_ctx);
-  m_ctx = nullptr;
-  m_port = 0;
-}
-
-void DemoFront::AcceptLoop() {
-  while (!m_stopping) {
-    pollfd p{m_listen, POLLIN, 0};
-    if (::poll(&p, 1, 50) <= 0) continue;
-    const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    std::lock_guard<std::mutex> g(m_lock);
-    m_open.insert(fd);
-    m_workers.emplace_back([this, fd] { Relay(fd); });
-  }
-}
-
-void DemoFront::Relay(int client) {
-  SSL* ssl = SSL_new(m_ctx);
-  int back = -1;
-  SSL_set_fd(ssl, client);
-  if (SSL_accept(ssl) == 1) {
-    back = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(m_backPort);
-    if (back >= 0 && ::connect(back, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-      int one = 1;
-      setsockopt(back, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-      char buf[65536];
-      bool graceful = false;
-      while (!m_stopping) {
-        bool fromClient = SSL_pending(ssl) > 0, fromBack = false;
-        if (!fromClient) {
-          pollfd p[2] = {{client, POLLIN, 0}, {back, POLLIN, 0}};
-          const int n = ::poll(p, 2, 200);
-          if (n < 0 && errno != EINTR) break;
-          if (n <= 0) continue;
-          fromClient = p[0].revents != 0;
-          fromBack = p[1].revents != 0;
-        }
-        if (fromClient) {
-          const int n = SSL_read(ssl, buf, sizeof buf);
-          if (n <= 0) {
-            const int e = SSL_get_error(ssl, n);
-            if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) continue;
-            break;
-          }
-          if (!WriteAll(back, buf, static_cast<size_t>(n))) break;
-        }
-        if (fromBack) {
-          const ssize_t n = ::recv(back, buf, sizeof buf, 0);
-          if (n <= 0) {
-            graceful = true;  // the server ended the connection (after a reply)
-            break;
-          }
-          if (SSL_write(ssl, buf, static_cast<int>(n)) <= 0) break;
-        }
-      }
-      if (graceful) SSL_shutdown(ssl);
-    }
-  }
-  if (back >= 0) ::close(back);
-  SSL_free(ssl);
-  {
-    std::lock_guard<std::mutex> g(m_lock);
-    m_open.erase(client);
-  }
-  ::close(client);
 }

@@ -1,15 +1,12 @@
-// The demo's TLS front: listens on a fixed loopback port with a certificate kept in the data
-// folder, and hands each connection's plain stream to the stand-in server behind it (which
-// runs without TLS on a free loopback port of its own), one back connection per client.
+// The demo's TLS front: the stand-in server itself, listening on a fixed loopback port with the
+// certificate kept in the data folder, under the demo's connection limits, and keeping no
+// record of the requests.
 #pragma once
 
-#include <atomic>
+#include "tests/support/standin/StandIn.h"
+
 #include <cstdint>
-#include <mutex>
-#include <set>
 #include <string>
-#include <thread>
-#include <vector>
 
 // True for 127.0.0.1 and ::1 (and "localhost", taken as 127.0.0.1); family receives
 // AF_INET or AF_INET6.
@@ -23,6 +20,12 @@ bool DemoCertificate(const std::string& folder, std::string& certFile, std::stri
 // SHA-256 fingerprint of a PEM certificate file, upper-case hex pairs joined by ':'.
 std::string DemoFingerprint(const std::string& certFile);
 
+// Settings of the front that tests shorten; the defaults are the demo's limits.
+struct DemoLimits {
+  int handshakeTimeoutMs = 10000;
+  int requestTimeoutMs = 60000;
+};
+
 class DemoFront {
  public:
   DemoFront() = default;
@@ -32,21 +35,11 @@ class DemoFront {
 
   // port 0 takes a free port. Refuses any address but loopback.
   bool Start(const std::string& address, uint16_t port, const std::string& certFile,
-             const std::string& keyFile, uint16_t backPort, std::string& error);
-  void Stop();
-  uint16_t Port() const { return m_port; }
+             const std::string& keyFile, StandInHandler handler, std::string& error,
+             const DemoLimits& limits = {});
+  void Stop() { m_server.Stop(); }
+  uint16_t Port() const { return m_server.Port(); }
 
  private:
-  void AcceptLoop();
-  void Relay(int client);
-
-  struct ssl_ctx_st* m_ctx = nullptr;
-  int m_listen = -1;
-  uint16_t m_port = 0;
-  uint16_t m_backPort = 0;
-  std::atomic<bool> m_stopping{false};
-  std::thread m_acceptThread;
-  std::mutex m_lock;
-  std::vector<std::thread> m_workers;
-  std::set<int> m_open;
+  StandInServer m_server;
 };

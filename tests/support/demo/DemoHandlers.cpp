@@ -87,9 +87,12 @@ StandInReply DemoHandlers::Login(const StandInRequest& r, Session& session) {
   const bool passwordOk = DemoAdminPasswordMatches(password, found ? account.password : std::string());
   // The demo keeps no administration ranges: only super administrators (type 0) get in.
   const bool super = account.usertype.empty() || ParseDecimal(account.usertype) == 0;
-  if (!found || !passwordOk || ParseDecimal(account.status) != 0 || !super) {
+  const bool admitted = found && passwordOk && ParseDecimal(account.status) == 0 && super;
+  const int waitMs = static_cast<int>(m_logins.Attempt(user, admitted).count());
+  if (!admitted) {
     session.id.clear();
     StandInReply reply(DemoResult("1005"));
+    reply.delayMs = waitMs;
     if (++session.failedLogins >= kMaxFailedLogins) reply.closeAfter = true;
     return reply;
   }
@@ -118,7 +121,9 @@ StandInReply DemoHandlers::Login(const StandInRequest& r, Session& session) {
   Line(body, "twiceauth", "0");
   Line(body, "nosecret", "0");
   Line(body, "primarydomain", primary);
-  return StandInReply(DemoSuccess(body));
+  StandInReply reply(DemoSuccess(body));
+  reply.delayMs = waitMs;
+  return reply;
 }
 
 StandInReply DemoHandlers::Handle(const StandInRequest& r) {

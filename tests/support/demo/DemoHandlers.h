@@ -6,6 +6,7 @@
 // SQLite sees a single writer.
 #pragma once
 
+#include "tests/support/demo/DemoLogins.h"
 #include "tests/support/standin/StandIn.h"
 
 #include <functional>
@@ -36,6 +37,8 @@ class DemoHandlers {
   StandInHandler Handler() {
     return [this](const StandInRequest& r) { return Handle(r); };
   }
+  // Failed logins per account across connections.
+  DemoLoginThrottle& Logins() { return m_logins; }
 
  private:
   struct Session {
@@ -49,6 +52,7 @@ class DemoHandlers {
   std::mutex m_sessionsLock;
   std::map<int, Session> m_sessions;
   std::mutex m_storeLock;  // one store operation at a time
+  DemoLoginThrottle m_logins;
 };
 
 // The stored form of a clear administrator password compared with an account's stored form,

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -289,7 +290,8 @@ struct StandInServer::Impl {
     X509* caCert = nullptr;
     X509* cert = nullptr;
     long serial = 1;
-    std::vector<std::thread> workers;
+    std::map<int, std::thread> workers;  // by connection number
+    std::vector<int> ended;              // connections whose thread has returned
     std::set<int> openFds;
     std::vector<StandInRequest> requests;
     std::map<std::string, std::deque<StandInReply>> queued;
@@ -305,7 +307,33 @@ struct StandInServer::Impl {
         if (caKey) EVP_PKEY_free(caKey);
     }
 
+    bool LoadContext(std::string& error) {
+        SSL_CTX* c = SSL_CTX_new(TLS_server_method());
+        X509* x = nullptr;
+        FILE* f = std::fopen(options.certificateFile.c_str(), "r");
+        if (f) {
+            x = PEM_read_X509(f, nullptr, nullptr, nullptr);
+            std::fclose(f);
+        }
+        if (!c || !x || SSL_CTX_use_certificate_chain_file(c, options.certificateFile.c_str()) != 1 ||
+            SSL_CTX_use_PrivateKey_file(c, options.keyFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
+            SSL_CTX_check_private_key(c) != 1) {
+            if (c) SSL_CTX_free(c);
+            if (x) X509_free(x);
+            error = "the certificate or key file cannot be used";
+            return false;
+        }
+        SSL_CTX_set_min_proto_version(c, TLS1_2_VERSION);
+        std::lock_guard<std::mutex> g(lock);
+        if (ctx) SSL_CTX_free(ctx);
+        if (cert) X509_free(cert);
+        ctx = c;
+        cert = x;
+        return true;
+    }
+
     bool MakeContext(std::string& error) {
+        if (!options.certificateFile.empty()) return LoadContext(error);
         EVP_PKEY* key = EVP_EC_gen("P-256");
         if (!key) {
             error = "key generation failed";
@@ -432,27 +460,79 @@ struct StandInServer::Impl {
         return r;
     }
 
-    // Plain or TLS writes of one connection.
+    using Clock = std::chrono::steady_clock;
+    static constexpr Clock::time_point kNoDeadline = Clock::time_point::max();
+
+    // Plain or TLS reads and writes of one connection on a non-blocking socket: each wait is
+    // bounded by a deadline and ends when the server stops.
     struct Link {
         int fd;
         SSL* ssl;
+        const std::atomic<bool>& stopping;
+
+        // Waits until the socket is ready for the direction; false at the deadline or stop.
+        bool Wait(short events, Clock::time_point deadline) {
+            for (;;) {
+                if (stopping) return false;
+                int ms = 200;
+                if (deadline != kNoDeadline) {
+                    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+                    if (left <= 0) return false;
+                    ms = static_cast<int>(std::min<long long>(left, 200));
+                }
+                pollfd p{fd, events, 0};
+                int r = ::poll(&p, 1, ms);
+                if (r > 0) return true;
+                if (r < 0 && errno != EINTR) return false;
+            }
+        }
+        // Runs one TLS step again while it only waits for the socket; its result otherwise.
+        template <class Step>
+        int Retry(Step step, Clock::time_point deadline) {
+            for (;;) {
+                ERR_clear_error();
+                int r = step();
+                if (r > 0) return r;
+                int e = SSL_get_error(ssl, r);
+                if (e == SSL_ERROR_WANT_READ && Wait(POLLIN, deadline)) continue;
+                if (e == SSL_ERROR_WANT_WRITE && Wait(POLLOUT, deadline)) continue;
+                return -1;
+            }
+        }
+        bool Handshake(Clock::time_point deadline) {
+            return Retry([&] { return SSL_accept(ssl); }, deadline) > 0;
+        }
         bool Write(const char* data, size_t n) {
             size_t sent = 0;
             while (sent < n) {
                 int r;
                 if (ssl) {
-                    r = SSL_write(ssl, data + sent, static_cast<int>(n - sent));
+                    r = Retry([&] { return SSL_write(ssl, data + sent, static_cast<int>(std::min<size_t>(n - sent, 1 << 30))); },
+                              kNoDeadline);
                 } else {
                     r = static_cast<int>(::send(fd, data + sent, n - sent, MSG_NOSIGNAL));
+                    if (r < 0 && (errno == EAGAIN || errno == EINTR)) {
+                        if (Wait(POLLOUT, kNoDeadline)) continue;
+                        return false;
+                    }
                 }
                 if (r <= 0) return false;
                 sent += static_cast<size_t>(r);
             }
             return true;
         }
-        int Read(char* buf, int n) {
-            if (ssl) return SSL_read(ssl, buf, n);
-            return static_cast<int>(::recv(fd, buf, static_cast<size_t>(n), 0));
+        // Bytes read; 0 when the peer closed, failed, the deadline passed or the server stops.
+        int Read(char* buf, int n, Clock::time_point deadline) {
+            if (ssl) {
+                int r = Retry([&] { return SSL_read(ssl, buf, n); }, deadline);
+                return r > 0 ? r : 0;
+            }
+            for (;;) {
+                ssize_t r = ::recv(fd, buf, static_cast<size_t>(n), 0);
+                if (r >= 0) return static_cast<int>(r);
+                if ((errno == EAGAIN || errno == EINTR) && Wait(POLLIN, deadline)) continue;
+                return 0;
+            }
         }
     };
 
@@ -518,6 +598,10 @@ struct StandInServer::Impl {
             if (reply.splitEndMarker && i + 1 < parts.size())
                 std::this_thread::sleep_for(std::chrono::milliseconds(30));
         }
+        if (!reply.later.empty()) {
+            Pause(reply.laterDelayMs, stopping);
+            if (!link.Write(reply.later.data(), reply.later.size())) return false;
+        }
         if (reply.closeAfter) {
             graceful = true;
             return false;
@@ -526,7 +610,9 @@ struct StandInServer::Impl {
     }
 
     void Serve(int fd, int connection) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL, 0) | O_NONBLOCK);
         SSL* ssl = nullptr;
+        Link link{fd, nullptr, stopping};
         if (options.tls) {
             SSL_CTX* c;
             {
@@ -537,28 +623,51 @@ struct StandInServer::Impl {
             ssl = SSL_new(c);
             SSL_CTX_free(c);
             SSL_set_fd(ssl, fd);
-            if (SSL_accept(ssl) <= 0) {
+            link.ssl = ssl;
+            if (!link.Handshake(Clock::now() + std::chrono::milliseconds(options.handshakeTimeoutMs))) {
                 SSL_free(ssl);
                 Finish(fd, false);
                 return;
             }
         }
-        Link link{fd, ssl};
+        static const char kMarker[] = "</protocol>";
+        constexpr size_t kMarkerBytes = sizeof kMarker - 1;
         std::string buffer;
-        char chunk[65536];
+        size_t searched = 0;  // bytes of the buffer that cannot hold the start of a marker
+        Clock::time_point deadline = kNoDeadline;
+        std::unique_ptr<char[]> chunk(new char[65536]);
         bool reset = false, graceful = false;
         for (;;) {
-            size_t end = buffer.find("</protocol>\r\n");
+            // Line ends between requests belong to none of them.
+            size_t lead = 0;
+            while (lead < buffer.size() && (buffer[lead] == '\r' || buffer[lead] == '\n')) ++lead;
+            if (lead) {
+                buffer.erase(0, lead);
+                searched = 0;
+            }
+            if (buffer.empty()) deadline = kNoDeadline;  // waiting for a request takes any time
+            else if (deadline == kNoDeadline)
+                deadline = Clock::now() + std::chrono::milliseconds(options.requestTimeoutMs);
+            size_t end = buffer.find(kMarker, searched);
             if (end == std::string::npos) {
-                int n = link.Read(chunk, sizeof chunk);
+                // Only the new bytes and the marker's length before them are searched next.
+                searched = buffer.size() >= kMarkerBytes ? buffer.size() - (kMarkerBytes - 1) : 0;
+                if (buffer.size() > options.maxRequestBytes) break;
+                int n = link.Read(chunk.get(), 65536, deadline);
                 if (n <= 0) break;
-                buffer.append(chunk, static_cast<size_t>(n));
+                buffer.append(chunk.get(), static_cast<size_t>(n));
                 continue;
             }
-            std::string raw = buffer.substr(0, end + 13);
-            buffer.erase(0, end + 13);
+            // "</protocol>" followed by CR LF, LF or nothing: read alike, as with CR LF.
+            end += kMarkerBytes;
+            std::string raw = buffer.substr(0, end) + "\r\n";
+            if (buffer.compare(end, 2, "\r\n") == 0) end += 2;
+            else if (buffer.compare(end, 1, "\n") == 0) end += 1;
+            buffer.erase(0, end);
+            searched = 0;
+            deadline = kNoDeadline;
             StandInRequest request = Parse(raw, connection);
-            {
+            if (options.keepRequests) {
                 std::lock_guard<std::mutex> g(lock);
                 requests.push_back(Masked(request));
             }
@@ -592,14 +701,35 @@ struct StandInServer::Impl {
         owner->m_open--;
     }
 
+    // Joins the threads of connections that have ended.
+    void JoinEnded() {
+        std::vector<std::thread> done;
+        {
+            std::lock_guard<std::mutex> g(lock);
+            for (int id : ended) {
+                auto it = workers.find(id);
+                if (it == workers.end()) continue;
+                done.push_back(std::move(it->second));
+                workers.erase(it);
+            }
+            ended.clear();
+        }
+        for (auto& t : done) t.join();
+    }
+
     void AcceptLoop() {
         int connection = 0;
         while (!stopping) {
+            JoinEnded();
             pollfd p{listenFd, POLLIN, 0};
             int r = ::poll(&p, 1, 50);
             if (r <= 0) continue;
             int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0) continue;
+            if (owner->m_open.load() >= options.maxConnections) {
+                ::close(fd);
+                continue;
+            }
             int one = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             ++connection;
@@ -612,7 +742,11 @@ struct StandInServer::Impl {
                 break;
             }
             openFds.insert(fd);
-            workers.emplace_back([this, fd, connection] { Serve(fd, connection); });
+            workers.emplace(connection, std::thread([this, fd, connection] {
+                Serve(fd, connection);
+                std::lock_guard<std::mutex> g(lock);
+                ended.push_back(connection);
+            }));
         }
     }
 };
@@ -662,14 +796,16 @@ bool StandInServer::Start(const StandInOptions& options) {
         sockaddr_in6 a{};
         a.sin6_family = AF_INET6;
         a.sin6_addr = in6addr_loopback;
+        a.sin6_port = htons(options.port);
         rc = ::bind(d.listenFd, reinterpret_cast<sockaddr*>(&a), sizeof a);
     } else {
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(options.port);
         rc = ::bind(d.listenFd, reinterpret_cast<sockaddr*>(&a), sizeof a);
     }
-    if (rc != 0 || ::listen(d.listenFd, 64) != 0) {
+    if (rc != 0 || ::listen(d.listenFd, 256) != 0) {
         m_error = std::strerror(errno);
         ::close(d.listenFd);
         d.listenFd = -1;
@@ -691,13 +827,14 @@ void StandInServer::Stop() {
     if (d.acceptThread.joinable()) d.acceptThread.join();
     ::close(d.listenFd);
     d.listenFd = -1;
-    std::vector<std::thread> workers;
+    std::map<int, std::thread> workers;
     {
         std::lock_guard<std::mutex> g(d.lock);
         for (int fd : d.openFds) ::shutdown(fd, SHUT_RDWR);
         workers.swap(d.workers);
+        d.ended.clear();
     }
-    for (auto& t : workers) t.join();
+    for (auto& [id, t] : workers) t.join();
     m_port = 0;
 }
 

@@ -1,5 +1,6 @@
 // A stand-in administration server for tests: TLS on a loopback port with a certificate made
-// at start, several connections at once, each served in its own thread of the test process.
+// at start, several connections at once, each served in its own thread of the test process
+// (joined when its connection ends).
 // It deciphers the command and the session of every request, records it, and answers from
 // what the test scripted. Written with OpenSSL and the standard library only, so that it
 // checks the client independently of the client's own codec and markup code.
@@ -52,6 +53,8 @@ struct StandInReply {
     bool splitEndMarker = false;   // send the reply so that "</protocol>" spans two TLS records
     int chunkBytes = 0;            // > 0: send the reply in records of this size
     std::string trailing;          // bytes sent after the reply, in the same write
+    std::string later;             // bytes sent laterDelayMs after the reply, in a write of their own
+    int laterDelayMs = 0;
     Fault fault = Fault::None;
     size_t faultAfter = 0;
     bool closeAfter = false;       // close the connection after a complete reply
@@ -88,6 +91,19 @@ struct StandInOptions {
     // Elements whose values the kept record hides ("session" hides the session too); the
     // raw bytes of such a request are not kept either. Handlers still see every value.
     std::vector<std::string> maskedElements;
+    bool keepRequests = true;      // false: nothing is recorded (a long-running server)
+    // A fixed port (0: a free one), and a certificate and key of PEM files in place of the
+    // one made at start.
+    uint16_t port = 0;
+    std::string certificateFile;
+    std::string keyFile;
+    // Limits of every connection: more than maxConnections at once are closed at accept; a
+    // TLS handshake must end within handshakeTimeoutMs and a request, from its first byte,
+    // within requestTimeoutMs; a request longer than maxRequestBytes closes the connection.
+    int maxConnections = 64;
+    int handshakeTimeoutMs = 10000;
+    int requestTimeoutMs = 60000;
+    size_t maxRequestBytes = size_t{64} << 20;
 };
 
 class StandInServer {
@@ -119,7 +135,8 @@ public:
     void ClearRequests();
     bool WaitForRequests(size_t count, std::chrono::milliseconds timeout) const;
 
-    // Connections accepted so far, and those still open.
+    // Connections accepted so far (those closed at once for the limit not counted), and those
+    // still open.
     int AcceptedConnections() const { return m_accepted.load(); }
     int OpenConnections() const { return m_open.load(); }
     // Closes every open connection from the server side.

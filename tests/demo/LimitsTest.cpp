@@ -1,0 +1,370 @@
+// The demo program's limits: threads and memory of ended connections given back, connections
+// at once, stalled handshakes and requests, oversized requests, request ends, failed logins
+// per account, and the administrator's password typed twice on a terminal.
+#include "DemoFixture.h"
+
+#include "ChildProcess.h"
+#include "admin/connection/Command.h"
+#include "maildata/AdminUser.h"
+#include "tests/support/demo/DemoFront.h"
+#include "tests/support/demo/DemoLogins.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <termios.h>
+
+#include <chrono>
+#include <cstring>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+int PlainConnect(unsigned port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
+// Seconds until the server closes the connection (end of file or reset), -1 when it has not
+// within the limit.
+double SecondsUntilClosed(int fd, double limit) {
+  const auto start = Clock::now();
+  char buf[256];
+  while (SecondsSince(start) < limit) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 50) > 0 && ::recv(fd, buf, sizeof buf, 0) <= 0) return SecondsSince(start);
+  }
+  return -1;
+}
+
+struct ProcessFigures {
+  long rssKiB = 0, sizeKiB = 0, threads = 0, mappings = 0;
+};
+
+ProcessFigures Figures(pid_t pid) {
+  ProcessFigures f;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    std::istringstream in(line);
+    std::string key;
+    long value = 0;
+    in >> key >> value;
+    if (key == "VmRSS:") f.rssKiB = value;
+    if (key == "VmSize:") f.sizeKiB = value;
+    if (key == "Threads:") f.threads = value;
+  }
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  while (std::getline(maps, line)) ++f.mappings;
+  return f;
+}
+
+// Waits until the server runs no more threads than at the start.
+ProcessFigures Settled(pid_t pid, long threads) {
+  ProcessFigures f = Figures(pid);
+  for (int i = 0; i < 100 && f.threads > threads; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    f = Figures(pid);
+  }
+  return f;
+}
+
+long ThreadCount(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
+  FILE* f = std::fopen(path, "r");
+  if (!f) return -1;
+  char line[256];
+  long n = -1;
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, "Threads:", 8) == 0) n = std::atol(line + 8);
+  std::fclose(f);
+  return n;
+}
+
+// In batches the listen queue holds (256), each waited for until its threads have ended, so that no
+// connection attempt is dropped and retried by the system a second later.
+void ConnectAndClose(pid_t pid, long threads, unsigned port, int count) {
+  for (int i = 0; i < count; ++i) {
+    const int fd = PlainConnect(port);
+    ASSERT_GE(fd, 0) << "connection " << i << ": " << std::strerror(errno);
+    ::close(fd);
+    if (i % 128 == 127)
+      for (int wait = 0; wait < 20000 && ThreadCount(pid) > threads; ++wait)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+}
+
+class DemoLimitsTest : public DemoTest {
+ protected:
+  // A TLS connection to the program with its folder certificate trusted.
+  bool Connect(unsigned port, CBlockSocket& socket) {
+    pins.pin = DemoFingerprint(*folder + "/admin-demo-server.crt");
+    return ConnectServer(L"127.0.0.1", port, socket);
+  }
+};
+
+TEST_F(DemoLimitsTest, ConnectAndCloseKeepsThreadsAndMemoryFlat) {
+  // Freed memory goes back at once rather than through the sanitizer's quarantine, which
+  // would otherwise fill with the connections' buffers and read as growth.
+  const char* given = std::getenv("ASAN_OPTIONS");
+  const std::string saved = given ? given : "";
+  setenv("ASAN_OPTIONS", (saved + (saved.empty() ? "" : ":") + "quarantine_size_mb=0").c_str(), 1);
+  Child c;
+  const unsigned port = StartServer(c, *folder);
+  if (given) setenv("ASAN_OPTIONS", saved.c_str(), 1);
+  else unsetenv("ASAN_OPTIONS");
+  ASSERT_NE(port, 0u) << c.seen;
+  const long threads = Figures(c.pid).threads;
+  ConnectAndClose(c.pid, threads, port, 2000);  // the allocator's own pools settle first
+  const ProcessFigures before = Settled(c.pid, threads);
+  const auto start = Clock::now();
+  ConnectAndClose(c.pid, threads, port, 40000);
+  const ProcessFigures after = Settled(c.pid, threads);
+  std::printf("40,000 connect-and-close connections in %.1f s\n"
+              "  before: RSS %ld KiB, size %ld KiB, %ld mappings, %ld threads\n"
+              "  after:  RSS %ld KiB, size %ld KiB, %ld mappings, %ld threads\n",
+              SecondsSince(start), before.rssKiB, before.sizeKiB, before.mappings, before.threads,
+              after.rssKiB, after.sizeKiB, after.mappings, after.threads);
+  EXPECT_EQ(after.threads, threads);
+  // An ended thread kept would hold two mappings and 8 MiB of address space: 80,000 mappings
+  // and 320 GiB for all of them. What remains is the sanitizer's allocator mapping its
+  // regions as they fill (a few dozen).
+  EXPECT_LT(after.mappings - before.mappings, 200);
+  EXPECT_LT(after.sizeKiB - before.sizeKiB, 256 * 1024);
+  EXPECT_LT(after.rssKiB - before.rssKiB, 64 * 1024);
+  // Still serving.
+  CBlockSocket socket;
+  ASSERT_TRUE(Connect(port, socket));
+  EXPECT_NE(Login(socket, kAdminName, kAdminPassword).find("<session>"), std::string::npos);
+}
+
+TEST_F(DemoLimitsTest, SixtyFifthConnectionAtOnceIsClosedAtAccept) {
+  Child c;
+  const unsigned port = StartServer(c, *folder);
+  ASSERT_NE(port, 0u) << c.seen;
+  std::vector<int> held;
+  for (int i = 0; i < 64; ++i) {
+    held.push_back(PlainConnect(port));
+    ASSERT_GE(held.back(), 0);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // all accepted
+  const int extra = PlainConnect(port);
+  ASSERT_GE(extra, 0);
+  EXPECT_GE(SecondsUntilClosed(extra, 3), 0) << "the 65th is closed";
+  ::close(extra);
+  for (int fd : held) {
+    pollfd p{fd, POLLIN, 0};
+    EXPECT_EQ(::poll(&p, 1, 0), 0) << "the first 64 stay open";
+  }
+  // One ends, and a new connection gets its place.
+  ::close(held.back());
+  held.pop_back();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  CBlockSocket socket;
+  ASSERT_TRUE(Connect(port, socket));
+  EXPECT_NE(Login(socket, kAdminName, kAdminPassword).find("<session>"), std::string::npos);
+  for (int fd : held) ::close(fd);
+}
+
+TEST_F(DemoLimitsTest, StalledHandshakeAndStalledRequestAreClosedOnTime) {
+  Child c;
+  const unsigned port = StartServer(c, *folder, "127.0.0.1", {"--handshake-seconds", "1", "--request-seconds", "2"});
+  ASSERT_NE(port, 0u) << c.seen;
+  // No TLS at all.
+  const int fd = PlainConnect(port);
+  const double handshake = SecondsUntilClosed(fd, 6);
+  ::close(fd);
+  std::printf("silent handshake closed after %.2f s (limit 1 s)\n", handshake);
+  EXPECT_GE(handshake, 0.8);
+  EXPECT_LT(handshake, 3.0);
+
+  // A request begun and never finished; a connection with no request started stays open.
+  CBlockSocket idle, stalled;
+  ASSERT_TRUE(Connect(port, idle));
+  ASSERT_TRUE(Connect(port, stalled));
+  const std::string start = "<protocol>\r\n<command>";
+  stalled.SendAll(start.data(), static_cast<uint32_t>(start.size()));
+  const auto begun = Clock::now();
+  char buf[256];
+  int32_t n = -1;
+  try {
+    n = stalled.Receive(buf, sizeof buf, 8);
+  } catch (const CStringException&) {
+    n = 0;  // reset
+  }
+  const double request = SecondsSince(begun);
+  std::printf("stalled request closed after %.2f s (limit 2 s)\n", request);
+  EXPECT_EQ(n, 0);
+  EXPECT_GE(request, 1.8);
+  EXPECT_LT(request, 4.5);
+  std::string waiting;
+  EXPECT_TRUE(idle.TakeWaiting(waiting)) << "an idle connection between requests is kept";
+  host.socket.Close();
+  host.port = port;
+  host.session.clear();
+  EXPECT_NE(Login(idle, kAdminName, kAdminPassword).find("<session>"), std::string::npos);
+}
+
+TEST_F(DemoLimitsTest, RequestsOverTheSizeLimitCloseTheConnectionQuickly) {
+  Child c;
+  const unsigned port = StartServer(c, *folder);
+  ASSERT_NE(port, 0u) << c.seen;
+  // Just under the limit, with its end marker: answered, the search looking at new bytes only.
+  CBlockSocket socket;
+  ASSERT_TRUE(Connect(port, socket));
+  const std::string block(1 << 20, 'x');
+  const std::string head = "<protocol>\r\n<command>12213</command>\r\n<filler>";
+  const std::string end = "</filler>\r\n</protocol>\r\n";
+  auto start = Clock::now();
+  socket.SendAll(head.data(), static_cast<uint32_t>(head.size()));
+  for (int i = 0; i < 60; ++i) socket.SendAll(block.data(), static_cast<uint32_t>(block.size()));
+  socket.SendAll(end.data(), static_cast<uint32_t>(end.size()));
+  char buf[4096];
+  std::string reply;
+  while (reply.find("</protocol>") == std::string::npos) {
+    const int32_t n = socket.Receive(buf, sizeof buf, 60);
+    if (n <= 0) break;
+    reply.append(buf, static_cast<size_t>(n));
+  }
+  std::printf("a 60 MiB request answered in %.2f s\n", SecondsSince(start));
+  EXPECT_NE(reply.find("<result>"), std::string::npos) << reply;
+
+  // 100 MiB: the connection is closed once 64 MiB have come without an end.
+  CBlockSocket big;
+  ASSERT_TRUE(Connect(port, big));
+  start = Clock::now();
+  size_t sent = 0;
+  bool failed = false;
+  try {
+    big.SendAll(head.data(), static_cast<uint32_t>(head.size()));
+    for (int i = 0; i < 100; ++i) sent += big.SendAll(block.data(), static_cast<uint32_t>(block.size()), 30);
+    failed = big.Receive(buf, sizeof buf, 30) <= 0;
+  } catch (const CStringException& e) {
+    failed = true;
+  }
+  const double seconds = SecondsSince(start);
+  std::printf("a 100 MiB request refused after %.2f s, %zu MiB sent\n", seconds, sent >> 20);
+  EXPECT_TRUE(failed);
+  EXPECT_LT(sent, size_t{100} << 20);
+  EXPECT_LT(seconds, 30.0);
+}
+
+TEST_F(DemoLimitsTest, RequestsEndingInLineFeedOrNothingAreReadAlike) {
+  Child c;
+  const unsigned port = StartServer(c, *folder);
+  ASSERT_NE(port, 0u) << c.seen;
+  CBlockSocket socket;
+  ASSERT_TRUE(Connect(port, socket));
+  const std::string request = BuildRequestBytes(MakeCommand(122, 13), L"");
+  const std::string bare = request.substr(0, request.size() - 2);  // without CR LF
+  for (const std::string& text : {bare + "\n", bare, request}) {
+    socket.SendAll(text.data(), static_cast<uint32_t>(text.size()));
+    std::string reply;
+    char buf[4096];
+    while (reply.find("</protocol>") == std::string::npos) {
+      const int32_t n = socket.Receive(buf, sizeof buf, 10);
+      if (n <= 0) break;
+      reply.append(buf, static_cast<size_t>(n));
+    }
+    // Well-formed but without a session: the session refusal, not the malformed request's 1003.
+    EXPECT_NE(reply.find("<result>1007</result>"), std::string::npos) << reply;
+  }
+}
+
+TEST_F(DemoLimitsTest, FailedLoginsSlowFurtherAttemptsForThatAccount) {
+  Child c;
+  const unsigned port = StartServer(c, *folder, "127.0.0.1", {"--login-delay-ms", "300"});
+  ASSERT_NE(port, 0u) << c.seen;
+  // Each attempt on a connection of its own: the count is the account's.
+  auto attempt = [&](const char* user, const char* password, std::string& reply) {
+    CBlockSocket socket;
+    EXPECT_TRUE(Connect(port, socket));
+    const auto start = Clock::now();
+    reply = Login(socket, user, password);
+    return SecondsSince(start);
+  };
+  std::string reply;
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_LT(attempt("ADMIN", "wrong", reply), 0.3) << i;
+    EXPECT_NE(reply.find("1005"), std::string::npos);
+  }
+  const double sixth = attempt("admin", "wrong", reply);
+  const double seventh = attempt("admin", "wrong", reply);
+  const double other = attempt("nobody", "wrong", reply);
+  const double right = attempt("admin", kAdminPassword, reply);
+  const bool in = reply.find("<session>") != std::string::npos;
+  const double afterwards = attempt("admin", "wrong", reply);
+  std::printf("attempt 6 %.2f s, 7 %.2f s, another account %.2f s, right password %.2f s, next %.2f s\n",
+              sixth, seventh, other, right, afterwards);
+  EXPECT_GE(sixth, 0.3);
+  EXPECT_GE(seventh, 0.6);
+  EXPECT_LT(other, 0.3);
+  EXPECT_GE(right, 0.9) << "the right password waits too";
+  EXPECT_TRUE(in);
+  EXPECT_LT(afterwards, 0.3) << "a login clears the count";
+}
+
+TEST(DemoLoginThrottle, WaitGrowsByOneStepUpToThirty) {
+  DemoLoginThrottle t(std::chrono::milliseconds(10));
+  std::vector<long> waits;
+  for (int i = 0; i < 40; ++i) waits.push_back(static_cast<long>(t.Attempt("Carol", false).count()));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(waits[size_t(i)], 0) << i;
+  EXPECT_EQ(waits[5], 10);
+  EXPECT_EQ(waits[6], 20);
+  EXPECT_EQ(waits[34], 300);
+  EXPECT_EQ(waits[39], 300);
+  EXPECT_EQ(t.Attempt("carol", true).count(), 300);
+  EXPECT_EQ(t.Attempt("carol", false).count(), 0);
+}
+
+// A terminal as standard input: the password is asked twice, without echo, and a mismatch
+// adds nothing.
+TEST_F(DemoLimitsTest, AddAdminOnATerminalAsksTwice) {
+  for (bool same : {false, true}) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int slave = ::open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(slave, 0);
+    Child c;
+    ASSERT_TRUE(c.Start({"--data", *folder, "--add-admin", "erin"}, {}, slave));
+    ::close(slave);
+    ASSERT_TRUE(c.WaitFor("Password: ")) << c.seen;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // echo is off by now
+    termios t{};
+    const int slaveAgain = ::open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_EQ(tcgetattr(slaveAgain, &t), 0);
+    EXPECT_EQ(t.c_lflag & ECHO, 0u) << "typed without echo";
+    ::close(slaveAgain);
+    const std::string first = "Erin-Pass-7\n", second = same ? first : std::string("Erin-Pass-8\n");
+    ASSERT_EQ(::write(master, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    ASSERT_TRUE(c.WaitFor("Password again: ")) << c.seen;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(::write(master, second.data(), second.size()), static_cast<ssize_t>(second.size()));
+    EXPECT_EQ(c.Wait(), same ? 0 : 1) << c.seen;
+    ::close(master);
+    CAdminUser admins(true);
+    EXPECT_EQ(admins.Exists("erin"), same) << c.seen;
+    if (!same) EXPECT_NE(c.seen.find("differ"), std::string::npos) << c.seen;
+    EXPECT_EQ(c.seen.find("Erin-Pass"), std::string::npos);
+  }
+}
+
+}  // namespace
