@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "maildata/BackendPool.h"
 #include "maildata/DBSql.h"
 #include "maildata/DataFiles.h"
 #include "maildata/DomainDB.h"
@@ -23,12 +24,8 @@ void InitProcessState(const std::string& programFolder) {
   if (folder.empty()) folder = ReadRegistryString("SOFTWARE\\Sorrel Velmora\\Server", "ProgPath");
   SetProgramDirectory(folder);
 
-  {
-    CSystemCfg cfg;
-    DbOption option;
-    cfg.GetDbOption(option);  // a failed read leaves the defaults, which select SQLite
-    SelectDbBackend(option);
-  }
+  // A later change of system.cfg selects again at the next store call.
+  SelectDbBackendFromSystemCfg();
 
   std::string primary;
   {

@@ -101,6 +101,9 @@ void CDBMysql::Close() {
   insertId_ = 0;
 }
 
+// One round trip; with automatic reconnection a lost connection is made again here.
+bool CDBMysql::CheckAlive() { return handle && mysql_ping(handle) == 0; }
+
 int64_t CDBMysql::LastInsertId() { return handle ? insertId_ : 0; }
 
 bool CDBMysql::Execute(const char* sql) {

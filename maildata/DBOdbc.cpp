@@ -150,6 +150,15 @@ void CDBOdbc::DetectDbms() {
     Execute("SET SESSION sql_mode=CONCAT(@@SESSION.sql_mode, ',ANSI_QUOTES,NO_BACKSLASH_ESCAPES')");
 }
 
+// The driver's own view of the connection (no round trip); a driver that cannot tell
+// counts as alive, and a statement that then fails reports it as before.
+bool CDBOdbc::CheckAlive() {
+  if (!handle) return false;
+  SQLUINTEGER dead = SQL_CD_FALSE;
+  SQLRETURN rc = SQLGetConnectAttr(static_cast<SQLHDBC>(handle), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
+  return !Ok(rc) || dead == SQL_CD_FALSE;
+}
+
 void CDBOdbc::Close() {
   if (!handle) return;
   SQLHDBC dbc = static_cast<SQLHDBC>(handle);

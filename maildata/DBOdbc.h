@@ -20,6 +20,7 @@ class CDBOdbc : public CDBSql {
   bool CheckIntegrity() override { return true; }
   bool Optimize() override { return true; }
   bool IsOpen() const override { return handle != nullptr; }
+  bool CheckAlive() override;
   int64_t LastInsertId() override;
   using CDBSql::QueryToXml;
   using CDBSql::Query;

@@ -96,6 +96,13 @@ void CDBPgsql::Close() {
   handle = nullptr;
 }
 
+// An empty query: one round trip that a closed or killed server session fails.
+bool CDBPgsql::CheckAlive() {
+  if (!handle || PQstatus(handle) != CONNECTION_OK) return false;
+  ResultPtr r(PQexec(handle, ""), PQclear);
+  return r && PQresultStatus(r.get()) == PGRES_EMPTY_QUERY && PQtransactionStatus(handle) == PQTRANS_IDLE;
+}
+
 int64_t CDBPgsql::LastInsertId() {
   if (handle) PQflush(handle);
   return 0;

@@ -19,6 +19,7 @@ class CDBPgsql : public CDBSql {
   bool Setup() override { return true; }
   bool CheckIntegrity() override { return true; }
   bool Optimize() override { return true; }
+  bool CheckAlive() override;
   bool IsOpen() const override { return handle != nullptr; }
   int64_t LastInsertId() override;
   using CDBSql::QueryToXml;

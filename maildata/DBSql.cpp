@@ -336,6 +336,19 @@ BackendSettings& Settings() {
 }
 
 std::atomic<int16_t> gSelectedType{kDbSqlite};
+std::atomic<uint64_t> gSelectionSerial{0};
+
+void AppendKeyPart(std::string& key, const std::string& part) {
+  key += std::to_string(part.size());
+  key += ':';
+  key += part;
+}
+
+void AppendServerKey(std::string& key, const DbServerParams& p) {
+  for (const std::string* part : {&p.host, &p.username, &p.password, &p.database, &p.tblprefix, &p.sslmode, &p.cafile})
+    AppendKeyPart(key, *part);
+  key += std::to_string(p.port);
+}
 
 }  // namespace
 
@@ -420,10 +433,29 @@ int GetOdbcFlavour() {
 
 int SelectedDbBackend() { return gSelectedType.load(); }
 
+uint64_t DbSelectionSerial() { return gSelectionSerial.load(); }
+
+void SelectedDbConfig(int& type, std::string& key) {
+  BackendSettings& s = Settings();
+  std::lock_guard<std::mutex> g(s.lock);
+  type = gSelectedType.load();
+  key = std::to_string(type) + "|";
+  switch (type) {
+    case kDbMysql: AppendServerKey(key, s.mysql); break;
+    case kDbPgsql: AppendServerKey(key, s.pgsql); break;
+    case kDbOdbc:
+      AppendKeyPart(key, s.odbcConnection);
+      AppendKeyPart(key, s.odbcPrefix);
+      break;
+    default: key += s.wal ? "wal" : "journal"; break;
+  }
+}
+
 bool SelectDbBackendByName(const std::string& dbtype, int wal, const DbServerParams& mysqlin,
                            const DbServerParams& mysql, const DbServerParams& pgsql,
                            const std::string& odbcConnection, const std::string& odbcPrefix) {
   InitSqliteThreading();
+  ++gSelectionSerial;
   SetSqliteWal(wal != 0);
   if (dbsql::IEquals(dbtype, "mysqlin")) {
     SetMysqlParams(mysqlin);

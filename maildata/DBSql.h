@@ -89,6 +89,9 @@ class CDBSql {
   virtual bool CheckIntegrity() = 0;
   virtual bool Optimize() = 0;
   virtual bool IsOpen() const = 0;
+  // Whether an open connection still serves statements: asked before a kept back end is
+  // used again. SQLite: the file is still the one opened; servers ask the server.
+  virtual bool CheckAlive() { return IsOpen(); }
   virtual int64_t LastInsertId() = 0;
 
   // Text forms: trusted SQL only (DDL, catalogue questions). Null sql gives false
@@ -177,6 +180,11 @@ bool SelectDbBackendByName(const std::string& dbtype, int wal, const DbServerPar
                            const DbServerParams& mysql, const DbServerParams& pgsql,
                            const std::string& odbcConnection, const std::string& odbcPrefix);
 int SelectedDbBackend();
+// The selected type and a text that differs whenever anything a new connection of it would
+// use differs (type, its settings, the write-ahead-log switch). Held in memory only.
+void SelectedDbConfig(int& type, std::string& key);
+// Counts the selections made (SelectDbBackend and its forms) in this process.
+uint64_t DbSelectionSerial();
 void SetMysqlParams(const DbServerParams& p);
 void SetPgsqlParams(const DbServerParams& p);
 void SetOdbcParams(const std::string& connection, const std::string& prefix);

@@ -77,8 +77,20 @@ bool CDBSqlite::Open(const char* name, bool readOnly) {
   }
   handle = db;
   openPath = path;
+  struct stat st;
+  bool known = stat(path.c_str(), &st) == 0;
+  openDevice_ = known ? static_cast<uint64_t>(st.st_dev) : 0;
+  openInode_ = known ? static_cast<uint64_t>(st.st_ino) : 0;
   Setup();
   return true;
+}
+
+bool CDBSqlite::CheckAlive() {
+  // A transaction left open is not handed to the next user.
+  if (!handle || sqlite3_get_autocommit(handle) == 0) return false;
+  struct stat st;
+  if (stat(openPath.c_str(), &st) != 0) return openInode_ == 0 && openDevice_ == 0 && openPath.empty();
+  return static_cast<uint64_t>(st.st_dev) == openDevice_ && static_cast<uint64_t>(st.st_ino) == openInode_;
 }
 
 void CDBSqlite::ClearStatementCache() {

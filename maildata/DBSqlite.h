@@ -23,6 +23,8 @@ class CDBSqlite : public CDBSql {
   bool CheckIntegrity() override;
   bool Optimize() override;
   bool IsOpen() const override { return handle != nullptr; }
+  // False when the file at the open path was removed or replaced since it was opened.
+  bool CheckAlive() override;
   int64_t LastInsertId() override;
   using CDBSql::QueryToXml;
   using CDBSql::Query;
@@ -68,6 +70,8 @@ class CDBSqlite : public CDBSql {
 
   sqlite3* handle = nullptr;
   std::string openPath;
+  // Identity of the file when it was opened (0 when it could not be queried).
+  uint64_t openDevice_ = 0, openInode_ = 0;
   int execRetries_ = 200;
   int stepRetries_ = 400;
   int pauseMs_ = 300;

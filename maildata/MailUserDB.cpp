@@ -6,6 +6,7 @@
 #include <climits>
 #include <ctime>
 
+#include "maildata/BackendPool.h"
 #include "maildata/DBSqlCommon.h"
 #include "maildata/DataFiles.h"
 #include "maildata/MailGroupDB.h"
@@ -87,34 +88,26 @@ using namespace storesql;
 // ---------------------------------------------------------------------------------------------
 // StoreConnection
 
-StoreConnection::StoreConnection(int mainTableId) : mainTableId_(mainTableId) {
-  backend_.reset(CreateDbBackend(-1));
-  if (!backend_) return;
-  backend_->DatabaseName(path_, GetDataFolder(), mainTableId);
-  Open();
-}
+StoreConnection::StoreConnection(int mainTableId)
+    : backend_(BorrowBackend(mainTableId)), mainTableId_(mainTableId) {}
 
-StoreConnection::~StoreConnection() {
-  if (backend_) backend_->Close();
-}
+StoreConnection::~StoreConnection() { ReturnBackend(std::move(backend_)); }
 
-bool StoreConnection::Open() {
-  if (!backend_) return false;
-  if (backend_->IsOpen()) return true;
-  if (!backend_->Open(path_.c_str(), false)) return false;
-  EnsureStoreSchema(*backend_, mainTableId_);
-  return true;
-}
+CDBSql* StoreConnection::Db() const { return backend_->db.get(); }
+
+const std::string& StoreConnection::Path() const { return backend_->path; }
+
+bool StoreConnection::Open() { return OpenBorrowedBackend(*backend_, mainTableId_); }
 
 std::string StoreConnection::Table(int tableId) const {
   std::string t;
-  if (backend_) backend_->TableName(t, tableId, true);
+  if (CDBSql* db = Db()) db->TableName(t, tableId, true);
   return t;
 }
 
 std::string StoreConnection::Name(const char* column) const {
   std::string n;
-  if (backend_) backend_->QuoteName(n, column);
+  if (CDBSql* db = Db()) db->QuoteName(n, column);
   return n;
 }
 

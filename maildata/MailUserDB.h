@@ -142,22 +142,25 @@ struct UserInsertOptions {
   bool resolveDepartment = true;  // look up or create the department; off: store the text as is
 };
 
-// The connection a store holds for its one operation (shared by the three stores).
+struct PooledBackend;
+
+// The connection a store holds for its one operation (shared by the three stores), borrowed
+// from the process's kept back ends (BackendPool.h) and given back at the end.
 class StoreConnection {
  public:
-  // Makes the configured back end, opens the database of mainTableId and ensures its tables.
+  // Borrows the configured back end, open on the database of mainTableId, its tables ensured.
   explicit StoreConnection(int mainTableId);
   ~StoreConnection();
   StoreConnection(const StoreConnection&) = delete;
   StoreConnection& operator=(const StoreConnection&) = delete;
 
   bool Open();
-  CDBSql* Db() const { return backend_.get(); }
-  const std::string& Path() const { return path_; }
+  CDBSql* Db() const;
+  const std::string& Path() const;
   // Quoted table name of a table id; quoted column name.
   std::string Table(int tableId) const;
   std::string Name(const char* column) const;
-  std::string LastError() const { return backend_ ? backend_->LastError() : std::string("no back end"); }
+  std::string LastError() const { return Db() ? Db()->LastError() : std::string("no back end"); }
 
   // Appends " AND domain=?" (domain null: every domain; "" the primary domain) and
   // " AND (filter)" (a trusted SQL condition or null) with their values.
@@ -169,8 +172,7 @@ class StoreConnection {
                      bool* ran) const;
 
  private:
-  std::unique_ptr<CDBSql> backend_;
-  std::string path_;
+  std::unique_ptr<PooledBackend> backend_;
   int mainTableId_;
 };
 
