@@ -277,11 +277,19 @@ BSTR CMailDBInterface::GetGroupsOfUser(BSTR pstrUser, BSTR pstrDomain) {
   std::string text;
   {
     CMailGroupDB groups;
+    // The database finds the groups where it can; otherwise every group is read in slices.
     // Never a partial list: a failed read answers the empty text.
-    if (!ForEachGroupInSlices(groups, [&](const GroupRow& g) {
-          if (!g.memberlist.empty() && ListHolds(g.memberlist, address)) AppendGroupEntry(text, g, true);
-        }))
+    std::vector<GroupRow> rows;
+    bool searched = false;
+    const std::string columns = GroupListColumns(groups.Backend());
+    bool ok = groups.ListGroupsWithMember(rows, address, columns.c_str(), searched);
+    if (ok && searched) {
+      for (const GroupRow& g : rows) AppendGroupEntry(text, g, true);
+    } else if (!ok || !ForEachGroupInSlices(groups, [&](const GroupRow& g) {
+                 if (!g.memberlist.empty() && ListHolds(g.memberlist, address)) AppendGroupEntry(text, g, true);
+               })) {
       text.clear();
+    }
   }
   return AnsiResult(text);
 }

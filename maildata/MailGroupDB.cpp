@@ -148,6 +148,60 @@ bool CMailGroupDB::ListGroups(std::vector<GroupRow>& out, const std::string* dom
   return true;
 }
 
+bool CMailGroupDB::ListGroupsWithMember(std::vector<GroupRow>& out, const std::string& entry, const char* columns,
+                                        bool& searched) {
+  out.clear();
+  searched = false;
+  CDBSql* db = conn_.Db();
+  if (!db) return false;
+  if (entry.empty()) {
+    searched = true;
+    return true;
+  }
+  // The entry between two ";" inside the list with a ";" added at both ends. Each dialect's
+  // match is at least as wide as the ASCII comparison of the pieces (the same lower-casing on
+  // both sides, or a case-blind collation); the pieces are compared exactly below.
+  const std::string list = conn_.Name("memberlist");
+  std::string where;
+  DbValue needle;
+  switch (db->GetType()) {
+    case kDbSqlite: {
+      // SQLite's LIKE ignores the case of ASCII letters, as the pieces are compared.
+      std::string pattern = "%;";
+      for (char c : entry) {
+        if (c == '!' || c == '%' || c == '_') pattern += '!';
+        pattern += c;
+      }
+      pattern += ";%";
+      where = "(';'||" + list + "||';') LIKE ? ESCAPE '!'";
+      needle = DbValue::Text(pattern);
+      break;
+    }
+    case kDbPgsql:
+      where = "strpos(lower(';'||" + list + "||';'),lower(?))>0";
+      needle = DbValue::Text(";" + entry + ";");
+      break;
+    case kDbMysql:
+      where = "LOCATE(LOWER(?),LOWER(CONCAT(';'," + list + ",';')))>0";
+      needle = DbValue::Text(";" + entry + ";");
+      break;
+    default:
+      return true;  // ODBC: the driver's dialect is not known well enough
+  }
+  searched = true;
+  std::string sql = "SELECT " + std::string(columns && *columns ? columns : "*") + " FROM " +
+                    conn_.Table(kTableMailGroup) + " WHERE " + where + " ORDER BY " + conn_.Name("groupid");
+  DbRowList rows;
+  if (!db->QueryParams(sql, {needle}, rows)) return false;
+  out.reserve(rows.size());
+  for (const DbRow& r : rows) {
+    GroupRow g;
+    ReadGroupRow(r, g);
+    if (ListContains(entry, g.memberlist)) out.push_back(std::move(g));
+  }
+  return true;
+}
+
 uint32_t CMailGroupDB::CountGroups(const std::string* domain, const char* filter, const DbParams& filterParams,
                                    bool* ran) {
   return conn_.CountRows(kTableMailGroup, domain, filter, filterParams, ran);

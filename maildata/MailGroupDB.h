@@ -60,6 +60,13 @@ class CMailGroupDB : public StoreClient {
   // placeholders in the filter for filterParams.
   bool ListGroups(std::vector<GroupRow>& out, const std::string* domain, const char* columns, const char* filter,
                   const DbParams& filterParams = {});
+  // The groups of every domain whose member list holds the entry (ASCII case ignored), in
+  // groupid order, with the columns named (trusted SQL; memberlist must be among them). The
+  // database picks the rows where the back end can search the member text; where it cannot,
+  // nothing is read and `searched` is false (the caller then walks every group). False when
+  // a query fails.
+  bool ListGroupsWithMember(std::vector<GroupRow>& out, const std::string& entry, const char* columns,
+                            bool& searched);
   // 0 also when the query fails; ran (when given) tells the two apart.
   uint32_t CountGroups(const std::string* domain, const char* filter, const DbParams& filterParams = {},
                        bool* ran = nullptr);

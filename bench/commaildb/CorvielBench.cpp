@@ -1,11 +1,15 @@
 // GetGroupsOfUser over 20,000 groups of 50 members each on SQLite, against the sqlite3 shell
-// reading the same rows (SELECT * FROM mailgroup to /dev/null) in the same run.
-#include <benchmark/benchmark.h>
+// reading the rows it needs (the groups whose member list holds the address, with the
+// columns of the entries) to /dev/null, run in pairs (bench/support/Paired.h). Target 1.5x.
+// Argument: the number of pairs (default 7).
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "bench/commaildb/CorvielBenchSupport.h"
+#include "bench/support/Paired.h"
 
 namespace {
 
@@ -56,45 +60,41 @@ struct Fixture : CorvielBenchObject {
   }
 };
 
-Fixture& TheFixture() {
-  static Fixture f;
-  return f;
-}
-
-void BM_GetGroupsOfUser(benchmark::State& state) {
-  Fixture& f = TheFixture();
-  BSTR user = BstrFromUtf8("bob"), domain = BstrFromUtf8("example.org");
-  size_t length = 0;
-  for (auto _ : state) {
-    BSTR r = f.object->GetGroupsOfUser(user, domain);
-    length = SysStringLen(r);
-    SysFreeString(r);
-  }
-  SysFreeString(user);
-  SysFreeString(domain);
-  state.counters["result_chars"] = static_cast<double>(length);
-  if (length == 0) state.SkipWithError("no groups found");
-}
-
-void BM_Sqlite3ShellSelectAll(benchmark::State& state) {
-  Fixture& f = TheFixture();
-  const std::string path = f.dir + "/data/mailgroup.db";
-  for (auto _ : state) {
-    char a0[] = "/usr/bin/sqlite3";
-    std::string p = path;
-    char sql[] = "SELECT * FROM mailgroup";
-    char* argv[] = {a0, p.data(), sql, nullptr};
-    if (RunToDevNull(argv) < 0) {
-      state.SkipWithError("sqlite3 shell not found");
-      break;
-    }
-  }
-}
-
-BENCHMARK(BM_GetGroupsOfUser)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-// The shell runs as a child process: wall time is what counts.
-BENCHMARK(BM_Sqlite3ShellSelectAll)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const int pairs = argc > 1 ? std::atoi(argv[1]) : 7;
+  constexpr int kCalls = 5;  // per side, so that a side takes long enough to time
+  Fixture f;
+  BSTR user = BstrFromUtf8("bob"), domain = BstrFromUtf8("example.org");
+  size_t length = 0;
+  std::string path = f.dir + "/data/mailgroup.db";
+  char a0[] = "/usr/bin/sqlite3";
+  char sql[] = "SELECT name,domain,fullname,description FROM mailgroup "
+               "WHERE (';'||memberlist||';') LIKE '%;bob@example.org;%'";
+  char* argv2[] = {a0, path.data(), sql, nullptr};
+  bench::RunPaired(
+      "GetGroupsOfUser, 20,000 groups x 50 members",
+      [&] {
+        for (int i = 0; i < kCalls; ++i) {
+          BSTR r = f.object->GetGroupsOfUser(user, domain);
+          length = SysStringLen(r);
+          SysFreeString(r);
+        }
+      },
+      [&] {
+        for (int i = 0; i < kCalls; ++i)
+          if (RunToDevNull(argv2) != 0) {
+            std::fprintf(stderr, "sqlite3 shell failed\n");
+            std::exit(1);
+          }
+      },
+      1.5, pairs);
+  SysFreeString(user);
+  SysFreeString(domain);
+  if (length == 0) {
+    std::fprintf(stderr, "no groups found\n");
+    return 1;
+  }
+  return 0;
+}

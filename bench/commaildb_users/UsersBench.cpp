@@ -1,7 +1,7 @@
 // GetAllUsers of a domain with 100,000 mailboxes on SQLite against the sqlite3 shell printing
 // name and full name of the same rows to /dev/null; GetFolderMsgCount of an inbox of 200,000
-// message files against `find inbox -maxdepth 1 -type f | wc -l`. Each pair in the same run.
-#include <benchmark/benchmark.h>
+// message files against `find inbox -maxdepth 1 -type f | wc -l`. Run in pairs
+// (bench/support/Paired.h); targets 2x and 1.5x. Argument: the number of pairs (default 7).
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/commaildb/CorvielBenchSupport.h"
+#include "bench/support/Paired.h"
 
 namespace {
 
@@ -66,69 +67,57 @@ struct Fixture : CorvielBenchObject {
   }
 };
 
-Fixture& TheFixture() {
-  static Fixture f;
-  return f;
+void Fail(const std::string& why) {
+  std::fprintf(stderr, "%s\n", why.c_str());
+  std::exit(1);
 }
-
-void BM_GetAllUsers(benchmark::State& state) {
-  Fixture& f = TheFixture();
-  Arg domain("example.org");
-  size_t length = 0;
-  for (auto _ : state) {
-    BSTR r = f.object->GetAllUsers(domain);
-    length = SysStringLen(r);
-    SysFreeString(r);
-  }
-  state.counters["result_chars"] = static_cast<double>(length);
-  if (length < static_cast<size_t>(kMailboxes) * 8) state.SkipWithError("mailboxes missing from the text");
-}
-
-void BM_Sqlite3ShellNameAndFullName(benchmark::State& state) {
-  Fixture& f = TheFixture();
-  std::string path = f.dir + "/data/mailuser.db";
-  char a0[] = "/usr/bin/sqlite3";
-  char sql[] = "SELECT name, fullname FROM mailuser WHERE domain='example.org'";
-  char* argv[] = {a0, path.data(), sql, nullptr};
-  for (auto _ : state)
-    if (RunToDevNull(argv) != 0) {
-      state.SkipWithError("sqlite3 shell failed");
-      break;
-    }
-}
-
-void BM_GetFolderMsgCount(benchmark::State& state) {
-  Fixture& f = TheFixture();
-  f.Inbox();
-  Arg user("reader"), domain("example.org"), password("reader pw"), folder("inbox");
-  std::string text;
-  for (auto _ : state) {
-    BSTR r = f.object->GetFolderMsgCount(user, domain, password, folder, 0);
-    text = BstrToUtf8(r);
-    SysFreeString(r);
-  }
-  if (text != std::to_string(kFiles - kFiles / 3 - (kFiles % 3 ? 1 : 0)) + "/" + std::to_string(kFiles))
-    state.SkipWithError(("unexpected count " + text).c_str());
-}
-
-void BM_FindWc(benchmark::State& state) {
-  Fixture& f = TheFixture();
-  const std::string command = "find '" + f.Inbox() + "' -maxdepth 1 -type f | wc -l";
-  long counted = 0;
-  for (auto _ : state) {
-    FILE* p = popen(command.c_str(), "r");
-    if (!p || fscanf(p, "%ld", &counted) != 1) state.SkipWithError("find failed");
-    if (p) pclose(p);
-  }
-  if (counted != kFiles) state.SkipWithError("find counted otherwise");
-}
-
-// The shell and find run as child processes: wall time is what counts.
-BENCHMARK(BM_GetAllUsers)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_Sqlite3ShellNameAndFullName)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_GetFolderMsgCount)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_FindWc)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const int pairs = argc > 1 ? std::atoi(argv[1]) : 7;
+  Fixture f;
+  {
+    Arg domain("example.org");
+    size_t length = 0;
+    std::string path = f.dir + "/data/mailuser.db";
+    char a0[] = "/usr/bin/sqlite3";
+    char sql[] = "SELECT name, fullname FROM mailuser WHERE domain='example.org'";
+    char* argv2[] = {a0, path.data(), sql, nullptr};
+    bench::RunPaired(
+        "GetAllUsers of 100,000 mailboxes",
+        [&] {
+          BSTR r = f.object->GetAllUsers(domain);
+          length = SysStringLen(r);
+          SysFreeString(r);
+        },
+        [&] {
+          if (RunToDevNull(argv2) != 0) Fail("sqlite3 shell failed");
+        },
+        2.0, pairs);
+    if (length < static_cast<size_t>(kMailboxes) * 8) Fail("mailboxes missing from the text");
+  }
+  {
+    const std::string command = "find '" + f.Inbox() + "' -maxdepth 1 -type f | wc -l";
+    Arg user("reader"), domain("example.org"), password("reader pw"), folder("inbox");
+    std::string text;
+    long counted = 0;
+    bench::RunPaired(
+        "GetFolderMsgCount of 200,000 files",
+        [&] {
+          BSTR r = f.object->GetFolderMsgCount(user, domain, password, folder, 0);
+          text = BstrToUtf8(r);
+          SysFreeString(r);
+        },
+        [&] {
+          FILE* p = popen(command.c_str(), "r");
+          if (!p || fscanf(p, "%ld", &counted) != 1) Fail("find failed");
+          pclose(p);
+        },
+        1.5, pairs);
+    if (text != std::to_string(kFiles - kFiles / 3 - (kFiles % 3 ? 1 : 0)) + "/" + std::to_string(kFiles))
+      Fail("unexpected count " + text);
+    if (counted != kFiles) Fail("find counted otherwise");
+  }
+  return 0;
+}

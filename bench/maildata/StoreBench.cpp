@@ -1,12 +1,12 @@
-// The mailbox store on SQLite against the sqlite3 shell in the same run:
+// The mailbox store on SQLite against the sqlite3 shell, run in pairs (bench/support/Paired.h):
 //  - 10,000 mailboxes inserted one by one through CMailUserDB (a store object per mailbox,
 //    as callers do: name checks, password forms, the row and its history row), against the
 //    shell running the same two INSERT statements per mailbox, each its own transaction,
-//    under the same journal settings;
+//    under the same journal settings; on the disk under /tmp (target 1.2x) and on tmpfs,
+//    where syncs cost nothing and the store's own work shows (target 1.5x);
 //  - a list of 100,000 mailboxes through ListUsers (every row read whole, passwords
-//    deciphered), against the shell running the same SELECT to /dev/null.
-// Counters: store and shell seconds and their ratio (targets: insert within 1.5x, list 2x).
-#include <benchmark/benchmark.h>
+//    deciphered), against the shell running the same SELECT to /dev/null (target 2x).
+// Arguments: the number of pairs (default 5) and the mailboxes to insert (default 10000).
 #include <unistd.h>
 
 #include <chrono>
@@ -18,20 +18,20 @@
 #include <string>
 #include <vector>
 
+#include "maildata/BackendPool.h"
 #include "maildata/DBSql.h"
 #include "maildata/DataFiles.h"
 #include "maildata/MailUserDB.h"
 #include "maildata/Schema.h"
 #include "maildata/TableRegistry.h"
+#include "bench/support/Paired.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-std::string MakeDir() {
-  char tmpl[] = "/tmp/velmora-storebench-XXXXXX";
-  if (!mkdtemp(tmpl)) return {};
-  std::string dir = std::string(tmpl) + "/";
+std::string MakeDir(const std::string& parent = "/tmp") {
+  std::string tmpl = parent + "/velmora-storebench-XXXXXX";
+  if (!mkdtemp(tmpl.data())) return {};
+  std::string dir = tmpl + "/";
   std::filesystem::create_directories(dir + "data");
   return dir;
 }
@@ -84,59 +84,63 @@ bool MakeEmptyDatabase(const std::string& dir) {
   return true;
 }
 
-double RunShell(const std::string& command) {
-  auto t0 = Clock::now();
-  int rc = std::system(command.c_str());
-  double s = std::chrono::duration<double>(Clock::now() - t0).count();
-  return rc == 0 ? s : -1;
+bool RunShell(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+void Fail(const std::string& why) {
+  std::fprintf(stderr, "%s\n", why.c_str());
+  std::exit(1);
 }
 
-void BM_InsertMailboxes(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+// One pair side each: a fresh program folder, made before the side is timed.
+void InsertPairs(const std::string& parent, const char* label, int n, int pairs, double target) {
   SelectDbBackendByName("sqlite", 0, {}, {}, {}, "", "");
-  for (auto _ : state) {
-    std::string storeDir = MakeDir(), shellDir = MakeDir();
-    SetProgramDirectory(storeDir);
-    SetPrimaryDomainName("primary.example");
-    std::vector<UserRow> rows;
-    rows.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) rows.push_back(Mailbox(i));
-
-    auto t0 = Clock::now();
-    for (UserRow& row : rows) {
-      CMailUserDB users;
-      if (users.InsertUser(row) != 0) state.SkipWithError(("insert failed: " + users.LastError()).c_str());
-    }
-    double store = std::chrono::duration<double>(Clock::now() - t0).count();
-
-    // The shell: the same statements, one transaction each, same journal settings.
-    if (!MakeEmptyDatabase(shellDir)) state.SkipWithError("no shell database");
-    std::string script = shellDir + "inserts.sql";
-    {
-      std::ofstream out(script);
-      out << "PRAGMA journal_mode=PERSIST;\nPRAGMA synchronous=FULL;\n";
-      const int64_t now = static_cast<int64_t>(time(nullptr));
-      for (int i = 0; i < n; ++i) {
-        UserRow row = Mailbox(i);
-        std::string pw, pwd, a, s;
-        CMailUserDB::PreparePasswordForms(row, pw, pwd, a, s);
-        out << ShellInserts(row, pw, pwd, now);
-      }
-    }
-    double shell = RunShell("sqlite3 " + shellDir + "data/mailuser.db < " + script + " > /dev/null");
-    if (shell <= 0) state.SkipWithError("sqlite3 shell failed");
-    state.SetIterationTime(store);
-    state.counters["store_s"] = store;
-    state.counters["shell_s"] = shell;
-    state.counters["ratio"] = store / shell;
+  SetPrimaryDomainName("primary.example");
+  std::vector<UserRow> rows;
+  std::string storeDir, shellDir, script;
+  const int64_t now = static_cast<int64_t>(time(nullptr));
+  auto setup = [&](bool ours) {
     std::error_code ec;
-    std::filesystem::remove_all(storeDir, ec);
-    std::filesystem::remove_all(shellDir, ec);
-  }
+    if (ours) {
+      if (!storeDir.empty()) std::filesystem::remove_all(storeDir, ec);
+      storeDir = MakeDir(parent);
+      SetProgramDirectory(storeDir);
+      DropPooledBackends();  // a new folder each time; nothing kept from the last side
+      rows.clear();
+      for (int i = 0; i < n; ++i) rows.push_back(Mailbox(i));
+      return;
+    }
+    if (!shellDir.empty()) std::filesystem::remove_all(shellDir, ec);
+    shellDir = MakeDir(parent);
+    if (!MakeEmptyDatabase(shellDir)) Fail("no shell database");
+    script = shellDir + "inserts.sql";
+    std::ofstream out(script);
+    out << "PRAGMA journal_mode=PERSIST;\nPRAGMA synchronous=FULL;\n";
+    for (int i = 0; i < n; ++i) {
+      UserRow row = Mailbox(i);
+      std::string pw, pwd, a, sec;
+      CMailUserDB::PreparePasswordForms(row, pw, pwd, a, sec);
+      out << ShellInserts(row, pw, pwd, now);
+    }
+  };
+  bench::RunPaired(
+      std::to_string(n) + " mailbox inserts, " + label,
+      [&] {
+        for (UserRow& row : rows) {
+          CMailUserDB users;
+          if (users.InsertUser(row) != 0) Fail("insert failed: " + users.LastError());
+        }
+      },
+      [&] {
+        if (!RunShell("sqlite3 " + shellDir + "data/mailuser.db < " + script + " > /dev/null"))
+          Fail("sqlite3 shell failed");
+      },
+      target, pairs, setup);
+  std::error_code ec;
+  std::filesystem::remove_all(storeDir, ec);
+  std::filesystem::remove_all(shellDir, ec);
 }
 
-void BM_ListMailboxes(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+void ListPairs(int n, int pairs) {
   SelectDbBackendByName("sqlite", 0, {}, {}, {}, "", "");
   std::string dir = MakeDir();
   SetProgramDirectory(dir);
@@ -151,37 +155,37 @@ void BM_ListMailboxes(benchmark::State& state) {
     const int64_t now = static_cast<int64_t>(time(nullptr));
     for (int i = 0; i < n; ++i) {
       UserRow row = Mailbox(i);
-      std::string pw, pwd, a, s;
-      CMailUserDB::PreparePasswordForms(row, pw, pwd, a, s);
+      std::string pw, pwd, a, sec;
+      CMailUserDB::PreparePasswordForms(row, pw, pwd, a, sec);
       std::string sql = ShellInserts(row, pw, pwd, now);
       db->Execute(sql.substr(0, sql.find('\n')));
     }
     db->Commit();
   }
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    std::vector<UserRow> list;
-    {
-      CMailUserDB users;
-      if (!users.ListUsers(list, nullptr, "*", nullptr, 0, 0) || list.size() != static_cast<size_t>(n))
-        state.SkipWithError("list failed");
-    }
-    double store = std::chrono::duration<double>(Clock::now() - t0).count();
-    benchmark::DoNotOptimize(list.data());
-    double shell = RunShell("sqlite3 " + dir + "data/mailuser.db 'SELECT * FROM mailuser' > /dev/null");
-    if (shell <= 0) state.SkipWithError("sqlite3 shell failed");
-    state.SetIterationTime(store);
-    state.counters["store_s"] = store;
-    state.counters["shell_s"] = shell;
-    state.counters["ratio"] = store / shell;
-  }
+  bench::RunPaired(
+      "ListUsers of " + std::to_string(n) + " mailboxes",
+      [&] {
+        std::vector<UserRow> list;
+        CMailUserDB users;
+        if (!users.ListUsers(list, nullptr, "*", nullptr, 0, 0) || list.size() != static_cast<size_t>(n))
+          Fail("list failed");
+      },
+      [&] {
+        if (!RunShell("sqlite3 " + dir + "data/mailuser.db 'SELECT * FROM mailuser' > /dev/null"))
+          Fail("sqlite3 shell failed");
+      },
+      2.0, pairs);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }
 
-BENCHMARK(BM_InsertMailboxes)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListMailboxes)->Arg(100000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const int pairs = argc > 1 ? std::atoi(argv[1]) : 5;
+  const int n = argc > 2 ? std::atoi(argv[2]) : 10000;
+  InsertPairs("/tmp", "disk", n, pairs, 1.2);
+  InsertPairs("/dev/shm", "tmpfs", n, pairs, 1.5);
+  ListPairs(100000, pairs);
+  return 0;
+}

@@ -1,6 +1,8 @@
 // The group store on every back end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "maildata/DataFiles.h"
 #include "maildata/DomainDB.h"
 #include "maildata/MailGroupDB.h"
@@ -204,6 +206,55 @@ TEST_P(MaildataStoresGroup, DeleteAndRenameRepairSubgroupReferences) {
   ASSERT_TRUE(groups.GetGroup("b", "", b));
   EXPECT_EQ(b.subgroup, "");
   EXPECT_FALSE(groups.DeleteGroup("renamed", "d.org", nullptr));
+}
+
+TEST_P(MaildataStoresGroup, MemberSearchMatchesWholeListPiecesOnly) {
+  CMailGroupDB groups;
+  ASSERT_TRUE(groups.Backend() && groups.Backend()->IsOpen()) << groups.LastError();
+  // Near misses, LIKE wildcards and the pattern's escape character in member names, empty
+  // pieces, other capitals and other domains.
+  const std::pair<const char*, const char*> lists[] = {
+      {"g1", "Bob@Example.org;carol"},   {"g2", "bobby@example.org;bob@example.orgx"},
+      {"g3", "x;b_b@example.org"},       {"g4", "b%b@example.org"},
+      {"g5", "bxxb@example.org"},        {"g6", ";;BOB@EXAMPLE.ORG;;"},
+      {"g7", "bob@example.org"},         {"g8", ""},
+      {"g9", "b!b@example.org;b!%"},     {"g10", "a;bob@example.org.;xbob@example.org"},
+  };
+  for (const auto& [name, members] : lists) {
+    GroupRow g = NewGroup(name, std::string(name) == "g7" ? "other.net" : "");
+    g.memberlist = members;
+    ASSERT_EQ(groups.InsertGroup(g), 0) << name << " " << groups.LastError();
+  }
+  const std::pair<const char*, const char*> cases[] = {
+      {"bob@example.org", "g1 g6 g7"}, {"b_b@example.org", "g3"}, {"b%b@example.org", "g4"},
+      {"b!b@example.org", "g9"},       {"b!%", "g9"},             {"carol", "g1"},
+      {"CAROL", "g1"},                 {"nobody", ""},            {"%", ""},
+      {"_", ""},
+  };
+  const std::string columns = "*";
+  for (const auto& [entry, expected] : cases) {
+    SCOPED_TRACE(entry);
+    std::vector<GroupRow> found;
+    bool searched = false;
+    ASSERT_TRUE(groups.ListGroupsWithMember(found, entry, columns.c_str(), searched)) << groups.LastError();
+    if (!searched) {  // the back end cannot search: the caller's walk over every group
+      ASSERT_TRUE(found.empty());
+      std::vector<GroupRow> all;
+      ASSERT_TRUE(groups.ListGroups(all, nullptr, "*", nullptr));
+      std::sort(all.begin(), all.end(), [](const GroupRow& a, const GroupRow& b) { return a.groupid < b.groupid; });
+      for (GroupRow& g : all)
+        if (CMailGroupDB::ListContains(entry, g.memberlist)) found.push_back(g);
+    }
+    std::string names;
+    for (const GroupRow& g : found) names += (names.empty() ? "" : " ") + g.name;
+    EXPECT_EQ(names, expected);
+  }
+  EXPECT_EQ(GetParam().type != kDbOdbc, [&] {
+    std::vector<GroupRow> found;
+    bool searched = false;
+    groups.ListGroupsWithMember(found, "carol", "*", searched);
+    return searched;
+  }());
 }
 
 INSTANTIATE_TEST_SUITE_P(All, MaildataStoresGroup, ::testing::ValuesIn(StoreBackends()), StoreBackendName);
