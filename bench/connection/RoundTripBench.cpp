@@ -1,9 +1,12 @@
 // SendRequest receiving a 50 MB reply over loopback TLS, against a plain OpenSSL client that
-// reads the same reply from the same stand-in server in the same run.
+// reads the same reply from the same stand-in server, run in pairs (bench/support/Paired.h).
+// Target: at least 0.7x the plain client's throughput, so a time ratio within 1.43x.
+// Argument: the number of pairs (default 7).
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
 #include "shared/codec/SharedSettings.h"
 #include "tests/support/standin/StandIn.h"
+#include "bench/support/Paired.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +18,7 @@
 
 #include <openssl/ssl.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -90,91 +94,80 @@ struct World {
     }
 };
 
-World& TheWorld() {
-    static World w;
-    return w;
+void Fail(const char* why) {
+  std::fprintf(stderr, "%s\n", why);
+  std::exit(1);
 }
-
-void BM_SendRequest50MB(benchmark::State& state) {
-    World& w = TheWorld();
-    for (auto _ : state) {
-        std::string r = SendRequest(MakeCommand(117, 13), nullptr, 300);
-        if (r.size() != w.reply.size()) {
-            state.SkipWithError("short reply");
-            break;
-        }
-        benchmark::DoNotOptimize(r.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(w.reply.size()));
-}
-BENCHMARK(BM_SendRequest50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-
-// The same without a spool file (no temporary folder): the reply is collected in memory.
-void BM_SendRequest50MBInMemory(benchmark::State& state) {
-    World& w = TheWorld();
-    setenv("TMPDIR", (w.dir + "/missing").c_str(), 1);
-    for (auto _ : state) {
-        std::string r = SendRequest(MakeCommand(117, 13), nullptr, 300);
-        if (r.size() != w.reply.size()) {
-            state.SkipWithError("short reply");
-            break;
-        }
-        benchmark::DoNotOptimize(r.data());
-    }
-    setenv("TMPDIR", w.dir.c_str(), 1);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(w.reply.size()));
-}
-BENCHMARK(BM_SendRequest50MBInMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 // A plain OpenSSL client on one TLS connection: sends the same request bytes and reads the
 // reply until the end marker, keeping it in memory or (keep false) only counting it. The
 // counting client is the stand-in's own pace, the floor for any client on this server.
-void PlainOpenSslClient(benchmark::State& state, bool keep) {
-    World& w = TheWorld();
-    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+struct PlainClient {
+  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+  int fd = -1;
+  SSL* ssl = nullptr;
+  std::unique_ptr<char[]> buf{new char[1 << 16]};
+
+  explicit PlainClient(unsigned port) {
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
-    a.sin_port = htons(w.server.Port());
+    a.sin_port = htons(static_cast<uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) std::abort();
-    SSL* ssl = SSL_new(ctx);
+    ssl = SSL_new(ctx);
     SSL_set_fd(ssl, fd);
     if (SSL_connect(ssl) <= 0) std::abort();
-    std::unique_ptr<char[]> buf(new char[1 << 16]);
-    for (auto _ : state) {
-        if (SSL_write(ssl, w.requestBytes.data(), static_cast<int>(w.requestBytes.size())) <= 0) std::abort();
-        std::string r;
-        size_t counted = 0;
-        for (;;) {
-            int n = SSL_read(ssl, buf.get(), 1 << 16);
-            if (n <= 0) break;
-            if (!keep) {
-                counted += static_cast<size_t>(n);
-                if (counted >= w.reply.size()) break;
-                continue;
-            }
-            r.append(buf.get(), static_cast<size_t>(n));
-            if (r.size() >= 13 && r.compare(r.size() - 13, 13, "</protocol>\r\n") == 0) break;
-        }
-        if ((keep ? r.size() : counted) != w.reply.size()) {
-            state.SkipWithError("short reply");
-            break;
-        }
-        benchmark::DoNotOptimize(r.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(w.reply.size()));
+  }
+  ~PlainClient() {
     SSL_free(ssl);
     ::close(fd);
     SSL_CTX_free(ctx);
-}
-
-void BM_PlainOpenSslClient50MB(benchmark::State& state) { PlainOpenSslClient(state, true); }
-BENCHMARK(BM_PlainOpenSslClient50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-
-void BM_ServerPace50MB(benchmark::State& state) { PlainOpenSslClient(state, false); }
-BENCHMARK(BM_ServerPace50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+  }
+  size_t Fetch(const std::string& request, size_t expected, bool keep) {
+    if (SSL_write(ssl, request.data(), static_cast<int>(request.size())) <= 0) std::abort();
+    std::string r;
+    size_t counted = 0;
+    for (;;) {
+      int n = SSL_read(ssl, buf.get(), 1 << 16);
+      if (n <= 0) break;
+      if (!keep) {
+        counted += static_cast<size_t>(n);
+        if (counted >= expected) break;
+        continue;
+      }
+      r.append(buf.get(), static_cast<size_t>(n));
+      if (r.size() >= 13 && r.compare(r.size() - 13, 13, "</protocol>\r\n") == 0) break;
+    }
+    benchmark::DoNotOptimize(r.data());
+    return keep ? r.size() : counted;
+  }
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const int pairs = bench::PairsArg(argc, argv, 7);
+  World w;
+  PlainClient plain(w.server.Port());
+  auto ours = [&] {
+    std::string r = SendRequest(MakeCommand(117, 13), nullptr, 300);
+    if (r.size() != w.reply.size()) Fail("short reply");
+  };
+  auto peer = [&] {
+    if (plain.Fetch(w.requestBytes, w.reply.size(), true) != w.reply.size()) Fail("short reply");
+  };
+  bench::RunPaired("SendRequest, 50 MB reply (spool file)", ours, peer, 1.43, pairs);
+  // The same without a spool file (no temporary folder): the reply is collected in memory.
+  setenv("TMPDIR", (w.dir + "/missing").c_str(), 1);
+  bench::RunPaired("SendRequest, 50 MB reply (in memory)", ours, peer, 1.43, pairs);
+  setenv("TMPDIR", w.dir.c_str(), 1);
+  // The stand-in's own pace, against the keeping client: how much of the peer is the server.
+  bench::RunPaired(
+      "server pace (counting client) / keeping client",
+      [&] {
+        if (plain.Fetch(w.requestBytes, w.reply.size(), false) != w.reply.size()) Fail("short reply");
+      },
+      peer, 1.0, pairs);
+  return 0;
+}

@@ -1,6 +1,8 @@
 // 10415 for a domain of 100,000 mailboxes answered by the demo handlers over TLS, from the
 // request to the reply's last byte, against the sqlite3 shell writing the same columns of
-// the same rows to a file. The ratio counter is demo time / shell time.
+// the same rows to a file, run in pairs (bench/support/Paired.h). Target 3x.
+// Argument: the number of pairs (default 7).
+#include "bench/support/Paired.h"
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
 #include "maildata/DataFiles.h"
@@ -133,28 +135,11 @@ double ShellOnce() {
   return std::chrono::duration<double>(t1 - t0).count();
 }
 
-void BM_Demo10415(benchmark::State& state) {
-  for (auto _ : state) state.SetIterationTime(DemoOnce());
-}
-BENCHMARK(BM_Demo10415)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
-void BM_Sqlite3Shell(benchmark::State& state) {
-  for (auto _ : state) state.SetIterationTime(ShellOnce());
-}
-BENCHMARK(BM_Sqlite3Shell)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
-// Both in turn, so that the ratio compares the same moments of the machine.
-void BM_Ratio(benchmark::State& state) {
-  double demo = 0, shell = 0;
-  for (auto _ : state) {
-    demo += DemoOnce();
-    shell += ShellOnce();
-  }
-  state.counters["ratio"] = shell > 0 ? demo / shell : 0;
-  state.counters["target"] = 3;
-}
-BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(10);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  TheWorld();
+  bench::RunPaired("10415 of 100,000 mailboxes over TLS", [] { DemoOnce(); }, [] { ShellOnce(); }, 3.0,
+                   bench::PairsArg(argc, argv, 7));
+  return 0;
+}

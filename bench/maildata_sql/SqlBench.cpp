@@ -1,5 +1,6 @@
 // The SQLite back end against the bare SQLite C interface doing the same work: bulk inserts
-// with bound values in one transaction, and reading a result into rows.
+// with bound values in one transaction, and reading a result into rows; run in pairs
+// (bench/support/Paired.h). Target 1.5x. Argument: the number of pairs (default 7).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/support/Paired.h"
 #include "maildata/DBSqlite.h"
 #include "maildata/Schema.h"
 
@@ -44,12 +46,8 @@ void PrepareFile(const std::string& path) {
   EnsureStoreSchemaNow(db, kTableMailGroup);
 }
 
-void BM_BackendInsert(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::string path = FreshPath();
-    PrepareFile(path);
-    state.ResumeTiming();
+void BackendInsert(const std::string& path) {
+  {
     CDBSqlite db;
     db.Open(path.c_str(), false);
     db.Begin();
@@ -58,15 +56,10 @@ void BM_BackendInsert(benchmark::State& state) {
                                  DbValue::Text("a description"), DbValue::Int(1700000000 + i)});
     db.Commit();
   }
-  state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void BM_RawInsert(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::string path = FreshPath();
-    PrepareFile(path);
-    state.ResumeTiming();
+void RawInsert(const std::string& path) {
+  {
     sqlite3* h;
     sqlite3_open(path.c_str(), &h);
     sqlite3_exec(h, "PRAGMA journal_mode=PERSIST; PRAGMA synchronous=FULL; BEGIN", nullptr, nullptr, nullptr);
@@ -85,7 +78,6 @@ void BM_RawInsert(benchmark::State& state) {
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(h);
   }
-  state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 std::string FilledFile() {
@@ -104,24 +96,17 @@ std::string FilledFile() {
   return path;
 }
 
-void BM_BackendQuery(benchmark::State& state) {
-  std::string path = FilledFile();
-  CDBSqlite db;
-  db.Open(path.c_str(), true);
-  for (auto _ : state) {
+void BackendQuery(CDBSqlite& db) {
+  {
     DbRowList rows;
     db.QueryParams("SELECT name, domain, description, synctime FROM mailgroup WHERE domain=?",
                    {DbValue::Text("example.com")}, rows);
     benchmark::DoNotOptimize(rows.data());
   }
-  state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void BM_RawQuery(benchmark::State& state) {
-  std::string path = FilledFile();
-  sqlite3* h;
-  sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READONLY, nullptr);
-  for (auto _ : state) {
+void RawQuery(sqlite3* h) {
+  {
     DbRowList rows;
     sqlite3_stmt* st;
     sqlite3_prepare_v2(h, "SELECT name, domain, description, synctime FROM mailgroup WHERE domain=?", -1, &st, nullptr);
@@ -135,15 +120,26 @@ void BM_RawQuery(benchmark::State& state) {
     sqlite3_finalize(st);
     benchmark::DoNotOptimize(rows.data());
   }
-  sqlite3_close(h);
-  state.SetItemsProcessed(state.iterations() * kRows);
 }
-
-BENCHMARK(BM_BackendInsert)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BackendQuery)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawQuery)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const int pairs = bench::PairsArg(argc, argv, 7);
+  std::string path;
+  bench::RunPaired(
+      "1,000 bound inserts in one transaction", [&] { BackendInsert(path); }, [&] { RawInsert(path); }, 1.5, pairs,
+      [&](bool) {
+        path = FreshPath();
+        PrepareFile(path);
+      });
+  const std::string filled = FilledFile();
+  CDBSqlite db;
+  db.Open(filled.c_str(), true);
+  sqlite3* h;
+  sqlite3_open_v2(filled.c_str(), &h, SQLITE_OPEN_READONLY, nullptr);
+  bench::RunPaired("reading 1,000 rows", bench::Repeat(200, [&] { BackendQuery(db); }),
+                   bench::Repeat(200, [&] { RawQuery(h); }), 1.5, pairs);
+  sqlite3_close(h);
+  return 0;
+}

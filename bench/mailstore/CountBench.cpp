@@ -1,6 +1,6 @@
 // Counting the messages of an inbox of 200,000 files against GNU find counting the same
-// folder (`find inbox -maxdepth 1 -type f | wc -l`), in the same run.
-#include <benchmark/benchmark.h>
+// folder (`find inbox -maxdepth 1 -type f | wc -l`), run in pairs (bench/support/Paired.h).
+// Target 1.5x. Argument: the number of pairs (default 7).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/support/Paired.h"
 #include "commaildb/mailstore/MailStore.h"
 
 namespace {
@@ -36,37 +37,24 @@ struct Inbox {
   }
 };
 
-Inbox& TheInbox() {
-  static Inbox inbox;
-  return inbox;
-}
-
-void BM_CountFolderMessages(benchmark::State& state) {
-  Inbox& box = TheInbox();
-  uint32_t fresh = 0, total = 0;
-  for (auto _ : state) {
-    CountFolderMessages(box.inbox, fresh, total);
-    benchmark::DoNotOptimize(fresh);
-  }
-  if (total != kFiles) state.SkipWithError("wrong total");
-  state.counters["files"] = total;
-  state.counters["new"] = fresh;
-}
-BENCHMARK(BM_CountFolderMessages)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_FindWc(benchmark::State& state) {
-  Inbox& box = TheInbox();
-  const std::string command = "find '" + box.inbox + "' -maxdepth 1 -type f | wc -l";
-  long counted = 0;
-  for (auto _ : state) {
-    FILE* p = popen(command.c_str(), "r");
-    if (!p || fscanf(p, "%ld", &counted) != 1) state.SkipWithError("find failed");
-    if (p) pclose(p);
-  }
-  if (counted != kFiles) state.SkipWithError("find counted otherwise");
-}
-BENCHMARK(BM_FindWc)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  Inbox box;
+  const std::string command = "find '" + box.inbox + "' -maxdepth 1 -type f | wc -l";
+  uint32_t fresh = 0, total = 0;
+  long counted = 0;
+  bench::RunPaired(
+      "CountFolderMessages of 200,000 files", [&] { CountFolderMessages(box.inbox, fresh, total); },
+      [&] {
+        FILE* p = popen(command.c_str(), "r");
+        if (!p || fscanf(p, "%ld", &counted) != 1) counted = -1;
+        if (p) pclose(p);
+      },
+      1.5, bench::PairsArg(argc, argv, 7));
+  if (total != kFiles || counted != kFiles) {
+    std::fprintf(stderr, "wrong count: %u and %ld\n", total, counted);
+    return 1;
+  }
+  return 0;
+}

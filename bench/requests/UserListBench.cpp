@@ -1,18 +1,20 @@
 // GetUserList of a 100,000-mailbox reply from the stand-in server over TLS on
 // loopback, the same reply's bytes read by the reply reader alone, and the
 // same bytes parsed by pugixml into the same records with the same field
-// conversions. The ratios of interest are GetUserList / Pugixml and
-// ReadUserListReply / Pugixml.
+// conversions, run in pairs (bench/support/Paired.h): GetUserList / pugixml (target 1.5x)
+// and ReadUserListReply / pugixml (target 1.5x). Argument: the number of pairs (default 7).
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
 #include "admin/connection/MailboxRequests.h"
 #include "shared/codec/SharedSettings.h"
 #include "shared/net/BlockSocket.h"
 #include "tests/support/standin/StandIn.h"
+#include "bench/support/Paired.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -177,61 +179,43 @@ int PugixmlUserList(const std::string& reply, std::vector<UserRecord>& users) {
   return 0;
 }
 
-void Check(benchmark::State& state, int outcome, const std::vector<UserRecord>& users) {
+void Check(int outcome, const std::vector<UserRecord>& users) {
   if (outcome != 0 || users.size() != std::size_t(kMailboxes) ||
       users.back().name != L"user" + std::to_wstring(kMailboxes - 1) ||
-      users.back().company != L"Example & Co")
-    state.SkipWithError("the records do not match the reply");
-}
-
-void BM_GetUserList(benchmark::State& state) {
-  Env& env = GetEnv();
-  if (!env.ok) return state.SkipWithError("the stand-in did not start");
-  for (auto _ : state) {
-    std::string result;
-    std::vector<UserRecord> users;
-    Check(state, GetUserList(result, users, L"example.com"), users);
+      users.back().company != L"Example & Co") {
+    std::fprintf(stderr, "the records do not match the reply\n");
+    std::exit(1);
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(env.reply.size()));
 }
-
-// The receiving part of GetUserList alone: the same request, the reply spooled and handed back.
-void BM_SendRequestUserList(benchmark::State& state) {
-  Env& env = GetEnv();
-  if (!env.ok) return state.SkipWithError("the stand-in did not start");
-  const std::wstring request = MakeCommand(104, 15, ElementLine(L"domain", L"example.com"));
-  for (auto _ : state) {
-    std::string reply = SendRequest(request, nullptr, 300);
-    if (reply.size() != env.reply.size()) state.SkipWithError("short reply");
-    benchmark::DoNotOptimize(reply.data());
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(env.reply.size()));
-}
-
-void BM_ReadUserListReply(benchmark::State& state) {
-  Env& env = GetEnv();
-  for (auto _ : state) {
-    std::string result;
-    std::vector<UserRecord> users;
-    Check(state, ReadUserListReply(env.reply, result, users), users);
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(env.reply.size()));
-}
-
-void BM_Pugixml(benchmark::State& state) {
-  Env& env = GetEnv();
-  for (auto _ : state) {
-    std::vector<UserRecord> users;
-    Check(state, PugixmlUserList(env.reply, users), users);
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(env.reply.size()));
-}
-
-BENCHMARK(BM_GetUserList)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_SendRequestUserList)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_ReadUserListReply)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_Pugixml)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const int pairs = bench::PairsArg(argc, argv, 7);
+  Env& env = GetEnv();
+  if (!env.ok) {
+    std::fprintf(stderr, "the stand-in did not start\n");
+    return 1;
+  }
+  auto pugixml = [&] {
+    std::vector<UserRecord> users;
+    Check(PugixmlUserList(env.reply, users), users);
+  };
+  bench::RunPaired(
+      "GetUserList of 100,000 mailboxes / pugixml",
+      [&] {
+        std::string result;
+        std::vector<UserRecord> users;
+        Check(GetUserList(result, users, L"example.com"), users);
+      },
+      pugixml, 1.5, pairs);
+  bench::RunPaired(
+      "ReadUserListReply / pugixml",
+      [&] {
+        std::string result;
+        std::vector<UserRecord> users;
+        Check(ReadUserListReply(env.reply, result, users), users);
+      },
+      pugixml, 1.5, pairs);
+  return 0;
+}

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -70,6 +71,18 @@ inline PairedResult RunPaired(const std::string& name, const std::function<void(
               pairs, target, r.meetsTarget ? "met" : "MISSED");
   std::fflush(stdout);
   return r;
+}
+
+// A side that runs fn n times in a row, for work too short to time once.
+inline std::function<void()> Repeat(int n, std::function<void()> fn) {
+  return [n, fn = std::move(fn)] {
+    for (int i = 0; i < n; ++i) fn();
+  };
+}
+
+// The number of pairs asked for on the command line (the first argument), else `fallback`.
+inline int PairsArg(int argc, char** argv, int fallback = 5) {
+  return argc > 1 ? std::max(std::atoi(argv[1]), 5) : fallback;
 }
 
 }  // namespace bench

@@ -1,17 +1,19 @@
 // IsWeakPassword reads data/weakpassword.txt afresh for every check. Compared here with
-// `grep -Fxq` of the same password in the same file (a process start and a scan), in the
-// same run: a password that is not listed (the whole file is read) and one on the last line.
-#include <benchmark/benchmark.h>
+// `grep -Fxq` of the same password in the same file (a process start and a scan), run in
+// pairs (bench/support/Paired.h): a password that is not listed (the whole file is read) and
+// one on the last line. Target 2x. Argument: the number of pairs (default 7).
 
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench/support/Paired.h"
 #include "shared/util/PasswordStrength.h"
 
 extern char** environ;
@@ -46,35 +48,23 @@ bool Grep(const std::string& password) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void BM_IsWeakPassword_NotListed(benchmark::State& state) {
-  const std::string& folder = Folder();
-  for (auto _ : state) benchmark::DoNotOptimize(IsWeakPassword("Unlisted123", folder));
-}
-void BM_GrepFxq_NotListed(benchmark::State& state) {
-  Folder();
-  for (auto _ : state) benchmark::DoNotOptimize(Grep("Unlisted123"));
-}
-void BM_IsWeakPassword_LastLine(benchmark::State& state) {
-  const std::string& folder = Folder();
-  for (auto _ : state) benchmark::DoNotOptimize(IsWeakPassword("LastWord99", folder));
-}
-void BM_GrepFxq_LastLine(benchmark::State& state) {
-  Folder();
-  for (auto _ : state) benchmark::DoNotOptimize(Grep("LastWord99"));
-}
-
-BENCHMARK(BM_IsWeakPassword_NotListed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GrepFxq_NotListed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IsWeakPassword_LastLine)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GrepFxq_LastLine)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const std::string& folder = Folder();
+  const int pairs = bench::PairsArg(argc, argv, 7);
+  bool weak = true, listed = false;
+  for (const char* word : {"Unlisted123", "LastWord99"}) {
+    const std::string w = word;
+    bench::RunPaired(std::string("IsWeakPassword, ") + (w == "Unlisted123" ? "not listed" : "last line"),
+                     bench::Repeat(10, [&] { weak = IsWeakPassword(w, folder); }),
+                     bench::Repeat(10, [&] { listed = Grep(w); }), 2.0, pairs);
+    if (weak != listed) {
+      std::fprintf(stderr, "IsWeakPassword and grep disagree on %s\n", word);
+      return 1;
+    }
+  }
   std::error_code ec;
-  fs::remove_all(Folder(), ec);
+  fs::remove_all(folder, ec);
   return 0;
 }

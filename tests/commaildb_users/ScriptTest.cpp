@@ -1,5 +1,6 @@
 // Mailboxes from shell scripts through the script host and libCorviel.so.
 #include <filesystem>
+#include <thread>
 
 #include "shared/util/Base64.h"
 #include "tests/commaildb/CorvielFixture.h"
@@ -34,6 +35,30 @@ TEST_F(CommaildbUsersScript, AddListAndDeleteMailboxes) {
   for (const auto& e : fs::directory_iterator(prog_ + "netstore/#primary"))
     netAside |= e.path().filename().string().rfind("#del-", 0) == 0;
   EXPECT_TRUE(netAside);
+}
+
+TEST_F(CommaildbUsersScript, TwoProcessesAddingMailboxesLoseNone) {
+  // Each process keeps its connections open across its calls while the other writes.
+  ASSERT_EQ(Script("InitControl " + prog_ + "\nAddDomain primary.org\nAddDomain example.org\n").status, 0);
+  auto calls = [&](const std::string& stem) {
+    std::string s = "InitControl " + prog_ + "\n";
+    for (int i = 0; i < 150; ++i) s += "AddUser " + stem + std::to_string(i) + " example.org pw" + std::to_string(i) + "\n";
+    return s;
+  };
+  testproc::Result a, b;
+  std::thread ta([&] { a = Script(calls("a")); });
+  std::thread tb([&] { b = Script(calls("b")); });
+  ta.join();
+  tb.join();
+  ASSERT_EQ(a.status, 0) << a.err;
+  ASSERT_EQ(b.status, 0) << b.err;
+  std::string zeros;
+  for (int i = 0; i < 150; ++i) zeros += "0\n";
+  EXPECT_EQ(a.out, zeros);
+  EXPECT_EQ(b.out, zeros);
+  EXPECT_EQ(SqlValue("mailuser.db", "SELECT COUNT(*) FROM mailuser WHERE domain='example.org'"), "300");
+  EXPECT_EQ(SqlValue("mailuser.db", "SELECT COUNT(DISTINCT userid) FROM pwdhistory"), "300");
+  EXPECT_EQ(SqlValue("domain.db", "SELECT usedmailboxtotal FROM domain WHERE domain='example.org'"), "300");
 }
 
 TEST_F(CommaildbUsersScript, RadiusMailboxAcceptedAndRefused) {
