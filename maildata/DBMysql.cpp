@@ -94,8 +94,14 @@ bool CDBMysql::Open(const char*, bool) {
   return true;
 }
 
+void CDBMysql::ClearStatementCache() {
+  for (auto& [text, st] : cache_) mysql_stmt_close(st);
+  cache_.clear();
+}
+
 void CDBMysql::Close() {
   if (!handle) return;
+  ClearStatementCache();
   mysql_close(handle);
   handle = nullptr;
   insertId_ = 0;
@@ -168,17 +174,47 @@ bool CDBMysql::QueryToXml(const char* sql, std::string& out) {
 // One prepared statement with bound values; sink null = no result expected.
 bool CDBMysql::RunPrepared(const std::string& sql, const DbParams& params, dbsql::ResultSink* sink) {
   if (!dbsql::CheckParamStatement(sql, params, lastError)) return false;
-  MYSQL_STMT* st = mysql_stmt_init(handle);
+  // Statements without rows (the writes) are kept prepared on this connection; a reconnect
+  // (a new thread id) forgets them, and one that fails is dropped.
+  MYSQL_STMT* st = nullptr;
+  bool cached = false;
+  if (!sink) {
+    if (cacheThread_ != mysql_thread_id(handle)) {
+      ClearStatementCache();
+      cacheThread_ = mysql_thread_id(handle);
+    }
+    auto it = cache_.find(sql);
+    if (it != cache_.end()) {
+      st = it->second;
+      cached = true;
+    }
+  }
+  if (!st) st = mysql_stmt_init(handle);
   if (!st) {
     SetError();
     return false;
   }
-  std::unique_ptr<MYSQL_STMT, my_bool (*)(MYSQL_STMT*)> guard(st, mysql_stmt_close);
+  bool keep = false;
+  struct Release {
+    CDBMysql& self;
+    MYSQL_STMT* st;
+    const std::string& sql;
+    bool& cached;
+    bool& keep;
+    ~Release() {
+      if (keep) {
+        if (!cached) self.cache_.emplace(sql, st);
+        return;
+      }
+      if (cached) self.cache_.erase(sql);
+      mysql_stmt_close(st);
+    }
+  } release{*this, st, sql, cached, keep};
   auto fail = [&]() {
     lastError = ErrorText(mysql_stmt_errno(st), mysql_stmt_error(st));
     return false;
   };
-  if (mysql_stmt_prepare(st, sql.data(), sql.size()) != 0) return fail();
+  if (!cached && mysql_stmt_prepare(st, sql.data(), sql.size()) != 0) return fail();
   if (mysql_stmt_param_count(st) != params.size()) {
     lastError = "0:placeholder count does not match the values given";
     return false;
@@ -219,7 +255,10 @@ bool CDBMysql::RunPrepared(const std::string& sql, const DbParams& params, dbsql
   my_ulonglong affected = mysql_stmt_affected_rows(st);
   changedRows = affected == static_cast<my_ulonglong>(-1) ? -1 : static_cast<int64_t>(affected);
   if (my_ulonglong id = mysql_stmt_insert_id(st)) insertId_ = static_cast<int64_t>(id);
-  if (!sink) return true;
+  if (!sink) {
+    keep = cached || cache_.size() < kMaxCached;
+    return true;
+  }
 
   MYSQL_RES* meta = mysql_stmt_result_metadata(st);
   if (!meta) {

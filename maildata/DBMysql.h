@@ -2,10 +2,12 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include "maildata/DBSql.h"
 
 struct st_mysql;
+struct st_mysql_stmt;
 namespace dbsql { class ResultSink; }
 
 class CDBMysql : public CDBSql {
@@ -57,6 +59,11 @@ class CDBMysql : public CDBSql {
   bool RunText(const char* sql, dbsql::ResultSink& sink, bool xml);
   bool RunPrepared(const std::string& sql, const DbParams& params, dbsql::ResultSink* sink);
   void SetError();
+  void ClearStatementCache();
   st_mysql* handle = nullptr;
+  // Prepared statements without rows, by text, for the connection of thread id cacheThread_.
+  static constexpr size_t kMaxCached = 32;
+  std::unordered_map<std::string, st_mysql_stmt*> cache_;
+  unsigned long cacheThread_ = 0;
   int64_t insertId_ = 0;  // of the last INSERT on this connection (a ROLLBACK does not clear it)
 };

@@ -94,6 +94,7 @@ void CDBPgsql::Close() {
   if (!handle) return;
   PQfinish(handle);
   handle = nullptr;
+  prepared_.clear();
 }
 
 // An empty query: one round trip that a closed or killed server session fails.
@@ -120,6 +121,39 @@ bool CDBPgsql::Execute(const char* sql) {
   const char* n = PQcmdTuples(r.get());
   changedRows = n && *n ? atoll(n) : 0;
   return true;
+}
+
+// Statements with bound values are prepared once per connection and run again by name (the
+// stores send the same few texts again and again). A statement the server will not prepare,
+// or whose plan no longer fits (a column added to a table read with "*"), runs unprepared.
+PGresult* CDBPgsql::RunPrepared(const char* sql, const std::vector<Oid>& types, const std::vector<const char*>& values,
+                                const std::vector<int>& lengths, const std::vector<int>& formats) {
+  const int n = static_cast<int>(values.size());
+  std::string key = sql;
+  key += '\0';
+  for (Oid t : types) key += t ? 'b' : '-';
+  auto unprepared = [&] {
+    std::string numbered = dbsql::NumberPlaceholders(sql);
+    return PQexecParams(handle, numbered.c_str(), n, types.data(), values.data(), lengths.data(), formats.data(), 0);
+  };
+  auto it = prepared_.find(key);
+  if (it == prepared_.end()) {
+    if (prepared_.size() >= kMaxPrepared) return unprepared();
+    std::string name = "velmora_" + std::to_string(++preparedCount_);
+    std::string numbered = dbsql::NumberPlaceholders(sql);
+    ResultPtr p(PQprepare(handle, name.c_str(), numbered.c_str(), n, types.data()), PQclear);
+    if (!p || PQresultStatus(p.get()) != PGRES_COMMAND_OK) return unprepared();
+    it = prepared_.emplace(key, name).first;
+  }
+  PGresult* r = PQexecPrepared(handle, it->second.c_str(), n, values.data(), lengths.data(), formats.data(), 0);
+  const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+  if (state && std::string(state) == "0A000") {  // cached plan must not change result type
+    PQclear(r);
+    ResultPtr d(PQexec(handle, ("DEALLOCATE " + it->second).c_str()), PQclear);
+    prepared_.erase(it);
+    return unprepared();
+  }
+  return r;
 }
 
 // Runs a statement (with bound values when params is given). sink null = no rows expected.
@@ -152,9 +186,7 @@ bool CDBPgsql::Run(const char* sql, const DbParams* params, dbsql::ResultSink* s
           break;
       }
     }
-    std::string numbered = dbsql::NumberPlaceholders(sql);
-    raw = PQexecParams(handle, numbered.c_str(), static_cast<int>(n), types.data(), values.data(),
-                       lengths.data(), formats.data(), 0);
+    raw = RunPrepared(sql, types, values, lengths, formats);
   } else {
     raw = PQexec(handle, sql);
   }

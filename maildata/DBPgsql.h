@@ -2,10 +2,13 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "maildata/DBSql.h"
 
 struct pg_conn;
+struct pg_result;
 namespace dbsql { class ResultSink; }
 
 class CDBPgsql : public CDBSql {
@@ -59,6 +62,12 @@ class CDBPgsql : public CDBSql {
 
  private:
   bool Run(const char* sql, const DbParams* params, dbsql::ResultSink* sink, bool xml);
+  pg_result* RunPrepared(const char* sql, const std::vector<unsigned int>& types, const std::vector<const char*>& values,
+                         const std::vector<int>& lengths, const std::vector<int>& formats);
   void SetError();
   pg_conn* handle = nullptr;
+  // Prepared statements of this connection: statement text and parameter kinds -> name.
+  static constexpr size_t kMaxPrepared = 64;
+  std::unordered_map<std::string, std::string> prepared_;
+  uint64_t preparedCount_ = 0;
 };

@@ -219,6 +219,38 @@ TEST_P(KeptServerBackEnds, ConnectionDroppedByTheServerIsReopenedOnTheNextCall) 
   EXPECT_TRUE(HasDomain("after.org"));
 }
 
+TEST_P(KeptServerBackEnds, StatementsKeptPreparedFollowAChangedTable) {
+  const DropCase& c = GetParam();
+  EnsureDatabase(c.maria);
+  const std::string prefix = std::string("alter") + std::to_string(getpid()) + "_";
+  SetProgramDirectory(Folder());
+  if (c.maria)
+    SelectDbBackendByName("mysql", 0, {}, MariaParams(kDatabase, prefix), {}, "", "");
+  else
+    SelectDbBackendByName("pgsql", 0, {}, {}, PgParams(kDatabase, prefix), "", "");
+  ASSERT_EQ(AddDomain("one.org"), 0);
+  DomainRow row;
+  {
+    CDomainDB domains;
+    ASSERT_TRUE(domains.GetDomain("one.org", row));
+  }
+  // Another program adds a column to the table the kept statements read with "*".
+  {
+    std::unique_ptr<CDBSql> raw(CreateDbBackend(-1));
+    ASSERT_TRUE(raw->Open("", false));
+    std::string table;
+    raw->TableName(table, kTableDomain, true);
+    ASSERT_TRUE(raw->Execute("ALTER TABLE " + table + " ADD COLUMN extra INTEGER")) << raw->LastError();
+  }
+  for (int i = 0; i < 2; ++i) {
+    CDomainDB domains;
+    EXPECT_TRUE(domains.GetDomain("one.org", row)) << domains.LastError();
+    EXPECT_EQ(row.domain, "one.org");
+  }
+  ASSERT_EQ(AddDomain("two.org"), 0);
+  EXPECT_TRUE(HasDomain("two.org"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, KeptServerBackEnds,
                          ::testing::Values(DropCase{"mariadb", true, "SELECT CONNECTION_ID() AS id"},
                                            DropCase{"pgsql", false, "SELECT pg_backend_pid() AS id"}),
