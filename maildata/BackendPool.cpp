@@ -138,7 +138,6 @@ std::unique_ptr<PooledBackend> BorrowBackend(int mainTableId) {
   CloseAll(stale);  // outside the lock: a server may be slow to say goodbye
 
   if (found && found->db && found->db->CheckAlive()) {
-    found->reused = true;
     if (found->ensured.insert(mainTableId).second) EnsureStoreSchema(*found->db, mainTableId);
     return found;
   }
@@ -164,7 +163,6 @@ void ReturnBackend(std::unique_ptr<PooledBackend> b) {
       for (auto& e : pool.idle)
         if (e->path == b->path) ++same;
       if (same < kMaxIdlePerDatabase) {
-        b->reused = false;
         pool.idle.push_front(std::move(b));
         if (pool.idle.size() > kMaxIdle) {
           evicted = std::move(pool.idle.back());
@@ -185,10 +183,4 @@ void DropPooledBackends() {
     all.splice(all.end(), pool.idle);
   }
   CloseAll(all);
-}
-
-size_t PooledBackendCount() {
-  Pool& pool = ThePool();
-  std::lock_guard<std::mutex> g(pool.lock);
-  return pool.idle.size();
 }

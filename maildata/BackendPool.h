@@ -25,7 +25,6 @@ struct PooledBackend {
   std::string configKey;       // SelectedDbConfig's key when it was made
   std::string path;            // what it was opened with (SQLite: the file)
   std::set<int> ensured;       // main table ids whose tables were checked on this connection
-  bool reused = false;         // came from the pool, open and alive
 };
 
 // A back end for the store of mainTableId, open when it could be opened, with that store's
@@ -37,8 +36,6 @@ bool OpenBorrowedBackend(PooledBackend& b, int mainTableId);
 void ReturnBackend(std::unique_ptr<PooledBackend> b);
 // Closes every kept back end (the next borrow opens new ones).
 void DropPooledBackends();
-// Number of back ends kept now (for tests).
-size_t PooledBackendCount();
 
 // Reads the database options of data/system.cfg, selects the back end from them and
 // remembers the file's stamp. Always true (a missing or unreadable file selects SQLite).

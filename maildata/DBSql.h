@@ -1,7 +1,7 @@
 // SQL back ends of the mail data library: the abstract back end, its four engines
 // (SQLite, MariaDB/MySQL, PostgreSQL, ODBC), the process-wide selection and the factory.
 //
-// Usage by a store, for the one call it serves:
+// Usage, for one piece of work (the stores borrow kept back ends instead, BackendPool.h):
 //   std::unique_ptr<CDBSql> db(CreateDbBackend(-1));
 //   std::string name; db->DatabaseName(name, dataDir, kTableMailUser); db->Open(name.c_str(), false);
 //   EnsureStoreSchema(*db, kTableMailUser);                 // Schema.h, once per store open

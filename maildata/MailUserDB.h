@@ -2,8 +2,9 @@
 // access object of the mailbox database (mailuser, useralias, department, appdevice,
 // authcode, mailagent and pwdhistory; all in mailuser.db under SQLite).
 //
-// A caller makes a CMailUserDB on the stack for one operation: the constructor makes the
-// configured back end, opens it and makes sure the tables exist; the destructor closes it.
+// A caller makes a CMailUserDB on the stack for one operation: the constructor borrows the
+// configured back end, open and with its tables checked (BackendPool.h); the destructor
+// gives it back for the next store.
 //
 //   CMailUserDB users;
 //   UserRow row;
