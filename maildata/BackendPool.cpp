@@ -111,6 +111,7 @@ std::unique_ptr<PooledBackend> BorrowBackend(int mainTableId) {
   std::string key;
   SelectedDbConfig(type, key);
   const std::string path = DatabasePath(type, mainTableId);
+  const bool wrapped = DbBackendWrapped();
 
   std::unique_ptr<PooledBackend> found;
   std::list<std::unique_ptr<PooledBackend>> stale;
@@ -127,7 +128,7 @@ std::unique_ptr<PooledBackend> BorrowBackend(int mainTableId) {
       stale.splice(stale.end(), pool.idle);
       pool.configKey = key;
     }
-    for (auto it = pool.idle.begin(); it != pool.idle.end(); ++it) {
+    for (auto it = pool.idle.begin(); it != pool.idle.end() && !wrapped; ++it) {
       if ((*it)->path == path) {
         found = std::move(*it);
         pool.idle.erase(it);
@@ -147,13 +148,17 @@ std::unique_ptr<PooledBackend> BorrowBackend(int mainTableId) {
   b->db.reset(CreateDbBackend(type));
   b->configKey = key;
   b->path = path;
+  b->keep = !wrapped;
   OpenBorrowedBackend(*b, mainTableId);
   return b;
 }
 
 void ReturnBackend(std::unique_ptr<PooledBackend> b) {
   if (!b || !b->db) return;
-  if (!b->db->IsOpen()) return;
+  if (!b->db->IsOpen() || !b->keep) {
+    b->db->Close();
+    return;
+  }
   Pool& pool = ThePool();
   std::unique_ptr<PooledBackend> evicted;
   {

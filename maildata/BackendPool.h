@@ -11,6 +11,8 @@
 // holds (the SQLite file is still the one opened, the server still answers); otherwise it is
 // closed and a new one opened. Where the process selected its back end from data/system.cfg
 // (SelectDbBackendFromSystemCfg), a new stamp of that file makes the next borrow select again.
+// While a test wraps the factory's back ends (SetDbBackendWrapper), every borrow gets a new
+// one and nothing is kept.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,7 @@ struct PooledBackend {
   std::string configKey;       // SelectedDbConfig's key when it was made
   std::string path;            // what it was opened with (SQLite: the file)
   std::set<int> ensured;       // main table ids whose tables were checked on this connection
+  bool keep = true;            // false: closed when given back (made under a test's wrapper)
 };
 
 // A back end for the store of mainTableId, open when it could be opened, with that store's

@@ -486,6 +486,11 @@ DbBackendWrapper SetDbBackendWrapper(DbBackendWrapper wrapper) {
   return wrapper;
 }
 
+bool DbBackendWrapped() {
+  std::lock_guard<std::mutex> g(gWrapperLock);
+  return static_cast<bool>(gWrapper);
+}
+
 CDBSql* CreateDbBackend(int type) {
   if (type == -1) type = gSelectedType.load();
   CDBSql* db = nullptr;

@@ -174,6 +174,8 @@ CDBSql* CreateDbBackend(int type);
 // Returns the previous wrapper; an empty one ends the wrapping.
 using DbBackendWrapper = std::function<CDBSql*(CDBSql*)>;
 DbBackendWrapper SetDbBackendWrapper(DbBackendWrapper wrapper);
+// Whether a wrapper is set (back ends made now are not kept between store calls).
+bool DbBackendWrapped();
 
 // Process-wide selection and settings.
 bool SelectDbBackendByName(const std::string& dbtype, int wal, const DbServerParams& mysqlin,
