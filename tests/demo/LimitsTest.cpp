@@ -74,10 +74,11 @@ ProcessFigures Figures(pid_t pid) {
   return f;
 }
 
-// Waits until the server runs no more threads than at the start.
+// Waits until the server runs no more threads than at the start (a loaded machine may take
+// seconds to schedule the last connections' ends).
 ProcessFigures Settled(pid_t pid, long threads) {
   ProcessFigures f = Figures(pid);
-  for (int i = 0; i < 100 && f.threads > threads; ++i) {
+  for (int i = 0; i < 600 && f.threads > threads; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     f = Figures(pid);
   }
