@@ -3,6 +3,7 @@
 #include <ldap.h>
 
 #include "shared/net/LeanBlockSocket.h"
+#include "wizard/ProbeGreeting.h"
 
 namespace {
 
@@ -15,10 +16,6 @@ bool SameNameNoCase(const std::string& a, const char* b) {
     if (x != y) return false;
   }
   return i == a.size() && !b[i];
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-  return !part.empty() && text.find(part) != std::string::npos;
 }
 
 // Connects and, for the greeting services, reads the greeting and says goodbye.
@@ -39,7 +36,7 @@ bool Connect(const std::string& host, int port, bool tls, bool ipv4Only, bool gr
     if (greets) {
       char buffer[1024];
       int32_t n = socket.Receive(buffer, sizeof buffer);
-      greetingRead.assign(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+      greetingRead = GreetingFromReceive(buffer, n);
       socket.Send("QUIT\r\n", 6);
     }
     socket.Close();
@@ -60,7 +57,7 @@ bool ProbeService(const std::string& name, const std::string& host, int port, bo
   const bool greets = SameNameNoCase(name, "smtp") || SameNameNoCase(name, "pop3");
   std::string read;
   bool ok = Connect(host, port, tls, false, greets, timeoutSeconds, read);
-  if (ok && greets) ok = Contains(read, systemName) || Contains(read, greeting);
+  if (ok && greets) ok = GreetingNamesService(read, systemName, greeting);
   if (tls) CleanupSocketLibrary();
   return ok;
 }
@@ -69,7 +66,7 @@ bool ProbeIisSmtp(const std::string& host, int port, const std::string& marker,
                   int timeoutSeconds) {
   std::string read;
   if (!Connect(host, port, false, true, true, timeoutSeconds, read)) return false;
-  return Contains(read, marker);
+  return GreetingContains(read, marker);
 }
 
 bool GetWizardLdapInfo(CSystemCfg& cfg, LdapInfo& info) {

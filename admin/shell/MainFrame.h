@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "admin/shell/DocSelector.h"
+#include "admin/shell/VersionReply.h"
 #include "platform/ui/Frame.h"
 
 class CChildFrame;
@@ -27,13 +28,6 @@ void SetHttpGetHook(HttpGetHook hook);
 
 // What the version check is made of.
 std::wstring BuildClientDescription(const std::wstring& version, const std::vector<std::wstring>& servers);
-// Compares dotted versions by their numeric components (missing components count as 0).
-int CompareVersions(const std::string& a, const std::string& b);
-struct VersionReply {
-  bool hasLatest = false;
-  std::string latest, shown, description;
-};
-VersionReply ParseVersionReply(const std::string& body, const std::wstring& language);
 
 // Opens a link from the server only when its scheme is http, https or mailto.
 bool OpenServerLink(const std::wstring& url);
