@@ -172,6 +172,54 @@ TEST_F(DemoTest, MailboxNamesWithControlCharactersOrTooLongAreRefused) {
   EXPECT_EQ(CMailUserDB().CountUsers(nullptr, nullptr, {}), before);
 }
 
+// A NUL in any text value would go back raw in every reply that carries the row, and no
+// reader takes such a reply: the domain's whole mailbox list would be lost from view. Such a
+// request (sent by a client that writes the byte raw) is refused and nothing is stored.
+TEST_F(DemoTest, TextValuesHoldingANulAreRefused) {
+  const int connection = 1000;
+  auto request = [&](const std::string& code, const std::string& session,
+                     std::vector<std::pair<std::string, std::string>> elements) {
+    StandInRequest r;
+    r.connection = connection;
+    r.code = code;
+    r.codeEnciphered = r.wellFormed = true;
+    r.hasSession = r.sessionEnciphered = !session.empty();
+    r.session = session;
+    r.elements = std::move(elements);
+    return handlers.Handle(r).text;
+  };
+  std::string session;
+  ASSERT_TRUE(FindReplyElement(request("100", "", {{"username", kAdminName}, {"password", kAdminPassword}}),
+                               "session", session));
+  const std::string nul("Ann\0evil", 8);
+  const uint32_t before = CMailUserDB().CountUsers(nullptr, nullptr, {});
+  struct Case {
+    const char* code;
+    std::vector<std::pair<std::string, std::string>> elements;
+  } cases[] = {
+      {"10410", {{"name", "nulann"}, {"password", "Ann-Pass-1"}, {"fullname", nul}}},
+      {"10410", {{"name", "nulbob"}, {"password", "Bob-Pass-1"}, {"pwdanswer", nul}}},
+      {"10310", {{"domain", "nul.example"}, {"description", nul}}},
+      {"10510", {{"name", "nulgroup"}, {"description", nul}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Result(request(c.code, session, c.elements)), "failure") << c.code;
+  EXPECT_EQ(CMailUserDB().CountUsers(nullptr, nullptr, {}), before);
+  EXPECT_FALSE(CDomainDB().DomainExists("nul.example"));
+
+  // A change of a stored mailbox is refused the same way and leaves the row as it was.
+  ASSERT_EQ(Result(request("10410", session, {{"name", "nulann"}, {"password", "Ann-Pass-1"}, {"fullname", "Ann"}})),
+            "success");
+  EXPECT_EQ(Result(request("10412", session, {{"name", "nulann"}, {"fullname", nul}})), "failure");
+  UserRow row;
+  ASSERT_TRUE(CMailUserDB().GetUser("nulann", "", row));
+  EXPECT_EQ(row.fullname, "Ann");
+
+  std::string listed;
+  std::vector<UserRecord> users;
+  EXPECT_EQ(ReadUserListReply(request("10415", session, {{"domain", "*"}}), listed, users), 0);
+  EXPECT_FALSE(users.empty());
+}
+
 TEST_F(DemoTest, MailboxAddsAreHeldToTheDomainLimits) {
   std::string result;
   DomainRecord small;

@@ -154,6 +154,10 @@ StandInReply DemoHandlers::Handle(const StandInRequest& r) {
       return StandInReply(DemoSuccess());
     }
   }
+  // A NUL would go back raw in every reply that carries the row, and no reader takes such a
+  // reply: refuse it before anything is stored.
+  for (const auto& element : r.elements)
+    if (element.second.find('\0') != std::string::npos) return StandInReply(DemoRefusal());
   std::lock_guard<std::mutex> g(m_storeLock);
   if (code == "12213") {
     CDomainDB domains;
