@@ -2,7 +2,7 @@
 // over a server folder holding a first domain, mailbox and administrator. An administrator is
 // logged in on the connection; a "session" element whose value is "live" carries that login's
 // session, any other value is taken as sent. Every reply must be a complete reply document
-// with a result.
+// with a result (a NUL or a cut document loses the whole reply for the reader).
 #include <unistd.h>
 
 #include <cstddef>
@@ -152,7 +152,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
   const StandInRequest request = ReadRequest(std::string(reinterpret_cast<const char*>(data), size));
-  StandInReply reply = g_handlers->Handle(request);
+  // A login attempt goes to a handler set of its own, so that neither its outcome nor any
+  // count of failed attempts carries over to later inputs.
+  StandInReply reply;
+  if (request.code == "100") {
+    DemoHandlers fresh;
+    reply = fresh.Handle(request);
+  } else {
+    reply = g_handlers->Handle(request);
+  }
   std::string result;
   if (!ReplyResult(reply.text, result)) {
     fprintf(stderr, "not a reply document:\n");
@@ -163,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::abort();
   }
-  // A login attempt or a logout ends the live session: log in again for the next input.
-  if (request.code == "100" || request.code == "101") LogIn();
+  // A logout ends the live session: log in again for the next input.
+  if (request.code == "101") LogIn();
   return 0;
 }
