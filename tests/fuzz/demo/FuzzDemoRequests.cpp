@@ -5,6 +5,7 @@
 // with a result (a NUL or a cut document loses the whole reply for the reader).
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,7 @@ constexpr char kPassword[] = "Demo-Pass-42";
 
 std::string g_folder;
 DemoHandlers* g_handlers = nullptr;
+DemoHandlers* g_logins = nullptr;
 std::string g_session;
 
 void RemoveFolder() {
@@ -145,6 +147,8 @@ StandInRequest ReadRequest(const std::string& raw) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   MakeFolder();
   g_handlers = new DemoHandlers();
+  g_logins = new DemoHandlers();
+  g_logins->Logins().SetStep(std::chrono::milliseconds(0));
   LogIn();
   return 0;
 }
@@ -152,15 +156,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
   const StandInRequest request = ReadRequest(std::string(reinterpret_cast<const char*>(data), size));
-  // A login attempt goes to a handler set of its own, so that neither its outcome nor any
-  // count of failed attempts carries over to later inputs.
-  StandInReply reply;
-  if (request.code == "100") {
-    DemoHandlers fresh;
-    reply = fresh.Handle(request);
-  } else {
-    reply = g_handlers->Handle(request);
-  }
+  // Login attempts go to a handler set of their own, so that they never end the live
+  // session; its failed-login counts carry over, without the waits.
+  StandInReply reply = (request.code == "100" ? g_logins : g_handlers)->Handle(request);
   std::string result;
   if (!ReplyResult(reply.text, result)) {
     fprintf(stderr, "not a reply document:\n");
