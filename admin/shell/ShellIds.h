@@ -10,5 +10,6 @@ inline constexpr int kCtlAutoRefresh = 2102;
 inline constexpr int kNodeStrip = 133;
 // Messages: no response from the server; insufficient rights; the question before deleting
 inline constexpr int kStrNoResponse = 61451, kStrNoRights = 61641, kStrConfirmDelete = 61402;
-// Page data exchange: a text longer than its field; a number larger than its element
-inline constexpr int kStrTooLong = 61716, kStrTooLarge = 63950;
+// Page data exchange: a text longer than its field; a number larger than its element; a "||"
+// typed into a part of a "||"-joined element
+inline constexpr int kStrTooLong = 61716, kStrTooLarge = 63950, kStrTextHasSeparator = 64902;
