@@ -934,7 +934,7 @@ void CAddDomainPage16::ApplySource(int source) {
     EnableItem(kLabelIds[i], l.on[i]);
     EnableItem(kEditIds[i], l.on[i]);
   }
-  // "Secret" and "EncodingAESKey" are masked; 2071 always is
+  // "Secret" and "EncodingAESKey" are masked; the third text always is
   bool masked = source == 2;
   SetItemPasswordMode(kCtlSyncText2, masked);
   SetItemPasswordMode(kCtlSyncText3, true);
