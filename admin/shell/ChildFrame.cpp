@@ -168,7 +168,7 @@ void CChildFrame::SetCaptionFor(int node) {
   CCaptionBar& bar = m_captionView->GetCaptionBar();
   const NavigationNode* rec = m_leftView->FindNode(node);
   bar.SetCaption(L":: " + (rec ? rec->caption : std::wstring()));
-  if (!rec || !bar.SetIcon(rec->image)) bar.SetIconResource(128);
+  if (!rec || !bar.SetIcon(rec->image)) bar.SetIconResource(kIconApp);
 }
 
 bool CChildFrame::SwitchView(int node) {

@@ -273,7 +273,7 @@ void CLoginDlg::OnOK() {
     if (failure == kCertificateChangedText || failure == kCertificateUntrustedText)
       AfxMessageBox(LoadStringRes(201) + L"\n\n" + failure, MB_OK | MB_ICONERROR);
     else
-      AfxMessageBox(201, MB_OK | MB_ICONERROR);
+      AfxMessageBox(kStrConnectFailed, MB_OK | MB_ICONERROR);
     return;
   }
   std::string reply = SendRequest(command, &m_socket, 120);

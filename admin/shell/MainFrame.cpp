@@ -202,9 +202,9 @@ void CMainFrame::OnConnect() {
   dlg.m_showAtStartup = ReadShowDialogValue() == L"1";
   if (dlg.DoModal() != IDOK) return;
   const LoginAnswer& a = dlg.m_answer;
-  int menu = 129;
-  if (a.adminType == 1 && !a.patchVersion.empty()) menu = 246;
-  else if (a.adminType == 1 && !a.newVersion.empty()) menu = 247;
+  int menu = kMenuChild;
+  if (a.adminType == 1 && !a.patchVersion.empty()) menu = kMenuChildPatch;
+  else if (a.adminType == 1 && !a.newVersion.empty()) menu = kMenuChildNewVersion;
   auto* frame = new CChildFrame;
   frame->AdoptByFrame();
   std::wstring shownHost = dlg.m_hostKind == 1 ? dlg.m_host : L"localhost";
@@ -234,7 +234,7 @@ void CMainFrame::OnConnect() {
     d.visitUrl = a.visitUrl;
   }
   frame->SetWindowText(dlg.m_user + L"@" + shownHost + L":" + std::to_wstring(dlg.m_port));
-  m_selector.AddFrameButton(frame, 129);
+  m_selector.AddFrameButton(frame, kIconFrame);
   auto completeItem = [&](int id, const std::wstring& version) {
     std::wstring text = GetMenuItemText(id);
     ReplaceAll(text, L"%s", version);

@@ -1,6 +1,7 @@
 #pragma once
-// The shell's resource ids that views of every area share: the buttons of settings and auto
-// views, the node icons and the shell's messages. An area's own ids live in its <Area>Ids.h.
+// The shell's resource ids: what views of every area share (the buttons of settings and auto
+// views, the node icons, the data-exchange messages) and the shell's own windows, commands,
+// messages and navigation captions. An area's own ids live in its <Area>Ids.h.
 
 // Settings views: Apply, and Reset (which a list view uses as its Refresh button)
 inline constexpr int kCtlApply = 1016, kCtlReset = 1031;
@@ -40,6 +41,10 @@ inline constexpr int kCtlAboutLogo = 1122, kCtlAboutVersion = 1118, kCtlAboutCop
 inline constexpr int kCtlDbRootPassword = 1039, kCtlMessageInfoIcon = 259,
                      kCtlMessageInfoText = 1765, kCtlMigrateHost = 1046;
 
+// The menus of a server's frame: plain, with the patch offer, with the new-version offer; the
+// frame's icon
+inline constexpr int kMenuChild = 129, kMenuChildPatch = 246, kMenuChildNewVersion = 247,
+                     kIconFrame = 129, kIconApp = 128;
 // Menu commands of the main frame
 inline constexpr int kCmdConnect = 32771, kCmdDisconnect = 32772, kCmdLanguage = 32780,
                      kCmdSupport = 32786, kCmdCheckVersion = 32787, kCmdNewVersion = 32824,
@@ -53,7 +58,7 @@ inline constexpr int kStrWindowClass = 129, kStrAppTitle = 57346, kStrAlreadyRun
                      kStrSaveChanges = 61249, kStrPrimaryDomainFailed = 61510,
                      kStrLatestVersion = 61591, kStrNewVersionInfo = 61590,
                      kStrPatchOffer = 285, kStrVersionOffer = 286, kStrHelpNotOpened = 62001,
-                     kStrLinkNotOpened = 62002;
+                     kStrLinkNotOpened = 62002, kStrConnectFailed = 201;
 
 // Captions of navigation nodes that decide what an administrator may see
 inline constexpr int kStrNodeSystemInfo = 61218, kStrNodeSystemSetup = 61217,

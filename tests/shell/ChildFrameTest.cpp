@@ -79,11 +79,11 @@ class ShellChildFrame : public ShellFixture {
   CChildFrame* Open(const std::wstring& host, int adminType = 1) {
     auto* f = new CChildFrame;
     f->AdoptByFrame();
-    EXPECT_TRUE(f->Create(main.get(), 129));
+    EXPECT_TRUE(f->Create(main.get(), kMenuChild));
     f->m_data.host = host;
     f->m_data.adminType = adminType;
     f->SetWindowText(L"admin@" + host);
-    main->Selector().AddFrameButton(f, 129);
+    main->Selector().AddFrameButton(f, kIconFrame);
     f->GetLeftView().FillTree();
     f->ShowNode(0);
     return f;
@@ -398,8 +398,8 @@ TEST_F(ShellChildFrame, SelectorGeometry) {
     std::vector<std::unique_ptr<CChildFrame>> frames;
     for (int i = 0; i < c.frames; ++i) {
       frames.push_back(std::make_unique<CChildFrame>());
-      ASSERT_TRUE(frames.back()->Create(main.get(), 129));
-      ASSERT_EQ(bar.AddFrameButton(frames.back().get(), 129), 1);
+      ASSERT_TRUE(frames.back()->Create(main.get(), kMenuChild));
+      ASSERT_EQ(bar.AddFrameButton(frames.back().get(), kIconFrame), 1);
     }
     EXPECT_EQ(bar.ButtonWidth(), c.width) << c.barWidth << " x " << c.frames;
     EXPECT_EQ(bar.VisibleCount(), c.visible) << c.barWidth << " x " << c.frames;
@@ -430,9 +430,9 @@ TEST_F(ShellChildFrame, SelectorTitlesWholeOrCutInTheMiddle) {
   std::vector<std::unique_ptr<CChildFrame>> frames;
   for (const std::wstring& title : {fits, tooLong}) {
     frames.push_back(std::make_unique<CChildFrame>());
-    ASSERT_TRUE(frames.back()->Create(main.get(), 129));
+    ASSERT_TRUE(frames.back()->Create(main.get(), kMenuChild));
     frames.back()->SetWindowText(title);
-    ASSERT_EQ(bar.AddFrameButton(frames.back().get(), 129), 1);
+    ASSERT_EQ(bar.AddFrameButton(frames.back().get(), kIconFrame), 1);
   }
   for (int i = 0; i < 2; ++i)  // painting decides what is shown
     ASSERT_TRUE(bar.Button(i).SaveImage((dir_ / ("button" + std::to_string(i) + ".png")).wstring()));

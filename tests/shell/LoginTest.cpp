@@ -101,7 +101,7 @@ TEST_F(ShellLogin, NoServerGivesTheConnectMessage) {
   CLoginDlg d;
   EXPECT_EQ(Login(d, [&](CLoginDlg& dlg) { Fill(dlg); }), IDCANCEL);
   ASSERT_FALSE(ui.Boxes().empty());
-  EXPECT_EQ(ui.Boxes().back().stringId, 201);
+  EXPECT_EQ(ui.Boxes().back().stringId, kStrConnectFailed);
   EXPECT_EQ(ui.Boxes().back().icon(), unsigned(MB_ICONERROR));
 }
 
@@ -177,7 +177,7 @@ TEST_F(ShellLogin, SecondFactorIsAskedAndSentOnTheSameConnection) {
   ui.OnModal<CLoginAuth2Dlg>([&](CLoginAuth2Dlg& a) {
     EXPECT_FALSE(a.IsItemVisible(kCtlSecondFactorScanToBind)) << "no Scan to bind without nosecret";
     a.ClickItem(IDOK);
-    EXPECT_EQ(ui.Boxes().back().stringId, 288);
+    EXPECT_EQ(ui.Boxes().back().stringId, kStrDynamicCodeEmpty);
     a.SetDlgItemText(kCtlSecondFactorCode, L"111111");
     a.ClickItem(IDOK);  // refused: stays open
     EXPECT_FALSE(a.IsEnded());
