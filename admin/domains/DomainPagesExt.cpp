@@ -14,7 +14,6 @@
 #include "shared/codec/AesCodec.h"
 #include "shared/codec/TextConv.h"
 #include "shared/markup/XmlDB.h"
-#include "shared/util/Base64.h"
 #include "shared/util/StringHelpers.h"
 
 namespace {
