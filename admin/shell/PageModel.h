@@ -8,6 +8,10 @@
 //   it is left; leaving refuses text that is too long and numbers that do not fit).
 // The values live apart from the widgets, so a page that was never opened hands back what it
 // was given. Pages with real logic keep it in their own code beside the table.
+//
+// A record element that joins several values with "||" is read and written by an
+// ElementTable of its parts; such a page keeps the parts in members of its own and moves them
+// to and from its controls with MemberFields, over the same field kinds.
 #include <algorithm>
 #include <cstdint>
 #include <cwctype>
