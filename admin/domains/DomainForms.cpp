@@ -32,8 +32,6 @@ const std::vector<StringDef> kStrings = {
     {61333, L"Domain field can't be empty."}, {61334, L"Domain contains invalid characters."},
     {61563, L"The mailbox of receiving invalid mail address can't be empty."},
     {61564, L"The mailbox of receiving invalid mail address contains unexpected characters."},
-    {61716, L"Enter no more than %1 characters."},
-    {63950, L"The number is too large. Enter no more than %1."},
     {262, L"The mailbox quota can not be zero!"}, {62882, L"The netdisk quota can not be zero!"},
     {62942, L"The directory name must be english characters!"},
     {62959, L"The directory name must be an absolute path, not the same as the system directory!"},
@@ -70,7 +68,6 @@ const std::vector<StringDef> kStrings = {
     {62703, L"Fixed password can't be empty."},
     {62993, L"Password length should be at least %d characters."},
     {64901, L"%1 can't be empty."},
-    {64902, L"The text can't contain \"||\"."},
     // field maps
     {61693, L"Mailbox field"}, {61692, L"Import field"},
     {382, L"Username"}, {61675, L"Password"}, {61676, L"Full name"}, {383, L"Description"},

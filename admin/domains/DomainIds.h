@@ -202,7 +202,7 @@ inline constexpr int kStrSheetOk = 61546, kStrSheetCancel = 61547, kStrSheetBack
                      kStrFeishuReserve4 = 462, kStrFeishuWebmailUrl = 463, kStrFeishuReserve6 = 464,
                      kStrFieldMapNoName = 384, kStrLdapFieldsFailed = 430, kStrUserListFailed = 431,
                      kStrFixedPasswordEmpty = 62703, kStrPasswordMinLength = 62993,
-                     kStrTextEmpty = 64901, kStrTextHasSeparator = 64902,
+                     kStrTextEmpty = 64901,
                      kStrColMailboxField = 61693, kStrColImportField = 61692,
                      kStrFieldUserName = 382, kStrFieldPassword = 61675, kStrFieldFullName = 61676,
                      kStrFieldDescription = 383, kStrFieldMobile = 61678, kStrFieldCompany = 290,

@@ -14,29 +14,9 @@
 #include "shared/codec/AesCodec.h"
 #include "shared/codec/TextConv.h"
 #include "shared/markup/XmlDB.h"
-#include "shared/util/Base64.h"
 #include "shared/util/StringHelpers.h"
 
 namespace {
-
-const std::vector<PageField<DomainRecord>> kCompoundFields;
-
-std::vector<std::wstring> Parts(const std::wstring& value, const wchar_t* sep = L"||") {
-  std::vector<std::wstring> parts;
-  SplitTextBy(value, sep, parts, false);
-  return parts;
-}
-
-std::wstring Join(const std::vector<std::wstring>& parts, const std::wstring& sep) {
-  std::wstring out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += sep;
-    out += parts[i];
-  }
-  return out;
-}
-
-const wchar_t* Switch(int on) { return on ? L"1" : L"0"; }
 
 bool EqualsNoCase(const std::wstring& a, const wchar_t* b) {
   return CompareTextNoCase(a, b) == 0;
@@ -61,6 +41,15 @@ std::wstring WithNumber(int stringId, int value) {
   return t;
 }
 
+std::wstring Join(const std::vector<std::wstring>& parts, const std::wstring& sep) {
+  std::wstring out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += sep;
+    out += parts[i];
+  }
+  return out;
+}
+
 std::wstring Lf(const std::wstring& text) {
   std::wstring out;
   for (wchar_t c : text)
@@ -81,103 +70,109 @@ std::wstring DomainOfSheet(CPropertyPage& page) {
   return {};
 }
 
+// ---- Third-Party Authentication: 8 parts for LDAP, the first 6 for RADIUS ----------------
+
+using AuthPage = CAddDomainPage10;
+std::wstring& AuthPassword(AuthPage& p) { return p.m_password.plain; }
+
+const ElementTable<AuthPage>::Parts kThirdAuthParts = {
+    Part::Keyword(0, &AuthPage::m_type, {L"ldap", L"radius"}, true),
+    Part::Text(1, &AuthPage::m_host),
+    Part::Text(2, &AuthPage::m_port),
+    Part::Switch(3, &AuthPage::m_ssl),
+    Part::Text(4, &AuthPage::m_user),
+    Part::Sealed(5, &AuthPage::m_password, 4),  // keyed by the user name
+    Part::Text(6, &AuthPage::m_baseDn),
+    Part::Text(7, &AuthPage::m_filter),
+};
+const std::vector<PageField<AuthPage>> kThirdAuthFields = {
+    Field::Choice(kCtlThirdAuthType, &AuthPage::m_type),
+    Field::Text(kCtlThirdAuthHost, &AuthPage::m_host, 64, kFieldPart),
+    Field::Text(kCtlThirdAuthPort, &AuthPage::m_port, 5, kFieldPart),
+    Field::Check(kCtlThirdAuthSsl, &AuthPage::m_ssl),
+    Field::Text(kCtlThirdAuthUser, &AuthPage::m_user, 64, kFieldPart),
+    Field::Text(kCtlThirdAuthPassword, &AuthPassword, 64),  // sealed: "||" may stand in it
+    Field::Text(kCtlThirdAuthBaseDn, &AuthPage::m_baseDn, 256, kFieldPart),
+    Field::Text(kCtlThirdAuthFilter, &AuthPage::m_filter, 256, kFieldPart),
+};
+
+// ---- Migration: 8 to 11 parts --------------------------------------------------------------
+
+using MigrationPage = CAddDomainPage11;
+const ElementTable<MigrationPage>::Parts kMigrationParts = {
+    Part::Switch(0, &MigrationPage::m_enabled),
+    Part::Keyword(1, &MigrationPage::m_protocol, {L"pop3", L"imap"}, false, 0),
+    Part::Text(2, &MigrationPage::m_inServer),
+    Part::Text(3, &MigrationPage::m_inPort),
+    Part::Switch(4, &MigrationPage::m_inSsl),
+    Part::Text(5, &MigrationPage::m_account),
+    Part::Switch(6, &MigrationPage::m_backup),
+    Part::Text(7, &MigrationPage::m_count),
+    Part::Text(8, &MigrationPage::m_outServer),
+    Part::Text(9, &MigrationPage::m_outPort),
+    Part::Switch(10, &MigrationPage::m_outSsl),
+};
+const std::vector<PageField<MigrationPage>> kMigrationFields = {
+    Field::Check(kCtlMigrationEnabled, &MigrationPage::m_enabled),
+    Field::Choice(kCtlMigrationProtocol, &MigrationPage::m_protocol),
+    Field::Text(kCtlMigrationInServer, &MigrationPage::m_inServer, 64, kFieldPart),
+    Field::Text(kCtlMigrationInPort, &MigrationPage::m_inPort, 5, kFieldPart),
+    Field::Check(kCtlMigrationInSsl, &MigrationPage::m_inSsl),
+    Field::Text(kCtlMigrationAccount, &MigrationPage::m_account, 128, kFieldPart),
+    Field::Check(kCtlMigrationBackup, &MigrationPage::m_backup),
+    Field::Text(kCtlMigrationCount, &MigrationPage::m_count, 4, kFieldPart),
+    Field::Text(kCtlMigrationOutServer, &MigrationPage::m_outServer, 64, kFieldPart),
+    Field::Text(kCtlMigrationOutPort, &MigrationPage::m_outPort, 5, kFieldPart),
+    Field::Check(kCtlMigrationOutSsl, &MigrationPage::m_outSsl),
+};
+
+// ---- Default Messages: "autoarchive" (2 parts) and "autocleanup" (8 parts) ----------------
+
+using Rules = MessageRetention;
+const ElementTable<Rules>::Parts kArchiveParts = {
+    Part::Switch(0, &Rules::archive),
+    Part::Text(1, &Rules::archiveDays),
+};
+const ElementTable<Rules>::Parts kCleanupParts = {
+    Part::Switch(0, &Rules::trash), Part::Text(1, &Rules::trashDays),
+    Part::Switch(2, &Rules::spam),  Part::Text(3, &Rules::spamDays),
+    Part::Switch(4, &Rules::sent),  Part::Text(5, &Rules::sentDays),
+    Part::Switch(6, &Rules::other), Part::Text(7, &Rules::otherNumber),  // written in days
+};
+const std::vector<PageField<Rules>> kMessagesFields = {
+    Field::Check(kCtlMessagesArchive, &Rules::archive),
+    Field::Text(kCtlMessagesArchiveDays, &Rules::archiveDays, 4, kFieldPart),
+    Field::Check(kCtlMessagesTrash, &Rules::trash),
+    Field::Text(kCtlMessagesTrashDays, &Rules::trashDays, 4, kFieldPart),
+    Field::Check(kCtlMessagesSpam, &Rules::spam),
+    Field::Text(kCtlMessagesSpamDays, &Rules::spamDays, 4, kFieldPart),
+    Field::Check(kCtlMessagesSent, &Rules::sent),
+    Field::Text(kCtlMessagesSentDays, &Rules::sentDays, 4, kFieldPart),
+    Field::Check(kCtlMessagesOther, &Rules::other),
+    Field::Text(kCtlMessagesOtherNumber, &Rules::otherNumber, 4, kFieldPart),
+    Field::Choice(kCtlMessagesOtherUnit, &Rules::otherUnit),
+};
+
 }  // namespace
-
-// ---- the compound page base ----------------------------------------------------------------
-
-CCompoundDomainPage::CCompoundDomainPage(int templateId) : CDomainPage(templateId, kCompoundFields) {}
-
-bool CCompoundDomainPage::TakeText(int id, std::wstring& member, int limit, bool lower) {
-  std::wstring t = GetDlgItemText(id);
-  if (lower)
-    for (auto& c : t) c = wchar_t(std::towlower(c));
-  if (!TakePart(id, t)) return false;
-  // a stored text longer than the limit may stay as it is
-  if (limit > 0 && int(t.size()) > limit && t != member) {
-    RefuseTooLong(*this, id, limit);
-    return false;
-  }
-  member = t;
-  return true;
-}
-
-bool CCompoundDomainPage::TakeWhole(int id, std::wstring& member, int limit) {
-  std::wstring t = GetDlgItemText(id);
-  if (limit > 0 && int(t.size()) > limit && t != member) {
-    RefuseTooLong(*this, id, limit);
-    return false;
-  }
-  member = t;
-  return true;
-}
-
-bool CCompoundDomainPage::TakePart(int id, const std::wstring& text) {
-  // the parts of the element are joined with "||" unescaped: one inside would split it
-  if (text.find(L"||") == std::wstring::npos) return true;
-  WarningBox(kStrTextHasSeparator);
-  SetItemFocus(id);
-  return false;
-}
-
-void CCompoundDomainPage::PutText(int id, const std::wstring& text, int limit) {
-  SetDlgItemText(id, text);
-  if (limit > 0) SetItemLimitText(id, std::max<int>(limit, int(text.size())));
-}
-
-void SealedPassword::Load(const std::wstring& storedField, const std::string& keyText) {
-  field = storedField;
-  plain.clear();
-  if (!storedField.empty()) {
-    std::string sealed = WideToUtf8(storedField);
-    std::string b64 = DecodeAesField(keyText, sealed);
-    plain = Utf8ToWide(Base64DecodeToString(b64));
-  }
-  shown = plain;
-}
-
-std::wstring SealedPassword::Field(const std::string& keyText) const {
-  // an unchanged password goes back as it came, also when it did not decode
-  if (!field.empty() && plain == shown) return field;
-  if (plain.empty()) return {};
-  std::string b64 = Base64Encode(WideToUtf8(plain), false);
-  return Utf8ToWide(EncodeAesField(keyText, b64));
-}
 
 // ---- Third-Party Authentication -------------------------------------------------------------
 
-CAddDomainPage10::CAddDomainPage10() : CCompoundDomainPage(kFormPageThirdAuth) {
+CAddDomainPage10::CAddDomainPage10() : CCompoundDomainPage(kFormPageThirdAuth, kThirdAuthFields) {
   OnSelChange(kCtlThirdAuthType, [this] { OnSelchangeType(); });
 }
 
 std::wstring CAddDomainPage10::GetThirdAuthValue() const {
   if (m_host.empty()) return {};
-  std::wstring pw = m_password.Field(WideToUtf8(m_user));
-  std::vector<std::wstring> p = {m_type == 1 ? L"radius" : L"ldap", m_host, m_port,
-                                 Switch(m_ssl), m_user, pw};
-  if (m_type != 1) {
-    p.push_back(m_baseDn);
-    p.push_back(m_filter);
-  }
-  return Join(p, L"||");
+  return JoinParts(ElementTable<AuthPage>::Write(kThirdAuthParts, *this, m_type == 1 ? 6 : 8));
 }
 
 void CAddDomainPage10::SetThirdAuthValue(const std::wstring& value) {
-  auto p = Parts(value);
-  if (p.size() == 8 && EqualsNoCase(p[0], L"ldap")) {
-    m_type = 0;
-    m_ssl = p[3] == L"1";
-    m_baseDn = p[6];
-    m_filter = p[7];
-  } else if (p.size() == 6 && EqualsNoCase(p[0], L"radius")) {
-    m_type = 1;
-    m_ssl = 0;
-  } else {
-    return;
-  }
-  m_host = p[1];
-  m_port = p[2];
-  m_user = p[4];
-  m_password.Load(p[5], WideToUtf8(m_user));
+  auto p = SplitParts(value);
+  bool ldap = p.size() == 8 && EqualsNoCase(p[0], L"ldap");
+  bool radius = p.size() == 6 && EqualsNoCase(p[0], L"radius");
+  if (!ldap && !radius) return;
+  ElementTable<AuthPage>::Read(kThirdAuthParts, p, *this);
+  if (radius) m_ssl = 0;
 }
 
 void CAddDomainPage10::Fill(const DomainRecord& rec) {
@@ -198,30 +193,10 @@ bool CAddDomainPage10::OnInitDialog() {
 }
 
 bool CAddDomainPage10::Exchange(bool save) {
-  if (!save) {
-    ComboSetCurSel(kCtlThirdAuthType, m_type);
-    PutText(kCtlThirdAuthHost, m_host, 64);
-    PutText(kCtlThirdAuthPort, m_port, 5);
-    PutCheck(kCtlThirdAuthSsl, m_ssl);
-    PutText(kCtlThirdAuthUser, m_user, 64);
-    PutText(kCtlThirdAuthPassword, m_password.plain, 64);
-    PutText(kCtlThirdAuthBaseDn, m_baseDn, 256);
-    PutText(kCtlThirdAuthFilter, m_filter, 256);
-    return true;
-  }
-  std::wstring host = m_host, port = m_port, user = m_user, pw = m_password.plain, dn = m_baseDn,
-               filter = m_filter;
-  if (!TakeText(kCtlThirdAuthHost, host, 64) || !TakeText(kCtlThirdAuthPort, port, 5) || !TakeText(kCtlThirdAuthUser, user, 64) ||
-      !TakeWhole(kCtlThirdAuthPassword, pw, 64) || !TakeText(kCtlThirdAuthBaseDn, dn, 256) || !TakeText(kCtlThirdAuthFilter, filter, 256))
-    return false;
-  int type = ComboGetCurSel(kCtlThirdAuthType);
-  m_type = type < 0 ? m_type : type;
-  m_host = host, m_port = port, m_baseDn = dn, m_filter = filter;
+  std::wstring user = m_user;
+  if (!CCompoundDomainPage::Exchange(save)) return false;
   // a new key (the user name) seals the password again
-  if (user != m_user) m_password.shown.clear();
-  m_user = user;
-  m_password.plain = pw;
-  m_ssl = TakeCheck(kCtlThirdAuthSsl);
+  if (save && user != m_user) m_password.shown.clear();
   return true;
 }
 
@@ -235,7 +210,7 @@ void CAddDomainPage10::OnSelchangeType() {
 
 // ---- Migration ------------------------------------------------------------------------------
 
-CAddDomainPage11::CAddDomainPage11() : CCompoundDomainPage(kFormPageMigration) {
+CAddDomainPage11::CAddDomainPage11() : CCompoundDomainPage(kFormPageMigration, kMigrationFields) {
   OnCommand(kCtlMigrationEnabled, [this] { OnMigrationClicked(); });
   OnSelChange(kCtlMigrationProtocol, [this] { OnIncomingProtocolChanged(); });
   OnCommand(kCtlMigrationInSsl, [this] { OnIncomingProtocolChanged(); });
@@ -244,26 +219,13 @@ CAddDomainPage11::CAddDomainPage11() : CCompoundDomainPage(kFormPageMigration) {
 
 std::wstring CAddDomainPage11::GetMigrationValue() const {
   if (m_inServer.empty()) return {};
-  return Join({Switch(m_enabled), m_protocol == 1 ? L"imap" : L"pop3", m_inServer, m_inPort,
-               Switch(m_inSsl), m_account, Switch(m_backup), m_count, m_outServer, m_outPort,
-               Switch(m_outSsl)},
-              L"||");
+  return JoinParts(ElementTable<MigrationPage>::Write(kMigrationParts, *this, 11));
 }
 
 void CAddDomainPage11::SetMigrationValue(const std::wstring& value) {
-  auto p = Parts(value);
-  if (p.size() < 8) return;
-  m_enabled = p[0] == L"1";
-  m_protocol = p[1] == L"imap" ? 1 : 0;
-  m_inServer = p[2];
-  m_inPort = p[3];
-  m_inSsl = p[4] == L"1";
-  m_account = p[5];
-  m_backup = p[6] == L"1";
-  m_count = p[7];
-  if (p.size() > 8) m_outServer = p[8];
-  if (p.size() > 9) m_outPort = p[9];
-  if (p.size() > 10) m_outSsl = p[10] == L"1";
+  // the outgoing parts are optional
+  auto p = SplitParts(value);
+  if (p.size() >= 8) ElementTable<MigrationPage>::Read(kMigrationParts, p, *this);
 }
 
 void CAddDomainPage11::Fill(const DomainRecord& rec) {
@@ -285,36 +247,11 @@ bool CAddDomainPage11::OnInitDialog() {
 }
 
 bool CAddDomainPage11::Exchange(bool save) {
-  if (!save) {
-    m_filling = true;
-    PutCheck(kCtlMigrationEnabled, m_enabled);
-    ComboSetCurSel(kCtlMigrationProtocol, m_protocol);
-    PutText(kCtlMigrationInServer, m_inServer, 64);
-    PutText(kCtlMigrationInPort, m_inPort, 5);
-    PutCheck(kCtlMigrationInSsl, m_inSsl);
-    PutText(kCtlMigrationAccount, m_account, 128);
-    PutCheck(kCtlMigrationBackup, m_backup);
-    PutText(kCtlMigrationCount, m_count, 4);
-    PutText(kCtlMigrationOutServer, m_outServer, 64);
-    PutText(kCtlMigrationOutPort, m_outPort, 5);
-    PutCheck(kCtlMigrationOutSsl, m_outSsl);
-    m_filling = false;
-    return true;
-  }
-  std::wstring in = m_inServer, inPort = m_inPort, account = m_account, count = m_count,
-               out = m_outServer, outPort = m_outPort;
-  if (!TakeText(kCtlMigrationInServer, in, 64) || !TakeText(kCtlMigrationInPort, inPort, 5) || !TakeText(kCtlMigrationAccount, account, 128) ||
-      !TakeText(kCtlMigrationCount, count, 4) || !TakeText(kCtlMigrationOutServer, out, 64) || !TakeText(kCtlMigrationOutPort, outPort, 5))
-    return false;
-  m_inServer = in, m_inPort = inPort, m_account = account, m_count = count, m_outServer = out,
-  m_outPort = outPort;
-  m_enabled = TakeCheck(kCtlMigrationEnabled);
-  int protocol = ComboGetCurSel(kCtlMigrationProtocol);
-  if (protocol >= 0) m_protocol = protocol;
-  m_inSsl = TakeCheck(kCtlMigrationInSsl);
-  m_backup = TakeCheck(kCtlMigrationBackup);
-  m_outSsl = TakeCheck(kCtlMigrationOutSsl);
-  return true;
+  // filling the controls is not a choice of the administrator
+  m_filling = !save;
+  bool taken = CCompoundDomainPage::Exchange(save);
+  m_filling = false;
+  return taken;
 }
 
 void CAddDomainPage11::OnMigrationClicked() {
@@ -326,13 +263,13 @@ void CAddDomainPage11::OnIncomingProtocolChanged() {
   if (m_filling) return;
   int protocol = ComboGetCurSel(kCtlMigrationProtocol);
   if (protocol >= 0) m_protocol = protocol;
-  m_inSsl = TakeCheck(kCtlMigrationInSsl);
+  m_inSsl = IsDlgButtonChecked(kCtlMigrationInSsl) ? 1 : 0;
   m_inPort = m_protocol == 1 ? (m_inSsl ? L"993" : L"143") : (m_inSsl ? L"995" : L"110");
   SetDlgItemText(kCtlMigrationInPort, m_inPort);
 }
 
 void CAddDomainPage11::OnOutgoingSslClicked() {
-  m_outSsl = TakeCheck(kCtlMigrationOutSsl);
+  m_outSsl = IsDlgButtonChecked(kCtlMigrationOutSsl) ? 1 : 0;
   m_outPort = m_outSsl ? L"465" : L"25";
   SetDlgItemText(kCtlMigrationOutPort, m_outPort);
 }
@@ -340,35 +277,26 @@ void CAddDomainPage11::OnOutgoingSslClicked() {
 // ---- Default Messages -----------------------------------------------------------------------
 
 std::wstring MessageRetention::GetArchiveValue() const {
-  return std::wstring(Switch(archive)) + L"||" + archiveDays;
+  return JoinParts(ElementTable<Rules>::Write(kArchiveParts, *this, 2));
 }
 
 std::wstring MessageRetention::GetCleanupValue() const {
   std::uint64_t days = NumberOf(otherNumber);
   if (otherUnit == 0) days *= 365;
-  return Join({Switch(trash), trashDays, Switch(spam), spamDays, Switch(sent), sentDays,
-               Switch(other), std::to_wstring(days)},
-              L"||");
+  return JoinParts(ElementTable<Rules>::Write(kCleanupParts, *this, 8, [&](std::vector<std::wstring>& p) {
+    p[7] = std::to_wstring(days);
+  }));
 }
 
 void MessageRetention::SetArchiveValue(const std::wstring& value) {
-  auto p = Parts(value);
-  if (p.size() != 2) return;
-  archive = p[0] == L"1";
-  archiveDays = p[1];
+  auto p = SplitParts(value);
+  if (p.size() == 2) ElementTable<Rules>::Read(kArchiveParts, p, *this);
 }
 
 void MessageRetention::SetCleanupValue(const std::wstring& value) {
-  auto p = Parts(value);
+  auto p = SplitParts(value);
   if (p.size() != 8) return;
-  trash = p[0] == L"1";
-  trashDays = p[1];
-  spam = p[2] == L"1";
-  spamDays = p[3];
-  sent = p[4] == L"1";
-  sentDays = p[5];
-  other = p[6] == L"1";
-  otherNumber = p[7];
+  ElementTable<Rules>::Read(kCleanupParts, p, *this);
   otherUnit = 1;
 }
 
@@ -380,7 +308,7 @@ void MessageRetention::ShowOtherInYears() {
   otherUnit = 0;
 }
 
-CAddDomainPage12::CAddDomainPage12() : CCompoundDomainPage(kFormPageMessages) {
+CAddDomainPage12::CAddDomainPage12() : CCompoundDomainPage(kFormPageMessages, kMessagesFields) {
   const std::pair<int, int> boxes[] = {{kCtlMessagesArchive, kCtlMessagesArchiveDays}, {kCtlMessagesTrash, kCtlMessagesTrashDays}, {kCtlMessagesSpam, kCtlMessagesSpamDays}, {kCtlMessagesSent, kCtlMessagesSentDays}};
   for (auto [box, edit] : boxes) {
     int b = box, e = edit;
@@ -416,34 +344,6 @@ bool CAddDomainPage12::OnInitDialog() {
   return true;
 }
 
-bool CAddDomainPage12::Exchange(bool save) {
-  MessageRetention& r = m_rules;
-  struct Row { int box; int* on; int edit; std::wstring* days; };
-  Row rows[] = {{kCtlMessagesArchive, &r.archive, kCtlMessagesArchiveDays, &r.archiveDays}, {kCtlMessagesTrash, &r.trash, kCtlMessagesTrashDays, &r.trashDays},
-                {kCtlMessagesSpam, &r.spam, kCtlMessagesSpamDays, &r.spamDays},       {kCtlMessagesSent, &r.sent, kCtlMessagesSentDays, &r.sentDays},
-                {kCtlMessagesOther, &r.other, kCtlMessagesOtherNumber, &r.otherNumber}};
-  if (!save) {
-    for (auto& row : rows) {
-      PutCheck(row.box, *row.on);
-      PutText(row.edit, *row.days, 4);
-    }
-    ComboSetCurSel(kCtlMessagesOtherUnit, r.otherUnit);
-    return true;
-  }
-  std::wstring texts[5];
-  for (int i = 0; i < 5; ++i) {
-    texts[i] = *rows[i].days;
-    if (!TakeText(rows[i].edit, texts[i], 4)) return false;
-  }
-  for (int i = 0; i < 5; ++i) {
-    *rows[i].days = texts[i];
-    *rows[i].on = TakeCheck(rows[i].box);
-  }
-  int unit = ComboGetCurSel(kCtlMessagesOtherUnit);
-  if (unit >= 0) r.otherUnit = unit;
-  return true;
-}
-
 void CAddDomainPage12::OnOtherFoldersCheck() {
   bool on = IsDlgButtonChecked(kCtlMessagesOther);
   EnableItems({kCtlMessagesOtherNumber, kCtlMessagesOtherUnit}, on);
@@ -462,7 +362,30 @@ void CAddDomainPage12::OnSelchangeOtherFoldersUnit() {
 
 // ---- Distributed ----------------------------------------------------------------------------
 
-CAddDomainPage13::CAddDomainPage13() : CCompoundDomainPage(kFormPageDistributed) {
+namespace {
+
+using DistribPage = CAddDomainPage13;
+std::wstring& DistribPassword(DistribPage& p) { return p.m_password.plain; }
+
+// 5 parts; the role (part 1, "1" for a master) is the page's code
+const ElementTable<DistribPage>::Parts kDistribParts = {
+    Part::Switch(0, &DistribPage::m_enabled),
+    Part::Sealed(2, &DistribPage::m_password, -1),  // under the empty key text
+    Part::Text(3, &DistribPage::m_slaveList),
+    Part::Text(4, &DistribPage::m_masterField),
+};
+const std::vector<PageField<DistribPage>> kDistribFields = {
+    Field::Check(kCtlDistribEnabled, &DistribPage::m_enabled),
+    Field::Text(kCtlDistribPassword, &DistribPassword, 64),
+    Field::Radio({kCtlDistribAsMaster, kCtlDistribAsSlave}, &DistribPage::m_role),
+    Field::Text(kCtlDistribSlaveHost, &DistribPage::m_slaveHost, 128, kFieldPart | kFieldLower),
+    Field::Text(kCtlDistribMasterHost, &DistribPage::m_masterHost, 128, kFieldPart),
+    Field::Text(kCtlDistribMasterPort, &DistribPage::m_masterPort, 5, kFieldPart),
+};
+
+}  // namespace
+
+CAddDomainPage13::CAddDomainPage13() : CCompoundDomainPage(kFormPageDistributed, kDistribFields) {
   OnCommand(kCtlDistribEnabled, [this] { OnEnableDistributedClicked(); });
   OnCommand(kCtlDistribAsMaster, [this] { OnAsMasterClicked(); });
   OnCommand(kCtlDistribAsSlave, [this] { OnAsSlaveClicked(); });
@@ -471,21 +394,17 @@ CAddDomainPage13::CAddDomainPage13() : CCompoundDomainPage(kFormPageDistributed)
 }
 
 std::wstring CAddDomainPage13::GetDistribValue() const {
-  std::wstring sealed = m_password.Field(std::string());
-  if (sealed.empty()) return {};
-  return Join({Switch(m_enabled), m_role == 0 ? L"1" : L"0", sealed,
-               m_slaveList, m_masterField},
-              L"||");
+  auto p = ElementTable<DistribPage>::Write(kDistribParts, *this, 5,
+                                            [this](auto& p) { p[1] = m_role == 0 ? L"1" : L"0"; });
+  if (p[2].empty()) return {};  // no password, no element
+  return JoinParts(p);
 }
 
 void CAddDomainPage13::SetDistribValue(const std::wstring& value) {
-  auto p = Parts(value);
+  auto p = SplitParts(value);
   if (p.size() != 5) return;
-  m_enabled = p[0] == L"1";
+  ElementTable<DistribPage>::Read(kDistribParts, p, *this);
   m_role = std::wcstol(p[1].c_str(), nullptr, 10) != 0 ? 0 : 1;
-  m_password.Load(p[2], std::string());
-  m_slaveList = p[3];
-  m_masterField = p[4];
 }
 
 void CAddDomainPage13::Fill(const DomainRecord& rec) {
@@ -530,8 +449,10 @@ void CAddDomainPage13::FillMasterInfo() {
     if (p.size() >= 4) m_carry4 = p[3];
   }
   if (m_masterPort.empty()) m_masterPort = L"6000";
-  PutText(kCtlDistribMasterHost, m_masterHost, 128);
-  PutText(kCtlDistribMasterPort, m_masterPort, 5);
+  for (auto [id, text, limit] : {std::tuple{kCtlDistribMasterHost, &m_masterHost, 128}, {kCtlDistribMasterPort, &m_masterPort, 5}}) {
+    SetDlgItemText(id, *text);
+    SetItemLimitText(id, std::max<int>(limit, int(text->size())));
+  }
 }
 
 bool CAddDomainPage13::OnInitDialog() {
@@ -549,27 +470,6 @@ bool CAddDomainPage13::OnInitDialog() {
   return true;
 }
 
-bool CAddDomainPage13::Exchange(bool save) {
-  if (!save) {
-    PutCheck(kCtlDistribEnabled, m_enabled);
-    PutText(kCtlDistribPassword, m_password.plain, 64);
-    CheckDlgButton(kCtlDistribAsMaster, m_role == 0);
-    CheckDlgButton(kCtlDistribAsSlave, m_role == 1);
-    PutText(kCtlDistribSlaveHost, m_slaveHost, 128);
-    PutText(kCtlDistribMasterHost, m_masterHost, 128);
-    PutText(kCtlDistribMasterPort, m_masterPort, 5);
-    return true;
-  }
-  std::wstring pw = m_password.plain, host = m_slaveHost, master = m_masterHost, port = m_masterPort;
-  if (!TakeWhole(kCtlDistribPassword, pw, 64) || !TakeText(kCtlDistribSlaveHost, host, 128, true) || !TakeText(kCtlDistribMasterHost, master, 128) ||
-      !TakeText(kCtlDistribMasterPort, port, 5))
-    return false;
-  m_password.plain = pw, m_slaveHost = host, m_masterHost = master, m_masterPort = port;
-  m_enabled = TakeCheck(kCtlDistribEnabled);
-  m_role = IsDlgButtonChecked(kCtlDistribAsSlave) ? 1 : 0;
-  return true;
-}
-
 void CAddDomainPage13::EnableRoleControls() {
   bool on = m_enabled != 0;
   if (IsDomainAdmin()) return;
@@ -578,7 +478,7 @@ void CAddDomainPage13::EnableRoleControls() {
 }
 
 void CAddDomainPage13::OnEnableDistributedClicked() {
-  m_enabled = TakeCheck(kCtlDistribEnabled);
+  m_enabled = IsDlgButtonChecked(kCtlDistribEnabled) ? 1 : 0;
   m_role = IsDlgButtonChecked(kCtlDistribAsSlave) ? 1 : 0;
   if (!IsDomainAdmin()) EnableItems({kCtlDistribPassword, kCtlDistribAsMaster, kCtlDistribAsSlave}, m_enabled != 0);
   EnableRoleControls();
@@ -679,7 +579,20 @@ bool CAddDomainPage13::OnKillActive() {
 
 // ---- DKIM Settings --------------------------------------------------------------------------
 
-CAddDomainPage14::CAddDomainPage14() : CCompoundDomainPage(kFormPageDkim) {
+namespace {
+
+using DkimPage = CAddDomainPage14;
+const ElementTable<DkimPage>::Parts kDkimParts = {
+    Part::Text(0, &DkimPage::m_selector),
+    Part::Text(1, &DkimPage::m_key),  // with its CR LF line breaks
+};
+const std::vector<PageField<DkimPage>> kDkimFields = {
+    Field::Text(kCtlDkimSelector, &DkimPage::m_selector, 0),
+};
+
+}  // namespace
+
+CAddDomainPage14::CAddDomainPage14() : CCompoundDomainPage(kFormPageDkim, kDkimFields) {
   OnCommand(kCtlDkimGenerate, [this] { OnGenerate(); });
   OnCommand(kCtlDkimCopy, [this] { OnCopy(); });
   OnChange(kCtlDkimKey, [this] { OnChangePrivateKey(); });
@@ -687,14 +600,12 @@ CAddDomainPage14::CAddDomainPage14() : CCompoundDomainPage(kFormPageDkim) {
 
 std::wstring CAddDomainPage14::GetDkimKeyValue() const {
   if (m_selector.empty() || m_key.empty()) return {};
-  return m_selector + L"||" + m_key;
+  return JoinParts(ElementTable<DkimPage>::Write(kDkimParts, *this, 2));
 }
 
 void CAddDomainPage14::SetDkimKeyValue(const std::wstring& value) {
-  auto p = Parts(value);
-  if (p.size() != 2) return;
-  m_selector = p[0];
-  m_key = p[1];
+  auto p = SplitParts(value);
+  if (p.size() == 2) ElementTable<DkimPage>::Read(kDkimParts, p, *this);
 }
 
 void CAddDomainPage14::Fill(const DomainRecord& rec) {
@@ -713,18 +624,18 @@ bool CAddDomainPage14::OnInitDialog() {
 }
 
 bool CAddDomainPage14::Exchange(bool save) {
-  if (!save) {
-    m_filling = true;
-    SetDlgItemText(kCtlDkimSelector, m_selector);
-    SetDlgItemText(kCtlDkimKey, Lf(m_key));
-    SetDlgItemText(kCtlDkimDnsType, m_dnsType);
-    SetDlgItemText(kCtlDkimDnsHost, m_dnsHost);
-    SetDlgItemText(kCtlDkimDnsValue, m_dnsValue);
-    m_filling = false;
+  if (save) {
+    CCompoundDomainPage::Exchange(true);
+    TakeKey();
     return true;
   }
-  m_selector = GetDlgItemText(kCtlDkimSelector);
-  TakeKey();
+  m_filling = true;
+  CCompoundDomainPage::Exchange(false);
+  // the DNS texts are shown only
+  for (auto [id, text] : {std::pair{kCtlDkimKey, Lf(m_key)}, {kCtlDkimDnsType, m_dnsType},
+                          {kCtlDkimDnsHost, m_dnsHost}, {kCtlDkimDnsValue, m_dnsValue}})
+    SetDlgItemText(id, text);
+  m_filling = false;
   return true;
 }
 
@@ -798,49 +709,34 @@ bool CAddDomainPage14::OnKillActive() {
 
 // ---- Customization --------------------------------------------------------------------------
 
-CAddDomainPage15::CAddDomainPage15() : CCompoundDomainPage(kFormPageCustomization) {
+namespace {
+
+const std::vector<PageField<DomainRecord>> kCustomFields = {
+    Field::Text(kCtlCustomCompany, &DomainRecord::company, 256),
+    Field::Text(kCtlCustomWebsite, &DomainRecord::website, 256, kFieldLower),
+    Field::Text(kCtlCustomIcp, &DomainRecord::icpno, 128),
+};
+
+}  // namespace
+
+CAddDomainPage15::CAddDomainPage15() : CDomainPage(kFormPageCustomization, kCustomFields) {
   OnCommand(kCtlCustomBrowse, [this] { OnBrowseLogo(); });
   OnCommand(kCtlCustomClear, [this] { OnClearLogo(); });
 }
 
 void CAddDomainPage15::Fill(const DomainRecord& rec) {
-  m_company = rec.company;
-  m_website = rec.website;
-  m_icpno = rec.icpno;
+  CDomainPage::Fill(rec);
   m_logoValue = rec.logoimage;
 }
 void CAddDomainPage15::Read(DomainRecord& rec) const {
-  rec.company = m_company;
-  rec.website = m_website;
-  rec.icpno = m_icpno;
+  CDomainPage::Read(rec);
   rec.logoimage = m_logoValue;
-}
-
-bool CAddDomainPage15::OnInitDialog() {
-  Exchange(false);
-  return true;
-}
-
-bool CAddDomainPage15::Exchange(bool save) {
-  if (!save) {
-    PutText(kCtlCustomCompany, m_company, 256);
-    PutText(kCtlCustomWebsite, m_website, 256);
-    PutText(kCtlCustomIcp, m_icpno, 128);
-    return true;
-  }
-  std::wstring company = m_company, website = m_website, icp = m_icpno;
-  if (!TakeWhole(kCtlCustomCompany, company, 256) || !TakeWhole(kCtlCustomWebsite, website, 256) ||
-      !TakeWhole(kCtlCustomIcp, icp, 128))
-    return false;
-  for (auto& c : website) c = wchar_t(std::towlower(c));
-  m_company = company, m_website = website, m_icpno = icp;
-  return true;
 }
 
 bool CAddDomainPage15::OnSetActive() {
   if (m_logoPath.empty() && !m_placeholder) DecodeLogoImage();
   DrawLogo();
-  return CCompoundDomainPage::OnSetActive();
+  return CDomainPage::OnSetActive();
 }
 
 void CAddDomainPage15::EncodeLogoImage() {
@@ -878,13 +774,13 @@ void CAddDomainPage15::DrawLogo() {
 }
 
 void CAddDomainPage15::OnBrowseLogo() {
-  Exchange(true);
+  UpdateData(true);
   auto path = AskOpenFileName(L"", L"Images Files (*.jpg;*.jpe;*.jpeg;*.gif;*.png)|"
                                    L"*.jpg;*.jpe;*.jpeg;*.gif;*.png||");
   if (!path || path->empty()) return;
   m_logoPath = *path;
   m_placeholder = false;
-  Exchange(false);
+  UpdateData(false);
   DrawLogo();
   EncodeLogoImage();
 }
@@ -917,24 +813,55 @@ const SourceLayout kSources[5] = {
 };
 const int kLabelIds[6] = {kCtlSyncLabel1, kCtlSyncLabel2, kCtlSyncLabel3, kCtlSyncLabel4, kCtlSyncLabel5, kCtlSyncLabel6};
 const int kEditIds[6] = {kCtlSyncText1, kCtlSyncText2, kCtlSyncText3, kCtlSyncText4, kCtlSyncText5, kCtlSyncText6};
-const wchar_t* const kSourceKeys[5] = {L"adsi", L"ldap", L"qywx", L"ding", L"feishu"};
 
 const SourceLayout& LayoutOf(int source) {
   return kSources[source >= 0 && source < 5 ? source : 0];
 }
 
-std::wstring Seal(const std::string& key, const std::wstring& text) {
-  if (text.empty()) return {};
-  return Utf8ToWide(EncodeAesField(key, WideToUtf8(text)));
-}
-std::wstring Unseal(const std::string& key, const std::wstring& text) {
-  if (text.empty()) return {};
-  return Utf8ToWide(DecodeAesField(key, WideToUtf8(text)));
-}
+using SyncPage = CAddDomainPage16;
+template <int N>
+std::wstring& SyncText(SyncPage& p) { return p.m_text[N]; }
+
+// 15 parts and the kept tail. Part 5 is the field map for LDAP and text 5 otherwise; texts 2-4
+// and the fixed password are enciphered under text 1.
+const ElementTable<SyncPage>::Parts kSyncParts = {
+    Part::Keyword(0, &SyncPage::m_source, {L"adsi", L"ldap", L"qywx", L"ding", L"feishu"}, false),
+    Part::Text(1, &SyncText<0>),
+    Part::Secret(2, &SyncText<1>, 1),
+    Part::Secret(3, &SyncText<2>, 1),
+    Part::Secret(4, &SyncText<3>, 1),
+    Part::Text(6, &SyncText<5>),
+    Part::Number(7, &SyncPage::m_auth, 2),
+    Part::Secret(8, &SyncPage::m_fixedPassword, 1),
+    Part::Switch(9, &SyncPage::m_syncUser),
+    Part::Switch(10, &SyncPage::m_syncGroup),
+    Part::Switch(11, &SyncPage::m_updateUser),
+    Part::Switch(12, &SyncPage::m_addToGroup),
+    Part::Text(13, &SyncPage::m_exceptions),
+    Part::Switch(14, &SyncPage::m_notify),
+    Part::Tail(15, &SyncPage::m_tail, &SyncPage::m_hasTail),
+};
+// texts 1, 5 and 6 go into the element as they are; the others are enciphered
+const std::vector<PageField<SyncPage>> kSyncFields = {
+    Field::Choice(kCtlSyncSource, &SyncPage::m_source),
+    Field::Choice(kCtlSyncAuth, &SyncPage::m_auth),
+    Field::Text(kCtlSyncText1, &SyncText<0>, 0, kFieldPart),
+    Field::Text(kCtlSyncText2, &SyncText<1>, 0),
+    Field::Text(kCtlSyncText3, &SyncText<2>, 0),
+    Field::Text(kCtlSyncText4, &SyncText<3>, 0),
+    Field::Text(kCtlSyncText5, &SyncText<4>, 0, kFieldPart),
+    Field::Text(kCtlSyncText6, &SyncText<5>, 0, kFieldPart),
+    Field::Text(kCtlSyncFixedPassword, &SyncPage::m_fixedPassword, 0),
+    Field::Check(kCtlSyncSyncUser, &SyncPage::m_syncUser),
+    Field::Check(kCtlSyncUpdateUser, &SyncPage::m_updateUser),
+    Field::Check(kCtlSyncSyncGroup, &SyncPage::m_syncGroup),
+    Field::Check(kCtlSyncAddToGroup, &SyncPage::m_addToGroup),
+    Field::Check(kCtlSyncNotify, &SyncPage::m_notify),
+};
 
 }  // namespace
 
-CAddDomainPage16::CAddDomainPage16() : CCompoundDomainPage(kFormPageSync) {
+CAddDomainPage16::CAddDomainPage16() : CCompoundDomainPage(kFormPageSync, kSyncFields) {
   OnSelChange(kCtlSyncSource, [this] { OnSelchangeSourceType(); });
   OnSelChange(kCtlSyncAuth, [this] { OnSelchangeAuthType(); });
   for (int id : kEditIds) OnChange(id, [this, id] { OnChangeSourceText(id); });
@@ -943,57 +870,28 @@ CAddDomainPage16::CAddDomainPage16() : CCompoundDomainPage(kFormPageSync) {
 }
 
 std::wstring CAddDomainPage16::GetSyncApiValue() const {
-  std::wstring t[6];
-  for (int i = 0; i < 6; ++i) t[i] = m_text[i];
-  std::wstring result;
-  int source = m_source >= 0 && m_source < 5 ? m_source : 0;
-  if (source == 4) t[0] = L"feishu";
-  if (!t[0].empty() && !t[1].empty() && !t[2].empty()) {
-    switch (source) {
-      case 0: t[3].clear(), t[4].clear(), t[5].clear(); break;
-      case 1: t[4].clear(), t[5].clear(); break;
-      case 3: t[3].clear(); break;
-      case 4: t[3].clear(), t[5].clear(); break;
-      default: break;
-    }
-    const std::string key = WideToUtf8(t[0]);
-    std::wstring auth = m_auth >= 0 && m_auth <= 2 ? std::to_wstring(m_auth) : L"0";
-    std::vector<std::wstring> p = {kSourceKeys[source], t[0], Seal(key, t[1]), Seal(key, t[2]),
-                                   Seal(key, t[3]), source == 1 ? m_fieldMap : t[4], t[5], auth,
-                                   Seal(key, m_fixedPassword), Switch(m_syncUser),
-                                   Switch(m_syncGroup), Switch(m_updateUser),
-                                   Switch(m_addToGroup), m_exceptions, Switch(m_notify)};
-    // the server-owned tail goes back unless the directory itself was edited
-    if (!m_changed && m_hasTail) p.push_back(m_tail);
-    result = Join(p, L"||");
-  }
+  const int source = m_source >= 0 && m_source < 5 ? m_source : 0;
+  bool complete = false;
+  // the server-owned tail goes back unless the directory itself was edited
+  auto p = ElementTable<SyncPage>::Write(kSyncParts, *this, !m_changed && m_hasTail ? 16 : 15,
+                                         [&](std::vector<std::wstring>& p) {
+    if (source == 4) p[1] = L"feishu";
+    p[5] = m_text[4];
+    // the texts (0-based) a source does not have
+    static const std::vector<int> unused[5] = {{3, 4, 5}, {4, 5}, {}, {3}, {3, 5}};
+    for (int i : unused[source]) p[std::size_t(i) + 1].clear();
+    if (source == 1) p[5] = m_fieldMap;
+    complete = !p[1].empty() && !p[2].empty() && !p[3].empty();
+  });
   // the switch stays as it is, so reading twice gives the same value
-  return result;
+  return complete ? JoinParts(p) : std::wstring();
 }
 
 void CAddDomainPage16::SetSyncApiValue(const std::wstring& value) {
-  auto p = Parts(value);
+  auto p = SplitParts(value);
   if (p.size() >= 15) {
-    for (int i = 0; i < 5; ++i)
-      if (p[0] == kSourceKeys[i]) m_source = i;
-    for (int i = 0; i < 4; ++i) m_text[i] = p[std::size_t(i) + 1];
-    if (m_source == 1) m_fieldMap = p[5];
-    else m_text[4] = p[5];
-    m_text[5] = p[6];
-    m_auth = int(std::wcstol(p[7].c_str(), nullptr, 10));
-    m_fixedPassword = p[8];
-    m_syncUser = p[9] == L"1";
-    m_syncGroup = p[10] == L"1";
-    m_updateUser = p[11] == L"1";
-    m_addToGroup = p[12] == L"1";
-    m_exceptions = p[13];
-    m_notify = p[14] == L"1";
-    // a value this page wrote with its tail has 16 parts
-    m_hasTail = p.size() >= 16;
-    m_tail = m_hasTail ? p[15] : std::wstring();
-    const std::string key = WideToUtf8(m_text[0]);
-    for (int i = 1; i < 4; ++i) m_text[i] = Unseal(key, m_text[i]);
-    m_fixedPassword = Unseal(key, m_fixedPassword);
+    ElementTable<SyncPage>::Read(kSyncParts, p, *this);
+    (m_source == 1 ? m_fieldMap : m_text[4]) = p[5];
   }
   m_changed = 0;
 }
@@ -1020,39 +918,10 @@ bool CAddDomainPage16::OnInitDialog() {
 }
 
 bool CAddDomainPage16::Exchange(bool save) {
-  const int limits[6] = {0, 0, 0, 0, 0, 0};
-  if (!save) {
-    m_filling = true;
-    ComboSetCurSel(kCtlSyncSource, m_source);
-    ComboSetCurSel(kCtlSyncAuth, m_auth);
-    for (int i = 0; i < 6; ++i) PutText(EditOf(i), m_text[i], limits[i]);
-    PutText(kCtlSyncFixedPassword, m_fixedPassword, 0);
-    PutCheck(kCtlSyncSyncUser, m_syncUser);
-    PutCheck(kCtlSyncUpdateUser, m_updateUser);
-    PutCheck(kCtlSyncSyncGroup, m_syncGroup);
-    PutCheck(kCtlSyncAddToGroup, m_addToGroup);
-    PutCheck(kCtlSyncNotify, m_notify);
-    m_filling = false;
-    return true;
-  }
-  std::wstring texts[6];
-  for (int i = 0; i < 6; ++i) {
-    texts[i] = GetDlgItemText(EditOf(i));
-    // texts 1, 5 and 6 go into the element as they are; the others are enciphered
-    if ((i == 0 || i >= 4) && !TakePart(EditOf(i), texts[i])) return false;
-  }
-  for (int i = 0; i < 6; ++i) m_text[i] = texts[i];
-  m_fixedPassword = GetDlgItemText(kCtlSyncFixedPassword);
-  int source = ComboGetCurSel(kCtlSyncSource);
-  if (source >= 0) m_source = source;
-  int auth = ComboGetCurSel(kCtlSyncAuth);
-  if (auth >= 0) m_auth = auth;
-  m_syncUser = TakeCheck(kCtlSyncSyncUser);
-  m_updateUser = TakeCheck(kCtlSyncUpdateUser);
-  m_syncGroup = TakeCheck(kCtlSyncSyncGroup);
-  m_addToGroup = TakeCheck(kCtlSyncAddToGroup);
-  m_notify = TakeCheck(kCtlSyncNotify);
-  return true;
+  m_filling = !save;
+  bool taken = CCompoundDomainPage::Exchange(save);
+  m_filling = false;
+  return taken;
 }
 
 void CAddDomainPage16::ApplySource(int source) {
@@ -1064,7 +933,7 @@ void CAddDomainPage16::ApplySource(int source) {
     EnableItem(kLabelIds[i], l.on[i]);
     EnableItem(kEditIds[i], l.on[i]);
   }
-  // "Secret" and "EncodingAESKey" are masked; 2071 always is
+  // "Secret" and "EncodingAESKey" are masked; the third text always is
   bool masked = source == 2;
   SetItemPasswordMode(kCtlSyncText2, masked);
   SetItemPasswordMode(kCtlSyncText3, true);

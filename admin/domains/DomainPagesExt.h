@@ -1,7 +1,7 @@
 // The domain sheet's pages with compound values: outside authentication, migration, default
 // messages, distributed domain, DKIM key, customization and directory synchronisation. Each
-// builds and reads its record element itself ("||" parts, "{aes}" and Base64 sub-fields).
-// A page never opened hands back the element it was given, byte for byte.
+// reads and builds its record element by a table of its parts ("||" parts, "{aes}" and Base64
+// sub-fields, a kept tail) and moves its members to its controls by a field table.
 //
 // Included by DomainPages.h after the page base class; include DomainPages.h to use these.
 #ifndef VELMORA_DOMAIN_PAGES_EXT_ENTERED
@@ -18,40 +18,38 @@
 #include "admin/connection/Records.h"
 #include "admin/domains/LogoCodec.h"
 
-// A page whose members are its own (no field table) and whose element is a compound value.
+// A page whose element its own code builds from members of O (the page itself or a part of
+// it); a field table over O is its data exchange. A page never opened hands back the element
+// it was given, byte for byte.
+template <class O>
 class CCompoundDomainPage : public CDomainPage {
  public:
-  explicit CCompoundDomainPage(int templateId);
+  CCompoundDomainPage(int templateId, const std::vector<PageField<O>>& fields)
+      : CDomainPage(templateId, NoRecordFields()), m_members(fields) {}
+  std::vector<std::string> FieldProblems() const override {
+    return CheckPageFields(TemplateId(), m_members.Fields());
+  }
  protected:
-  // Members into the controls (false) or back (true); back refuses too-long text.
-  virtual bool Exchange(bool save) = 0;
+  virtual O& Members() = 0;
+  // Members into the controls (false) or back (true; false after a refusal, nothing taken).
+  virtual bool Exchange(bool save) {
+    if (!save) m_members.ToControls(*this, Members());
+    return !save || m_members.FromControls(*this, Members());
+  }
   bool OnKillActive() override { return Exchange(true); }
-  // An edit's text into a member; false (after the too-long message) when longer than limit.
-  bool TakeText(int id, std::wstring& member, int limit, bool lower = false);
-  // The same for a text that is a whole element or enciphered in one ("||" may stand in it).
-  bool TakeWhole(int id, std::wstring& member, int limit);
-  // False (after a message) when the text holds the "||" that joins the element's parts.
-  bool TakePart(int id, const std::wstring& text);
-  void PutText(int id, const std::wstring& text, int limit);
-  void PutCheck(int id, int value) { CheckDlgButton(id, value != 0); }
-  int TakeCheck(int id) const { return IsDlgButtonChecked(id) ? 1 : 0; }
   // The element as given by the view, for a page never opened.
   static void Keep(std::optional<std::wstring>& stored, const std::wstring& value) { stored = value; }
   bool UseStored(const std::optional<std::wstring>& stored) const { return stored && !IsCreated(); }
-};
-
-// The password sub-field of "thirdauth" and "distrib": "{aes}" keyed by keyText over the
-// Base64 of the UTF-8 password. A stored field that does not decode is kept as it came.
-struct SealedPassword {
-  std::wstring plain;   // what the page shows
-  std::wstring field;   // the stored field
-  std::wstring shown;   // plain as decoded from field
-  void Load(const std::wstring& storedField, const std::string& keyText);
-  std::wstring Field(const std::string& keyText) const;
+ private:
+  static const std::vector<PageField<DomainRecord>>& NoRecordFields() {
+    static const std::vector<PageField<DomainRecord>> none;
+    return none;
+  }
+  MemberFields<O> m_members;
 };
 
 // Third-Party Authentication (401): "thirdauth".
-class CAddDomainPage10 : public CCompoundDomainPage {
+class CAddDomainPage10 : public CCompoundDomainPage<CAddDomainPage10> {
  public:
   CAddDomainPage10();
   std::wstring GetThirdAuthValue() const;
@@ -67,6 +65,7 @@ class CAddDomainPage10 : public CCompoundDomainPage {
   SealedPassword m_password;
   std::wstring m_baseDn, m_filter;
  protected:
+  CAddDomainPage10& Members() override { return *this; }
   bool OnInitDialog() override;
   bool Exchange(bool save) override;
  private:
@@ -74,7 +73,7 @@ class CAddDomainPage10 : public CCompoundDomainPage {
 };
 
 // Migration (402): "migration".
-class CAddDomainPage11 : public CCompoundDomainPage {
+class CAddDomainPage11 : public CCompoundDomainPage<CAddDomainPage11> {
  public:
   CAddDomainPage11();
   std::wstring GetMigrationValue() const;
@@ -95,6 +94,7 @@ class CAddDomainPage11 : public CCompoundDomainPage {
   std::wstring m_outServer, m_outPort = L"25";
   int m_outSsl = 0;
  protected:
+  CAddDomainPage11& Members() override { return *this; }
   bool OnInitDialog() override;
   bool Exchange(bool save) override;
  private:
@@ -125,7 +125,7 @@ struct MessageRetention {
 };
 
 // Default Messages (403): "autoarchive" and "autocleanup".
-class CAddDomainPage12 : public CCompoundDomainPage {
+class CAddDomainPage12 : public CCompoundDomainPage<MessageRetention> {
  public:
   CAddDomainPage12();
   void Fill(const DomainRecord& rec) override;
@@ -134,14 +134,14 @@ class CAddDomainPage12 : public CCompoundDomainPage {
   void OnSelchangeOtherFoldersUnit();
   MessageRetention m_rules;
  protected:
+  MessageRetention& Members() override { return m_rules; }
   bool OnInitDialog() override;
-  bool Exchange(bool save) override;
  private:
   std::optional<std::wstring> m_storedArchive, m_storedCleanup;
 };
 
 // Distributed (405): "distrib", and the check of a new slave with its master (10318).
-class CAddDomainPage13 : public CCompoundDomainPage {
+class CAddDomainPage13 : public CCompoundDomainPage<CAddDomainPage13> {
  public:
   CAddDomainPage13();
   std::wstring GetDistribValue() const;
@@ -169,9 +169,9 @@ class CAddDomainPage13 : public CCompoundDomainPage {
   std::wstring m_masterField;
   std::wstring m_carry3 = L"1", m_carry4 = L"60";
  protected:
+  CAddDomainPage13& Members() override { return *this; }
   bool OnInitDialog() override;
   bool OnKillActive() override;
-  bool Exchange(bool save) override;
  private:
   void EnableRoleControls();
   void ShowSlaves();
@@ -181,7 +181,7 @@ class CAddDomainPage13 : public CCompoundDomainPage {
 };
 
 // DKIM Settings (413): "dkimkey".
-class CAddDomainPage14 : public CCompoundDomainPage {
+class CAddDomainPage14 : public CCompoundDomainPage<CAddDomainPage14> {
  public:
   CAddDomainPage14();
   std::wstring GetDkimKeyValue() const;
@@ -199,6 +199,7 @@ class CAddDomainPage14 : public CCompoundDomainPage {
   std::wstring m_dnsType = L"TXT", m_dnsHost, m_dnsValue;
   int m_keyEdited = 0;
  protected:
+  CAddDomainPage14& Members() override { return *this; }
   bool OnInitDialog() override;
   bool OnKillActive() override;
   bool Exchange(bool save) override;
@@ -209,7 +210,7 @@ class CAddDomainPage14 : public CCompoundDomainPage {
 };
 
 // Customization (414): "company", "website", "icpno", "logoimage".
-class CAddDomainPage15 : public CCompoundDomainPage {
+class CAddDomainPage15 : public CDomainPage {
  public:
   CAddDomainPage15();
   void Fill(const DomainRecord& rec) override;
@@ -221,19 +222,15 @@ class CAddDomainPage15 : public CCompoundDomainPage {
   void OnClearLogo();
   bool OnSetActive() override;
 
-  std::wstring m_company, m_website, m_icpno;
   std::wstring m_logoValue;
   std::wstring m_logoPath;
- protected:
-  bool OnInitDialog() override;
-  bool Exchange(bool save) override;
  private:
   bool m_placeholder = false;
   CLogoTempFile m_temp;
 };
 
 // Synchronize (457): "syncapi", and the directory reads for the field map and the exceptions.
-class CAddDomainPage16 : public CCompoundDomainPage {
+class CAddDomainPage16 : public CCompoundDomainPage<CAddDomainPage16> {
  public:
   CAddDomainPage16();
   std::wstring GetSyncApiValue() const;
@@ -259,6 +256,7 @@ class CAddDomainPage16 : public CCompoundDomainPage {
   std::vector<UserInfoRecord> m_users;
   std::vector<std::wstring> m_attributes;
  protected:
+  CAddDomainPage16& Members() override { return *this; }
   bool OnInitDialog() override;
   bool OnKillActive() override;
   bool Exchange(bool save) override;

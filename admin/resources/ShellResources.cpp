@@ -27,6 +27,10 @@ const std::vector<StringDef> kStrings = {
     // shared by the list views of every area
     {61641, L"Insufficient rights to complete the operation."},
     {61402, L"Are you sure you want to delete the selected account(s)?"},
+    // page data exchange
+    {61716, L"Enter no more than %1 characters."},
+    {63950, L"The number is too large. Enter no more than %1."},
+    {64902, L"The text can't contain \"||\"."},
     {288, L"Dynamic code can't be empty!"},
     {285, L"A security patch is available! Patch: %s \n\nDo you want to visit the official site "
           L"and download the patch?"},

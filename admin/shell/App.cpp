@@ -7,6 +7,7 @@
 #include "admin/shell/ChildFrame.h"
 #include "admin/shell/Globals.h"
 #include "admin/shell/MainFrame.h"
+#include "admin/shell/ShellIds.h"
 #include "admin/shell/Splash.h"
 #include "platform/sync/Sync.h"
 #include "shared/codec/TextConv.h"
@@ -40,7 +41,7 @@ class ShellConnectionHost : public IConnectionHost {
   }
   CertificateTrust AskCertificateTrust(const std::wstring& host, unsigned port,
                                        const TlsPeerCertificate& cert) override {
-    std::wstring text = LoadStringRes(62000);
+    std::wstring text = LoadStringRes(kStrCertificateUnverified);
     std::wstring values[] = {host + L":" + std::to_wstring(port), Utf8ToWide(cert.subject),
                              Utf8ToWide(cert.issuer), Utf8ToWide(cert.notBefore),
                              Utf8ToWide(cert.notAfter), FingerprintLines(Utf8ToWide(cert.fingerprint))};
@@ -83,7 +84,7 @@ void RemoveShellHooks() {
 }
 
 CMailAdminApp::CMailAdminApp() {
-  OnCommand(57664, [this] { OnAppAbout(); });
+  OnCommand(kCmdAbout, [this] { OnAppAbout(); });
 }
 CMailAdminApp::~CMailAdminApp() {
   m_frame.reset();
@@ -106,17 +107,17 @@ bool CMailAdminApp::InitInstance() {
   m_instance = std::make_unique<platform::NamedMutex>(kSingleInstanceMutex);
   if (m_instance->IsValid() && !m_instance->TryLock()) {
     m_instance.reset();
-    if (!ActivateWindowOfClass(LoadStringRes(129))) AfxMessageBox(61528, MB_OK | MB_ICONINFORMATION);
+    if (!ActivateWindowOfClass(LoadStringRes(kStrWindowClass))) AfxMessageBox(kStrAlreadyRunning, MB_OK | MB_ICONINFORMATION);
     return false;
   }
   m_frame = std::make_unique<CMainFrame>();
   if (!m_frame->LoadFrame(kFrameResource)) return false;
   SetMainWnd(m_frame.get());
-  m_frame->RegisterWindowClass(LoadStringRes(129));
+  m_frame->RegisterWindowClass(LoadStringRes(kStrWindowClass));
   m_frame->ShowWindow(false);
   InstallShellHooks();
   CSplashWnd::SetConnectCommand([this] {
-    if (m_frame) m_frame->SendCommand(32771);
+    if (m_frame) m_frame->SendCommand(kCmdConnect);
   });
   EnableSplashScreen(true);
   CSplashWnd::ShowSplashScreen(m_frame.get());

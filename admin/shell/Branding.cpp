@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "admin/shell/Globals.h"
+#include "admin/shell/ShellIds.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/RegistryHelpers.h"
 
@@ -100,36 +101,36 @@ void PaintBuiltInLogo(CDC& dc, const std::wstring& name) {
   dc.DrawText(d + 32, h / 2 + 4, w - d - 40, h / 2 - 4, L"Administration Tool", DT_LEFT);
 }
 
-CAboutDlg::CAboutDlg() : CDialog(100) {
-  OnLinkClick(2014, [](const std::wstring& href) { ShellOpen(href); });
-  OnLinkClick(2015, [](const std::wstring& href) { ShellOpen(href); });
+CAboutDlg::CAboutDlg() : CDialog(kFormAbout) {
+  OnLinkClick(kCtlAboutHomepage, [](const std::wstring& href) { ShellOpen(href); });
+  OnLinkClick(kCtlAboutEmail, [](const std::wstring& href) { ShellOpen(href); });
 }
 
 bool CAboutDlg::OnInitDialog() {
   std::wstring caption = GetWindowText();
   ReplaceAll(caption, L"%SYSTEMNAME%", OemBranding.systemName);
   SetWindowText(caption);
-  std::wstring line = GetDlgItemText(1118);
+  std::wstring line = GetDlgItemText(kCtlAboutVersion);
   ReplaceAll(line, L"%SYSTEMNAME%", OemBranding.systemName);
   ReplaceAll(line, L"%VERSION%", OemBranding.version);
-  SetDlgItemText(1118, line);
-  std::wstring copy = GetDlgItemText(1119);
+  SetDlgItemText(kCtlAboutVersion, line);
+  std::wstring copy = GetDlgItemText(kCtlAboutCopyright);
   ReplaceAll(copy, L"%COMPANYNAME%", OemBranding.companyName);
-  SetDlgItemText(1119, copy);
+  SetDlgItemText(kCtlAboutCopyright, copy);
   std::wstring name = OemBranding.systemName;
-  SetItemPainter(1122, [name](CDC& dc) { PaintBuiltInLogo(dc, name); });
-  if (!OemBranding.logoBmp.empty()) SetItemImageFile(1122, BrandingFile(OemBranding.logoBmp));
+  SetItemPainter(kCtlAboutLogo, [name](CDC& dc) { PaintBuiltInLogo(dc, name); });
+  if (!OemBranding.logoBmp.empty()) SetItemImageFile(kCtlAboutLogo, BrandingFile(OemBranding.logoBmp));
   creditsShown_ = false;
-  ShowItem(1121, false);
-  for (int id : {1118, 1119, 1120}) ShowItem(id, true);
-  SetItemPainter(1121, [this](CDC& dc) { PaintCredits(dc); });
+  ShowItem(kCtlAboutCredits, false);
+  for (int id : {kCtlAboutVersion, kCtlAboutCopyright, kCtlAboutRights}) ShowItem(id, true);
+  SetItemPainter(kCtlAboutCredits, [this](CDC& dc) { PaintCredits(dc); });
 
   std::wstring homepage = ReadLanguageValue(L"homepage", L"_blank");
   std::wstring homepageUrl = ReadLanguageValue(L"homepageurl", L"_blank");
   std::wstring email = ReadLanguageValue(L"email", L"_blank");
   std::wstring emailUrl = ReadLanguageValue(L"emailurl", L"_blank");
-  ShowItem(2014, !EqualsNoCaseAZ(homepage, L"_blank"));
-  ShowItem(2015, !EqualsNoCaseAZ(email, L"_blank"));
+  ShowItem(kCtlAboutHomepage, !EqualsNoCaseAZ(homepage, L"_blank"));
+  ShowItem(kCtlAboutEmail, !EqualsNoCaseAZ(email, L"_blank"));
   if (email.empty()) {
     email = MakerSetting(L"EmailText");
     emailUrl = MakerSetting(L"EmailUrl");
@@ -138,16 +139,16 @@ bool CAboutDlg::OnInitDialog() {
     homepage = MakerSetting(L"HomepageText");
     homepageUrl = MakerSetting(L"HomepageUrl");
   }
-  SetDlgItemText(2014, L"<a href=\"" + HtmlEscape(homepageUrl) + L"\">" + HtmlEscape(homepage) + L"</a>");
-  SetDlgItemText(2015, L"<a href=\"" + HtmlEscape(emailUrl) + L"\">" + HtmlEscape(email) + L"</a>");
+  SetDlgItemText(kCtlAboutHomepage, L"<a href=\"" + HtmlEscape(homepageUrl) + L"\">" + HtmlEscape(homepage) + L"</a>");
+  SetDlgItemText(kCtlAboutEmail, L"<a href=\"" + HtmlEscape(emailUrl) + L"\">" + HtmlEscape(email) + L"</a>");
   return true;
 }
 
 void CAboutDlg::OnLButtonDblClk(unsigned flags, int x, int y) {
-  if (flags != (MK_LBUTTON | MK_CONTROL) || !GetItemRect(1122).PtInRect(x, y)) return;
+  if (flags != (MK_LBUTTON | MK_CONTROL) || !GetItemRect(kCtlAboutLogo).PtInRect(x, y)) return;
   creditsShown_ = !creditsShown_;
-  for (int id : {1118, 1119, 1120}) ShowItem(id, !creditsShown_);
-  ShowItem(1121, creditsShown_);
+  for (int id : {kCtlAboutVersion, kCtlAboutCopyright, kCtlAboutRights}) ShowItem(id, !creditsShown_);
+  ShowItem(kCtlAboutCredits, creditsShown_);
   scroll_ = 0;
   if (creditsShown_) SetTimer(1, 40);
   else KillTimer(1);

@@ -132,12 +132,12 @@ template <class T> void RegisterIfMissing(int node, int form) {
 }  // namespace
 
 void RegisterShellNodeViews() {
-  RegisterIfMissing<CSystemSetupView>(1, 131);
-  RegisterIfMissing<CMailGatewayView>(4, 188);
-  RegisterIfMissing<CAdvanceSetupView>(8, 187);
-  RegisterIfMissing<CAntiSpamView>(23, 417);
-  RegisterIfMissing<CDomainSetView>(33, 179);
-  RegisterIfMissing<CUserGroupView>(36, 178);
-  RegisterIfMissing<CSystemStatusView>(42, 177);
-  RegisterIfMissing<CSystemLogView>(49, 181);
+  RegisterIfMissing<CSystemSetupView>(1, kFormCategorySystem);
+  RegisterIfMissing<CMailGatewayView>(4, kFormCategoryGateway);
+  RegisterIfMissing<CAdvanceSetupView>(8, kFormCategoryAdvanced);
+  RegisterIfMissing<CAntiSpamView>(23, kFormCategoryAntiSpam);
+  RegisterIfMissing<CDomainSetView>(33, kFormCategoryDomains);
+  RegisterIfMissing<CUserGroupView>(36, kFormCategoryUsers);
+  RegisterIfMissing<CSystemStatusView>(42, kFormCategoryStatus);
+  RegisterIfMissing<CSystemLogView>(49, kFormCategoryLogs);
 }

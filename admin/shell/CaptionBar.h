@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "admin/shell/ShellIds.h"
 #include "platform/ui/Controls.h"
 
 struct NavigationNode;
@@ -70,35 +71,35 @@ class CCategoryView : public CFormView {
 
 class CSystemSetupView : public CCategoryView {
  public:
-  CSystemSetupView() : CCategoryView(131, 1015, 61217) {}
+  CSystemSetupView() : CCategoryView(kFormCategorySystem, kCtlCategoryList, kStrNodeSystemSetup) {}
 };
 class CMailGatewayView : public CCategoryView {
  public:
-  CMailGatewayView() : CCategoryView(188, 2226, 61246) {}
+  CMailGatewayView() : CCategoryView(kFormCategoryGateway, kCtlCategoryListWide, kStrNodeMailGateway) {}
 };
 class CAdvanceSetupView : public CCategoryView {
  public:
-  CAdvanceSetupView() : CCategoryView(187, 2226, 61230) {}
+  CAdvanceSetupView() : CCategoryView(kFormCategoryAdvanced, kCtlCategoryListWide, kStrNodeAdvanced) {}
 };
 class CAntiSpamView : public CCategoryView {
  public:
-  CAntiSpamView() : CCategoryView(417, 1015, 249) {}
+  CAntiSpamView() : CCategoryView(kFormCategoryAntiSpam, kCtlCategoryList, kStrNodeAntiSpam) {}
 };
 class CDomainSetView : public CCategoryView {
  public:
-  CDomainSetView() : CCategoryView(179, 1015, 61223) {}
+  CDomainSetView() : CCategoryView(kFormCategoryDomains, kCtlCategoryList, kStrNodeDomainSettings) {}
 };
 class CUserGroupView : public CCategoryView {
  public:
-  CUserGroupView() : CCategoryView(178, 1015, 61216) {}
+  CUserGroupView() : CCategoryView(kFormCategoryUsers, kCtlCategoryList, kStrNodeUsersAndGroups) {}
 };
 class CSystemStatusView : public CCategoryView {
  public:
-  CSystemStatusView() : CCategoryView(177, 1015, 61219) {}
+  CSystemStatusView() : CCategoryView(kFormCategoryStatus, kCtlCategoryList, kStrNodeSystemStatus) {}
 };
 class CSystemLogView : public CCategoryView {
  public:
-  CSystemLogView() : CCategoryView(181, 1015, 61220) {}
+  CSystemLogView() : CCategoryView(kFormCategoryLogs, kCtlCategoryList, kStrNodeSystemLogs) {}
 };
 
 // Registers the shell's own node views (the category views); safe to call more than once.

@@ -168,7 +168,7 @@ void CChildFrame::SetCaptionFor(int node) {
   CCaptionBar& bar = m_captionView->GetCaptionBar();
   const NavigationNode* rec = m_leftView->FindNode(node);
   bar.SetCaption(L":: " + (rec ? rec->caption : std::wstring()));
-  if (!rec || !bar.SetIcon(rec->image)) bar.SetIconResource(128);
+  if (!rec || !bar.SetIcon(rec->image)) bar.SetIconResource(kIconApp);
 }
 
 bool CChildFrame::SwitchView(int node) {
@@ -226,7 +226,7 @@ bool CChildFrame::QuerySaveChanges() {
   if (!IsSettingsNode(m_currentNode)) return true;
   CWnd* view = GetNodeView(m_currentNode);
   if (!IsViewModified(view)) return true;
-  switch (AfxMessageBox(61249, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+  switch (AfxMessageBox(kStrSaveChanges, MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
       // A failed save keeps the user on the view with the edits; the view has said why.
       if (const NodeViewClass* cls = NodeClass(m_currentNode); cls && cls->apply)
@@ -262,7 +262,7 @@ void CChildFrame::OnTimer(int id) {
 bool CChildFrame::ReadPrimaryDomain() {
   std::string domain;
   if (GetMainDomain(domain) != 0) {
-    ErrorBox(61510);
+    ErrorBox(kStrPrimaryDomainFailed);
     return false;
   }
   m_data.primaryDomain = Utf8ToWide(domain);

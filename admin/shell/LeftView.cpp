@@ -54,8 +54,11 @@ bool StartsNoCase(const std::wstring& s, const std::wstring& prefix) {
   return s.size() >= prefix.size() && EqualsNoCaseAZ(s.substr(0, prefix.size()), prefix);
 }
 bool IsLogCaption(unsigned id) {
-  return (id >= 61238 && id <= 61243) || id == 61348 || (id >= 61365 && id <= 61367) ||
-         id == 62846 || id == 62886 || id == 62887 || id == 63033;
+  for (int log : {kStrLogSystem, kStrLogSmtp, kStrLogSmtpMsa, kStrLogSecureSmtp, kStrLogPop3,
+                  kStrLogSecurePop3, kStrLogImap, kStrLogSecureImap, kStrLogQueue, kStrLogWebmail,
+                  kStrLogSecureWebmail, kStrLogFtp, kStrLogSecureFtp, kStrLogAdmin})
+    if (id == unsigned(log)) return true;
+  return false;
 }
 
 }  // namespace
@@ -86,24 +89,26 @@ bool CLeftView::IsNodeAllowed(unsigned id) const {
       return true;
     case kDomainAdmin:
       switch (id) {
-        case 61216: case 61217: case 61218: case 61223: case 61233: case 61234: case 61235:
-        case 61244: case 61245: case 61556: case 62765:
+        case kStrNodeUsersAndGroups: case kStrNodeSystemSetup: case kStrNodeSystemInfo:
+        case kStrNodeDomainSettings: case kStrNodeUsers: case kStrNodeGroups:
+        case kStrNodeUserAliases: case kStrNodeDomains: case kStrNodeDomainAliases:
+        case kStrNodeChangePassword: case kStrNodePublicFolders:
           return true;
-        case 61247: return m_mailMonitor != 0;
-        case 61353: return m_mailSign != 0;
+        case kStrNodeMailMonitoring: return m_mailMonitor != 0;
+        case kStrNodeMailSigning: return m_mailSign != 0;
         default: return false;
       }
     case kRoleAdmin: {
-      if (id == 61218 || id == 61556) return true;
+      if (id == kStrNodeSystemInfo || id == kStrNodeChangePassword) return true;
       const wchar_t* prefix = nullptr;
       switch (id) {
-        case 61217: prefix = L"sys_"; break;
-        case 249: prefix = L"spam_"; break;
-        case 61223: prefix = L"dom_"; break;
-        case 61216: prefix = L"usr_"; break;
-        case 61219: prefix = L"stat_"; break;
+        case kStrNodeSystemSetup: prefix = L"sys_"; break;
+        case kStrNodeAntiSpam: prefix = L"spam_"; break;
+        case kStrNodeDomainSettings: prefix = L"dom_"; break;
+        case kStrNodeUsersAndGroups: prefix = L"usr_"; break;
+        case kStrNodeSystemStatus: prefix = L"stat_"; break;
         default:
-          if (id == 61220 || IsLogCaption(id)) prefix = L"log_";
+          if (id == kStrNodeSystemLogs || IsLogCaption(id)) prefix = L"log_";
       }
       if (prefix) return anyRight([&](const std::wstring& r) { return StartsNoCase(r, prefix); });
       for (const AdminRight& r : kRights)

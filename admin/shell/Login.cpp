@@ -7,6 +7,7 @@
 #include "admin/connection/ResultMessage.h"
 #include "admin/shell/Branding.h"
 #include "admin/shell/Globals.h"
+#include "admin/shell/ShellIds.h"
 #include "platform/system/SecureRandom.h"
 #include "shared/codec/AesCodec.h"
 #include "shared/codec/TextConv.h"
@@ -128,26 +129,26 @@ std::wstring BuildEnrolmentLink(const std::wstring& user, const std::wstring& se
 
 // ---- login dialog --------------------------------------------------------------------------
 
-CLoginDlg::CLoginDlg() : CDialog(137) {
-  OnCommand(1019, [this] { OnLocalHost(); });
-  OnCommand(1020, [this] { OnRemoteHost(); });
-  OnSelChange(1025, [this] { OnHostSelChange(); });
+CLoginDlg::CLoginDlg() : CDialog(kFormLogin) {
+  OnCommand(kCtlLoginLocalHost, [this] { OnLocalHost(); });
+  OnCommand(kCtlLoginRemoteHost, [this] { OnRemoteHost(); });
+  OnSelChange(kCtlLoginHost, [this] { OnHostSelChange(); });
   OnCommand(3, [this] { OnDefaultPort(); });
-  OnCommand(1099, [this] { OnShowAtStartup(); });
+  OnCommand(kCtlLoginShowAtStartup, [this] { OnShowAtStartup(); });
 }
 
 void CLoginDlg::ReadControls() {
-  m_user = GetDlgItemText(1022).substr(0, 64);
-  m_password = GetDlgItemText(1023).substr(0, 64);
-  m_hostKind = IsDlgButtonChecked(1020) ? 1 : 0;
-  m_showAtStartup = IsDlgButtonChecked(1099);
+  m_user = GetDlgItemText(kCtlLoginUser).substr(0, 64);
+  m_password = GetDlgItemText(kCtlLoginPassword).substr(0, 64);
+  m_hostKind = IsDlgButtonChecked(kCtlLoginRemoteHost) ? 1 : 0;
+  m_showAtStartup = IsDlgButtonChecked(kCtlLoginShowAtStartup);
   m_defaultPort = IsDlgButtonChecked(3);
-  m_savePassword = IsDlgButtonChecked(1437);
+  m_savePassword = IsDlgButtonChecked(kCtlLoginSavePassword);
   bool ok = false;
-  unsigned p = GetDlgItemInt(2134, &ok);
+  unsigned p = GetDlgItemInt(kCtlLoginPort, &ok);
   m_port = ok ? p : 0;
   // an entry too large for a port is out of range, not wrapped
-  if (GetDlgItemText(2134).size() > 6) m_port = 70000;
+  if (GetDlgItemText(kCtlLoginPort).size() > 6) m_port = 70000;
 }
 
 bool CLoginDlg::OnInitDialog() {
@@ -163,7 +164,7 @@ bool CLoginDlg::OnInitDialog() {
     m_savePassword = !m_lastPassword.empty();
   }
   m_history.clear();
-  ComboResetContent(1025);
+  ComboResetContent(kCtlLoginHost);
   for (int i = 1; i <= 20; ++i) {
     std::wstring name = L"LastHost" + std::to_wstring(i);
     std::wstring v = ReadAdminValue(name);
@@ -172,69 +173,69 @@ bool CLoginDlg::OnInitDialog() {
     bool known = false;
     for (const auto& h : m_history) known = known || EqualsNoCaseAZ(h.host, e.host);
     if (known) continue;
-    ComboAddString(1025, e.host);
+    ComboAddString(kCtlLoginHost, e.host);
     m_history.push_back(e);
   }
-  SetItemLimitText(1022, 64);
-  SetItemLimitText(1023, 64);
-  SetDlgItemText(1022, m_user);
-  SetDlgItemText(1023, m_password);
-  CheckDlgButton(1099, m_showAtStartup);
+  SetItemLimitText(kCtlLoginUser, 64);
+  SetItemLimitText(kCtlLoginPassword, 64);
+  SetDlgItemText(kCtlLoginUser, m_user);
+  SetDlgItemText(kCtlLoginPassword, m_password);
+  CheckDlgButton(kCtlLoginShowAtStartup, m_showAtStartup);
   CheckDlgButton(3, m_defaultPort);
-  SetDlgItemInt(2134, m_port);
-  CheckDlgButton(1437, m_savePassword);
-  if (ComboGetCount(1025) > 0) ComboSetCurSel(1025, 0);
+  SetDlgItemInt(kCtlLoginPort, m_port);
+  CheckDlgButton(kCtlLoginSavePassword, m_savePassword);
+  if (ComboGetCount(kCtlLoginHost) > 0) ComboSetCurSel(kCtlLoginHost, 0);
   if (ToInt(ReadAdminValue(L"HostType")) == 1) {
-    CheckRadioButton(1019, 1020, 1020);
-    EnableItem(1025, true);
+    CheckRadioButton(kCtlLoginLocalHost, kCtlLoginRemoteHost, kCtlLoginRemoteHost);
+    EnableItem(kCtlLoginHost, true);
     OnHostSelChange();
   } else {
-    CheckRadioButton(1019, 1020, 1019);
+    CheckRadioButton(kCtlLoginLocalHost, kCtlLoginRemoteHost, kCtlLoginLocalHost);
     OnLocalHost();
   }
   return true;
 }
 
 void CLoginDlg::OnLocalHost() {
-  EnableItem(1025, false);
+  EnableItem(kCtlLoginHost, false);
   CheckDlgButton(3, true);
   m_port = 6000;
-  SetDlgItemText(2134, L"6000");
-  EnableItem(2134, false);
-  if (!m_lastUser.empty()) SetDlgItemText(1022, m_lastUser);
+  SetDlgItemText(kCtlLoginPort, L"6000");
+  EnableItem(kCtlLoginPort, false);
+  if (!m_lastUser.empty()) SetDlgItemText(kCtlLoginUser, m_lastUser);
   if (!m_lastPassword.empty()) {
-    SetDlgItemText(1023, m_lastPassword);
-    CheckDlgButton(1437, true);
+    SetDlgItemText(kCtlLoginPassword, m_lastPassword);
+    CheckDlgButton(kCtlLoginSavePassword, true);
   } else {
-    CheckDlgButton(1437, false);
+    CheckDlgButton(kCtlLoginSavePassword, false);
   }
 }
 
 void CLoginDlg::OnRemoteHost() {
-  EnableItem(1025, true);
+  EnableItem(kCtlLoginHost, true);
   OnHostSelChange();
 }
 
 void CLoginDlg::OnHostSelChange() {
   if (m_history.empty()) return;
-  int sel = ComboGetCurSel(1025);
+  int sel = ComboGetCurSel(kCtlLoginHost);
   const LoginHistoryEntry& e = sel >= 0 && sel < int(m_history.size()) ? m_history[sel] : m_history[0];
-  SetDlgItemText(2134, std::to_wstring(e.port));
-  EnableItem(2134, e.port != 6000);
+  SetDlgItemText(kCtlLoginPort, std::to_wstring(e.port));
+  EnableItem(kCtlLoginPort, e.port != 6000);
   CheckDlgButton(3, e.port == 6000);
-  SetDlgItemText(1022, e.user);
-  SetDlgItemText(1023, e.password);
-  CheckDlgButton(1437, !e.password.empty());
+  SetDlgItemText(kCtlLoginUser, e.user);
+  SetDlgItemText(kCtlLoginPassword, e.password);
+  CheckDlgButton(kCtlLoginSavePassword, !e.password.empty());
 }
 
 void CLoginDlg::OnDefaultPort() {
   ReadControls();
   if (m_defaultPort) {
     m_port = 6000;
-    SetDlgItemText(2134, L"6000");
-    EnableItem(2134, false);
+    SetDlgItemText(kCtlLoginPort, L"6000");
+    EnableItem(kCtlLoginPort, false);
   } else {
-    EnableItem(2134, true);
+    EnableItem(kCtlLoginPort, true);
   }
 }
 
@@ -252,16 +253,16 @@ static std::wstring TrimBlanks(const std::wstring& s) {
 void CLoginDlg::OnOK() {
   ReadControls();
   if (m_user.empty() || m_password.empty()) {
-    AfxMessageBox(63002, MB_OK | MB_ICONERROR);
+    AfxMessageBox(kStrLoginFailed, MB_OK | MB_ICONERROR);
     return;
   }
-  std::wstring host = m_hostKind == 1 ? GetDlgItemText(1025) : L"127.0.0.1";
+  std::wstring host = m_hostKind == 1 ? GetDlgItemText(kCtlLoginHost) : L"127.0.0.1";
   if (host.empty() || host.size() > 128) {
-    AfxMessageBox(61468, MB_OK | MB_ICONWARNING);
+    AfxMessageBox(kStrBadHostName, MB_OK | MB_ICONWARNING);
     return;
   }
   if (m_port == 0 || m_port > 65535) {
-    AfxMessageBox(61565, MB_OK | MB_ICONWARNING);
+    AfxMessageBox(kStrBadPort, MB_OK | MB_ICONWARNING);
     return;
   }
   std::wstring command = BuildLoginCommand(m_user, m_password);
@@ -272,7 +273,7 @@ void CLoginDlg::OnOK() {
     if (failure == kCertificateChangedText || failure == kCertificateUntrustedText)
       AfxMessageBox(LoadStringRes(201) + L"\n\n" + failure, MB_OK | MB_ICONERROR);
     else
-      AfxMessageBox(201, MB_OK | MB_ICONERROR);
+      AfxMessageBox(kStrConnectFailed, MB_OK | MB_ICONERROR);
     return;
   }
   std::string reply = SendRequest(command, &m_socket, 120);
@@ -280,7 +281,7 @@ void CLoginDlg::OnOK() {
   std::string result;
   int r = ReadLoginAnswer(reply, answer, result);
   if (r == 1) {
-    AfxMessageBox(61451, MB_OK | MB_ICONERROR);
+    AfxMessageBox(kStrNoResponse, MB_OK | MB_ICONERROR);
     m_socket.Close();
     return;
   }
@@ -358,10 +359,10 @@ void CQRCodeCtrl::OnPaint(CDC& dc) {
         dc.FillSolidRect(kLeft + kCell * int(j), kTop + kCell * int(i), kCell, kCell, RGB(0, 0, 0));
 }
 
-CLoginQRCodeDlg::CLoginQRCodeDlg(const std::wstring& link) : CDialog(464), m_link(link) {}
+CLoginQRCodeDlg::CLoginQRCodeDlg(const std::wstring& link) : CDialog(kFormQrCode), m_link(link) {}
 
 bool CLoginQRCodeDlg::OnInitDialog() {
-  m_qr.SubclassDlgItem(2097, this);
+  m_qr.SubclassDlgItem(kCtlQrCodeImage, this);
   m_qr.SetMatrix(MakeQrMatrix(m_link));
   return true;
 }
@@ -370,12 +371,12 @@ bool CLoginQRCodeDlg::OnInitDialog() {
 
 CLoginAuth2Dlg::CLoginAuth2Dlg(const std::wstring& session, const std::wstring& user,
                                CBlockSocket& socket, bool enrol)
-    : CDialog(463), m_socket(socket), m_session(session), m_user(user), m_enrol(enrol) {
-  OnCommand(2095, [this] { OnScanToBind(); });
+    : CDialog(kFormSecondFactor), m_socket(socket), m_session(session), m_user(user), m_enrol(enrol) {
+  OnCommand(kCtlSecondFactorScanToBind, [this] { OnScanToBind(); });
 }
 
 bool CLoginAuth2Dlg::OnInitDialog() {
-  ShowItem(2095, m_enrol);
+  ShowItem(kCtlSecondFactorScanToBind, m_enrol);
   return true;
 }
 
@@ -407,9 +408,9 @@ void CLoginAuth2Dlg::OnScanToBind() {
 
 void CLoginAuth2Dlg::OnOK() {
   m_confirmed = false;
-  m_code = GetDlgItemText(2096);
+  m_code = GetDlgItemText(kCtlSecondFactorCode);
   if (m_code.empty()) {
-    AfxMessageBox(288, MB_OK | MB_ICONERROR);
+    AfxMessageBox(kStrDynamicCodeEmpty, MB_OK | MB_ICONERROR);
     return;
   }
   std::string reply =
@@ -417,7 +418,7 @@ void CLoginAuth2Dlg::OnOK() {
   CXmlDB xml;
   xml.SetDoc(reply);
   if (!xml.FindElem("protocol")) {
-    AfxMessageBox(61451, MB_OK | MB_ICONERROR);
+    AfxMessageBox(kStrNoResponse, MB_OK | MB_ICONERROR);
     return;
   }
   if (xml.FindChildElem("result")) {

@@ -9,6 +9,7 @@
 #include "admin/shell/LeftView.h"
 #include "admin/shell/Globals.h"
 #include "admin/shell/Login.h"
+#include "admin/shell/ShellIds.h"
 #include "shared/codec/TextConv.h"
 
 static CMainFrame* g_mainFrame = nullptr;
@@ -92,16 +93,16 @@ static void ReplaceAll(std::wstring& s, const std::wstring& what, const std::wst
 
 CMainFrame::CMainFrame() {
   g_mainFrame = this;
-  OnCommand(32771, [this] { OnConnect(); });
-  OnCommand(32772, [this] { OnDisconnect(); });
-  OnCommand(32780, [this] { OnLanguage(); });
-  OnCommand(57670, [this] { OnHelpContents(); });
-  OnCommand(32786, [this] { OnSupport(); });
-  OnCommand(32787, [this] { OnCheckVersion(); });
-  OnCommand(105, [this] { OnPatch(); });
-  OnCommand(32824, [this] { OnNewVersion(); });
-  OnUpdateCommand(32772, [this](CCmdUI& ui) { ui.Enable(MDIGetActive() != nullptr); });
-  OnUpdateCommand(32780, [](CCmdUI& ui) { ui.SetCheck(EqualsNoCaseAZ(ReadAdminValue(L"Language"), L"english")); });
+  OnCommand(kCmdConnect, [this] { OnConnect(); });
+  OnCommand(kCmdDisconnect, [this] { OnDisconnect(); });
+  OnCommand(kCmdLanguage, [this] { OnLanguage(); });
+  OnCommand(kCmdHelpContents, [this] { OnHelpContents(); });
+  OnCommand(kCmdSupport, [this] { OnSupport(); });
+  OnCommand(kCmdCheckVersion, [this] { OnCheckVersion(); });
+  OnCommand(kCmdPatch, [this] { OnPatch(); });
+  OnCommand(kCmdNewVersion, [this] { OnNewVersion(); });
+  OnUpdateCommand(kCmdDisconnect, [this](CCmdUI& ui) { ui.Enable(MDIGetActive() != nullptr); });
+  OnUpdateCommand(kCmdLanguage, [](CCmdUI& ui) { ui.SetCheck(EqualsNoCaseAZ(ReadAdminValue(L"Language"), L"english")); });
 }
 CMainFrame::~CMainFrame() {
   if (g_mainFrame == this) g_mainFrame = nullptr;
@@ -110,7 +111,7 @@ CMainFrame::~CMainFrame() {
 bool CMainFrame::OnCreate() {
   if (!OemBranding.logoIcon.empty()) SetIconFile(OemBranding.logoIcon);
   if (!OemBranding.logoAvi.empty()) Animation().Open(BrandingFile(OemBranding.logoAvi));
-  std::wstring title = LoadStringRes(57346);
+  std::wstring title = LoadStringRes(kStrAppTitle);
   ReplaceAll(title, L"#SYSTEMNAME#", OemBranding.systemName);
   SetWindowText(title);
   m_servers.clear();
@@ -166,9 +167,9 @@ void CMainFrame::OnConnect() {
   dlg.m_showAtStartup = ReadShowDialogValue() == L"1";
   if (dlg.DoModal() != IDOK) return;
   const LoginAnswer& a = dlg.m_answer;
-  int menu = 129;
-  if (a.adminType == 1 && !a.patchVersion.empty()) menu = 246;
-  else if (a.adminType == 1 && !a.newVersion.empty()) menu = 247;
+  int menu = kMenuChild;
+  if (a.adminType == 1 && !a.patchVersion.empty()) menu = kMenuChildPatch;
+  else if (a.adminType == 1 && !a.newVersion.empty()) menu = kMenuChildNewVersion;
   auto* frame = new CChildFrame;
   frame->AdoptByFrame();
   std::wstring shownHost = dlg.m_hostKind == 1 ? dlg.m_host : L"localhost";
@@ -198,16 +199,16 @@ void CMainFrame::OnConnect() {
     d.visitUrl = a.visitUrl;
   }
   frame->SetWindowText(dlg.m_user + L"@" + shownHost + L":" + std::to_wstring(dlg.m_port));
-  m_selector.AddFrameButton(frame, 129);
+  m_selector.AddFrameButton(frame, kIconFrame);
   auto completeItem = [&](int id, const std::wstring& version) {
     std::wstring text = GetMenuItemText(id);
     ReplaceAll(text, L"%s", version);
     SetMenuItemText(id, text, menu);
   };
-  if (!d.patchVersion.empty() && GetPopupItemsOf(105) == std::vector<int>{105})
-    completeItem(105, d.patchVersion);
-  else if (!d.newVersion.empty() && GetPopupItemsOf(32824) == std::vector<int>{32824})
-    completeItem(32824, d.newVersion);
+  if (!d.patchVersion.empty() && GetPopupItemsOf(kCmdPatch) == std::vector<int>{kCmdPatch})
+    completeItem(kCmdPatch, d.patchVersion);
+  else if (!d.newVersion.empty() && GetPopupItemsOf(kCmdNewVersion) == std::vector<int>{kCmdNewVersion})
+    completeItem(kCmdNewVersion, d.newVersion);
   frame->GetLeftView().FillTree();
   frame->ShowNode(0);
   if (!frame->ReadPrimaryDomain()) {
@@ -231,7 +232,6 @@ void CMainFrame::OnLanguage() {
 }
 
 namespace {
-constexpr int kHelpNotOpened = 62001, kLinkNotOpened = 62002;
 
 // Says what could not be opened, instead of leaving the command without a visible effect.
 void ReportNotOpened(int stringId, const std::wstring& what) {
@@ -240,7 +240,7 @@ void ReportNotOpened(int stringId, const std::wstring& what) {
   AfxMessageBox(text, MB_OK | MB_ICONERROR);
 }
 void OpenLink(const std::wstring& url) {
-  if (!ShellOpen(url)) ReportNotOpened(kLinkNotOpened, url);
+  if (!ShellOpen(url)) ReportNotOpened(kStrLinkNotOpened, url);
 }
 }  // namespace
 
@@ -248,7 +248,7 @@ void CMainFrame::OnHelpContents() {
   std::wstring path = ProgramFolder + L"help/help.pdf";
   std::error_code ec;
   if (!std::filesystem::is_regular_file(std::filesystem::path(path), ec) || !ShellOpen(path))
-    ReportNotOpened(kHelpNotOpened, path);
+    ReportNotOpened(kStrHelpNotOpened, path);
 }
 
 void CMainFrame::OnSupport() {
@@ -267,10 +267,10 @@ static void OfferVersion(int stringId, const std::wstring& version, const std::w
 }
 
 void CMainFrame::OnPatch() {
-  if (CChildFrame* f = ActiveFrame()) OfferVersion(285, f->m_data.patchVersion, f->m_data.visitUrl);
+  if (CChildFrame* f = ActiveFrame()) OfferVersion(kStrPatchOffer, f->m_data.patchVersion, f->m_data.visitUrl);
 }
 void CMainFrame::OnNewVersion() {
-  if (CChildFrame* f = ActiveFrame()) OfferVersion(286, f->m_data.newVersion, f->m_data.visitUrl);
+  if (CChildFrame* f = ActiveFrame()) OfferVersion(kStrVersionOffer, f->m_data.newVersion, f->m_data.visitUrl);
 }
 
 void CMainFrame::OnCheckVersion() {
@@ -285,10 +285,10 @@ void CMainFrame::OnCheckVersion() {
   VersionReply r = ParseVersionReply(body, CurrentLanguage);
   if (r.hasLatest) {
     if (CompareVersions(r.latest, kVersionCompareBase) <= 0) {
-      AfxMessageBox(61591, MB_OK | MB_ICONINFORMATION);
+      AfxMessageBox(kStrLatestVersion, MB_OK | MB_ICONINFORMATION);
       return;
     }
-    std::wstring text = LoadStringRes(61590);
+    std::wstring text = LoadStringRes(kStrNewVersionInfo);
     ReplaceAll(text, L"%s", AnsiToWide(r.shown));
     ReplaceAll(text, L"%info", AnsiToWide(r.description));
     if (AfxMessageBox(text, MB_YESNO | MB_ICONINFORMATION) != IDYES) return;

@@ -1,6 +1,10 @@
 #include "admin/shell/PageModel.h"
 
 #include "admin/shell/ShellIds.h"
+#include "shared/codec/AesCodec.h"
+#include "shared/codec/TextConv.h"
+#include "shared/util/Base64.h"
+#include "shared/util/StringHelpers.h"
 
 bool ParseTypedNumber(const std::wstring& text, std::uint64_t& value) {
   value = 0;
@@ -50,6 +54,63 @@ void RefuseTooLong(CWnd& page, int control, int limit) {
 void RefuseTooLarge(CWnd& page, int control, std::uint64_t max) {
   AfxMessageBox(WithArg(kStrTooLarge, std::to_wstring(max)), MB_OK | MB_ICONWARNING);
   page.SetItemFocus(control);
+}
+
+void RefuseSeparator(CWnd& page, int control) {
+  // the parts of the element are joined with "||" unescaped: one inside would split it
+  WarningBox(kStrTextHasSeparator);
+  page.SetItemFocus(control);
+}
+
+std::vector<std::wstring> SplitParts(const std::wstring& value) {
+  std::vector<std::wstring> parts;
+  SplitTextBy(value, L"||", parts, false);
+  return parts;
+}
+
+std::wstring JoinParts(const std::vector<std::wstring>& parts) {
+  std::wstring out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += L"||";
+    out += parts[i];
+  }
+  return out;
+}
+
+std::wstring SealSubField(const std::wstring& plain, const std::string& keyText, SubCoding coding) {
+  if (plain.empty()) return {};
+  std::string bytes = WideToUtf8(plain);
+  if (coding == SubCoding::Base64) bytes = Base64Encode(bytes, false);
+  else if (coding == SubCoding::Base64Value) bytes = EncodeBase64Value(bytes);
+  return Utf8ToWide(EncodeAesField(keyText, bytes));
+}
+
+std::wstring OpenSubField(const std::wstring& field, const std::string& keyText, SubCoding coding) {
+  if (field.empty()) return {};
+  std::string bytes = DecodeAesField(keyText, WideToUtf8(field));
+  if (coding == SubCoding::Base64) bytes = Base64DecodeToString(bytes);
+  else if (coding == SubCoding::Base64Value) bytes = DecodeBase64ValueToString(bytes);
+  return Utf8ToWide(bytes);
+}
+
+void SealedPassword::Load(const std::wstring& storedField, const std::string& keyText, SubCoding coding) {
+  field = storedField;
+  plain = OpenSubField(storedField, keyText, coding);
+  shown = plain;
+}
+
+std::wstring SealedPassword::Field(const std::string& keyText, SubCoding coding) const {
+  if (!field.empty() && plain == shown) return field;
+  return SealSubField(plain, keyText, coding);
+}
+
+bool SamePartWord(const std::wstring& part, const wchar_t* word, bool noCase) {
+  return noCase ? CompareTextNoCase(part, word) == 0 : part == word;
+}
+
+std::string PartKey(const std::vector<std::wstring>& parts, int keyPart) {
+  if (keyPart < 0 || std::size_t(keyPart) >= parts.size()) return {};
+  return WideToUtf8(parts[std::size_t(keyPart)]);
 }
 
 namespace {

@@ -3,11 +3,12 @@
 // the choice of the mail host that mailboxes move to.
 #include <string>
 
+#include "admin/shell/ShellIds.h"
 #include "platform/ui/Wnd.h"
 
 class CDBRootPwd : public CDialog {
  public:
-  explicit CDBRootPwd(CWnd* parent = nullptr) : CDialog(451, parent) {}
+  explicit CDBRootPwd(CWnd* parent = nullptr) : CDialog(kFormDbRootPassword, parent) {}
   std::wstring m_password;
  protected:
   bool OnInitDialog() override;
@@ -16,7 +17,7 @@ class CDBRootPwd : public CDialog {
 
 class CDlgMsgInfo : public CDialog {
  public:
-  explicit CDlgMsgInfo(CWnd* parent = nullptr) : CDialog(381, parent) {}
+  explicit CDlgMsgInfo(CWnd* parent = nullptr) : CDialog(kFormMessageInfo, parent) {}
   std::wstring m_caption, m_message;
  protected:
   bool OnInitDialog() override;
@@ -24,7 +25,7 @@ class CDlgMsgInfo : public CDialog {
 
 class CMigrateDlg : public CDialog {
  public:
-  explicit CMigrateDlg(CWnd* parent = nullptr) : CDialog(406, parent) {}
+  explicit CMigrateDlg(CWnd* parent = nullptr) : CDialog(kFormMigrate, parent) {}
   std::wstring m_host;      // preselected; the chosen host after OK ("<localhost>" or a host)
   std::wstring m_hostList;  // host names separated by ";"
  protected:

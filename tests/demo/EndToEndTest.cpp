@@ -6,6 +6,7 @@
 
 #include "admin/connection/DomainRequests.h"
 #include "admin/connection/MailboxRequests.h"
+#include "admin/shell/ShellIds.h"
 #include "platform/com/Creation.h"
 #include "shared/codec/TextConv.h"
 #include "tests/platform/com/TestProcess.h"
@@ -153,15 +154,15 @@ TEST_F(DemoEndToEnd, AdminLogsInAndItsDomainViewsWorkOnTheFolder) {
     ASSERT_TRUE(frame.LoadFrame(kFrameResource));
     auto login = [&] {
       scope.OnModal<CLoginDlg>([&](CLoginDlg& d) {
-        d.ClickItem(1020);
-        d.SetDlgItemText(1025, L"127.0.0.1");
+        d.ClickItem(kCtlLoginRemoteHost);
+        d.SetDlgItemText(kCtlLoginHost, L"127.0.0.1");
         if (d.IsDlgButtonChecked(3)) d.ClickItem(3);
-        d.SetDlgItemText(2134, std::to_wstring(port));
-        d.SetDlgItemText(1022, L"admin");
-        d.SetDlgItemText(1023, Utf8ToWide(std::string(kAdminPassword)));
+        d.SetDlgItemText(kCtlLoginPort, std::to_wstring(port));
+        d.SetDlgItemText(kCtlLoginUser, L"admin");
+        d.SetDlgItemText(kCtlLoginPassword, Utf8ToWide(std::string(kAdminPassword)));
         d.ClickItem(IDOK);
       });
-      frame.SendCommand(32771);
+      frame.SendCommand(kCmdConnect);
       return frame.ActiveFrame();
     };
     CChildFrame* child = login();

@@ -16,6 +16,7 @@
 #include "admin/shell/Globals.h"
 #include "admin/shell/LeftView.h"
 #include "admin/shell/MainFrame.h"
+#include "admin/shell/ShellIds.h"
 #include "platform/ui/UiTest.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/RegistryHelpers.h"
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
     frame.SetWindowSize(1200, 640);
     auto* child = new CChildFrame;
     child->AdoptByFrame();
-    child->Create(&frame, 129);
+    child->Create(&frame, kMenuChild);
     ConnectServer(L"127.0.0.1", server.Port(), child->m_socket);
     const std::wstring body = ElementLine(L"username", L"admin") +
                               ElementLine(L"password", Utf8ToWide(std::string(kAdminPassword)));

@@ -4,6 +4,9 @@
 
 #include "admin/domains/DomainIds.h"
 #include "admin/shell/PageModel.h"
+#include "shared/codec/AesCodec.h"
+#include "shared/codec/TextConv.h"
+#include "shared/util/Base64.h"
 
 namespace {
 
@@ -93,6 +96,63 @@ TEST(PageModel, TypedNumbersAndUnits) {
     EXPECT_EQ(text, t) << value;
     EXPECT_EQ(unit, u) << value;
   }
+}
+
+// A compound element over a small object of its own: every part kind read and written, keys
+// taken from another part, the kept tail, and the enciphered sub-field codings.
+struct Compound {
+  int kind = 0, on = 0, number = 0;
+  std::wstring user, secret, tail;
+  SealedPassword password;
+  bool hasTail = false;
+};
+using E = ElementTable<Compound>;
+const E::Parts kCompound = {
+    Part::Keyword(0, &Compound::kind, {L"one", L"two"}, true),
+    Part::Switch(1, &Compound::on),
+    Part::Number(2, &Compound::number, 9),
+    Part::Text(3, &Compound::user),
+    Part::Sealed(4, &Compound::password, 3, SubCoding::Base64Value),
+    Part::Secret(5, &Compound::secret, 3),
+    Part::Tail(6, &Compound::tail, &Compound::hasTail),
+};
+
+TEST(PageModel, CompoundPartsBothWays) {
+  const std::string key = "u\xc3\xa9";
+  const std::wstring sealed = Utf8ToWide(EncodeAesField(key, EncodeBase64Value(std::string("pw"))));
+  const std::wstring secret = Utf8ToWide(EncodeAesField(key, "s"));
+  const std::wstring in = L"TWO||1||7||u\u00e9||" + sealed + L"||" + secret + L"||T";
+  Compound c;
+  E::Read(kCompound, SplitParts(in), c);
+  EXPECT_EQ(c.kind, 1) << "keywords read without regard to case";
+  EXPECT_EQ(c.on, 1);
+  EXPECT_EQ(c.number, 7);
+  EXPECT_EQ(c.password.plain, L"pw");
+  EXPECT_EQ(c.secret, L"s");
+  EXPECT_TRUE(c.hasTail);
+  EXPECT_EQ(JoinParts(E::Write(kCompound, c, 7)), L"two||1||7||u\u00e9||" + sealed + L"||" + secret + L"||T");
+  // a new key seals the password again; a number out of range is written as 0; fewer parts
+  c.user = L"v";
+  c.password.shown.clear();
+  c.number = 12;
+  auto p = E::Write(kCompound, c, 6);
+  ASSERT_EQ(p.size(), 6u) << "the tail is the page's to leave out";
+  EXPECT_EQ(p[2], L"0");
+  EXPECT_EQ(OpenSubField(p[4], "v", SubCoding::Base64Value), L"pw");
+  EXPECT_EQ(DecodeAesField("v", WideToUtf8(p[4])), EncodeBase64Value(std::string("pw")));
+  EXPECT_EQ(OpenSubField(p[5], "v", SubCoding::Plain), L"s");
+  // a fix sees the plain parts before they are enciphered, and keys follow it
+  p = E::Write(kCompound, c, 6, [](std::vector<std::wstring>& parts) { parts[3] = L"w"; });
+  EXPECT_EQ(OpenSubField(p[5], "w", SubCoding::Plain), L"s");
+  // short values fill what they hold; an unknown keyword keeps the member; no tail, none kept
+  Compound d;
+  d.kind = 1;
+  E::Read(kCompound, SplitParts(L"three||0"), d);
+  EXPECT_EQ(d.kind, 1);
+  EXPECT_FALSE(d.hasTail);
+  EXPECT_EQ(SplitParts(L"a||||b").size(), 3u) << "empty parts kept";
+  EXPECT_EQ(SealSubField(L"", "k", SubCoding::Base64), L"");
+  EXPECT_EQ(OpenSubField(L"plain", "k", SubCoding::Plain), L"plain") << "not enciphered: as it is";
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ void ExpectPagesFitTheirForms(Sheet& sheet) {
   for (int i = 0; i < sheet.GetPageCount(); ++i) {
     auto* page = dynamic_cast<CDomainPage*>(sheet.GetPage(i));
     ASSERT_NE(page, nullptr) << "page " << i;
-    for (const std::string& p : CheckPageFields(page->TemplateId(), page->Fields())) ADD_FAILURE() << p;
+    for (const std::string& p : page->FieldProblems()) ADD_FAILURE() << p;
     // the units of size fields are strings too
     for (const auto& f : page->Fields())
       if (f.units)

@@ -1,4 +1,5 @@
 // Date formats, the branding file with Windows INI rules, and the About box.
+#include "admin/shell/ShellIds.h"
 #include "tests/shell/ShellFixture.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST_F(ShellBranding, MissingFileGivesDefaultsAndCaptionsBoxes) {
   EXPECT_EQ(OemBranding.systemName, L"Velmora Mail Server");
   EXPECT_EQ(OemBranding.version, L"7.4.1(Build 0915) x64");
   EXPECT_TRUE(OemBranding.splashBmp.empty());
-  AfxMessageBox(61451, MB_OK | MB_ICONERROR);
+  AfxMessageBox(kStrNoResponse, MB_OK | MB_ICONERROR);
   EXPECT_EQ(ui.Boxes().back().caption, L"Velmora Mail Server");
 }
 
@@ -70,11 +71,11 @@ TEST_F(ShellAbout, WithoutBrandingBothLinksAreHidden) {
   CAboutDlg about;
   about.Create();
   EXPECT_EQ(about.GetWindowText(), L"About Velmora Mail Server");
-  EXPECT_EQ(about.GetDlgItemText(1118), L"Velmora Mail Server 7.4.1(Build 0915) x64");
-  EXPECT_EQ(about.GetDlgItemText(1119).find(L"%COMPANYNAME%"), std::wstring::npos);
-  EXPECT_FALSE(about.IsItemVisible(2014));
-  EXPECT_FALSE(about.IsItemVisible(2015));
-  EXPECT_FALSE(about.IsItemVisible(1121));
+  EXPECT_EQ(about.GetDlgItemText(kCtlAboutVersion), L"Velmora Mail Server 7.4.1(Build 0915) x64");
+  EXPECT_EQ(about.GetDlgItemText(kCtlAboutCopyright).find(L"%COMPANYNAME%"), std::wstring::npos);
+  EXPECT_FALSE(about.IsItemVisible(kCtlAboutHomepage));
+  EXPECT_FALSE(about.IsItemVisible(kCtlAboutEmail));
+  EXPECT_FALSE(about.IsItemVisible(kCtlAboutCredits));
 }
 
 TEST_F(ShellAbout, LanguageSectionDecidesTheLinks) {
@@ -82,18 +83,18 @@ TEST_F(ShellAbout, LanguageSectionDecidesTheLinks) {
   {
     CAboutDlg about;
     about.Create();
-    EXPECT_TRUE(about.IsItemVisible(2014));
-    EXPECT_FALSE(about.IsItemVisible(2015));
-    EXPECT_EQ(about.GetDlgItemText(2014), L"<a href=\"https://acme.example/\">Acme home</a>");
-    about.ClickLink(2014);
+    EXPECT_TRUE(about.IsItemVisible(kCtlAboutHomepage));
+    EXPECT_FALSE(about.IsItemVisible(kCtlAboutEmail));
+    EXPECT_EQ(about.GetDlgItemText(kCtlAboutHomepage), L"<a href=\"https://acme.example/\">Acme home</a>");
+    about.ClickLink(kCtlAboutHomepage);
     EXPECT_EQ(ui.opened, std::vector<std::wstring>{L"https://acme.example/"});
   }
   WriteConfig("[english]\nemail=\n");
   CAboutDlg about;
   about.Create();
-  EXPECT_FALSE(about.IsItemVisible(2014));
-  EXPECT_TRUE(about.IsItemVisible(2015));
-  EXPECT_EQ(about.GetDlgItemText(2015), L"<a href=\"" + MakerSetting(L"EmailUrl") + L"\">" +
+  EXPECT_FALSE(about.IsItemVisible(kCtlAboutHomepage));
+  EXPECT_TRUE(about.IsItemVisible(kCtlAboutEmail));
+  EXPECT_EQ(about.GetDlgItemText(kCtlAboutEmail), L"<a href=\"" + MakerSetting(L"EmailUrl") + L"\">" +
                                             MakerSetting(L"EmailText") + L"</a>");
 }
 
@@ -101,7 +102,7 @@ TEST_F(ShellAbout, CtrlDoubleClickOnTheLogoTogglesTheCredits) {
   CAboutDlg about;
   about.Create();
   about.SaveImage((dir_ / "about.png").wstring());  // lays the box out
-  CRect logo = about.GetItemRect(1122);
+  CRect logo = about.GetItemRect(kCtlAboutLogo);
   int x = logo.left + 10, y = logo.top + 10;
   UiTestScope::SendDoubleClick(about, x, y, MK_CONTROL | MK_SHIFT);
   EXPECT_FALSE(about.CreditsShown()) << "Ctrl and Shift";
@@ -109,11 +110,11 @@ TEST_F(ShellAbout, CtrlDoubleClickOnTheLogoTogglesTheCredits) {
   EXPECT_FALSE(about.CreditsShown()) << "outside the logo";
   UiTestScope::SendDoubleClick(about, x, y, MK_CONTROL);
   EXPECT_TRUE(about.CreditsShown());
-  EXPECT_TRUE(about.IsItemVisible(1121));
-  EXPECT_FALSE(about.IsItemVisible(1118));
+  EXPECT_TRUE(about.IsItemVisible(kCtlAboutCredits));
+  EXPECT_FALSE(about.IsItemVisible(kCtlAboutVersion));
   UiTestScope::SendDoubleClick(about, x, y, MK_CONTROL);
   EXPECT_FALSE(about.CreditsShown());
-  EXPECT_TRUE(about.IsItemVisible(1119));
+  EXPECT_TRUE(about.IsItemVisible(kCtlAboutCopyright));
 }
 
 }  // namespace

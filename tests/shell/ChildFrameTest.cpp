@@ -10,6 +10,7 @@
 #include "admin/shell/ListColumnPersist.h"
 #include "admin/shell/Login.h"
 #include "admin/shell/MainFrame.h"
+#include "admin/shell/ShellIds.h"
 #include "shared/codec/SharedSettings.h"
 #include "shared/net/BlockSocket.h"
 #include "tests/shell/ShellFixture.h"
@@ -33,18 +34,18 @@ struct SettingsView : CFormView {
   SettingsView() : CFormView(245) {}
   bool Refresh() {
     ++calls.refresh;
-    EnableItem(1016, false);
-    EnableItem(1031, false);
+    EnableItem(kCtlApply, false);
+    EnableItem(kCtlReset, false);
     return calls.refreshResult;
   }
   bool Apply() {
     ++calls.apply;
     if (!calls.applyResult) {
-      AfxMessageBox(61451, MB_OK | MB_ICONERROR);  // what a view says when its save fails
+      AfxMessageBox(kStrNoResponse, MB_OK | MB_ICONERROR);  // what a view says when its save fails
       return false;
     }
-    EnableItem(1016, false);
-    EnableItem(1031, false);
+    EnableItem(kCtlApply, false);
+    EnableItem(kCtlReset, false);
     return true;
   }
 };
@@ -59,9 +60,9 @@ class ShellChildFrame : public ShellFixture {
   void SetUp() override {
     ShellFixture::SetUp();
     RegisterDialogs({{238, L"", {{1000, Ctl::Text, L"services"}}},
-                     {245, L"", {{1001, Ctl::Edit}, {1016, Ctl::Button, L"Apply", kDisabled},
-                                 {1031, Ctl::Button, L"Reset", kDisabled}}},
-                     {174, L"", {{2102, Ctl::Check, L"Auto refresh"}}}});
+                     {245, L"", {{1001, Ctl::Edit}, {kCtlApply, Ctl::Button, L"Apply", kDisabled},
+                                 {kCtlReset, Ctl::Button, L"Reset", kDisabled}}},
+                     {174, L"", {{kCtlAutoRefresh, Ctl::Check, L"Auto refresh"}}}});
     ClearNodeViewClasses();
     RegisterNodeView<PlainView>(2, 238);
     RegisterNodeView<SettingsView>(3, 245);
@@ -78,11 +79,11 @@ class ShellChildFrame : public ShellFixture {
   CChildFrame* Open(const std::wstring& host, int adminType = 1) {
     auto* f = new CChildFrame;
     f->AdoptByFrame();
-    EXPECT_TRUE(f->Create(main.get(), 129));
+    EXPECT_TRUE(f->Create(main.get(), kMenuChild));
     f->m_data.host = host;
     f->m_data.adminType = adminType;
     f->SetWindowText(L"admin@" + host);
-    main->Selector().AddFrameButton(f, 129);
+    main->Selector().AddFrameButton(f, kIconFrame);
     f->GetLeftView().FillTree();
     f->ShowNode(0);
     return f;
@@ -152,8 +153,8 @@ TEST_F(ShellChildFrame, SuperAdministratorBranchesAndLookups) {
     for (auto* n : ns) out.push_back(n->nodeIndex);
     return out;
   };
-  EXPECT_EQ(names(v.GetChildNodes(61246)), (std::vector<int>{5, 6}));
-  EXPECT_EQ(names(v.GetChildNodes(61230)), (std::vector<int>{9, 10, 11, 12, 13, 14, 15, 16}));
+  EXPECT_EQ(names(v.GetChildNodes(kStrNodeMailGateway)), (std::vector<int>{5, 6}));
+  EXPECT_EQ(names(v.GetChildNodes(kStrNodeAdvanced)), (std::vector<int>{9, 10, 11, 12, 13, 14, 15, 16}));
   EXPECT_EQ(names(v.GetChildNodes(99999)), (std::vector<int>{1, 23, 33, 36, 42, 49, 65}))
       << "an unknown caption lists the branches";
   EXPECT_EQ(v.FindNode(17)->nodeIndex, 0) << "a node no record has gives System Information";
@@ -251,12 +252,12 @@ TEST_F(ShellChildFrame, LeavingAModifiedSettingsViewAsks) {
   f->SelectNode(2);
   EXPECT_TRUE(ui.Boxes().empty()) << "nothing modified: no question";
   f->SelectNode(3);
-  settings->EnableItem(1016, true);
+  settings->EnableItem(kCtlApply, true);
 
   ui.AnswerNext(IDCANCEL);
   f->SelectNode(2);
   ASSERT_EQ(ui.Boxes().size(), 1u);
-  EXPECT_EQ(ui.Boxes()[0].stringId, 61249);
+  EXPECT_EQ(ui.Boxes()[0].stringId, kStrSaveChanges);
   EXPECT_EQ(ui.Boxes()[0].buttons(), unsigned(MB_YESNOCANCEL));
   EXPECT_EQ(ui.Boxes()[0].icon(), unsigned(MB_ICONQUESTION));
   EXPECT_EQ(f->CurrentNode(), 3);
@@ -271,7 +272,7 @@ TEST_F(ShellChildFrame, LeavingAModifiedSettingsViewAsks) {
   EXPECT_TRUE(IsViewModified(settings)) << "No keeps the edits in the hidden view";
 
   f->SelectNode(3);  // refreshed: Apply is gray again
-  settings->EnableItem(1016, true);
+  settings->EnableItem(kCtlApply, true);
   settings->SetDlgItemText(1001, L"edited");
   int refreshes = SettingsView::calls.refresh;
   ui.ClearBoxes();
@@ -279,7 +280,7 @@ TEST_F(ShellChildFrame, LeavingAModifiedSettingsViewAsks) {
   f->SelectNode(2);
   EXPECT_EQ(SettingsView::calls.apply, 1);
   ASSERT_EQ(ui.Boxes().size(), 2u);
-  EXPECT_EQ(ui.Boxes()[1].stringId, 61451) << "the view's own failure message";
+  EXPECT_EQ(ui.Boxes()[1].stringId, kStrNoResponse) << "the view's own failure message";
   EXPECT_EQ(f->CurrentNode(), 3) << "a failed save keeps the user on the view";
   EXPECT_EQ(f->GetLeftView().SelectedNode(), 3);
   EXPECT_EQ(f->GetLeftView().Tree().GetSelectedItem(), f->GetLeftView().FindNode(3)->item)
@@ -308,9 +309,9 @@ TEST_F(ShellChildFrame, PageHelpersMarkTheView) {
   EXPECT_FALSE(IsViewModified(view));
   SetPageModified(&page);
   EXPECT_TRUE(IsViewModified(view));
-  EXPECT_FALSE(view->IsItemEnabled(1031));
+  EXPECT_FALSE(view->IsItemEnabled(kCtlReset));
   MarkParentModified(&page);
-  EXPECT_TRUE(view->IsItemEnabled(1031));
+  EXPECT_TRUE(view->IsItemEnabled(kCtlReset));
 }
 
 TEST_F(ShellChildFrame, AutoRefreshRunsOnlyForTheShownViewOfTheActiveFrame) {
@@ -318,7 +319,7 @@ TEST_F(ShellChildFrame, AutoRefreshRunsOnlyForTheShownViewOfTheActiveFrame) {
   f->SelectNode(43);
   EXPECT_FALSE(ui.HasTimer(f, kAutoRefreshTimer)) << "box not ticked";
   CWnd* queue = f->GetNodeView(43);
-  queue->CheckDlgButton(2102, true);
+  queue->CheckDlgButton(kCtlAutoRefresh, true);
   f->SetAutoRefresh(true);
   unsigned ms = 0;
   ASSERT_TRUE(ui.HasTimer(f, kAutoRefreshTimer, &ms));
@@ -397,8 +398,8 @@ TEST_F(ShellChildFrame, SelectorGeometry) {
     std::vector<std::unique_ptr<CChildFrame>> frames;
     for (int i = 0; i < c.frames; ++i) {
       frames.push_back(std::make_unique<CChildFrame>());
-      ASSERT_TRUE(frames.back()->Create(main.get(), 129));
-      ASSERT_EQ(bar.AddFrameButton(frames.back().get(), 129), 1);
+      ASSERT_TRUE(frames.back()->Create(main.get(), kMenuChild));
+      ASSERT_EQ(bar.AddFrameButton(frames.back().get(), kIconFrame), 1);
     }
     EXPECT_EQ(bar.ButtonWidth(), c.width) << c.barWidth << " x " << c.frames;
     EXPECT_EQ(bar.VisibleCount(), c.visible) << c.barWidth << " x " << c.frames;
@@ -429,9 +430,9 @@ TEST_F(ShellChildFrame, SelectorTitlesWholeOrCutInTheMiddle) {
   std::vector<std::unique_ptr<CChildFrame>> frames;
   for (const std::wstring& title : {fits, tooLong}) {
     frames.push_back(std::make_unique<CChildFrame>());
-    ASSERT_TRUE(frames.back()->Create(main.get(), 129));
+    ASSERT_TRUE(frames.back()->Create(main.get(), kMenuChild));
     frames.back()->SetWindowText(title);
-    ASSERT_EQ(bar.AddFrameButton(frames.back().get(), 129), 1);
+    ASSERT_EQ(bar.AddFrameButton(frames.back().get(), kIconFrame), 1);
   }
   for (int i = 0; i < 2; ++i)  // painting decides what is shown
     ASSERT_TRUE(bar.Button(i).SaveImage((dir_ / ("button" + std::to_string(i) + ".png")).wstring()));
@@ -538,16 +539,16 @@ class ShellConnect : public ShellChildFrame {
   }
   void Connect() {
     ui.OnModal<CLoginDlg>([&](CLoginDlg& d) {
-      d.ClickItem(1020);
-      d.SetDlgItemText(1025, L"127.0.0.1");
+      d.ClickItem(kCtlLoginRemoteHost);
+      d.SetDlgItemText(kCtlLoginHost, L"127.0.0.1");
       if (d.IsDlgButtonChecked(3)) d.ClickItem(3);
-      d.SetDlgItemText(2134, std::to_wstring(server.Port()));
-      d.SetDlgItemText(1022, L"admin");
-      d.SetDlgItemText(1023, L"pw");
+      d.SetDlgItemText(kCtlLoginPort, std::to_wstring(server.Port()));
+      d.SetDlgItemText(kCtlLoginUser, L"admin");
+      d.SetDlgItemText(kCtlLoginPassword, L"pw");
       d.ClickItem(IDOK);
     });
     ui.AnswerNext(IDNO);  // the test certificate, for this login only
-    main->SendCommand(32771);
+    main->SendCommand(kCmdConnect);
   }
   std::vector<std::string> Codes() {
     std::vector<std::string> out;
@@ -580,7 +581,7 @@ TEST_F(ShellConnect, NoPrimaryDomainDisconnects) {
   Connect();
   EXPECT_EQ(main->ActiveFrame(), nullptr);
   ASSERT_FALSE(ui.Boxes().empty());
-  EXPECT_EQ(ui.Boxes().back().stringId, 61510);
+  EXPECT_EQ(ui.Boxes().back().stringId, kStrPrimaryDomainFailed);
   EXPECT_TRUE(main->ServerList().empty());
   EXPECT_EQ(main->Selector().ButtonCount(), 0);
   ASSERT_TRUE(server.WaitForRequests(3, std::chrono::seconds(5)));
@@ -592,7 +593,7 @@ TEST_F(ShellChildFrame, PrimaryDomainFailureIsReported) {
   f->m_data.port = 1;  // nothing listens: no reply
   EXPECT_FALSE(f->ReadPrimaryDomain());
   ASSERT_FALSE(ui.Boxes().empty());
-  EXPECT_EQ(ui.Boxes().back().stringId, 61510);
+  EXPECT_EQ(ui.Boxes().back().stringId, kStrPrimaryDomainFailed);
   EXPECT_EQ(ui.Boxes().back().icon(), unsigned(MB_ICONERROR));
 }
 

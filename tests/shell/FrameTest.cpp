@@ -4,6 +4,7 @@
 #include "admin/connection/Connection.h"
 #include "admin/shell/Login.h"
 #include "admin/shell/MainFrame.h"
+#include "admin/shell/ShellIds.h"
 #include "tests/shell/ShellFixture.h"
 
 namespace {
@@ -78,17 +79,17 @@ class ShellFrame : public ShellFixture {
 TEST_F(ShellFrame, VersionCheckOutcomes) {
   Answer("<r><lastversion>7.40915</lastversion></r>");
   frame.AddServerEntry(L"mail.example.org$example.org");
-  frame.SendCommand(32787);
+  frame.SendCommand(kCmdCheckVersion);
   EXPECT_EQ(requested, "update.velmora.example:443/cgi/checklastversion.php");
   EXPECT_EQ(userAgent, "Mozilla/5.0 (7.4.1(Build 0915) x64;mail.example.org$example.org)");
   ASSERT_EQ(ui.Boxes().size(), 1u);
-  EXPECT_EQ(ui.Boxes()[0].stringId, 61591);
+  EXPECT_EQ(ui.Boxes()[0].stringId, kStrLatestVersion);
   EXPECT_TRUE(ui.opened.empty());
 
   ui.ClearBoxes();
   Answer("<r><lastversion>7.50000</lastversion><desc_english>Faster.</desc_english></r>");
   ui.AnswerNext(IDNO);
-  frame.SendCommand(32787);
+  frame.SendCommand(kCmdCheckVersion);
   ASSERT_EQ(ui.Boxes().size(), 1u);
   EXPECT_NE(ui.Boxes()[0].text.find(L"Version: 7.50000"), std::wstring::npos);
   EXPECT_NE(ui.Boxes()[0].text.find(L"Faster."), std::wstring::npos);
@@ -97,37 +98,37 @@ TEST_F(ShellFrame, VersionCheckOutcomes) {
 
   ui.ClearBoxes();
   Answer("");  // unreachable service: straight to the download page
-  frame.SendCommand(32787);
+  frame.SendCommand(kCmdCheckVersion);
   EXPECT_TRUE(ui.Boxes().empty());
   EXPECT_EQ(ui.opened, std::vector<std::wstring>{MakerSetting(L"DownloadUrl")});
 
   WriteConfig("[english]\nlastversionurl=_blank\n");
-  frame.SendCommand(32787);
+  frame.SendCommand(kCmdCheckVersion);
   EXPECT_EQ(ui.opened.size(), 1u) << "_blank switches the link off";
 }
 
 TEST_F(ShellFrame, SupportHelpAndLanguage) {
-  frame.SendCommand(32786);
+  frame.SendCommand(kCmdSupport);
   WriteConfig("[english]\nsupporturl=_Blank\n");
-  frame.SendCommand(32786);
+  frame.SendCommand(kCmdSupport);
   WriteConfig("[english]\nsupporturl=https://help.acme.example/\n");
-  frame.SendCommand(32786);
+  frame.SendCommand(kCmdSupport);
   std::filesystem::create_directories(dir_ / "help");
   std::ofstream(dir_ / "help" / "help.pdf") << "%PDF-1.4\n";
-  frame.SendCommand(57670);
+  frame.SendCommand(kCmdHelpContents);
   EXPECT_TRUE(ui.Boxes().empty());
   EXPECT_EQ(ui.opened, (std::vector<std::wstring>{MakerSetting(L"SupportUrl"),
                                                   L"https://help.acme.example/",
                                                   ProgramFolder + L"help/help.pdf"}));
-  EXPECT_FALSE(frame.QueryCommandState(32780).Checked());
+  EXPECT_FALSE(frame.QueryCommandState(kCmdLanguage).Checked());
   WriteAdminValue(L"Language", L"English");
-  EXPECT_TRUE(frame.QueryCommandState(32780).Checked());
-  EXPECT_FALSE(frame.QueryCommandState(32772).Enabled());
+  EXPECT_TRUE(frame.QueryCommandState(kCmdLanguage).Checked());
+  EXPECT_FALSE(frame.QueryCommandState(kCmdDisconnect).Enabled());
 }
 
 TEST_F(ShellFrame, WhatCannotBeOpenedIsSaid) {
   const std::wstring help = ProgramFolder + L"help/help.pdf";
-  frame.SendCommand(57670);
+  frame.SendCommand(kCmdHelpContents);
   ASSERT_EQ(ui.Boxes().size(), 1u) << "no help file";
   EXPECT_EQ(ui.Boxes()[0].text, L"The help file could not be opened:\n" + help);
   EXPECT_EQ(ui.Boxes()[0].icon(), unsigned(MB_ICONERROR));
@@ -142,9 +143,9 @@ TEST_F(ShellFrame, WhatCannotBeOpenedIsSaid) {
   };
   WriteConfig("[english]\nsupporturl=https://help.acme.example/\n");
   Answer("");  // no version reply: the download page is opened directly
-  for (const Case& c : {Case{57670, L"The help file could not be opened:\n" + help},
-                        Case{32786, L"No program could open this address:\nhttps://help.acme.example/"},
-                        Case{32787, L"No program could open this address:\n" + MakerSetting(L"DownloadUrl")}}) {
+  for (const Case& c : {Case{kCmdHelpContents, L"The help file could not be opened:\n" + help},
+                        Case{kCmdSupport, L"No program could open this address:\nhttps://help.acme.example/"},
+                        Case{kCmdCheckVersion, L"No program could open this address:\n" + MakerSetting(L"DownloadUrl")}}) {
     ui.ClearBoxes();
     frame.SendCommand(c.command);
     ASSERT_EQ(ui.Boxes().size(), 1u) << c.command;
@@ -155,7 +156,7 @@ TEST_F(ShellFrame, WhatCannotBeOpenedIsSaid) {
 
   ui.openSucceeds = true;
   ui.ClearBoxes();
-  frame.SendCommand(32786);
+  frame.SendCommand(kCmdSupport);
   EXPECT_TRUE(ui.Boxes().empty()) << "opened: nothing to say";
 }
 
@@ -175,9 +176,9 @@ TEST_F(ShellFrame, BusyAnimationPlaysAroundARequest) {
 
 TEST_F(ShellFrame, MenusAndToolTipsFollowTheResources) {
   EXPECT_EQ(frame.GetMenuId(), 128);
-  EXPECT_EQ(frame.ToolTipOf(32771), L"Connect Server");
-  EXPECT_EQ(frame.GetPopupItemsOf(32771), (std::vector<int>{32771, 32772, 57665}));
-  EXPECT_EQ(frame.GetMenuItemText(32787), L"Check the latest &Version\tF10");
+  EXPECT_EQ(frame.ToolTipOf(kCmdConnect), L"Connect Server");
+  EXPECT_EQ(frame.GetPopupItemsOf(kCmdConnect), (std::vector<int>{kCmdConnect, kCmdDisconnect, kCmdExit}));
+  EXPECT_EQ(frame.GetMenuItemText(kCmdCheckVersion), L"Check the latest &Version\tF10");
 }
 
 TEST(ShellSecondFactor, LinksEncodeNamesAndSecretsAreBase32) {

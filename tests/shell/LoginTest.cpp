@@ -8,6 +8,7 @@
 #include "admin/shell/ChildFrame.h"
 #include "admin/shell/Login.h"
 #include "admin/shell/MainFrame.h"
+#include "admin/shell/ShellIds.h"
 #include "shared/codec/SharedSettings.h"
 #include "shared/net/BlockSocket.h"
 #include "tests/shell/ShellFixture.h"
@@ -45,13 +46,13 @@ class ShellLogin : public ShellFixture {
   // Fills the dialog for a remote login to the stand-in and presses OK.
   void Fill(CLoginDlg& d, const std::wstring& user = L"admin", const std::wstring& pw = L"pw",
             bool save = false, const std::wstring& host = L"127.0.0.1") {
-    d.ClickItem(1020);
-    d.SetDlgItemText(1025, host);
+    d.ClickItem(kCtlLoginRemoteHost);
+    d.SetDlgItemText(kCtlLoginHost, host);
     if (d.IsDlgButtonChecked(3)) d.ClickItem(3);
-    d.SetDlgItemText(2134, std::to_wstring(port));
-    d.SetDlgItemText(1022, user);
-    d.SetDlgItemText(1023, pw);
-    d.CheckDlgButton(1437, save);
+    d.SetDlgItemText(kCtlLoginPort, std::to_wstring(port));
+    d.SetDlgItemText(kCtlLoginUser, user);
+    d.SetDlgItemText(kCtlLoginPassword, pw);
+    d.CheckDlgButton(kCtlLoginSavePassword, save);
   }
   int Login(CLoginDlg& d, std::function<void(CLoginDlg&)> fill) {
     ui.OnModal<CLoginDlg>([fill](CLoginDlg& dlg) {
@@ -73,19 +74,19 @@ class ShellLogin : public ShellFixture {
 TEST_F(ShellLogin, WrongInputIsCaughtBeforeConnecting) {
   struct Case { std::wstring user, pw, host, port; int message; unsigned icon; };
   const Case cases[] = {
-      {L"", L"pw", L"127.0.0.1", L"6000", 63002, MB_ICONERROR},
-      {L"admin", L"", L"127.0.0.1", L"6000", 63002, MB_ICONERROR},
-      {L"admin", L"pw", L"", L"6000", 61468, MB_ICONWARNING},
-      {L"admin", L"pw", std::wstring(129, L'h'), L"6000", 61468, MB_ICONWARNING},
-      {L"admin", L"pw", L"127.0.0.1", L"0", 61565, MB_ICONWARNING},
-      {L"admin", L"pw", L"127.0.0.1", L"65536", 61565, MB_ICONWARNING},
+      {L"", L"pw", L"127.0.0.1", L"6000", kStrLoginFailed, MB_ICONERROR},
+      {L"admin", L"", L"127.0.0.1", L"6000", kStrLoginFailed, MB_ICONERROR},
+      {L"admin", L"pw", L"", L"6000", kStrBadHostName, MB_ICONWARNING},
+      {L"admin", L"pw", std::wstring(129, L'h'), L"6000", kStrBadHostName, MB_ICONWARNING},
+      {L"admin", L"pw", L"127.0.0.1", L"0", kStrBadPort, MB_ICONWARNING},
+      {L"admin", L"pw", L"127.0.0.1", L"65536", kStrBadPort, MB_ICONWARNING},
   };
   for (const Case& c : cases) {
     ui.ClearBoxes();
     CLoginDlg d;
     EXPECT_EQ(Login(d, [&](CLoginDlg& dlg) {
       Fill(dlg, c.user, c.pw, false, c.host);
-      dlg.SetDlgItemText(2134, c.port);
+      dlg.SetDlgItemText(kCtlLoginPort, c.port);
     }), IDCANCEL) << "the dialog stays open";
     ASSERT_EQ(ui.Boxes().size(), 1u);
     EXPECT_EQ(ui.Boxes()[0].stringId, c.message);
@@ -100,7 +101,7 @@ TEST_F(ShellLogin, NoServerGivesTheConnectMessage) {
   CLoginDlg d;
   EXPECT_EQ(Login(d, [&](CLoginDlg& dlg) { Fill(dlg); }), IDCANCEL);
   ASSERT_FALSE(ui.Boxes().empty());
-  EXPECT_EQ(ui.Boxes().back().stringId, 201);
+  EXPECT_EQ(ui.Boxes().back().stringId, kStrConnectFailed);
   EXPECT_EQ(ui.Boxes().back().icon(), unsigned(MB_ICONERROR));
 }
 
@@ -123,7 +124,7 @@ TEST_F(ShellLogin, AnAnswerWithoutProtocolIsNoResponse) {
   CLoginDlg d;
   EXPECT_EQ(Login(d, [&](CLoginDlg& dlg) { Fill(dlg); }), IDCANCEL);
   ASSERT_FALSE(ui.Boxes().empty());
-  EXPECT_EQ(ui.Boxes().back().stringId, 61451);
+  EXPECT_EQ(ui.Boxes().back().stringId, kStrNoResponse);
 }
 
 TEST_F(ShellLogin, SuccessSendsTheLoginCommandAndReadsTheAnswer) {
@@ -174,13 +175,13 @@ TEST_F(ShellLogin, SecondFactorIsAskedAndSentOnTheSameConnection) {
     dlg.ClickItem(IDOK);
   });
   ui.OnModal<CLoginAuth2Dlg>([&](CLoginAuth2Dlg& a) {
-    EXPECT_FALSE(a.IsItemVisible(2095)) << "no Scan to bind without nosecret";
+    EXPECT_FALSE(a.IsItemVisible(kCtlSecondFactorScanToBind)) << "no Scan to bind without nosecret";
     a.ClickItem(IDOK);
-    EXPECT_EQ(ui.Boxes().back().stringId, 288);
-    a.SetDlgItemText(2096, L"111111");
+    EXPECT_EQ(ui.Boxes().back().stringId, kStrDynamicCodeEmpty);
+    a.SetDlgItemText(kCtlSecondFactorCode, L"111111");
     a.ClickItem(IDOK);  // refused: stays open
     EXPECT_FALSE(a.IsEnded());
-    a.SetDlgItemText(2096, L"123456");
+    a.SetDlgItemText(kCtlSecondFactorCode, L"123456");
     a.ClickItem(IDOK);
     EXPECT_TRUE(a.Confirmed());
   });
@@ -207,7 +208,7 @@ TEST_F(ShellLogin, CancelledOrUnconfirmedSecondFactorSavesNothing) {
       EXPECT_FALSE(dlg.IsEnded());
     });
     ui.OnModal<CLoginAuth2Dlg>([&](CLoginAuth2Dlg& a) {
-      a.SetDlgItemText(2096, L"1");
+      a.SetDlgItemText(kCtlSecondFactorCode, L"1");
       a.ClickItem(cancel ? IDCANCEL : IDOK);
     });
     EXPECT_EQ(d.DoModal(), IDCANCEL);
@@ -226,10 +227,10 @@ TEST_F(ShellLogin, EnrolmentShowsOneLinkAndSendsItsSecret) {
     dlg.ClickItem(IDOK);
   });
   ui.OnModal<CLoginAuth2Dlg>([&](CLoginAuth2Dlg& a) {
-    EXPECT_TRUE(a.IsItemVisible(2095));
-    a.ClickItem(2095);
-    a.ClickItem(2095);
-    a.SetDlgItemText(2096, L"654321");
+    EXPECT_TRUE(a.IsItemVisible(kCtlSecondFactorScanToBind));
+    a.ClickItem(kCtlSecondFactorScanToBind);
+    a.ClickItem(kCtlSecondFactorScanToBind);
+    a.SetDlgItemText(kCtlSecondFactorCode, L"654321");
     a.ClickItem(IDOK);
   });
   for (int i = 0; i < 2; ++i)
@@ -270,9 +271,9 @@ TEST_F(ShellLogin, HistoryKeepsTwentyServersMostRecentFirst) {
   server.SetReply("100", kSuccess);
   CLoginDlg d;
   ASSERT_EQ(Login(d, [&](CLoginDlg& dlg) {
-    EXPECT_EQ(dlg.ComboGetCount(1025), 20);
-    EXPECT_EQ(dlg.GetDlgItemText(1023), L"p") << "the first entry's password is shown";
-    EXPECT_TRUE(dlg.IsDlgButtonChecked(1437));
+    EXPECT_EQ(dlg.ComboGetCount(kCtlLoginHost), 20);
+    EXPECT_EQ(dlg.GetDlgItemText(kCtlLoginPassword), L"p") << "the first entry's password is shown";
+    EXPECT_TRUE(dlg.IsDlgButtonChecked(kCtlLoginSavePassword));
     Fill(dlg);
   }), IDOK);
   EXPECT_EQ(ParseHistoryValue(ReadAdminValue(L"LastHost1")).host, L"127.0.0.1");
@@ -303,14 +304,14 @@ TEST_F(ShellLogin, HistoryReadsOldFormsAndKeepsHostsThatArePrefixesOfOthers) {
   WriteAdminValue(L"HostType", L"1");
   CLoginDlg d;
   d.Create();
-  ASSERT_EQ(d.ComboGetCount(1025), 3) << "an exact duplicate (ignoring case) is dropped";
-  EXPECT_EQ(d.ComboGetText(1025, 1), L"mail");
+  ASSERT_EQ(d.ComboGetCount(kCtlLoginHost), 3) << "an exact duplicate (ignoring case) is dropped";
+  EXPECT_EQ(d.ComboGetText(kCtlLoginHost, 1), L"mail");
   EXPECT_EQ(d.m_history[2].host, L"10.0.0.7");
   EXPECT_EQ(d.m_history[2].port, 6010u);
   EXPECT_EQ(d.m_history[2].user, L"");
-  d.SelectComboItem(1025, 2);
-  EXPECT_EQ(d.GetDlgItemText(2134), L"6010");
-  EXPECT_TRUE(d.IsItemEnabled(2134));
+  d.SelectComboItem(kCtlLoginHost, 2);
+  EXPECT_EQ(d.GetDlgItemText(kCtlLoginPort), L"6010");
+  EXPECT_TRUE(d.IsItemEnabled(kCtlLoginPort));
   EXPECT_FALSE(d.IsDlgButtonChecked(3));
 }
 
@@ -319,11 +320,11 @@ TEST_F(ShellLogin, LocalLoginWithoutSavedPasswordLeavesItEmpty) {
   WriteAdminValue(L"LastPwd", EncodeStoredPassword(L"admin", L"old"));
   CLoginDlg d;
   d.Create();
-  EXPECT_TRUE(d.IsDlgButtonChecked(1019));
-  EXPECT_FALSE(d.IsItemEnabled(1025));
-  EXPECT_EQ(d.GetDlgItemText(2134), L"6000");
-  EXPECT_EQ(d.GetDlgItemText(1023), L"old");
-  EXPECT_TRUE(d.IsDlgButtonChecked(1437));
+  EXPECT_TRUE(d.IsDlgButtonChecked(kCtlLoginLocalHost));
+  EXPECT_FALSE(d.IsItemEnabled(kCtlLoginHost));
+  EXPECT_EQ(d.GetDlgItemText(kCtlLoginPort), L"6000");
+  EXPECT_EQ(d.GetDlgItemText(kCtlLoginPassword), L"old");
+  EXPECT_TRUE(d.IsDlgButtonChecked(kCtlLoginSavePassword));
   EXPECT_EQ(EncodeStoredPassword(L"admin", L""), L"");
   EXPECT_EQ(DecodeStoredPassword(L"admin", EncodeStoredPassword(L"admin", L"s\u00e9cret")), L"s\u00e9cret");
   EXPECT_NE(DecodeStoredPassword(L"other", EncodeStoredPassword(L"admin", L"secret")), L"secret")
@@ -333,10 +334,10 @@ TEST_F(ShellLogin, LocalLoginWithoutSavedPasswordLeavesItEmpty) {
 TEST_F(ShellLogin, ShowAtStartupIsWrittenAtOnce) {
   CLoginDlg d;
   d.Create();
-  EXPECT_TRUE(d.IsDlgButtonChecked(1099));
-  d.ClickItem(1099);
+  EXPECT_TRUE(d.IsDlgButtonChecked(kCtlLoginShowAtStartup));
+  d.ClickItem(kCtlLoginShowAtStartup);
   EXPECT_EQ(ReadAdminValue(L"ShowDilaog"), L"0");
-  d.ClickItem(1099);
+  d.ClickItem(kCtlLoginShowAtStartup);
   EXPECT_EQ(ReadAdminValue(L"ShowDilaog"), L"1");
 }
 
@@ -345,22 +346,22 @@ TEST_F(ShellLogin, ConnectOpensAFrameThatLogsOutOnItsOwnSocketWhenClosed) {
   server.SetReply("100", "<protocol><result>success</result><session>S-9</session><usertype>0"
                          "</usertype><newversion>7.5</newversion><primarydomain>example.org"
                          "</primarydomain></protocol>");
-  EXPECT_FALSE(frame.QueryCommandState(32772).Enabled()) << "Disconnect is gray without a frame";
+  EXPECT_FALSE(frame.QueryCommandState(kCmdDisconnect).Enabled()) << "Disconnect is gray without a frame";
   ui.OnModal<CLoginDlg>([&](CLoginDlg& dlg) {
     Fill(dlg);
     dlg.ClickItem(IDOK);
   });
-  frame.SendCommand(32771);
+  frame.SendCommand(kCmdConnect);
   CChildFrame* child = frame.ActiveFrame();
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(child->GetWindowText(), L"admin@127.0.0.1:" + std::to_wstring(port));
   EXPECT_EQ(child->GetMenuId(), 247);
-  EXPECT_EQ(frame.GetMenuItemText(32824), L"Version 7.5");
+  EXPECT_EQ(frame.GetMenuItemText(kCmdNewVersion), L"Version 7.5");
   EXPECT_EQ(child->m_data.session, L"S-9");
   ASSERT_EQ(frame.ServerList().size(), 1u);
   EXPECT_EQ(frame.ServerList()[0].rfind(L"127.0.0.1$", 0), 0u);
-  EXPECT_TRUE(frame.QueryCommandState(32772).Enabled());
-  frame.SendCommand(32772);
+  EXPECT_TRUE(frame.QueryCommandState(kCmdDisconnect).Enabled());
+  frame.SendCommand(kCmdDisconnect);
   EXPECT_EQ(frame.ActiveFrame(), nullptr);
   EXPECT_TRUE(frame.ServerList().empty());
   ASSERT_TRUE(server.WaitForRequests(3, std::chrono::seconds(5)));

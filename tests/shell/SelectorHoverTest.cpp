@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "admin/shell/DocSelector.h"
+#include "admin/shell/ShellIds.h"
 #include "platform/ui/UiTest.h"
 
 namespace {
@@ -21,7 +22,7 @@ class ShellSelectorHover : public ::testing::Test {
     for (const wchar_t* title : {L"admin@a.example:9000", L"admin@b.example:9000"}) {
       frames.push_back(std::make_unique<CMDIChildWnd>());
       ASSERT_TRUE(frames.back()->Create(&mdi, 0, title));
-      ASSERT_EQ(bar.AddFrameButton(frames.back().get(), 129), 1);
+      ASSERT_EQ(bar.AddFrameButton(frames.back().get(), kIconFrame), 1);
     }
   }
   // The colour at a point of what the button shows.
@@ -122,7 +123,7 @@ TEST_F(ShellSelectorHover, DropButtonHoversOnItsOwnTimer) {
 TEST_F(ShellSelectorHover, RendersHoveredActiveAndPlainButtons) {
   frames.push_back(std::make_unique<CMDIChildWnd>());
   ASSERT_TRUE(frames.back()->Create(&mdi, 0, L"admin@c.example:9000"));
-  ASSERT_EQ(bar.AddFrameButton(frames.back().get(), 129), 1);
+  ASSERT_EQ(bar.AddFrameButton(frames.back().get(), kIconFrame), 1);
   bar.ActivateButton(&bar.Button(1));
   bar.Button(2).MarkInactive();
   UiTestScope::SendMouseMove(bar.Button(0));

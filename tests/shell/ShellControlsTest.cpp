@@ -8,6 +8,7 @@
 #include "admin/shell/GraphCtrl.h"
 #include "admin/shell/ListColumnPersist.h"
 #include "admin/shell/ShellDialogs.h"
+#include "admin/shell/ShellIds.h"
 #include "admin/shell/SortClass.h"
 #include "admin/shell/TreeList.h"
 #include "tests/shell/ShellFixture.h"
@@ -457,8 +458,8 @@ TEST_F(ShellControls, MigrateDialogChoices) {
     d.m_hostList = c.list;
     int count = 0;
     ui.OnModal<CMigrateDlg>([&](CMigrateDlg& dlg) {
-      count = dlg.ComboGetCount(1046);
-      if (c.pick >= 0) dlg.SelectComboItem(1046, c.pick);
+      count = dlg.ComboGetCount(kCtlMigrateHost);
+      if (c.pick >= 0) dlg.SelectComboItem(kCtlMigrateHost, c.pick);
       dlg.ClickItem(IDOK);
     });
     EXPECT_EQ(d.DoModal(), IDOK);
@@ -472,12 +473,12 @@ TEST_F(ShellControls, MessageAndPasswordDialogs) {
   m.m_message = L"The connection was closed.";
   ASSERT_TRUE(m.Create());
   EXPECT_EQ(m.GetWindowText(), L"");
-  EXPECT_EQ(m.GetDlgItemText(1765), L"The connection was closed.");
+  EXPECT_EQ(m.GetDlgItemText(kCtlMessageInfoText), L"The connection was closed.");
   CDBRootPwd p;
   p.m_password = L"s3cret";
   std::wstring shown;
   ui.OnModal<CDBRootPwd>([&](CDBRootPwd& d) {
-    shown = d.GetDlgItemText(1039);
+    shown = d.GetDlgItemText(kCtlDbRootPassword);
     d.ClickItem(IDOK);
   });
   EXPECT_EQ(p.DoModal(), IDOK);

@@ -3,6 +3,7 @@
 
 #include "admin/shell/Login.h"
 #include "admin/shell/MainFrame.h"
+#include "admin/shell/ShellIds.h"
 #include "admin/shell/Splash.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -71,7 +72,7 @@ TEST_F(ShellStartup, AMissingSplashPictureShowsNoSplashAndNoLogin) {
   EXPECT_EQ(CSplashWnd::Current(), nullptr);
   EXPECT_TRUE(app_->Frame()->IsWindowVisible());
   EXPECT_FALSE(LoginOpened());
-  app_->Frame()->SendCommand(32771);  // Ctrl+N still opens it
+  app_->Frame()->SendCommand(kCmdConnect);  // Ctrl+N still opens it
   EXPECT_TRUE(LoginOpened());
 }
 
@@ -80,7 +81,7 @@ TEST_F(ShellStartup, ABrokenSplashPictureDoesNotStopTheProgram) {
   WriteConfig("[Config]\nsplashbmp=splash.png\n");
   StartApp();
   EXPECT_EQ(CSplashWnd::Current(), nullptr);
-  app_->Frame()->SendCommand(32771);
+  app_->Frame()->SendCommand(kCmdConnect);
   EXPECT_TRUE(LoginOpened());
 }
 
