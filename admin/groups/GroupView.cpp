@@ -35,7 +35,7 @@ const Column kColumns[] = {{kStrGroupName, 200},     {kStrGroupFullName, 200}, {
 
 }  // namespace
 
-std::optional<ConnectionAccess> ActiveConnection() {
+std::optional<ConnectionAccess> ActiveFrameConnection() {
   CChildFrame* f = ActiveChildFrame();
   if (!f) return std::nullopt;
   return f->Access();

@@ -15,7 +15,7 @@
 
 // Where views find their connection: the active child frame, unless a test hands in its own.
 using ConnectionSource = std::function<std::optional<ConnectionAccess>()>;
-std::optional<ConnectionAccess> ActiveConnection();
+std::optional<ConnectionAccess> ActiveFrameConnection();
 
 // Display order of a domain's groups: order number, then name ignoring the case of A to Z.
 bool GroupDisplayLess(const GroupRecord& a, const GroupRecord& b);
@@ -56,7 +56,7 @@ class CGroupView : public CFormView {
   std::function<void()> m_onModify;
 
   // Tests hand in their own connection.
-  ConnectionSource m_source = ActiveConnection;
+  ConnectionSource m_source = ActiveFrameConnection;
 
   const std::vector<GroupRecord>& Groups() const { return m_groups; }
   const GroupTree& Hierarchy() const { return m_tree; }
