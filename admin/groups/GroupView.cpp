@@ -74,7 +74,9 @@ CGroupView::CGroupView() : CFormView(kFormGroupView) {
 void CGroupView::OnInitialUpdate() {
   if (!m_treeList.SubclassDlgItem(kCtlGroupTree, this)) return;
   m_treeList.SetNotify([this](unsigned message, std::uintptr_t wParam) {
-    if (message == WM_TREELIST_KEYDOWN) OnTreeKey(unsigned(wParam));
+    if (message == WM_TREELIST_KEYDOWN) {
+      if (!PreTranslateMessage(MSG{WM_KEYDOWN, unsigned(wParam), nullptr}, kCtlGroupTree)) OnTreeKey(unsigned(wParam));
+    }
     else if (message == WM_TREELIST_DBLCLK && m_onModify) m_onModify();
   });
   CTreeListCtrl& t = m_treeList.Tree();
