@@ -191,4 +191,38 @@ TEST_F(GroupView, SubGroupsOfAnotherDomainAndCycles) {
   EXPECT_EQ(v.GetDlgItemText(kCtlGroupTotal), L"Total:6");
 }
 
+TEST_F(GroupView, MemberListsResolveThroughTheDirectoryBuiltOnce) {
+  state.mailboxes["*"] = {{"ann", "Ann", "Co", "Sales", ""}};
+  state.mailboxes["other.org"] = {{"bob", "Bob", "", "", ""}};
+  CChildFrame& f = OpenFrame();
+  CGroupView& v = View(f);
+  ASSERT_TRUE(v.Refresh());
+  std::vector<MemberItem> items;
+  v.ResolveMemberItems({L"ann", L"bob@other.org", L"g:OPS@other.org", L"x@far.net"}, items,
+                       ParseExternalMemberNames(L"Far|x@far.net"));
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].fullname, L"Ann");
+  EXPECT_EQ(items[1].fullname, L"Bob");
+  EXPECT_EQ(items[2], (MemberItem{MemberItem::kGroup, L"OPS", L"other.org", L"", L"", L""}))
+      << "other.org's groups are not cached yet: the entry stays a group";
+  EXPECT_EQ(items[3].fullname, L"Far");
+  auto lists = Requests("10415");
+  ASSERT_EQ(lists.size(), 3u) << "every domain of the combo, once";
+  EXPECT_EQ(lists[1].Value("domain"), "*");
+  Choose(v, L"other.org");
+  v.ResolveMemberItems({L"ann", L"g:OPS@other.org"}, items, {});
+  EXPECT_EQ(Requests("10415").size(), 3u) << "kept for the life of the view";
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[1], (MemberItem{MemberItem::kGroup, L"ops", L"other.org", L"Operations", L"", L""}));
+  items.resize(1);
+
+  std::wstring list, external;
+  v.BuildMemberList(items, list, external);
+  EXPECT_EQ(list, L"ann");
+  v.BuildMemberList({{MemberItem::kMailbox, L"b", L"alpha.org", L"B", L"", L""},
+                     {MemberItem::kMailbox, L"x", L"far.net", L"Far", L"", L""}}, list, external);
+  EXPECT_EQ(list, L"b@alpha.org;x@far.net");
+  EXPECT_EQ(external, L"Far|x@far.net") << "only outside the server's domains";
+}
+
 }  // namespace

@@ -198,6 +198,15 @@ TEST_F(PickerOnServer, AnUncachedDomainIsLoadedOnceUnderItsKey) {
     EXPECT_EQ(r[1].Value("domain"), "other.org");
   }
   EXPECT_EQ(f.m_domainNames, (std::vector<std::wstring>{L"main.org", L"other.org"}));
+
+  size_t before = server.RequestCount();
+  CGroupSelectMember lone;
+  lone.includeGroups = 1;
+  lone.m_source = [] { return std::optional<ConnectionAccess>(); };
+  ASSERT_TRUE(lone.Create());
+  EXPECT_TRUE(lone.available.empty());
+  EXPECT_EQ(lone.ComboGetCount(kCtlPickDomain), 0);
+  EXPECT_EQ(server.RequestCount(), before) << "without a connection nothing is sent";
 }
 
 }  // namespace
