@@ -27,6 +27,16 @@ struct ConnectionData {
   std::wstring primaryDomain, newVersion, patchVersion, visitUrl;
 };
 
+// What the account views and pickers read of a connection, and the lists they may fill:
+// copied data, and the frame's own domain names and caches.
+struct ConnectionAccess {
+  std::wstring primaryDomain;
+  int adminType = 0;                         // AdminType
+  std::vector<std::wstring> managedDomains;  // a domain administrator's domains
+  std::vector<std::wstring>* domainNames = nullptr;
+  DomainCaches* caches = nullptr;
+};
+
 // The tree splitter: one row, two columns.
 class CUserSplitter : public CSplitterWnd {};
 
@@ -69,6 +79,10 @@ class CChildFrame : public CMDIChildWnd {
   bool Create(CMDIFrameWnd* frame, int menuId);
   // The splitters, the tree, the caption bar and every node's view; no view is refreshed.
   bool OnCreateClient();
+
+  ConnectionAccess Access() {
+    return {m_data.primaryDomain, m_data.adminType, m_data.adminRange, &m_domainNames, &m_caches};
+  }
 
   bool SwitchView(int node);
   void SelectNode(int node);

@@ -664,6 +664,26 @@ int CWnd::ComboFindString(int id, const std::wstring& prefix) const {
     if (Q(ComboGetText(id, i)).startsWith(p, Qt::CaseInsensitive)) return i;
   return -1;
 }
+std::vector<int> CWnd::ListGetSelItems(int id) const {
+  std::vector<int> rows;
+  if (auto* l = qobject_cast<QListWidget*>(impl_->Item(id)))
+    for (int i = 0; i < l->count(); ++i)
+      if (l->item(i)->isSelected()) rows.push_back(i);
+  return rows;
+}
+void CWnd::ListSetSel(int id, int index, bool selected) {
+  auto* l = qobject_cast<QListWidget*>(impl_->Item(id));
+  if (!l || index < 0 || index >= l->count()) return;
+  QSignalBlocker b(l);
+  l->item(index)->setSelected(selected);
+}
+bool CWnd::ListDeleteString(int id, int index) {
+  auto* l = qobject_cast<QListWidget*>(impl_->Item(id));
+  if (!l || index < 0 || index >= l->count()) return false;
+  QSignalBlocker b(l);
+  delete l->takeItem(index);
+  return true;
+}
 void CWnd::SetItemRange(int id, int low, int high) {
   if (auto* p = qobject_cast<QProgressBar*>(impl_->Item(id))) p->setRange(low, high);
 }

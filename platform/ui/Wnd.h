@@ -166,6 +166,11 @@ class CWnd {
   void ComboSetCurSel(int id, int index);
   // First item that begins with prefix, ignoring case; -1 when none.
   int ComboFindString(int id, const std::wstring& prefix) const;
+  // List boxes with a multiple selection (kMultiSelect): the selected entries, ascending;
+  // selecting or clearing one; removing one (false when there is no such entry).
+  std::vector<int> ListGetSelItems(int id) const;
+  void ListSetSel(int id, int index, bool selected = true);
+  bool ListDeleteString(int id, int index);
   // Multi-line edits: the number of lines shown (wrapped lines count), the first line in
   // view, and scrolling by lines (negative: up).
   int GetItemLineCount(int id) const;

@@ -1,0 +1,6 @@
+#include "admin/groups/GroupArea.h"
+
+void RegisterGroupArea() {
+  RegisterGroupForms();
+  RegisterGroupNodeViews();
+}

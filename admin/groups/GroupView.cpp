@@ -1,0 +1,315 @@
+#include "admin/groups/GroupView.h"
+
+#include <algorithm>
+
+#include "admin/connection/DomainCaches.h"
+#include "admin/connection/DomainRequests.h"
+#include "admin/connection/ResultMessage.h"
+#include "admin/groups/GroupArea.h"
+#include "admin/groups/GroupIds.h"
+#include "admin/shell/Globals.h"
+#include "admin/shell/NodeViews.h"
+#include "admin/shell/RecordListView.h"
+#include "admin/shell/ShellIds.h"
+#include "shared/util/StringHelpers.h"
+
+namespace {
+
+int CompareNoCaseAZ(const std::wstring& a, const std::wstring& b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    wchar_t x = a[i], y = b[i];
+    if (x >= L'A' && x <= L'Z') x = wchar_t(x - L'A' + L'a');
+    if (y >= L'A' && y <= L'Z') y = wchar_t(y - L'A' + L'a');
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+struct Column {
+  int heading, width;
+};
+const Column kColumns[] = {{kStrGroupName, 200},     {kStrGroupFullName, 200}, {kStrGroupDescription, 250},
+                           {kStrGroupAddress, 200},  {kStrGroupMailHost, 150}, {kStrGroupMembers, 100},
+                           {kStrGroupOrder, 100}};
+
+}  // namespace
+
+std::optional<ConnectionAccess> ActiveFrameConnection() {
+  CChildFrame* f = ActiveChildFrame();
+  if (!f) return std::nullopt;
+  return f->Access();
+}
+
+bool GroupDisplayLess(const GroupRecord& a, const GroupRecord& b) {
+  if (a.orderno != b.orderno) return a.orderno < b.orderno;
+  return CompareNoCaseAZ(a.name, b.name) < 0;
+}
+
+std::uint32_t CountMembers(const std::wstring& memberlist) {
+  std::uint32_t n = 0;
+  size_t start = 0;
+  while (start <= memberlist.size()) {
+    size_t end = memberlist.find(L';', start);
+    if (end == std::wstring::npos) end = memberlist.size();
+    if (end > start) ++n;
+    start = end + 1;
+  }
+  return n;
+}
+
+std::wstring GroupAddress(const GroupRecord& g, const std::wstring& primaryDomain) {
+  if (!g.domain.empty()) return g.name + L"@" + g.domain;
+  if (!primaryDomain.empty()) return g.name + L"@" + primaryDomain;
+  return g.name;
+}
+
+CGroupView::CGroupView() : CFormView(kFormGroupView) {
+  OnSelChange(kCtlGroupDomain, [this] { OnFilterChanged(); });
+  OnCommand(kCtlGroupSearch, [this] { OnFilterChanged(); });
+  OnCommand(kCtlGroupLocalOnly, [this] { OnFilterChanged(); });
+  OnCommand(kCtlGroupRefresh, [this] { OnRefresh(); });
+}
+
+void CGroupView::OnInitialUpdate() {
+  if (!m_treeList.SubclassDlgItem(kCtlGroupTree, this)) return;
+  m_treeList.SetNotify([this](unsigned message, std::uintptr_t wParam) {
+    if (message == WM_TREELIST_KEYDOWN) {
+      if (!PreTranslateMessage(MSG{WM_KEYDOWN, unsigned(wParam), nullptr}, kCtlGroupTree)) OnTreeKey(unsigned(wParam));
+    }
+    else if (message == WM_TREELIST_DBLCLK && m_onModify) m_onModify();
+  });
+  CTreeListCtrl& t = m_treeList.Tree();
+  t.SetImageStrip(kNodeStrip);
+  for (int i = 0; i < int(std::size(kColumns)); ++i)
+    t.InsertColumn(i, LoadStringRes(kColumns[i].heading), LVCFMT_LEFT, kColumns[i].width);
+}
+
+bool CGroupView::ReadConnectionData() {
+  std::optional<ConnectionAccess> c = m_source ? m_source() : std::nullopt;
+  if (!c) return false;
+  m_primary = c->primaryDomain;
+  m_adminType = c->adminType;
+  m_managed = c->managedDomains;
+  if (c->caches) m_caches = c->caches;
+  return true;
+}
+
+bool CGroupView::Refresh() {
+  ReadConnectionData();
+  std::string result;
+  std::vector<std::wstring> names;
+  ListOutcome r = GetDomainList(result, names);
+  if (r == kListRefused) {
+    ShowResultMessage(result);
+    return false;
+  }
+  if (r == kListNoReply) {
+    ErrorBox(kStrNoResponse);
+    return false;
+  }
+  m_domainList = std::move(names);
+  FillDomainCombo();
+  LoadGroups(true);
+  FillGroupTree();
+  if (std::optional<ConnectionAccess> c = m_source ? m_source() : std::nullopt; c && c->domainNames)
+    *c->domainNames = m_domainList;
+  return true;
+}
+
+void CGroupView::FillDomainCombo() {
+  ComboResetContent(kCtlGroupDomain);
+  if (m_domainList.empty()) return;
+  bool current = false;
+  // The combo is sorted; the layer's combo keeps the order of adding, so add in that order.
+  std::vector<std::wstring> shown = m_domainList;
+  std::stable_sort(shown.begin(), shown.end(),
+                   [](const std::wstring& a, const std::wstring& b) { return CompareNoCaseAZ(a, b) < 0; });
+  for (const std::wstring& d : shown) {
+    if (m_adminType == kDomainAdmin &&
+        std::none_of(m_managed.begin(), m_managed.end(), [&](const std::wstring& m) { return EqualsNoCaseAZ(m, d); }))
+      continue;
+    ComboAddString(kCtlGroupDomain, d);
+    if (EqualsNoCaseAZ(d, m_domain)) current = true;
+  }
+  if (!current) m_domain.clear();
+  int sel = -1;
+  if (!m_domain.empty()) sel = ComboFindString(kCtlGroupDomain, m_domain);
+  else if (m_adminType == kDomainAdmin) sel = ComboGetCount(kCtlGroupDomain) > 0 ? 0 : -1;
+  else sel = ComboFindString(kCtlGroupDomain, m_primary);
+  ComboSetCurSel(kCtlGroupDomain, sel);
+}
+
+std::wstring CGroupView::DomainKey() const {
+  return EqualsNoCaseAZ(m_domain, m_primary) ? std::wstring(L"*") : m_domain;
+}
+
+void CGroupView::LoadGroups(bool force) {
+  m_groups.clear();
+  int sel = ComboGetCurSel(kCtlGroupDomain);
+  if (sel >= 0) m_domain = ComboGetText(kCtlGroupDomain, sel);
+  if (m_adminType == kDomainAdmin) {
+    // Adding needs a domain; enabled again as soon as one is chosen.
+    EnableItem(kCtlGroupAdd, !m_domain.empty());
+    if (m_domain.empty()) return;
+  }
+  const std::wstring key = DomainKey();
+  GroupStore& store = Store();
+  if (force || !store.count(key)) {
+    std::string result;
+    ListOutcome r = GetCachedGroups(result, store, key);
+    if (r == kListRefused) ShowResultMessage(result);
+    else if (r == kListNoReply) ErrorBox(kStrNoResponse);
+  }
+  const std::wstring search = GetDlgItemText(kCtlGroupSearchText);
+  const bool localOnly = IsDlgButtonChecked(kCtlGroupLocalOnly);
+  auto it = store.find(key);
+  if (it == store.end()) return;
+  for (GroupRecord& g : it->second) {
+    if (!search.empty() && g.name.find(search) == std::wstring::npos &&
+        g.fullname.find(search) == std::wstring::npos)
+      continue;
+    if (localOnly && !g.mailhost.empty()) continue;
+    if (g.membercount == 0) g.membercount = CountMembers(g.memberlist);
+    m_groups.push_back(g);
+  }
+}
+
+void CGroupView::SetRowTexts(HTREEITEM item, const GroupRecord& g) {
+  CTreeListCtrl& t = m_treeList.Tree();
+  t.SetItemText(item, 1, g.fullname);
+  t.SetItemText(item, 2, g.description);
+  t.SetItemText(item, 3, GroupAddress(g, m_primary));
+  t.SetItemText(item, 4, g.mailhost);
+  t.SetItemText(item, 5, std::to_wstring(g.membercount));
+  t.SetItemText(item, 6, g.orderno ? std::to_wstring(g.orderno) : std::wstring());
+}
+
+void CGroupView::FillGroupTree() {
+  m_tree.clear();
+  if (m_treeList.IsValid()) m_treeList.Tree().DeleteAllItems();
+  std::sort(m_groups.begin(), m_groups.end(), GroupDisplayLess);
+  std::wstring total = LoadStringRes(kStrGroupTotal);
+  if (size_t p = total.find(L"%lu"); p != std::wstring::npos) total.replace(p, 3, std::to_wstring(m_groups.size()));
+  SetDlgItemText(kCtlGroupTotal, total);
+  BuildGroupTree(EqualsNoCaseAZ(m_domain, m_primary) ? std::wstring() : m_domain, m_groups, m_tree);
+  if (!m_treeList.IsValid()) return;
+  CTreeListCtrl& t = m_treeList.Tree();
+  std::vector<HTREEITEM> parents;  // the row at each depth of the current path
+  WalkGroupTree(m_tree, m_groups, [&](const GroupTreeRow& r) {
+    const GroupRecord& g = m_groups[r.index];
+    parents.resize(size_t(r.depth));
+    HTREEITEM item = t.InsertItemWithImage(g.name, kImageGroup, kImageGroup,
+                                           r.depth ? parents.back() : TVI_ROOT, TVI_LAST);
+    SetRowTexts(item, g);
+    if (auto it = m_tree.find(g.name); it != m_tree.end()) it->second.treeItem = item;
+    parents.push_back(item);
+  });
+  std::vector<HTREEITEM> open;
+  for (HTREEITEM i = t.GetRootItem(); i; i = t.GetNextSiblingItem(i)) open.push_back(i);
+  while (!open.empty()) {
+    HTREEITEM i = open.back();
+    open.pop_back();
+    if (!t.ItemHasChildren(i)) continue;
+    t.Expand(i);
+    for (HTREEITEM c = t.GetChildItem(i); c; c = t.GetNextSiblingItem(c)) open.push_back(c);
+  }
+}
+
+void CGroupView::InsertSubGroups(HTREEITEM parent, const std::vector<std::uint32_t>& indices) {
+  if (!m_treeList.IsValid()) return;
+  CTreeListCtrl& t = m_treeList.Tree();
+  std::vector<std::uint32_t> path;
+  for (HTREEITEM p = parent; p; p = t.GetParentItem(p))
+    if (auto it = m_tree.find(t.GetItemText(p, 0)); it != m_tree.end()) path.insert(path.begin(), it->second.index);
+  std::vector<bool> reached(m_groups.size(), false);
+  std::vector<HTREEITEM> parents{parent};
+  WalkSubGroups(m_tree, m_groups, indices, 1, path, reached, [&](const GroupTreeRow& r) {
+    const GroupRecord& g = m_groups[r.index];
+    parents.resize(size_t(r.depth));
+    HTREEITEM item = t.InsertItemWithImage(g.name, kImageGroup, kImageGroup, parents.back(), TVI_LAST);
+    SetRowTexts(item, g);
+    if (auto it = m_tree.find(g.name); it != m_tree.end()) it->second.treeItem = item;
+    parents.push_back(item);
+  });
+  t.Expand(parent);
+}
+
+bool CGroupView::GetGroupAt(std::uint32_t index, GroupRecord& rec) const {
+  if (index >= m_groups.size()) {
+    rec.Clear();
+    return false;
+  }
+  rec = m_groups[index];
+  return true;
+}
+
+bool CGroupView::GetSelectedGroup(GroupRecord& rec) const {
+  if (!m_treeList.IsValid()) return false;
+  auto& self = const_cast<CGroupView&>(*this);
+  HTREEITEM item = self.m_treeList.Tree().GetSelectedItem();
+  if (!item) return false;
+  auto it = m_tree.find(self.m_treeList.Tree().GetItemText(item, 0));
+  return it != m_tree.end() && GetGroupAt(it->second.index, rec);
+}
+
+bool CGroupView::IsServerDomain(const std::wstring& domain) const {
+  return std::any_of(m_domainList.begin(), m_domainList.end(),
+                     [&](const std::wstring& d) { return EqualsNoCaseAZ(d, domain); });
+}
+
+void CGroupView::OnFilterChanged() {
+  LoadGroups(false);
+  FillGroupTree();
+}
+
+void CGroupView::OnTreeKey(unsigned key) {
+  if (key == kVkF5) Refresh();
+}
+
+bool CGroupView::PreTranslateMessage(const MSG& msg, int focusId) {
+  if (msg.message != WM_KEYDOWN) return false;
+  if (msg.wParam == kVkEscape) return true;
+  if (msg.wParam != kVkReturn) return false;
+  if (focusId == kCtlGroupSearchText) {
+    LoadGroups(false);
+    FillGroupTree();
+    return true;
+  }
+  if (focusId == kCtlGroupTree) {
+    if (m_onModify) m_onModify();
+    return true;
+  }
+  return false;
+}
+
+void CGroupView::BuildMemberList(const std::vector<MemberItem>& items, std::wstring& list,
+                                 std::wstring& external) const {
+  ::BuildMemberList(items, MemberListContext{m_primary, m_domainList}, list, external);
+}
+
+void CGroupView::ResolveMemberItems(const std::vector<std::wstring>& entries, std::vector<MemberItem>& items,
+                                    const std::vector<ExternalMemberName>& externals) {
+  items.clear();
+  if (entries.empty()) return;
+  if (m_directory.empty()) BuildMailboxDirectory();
+  ::ResolveMemberItems(entries, items, externals, m_directory, Store());
+}
+
+void CGroupView::BuildMailboxDirectory() {
+  m_directory.clear();
+  std::optional<ConnectionAccess> c = m_source ? m_source() : std::nullopt;
+  if (!c || !c->caches) return;
+  UserStore& users = c->caches->users;
+  for (int i = 0, n = ComboGetCount(kCtlGroupDomain); i < n; ++i) {
+    std::wstring d = ComboGetText(kCtlGroupDomain, i);
+    std::wstring key = EqualsNoCaseAZ(d, m_primary) ? std::wstring(L"*") : d;
+    if (!users.count(key)) {
+      std::string result;
+      GetCachedUsers(result, users, key);
+    }
+  }
+  ::BuildMailboxDirectory(users, m_directory);
+}
+
+void RegisterGroupNodeViews() { RegisterNodeView<CGroupView>(kNodeGroups, kFormGroupView); }

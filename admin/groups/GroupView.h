@@ -1,0 +1,83 @@
+#pragma once
+// The groups of one domain as a tree of groups and sub-groups (node 38), read through the
+// connection's group cache; the search text and the local-host box narrow what is shown.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "admin/connection/Records.h"
+#include "admin/groups/GroupTree.h"
+#include "admin/groups/MemberLists.h"
+#include "admin/shell/ChildFrame.h"
+#include "admin/shell/TreeList.h"
+#include "platform/ui/Wnd.h"
+
+// Where views find their connection: the active child frame, unless a test hands in its own.
+using ConnectionSource = std::function<std::optional<ConnectionAccess>()>;
+std::optional<ConnectionAccess> ActiveFrameConnection();
+
+// Display order of a domain's groups: order number, then name ignoring the case of A to Z.
+bool GroupDisplayLess(const GroupRecord& a, const GroupRecord& b);
+// The members of a stored list: its non-empty ";"-separated parts.
+std::uint32_t CountMembers(const std::wstring& memberlist);
+// The "Group E-Mail" cell: name, then "@" and the record's domain or else the primary one.
+std::wstring GroupAddress(const GroupRecord& g, const std::wstring& primaryDomain);
+
+class CGroupView : public CFormView {
+ public:
+  CGroupView();
+  void OnInitialUpdate() override;
+
+  bool Refresh();
+  bool ReadConnectionData();
+  void FillDomainCombo();
+  void LoadGroups(bool force);
+  void FillGroupTree();
+  void InsertSubGroups(HTREEITEM parent, const std::vector<std::uint32_t>& indices);
+  bool GetGroupAt(std::uint32_t index, GroupRecord& rec) const;
+  // The record of the selected row; false when none is selected.
+  bool GetSelectedGroup(GroupRecord& rec) const;
+  bool IsServerDomain(const std::wstring& domain) const;
+  void OnFilterChanged();
+  void OnRefresh() { Refresh(); }
+  void OnTreeKey(unsigned key);
+  // Key-downs before the form handles them; focusId: the control that has the focus. True
+  // when taken.
+  bool PreTranslateMessage(const MSG& msg, int focusId);
+
+  // The member lists of a group, for the group sheet.
+  void BuildMemberList(const std::vector<MemberItem>& items, std::wstring& list, std::wstring& external) const;
+  void ResolveMemberItems(const std::vector<std::wstring>& entries, std::vector<MemberItem>& items,
+                          const std::vector<ExternalMemberName>& externals);
+  void BuildMailboxDirectory();
+
+  // The commands of the buttons and the tree (bound by the group commands).
+  std::function<void()> m_onModify;
+
+  // Tests hand in their own connection.
+  ConnectionSource m_source = ActiveFrameConnection;
+
+  const std::vector<GroupRecord>& Groups() const { return m_groups; }
+  const GroupTree& Hierarchy() const { return m_tree; }
+  const std::wstring& CurrentDomain() const { return m_domain; }
+  const std::vector<std::wstring>& DomainList() const { return m_domainList; }
+  CTreeListCtrl& Tree() { return m_treeList.Tree(); }
+
+ private:
+  std::wstring DomainKey() const;
+  void SetRowTexts(HTREEITEM item, const GroupRecord& g);
+  GroupStore& Store() { return m_caches ? m_caches->groups : m_ownCaches.groups; }
+
+  CTreeListWnd m_treeList;
+  std::wstring m_primary;
+  int m_adminType = 0;
+  std::vector<std::wstring> m_managed;
+  DomainCaches* m_caches = nullptr;  // the connection's; null until one was found
+  DomainCaches m_ownCaches;          // used while no connection was ever found
+  std::vector<std::wstring> m_domainList;
+  std::wstring m_domain;
+  std::vector<GroupRecord> m_groups;
+  GroupTree m_tree;
+  MailboxDirectory m_directory;
+};
