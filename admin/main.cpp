@@ -1,9 +1,11 @@
 #include "admin/domains/DomainArea.h"
+#include "admin/mailboxes/MailboxArea.h"
 #include "admin/shell/App.h"
 
 int main(int argc, char** argv) {
   // Each area registers its views and resources before the first frame opens.
   RegisterDomainArea();
+  RegisterMailboxArea();
   CMailAdminApp app;
   return AfxWinMain(app, argc, argv);
 }
