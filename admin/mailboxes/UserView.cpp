@@ -30,6 +30,8 @@ const ListColumn kColumns[18] = {
     {kStrColCreateTime, 80}, {kStrColExpireTime, 80}};
 constexpr int kUsersImage = 37;
 constexpr const wchar_t* kLocalHost = L"<localhost>";
+// Adding, changing and batch changes come with their sheets; until then their buttons rest.
+constexpr bool kAddingReady = false;
 
 bool SameText(const std::wstring& a, const std::wstring& b) { return CompareTextNoCase(a, b) == 0; }
 
@@ -115,8 +117,7 @@ void CUserView::OnInitialUpdate() {
   m_list.AttachConfig(std::make_unique<PersistViewConfigWinApp>(kUserListLayout));
   // the header has finished its reordering when this comes
   m_list.OnLayoutChanged([this] { OnLayoutMessage(kMsgSaveUserListLayout); });
-  // adding, changing and batch changes come with their dialogs
-  for (int id : {kCtlUserAdd, kCtlUserModify, kCtlUserBatch}) EnableItem(id, false);
+  for (int id : {kCtlUserAdd, kCtlUserModify, kCtlUserBatch}) EnableItem(id, kAddingReady);
   EnableItem(kCtlUserMigrate, false);
   m_list.SetSortArrow(SortState().column, SortState().ascending ? 1 : 0);
   m_initialised = true;
@@ -201,6 +202,8 @@ void CUserView::BuildMailboxList(bool reload) {
     EnableItem(kCtlUserAdd, false);
     return;
   }
+  // a domain administrator who has a domain again may add again
+  EnableItem(kCtlUserAdd, kAddingReady);
   DomainRecord d;
   if (FindDomainRecord(m_current, d)) m_migrate = AllowsMigration(DistribParts(d.distrib));
   EnableItem(kCtlUserMigrate, m_migrate && !IsDomainAdmin());

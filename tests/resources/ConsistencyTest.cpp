@@ -12,6 +12,7 @@
 #include "admin/domains/DomainArea.h"
 #include "admin/domains/DomainIds.h"
 #include "admin/domains/DomainPages.h"
+#include "admin/mailboxes/MailboxArea.h"
 #include "admin/resources/AdminResources.h"
 #include "admin/shell/PageModel.h"
 #include "platform/ui/UiTest.h"
@@ -21,6 +22,7 @@ namespace {
 void RegisterEveryArea() {
   RegisterAdminResources();
   RegisterDomainArea();
+  RegisterMailboxArea();
 }
 
 // name -> number of every "k<prefix>Name = number" in admin's id headers

@@ -6,6 +6,7 @@
 
 #include "admin/domains/DomainArea.h"
 #include "admin/domains/DomainPages.h"
+#include "admin/mailboxes/MailboxArea.h"
 #include "admin/resources/AdminResources.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Sheet.h"
@@ -36,6 +37,7 @@ class FormLayout : public ::testing::Test {
   static void SetUpTestSuite() {
     RegisterAdminResources();
     RegisterDomainArea();
+    RegisterMailboxArea();
   }
   UiTestScope ui;
 };
