@@ -15,8 +15,6 @@ inline constexpr int kCtlUserDomain = 1051, kCtlDepartmentTree = 1370,
                      kCtlUserExport = 1065, kCtlUserMigrate = 1899, kCtlUserRefresh = 1031;
 // The department name dialog (kFormRenameDepartment)
 inline constexpr int kCtlDepartmentName = 1001;
-// The Users and Groups view (kFormUserGroup)
-inline constexpr int kCtlUserGroupList = 1087;
 
 // Menus and their commands
 inline constexpr int kMenuImport = 244, kMenuDepartment = 248, kMenuUserList = 249;

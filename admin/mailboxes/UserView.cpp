@@ -22,7 +22,9 @@
 namespace {
 
 const ListColumn kColumns[18] = {
-    {kStrColName, 140}, {kStrColFullName, 100}, {kStrColStatus, 50}, {kStrColMobile, 100},
+    // the status column is wider than the others' scale would give it, so that the pause
+    // time shows whole
+    {kStrColName, 140}, {kStrColFullName, 100}, {kStrColStatus, 140}, {kStrColMobile, 100},
     {kStrColUserDescription, 180}, {kStrColCompany, 120}, {kStrColDepartment, 120},
     {kStrColJobTitle, 100}, {kStrColOffice, 100}, {kStrColOfficePhone, 100},
     {kStrColMailHost, 150}, {kStrColMailQuota, 120}, {kStrColMailCount, 100},
