@@ -53,3 +53,27 @@ TEST_F(UserGroupViewTest, DoubleClickSelectsTheNode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UserSplitterTest, TrackerGrownByOnePixelAndRemovedByASecondInversion) {
+  UiTestScope ui;
+  CUserSplitter s;
+  s.OnInvertTracker({200, 0, 204, 500});
+  ASSERT_EQ(s.Trackers().size(), 1u);
+  const CRect t = s.Trackers()[0];
+  EXPECT_EQ(t.left, 199);
+  EXPECT_EQ(t.top, -1);
+  EXPECT_EQ(t.right, 205);
+  EXPECT_EQ(t.bottom, 501);
+  s.OnInvertTracker({210, 0, 214, 500});  // the drag moved on: old line removed first in use
+  EXPECT_EQ(s.Trackers().size(), 2u);
+  s.OnInvertTracker({200, 0, 204, 500});
+  s.OnInvertTracker({210, 0, 214, 500});
+  EXPECT_TRUE(s.Trackers().empty());
+  s.OnDrawSplitter(nullptr, CUserSplitter::splitBar, {1, 2, 3, 4});
+  ASSERT_EQ(s.Invalidated().size(), 1u);
+  EXPECT_EQ(s.Invalidated()[0].bottom, 4);
+}
+
+}  // namespace

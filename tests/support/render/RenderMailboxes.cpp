@@ -65,6 +65,23 @@ class MenuPicture : public CWnd {
   std::vector<MenuItemDef> items_;
 };
 
+// The tree splitter's elements as it draws them: the split box, the sunken bar between two
+// panes, the border and, during a drag, the half-tone tracking line.
+class SplitterPicture : public CWnd {
+ public:
+  void OnPaint(CDC& dc) override {
+    dc.FillSolidRect(0, 0, dc.Width(), dc.Height(), GetSysColor(COLOR_WINDOW));
+    splitter.OnDrawSplitter(&dc, CUserSplitter::splitBorder, {10, 10, 150, 150});
+    splitter.OnDrawSplitter(&dc, CUserSplitter::splitBar, {150, 10, 158, 150});
+    splitter.OnDrawSplitter(&dc, CUserSplitter::splitBorder, {158, 10, 300, 150});
+    splitter.OnDrawSplitter(&dc, CUserSplitter::splitBox, {320, 10, 340, 30});
+    splitter.OnDrawSplitter(&dc, CUserSplitter::splitIntersection, {320, 40, 340, 60});
+    splitter.OnDrawSplitter(&dc, CUserSplitter::splitBar, {360, 10, 368, 150});
+    splitter.DrawTrackers(dc);
+  }
+  CUserSplitter splitter;
+};
+
 StandInMailbox Box(std::uint32_t id, const std::string& name, StandInFields more) {
   StandInMailbox m;
   m.userid = id;
@@ -192,6 +209,12 @@ int main(int argc, char** argv) {
       MenuPicture pic(def->popups[m.popup].popup);
       pic.CreatePopup(pic.Width(), pic.Height(), &frame);
       save(pic, m.name);
+    }
+    {
+      SplitterPicture pic;
+      pic.splitter.OnInvertTracker({360, 10, 368, 150});
+      pic.CreatePopup(390, 160, &frame);
+      save(pic, "mailboxes-splitter");
     }
     CDepartmentNameDlg dlg(&frame);
     dlg.m_name = L"New department";
