@@ -26,12 +26,29 @@ std::uint32_t DigitsValue(const std::wstring& t) {
   }
   return std::uint32_t(v);
 }
+// "everyone" without regard to case, without the cost of a general comparison per row.
+bool IsEveryone(const std::wstring& name) {
+  static const wchar_t kWord[] = L"everyone";
+  if (name.size() != 8) return false;
+  for (size_t i = 0; i < 8; ++i)
+    if (std::towlower(name[i]) != kWord[i]) return false;
+  return true;
+}
 std::wstring FoldWide(const std::wstring& t) {
   std::wstring f = t;
   for (auto& c : f) c = wchar_t(std::towlower(c));
   return f;
 }
 std::string FoldAnsi(const std::wstring& t) {
+  // plain ASCII is the same in every code page: no conversion needed
+  if (std::all_of(t.begin(), t.end(), [](wchar_t c) { return c < 0x80; })) {
+    std::string a(t.size(), '\0');
+    for (size_t i = 0; i < t.size(); ++i) {
+      char c = char(t[i]);
+      a[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
+    return a;
+  }
   std::string a = WideToAnsi(t);
   for (char& c : a)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
@@ -99,8 +116,16 @@ std::wstring DepartmentNameOf(const std::wstring& text) {
 
 std::uint32_t DepartmentIdOf(const std::wstring& text) {
   size_t p = text.rfind(L':');
-  std::wstring t = p == std::wstring::npos ? text : text.substr(p + 1);
-  return AllDigits(t) ? DigitsValue(t) : 0;
+  p = p == std::wstring::npos ? 0 : p + 1;
+  if (p >= text.size()) return 0;
+  std::uint64_t v = 0;
+  for (size_t i = p; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (c < L'0' || c > L'9') return 0;
+    v = v * 10 + std::uint64_t(c - L'0');
+    if (v > 0xFFFFFFFFull) return 0;
+  }
+  return std::uint32_t(v);
 }
 
 std::wstring DepartmentText(const std::wstring& name, std::uint32_t id) {
@@ -225,10 +250,23 @@ void SortMailboxes(std::vector<UserRecord>& rows, const MailboxSort& s) {
     case KeyKind::Unsigned: sortBy([&](const UserRecord& r) { return UnsignedOf(r, col); }); break;
     case KeyKind::Signed: sortBy([&](const UserRecord& r) { return SignedOf(r, col); }); break;
   }
-  std::vector<UserRecord> sorted;
-  sorted.reserve(n);
-  for (std::uint32_t i : order) sorted.push_back(std::move(rows[i]));
-  rows.swap(sorted);
+  // the permutation is applied in place, cycle by cycle, so that every row keeps its buffers
+  std::vector<bool> placed(n, false);
+  for (size_t start = 0; start < n; ++start) {
+    if (placed[start] || order[start] == start) {
+      placed[start] = true;
+      continue;
+    }
+    UserRecord held = std::move(rows[start]);
+    size_t at = start;
+    while (order[at] != start) {
+      rows[at] = std::move(rows[order[at]]);
+      placed[at] = true;
+      at = order[at];
+    }
+    rows[at] = std::move(held);
+    placed[at] = true;
+  }
 }
 
 // ---- single entries ---------------------------------------------------------------------
@@ -277,15 +315,52 @@ void CMailboxList::Build(std::vector<UserRecord>* cached, const DepartmentMap& d
                          const MailboxFilter& f, std::int64_t now) {
   m_counters = {};
   m_everyone = false;
-  m_rows.clear();
+  // rows of the last build are written over in place: their strings keep their buffers
+  size_t shown = 0;
+  auto append = [&](const UserRecord& u) {
+    if (shown == m_rows.size()) {
+      if (!m_spare.empty()) {
+        m_rows.push_back(std::move(m_spare.back()));
+        m_spare.pop_back();
+      } else {
+        m_rows.emplace_back();
+      }
+    }
+    m_rows[shown++] = u;
+  };
   m_companies.clear();
   m_rowIndex.Invalidate();
   m_cacheIndex.Invalidate();
+  struct Trim {
+    CMailboxList& l;
+    size_t& shown;
+    ~Trim() {
+      while (l.m_rows.size() > shown) {
+        l.m_spare.push_back(std::move(l.m_rows.back()));
+        l.m_rows.pop_back();
+      }
+    }
+  } trim{*this, shown};
   if (!cached) return;
+  // a domain has few companies: the last ones met are compared first, the set asked only
+  // for one not among them
+  const std::wstring* recent[8] = {};
+  size_t nextRecent = 0;
   for (UserRecord& u : *cached) {
     if (f.localOnly && !u.mailhost.empty()) continue;
-    if (!u.company.empty()) m_companies.insert(u.company);
-    if (CompareTextNoCase(u.name, L"everyone") == 0) m_everyone = true;
+    if (!u.company.empty()) {
+      bool known = false;
+      for (const std::wstring* r : recent)
+        if (r && r->size() == u.company.size() && *r == u.company) {
+          known = true;
+          break;
+        }
+      if (!known) {
+        m_companies.insert(u.company);
+        recent[nextRecent++ % 8] = &u.company;
+      }
+    }
+    if (IsEveryone(u.name)) m_everyone = true;
     if (!f.search.empty() && u.name.find(f.search) == std::wstring::npos &&
         u.fullname.find(f.search) == std::wstring::npos)
       continue;
@@ -304,7 +379,7 @@ void CMailboxList::Build(std::vector<UserRecord>* cached, const DepartmentMap& d
       default: ++m_counters.normal;
     }
     if (u.expiretime != 0 && std::int64_t(u.expiretime) <= now) ++m_counters.expired;
-    m_rows.push_back(u);
+    append(u);
   }
 }
 
@@ -337,7 +412,7 @@ int CMailboxList::FindByPrefix(int start, const std::wstring& text) const {
 void CMailboxList::Add(std::vector<UserRecord>* cached, const UserRecord& rec) {
   if (cached) cached->push_back(rec);
   m_rows.push_back(rec);
-  if (CompareTextNoCase(rec.name, L"everyone") == 0) m_everyone = true;
+  if (IsEveryone(rec.name)) m_everyone = true;
 }
 
 void CMailboxList::Update(std::vector<UserRecord>* cached, const UserRecord& rec) {
@@ -359,7 +434,7 @@ void CMailboxList::Remove(std::vector<UserRecord>* cached, const UserRecord& rec
     m_rows.erase(m_rows.begin() + i);
     m_rowIndex.Invalidate();
   }
-  if (CompareTextNoCase(rec.name, L"everyone") == 0) m_everyone = false;
+  if (IsEveryone(rec.name)) m_everyone = false;
 }
 
 // ---- departments ------------------------------------------------------------------------

@@ -98,6 +98,7 @@ class CMailboxList {
 
  private:
   std::vector<UserRecord> m_rows;
+  std::vector<UserRecord> m_spare;  // rows of an earlier build, kept for their buffers
   MailboxCounters m_counters;
   std::set<std::wstring> m_companies;
   bool m_everyone = false;
