@@ -34,6 +34,8 @@ constexpr int kUsersImage = 37;
 constexpr const wchar_t* kLocalHost = L"<localhost>";
 // Adding, changing and batch changes come with their sheets; until then their buttons rest.
 constexpr bool kAddingReady = false;
+// The import wizards and the export dialog come later too: their buttons rest until then.
+constexpr bool kTransferReady = false;
 
 bool SameText(const std::wstring& a, const std::wstring& b) { return CompareTextNoCase(a, b) == 0; }
 
@@ -115,11 +117,21 @@ void CUserView::OnInitialUpdate() {
   });
   m_list.OnFindItem([this](int start, const std::wstring& t) { return OnFindItem(start, t); });
   m_list.OnRightClick([this](int) { OnListContextMenu(0, 0); });
+  // the search edit's keys come as the characters they type
+  SetItemCharFilter(kCtlUserSearchText, [this](wchar_t ch) {
+    switch (ch) {
+      case L'\r': return PreTranslateMessage({WM_KEYDOWN, kVkReturn}, kCtlUserSearchText);
+      case 0x1B: return PreTranslateMessage({WM_KEYDOWN, kVkEscape}, kCtlUserSearchText);
+      case kCharSelectAll: case kVkTab: return PreTranslateMessage({WM_CHAR, unsigned(ch)}, kCtlUserSearchText);
+      default: return false;
+    }
+  });
   m_list.PreSubclassWindow();
   m_list.AttachConfig(std::make_unique<PersistViewConfigWinApp>(kUserListLayout));
   // the header has finished its reordering when this comes
   m_list.OnLayoutChanged([this] { OnLayoutMessage(kMsgSaveUserListLayout); });
   for (int id : {kCtlUserAdd, kCtlUserModify, kCtlUserBatch}) EnableItem(id, kAddingReady);
+  for (int id : {kCtlUserImport, kCtlUserExport}) EnableItem(id, kTransferReady);
   EnableItem(kCtlUserMigrate, false);
   m_list.SetSortArrow(SortState().column, SortState().ascending ? 1 : 0);
   m_initialised = true;

@@ -130,8 +130,10 @@ TEST_F(UserCommandsTest, MigrateDisabledAndInert) {
 
 TEST_F(UserCommandsTest, ImportMenuOrStraightToTheFile) {
   CUserView& v = Ready();
+  EXPECT_FALSE(v.IsItemEnabled(kCtlUserImport));  // until the wizards exist
+  EXPECT_FALSE(v.IsItemEnabled(kCtlUserExport));
   ui.menuAnswers.push_back(0);
-  v.ClickItem(kCtlUserImport);
+  v.OnImport();
   ASSERT_EQ(ui.menus.size(), 1u);
   EXPECT_EQ(ui.menus[0].size(), 2u);
   EXPECT_EQ(ui.menus[0][0].id, kCmdImportFromFile);
@@ -140,7 +142,7 @@ TEST_F(UserCommandsTest, ImportMenuOrStraightToTheFile) {
   CUserView& w = View(OpenFrame(kDomainAdmin, {L"OTHER.org"}));
   ASSERT_TRUE(w.Refresh());
   const size_t weakAsked = Count("13415");
-  w.ClickItem(kCtlUserImport);
+  w.OnImport();
   EXPECT_EQ(ui.menus.size(), 1u);  // no menu
   EXPECT_EQ(Count("13415"), weakAsked + 1);  // the file import loads the words
   ASSERT_EQ(w.ImportDomains().size(), 1u);

@@ -122,7 +122,7 @@ TEST_F(UserViewTest, FiltersThroughTheControls) {
   v.ClickItem(kCtlUserSearch);
   EXPECT_EQ(Names(v), (std::vector<std::wstring>{L"anna"}));
   v.TypeItemText(kCtlUserSearchText, L"");
-  EXPECT_TRUE(v.PreTranslateMessage({WM_KEYDOWN, kVkReturn}, kCtlUserSearchText));
+  v.PressItemKey(kCtlUserSearchText, kVkReturn);  // Enter in the search edit searches
   EXPECT_EQ(v.ShownRows().size(), 5u);
   v.ClickItem(kCtlUserLocalOnly);
   EXPECT_EQ(Names(v), (std::vector<std::wstring>{L"anna", L"bert", L"dora", L"emil"}));
