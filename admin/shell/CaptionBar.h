@@ -90,7 +90,7 @@ class CDomainSetView : public CCategoryView {
 };
 class CUserGroupView : public CCategoryView {
  public:
-  CUserGroupView() : CCategoryView(178, 1015, 61216) {}
+  CUserGroupView() : CCategoryView(178, 1087, 61216) {}
 };
 class CSystemStatusView : public CCategoryView {
  public:
