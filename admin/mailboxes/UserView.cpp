@@ -400,6 +400,7 @@ void CUserView::SyncDepartmentItems() const {
 }
 
 HTREEITEM CUserView::GetDepartmentItem(HTREEITEM fallback, std::uint32_t id) {
+  SyncDepartmentItems();
   return ToItem(PlaceDepartment(m_departments, FromItem(fallback), id, FromItem(m_root),
                                 [this](std::uintptr_t parent, const DepartmentRecord& d) {
                                   return FromItem(InsertDepartmentItem(ToItem(parent), d));

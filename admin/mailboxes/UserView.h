@@ -88,7 +88,10 @@ class CUserView : public CFormView, public CDragTreeOwner {
   bool Everyone() const { return m_rows.Everyone(); }
   bool CanMigrate() const { return m_migrate; }
   const std::vector<std::wstring>& WeakPasswords() const { return m_weakWords; }
-  const DepartmentMap& Departments() const { return m_departments; }
+  const DepartmentMap& Departments() const {
+    SyncDepartmentItems();
+    return m_departments;
+  }
   HTREEITEM RootItem() const { return m_root; }
   CDragTreeCtrl& Tree() { return m_tree; }
   CListCtrl_Column_Persist& List() { return m_list; }
