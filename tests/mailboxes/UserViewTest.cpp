@@ -22,6 +22,7 @@ TEST_F(UserViewTest, RefreshFillsTheViewAndPublishesTheDomainNames) {
   ASSERT_EQ(Count("10415"), 1u);
   EXPECT_EQ(state->Handled("10415")[0].Value("domain"), "*");
   EXPECT_EQ(f.m_caches.users.count(L"*"), 1u);
+  ASSERT_EQ(Count("14815"), 1u);
   EXPECT_EQ(state->Handled("14815")[0].Value("domain"), "*");
   // departments known: the column shows the name, the cache holds "name:id"
   EXPECT_EQ(v.OnGetDispInfo(1, 6), L"Sales");
