@@ -1,11 +1,13 @@
 #include "admin/domains/DomainArea.h"
 #include "admin/groups/GroupArea.h"
+#include "admin/mailboxes/MailboxArea.h"
 #include "admin/shell/App.h"
 
 int main(int argc, char** argv) {
   // Each area registers its views and resources before the first frame opens.
   RegisterDomainArea();
   RegisterGroupArea();
+  RegisterMailboxArea();
   CMailAdminApp app;
   return AfxWinMain(app, argc, argv);
 }

@@ -6,6 +6,7 @@
 #include "admin/connection/Records.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct DomainCaches {
   UserStore users;
   DepartmentStore departments;
   GroupStore groups;
+  // Keys whose last fetch failed: their entry is empty and counts as missing.
+  std::set<std::wstring> unreadUsers, unreadDepartments, unreadGroups;
 };
 
 // Each makes sure the store has an entry for the domain (an entry, once made,
@@ -28,3 +31,13 @@ struct DomainCaches {
 ListOutcome GetCachedUsers(std::string& result, UserStore& store, const std::wstring& domain);
 ListOutcome GetCachedDepartments(std::string& result, DepartmentStore& store, const std::wstring& domain);
 ListOutcome GetCachedGroups(std::string& result, GroupStore& store, const std::wstring& domain);
+
+// As above, and they note whether the entry was read, so that an entry whose fetch failed
+// is asked for again by the next caller that finds it missing.
+ListOutcome FetchCachedUsers(std::string& result, DomainCaches& caches, const std::wstring& domain);
+ListOutcome FetchCachedDepartments(std::string& result, DomainCaches& caches, const std::wstring& domain);
+ListOutcome FetchCachedGroups(std::string& result, DomainCaches& caches, const std::wstring& domain);
+// Whether the domain's entry holds a list that was read.
+bool HasCachedUsers(const DomainCaches& caches, const std::wstring& domain);
+bool HasCachedDepartments(const DomainCaches& caches, const std::wstring& domain);
+bool HasCachedGroups(const DomainCaches& caches, const std::wstring& domain);

@@ -40,7 +40,7 @@ const std::vector<DialogDef> kForms = {
     {187, L"", {{2226, Ctl::ReportList, L"", kStretch}}},
     {417, L"", {{1015, Ctl::ReportList, L"", kStretch}}},
     {179, L"", {{1015, Ctl::ReportList, L"", kStretch}}},
-    {178, L"", {{1015, Ctl::ReportList, L"", kStretch}}},
+    {178, L"", {{1087, Ctl::ReportList, L"", kStretch}}},
     {177, L"", {{1015, Ctl::ReportList, L"", kStretch}}},
     {181, L"", {{1015, Ctl::ReportList, L"", kStretch}}},
     {451, L"Root Password", {

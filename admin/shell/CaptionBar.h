@@ -91,7 +91,7 @@ class CDomainSetView : public CCategoryView {
 };
 class CUserGroupView : public CCategoryView {
  public:
-  CUserGroupView() : CCategoryView(kFormCategoryUsers, kCtlCategoryList, kStrNodeUsersAndGroups) {}
+  CUserGroupView() : CCategoryView(kFormCategoryUsers, kCtlUserGroupList, kStrNodeUsersAndGroups) {}
 };
 class CSystemStatusView : public CCategoryView {
  public:

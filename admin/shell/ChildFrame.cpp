@@ -283,3 +283,60 @@ bool CChildFrame::OnClose() {
   }
   return true;
 }
+
+// ---- the tree splitter's drawing ---------------------------------------------------------
+
+void CUserSplitter::OnDrawSplitter(CDC* dc, ESplitType type, const CRect& r) {
+  if (!dc) {
+    invalid_.push_back(r);
+    Invalidate();
+    return;
+  }
+  const COLORREF face = GetSysColor(COLOR_BTNFACE), frame = GetSysColor(COLOR_WINDOWFRAME),
+                 light = GetSysColor(COLOR_BTNHIGHLIGHT), shadow = GetSysColor(COLOR_BTNSHADOW);
+  auto inset = [](CRect x, int by) { return CRect{x.left + by, x.top + by, x.right - by, x.bottom - by}; };
+  auto frame3d = [&](const CRect& x, COLORREF tl, COLORREF br) {
+    if (x.Width() > 0 && x.Height() > 0) dc->Draw3dRect(x.left, x.top, x.Width(), x.Height(), tl, br);
+  };
+  auto fill = [&](const CRect& x) {
+    if (x.Width() > 0 && x.Height() > 0) dc->FillSolidRect(x.left, x.top, x.Width(), x.Height(), face);
+  };
+  switch (type) {
+    case splitBox:
+      frame3d(r, face, frame);
+      frame3d(inset(r, 1), light, shadow);
+      fill(inset(r, 2));
+      frame3d(inset(r, 2), shadow, light);
+      break;
+    case splitBar:
+      fill(r);
+      frame3d(inset(r, 2), shadow, light);  // sunken
+      break;
+    case splitBorder:
+      frame3d(r, shadow, light);
+      frame3d(inset(r, 1), frame, face);
+      break;
+    default:
+      fill(r);
+  }
+}
+
+void CUserSplitter::OnInvertTracker(const CRect& rect) {
+  const CRect grown{rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1};
+  auto same = [&](const CRect& x) {
+    return x.left == grown.left && x.top == grown.top && x.right == grown.right && x.bottom == grown.bottom;
+  };
+  // XOR: a second inversion at the same place restores what was there
+  if (auto it = std::find_if(trackers_.begin(), trackers_.end(), same); it != trackers_.end())
+    trackers_.erase(it);
+  else
+    trackers_.push_back(grown);
+  Invalidate();
+}
+
+void CUserSplitter::DrawTrackers(CDC& dc) const {
+  for (const CRect& t : trackers_)
+    for (int y = t.top; y < t.bottom; ++y)
+      for (int x = t.left + ((y - t.top) & 1); x < t.right; x += 2)
+        dc.FillSolidRect(x, y, 1, 1, RGB(0x80, 0x80, 0x80));  // the half-tone dots
+}

@@ -37,8 +37,22 @@ struct ConnectionAccess {
   DomainCaches* caches = nullptr;
 };
 
-// The tree splitter: one row, two columns.
-class CUserSplitter : public CSplitterWnd {};
+// The tree splitter: one row, two columns, with a sunken bar and a half-tone tracking line.
+class CUserSplitter : public CSplitterWnd {
+ public:
+  enum ESplitType { splitBox, splitBar, splitIntersection, splitBorder };
+  // Draws one element of the splitter into dc; without one the rectangle is repainted later.
+  virtual void OnDrawSplitter(CDC* dc, ESplitType type, const CRect& rect);
+  // The tracking line of a drag: the rectangle grown by one pixel on every side, inverted
+  // with the half-tone pattern; inverting it again at the same place removes it.
+  virtual void OnInvertTracker(const CRect& rect);
+  // Tracking lines shown now, and drawing them (the half-tone pattern, XOR) into dc.
+  const std::vector<CRect>& Trackers() const { return trackers_; }
+  void DrawTrackers(CDC& dc) const;
+  const std::vector<CRect>& Invalidated() const { return invalid_; }
+ private:
+  std::vector<CRect> trackers_, invalid_;
+};
 
 // The right-hand splitter: caption bar above, node views below. The bar between the two
 // cannot be dragged. Views are kept by id (1, 2, 3 ... in the order of adding).

@@ -25,6 +25,7 @@ inline constexpr int kFormCategorySystem = 131, kFormCategoryGateway = 188,
                      kFormCategoryDomains = 179, kFormCategoryUsers = 178,
                      kFormCategoryStatus = 177, kFormCategoryLogs = 181;
 inline constexpr int kCtlCategoryList = 1015, kCtlCategoryListWide = 2226;
+inline constexpr int kCtlUserGroupList = 1087;  // the Users and Groups view's own list
 
 // The login (kFormLogin)
 inline constexpr int kCtlLoginLocalHost = 1019, kCtlLoginRemoteHost = 1020, kCtlLoginHost = 1025,

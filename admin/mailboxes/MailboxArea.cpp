@@ -1,0 +1,6 @@
+#include "admin/mailboxes/MailboxArea.h"
+
+void RegisterMailboxArea() {
+  RegisterMailboxForms();
+  RegisterMailboxNodeViews();
+}

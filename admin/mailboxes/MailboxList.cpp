@@ -1,0 +1,505 @@
+#include "admin/mailboxes/MailboxList.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cwchar>
+#include <cwctype>
+#include <ctime>
+#include <numeric>
+
+#include "admin/mailboxes/MailboxIds.h"
+#include "admin/shell/Globals.h"
+#include "platform/ui/Ui.h"
+#include "shared/codec/TextConv.h"
+#include "shared/util/StringHelpers.h"
+
+namespace {
+
+bool AllDigits(const std::wstring& t) {
+  return !t.empty() && std::all_of(t.begin(), t.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+}
+std::uint32_t DigitsValue(const std::wstring& t) {
+  std::uint64_t v = 0;
+  for (wchar_t c : t) {
+    v = v * 10 + std::uint64_t(c - L'0');
+    if (v > 0xFFFFFFFFull) return 0;  // no department has such an id
+  }
+  return std::uint32_t(v);
+}
+// "everyone" without regard to case, without the cost of a general comparison per row.
+bool IsEveryone(const std::wstring& name) {
+  static const wchar_t kWord[] = L"everyone";
+  if (name.size() != 8) return false;
+  for (size_t i = 0; i < 8; ++i)
+    if (std::towlower(name[i]) != kWord[i]) return false;
+  return true;
+}
+std::wstring FoldWide(const std::wstring& t) {
+  std::wstring f = t;
+  for (auto& c : f) c = wchar_t(std::towlower(c));
+  return f;
+}
+std::string FoldAnsi(const std::wstring& t) {
+  // plain ASCII is the same in every code page: no conversion needed
+  if (std::all_of(t.begin(), t.end(), [](wchar_t c) { return c < 0x80; })) {
+    std::string a(t.size(), '\0');
+    for (size_t i = 0; i < t.size(); ++i) {
+      char c = char(t[i]);
+      a[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
+    return a;
+  }
+  std::string a = WideToAnsi(t);
+  for (char& c : a)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return a;
+}
+std::wstring Printf(const wchar_t* format, ...) {
+  wchar_t buf[128];
+  va_list ap;
+  va_start(ap, format);
+  int n = std::vswprintf(buf, 128, format, ap);
+  va_end(ap);
+  return n < 0 ? std::wstring() : std::wstring(buf, size_t(n));
+}
+
+enum class KeyKind { Wide, Ansi, Unsigned, Signed };
+KeyKind KindOf(int column) {
+  switch (column) {
+    case 0: case 3: case 9: case 10: return KeyKind::Wide;
+    case 2: case 11: case 12: case 13: case 14: return KeyKind::Unsigned;
+    case 15: case 16: case 17: return KeyKind::Signed;
+    default: return KeyKind::Ansi;
+  }
+}
+const std::wstring& TextOf(const UserRecord& u, int column) {
+  switch (column) {
+    case 1: return u.fullname;
+    case 3: return u.mobile;
+    case 4: return u.description;
+    case 5: return u.company;
+    case 6: return u.department;
+    case 7: return u.jobtitle;
+    case 8: return u.office;
+    case 9: return u.officephone;
+    case 10: return u.mailhost;
+    default: return u.name;
+  }
+}
+std::uint64_t UnsignedOf(const UserRecord& u, int column) {
+  switch (column) {
+    case 2: return u.status;
+    case 11: return u.usedmailquota;
+    case 12: return u.usedmailcount;
+    case 13: return u.usedftpquota;
+    default: return u.usedftpcount;
+  }
+}
+std::int64_t SignedOf(const UserRecord& u, int column) {
+  switch (column) {
+    case 15: return std::int64_t(u.lastvisittime);
+    case 16: return std::int64_t(u.createtime);
+    default: return std::int64_t(u.expiretime);
+  }
+}
+template <class T>
+int Cmp(const T& a, const T& b) { return a < b ? -1 : b < a ? 1 : 0; }
+
+}  // namespace
+
+// ---- department texts -------------------------------------------------------------------
+
+std::wstring DepartmentNameOf(const std::wstring& text) {
+  size_t p = text.rfind(L':');
+  return p == std::wstring::npos ? text : text.substr(0, p);
+}
+
+std::uint32_t DepartmentIdOf(const std::wstring& text) {
+  size_t p = text.rfind(L':');
+  p = p == std::wstring::npos ? 0 : p + 1;
+  if (p >= text.size()) return 0;
+  std::uint64_t v = 0;
+  for (size_t i = p; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (c < L'0' || c > L'9') return 0;
+    v = v * 10 + std::uint64_t(c - L'0');
+    if (v > 0xFFFFFFFFull) return 0;
+  }
+  return std::uint32_t(v);
+}
+
+std::wstring DepartmentText(const std::wstring& name, std::uint32_t id) {
+  std::wstring tail = L":" + std::to_wstring(id);
+  const size_t room = UserRecord::kDepartmentLen - tail.size();
+  return (name.size() > room ? name.substr(0, room) : name) + tail;
+}
+
+// ---- cells ------------------------------------------------------------------------------
+
+std::wstring MailboxTimeText(std::uint64_t t) {
+  if (t == 0) return L"";
+  std::time_t tt = std::time_t(t);
+  std::tm tm{};
+  if (!localtime_r(&tt, &tm)) return L"";
+  wchar_t buf[64];
+  size_t n = std::wcsftime(buf, 64, DateTimeFormat.empty() ? L"%Y/%m/%d %H:%M:%S" : DateTimeFormat.c_str(), &tm);
+  return std::wstring(buf, n);
+}
+
+std::wstring MailboxStatusWord(const UserRecord& u, std::int64_t now) {
+  switch (u.status) {
+    case 1: return LoadStringRes(kStrStatusDisabled);
+    case 2: return LoadStringRes(kStrStatusPending);
+    case 4: return LoadStringRes(kStrStatusSuspended);
+    case 3: {
+      std::wstring w = LoadStringRes(kStrStatusPause) + L"(";
+      const std::int64_t until = std::int64_t(u.pausetime) + 600;
+      if (u.pausetime != 0 && now < until) {
+        std::time_t tt = std::time_t(until);
+        std::tm tm{};
+        wchar_t buf[16] = L"";
+        if (localtime_r(&tt, &tm)) std::wcsftime(buf, 16, L"%H:%M:%S", &tm);
+        w += LoadStringRes(kStrPauseUntil) + L" " + buf;
+      } else {
+        w += LoadStringRes(kStrPauseFreed);
+      }
+      return w + L")";
+    }
+    default: return LoadStringRes(kStrStatusNormal);
+  }
+}
+
+std::wstring MailboxQuotaText(std::uint64_t used, std::uint64_t max) {
+  if (max == 0)
+    return Printf(L"%9.2f MB/%ls", double(used) / 1048576.0, LoadStringRes(kStrUnlimited).c_str());
+  return Printf(L"%9.2f MB/%.0f MB", double(used) / 1048576.0, double(max) / 1048576.0);
+}
+
+std::wstring MailboxCountText(std::uint32_t used, std::uint32_t max) {
+  if (max == 0) return Printf(L"%6u/%ls", used, LoadStringRes(kStrUnlimited).c_str());
+  return Printf(L"%6u/%u", used, max);
+}
+
+std::wstring MailboxCell(const UserRecord& u, int column, std::int64_t now) {
+  switch (column) {
+    case 2: return MailboxStatusWord(u, now);
+    case 6: return DepartmentNameOf(u.department);
+    case 11: return MailboxQuotaText(u.usedmailquota, u.mailquota);
+    case 12: return MailboxCountText(u.usedmailcount, u.mailcount);
+    case 13: return MailboxQuotaText(u.usedftpquota, u.ftpquota);
+    case 14: return MailboxCountText(u.usedftpcount, u.ftpcount);
+    case 15: return MailboxTimeText(u.lastvisittime);
+    case 16: return MailboxTimeText(u.createtime);
+    case 17: return MailboxTimeText(u.expiretime);
+    default:
+      if (column < 0 || column > 17) return L"";
+      return TextOf(u, column);
+  }
+}
+
+std::wstring MailboxCountersLine(std::size_t total, const MailboxCounters& c) {
+  std::wstring f = LoadStringRes(kStrCountersLine);
+  const unsigned long values[] = {static_cast<unsigned long>(total), c.normal, c.pause,
+                                  c.disabled, c.pending, c.expired};
+  std::wstring out;
+  size_t next = 0, i = 0;
+  while (i < f.size()) {
+    if (f.compare(i, 3, L"%lu") == 0 && next < 6) {
+      out += std::to_wstring(values[next++]);
+      i += 3;
+    } else {
+      out += f[i++];
+    }
+  }
+  return out;
+}
+
+// ---- order ------------------------------------------------------------------------------
+
+bool CompareMailboxes(const UserRecord& a, const UserRecord& b, const MailboxSort& s) {
+  int c = 0;
+  switch (KindOf(s.column)) {
+    case KeyKind::Wide: c = CompareTextNoCase(TextOf(a, s.column), TextOf(b, s.column)); break;
+    case KeyKind::Ansi: c = FoldAnsi(TextOf(a, s.column)).compare(FoldAnsi(TextOf(b, s.column))); break;
+    case KeyKind::Unsigned: c = Cmp(UnsignedOf(a, s.column), UnsignedOf(b, s.column)); break;
+    case KeyKind::Signed: c = Cmp(SignedOf(a, s.column), SignedOf(b, s.column)); break;
+  }
+  return s.ascending ? c < 0 : c > 0;
+}
+
+void SortMailboxes(std::vector<UserRecord>& rows, const MailboxSort& s) {
+  // each key is made once per row, and each row moved once
+  const size_t n = rows.size();
+  std::vector<std::uint32_t> order(n);
+  std::iota(order.begin(), order.end(), 0u);
+  auto sortBy = [&](auto keyOf) {
+    using K = decltype(keyOf(rows[0]));
+    std::vector<K> keys;
+    keys.reserve(n);
+    for (const auto& r : rows) keys.push_back(keyOf(r));
+    if (s.ascending)
+      std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) { return keys[x] < keys[y]; });
+    else
+      std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) { return keys[y] < keys[x]; });
+  };
+  if (n < 2) return;
+  const int col = s.column;
+  switch (KindOf(col)) {
+    case KeyKind::Wide: sortBy([&](const UserRecord& r) { return FoldWide(TextOf(r, col)); }); break;
+    case KeyKind::Ansi: sortBy([&](const UserRecord& r) { return FoldAnsi(TextOf(r, col)); }); break;
+    case KeyKind::Unsigned: sortBy([&](const UserRecord& r) { return UnsignedOf(r, col); }); break;
+    case KeyKind::Signed: sortBy([&](const UserRecord& r) { return SignedOf(r, col); }); break;
+  }
+  // the permutation is applied in place, cycle by cycle, so that every row keeps its buffers
+  std::vector<bool> placed(n, false);
+  for (size_t start = 0; start < n; ++start) {
+    if (placed[start] || order[start] == start) {
+      placed[start] = true;
+      continue;
+    }
+    UserRecord held = std::move(rows[start]);
+    size_t at = start;
+    while (order[at] != start) {
+      rows[at] = std::move(rows[order[at]]);
+      placed[at] = true;
+      at = order[at];
+    }
+    rows[at] = std::move(held);
+    placed[at] = true;
+  }
+}
+
+// ---- single entries ---------------------------------------------------------------------
+
+bool SameMailbox(const UserRecord& e, const UserRecord& rec) {
+  if (e.userid != 0) return e.userid == rec.userid;
+  return e.name == rec.name && CompareTextNoCase(e.domain, rec.domain) == 0;
+}
+
+void CMailboxIndex::Build(const std::vector<UserRecord>& list) {
+  m_byId.clear();
+  m_byName.clear();
+  for (size_t i = 0; i < list.size(); ++i) {
+    const UserRecord& u = list[i];
+    if (u.userid != 0) m_byId.emplace(u.userid, i);
+    else m_byName.emplace(std::make_pair(u.name, FoldWide(u.domain)), i);
+  }
+  m_size = list.size();
+  m_valid = true;
+}
+
+long CMailboxIndex::Find(const std::vector<UserRecord>& list, const UserRecord& rec) {
+  for (int pass = 0; pass < 2; ++pass) {
+    if (!m_valid || m_size != list.size()) Build(list);
+    long best = -1;
+    bool stale = false;
+    if (rec.userid != 0)
+      if (auto it = m_byId.find(rec.userid); it != m_byId.end()) {
+        if (it->second < list.size() && SameMailbox(list[it->second], rec)) best = long(it->second);
+        else stale = true;
+      }
+    if (auto it = m_byName.find({rec.name, FoldWide(rec.domain)}); it != m_byName.end()) {
+      if (it->second < list.size() && SameMailbox(list[it->second], rec)) {
+        if (best < 0 || long(it->second) < best) best = long(it->second);
+      } else {
+        stale = true;
+      }
+    }
+    if (!stale) return best;
+    m_valid = false;  // the list changed behind the index
+  }
+  return -1;
+}
+
+void CMailboxList::Build(std::vector<UserRecord>* cached, const DepartmentMap& departments,
+                         const MailboxFilter& f, std::int64_t now) {
+  m_counters = {};
+  m_everyone = false;
+  // rows of the last build are written over in place: their strings keep their buffers
+  size_t shown = 0;
+  auto append = [&](const UserRecord& u) {
+    if (shown == m_rows.size()) {
+      if (!m_spare.empty()) {
+        m_rows.push_back(std::move(m_spare.back()));
+        m_spare.pop_back();
+      } else {
+        m_rows.emplace_back();
+      }
+    }
+    m_rows[shown++] = u;
+  };
+  m_companies.clear();
+  m_rowIndex.Invalidate();
+  m_cacheIndex.Invalidate();
+  struct Trim {
+    CMailboxList& l;
+    size_t& shown;
+    ~Trim() {
+      while (l.m_rows.size() > shown) {
+        l.m_spare.push_back(std::move(l.m_rows.back()));
+        l.m_rows.pop_back();
+      }
+    }
+  } trim{*this, shown};
+  if (!cached) return;
+  // a domain has few companies: the last ones met are compared first, the set asked only
+  // for one not among them
+  const std::wstring* recent[8] = {};
+  size_t nextRecent = 0;
+  for (UserRecord& u : *cached) {
+    if (f.localOnly && !u.mailhost.empty()) continue;
+    if (!u.company.empty()) {
+      bool known = false;
+      for (const std::wstring* r : recent)
+        if (r && r->size() == u.company.size() && *r == u.company) {
+          known = true;
+          break;
+        }
+      if (!known) {
+        m_companies.insert(u.company);
+        recent[nextRecent++ % 8] = &u.company;
+      }
+    }
+    if (IsEveryone(u.name)) m_everyone = true;
+    if (!f.search.empty() && u.name.find(f.search) == std::wstring::npos &&
+        u.fullname.find(f.search) == std::wstring::npos)
+      continue;
+    if (AllDigits(u.department)) {
+      std::uint32_t id = DigitsValue(u.department);
+      if (id != 0)
+        if (auto it = departments.find(id); it != departments.end())
+          u.department = DepartmentText(it->second.name, id);
+    }
+    if (f.department != 0 && (u.department.empty() || DepartmentIdOf(u.department) != f.department))
+      continue;
+    switch (u.status) {
+      case 1: ++m_counters.disabled; break;
+      case 2: ++m_counters.pending; break;
+      case 3: ++m_counters.pause; break;
+      default: ++m_counters.normal;
+    }
+    if (u.expiretime != 0 && std::int64_t(u.expiretime) <= now) ++m_counters.expired;
+    append(u);
+  }
+}
+
+void CMailboxList::Sort(const MailboxSort& sort) {
+  SortMailboxes(m_rows, sort);
+  m_rowIndex.Invalidate();
+}
+
+std::wstring CMailboxList::Cell(int row, int column, std::int64_t now) const {
+  if (row < 0 || row >= int(m_rows.size())) return L"";
+  return MailboxCell(m_rows[size_t(row)], column, now);
+}
+
+int CMailboxList::FindByPrefix(int start, const std::wstring& text) const {
+  const int n = int(m_rows.size());
+  if (n == 0) return -1;
+  if (start < 0 || start >= n) start = 0;
+  for (int k = 0; k < n; ++k) {
+    int i = (start + k) % n;
+    const std::wstring& name = m_rows[size_t(i)].name;
+    if (name.size() < text.size()) continue;
+    bool same = true;
+    for (size_t j = 0; j < text.size() && same; ++j)
+      same = std::towlower(name[j]) == std::towlower(text[j]);
+    if (same) return i;
+  }
+  return -1;
+}
+
+void CMailboxList::Add(std::vector<UserRecord>* cached, const UserRecord& rec) {
+  if (cached) cached->push_back(rec);
+  m_rows.push_back(rec);
+  if (IsEveryone(rec.name)) m_everyone = true;
+}
+
+void CMailboxList::Update(std::vector<UserRecord>* cached, const UserRecord& rec) {
+  if (cached)
+    if (long i = m_cacheIndex.Find(*cached, rec); i >= 0) (*cached)[size_t(i)] = rec;
+  if (long i = m_rowIndex.Find(m_rows, rec); i >= 0) m_rows[size_t(i)] = rec;
+  // the keys of the index are the matching fields; a changed name or id moves the entry
+  m_cacheIndex.Invalidate();
+  m_rowIndex.Invalidate();
+}
+
+void CMailboxList::Remove(std::vector<UserRecord>* cached, const UserRecord& rec) {
+  if (cached)
+    if (long i = m_cacheIndex.Find(*cached, rec); i >= 0) {
+      cached->erase(cached->begin() + i);
+      m_cacheIndex.Invalidate();
+    }
+  if (long i = m_rowIndex.Find(m_rows, rec); i >= 0) {
+    m_rows.erase(m_rows.begin() + i);
+    m_rowIndex.Invalidate();
+  }
+  if (IsEveryone(rec.name)) m_everyone = false;
+}
+
+// ---- departments ------------------------------------------------------------------------
+
+namespace {
+std::uintptr_t Place(DepartmentMap& map, std::uintptr_t fallback, std::uint32_t id, std::uintptr_t root,
+                     const DepartmentInsert& insert, std::set<std::uint32_t>& placing) {
+  auto it = map.find(id);
+  if (it == map.end()) return 0;
+  if (it->second.treeitem) return it->second.treeitem;
+  if (placing.count(id)) {
+    // a cycle of parent ids: this one starts at the top
+    it->second.treeitem = insert(root, it->second);
+    return it->second.treeitem;
+  }
+  placing.insert(id);
+  std::uintptr_t parent = fallback;
+  if (it->second.parentid != 0)
+    if (std::uintptr_t p = Place(map, fallback, it->second.parentid, root, insert, placing)) parent = p;
+  placing.erase(id);
+  if (!it->second.treeitem) it->second.treeitem = insert(parent, it->second);
+  return it->second.treeitem;
+}
+}  // namespace
+
+std::uintptr_t PlaceDepartment(DepartmentMap& map, std::uintptr_t fallback, std::uint32_t id,
+                               std::uintptr_t root, const DepartmentInsert& insert) {
+  std::set<std::uint32_t> placing;
+  return Place(map, fallback, id, root, insert, placing);
+}
+
+void PlaceDepartments(DepartmentMap& map, std::uintptr_t root, const DepartmentInsert& insert) {
+  for (auto& [id, d] : map)
+    if (!d.treeitem) PlaceDepartment(map, root, id, root, insert);
+}
+
+// ---- conversions ------------------------------------------------------------------------
+
+void MailboxToInfo(const UserRecord& u, UserInfoRecord& r) {
+  InitUserInfoRecord(r);
+  r.userid = u.userid; r.name = u.name; r.domain = u.domain; r.password = u.password;
+  r.authtype = u.authtype; r.status = u.status; r.fullname = u.fullname;
+  r.description = u.description; r.publicinfo = u.publicinfo; r.mobile = u.mobile;
+  r.company = u.company; r.department = u.department; r.jobtitle = u.jobtitle;
+  r.office = u.office; r.officephone = u.officephone; r.homeaddress = u.homeaddress;
+  r.homephone = u.homephone; r.mailquota = u.mailquota; r.mailcount = u.mailcount;
+  r.usedmailquota = u.usedmailquota; r.usedmailcount = u.usedmailcount;
+  r.ftpquota = u.ftpquota; r.ftpcount = u.ftpcount; r.usedftpquota = u.usedftpquota;
+  r.usedftpcount = u.usedftpcount; r.warninglimit = u.warninglimit;
+  r.createtime = u.createtime; r.expiretime = u.expiretime; r.lastvisittime = u.lastvisittime;
+  r.pausetime = u.pausetime; r.mailhost = u.mailhost;
+}
+
+UserRecord InfoToMailbox(const UserInfoRecord& r) {
+  UserRecord u;
+  u.userid = r.userid; u.name = r.name; u.domain = r.domain; u.password = r.password;
+  u.authtype = r.authtype; u.status = r.status; u.fullname = r.fullname;
+  u.description = r.description; u.publicinfo = r.publicinfo; u.mobile = r.mobile;
+  u.company = r.company; u.department = r.department; u.jobtitle = r.jobtitle;
+  u.office = r.office; u.officephone = r.officephone; u.homeaddress = r.homeaddress;
+  u.homephone = r.homephone; u.mailquota = r.mailquota; u.mailcount = r.mailcount;
+  u.usedmailquota = r.usedmailquota; u.usedmailcount = r.usedmailcount;
+  u.ftpquota = r.ftpquota; u.ftpcount = r.ftpcount; u.usedftpquota = r.usedftpquota;
+  u.usedftpcount = r.usedftpcount; u.warninglimit = r.warninglimit;
+  u.createtime = r.createtime; u.expiretime = r.expiretime; u.lastvisittime = r.lastvisittime;
+  u.pausetime = r.pausetime; u.mailhost = r.mailhost;
+  return u;
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The rows of the mailbox view without any widget: which cached mailboxes a filter shows,
+// their counters, cell texts and order, and single-entry changes found through an index, so
+// that a list of 100,000 mailboxes can be changed one entry at a time.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "admin/connection/Records.h"
+
+struct MailboxSort {
+  int column = 0;  // 0 to 17
+  bool ascending = true;
+};
+
+struct MailboxFilter {
+  std::uint32_t department = 0;  // 0: every department
+  std::wstring search;           // case-sensitive, in the name or the full name
+  bool localOnly = false;        // only mailboxes kept on this server
+};
+
+struct MailboxCounters {
+  std::uint32_t normal = 0, disabled = 0, pending = 0, pause = 0, expired = 0;
+};
+
+using DepartmentMap = std::map<std::uint32_t, DepartmentRecord>;
+
+// ---- department texts: "name:id" once the department is known, the bare id before
+// The text before the last ":" (the whole text without one).
+std::wstring DepartmentNameOf(const std::wstring& text);
+// The id after the last ":", else the value of an all-digit text, else 0.
+std::uint32_t DepartmentIdOf(const std::wstring& text);
+// "name:id" within the mailbox's department field, cutting the name when it must.
+std::wstring DepartmentText(const std::wstring& name, std::uint32_t id);
+
+// ---- cells
+std::wstring MailboxStatusWord(const UserRecord& u, std::int64_t now);
+std::wstring MailboxQuotaText(std::uint64_t used, std::uint64_t max);
+std::wstring MailboxCountText(std::uint32_t used, std::uint32_t max);
+std::wstring MailboxTimeText(std::uint64_t t);  // local time in DateTimeFormat; empty for 0
+std::wstring MailboxCell(const UserRecord& u, int column, std::int64_t now);
+// "Total:... (Normal:..., Pause:..., Disabled:..., Pending:..., Expired: ...)".
+std::wstring MailboxCountersLine(std::size_t total, const MailboxCounters& c);
+
+// True when a goes before b under the sort choice.
+bool CompareMailboxes(const UserRecord& a, const UserRecord& b, const MailboxSort& sort);
+void SortMailboxes(std::vector<UserRecord>& rows, const MailboxSort& sort);
+
+// The entry rule of single-entry changes: the same non-zero userid, or, for an entry
+// without userid, the same name and the domain without regard to case.
+bool SameMailbox(const UserRecord& entry, const UserRecord& rec);
+
+// Finds entries of one list by that rule in constant time. It rebuilds itself when the list
+// changed behind it (a found position that no longer matches, or another size).
+class CMailboxIndex {
+ public:
+  // Position of the first matching entry, or -1.
+  long Find(const std::vector<UserRecord>& list, const UserRecord& rec);
+  void Invalidate() { m_valid = false; }
+ private:
+  void Build(const std::vector<UserRecord>& list);
+  bool m_valid = false;
+  std::size_t m_size = 0;
+  std::map<std::uint32_t, std::size_t> m_byId;
+  std::map<std::pair<std::wstring, std::wstring>, std::size_t> m_byName;  // folded domain
+};
+
+// The shown rows of one domain and what the view reads of them.
+class CMailboxList {
+ public:
+  // Rebuilds the rows from the cached list (null: none cached) under the filter, rewriting
+  // the cached entries' department ids to "name:id" for the departments in the map.
+  void Build(std::vector<UserRecord>* cached, const DepartmentMap& departments,
+             const MailboxFilter& filter, std::int64_t now);
+  void Sort(const MailboxSort& sort);
+
+  const std::vector<UserRecord>& Rows() const { return m_rows; }
+  std::size_t Size() const { return m_rows.size(); }
+  const MailboxCounters& Counters() const { return m_counters; }
+  std::wstring CountersLine() const { return MailboxCountersLine(m_rows.size(), m_counters); }
+  bool Everyone() const { return m_everyone; }
+  void SetEveryone(bool e) { m_everyone = e; }
+  const std::set<std::wstring>& Companies() const { return m_companies; }
+  void RememberCompany(const std::wstring& company) {
+    if (!company.empty()) m_companies.insert(company);
+  }
+  std::wstring Cell(int row, int column, std::int64_t now) const;
+  // Type-ahead on the name, from start on and wrapping; -1 for none.
+  int FindByPrefix(int start, const std::wstring& text) const;
+
+  // Single entries, in the cached list (may be null) and in the rows.
+  void Add(std::vector<UserRecord>* cached, const UserRecord& rec);
+  void Update(std::vector<UserRecord>* cached, const UserRecord& rec);
+  void Remove(std::vector<UserRecord>* cached, const UserRecord& rec);
+
+ private:
+  std::vector<UserRecord> m_rows;
+  std::vector<UserRecord> m_spare;  // rows of an earlier build, kept for their buffers
+  MailboxCounters m_counters;
+  std::set<std::wstring> m_companies;
+  bool m_everyone = false;
+  CMailboxIndex m_rowIndex, m_cacheIndex;
+};
+
+// ---- departments placed under their parents
+// Gives the department its tree item, placing its parents first; a department met again
+// while its ancestors are being placed (a cycle of parent ids) goes under root. No item (0)
+// when the id is not in the map. insert(parent, record) makes a last child and returns it.
+using DepartmentInsert = std::function<std::uintptr_t(std::uintptr_t parent, const DepartmentRecord&)>;
+std::uintptr_t PlaceDepartment(DepartmentMap& map, std::uintptr_t fallback, std::uint32_t id,
+                               std::uintptr_t root, const DepartmentInsert& insert);
+// Places every department of the map, in ascending id, under root or its parent.
+void PlaceDepartments(DepartmentMap& map, std::uintptr_t root, const DepartmentInsert& insert);
+
+// Conversions between the list row and the whole mailbox record.
+void MailboxToInfo(const UserRecord& u, UserInfoRecord& info);
+UserRecord InfoToMailbox(const UserInfoRecord& info);

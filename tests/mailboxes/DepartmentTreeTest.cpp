@@ -1,0 +1,207 @@
+// The department tree of the mailbox view against the stand-in server.
+#include "tests/mailboxes/MailboxFixture.h"
+
+namespace {
+
+class DepartmentTreeTest : public MailboxFixture {
+ protected:
+  CUserView& Ready() {
+    StandardDomains();
+    CUserView& v = View(OpenFrame());
+    EXPECT_TRUE(v.Refresh());
+    ui.ClearBoxes();
+    return v;
+  }
+  std::uint32_t ParentIdOfItem(CUserView& v, HTREEITEM item) {
+    HTREEITEM p = v.Tree().GetParentItem(item);
+    for (auto& [id, d] : v.Departments())
+      if (reinterpret_cast<HTREEITEM>(d.treeitem) == p) return id;
+    return 0;
+  }
+};
+
+TEST_F(DepartmentTreeTest, TreeShowsTheDepartmentsUnderTheRoot) {
+  CUserView& v = Ready();
+  HTREEITEM root = v.RootItem();
+  EXPECT_EQ(v.Tree().GetItemText(root), L"All departments");
+  EXPECT_TRUE(v.Tree().IsExpanded(root));
+  EXPECT_EQ(v.Tree().GetParentItem(ItemOf(v, 10)), root);
+  EXPECT_EQ(v.Tree().GetParentItem(ItemOf(v, 11)), ItemOf(v, 10));
+  EXPECT_EQ(v.Tree().GetItemText(ItemOf(v, 12)), L"Support");
+  DepartmentRecord d;
+  EXPECT_FALSE(v.FindDepartmentByItem(root, d));
+  EXPECT_TRUE(v.FindDepartmentByItem(ItemOf(v, 11), d));
+  EXPECT_EQ(d.name, L"North");
+}
+
+TEST_F(DepartmentTreeTest, AddBesideAndBelowWithTheirParentIds) {
+  CUserView& v = Ready();
+  std::vector<std::wstring> typed = {L"East", L"Team"};
+  v.m_editLabel = [&](const std::wstring& current) {
+    EXPECT_EQ(current, L"New department");
+    std::wstring t = typed.front();
+    typed.erase(typed.begin());
+    return std::optional<std::wstring>(t);
+  };
+  v.Tree().SelectItem(ItemOf(v, 11));  // a sub-department: a sibling under the same parent
+  v.OnAddDepartment();
+  auto adds = state->Handled("14810");
+  ASSERT_EQ(adds.size(), 1u);
+  EXPECT_EQ(adds[0].elements, (StandInFields{{"name", "New department"}, {"domain", "example.com"},
+                                             {"parentid", "10"}}));
+  HTREEITEM east = v.Tree().GetSelectedItem();
+  EXPECT_EQ(v.Tree().GetItemText(east), L"East");  // renamed at once
+  EXPECT_EQ(v.Tree().GetParentItem(east), ItemOf(v, 10));
+  auto renames = state->Handled("14812");
+  ASSERT_EQ(renames.size(), 1u);
+  EXPECT_EQ(renames[0].Value("name"), "East");
+  EXPECT_EQ(renames[0].Value("oldname"), "New department");
+
+  v.OnAddSubDepartment();  // below the new one
+  adds = state->Handled("14810");
+  ASSERT_EQ(adds.size(), 2u);
+  DepartmentRecord eastRec;
+  ASSERT_TRUE(v.FindDepartmentByItem(east, eastRec));
+  EXPECT_EQ(adds[1].Value("parentid"), std::to_string(eastRec.departmentid));
+  EXPECT_EQ(v.Tree().GetParentItem(v.Tree().GetSelectedItem()), east);
+  // the cache follows
+  EXPECT_EQ(Caches(v).departments[L"*"].size(), 5u);
+
+  // with the root selected, both add at the top level
+  v.m_editLabel = [](const std::wstring&) { return std::optional<std::wstring>(); };
+  v.Tree().SelectItem(v.RootItem());
+  v.OnAddSubDepartment();
+  EXPECT_EQ(state->Handled("14810").back().Value("parentid"), "0");
+  EXPECT_EQ(v.Tree().GetParentItem(v.Tree().GetSelectedItem()), v.RootItem());
+
+  // a refused add: 466 and 472, nothing added
+  state->RefuseAll("14810", 2);
+  const int items = v.Tree().GetCount();
+  v.OnAddDepartment();
+  EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{
+                             L"Add department failed! Check for duplicate name.\nThe same department name already exists!"}));
+  EXPECT_EQ(v.Tree().GetCount(), items);
+}
+
+TEST_F(DepartmentTreeTest, Rename) {
+  CUserView& v = Ready();
+  HTREEITEM sales = ItemOf(v, 10);
+  EXPECT_FALSE(v.OnBeginDepartmentRename(v.RootItem()));
+  EXPECT_TRUE(v.OnBeginDepartmentRename(sales));
+  // unchanged text: 467, nothing sent
+  EXPECT_FALSE(v.OnDepartmentRenamed(sales, std::wstring(L"Sales")));
+  EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{L"Modify department failed! Check for duplicate name."}));
+  EXPECT_EQ(Count("14812"), 0u);
+  // cancelled: nothing at all
+  EXPECT_FALSE(v.OnDepartmentRenamed(sales, std::nullopt));
+  EXPECT_TRUE(TakeBoxes().empty());
+  // refused with 2: both lines, label kept
+  state->RefuseAll("14812", 2);
+  v.m_editLabel = [](const std::wstring&) { return std::optional<std::wstring>(L"Support"); };
+  v.Tree().SelectItem(sales);
+  v.OnModifyDepartment();
+  EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{
+                             L"Modify department failed! Check for duplicate name.\nThe same department name already exists!"}));
+  EXPECT_EQ(v.Tree().GetItemText(sales), L"Sales");
+  // accepted: the exact body, with the old name
+  state->ClearRefusals();
+  v.m_editLabel = [](const std::wstring&) { return std::optional<std::wstring>(L"Sales EU"); };
+  v.OnModifyDepartment();
+  auto r = state->Handled("14812").back();
+  EXPECT_EQ(r.elements, (StandInFields{{"departmentid", "10"}, {"name", "Sales EU"}, {"domain", "example.com"},
+                                       {"parentid", "0"}, {"oldname", "Sales"}}));
+  EXPECT_EQ(v.Tree().GetItemText(sales), L"Sales EU");
+  EXPECT_EQ(v.Departments().at(10).name, L"Sales EU");
+  EXPECT_EQ(Caches(v).departments[L"*"][0].name, L"Sales EU");
+}
+
+TEST_F(DepartmentTreeTest, Drops) {
+  CUserView& v = Ready();
+  // onto a department: the branch moves under it, the map follows the new items
+  v.Tree().OnBeginDrag(ItemOf(v, 10));
+  v.Tree().OnMouseMove(ItemOf(v, 12));
+  v.Tree().OnLButtonUp();
+  auto r = state->Handled("14812").back();
+  EXPECT_EQ(r.elements, (StandInFields{{"departmentid", "10"}, {"name", "Sales"}, {"domain", "example.com"},
+                                       {"parentid", "12"}}));  // a move sends no old name
+  DepartmentRecord d;
+  ASSERT_TRUE(v.FindDepartmentByItem(v.Tree().GetSelectedItem(), d));
+  EXPECT_EQ(d.departmentid, 10u);
+  EXPECT_EQ(ParentIdOfItem(v, ItemOf(v, 10)), 12u);
+  EXPECT_EQ(ParentIdOfItem(v, ItemOf(v, 11)), 10u);  // the branch came along
+  EXPECT_EQ(v.Departments().at(10).parentid, 12u);
+  // onto the root: top level
+  v.Tree().OnBeginDrag(ItemOf(v, 11));
+  v.Tree().OnMouseMove(v.RootItem());
+  v.Tree().OnLButtonUp();
+  EXPECT_EQ(state->Handled("14812").back().Value("parentid"), "0");
+  EXPECT_EQ(v.Tree().GetParentItem(ItemOf(v, 11)), v.RootItem());
+  // refused: 467, nothing moves
+  state->RefuseAll("14812", 1);
+  HTREEITEM before = ItemOf(v, 12);
+  v.Tree().OnBeginDrag(ItemOf(v, 12));
+  v.Tree().OnMouseMove(ItemOf(v, 11));
+  v.Tree().OnLButtonUp();
+  EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{L"Modify department failed! Check for duplicate name."}));
+  EXPECT_EQ(ItemOf(v, 12), before);
+  EXPECT_EQ(v.Tree().GetParentItem(before), v.RootItem());
+  EXPECT_FALSE(v.MoveDepartment(v.RootItem(), ItemOf(v, 11)));
+}
+
+TEST_F(DepartmentTreeTest, DeleteOneLeavesItsChildrenAtTheTopLevel) {
+  CUserView& v = Ready();
+  v.Tree().SelectItem(ItemOf(v, 10));
+  v.OnDeleteDepartment();
+  auto r = state->Handled("14811");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].elements, (StandInFields{{"departmentid", "10"}, {"name", "Sales"}, {"domain", "example.com"}}));
+  EXPECT_EQ(v.Departments().count(10), 0u);
+  EXPECT_EQ(v.Tree().GetParentItem(ItemOf(v, 11)), v.RootItem());
+  EXPECT_EQ(Caches(v).departments[L"*"].size(), 2u);
+  // refused: 468, the item stays
+  state->RefuseAll("14811", 1);
+  v.Tree().SelectItem(ItemOf(v, 12));
+  v.OnDeleteDepartment();
+  EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{L"Delete department failed!"}));
+  EXPECT_NE(ItemOf(v, 12), nullptr);
+}
+
+TEST_F(DepartmentTreeTest, DeleteATreeWhoseMiddleChildIsRefused) {
+  state->AddDomain({"example.com", 1});
+  state->AddDepartment("*", {1, "Top", 0});
+  state->AddDepartment("*", {2, "First", 1});
+  state->AddDepartment("*", {3, "Middle", 1});
+  state->AddDepartment("*", {4, "Last", 1});
+  CUserView& v = View(OpenFrame());
+  ASSERT_TRUE(v.Refresh());
+  state->Refuse("14811", [](const StandInRequest& r) { return r.Value("departmentid") == "3" ? 1 : 0; });
+  v.Tree().SelectItem(ItemOf(v, 1));
+  v.OnDeleteDepartmentTree();
+  std::vector<std::string> sent;
+  for (auto& r : state->Handled("14811")) sent.push_back(r.Value("departmentid"));
+  EXPECT_EQ(sent, (std::vector<std::string>{"2", "3", "4"}));  // the walk goes on and ends
+  EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{L"Delete department failed!"}));
+  EXPECT_NE(ItemOf(v, 1), nullptr);  // the parent stays with the refused child
+  EXPECT_EQ(v.Tree().GetParentItem(ItemOf(v, 3)), ItemOf(v, 1));
+  EXPECT_EQ(v.Departments().size(), 2u);
+}
+
+TEST_F(DepartmentTreeTest, MenusOfTheTree) {
+  CUserView& v = Ready();
+  ui.menuAnswers.push_back(0);
+  v.OnTreeContextMenu(v.RootItem());
+  ASSERT_EQ(ui.menus.size(), 1u);
+  for (auto& i : ui.menus[0])
+    if (i.id) EXPECT_EQ((i.flags & kMenuGrayed) != 0, i.id != kCmdAddDepartment) << i.id;
+  v.OnTreeContextMenu(ItemOf(v, 12));
+  for (auto& i : ui.menus[1]) EXPECT_EQ(i.flags & kMenuGrayed, 0u) << i.id;
+  EXPECT_EQ(v.Tree().GetSelectedItem(), ItemOf(v, 12));
+  // the Delete button's menu runs the chosen command on the selection
+  ui.menuAnswers.push_back(kCmdDeleteDepartment);
+  v.ClickItem(kCtlDepartmentDelete);
+  ASSERT_EQ(ui.menus.size(), 3u);
+  EXPECT_EQ(ui.menus[2].size(), 2u);
+  EXPECT_EQ(v.Departments().count(12), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// Deleting and moving mailboxes, the import button, the context menu and the disabled
+// commands, against the stand-in server.
+#include "tests/mailboxes/MailboxFixture.h"
+
+#include "admin/shell/ShellDialogs.h"
+
+namespace {
+
+class UserCommandsTest : public MailboxFixture {
+ protected:
+  CUserView& Ready(int adminType = kSuperAdmin, std::vector<std::wstring> range = {}) {
+    StandardDomains();
+    CUserView& v = View(OpenFrame(adminType, std::move(range)));
+    EXPECT_TRUE(v.Refresh());
+    ui.ClearBoxes();
+    return v;
+  }
+  static DomainRecord DomainOf(CUserView& v, const std::wstring& name) {
+    DomainRecord d;
+    v.FindDomainRecord(name, d);
+    return d;
+  }
+  // Selects the rows of these names.
+  static void Select(CUserView& v, std::initializer_list<const wchar_t*> names) {
+    v.List().ClearSelection();
+    for (const wchar_t* n : names)
+      for (int r = 0; r < int(v.ShownRows().size()); ++r)
+        if (v.ShownRows()[size_t(r)].name == n) v.List().SelectRow(r);
+  }
+  void Choose(const std::wstring& host) {
+    ui.OnModal<CMigrateDlg>([host](CMigrateDlg& d) {
+      d.SelectComboItem(1046, d.ComboFindString(1046, host));
+      d.ClickItem(IDOK);
+    });
+  }
+};
+
+TEST_F(UserCommandsTest, DeleteReportsTheRefusedOnesAndCorrectsTheUsage) {
+  CUserView& v = Ready();
+  state->Refuse("10411", [](const StandInRequest& r) { return r.Value("name") == "bert" ? 1 : 0; });
+  Select(v, {L"anna", L"bert", L"carl"});
+  ui.AnswerNext(IDOK);
+  v.OnDeleteMailboxes();
+  std::vector<std::string> sent;
+  for (auto& r : state->Handled("10411")) sent.push_back(r.Value("name"));
+  EXPECT_EQ(sent, (std::vector<std::string>{"carl", "bert", "anna"}));  // the last row first
+  EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{
+                             L"Are you sure you want to delete the selected account(s)?",
+                             L"Delete user failed.\r\nSuccessfully deleted user number:2\r\nFailed to delete user number:1"}));
+  EXPECT_EQ(Names(v), (std::vector<std::wstring>{L"bert", L"dora", L"emil"}));
+  EXPECT_EQ(Caches(v).users[L"*"].size(), 3u);
+  // the local 100 MB mailbox lowers the storage by 102400, the remote one leaves it alone
+  DomainRecord d = DomainOf(v, L"example.com");
+  EXPECT_EQ(d.usedmailboxstorage, 409600u - 102400u);
+  EXPECT_EQ(d.usedmailboxtotal, 4u);
+}
+
+TEST_F(UserCommandsTest, DeleteNeverTakesACounterBelowZero) {
+  state->AddDomain({"example.com", 1, "", 0, 100, 0});
+  state->AddMailbox("*", Mbx(1, "big", {{"mailquota", "1073741824"}, {"netdiskcontrol", "1"}}));
+  CUserView& v = View(OpenFrame());
+  ASSERT_TRUE(v.Refresh());
+  Select(v, {L"big"});
+  ui.AnswerNext(IDOK);
+  v.OnDeleteMailboxes();
+  DomainRecord d = DomainOf(v, L"example.com");
+  EXPECT_EQ(d.usedmailboxstorage, 0u);
+  EXPECT_EQ(d.usedmailboxtotal, 0u);
+  EXPECT_TRUE(v.ShownRows().empty());
+  EXPECT_EQ(ui.Boxes().size(), 1u);  // the question only
+}
+
+TEST_F(UserCommandsTest, MigrateToLocalhostAndToAnotherHost) {
+  CUserView& v = Ready();
+  v.SelectComboItem(kCtlUserDomain, v.ComboFindString(kCtlUserDomain, L"other.org"));
+  EXPECT_TRUE(v.CanMigrate());
+  EXPECT_TRUE(v.IsItemEnabled(kCtlUserMigrate));
+  // otto from mx1 to this server: an empty host, the old host sent, the usage raised
+  Select(v, {L"otto"});
+  Choose(L"<localhost>");
+  v.OnMigrate();
+  auto r = state->Handled("10418");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].Value("mailhost"), "");
+  EXPECT_EQ(r[0].Value("oldmailhost"), "mx1");
+  EXPECT_EQ(DomainOf(v, L"other.org").usedmailboxtotal, 3u);
+  EXPECT_EQ(v.ShownRows()[1].mailhost, L"");
+  // both to mx2: olga (local, 10 MB) lowers the storage, otto too; a second move skips them
+  Select(v, {L"olga", L"otto"});
+  Choose(L"mx2");
+  v.OnMigrate();
+  EXPECT_EQ(state->Handled("10418").size(), 3u);
+  DomainRecord d = DomainOf(v, L"other.org");
+  EXPECT_EQ(d.usedmailboxstorage, 204800u - 10240u);
+  EXPECT_EQ(d.usedmailboxtotal, 1u);
+  Select(v, {L"olga", L"otto"});
+  Choose(L"mx2");
+  v.OnMigrate();
+  EXPECT_EQ(state->Handled("10418").size(), 3u);  // already there
+  EXPECT_TRUE(TakeBoxes().empty());
+  // a refusal is reported after the list was given its rows
+  state->RefuseAll("10418", 1);
+  Select(v, {L"olga"});
+  Choose(L"<localhost>");
+  v.OnMigrate();
+  EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{L"Update success: 0\r\nUpdate failed: 1"}));
+}
+
+TEST_F(UserCommandsTest, MigrateDisabledAndInert) {
+  struct Case {
+    const char* what;
+    std::string distrib;
+    int adminType;
+  } cases[] = {{"four parts", "1||1||x||mx1", kSuperAdmin},
+               {"second part 0", "1||0||x||mx1||y", kSuperAdmin},
+               {"domain administrator", "1||1||x||mx1||y", kDomainAdmin}};
+  for (const Case& c : cases) {
+    state = std::make_unique<MailboxStandIn>(server);
+    state->AddDomain({"example.com", 1, c.distrib});
+    state->AddMailbox("*", Mbx(1, "anna"));
+    CUserView& v = View(OpenFrame(c.adminType, {L"example.com"}));
+    ASSERT_TRUE(v.Refresh()) << c.what;
+    EXPECT_FALSE(v.IsItemEnabled(kCtlUserMigrate)) << c.what;
+    v.List().SelectRow(0);
+    v.OnMigrate();
+    EXPECT_TRUE(ui.Modals().empty()) << c.what;
+    EXPECT_TRUE(state->Handled("10418").empty()) << c.what;
+  }
+}
+
+TEST_F(UserCommandsTest, ImportMenuOrStraightToTheFile) {
+  CUserView& v = Ready();
+  EXPECT_FALSE(v.IsItemEnabled(kCtlUserImport));  // until the wizards exist
+  EXPECT_FALSE(v.IsItemEnabled(kCtlUserExport));
+  ui.menuAnswers.push_back(0);
+  v.OnImport();
+  ASSERT_EQ(ui.menus.size(), 1u);
+  EXPECT_EQ(ui.menus[0].size(), 2u);
+  EXPECT_EQ(ui.menus[0][0].id, kCmdImportFromFile);
+  EXPECT_EQ(v.ImportDomains().size(), 2u);
+
+  CUserView& w = View(OpenFrame(kDomainAdmin, {L"OTHER.org"}));
+  ASSERT_TRUE(w.Refresh());
+  const size_t weakAsked = Count("13415");
+  w.OnImport();
+  EXPECT_EQ(ui.menus.size(), 1u);  // no menu
+  EXPECT_EQ(Count("13415"), weakAsked + 1);  // the file import loads the words
+  ASSERT_EQ(w.ImportDomains().size(), 1u);
+  EXPECT_EQ(w.ImportDomains()[0].domain, L"other.org");
+}
+
+TEST_F(UserCommandsTest, ContextMenuFollowsTheSelection) {
+  CUserView& v = Ready();
+  auto grayed = [&](size_t menu) {
+    std::vector<bool> g;
+    for (auto& i : ui.menus[menu]) g.push_back((i.flags & kMenuGrayed) != 0);
+    return g;
+  };
+  v.OnListContextMenu(0, 0);
+  Select(v, {L"anna"});
+  v.OnListContextMenu(0, 0);
+  Select(v, {L"anna", L"bert"});
+  v.OnListContextMenu(0, 0);
+  ASSERT_EQ(ui.menus.size(), 3u);
+  // Add and Edit stay unavailable until their sheets exist
+  EXPECT_EQ(grayed(0), (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(grayed(1), (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(grayed(2), (std::vector<bool>{true, true, false}));
+  EXPECT_FALSE(v.IsItemEnabled(kCtlUserAdd));
+  EXPECT_FALSE(v.IsItemEnabled(kCtlUserModify));
+  EXPECT_FALSE(v.IsItemEnabled(kCtlUserBatch));
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// The Users and Groups view lists the nodes the navigation tree shows under it.
+#include "tests/mailboxes/MailboxFixture.h"
+
+#include "admin/shell/CaptionBar.h"
+#include "admin/shell/LeftView.h"
+
+namespace {
+
+using UserGroupViewTest = MailboxFixture;
+
+std::vector<std::wstring> Items(CUserGroupView& v) {
+  std::vector<std::wstring> out;
+  for (int i = 0; i < v.List().GetItemCount(); ++i) out.push_back(v.List().GetItemText(i, 0));
+  return out;
+}
+
+TEST_F(UserGroupViewTest, ListsExactlyTheNodesTheTreeShows) {
+  struct Case {
+    const char* what;
+    int adminType;
+    std::vector<std::wstring> rights;
+    std::vector<std::wstring> items;
+  } cases[] = {
+      {"super administrator", kSuperAdmin, {},
+       {L"Users", L"Groups", L"User Aliases", L"Administrators", L"Public Contacts"}},
+      {"role administrator without aliases", kRoleAdmin, {L"usr_user", L"usr_group"},
+       {L"Users", L"Groups"}},
+  };
+  for (const Case& c : cases) {
+    CChildFrame& f = OpenFrame(c.adminType, c.rights);
+    f.GetLeftView().FillTree();
+    auto* v = dynamic_cast<CUserGroupView*>(f.GetNodeView(kNodeUsersAndGroups));
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(v->Refresh());
+    EXPECT_EQ(Items(*v), c.items) << c.what;
+    std::vector<std::wstring> tree;
+    for (auto* n : f.GetLeftView().GetChildNodes(61216)) tree.push_back(n->caption);
+    EXPECT_EQ(tree, c.items) << c.what;
+  }
+}
+
+TEST_F(UserGroupViewTest, DoubleClickSelectsTheNode) {
+  state->AddDomain({"example.com", 1});
+  CChildFrame& f = OpenFrame();
+  f.GetLeftView().FillTree();
+  auto* v = dynamic_cast<CUserGroupView*>(f.GetNodeView(kNodeUsersAndGroups));
+  ASSERT_NE(v, nullptr);
+  ASSERT_TRUE(v->Refresh());
+  v->OnItemDblClick(-1);  // empty space
+  v->OnItemDblClick(0);
+  EXPECT_EQ(f.CurrentNode(), kNodeUsers);
+  EXPECT_EQ(Count("10315"), 1u);  // the mailbox view was refreshed as the node was shown
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UserSplitterTest, TrackerGrownByOnePixelAndRemovedByASecondInversion) {
+  UiTestScope ui;
+  CUserSplitter s;
+  s.OnInvertTracker({200, 0, 204, 500});
+  ASSERT_EQ(s.Trackers().size(), 1u);
+  const CRect t = s.Trackers()[0];
+  EXPECT_EQ(t.left, 199);
+  EXPECT_EQ(t.top, -1);
+  EXPECT_EQ(t.right, 205);
+  EXPECT_EQ(t.bottom, 501);
+  s.OnInvertTracker({210, 0, 214, 500});  // the drag moved on: old line removed first in use
+  EXPECT_EQ(s.Trackers().size(), 2u);
+  s.OnInvertTracker({200, 0, 204, 500});
+  s.OnInvertTracker({210, 0, 214, 500});
+  EXPECT_TRUE(s.Trackers().empty());
+  s.OnDrawSplitter(nullptr, CUserSplitter::splitBar, {1, 2, 3, 4});
+  ASSERT_EQ(s.Invalidated().size(), 1u);
+  EXPECT_EQ(s.Invalidated()[0].bottom, 4);
+}
+
+}  // namespace

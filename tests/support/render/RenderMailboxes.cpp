@@ -1,0 +1,229 @@
+// Renders the mailbox windows to PNG files: the mailbox view with 40 mailboxes and a
+// three-level department tree (served by the stand-in mailbox server on loopback), its
+// menus, the department name dialog, the Users and Groups view and the frame's splitter bar.
+//   render_mailbox_windows <output folder>
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "admin/connection/Connection.h"
+#include "admin/mailboxes/MailboxArea.h"
+#include "admin/mailboxes/MailboxIds.h"
+#include "admin/mailboxes/UserView.h"
+#include "admin/resources/AdminResources.h"
+#include "admin/shell/App.h"
+#include "admin/shell/Branding.h"
+#include "admin/shell/CaptionBar.h"
+#include "admin/shell/ChildFrame.h"
+#include "admin/shell/Globals.h"
+#include "admin/shell/LeftView.h"
+#include "admin/shell/MainFrame.h"
+#include "platform/ui/UiTest.h"
+#include "shared/codec/SharedSettings.h"
+#include "shared/util/RegistryHelpers.h"
+#include "tests/support/standin/MailboxStandIn.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class Pin : public ICertificatePinStore {
+ public:
+  std::string fp;
+  std::string FindPin(const std::wstring&, unsigned) override { return fp; }
+  void SavePin(const std::wstring&, unsigned, const std::string&) override {}
+};
+
+// A popup menu as the toolkit shows it: a framed column of items, separators as lines,
+// unavailable items in grey.
+class MenuPicture : public CWnd {
+ public:
+  explicit MenuPicture(std::vector<MenuItemDef> items) : items_(std::move(items)) {}
+  int Width() const { return 320; }
+  int Height() const {
+    int h = 6;
+    for (auto& i : items_) h += i.id == 0 && i.text.empty() ? 9 : 24;
+    return h;
+  }
+  void OnPaint(CDC& dc) override {
+    dc.FillSolidRect(0, 0, dc.Width(), dc.Height(), GetSysColor(COLOR_WINDOW));
+    dc.SetPen(GetSysColor(COLOR_BTNSHADOW));
+    dc.FrameRect(0, 0, dc.Width() - 1, dc.Height() - 1);
+    int y = 3;
+    for (auto& i : items_) {
+      if (i.id == 0 && i.text.empty()) {
+        dc.FillSolidRect(8, y + 4, dc.Width() - 16, 1, GetSysColor(COLOR_BTNSHADOW));
+        y += 9;
+        continue;
+      }
+      dc.SetTextColor((i.flags & kMenuGrayed) ? GetSysColor(COLOR_BTNSHADOW) : GetSysColor(COLOR_WINDOWTEXT));
+      dc.DrawText(28, y, dc.Width() - 36, 24, i.text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+      y += 24;
+    }
+  }
+ private:
+  std::vector<MenuItemDef> items_;
+};
+
+// The tree splitter's elements as it draws them: the split box, the sunken bar between two
+// panes, the border and, during a drag, the half-tone tracking line.
+class SplitterPicture : public CWnd {
+ public:
+  void OnPaint(CDC& dc) override {
+    dc.FillSolidRect(0, 0, dc.Width(), dc.Height(), GetSysColor(COLOR_WINDOW));
+    splitter.OnDrawSplitter(&dc, CUserSplitter::splitBorder, {10, 10, 150, 150});
+    splitter.OnDrawSplitter(&dc, CUserSplitter::splitBar, {150, 10, 158, 150});
+    splitter.OnDrawSplitter(&dc, CUserSplitter::splitBorder, {158, 10, 300, 150});
+    splitter.OnDrawSplitter(&dc, CUserSplitter::splitBox, {320, 10, 340, 30});
+    splitter.OnDrawSplitter(&dc, CUserSplitter::splitIntersection, {320, 40, 340, 60});
+    splitter.OnDrawSplitter(&dc, CUserSplitter::splitBar, {360, 10, 368, 150});
+    splitter.DrawTrackers(dc);
+  }
+  CUserSplitter splitter;
+};
+
+StandInMailbox Box(std::uint32_t id, const std::string& name, StandInFields more) {
+  StandInMailbox m;
+  m.userid = id;
+  m.fields = {{"name", name}};
+  m.fields.insert(m.fields.end(), more.begin(), more.end());
+  return m;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path out = argc > 1 ? fs::path(argv[1]) : fs::path("render");
+  fs::create_directories(out);
+  fs::path reg = fs::temp_directory_path() / ("velmora-render-mbx-" + std::to_string(getpid()));
+  fs::create_directories(reg);
+  setenv("VELMORA_REGISTRY_USER_DIR", reg.c_str(), 1);
+  setenv("VELMORA_REGISTRY_MACHINE_DIR", reg.c_str(), 1);
+  setenv("VELMORA_LOCK_DIR", reg.c_str(), 1);
+  UiInitialize(argc, argv);
+  RegisterAdminResources();
+  RegisterMailboxArea();
+  ProgramFolder = (reg / "").wstring();
+  LoadOemBranding();
+  CreateRegKey(kAdminKey);
+  InstallShellHooks();
+  InitSocketLibrary();
+  UiTestScope ui;
+  int failures = 0;
+  auto save = [&](CWnd& w, const std::string& name) {
+    fs::path p = out / (name + ".png");
+    bool ok = w.SaveImage(p.wstring());
+    std::cout << (ok ? "rendered " : "FAILED ") << p.string() << "\n";
+    failures += !ok;
+  };
+
+  StandInServer server;
+  StandInOptions o;
+  o.protocolKey = GetSharedServerSettings().adminProtocolKey;
+  if (!server.Start(o)) {
+    std::cerr << "stand-in server: " << server.Error() << "\n";
+    return 1;
+  }
+  Pin pin;
+  pin.fp = server.Fingerprint();
+  SetCertificatePinStore(&pin);
+  MailboxStandIn state(server);
+  state.AddDomain({"example.com", 1, "", 40, 4096000, 0});
+  state.AddDomain({"sales.example.com", 0, "1||1||x||mx1.example.com;mx2.example.com||", 3, 0, 0});
+  state.AddDepartment("*", {1, "Head office", 0});
+  state.AddDepartment("*", {2, "Sales", 1});
+  state.AddDepartment("*", {3, "Sales North", 2});
+  state.AddDepartment("*", {4, "Sales South", 2});
+  state.AddDepartment("*", {5, "Engineering", 1});
+  state.AddDepartment("*", {6, "Support", 0});
+  const char* first[] = {"anna", "bert", "clara", "david", "eva", "felix", "greta", "hans",
+                         "ida", "jonas", "karla", "lukas", "mia", "noah", "olga", "paul",
+                         "quinn", "rosa", "sven", "tina"};
+  const char* last[] = {"berg", "kraus"};
+  const char* titles[] = {"Manager", "Engineer", "Sales rep", "Support agent"};
+  for (std::uint32_t i = 0; i < 40; ++i) {
+    std::string name = std::string(first[i % 20]) + "." + last[i / 20];
+    std::string full = std::string(1, char(std::toupper(first[i % 20][0]))) + (first[i % 20] + 1) +
+                       " " + char(std::toupper(last[i / 20][0])) + (last[i / 20] + 1);
+    state.AddMailbox("*", Box(100 + i, name, {
+        {"fullname", full}, {"status", i % 9 == 4 ? "1" : i % 13 == 7 ? "3" : "0"},
+        {"pausetime", i % 26 == 7 ? "4102444800" : "0"}, {"mobile", "0170 " + std::to_string(5551000 + i)},
+        {"description", i % 5 == 0 ? "Team lead" : ""}, {"company", "Example Inc."},
+        {"department", std::to_string(1 + i % 6)}, {"jobtitle", titles[i % 4]},
+        {"office", i % 2 ? "Berlin" : "Hamburg"}, {"officephone", "+49 30 555 " + std::to_string(200 + i)},
+        {"mailhost", i % 11 == 3 ? "mx2.example.com" : ""},
+        {"mailquota", "1073741824"}, {"usedmailquota", std::to_string((i * 7919 % 900) * 1048576ull)},
+        {"mailcount", "0"}, {"usedmailcount", std::to_string(i * 37 % 2000)},
+        {"ftpquota", "104857600"}, {"usedftpquota", std::to_string((i * 13 % 90) * 1048576ull)},
+        {"ftpcount", "1000"}, {"usedftpcount", std::to_string(i * 3)},
+        {"lastvisittime", std::to_string(1766800000 - i * 3600)},
+        {"createtime", std::to_string(1700000000 + i * 86400)},
+        {"expiretime", i % 10 == 9 ? "1798761600" : "0"}}));
+  }
+
+  {
+    CMainFrame frame;
+    frame.LoadFrame(kFrameResource);
+    frame.SetWindowSize(1280, 720);
+    auto* child = new CChildFrame;
+    child->AdoptByFrame();
+    child->Create(&frame, 129);
+    child->m_data.session = L"S-1";
+    child->m_data.host = L"127.0.0.1";
+    child->m_data.port = server.Port();
+    child->m_data.user = L"admin";
+    child->m_data.adminType = 1;
+    child->m_data.primaryDomain = L"example.com";
+    child->SetWindowText(L"admin@mail.example.com:6000");
+    ConnectServer(L"127.0.0.1", server.Port(), child->m_socket);
+    child->MDIActivate();
+    child->ShowMaximized();
+    child->GetLeftView().FillTree();
+    child->ShowNode(kNodeUsers);
+    auto* view = dynamic_cast<CUserView*>(child->GetNodeView(kNodeUsers));
+    if (view) {
+      view->Tree().Expand(reinterpret_cast<HTREEITEM>(view->Departments().at(1).treeitem));
+      view->Tree().Expand(reinterpret_cast<HTREEITEM>(view->Departments().at(2).treeitem));
+      view->List().SelectRow(2);
+    }
+    save(frame, "mailboxes-view");
+    if (view) {
+      view->Tree().SelectItem(reinterpret_cast<HTREEITEM>(view->Departments().at(2).treeitem));
+      save(frame, "mailboxes-view-department");
+    }
+    child->ShowNode(kNodeUsersAndGroups);
+    save(frame, "mailboxes-users-and-groups");
+
+    struct { int menu; size_t popup; const char* name; } menus[] = {
+        {kMenuImport, 0, "mailboxes-menu-244-import"},
+        {kMenuDepartment, 0, "mailboxes-menu-248-add"},
+        {kMenuDepartment, 1, "mailboxes-menu-248-delete"},
+        {kMenuDepartment, 2, "mailboxes-menu-248-popup"},
+        {kMenuUserList, 0, "mailboxes-menu-249-list"}};
+    for (auto& m : menus) {
+      const MenuDef* def = FindMenuTemplate(m.menu);
+      if (!def || def->popups.size() <= m.popup) {
+        std::cout << "FAILED menu " << m.menu << "\n";
+        ++failures;
+        continue;
+      }
+      MenuPicture pic(def->popups[m.popup].popup);
+      pic.CreatePopup(pic.Width(), pic.Height(), &frame);
+      save(pic, m.name);
+    }
+    {
+      SplitterPicture pic;
+      pic.splitter.OnInvertTracker({360, 10, 368, 150});
+      pic.CreatePopup(390, 160, &frame);
+      save(pic, "mailboxes-splitter");
+    }
+    CDepartmentNameDlg dlg(&frame);
+    dlg.m_name = L"New department";
+    dlg.Create(&frame);
+    save(dlg, "mailboxes-department-name");
+  }
+  SetCertificatePinStore(nullptr);
+  RemoveShellHooks();
+  server.Stop();
+  fs::remove_all(reg);
+  return failures ? 1 : 0;
+}
