@@ -1,11 +1,13 @@
 #include "admin/domains/DomainArea.h"
 #include "admin/groups/GroupArea.h"
 #include "admin/shell/App.h"
+#include "admin/system/SystemArea.h"
 
 int main(int argc, char** argv) {
   // Each area registers its views and resources before the first frame opens.
   RegisterDomainArea();
   RegisterGroupArea();
+  RegisterSystemArea();
   CMailAdminApp app;
   return AfxWinMain(app, argc, argv);
 }

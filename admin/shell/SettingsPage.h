@@ -3,6 +3,7 @@
 // bound to its model. The host view reads the reply once and hands the document to every
 // page (LoadFromXml), reads every page back before its checks (ReadBack), asks the checked
 // pages (Validate) and puts the pages' blocks into its write (BuildXml).
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -75,6 +76,7 @@ class CModelSettingsPage : public CSettingsPage {
   const M& Model() const { return m_model; }
   const SettingsKept& Kept() const { return m_kept; }
   const std::vector<SettingBlock<M>>& Blocks() const { return m_blocks; }
+  const std::vector<PageField<M>>& Fields() const { return m_fields; }
 
   void LoadFromXml(CXmlDB& doc) override {
     for (const auto& b : m_blocks) Table::Load(doc, b, m_model, m_kept);
@@ -108,6 +110,11 @@ class CModelSettingsPage : public CSettingsPage {
   void ShowModel() {
     PageTable<M>::Fill(m_fields, m_model, m_values);
     if (!IsCreated()) return;
+    // a text longer than its box takes is shown whole: the limit is raised before the text
+    // is set, or the edit would cut it
+    for (const auto& f : m_fields)
+      if ((f.kind == PageFieldKind::Text || f.kind == PageFieldKind::Number) && f.limit > 0)
+        SetItemLimitText(f.control, std::max<int>(f.limit, int(PageTable<M>::TextOf(m_values, f.control).size())));
     PageTable<M>::ToControls(*this, m_fields, m_values);
     m_shown = m_values;
     ApplyEnables();

@@ -13,6 +13,7 @@
 #include "admin/domains/DomainIds.h"
 #include "admin/domains/DomainPages.h"
 #include "admin/groups/GroupArea.h"
+#include "admin/system/SystemArea.h"
 #include "admin/resources/AdminResources.h"
 #include "admin/shell/PageModel.h"
 #include "platform/ui/UiTest.h"
@@ -23,6 +24,7 @@ void RegisterEveryArea() {
   RegisterAdminResources();
   RegisterDomainArea();
   RegisterGroupArea();
+  RegisterSystemArea();
 }
 
 // name -> number of every "k<prefix>Name = number" in admin's id headers

@@ -7,6 +7,7 @@
 #include "admin/domains/DomainArea.h"
 #include "admin/domains/DomainPages.h"
 #include "admin/groups/GroupArea.h"
+#include "admin/system/SystemArea.h"
 #include "admin/resources/AdminResources.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Sheet.h"
@@ -38,6 +39,7 @@ class FormLayout : public ::testing::Test {
     RegisterAdminResources();
     RegisterDomainArea();
     RegisterGroupArea();
+    RegisterSystemArea();
   }
   UiTestScope ui;
 };

@@ -1,0 +1,305 @@
+// The five pages, each as a table of cases: reply -> controls -> block.
+#include "tests/system/SystemFixture.h"
+
+namespace {
+
+class SystemPages : public SystemFixture {
+ protected:
+  CSystemParaView& Loaded(const std::string& protocolBody) {
+    if (!frame_) frame_ = &OpenFrame();
+    CSystemParaView& v = View(*frame_);
+    server.QueueReply("11813", StandInSuccessReply(protocolBody));
+    EXPECT_TRUE(v.Refresh());
+    return v;
+  }
+  static std::string Block(CSettingsPage& p) {
+    EXPECT_TRUE(p.ReadBack());
+    std::wstring out;
+    EXPECT_TRUE(p.BuildXml(out));
+    return WideToUtf8(out);
+  }
+  static std::string Adv(const std::string& inner) { return "<advanced>" + inner + "</advanced>"; }
+  CChildFrame* frame_ = nullptr;
+};
+
+TEST_F(SystemPages, AdminLoginPolicy) {
+  struct AdminCase {
+    const char* name;
+    std::string reply;       // children of "adminoption"
+    std::wstring typedTimeout;  // typed before the write ("-" none)
+    std::wstring timeoutBox, intervalShown;
+    std::string block;
+  };
+  const std::string tail = "<twiceauth>0</twiceauth>\r\n";
+  const std::vector<AdminCase> cases = {
+      {"90 s show one minute", "<sessiontimeout>90</sessiontimeout><interval>10</interval>", L"-", L"1", L"10",
+       "<sessiontimeout>60</sessiontimeout>"},
+      {"59 s show 30 minutes", "<sessiontimeout>59</sessiontimeout>", L"-", L"30", L"10",
+       "<sessiontimeout>1800</sessiontimeout>"},
+      {"an empty box is 1800 s", "<sessiontimeout>600</sessiontimeout>", L"", L"10", L"10",
+       "<sessiontimeout>1800</sessiontimeout>"},
+      {"0 s show 30 minutes; interval 45 selects 30", "<sessiontimeout>0</sessiontimeout><interval>45</interval>",
+       L"-", L"30", L"30", "<interval>30</interval>"},
+      {"interval 1 selects 10", "<sessiontimeout>1800</sessiontimeout><interval>1</interval>", L"-", L"30", L"10",
+       "<interval>10</interval>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSystemParaView& v = Loaded("<adminoption>" + c.reply + "</adminoption>");
+    auto& p = v.AdminPage();
+    EXPECT_EQ(p.GetDlgItemText(kCtlAdmSessionTimeout), c.timeoutBox);
+    EXPECT_EQ(p.ComboGetText(kCtlAdmInterval, p.ComboGetCurSel(kCtlAdmInterval)), c.intervalShown);
+    if (c.typedTimeout != L"-") p.TypeItemText(kCtlAdmSessionTimeout, c.typedTimeout);
+    EXPECT_NE(Block(p).find(c.block), std::string::npos);
+  }
+  // "12" matches no item: the selection stays
+  CSystemParaView& v = Loaded("<adminoption><interval>20</interval></adminoption>");
+  Loaded("<adminoption><interval>12</interval></adminoption>");
+  EXPECT_EQ(v.AdminPage().ComboGetCurSel(kCtlAdmInterval), 3);
+  // the whole block, empty boxes written empty
+  v.AdminPage().TypeItemText(kCtlAdmAuthFailed, L"");
+  v.AdminPage().TypeItemText(kCtlAdmBlockTime, L"");
+  v.AdminPage().TypeItemText(kCtlAdmSessionTimeout, L"5");
+  EXPECT_EQ(Block(v.AdminPage()),
+            "<adminoption>\r\n<sessiontimeout>300</sessiontimeout>\r\n<twiceauth>0</twiceauth>\r\n"
+            "<interval>20</interval>\r\n<authfailedtimes></authfailedtimes>\r\n<blocktime></blocktime>\r\n"
+            "</adminoption>\r\n");
+}
+
+TEST_F(SystemPages, Ipv6) {
+  CSystemParaView& v = Loaded(Adv("<ipv6><enable>0</enable><ipv6first>1</ipv6first></ipv6>"));
+  auto& p = v.Ipv6Page();
+  EXPECT_FALSE(p.IsDlgButtonChecked(kCtlIpv6Enable));
+  EXPECT_TRUE(p.IsDlgButtonChecked(kCtlIpv6First)) << "its stored state";
+  EXPECT_FALSE(p.IsItemEnabled(kCtlIpv6First)) << "greyed";
+  p.ClickItem(kCtlIpv6Enable);
+  EXPECT_TRUE(p.IsItemEnabled(kCtlIpv6First)) << "usable at once";
+  EXPECT_TRUE(p.m_changed);
+  EXPECT_TRUE(v.IsItemEnabled(1016));
+  EXPECT_EQ(Block(p), "<ipv6>\r\n<enable>1</enable>\r\n<ipv6first>1</ipv6first>\r\n</ipv6>\r\n");
+  p.ClickItem(kCtlIpv6Enable);
+  EXPECT_TRUE(p.m_changed) << "back to the loaded state after a double click: still changed";
+  // a reply without the block keeps the boxes and clears the flag
+  p.ClickItem(kCtlIpv6Enable);
+  Loaded(Adv(""));
+  EXPECT_TRUE(p.IsDlgButtonChecked(kCtlIpv6Enable)) << "the page's values, as last read";
+  EXPECT_FALSE(p.m_changed);
+}
+
+TEST_F(SystemPages, WebServerHostList) {
+  CSystemParaView& v = Loaded(system_replies::Current());
+  auto& p = v.HttpPage();
+  auto items = [&] {
+    std::vector<std::wstring> out;
+    for (int i = 0; i < p.ComboGetCount(kCtlHttpHostList); ++i) out.push_back(p.ComboGetText(kCtlHttpHostList, i));
+    return out;
+  };
+  EXPECT_EQ(items(), (std::vector<std::wstring>{L"Mail.Example.com", L"webmail.example.org"})) << "case kept, sorted";
+  struct AddCase {
+    const char* name;
+    std::wstring typed;
+    std::vector<std::wstring> after;
+    std::vector<std::wstring> boxes;
+    std::wstring entryAfter;
+  };
+  const std::wstring invalid = LoadStringRes(kStrFormatInvalid);
+  const std::vector<AddCase> cases = {
+      {"two names, blanks around", L"  B.Example.NET;a.example.com ",
+       {L"a.example.com", L"b.example.net", L"Mail.Example.com", L"webmail.example.org"}, {}, L""},
+      {"again in capitals", L"A.EXAMPLE.COM",
+       {L"a.example.com", L"b.example.net", L"Mail.Example.com", L"webmail.example.org"}, {}, L""},
+      {"single label", L"intranet", {L"a.example.com", L"b.example.net", L"Mail.Example.com", L"webmail.example.org"},
+       {invalid}, L"intranet"},
+      {"blank after the separator", L"c.example.com; d.example.com",
+       {L"a.example.com", L"b.example.net", L"Mail.Example.com", L"webmail.example.org"}, {invalid},
+       L"c.example.com; d.example.com"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    p.m_restart = false;
+    p.TypeItemText(kCtlHttpHostEntry, c.typed);
+    p.ClickItem(kCtlHttpHostAdd);
+    EXPECT_EQ(items(), c.after);
+    EXPECT_EQ(TakeBoxes(), c.boxes);
+    EXPECT_EQ(p.GetDlgItemText(kCtlHttpHostEntry), c.entryAfter);
+    EXPECT_EQ(p.m_restart, c.boxes.empty());
+  }
+  // Delete: the selected entries; the one before the caret is selected after
+  p.ListSetSel(kCtlHttpHostList, 1, true);
+  p.ListSetSel(kCtlHttpHostList, 2, true);
+  p.ComboSetCurSel(kCtlHttpHostList, 2);
+  p.ListSetSel(kCtlHttpHostList, 1, true);
+  p.ClickItem(kCtlHttpHostDelete);
+  EXPECT_EQ(items(), (std::vector<std::wstring>{L"a.example.com", L"webmail.example.org"}));
+  EXPECT_EQ(p.ComboGetCurSel(kCtlHttpHostList), 1);
+  // turning the restriction off disables the list and keeps it
+  p.ClickItem(kCtlHttpAllowHost);
+  EXPECT_FALSE(p.IsItemEnabled(kCtlHttpHostList));
+  EXPECT_FALSE(p.IsItemEnabled(kCtlHttpHostAdd));
+  p.TypeItemText(kCtlHttpMaxUpload, L"");
+  EXPECT_EQ(Block(p),
+            "<httpoption>\r\n<fastcgi>1</fastcgi>\r\n<phpcache>0</phpcache>\r\n<maxupload></maxupload>\r\n"
+            "<forcehttps>1</forcehttps>\r\n<admindir>webadmin</admindir>\r\n<allowhost>0</allowhost>\r\n"
+            "<mailhost>a.example.com;webmail.example.org</mailhost>\r\n</httpoption>\r\n");
+}
+
+TEST_F(SystemPages, WebServerDirectoryCheck) {
+  CSystemParaView& v = Loaded(system_replies::Current());
+  auto& p = v.HttpPage();
+  struct DirCase {
+    std::wstring typed;
+    bool ok;
+    int message;
+  };
+  for (const auto& c : std::vector<DirCase>{{L"", false, kStrDirEmpty}, {L" admin", false, kStrDirInvalid},
+                                            {L"   ", false, kStrDirInvalid}, {L"web_admin-2.x", true, 0}}) {
+    p.TypeItemText(kCtlHttpAdminDir, c.typed);
+    ASSERT_TRUE(p.ReadBack());
+    SettingsCheck r = p.Validate();
+    EXPECT_EQ(r.ok, c.ok) << WideToUtf8(c.typed);
+    EXPECT_EQ(r.message, c.message);
+    if (!c.ok) EXPECT_EQ(r.focus, kCtlHttpAdminDir);
+  }
+  // a reply without the block empties the list and keeps the rest
+  Loaded("<protocol/>");
+  EXPECT_EQ(p.ComboGetCount(kCtlHttpHostList), 0);
+  EXPECT_EQ(p.GetDlgItemText(kCtlHttpAdminDir), L"web_admin-2.x");
+}
+
+TEST_F(SystemPages, Reports) {
+  struct ReportCase {
+    const char* name;
+    std::string reply;  // children of "advanced"
+    std::vector<int> ticked;
+    std::wstring usage, queue;
+    std::string block;  // a part of the block written
+  };
+  const std::vector<int> all = {kCtlRepArchive, kCtlRepDelete, kCtlRepUsedSpace, kCtlRepUsage, kCtlRepUnused,
+                                kCtlRepMailStat, kCtlRepAutoForward, kCtlRepDiskSpace, kCtlRepQueue};
+  const std::vector<ReportCase> cases = {
+      {"only an address: three reports default on",
+       "<report><reporttoaddr>pm@example.com</reporttoaddr></report>",
+       {kCtlRepAutoForward, kCtlRepDiskSpace, kCtlRepQueue}, L"90%", L"100", "<autoforward>1</autoforward>"},
+      {"reports ticked, no address: all cleared",
+       "<report><reporttoaddr></reporttoaddr><archive>1</archive><queue>1</queue></report>", {}, L"90%", L"100",
+       "<archive>0</archive>\r\n<delete>0</delete>"},
+      {"thresholds", "<report><reporttoaddr>a@example.com</reporttoaddr><usagelimit>85</usagelimit>"
+                     "<queuelimit>500</queuelimit><usage90>1</usage90></report>",
+       {kCtlRepUsage, kCtlRepAutoForward, kCtlRepDiskSpace, kCtlRepQueue}, L"90%", L"500",
+       "<usagelimit>90</usagelimit>"},
+      {"queue limit 150 selects 100", "<report><reporttoaddr>a@example.com</reporttoaddr><queuelimit>150</queuelimit>"
+                                      "<usagelimit>60</usagelimit></report>",
+       {kCtlRepUsage, kCtlRepAutoForward, kCtlRepDiskSpace, kCtlRepQueue}, L"60%", L"100",
+       "<queuelimit>100</queuelimit>"},
+      {"older form: address in parameter", "<parameter><reporttoaddr>old@example.com</reporttoaddr></parameter>",
+       all, L"90%", L"100", "<reporttoaddr>old@example.com</reporttoaddr>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSystemParaView& v = Loaded(Adv(c.reply));
+    auto& p = v.ReportPage();
+    for (int id : all)
+      EXPECT_EQ(p.IsDlgButtonChecked(id), std::find(c.ticked.begin(), c.ticked.end(), id) != c.ticked.end()) << id;
+    EXPECT_EQ(p.ComboGetText(kCtlRepUsageLimit, p.ComboGetCurSel(kCtlRepUsageLimit)), c.usage);
+    EXPECT_EQ(p.ComboGetText(kCtlRepQueueLimit, p.ComboGetCurSel(kCtlRepQueueLimit)), c.queue);
+    EXPECT_NE(Block(p).find(c.block), std::string::npos) << Block(p);
+  }
+}
+
+TEST_F(SystemPages, ReportsCheck) {
+  CSystemParaView& v = Loaded(Adv("<report><reporttoaddr></reporttoaddr></report>"));
+  auto& p = v.ReportPage();
+  struct CheckCase {
+    std::wstring address;
+    bool tick;
+    int message;
+  };
+  for (const auto& c : std::vector<CheckCase>{{L"", false, 0}, {L"", true, kStrReportAddressEmpty},
+                                              {L"no-at-sign", false, kStrMailboxInvalid},
+                                              {L"Admin@Example.com", true, 0}}) {
+    p.TypeItemText(kCtlRepAddress, c.address);
+    if (c.tick != p.IsDlgButtonChecked(kCtlRepArchive)) p.ClickItem(kCtlRepArchive);
+    ASSERT_TRUE(p.ReadBack());
+    EXPECT_EQ(p.Validate().message, c.message) << WideToUtf8(c.address);
+  }
+  EXPECT_EQ(p.Model().address, L"admin@example.com") << "typed letters turned to lower case";
+}
+
+TEST_F(SystemPages, Signature) {
+  struct SigCase {
+    const char* name;
+    std::string reply;  // children of "advanced"
+    std::wstring text;
+    bool html;
+  };
+  // the children of "advanced" in the older form
+  auto older = [](const char* type) {
+    std::string s = system_replies::Older(type);
+    return s.substr(12, s.size() - 12 - 13);
+  };
+  const std::vector<SigCase> cases = {
+      {"current form", system_replies::kSignature, L"Zeile 1\r\nGr\u00fc\u00dfe", true},
+      {"plain text without the mark", "<signature><signcontent>Hallo</signcontent><signformat>0</signformat></signature>",
+       L"Hallo", false},
+      {"older form, type 0 is HTML", older("0"), L"Alte Signatur", true},
+      {"older form, type 1", older("1"), L"Alte Signatur", false},
+      {"both: signature wins", older("1") + system_replies::kSignature, L"Zeile 1\r\nGr\u00fc\u00dfe", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSystemParaView& v = Loaded(Adv(c.reply));
+    auto& p = v.SignaturePage();
+    EXPECT_EQ(p.Model().text, c.text);
+    EXPECT_EQ(p.IsDlgButtonChecked(kCtlSigHtml), c.html);
+  }
+  CSystemParaView& v = Loaded(Adv(system_replies::kSignature));
+  // the box's lines go out with CR LF inside the value
+  v.SignaturePage().TypeItemText(kCtlSigText, L"Zeile 1\nGr\u00fc\u00dfe");
+  EXPECT_EQ(Block(v.SignaturePage()),
+            "<signature>\r\n<signcontent>{BASE64}WmVpbGUgMQ0KR3LDvMOfZQ==</signcontent>\r\n"
+            "<signformat>1</signformat>\r\n<signclient>1</signclient>\r\n</signature>\r\n");
+  v.SignaturePage().TypeItemText(kCtlSigText, L"");
+  EXPECT_NE(Block(v.SignaturePage()).find("<signcontent></signcontent>"), std::string::npos);
+}
+
+TEST_F(SystemPages, SignatureDefaultBeforeAReply) {
+  CChildFrame& f = OpenFrame();
+  auto& p = View(f).SignaturePage();
+  EXPECT_EQ(p.GetDlgItemText(kCtlSigText), L"Message sent using " + OemBranding.systemName);
+  EXPECT_FALSE(p.IsDlgButtonChecked(kCtlSigHtml));
+}
+
+TEST_F(SystemPages, EveryRowFitsItsForm) {
+  CChildFrame& f = OpenFrame();
+  CSystemParaView& v = View(f);
+  auto check = [](const auto& page) {
+    for (const std::string& p : CheckPageFields(page.TemplateId(), page.Fields())) ADD_FAILURE() << p;
+  };
+  check(v.AdminPage());
+  check(v.Ipv6Page());
+  check(v.HttpPage());
+  check(v.ReportPage());
+  check(v.SignaturePage());
+}
+
+TEST_F(SystemPages, KeyboardFilter) {
+  CChildFrame& f = OpenFrame();
+  CSystemParaView& v = View(f);
+  struct KeyCase {
+    CSettingsPage* page;
+    int control;
+    unsigned key;
+    bool swallowed;
+  };
+  for (const auto& c : std::vector<KeyCase>{{&v.HttpPage(), kCtlHttpHostEntry, 0x0D, true},
+                                            {&v.HttpPage(), kCtlHttpHostAdd, 0x0D, false},
+                                            {&v.HttpPage(), kCtlHttpHostDelete, 0x0D, false},
+                                            {&v.HttpPage(), kCtlHttpHostAdd, 0x1B, true},
+                                            {&v.SignaturePage(), kCtlSigText, 0x0D, false},
+                                            {&v.SignaturePage(), kCtlSigHtml, 0x0D, true},
+                                            {&v.ReportPage(), kCtlRepAddress, 0x0D, true},
+                                            {&v.ReportPage(), kCtlRepAddress, 0x41, false}})
+    EXPECT_EQ(c.page->SwallowsKey(c.control, c.key), c.swallowed) << c.control << " " << c.key;
+}
+
+}  // namespace
