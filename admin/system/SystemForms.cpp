@@ -76,7 +76,7 @@ std::vector<DialogDef> Forms() {
         {kCtlHttpAllowHost, Ctl::Check, L"Only allowed domain's hostname and the following hostnames to access"},
         {kCtlHttpHostEntry, Ctl::Edit, L"", kNoLabelColumn, 40},
         {kCtlHttpHostAdd, Ctl::Button, L"Add", kSameRow},
-        {kCtlHttpHostList, Ctl::ListBox, L"", kMultiSelect | kStretch, 40, 6},
+        {kCtlHttpHostList, Ctl::ListBox, L"", kMultiSelect, 40, 6},
         {kCtlHttpHostDelete, Ctl::Button, L"Delete", kSameRow}}},
 
     {kFormSysReports, L"System Reports", {
