@@ -1,85 +1,12 @@
 #pragma once
 // The list editor of the settings pages: an entry box, a list, Add and Delete, and optionally
-// Import, Export, Up and Down. Its model keeps the entries sorted without regard to case or
-// in the order given, with an ordered index for the duplicate test, so adding many entries
-// costs a look-up each and not a scan.
-//
-// List files: UTF-8 without a byte-order mark, one entry a line, every line ended by CR LF.
-// Reading takes LF or CR LF, a last line without a line end, and at most 2047 bytes a line:
-// a longer line is skipped whole.
+// Import, Export, Up and Down, on the list model of SettingsText.h.
 #include <functional>
-#include <set>
 #include <string>
-#include <vector>
+
+#include "admin/shell/SettingsText.h"
 
 class CWnd;
-
-inline constexpr size_t kListFileLineMax = 2047;
-
-// Writes the lines (and a header line first when given); false when the file cannot be written.
-bool WriteListFile(const std::wstring& path, const std::vector<std::wstring>& lines,
-                   const std::wstring& header = {});
-// The lines of a list file; false when it cannot be read.
-bool ReadListFile(const std::wstring& path, std::vector<std::wstring>& lines);
-// The same over bytes in memory (the fuzz target's entry).
-void SplitListFileBytes(const std::string& bytes, std::vector<std::wstring>& lines);
-
-struct StringListOptions {
-  bool sorted = true;            // false: kept in the order of adding
-  bool exactDuplicates = false;  // true: case kept and duplicates compared exactly
-  bool normalise = true;         // trim, tabs removed, lower case
-  wchar_t separator = L';';      // Add takes several entries joined by it
-  // 0 accepts; otherwise the message id of the refusal (Add checks the whole trimmed text,
-  // Import each line)
-  std::function<int(const std::wstring&)> validate;
-};
-
-class StringListModel {
- public:
-  explicit StringListModel(StringListOptions o = {})
-      : m_opt(std::move(o)), m_index(Same{m_opt.exactDuplicates}) {}
-  const StringListOptions& Options() const { return m_opt; }
-
-  // The entries of a reply, as they are (no normalising, duplicates kept).
-  void Assign(std::vector<std::wstring> items);
-  const std::vector<std::wstring>& Items() const;
-  size_t Size() const { return m_opt.sorted ? m_sorted.size() : m_items.size(); }
-
-  // One entry after normalising; false when it is empty or already listed.
-  bool AddEntry(const std::wstring& text);
-  // What Add does with the typed text: 0 when it was taken (even if every part was listed),
-  // the validator's message id when refused, -1 when it was empty.
-  int AddText(const std::wstring& typed);
-  // Removes the entries at the selected positions; the position to select afterwards
-  // (the caret's minus one, or 0), -1 when the list is empty.
-  int Delete(const std::vector<int>& selected, int caret);
-  // Ordered lists: moves an entry one place; the new position, or -1.
-  int MoveUp(int index);
-  int MoveDown(int index);
-  // Lines of a list file added as entries (invalid and duplicate lines skipped); the count added.
-  size_t Import(const std::vector<std::wstring>& lines);
-
-  static std::wstring Normalise(const std::wstring& text, bool lower);
-
- private:
-  // the duplicate test's order: without regard to case, or exact
-  struct Same {
-    bool exact;
-    bool operator()(const std::wstring& a, const std::wstring& b) const;
-  };
-  // the display order of sorted lists: without regard to case, then exact
-  struct SortLess {
-    bool operator()(const std::wstring& a, const std::wstring& b) const;
-  };
-  void Insert(const std::wstring& entry);
-  void Rebuild(std::vector<std::wstring> items);
-
-  StringListOptions m_opt;
-  mutable std::vector<std::wstring> m_items;  // sorted lists: made from m_sorted when asked
-  mutable bool m_stale = false;
-  std::multiset<std::wstring, SortLess> m_sorted;
-  std::multiset<std::wstring, Same> m_index;
-};
 
 // The editor on a page's controls. Buttons with id 0 are absent.
 struct StringListControls {

@@ -57,13 +57,6 @@ bool EncodeSecret(SecretForm form, const std::string& keyUtf8, const std::wstrin
   return true;
 }
 
-std::vector<std::wstring> SplitRecordFields(const std::wstring& text) {
-  std::vector<std::wstring> out;
-  if (text.find(L"||") != std::wstring::npos) SplitTextBy(text, L"||", out, false);
-  else SplitText(text, L':', out, false);
-  return out;
-}
-
 bool ReadSwitch(SwitchRule rule, const std::string& text) {
   switch (rule) {
     case SwitchRule::NonZero: return ParseInt64(text) != 0;

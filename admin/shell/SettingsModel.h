@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "admin/shell/PageModel.h"
+#include "admin/shell/SettingsText.h"
 #include "shared/markup/XmlDB.h"
 
 enum class SettingKind {
@@ -84,9 +85,6 @@ bool DecodeSecret(SecretForm form, const std::string& keyUtf8, const std::string
 bool EncodeSecret(SecretForm form, const std::string& keyUtf8, const std::wstring& text,
                   std::string& wire);
 
-// "||" parts of a record, or ":" parts when the text holds no "||" (older servers); empty
-// parts are kept.
-std::vector<std::wstring> SplitRecordFields(const std::wstring& text);
 
 // A switch element's text read by its rule.
 bool ReadSwitch(SwitchRule rule, const std::string& text);
