@@ -49,40 +49,35 @@ bool ReadListFile(const std::wstring& path, std::vector<std::wstring>& lines) {
 // ---- the model -------------------------------------------------------------------------------
 
 namespace {
-int CompareNoCase(const std::wstring& a, const std::wstring& b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    wint_t x = std::towlower(wint_t(a[i])), y = std::towlower(wint_t(b[i]));
-    if (x != y) return x < y ? -1 : 1;
+std::wstring Folded(const std::wstring& s) {
+  std::wstring f(s);
+  for (auto& c : f) {
+    if (c < 0x80) {
+      if (c >= L'A' && c <= L'Z') c = wchar_t(c + 32);
+    } else {
+      c = wchar_t(std::towlower(wint_t(c)));
+    }
   }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  return f;
 }
 }  // namespace
 
-bool StringListModel::Same::operator()(const std::wstring& a, const std::wstring& b) const {
-  return exact ? a < b : CompareNoCase(a, b) < 0;
-}
-bool StringListModel::SortLess::operator()(const std::wstring& a, const std::wstring& b) const {
-  int c = CompareNoCase(a, b);
-  return c != 0 ? c < 0 : a < b;
-}
-
 const std::vector<std::wstring>& StringListModel::Items() const {
   if (m_opt.sorted && m_stale) {
-    m_items.assign(m_sorted.begin(), m_sorted.end());
+    m_items.clear();
+    m_items.reserve(m_sorted.size());
+    for (const auto& e : m_sorted) m_items.push_back(e.text);
     m_stale = false;
   }
   return m_items;
 }
 
-void StringListModel::Insert(const std::wstring& entry) {
-  m_index.insert(entry);
-  if (m_opt.sorted) {
-    m_sorted.insert(entry);
-    m_stale = true;
-  } else {
-    m_items.push_back(entry);
-  }
+bool StringListModel::Listed(const Entry& e) const {
+  if (!m_opt.sorted) return m_index.find(m_opt.exactDuplicates ? e.text : e.folded) != m_index.end();
+  auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), Entry{e.folded, {}}, Before);
+  for (; it != m_sorted.end() && it->folded == e.folded; ++it)
+    if (!m_opt.exactDuplicates || it->text == e.text) return true;
+  return false;
 }
 
 void StringListModel::Rebuild(std::vector<std::wstring> items) {
@@ -90,8 +85,15 @@ void StringListModel::Rebuild(std::vector<std::wstring> items) {
   m_sorted.clear();
   m_items.clear();
   m_stale = false;
-  for (auto& i : items) Insert(i);
-  Items();
+  if (m_opt.sorted) {
+    m_sorted.reserve(items.size());
+    for (auto& i : items) m_sorted.push_back({Folded(i), std::move(i)});
+    std::stable_sort(m_sorted.begin(), m_sorted.end(), Before);
+    m_stale = true;
+  } else {
+    for (auto& i : items) m_index.insert(m_opt.exactDuplicates ? i : Folded(i));
+    m_items = std::move(items);
+  }
 }
 
 void StringListModel::Assign(std::vector<std::wstring> items) { Rebuild(std::move(items)); }
@@ -111,9 +113,17 @@ std::wstring StringListModel::Normalise(const std::wstring& text, bool lower) {
 }
 
 bool StringListModel::AddEntry(const std::wstring& text) {
-  std::wstring e = m_opt.normalise ? Normalise(text, !m_opt.exactDuplicates) : text;
-  if (e.empty() || m_index.count(e)) return false;
-  Insert(e);
+  std::wstring t = m_opt.normalise ? Normalise(text, !m_opt.exactDuplicates) : text;
+  if (t.empty()) return false;
+  Entry e{Folded(t), std::move(t)};
+  if (Listed(e)) return false;
+  if (m_opt.sorted) {
+    m_sorted.insert(std::upper_bound(m_sorted.begin(), m_sorted.end(), e, Before), e);
+    m_stale = true;
+  } else {
+    m_index.insert(m_opt.exactDuplicates ? e.text : e.folded);
+    m_items.push_back(std::move(e.text));
+  }
   return true;
 }
 
@@ -158,14 +168,44 @@ int StringListModel::MoveDown(int index) {
 }
 
 size_t StringListModel::Import(const std::vector<std::wstring>& lines) {
-  size_t added = 0;
+  std::vector<Entry> add;
   for (const auto& l : lines) {
-    std::wstring e = m_opt.normalise ? Normalise(l, !m_opt.exactDuplicates) : l;
-    if (e.empty()) continue;
-    if (m_opt.validate && m_opt.validate(e)) continue;
-    if (AddEntry(e)) ++added;
+    std::wstring t = m_opt.normalise ? Normalise(l, !m_opt.exactDuplicates) : l;
+    if (t.empty()) continue;
+    if (m_opt.validate && m_opt.validate(t)) continue;
+    add.push_back({Folded(t), std::move(t)});
   }
-  return added;
+  if (!m_opt.sorted) {
+    size_t added = 0;
+    for (auto& e : add)
+      if (!Listed(e)) {
+        m_index.insert(m_opt.exactDuplicates ? e.text : e.folded);
+        m_items.push_back(std::move(e.text));
+        ++added;
+      }
+    return added;
+  }
+  // many at once: sort the new entries, keep the first of each duplicate, leave out those
+  // already listed and merge
+  auto byKey = [this](const Entry& a, const Entry& b) {
+    return m_opt.exactDuplicates ? Before(a, b) : a.folded < b.folded;
+  };
+  auto same = [this](const Entry& a, const Entry& b) {
+    return a.folded == b.folded && (!m_opt.exactDuplicates || a.text == b.text);
+  };
+  std::stable_sort(add.begin(), add.end(), byKey);
+  add.erase(std::unique(add.begin(), add.end(), same), add.end());
+  add.erase(std::remove_if(add.begin(), add.end(), [this](const Entry& e) { return Listed(e); }), add.end());
+  if (add.empty()) return 0;
+  // one entry a folded text is left (or, exact, the order was already the list's): sorted
+  std::vector<Entry> merged;
+  merged.reserve(m_sorted.size() + add.size());
+  std::merge(std::make_move_iterator(m_sorted.begin()), std::make_move_iterator(m_sorted.end()),
+             std::make_move_iterator(add.begin()), std::make_move_iterator(add.end()),
+             std::back_inserter(merged), Before);
+  m_sorted = std::move(merged);
+  m_stale = true;
+  return add.size();
 }
 
 std::vector<std::wstring> SplitRecordFields(const std::wstring& text) {

@@ -37,7 +37,7 @@ struct StringListOptions {
 class StringListModel {
  public:
   explicit StringListModel(StringListOptions o = {})
-      : m_opt(std::move(o)), m_index(Same{m_opt.exactDuplicates}) {}
+      : m_opt(std::move(o)) {}
   const StringListOptions& Options() const { return m_opt; }
 
   // The entries of a reply, as they are (no normalising, duplicates kept).
@@ -62,23 +62,24 @@ class StringListModel {
   static std::wstring Normalise(const std::wstring& text, bool lower);
 
  private:
-  // the duplicate test's order: without regard to case, or exact
-  struct Same {
-    bool exact;
-    bool operator()(const std::wstring& a, const std::wstring& b) const;
+  struct Entry {
+    std::wstring folded, text;  // sorted by (folded, text): without regard to case, then exact
   };
-  // the display order of sorted lists: without regard to case, then exact
-  struct SortLess {
-    bool operator()(const std::wstring& a, const std::wstring& b) const;
-  };
-  void Insert(const std::wstring& entry);
+  static bool Before(const Entry& a, const Entry& b) {
+    int c = a.folded.compare(b.folded);
+    return c != 0 ? c < 0 : a.text < b.text;
+  }
+  // Whether an entry equal to this one (by the duplicate rule) is listed.
+  bool Listed(const Entry& e) const;
   void Rebuild(std::vector<std::wstring> items);
 
   StringListOptions m_opt;
-  mutable std::vector<std::wstring> m_items;  // sorted lists: made from m_sorted when asked
+  // Sorted lists keep their entries in a sorted vector, which is also the duplicate test's
+  // ordered index; ordered lists keep their order and an index of keys beside it.
+  std::vector<Entry> m_sorted;
+  mutable std::vector<std::wstring> m_items;  // sorted lists: the texts, made when asked
   mutable bool m_stale = false;
-  std::multiset<std::wstring, SortLess> m_sorted;
-  std::multiset<std::wstring, Same> m_index;
+  std::multiset<std::wstring> m_index;        // ordered lists: the duplicate test's keys
 };
 
 // "||" parts of a record, or ":" parts when the text holds no "||" (older servers); empty

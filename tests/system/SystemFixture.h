@@ -66,6 +66,10 @@ class SystemFixture : public ::testing::Test {
     ASSERT_TRUE(mainFrame->LoadFrame(kFrameResource));
   }
   void TearDown() override {
+    if (handler) {
+      auto errors = handler->ParseErrors();
+      EXPECT_TRUE(errors.empty()) << "a write body expat refused: " << errors.front();
+    }
     for (auto* c : frames_) c->SendClose();
     frames_.clear();
     mainFrame.reset();

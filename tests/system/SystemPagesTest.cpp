@@ -1,4 +1,7 @@
 // The five pages, each as a table of cases: reply -> controls -> block.
+#include <fstream>
+
+#include "shared/util/Validators.h"
 #include "tests/system/SystemFixture.h"
 
 namespace {
@@ -280,6 +283,51 @@ TEST_F(SystemPages, EveryRowFitsItsForm) {
   check(v.HttpPage());
   check(v.ReportPage());
   check(v.SignaturePage());
+}
+
+// The editor on a dialog of its own with Import and Export.
+TEST_F(SystemPages, ListEditorImportAndExport) {
+  RegisterDialogs({{39462, L"List", {{1, Ctl::Edit}, {2, Ctl::Button, L"Add", kSameRow}, {3, Ctl::ListBox, L"", kMultiSelect},
+                                     {4, Ctl::Button, L"Delete"}, {5, Ctl::Button, L"Import"}, {6, Ctl::Button, L"Export"}}}});
+  CDialog d(39462);
+  ASSERT_TRUE(d.Create());
+  StringListOptions o;
+  o.validate = [](const std::wstring& t) { return IsValidIpList(t, false) ? 0 : kStrFormatInvalid; };
+  CStringListEditor e({1, 3, 2, 4, 5, 6, 0, 0, L"smtp-iplist.txt"}, o);
+  int changes = 0;
+  e.Attach(&d, [&] { ++changes; });
+  const auto file = (dir_ / "tmp" / "list.txt").wstring();
+  // an empty list exports an empty file
+  ui.fileAnswers.push_back(file);
+  d.ClickItem(6);
+  EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{LoadStringRes(kStrSetExportSuccess)});
+  EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(file)), 0u);
+  // import: no message, lines added
+  { std::ofstream(std::filesystem::path(file), std::ios::binary) << "10.0.0.1\n192.168.*\r\nbad entry\n10.0.0.1\n10.0.0.2"; }
+  ui.fileAnswers.push_back(file);
+  d.ClickItem(5);
+  EXPECT_TRUE(TakeBoxes().empty());
+  EXPECT_EQ(e.Model().Items(), (std::vector<std::wstring>{L"10.0.0.1", L"10.0.0.2", L"192.168.*"}));
+  EXPECT_EQ(d.ComboGetCount(3), 3);
+  EXPECT_EQ(changes, 1);
+  // export writes CR LF after every line, no byte-order mark
+  ui.fileAnswers.push_back(file);
+  d.ClickItem(6);
+  EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{LoadStringRes(kStrSetExportSuccess)});
+  std::ifstream in(std::filesystem::path(file), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "10.0.0.1\r\n10.0.0.2\r\n192.168.*\r\n");
+  // an unwritable path
+  ui.fileAnswers.push_back((dir_ / "no-such-dir" / "x.txt").wstring());
+  d.ClickItem(6);
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_EQ(ui.Boxes()[0].text, LoadStringRes(kStrSetExportFailed));
+  EXPECT_EQ(ui.Boxes()[0].icon(), unsigned(MB_ICONWARNING));
+  ui.ClearBoxes();
+  // a cancelled dialog does nothing
+  d.ClickItem(5);
+  d.ClickItem(6);
+  EXPECT_TRUE(TakeBoxes().empty());
+  d.DestroyWindow();
 }
 
 TEST_F(SystemPages, KeyboardFilter) {
