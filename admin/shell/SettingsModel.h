@@ -51,6 +51,11 @@ struct SettingRow {
   // Secret: its form and the member whose text keys the "{aes}" step
   SecretForm form = SecretForm::AesOfBase64;
   std::wstring M::*key = nullptr;
+  // ReplyChoice: the entries the reply offers (their ids, and the texts the list shows) and
+  // the drop-down list that shows them
+  std::vector<std::wstring> M::*entries = nullptr;
+  std::vector<std::wstring> M::*entryTexts = nullptr;
+  int choiceControl = 0;
   // List
   std::vector<std::wstring> M::*list = nullptr;
   wchar_t separator = L';';
@@ -213,12 +218,19 @@ SettingRow<M> Choice(const char* element, std::uint32_t M::*m, int control,
   r.unknown = unknown;
   return r;
 }
+// The stored id in m; entries (and optionally their texts) come from the reply. A stored id
+// that is not among the entries selects nothing and is written back until one is picked.
 template <class M>
-SettingRow<M> ReplyChoice(const char* element, std::wstring M::*m) {
+SettingRow<M> ReplyChoice(const char* element, std::wstring M::*m, int control = 0,
+                          std::vector<std::wstring> M::*entries = nullptr,
+                          std::vector<std::wstring> M::*texts = nullptr) {
   SettingRow<M> r;
   r.kind = SettingKind::ReplyChoice;
   r.element = element;
   r.field = Field::Text(0, m, 0);
+  r.choiceControl = control;
+  r.entries = entries;
+  r.entryTexts = texts;
   return r;
 }
 template <class M, class N>

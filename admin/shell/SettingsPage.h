@@ -91,6 +91,14 @@ class CModelSettingsPage : public CSettingsPage {
         if (!CheckNumberBox(r)) return false;
     if (!PageTable<M>::FromControls(*this, m_fields, m_values, m_shown)) return false;
     PageTable<M>::Read(m_fields, m_values, m_model);
+    for (const auto& b : m_blocks)
+      for (const auto& r : b.rows)
+        if (r.kind == SettingKind::ReplyChoice && r.choiceControl && r.entries) {
+          // only a picked entry replaces the stored id
+          int sel = ComboGetCurSel(r.choiceControl);
+          const auto& ids = m_model.*(r.entries);
+          if (sel >= 0 && sel < int(ids.size())) Table::TextRef(r, m_model) = ids[size_t(sel)];
+        }
     m_shown = m_values;
     return OnReadBack();
   }
@@ -117,6 +125,9 @@ class CModelSettingsPage : public CSettingsPage {
         SetItemLimitText(f.control, std::max<int>(f.limit, int(PageTable<M>::TextOf(m_values, f.control).size())));
     PageTable<M>::ToControls(*this, m_fields, m_values);
     m_shown = m_values;
+    for (const auto& b : m_blocks)
+      for (const auto& r : b.rows)
+        if (r.kind == SettingKind::ReplyChoice && r.choiceControl && r.entries) ShowReplyChoice(r);
     ApplyEnables();
   }
 
@@ -163,7 +174,29 @@ class CModelSettingsPage : public CSettingsPage {
         default: OnCommand(id, changed); break;
       }
     }
+    for (const auto& b : m_blocks)
+      for (const auto& r : b.rows)
+        if (r.kind == SettingKind::ReplyChoice && r.choiceControl) {
+          int id = r.choiceControl;
+          OnSelChange(id, [this, id] {
+            Modified();
+            ApplyEnables();
+            OnFieldChanged(id);
+          });
+        }
     return true;
+  }
+
+  void ShowReplyChoice(const SettingRow<M>& r) {
+    const auto& ids = m_model.*(r.entries);
+    const auto* texts = r.entryTexts ? &(m_model.*(r.entryTexts)) : nullptr;
+    ComboResetContent(r.choiceControl);
+    int sel = -1;
+    for (size_t i = 0; i < ids.size(); ++i) {
+      ComboAddString(r.choiceControl, texts && i < texts->size() ? (*texts)[i] : ids[i]);
+      if (ids[i] == Table::TextOf(r, m_model)) sel = int(i);
+    }
+    ComboSetCurSel(r.choiceControl, sel);
   }
 
   bool CheckNumberBox(const SettingRow<M>& r) {

@@ -223,6 +223,20 @@ TEST(SettingsModel, UndecipherableSecretIsWrittenBackAsItCame) {
   }
 }
 
+TEST(SettingsModel, SecretThatDoesNotEncipherIsNotSent) {
+  // a typed text that already looks enciphered would be sent as it is: refused instead
+  SettingBlock<M> b;
+  b.name = "k";
+  b.rows = {Setting::Secret("key", &M::secret, SecretForm::AesOnly, &M::user)};
+  M m;
+  m.user = L"provider";
+  m.secret = L"{aes}typed";
+  SettingsKept kept;
+  std::wstring block = L"before";
+  EXPECT_FALSE(SettingsTable<M>::Build(b, m, kept, block));
+  EXPECT_EQ(block, L"before") << "nothing of the block is added";
+}
+
 TEST(SettingsModel, ChildrenReadInDocumentOrderAndOlderNames) {
   SettingBlock<M> b;
   b.name = "k";

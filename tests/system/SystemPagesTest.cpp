@@ -285,6 +285,69 @@ TEST_F(SystemPages, EveryRowFitsItsForm) {
   check(v.SignaturePage());
 }
 
+// A reply-sourced choice on a page of its own: the entries come from the reply; a stored id
+// that is not among them is written back until an entry is picked.
+struct ThemeModel {
+  std::wstring theme;
+  std::vector<std::wstring> ids, names;
+};
+class CThemePage : public CModelSettingsPage<ThemeModel> {
+ public:
+  CThemePage() : CModelSettingsPage(39463, {Block()}) {}
+  static SettingBlock<ThemeModel> Block() {
+    SettingBlock<ThemeModel> b;
+    b.name = "mainpage";
+    b.rows = {Setting::ReplyChoice("theme", &ThemeModel::theme, 1, &ThemeModel::ids, &ThemeModel::names)};
+    b.afterRead = [](CXmlDB& doc, ThemeModel& m, bool) {
+      // the entries: "id:name" items of the reply's list
+      m.ids.clear();
+      m.names.clear();
+      if (!FindSettingsElement(doc, {}, "themelist")) return;
+      doc.ResetChildPos();
+      while (doc.FindChildElem("item")) {
+        auto parts = SplitRecordFields(Utf8ToWide(doc.GetChildData()));
+        m.ids.push_back(parts[0]);
+        m.names.push_back(parts.size() > 1 ? parts[1] : parts[0]);
+      }
+    };
+    return b;
+  }
+};
+
+TEST_F(SystemPages, ReplySourcedChoice) {
+  RegisterDialogs({{39463, L"Theme", {{IDC_STATIC, Ctl::Text, L"Theme"}, {1, Ctl::DropList}}},
+                   {39464, L"Host", {{9, Ctl::Tab}}}});
+  CDialog host(39464);
+  ASSERT_TRUE(host.Create());
+  host.ComboAddString(9, L"Theme");
+  CThemePage p;
+  ASSERT_TRUE(p.CreateOnTab(&host, 9, 0));
+  struct ThemeCase {
+    const char* name;
+    std::string stored;
+    int pick;  // -1: nothing picked
+    int shown;
+    std::string written;
+  };
+  for (const auto& c : std::vector<ThemeCase>{{"listed", "t2", -1, 1, "t2"},
+                                              {"not listed: kept", "t9", -1, -1, "t9"},
+                                              {"not listed, then picked", "t9", 0, -1, "t1"}}) {
+    SCOPED_TRACE(c.name);
+    CXmlDB doc;
+    doc.SetDoc("<protocol><themelist><item>t1||Blue</item><item>t2||Green</item></themelist><mainpage><theme>" +
+               c.stored + "</theme></mainpage></protocol>");
+    p.LoadFromXml(doc);
+    EXPECT_EQ(p.ComboGetCount(1), 2);
+    EXPECT_EQ(p.ComboGetText(1, 1), L"Green");
+    EXPECT_EQ(p.ComboGetCurSel(1), c.shown);
+    if (c.pick >= 0) p.SelectComboItem(1, c.pick);
+    ASSERT_TRUE(p.ReadBack());
+    std::wstring out;
+    ASSERT_TRUE(p.BuildXml(out));
+    EXPECT_EQ(WideToUtf8(out), "<mainpage>\r\n<theme>" + c.written + "</theme>\r\n</mainpage>\r\n");
+  }
+}
+
 // The editor on a dialog of its own with Import and Export.
 TEST_F(SystemPages, ListEditorImportAndExport) {
   RegisterDialogs({{39462, L"List", {{1, Ctl::Edit}, {2, Ctl::Button, L"Add", kSameRow}, {3, Ctl::ListBox, L"", kMultiSelect},
