@@ -71,6 +71,16 @@ std::wstring SettingLine(const std::string& name, const std::wstring& text) {
   return L"<" + n + L">" + text + L"</" + n + L">\r\n";
 }
 
+void SplitTime(std::uint64_t seconds, const std::vector<TimeUnit>& units, std::wstring& text, int& unit) {
+  unit = units.empty() ? -1 : int(units.size()) - 1;
+  for (size_t i = 0; i < units.size(); ++i)
+    if (units[i].seconds && seconds % units[i].seconds == 0) {
+      unit = int(i);
+      break;
+    }
+  text = std::to_wstring(unit >= 0 && units[size_t(unit)].seconds ? seconds / units[size_t(unit)].seconds : seconds);
+}
+
 std::wstring SettingsUtf8ToWide(const std::string& s) { return Utf8ToWide(s); }
 std::string SettingsWideToUtf8(const std::wstring& s) { return WideToUtf8(s); }
 std::uint64_t SettingsParseNumber(const std::string& s) {

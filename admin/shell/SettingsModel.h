@@ -28,6 +28,16 @@ enum class SettingKind {
   List,           // entries joined by a separator
 };
 enum class SwitchRule { NonZero, ExactlyOne, TextOne };
+
+// One unit of a time box: its text, how many seconds it stands for, and how many digits may
+// be typed while it is chosen. Units run from the largest to the smallest.
+struct TimeUnit {
+  int stringId;
+  std::uint64_t seconds;
+  int typingLimit;
+};
+// The number and unit a stored count of seconds shows: the largest unit that divides it.
+void SplitTime(std::uint64_t seconds, const std::vector<TimeUnit>& units, std::wstring& text, int& unit);
 enum class SecretForm { AesOfBase64, AesOnly, Base64Only };
 
 template <class M>
@@ -51,6 +61,9 @@ struct SettingRow {
   // Secret: its form and the member whose text keys the "{aes}" step
   SecretForm form = SecretForm::AesOfBase64;
   std::wstring M::*key = nullptr;
+  // Time: the units of its box and the unit list (member: seconds)
+  const std::vector<TimeUnit>* timeUnits = nullptr;
+  int timeControl = 0, timeUnitControl = 0;
   // ReplyChoice: the entries the reply offers (their ids, and the texts the list shows) and
   // the drop-down list that shows them
   std::vector<std::wstring> M::*entries = nullptr;
@@ -242,14 +255,19 @@ SettingRow<M> Size(const char* element, N M::*m, int control, int unitControl,
   r.field = Field::Size(control, m, unitControl, units, std::move(def), defUnit);
   return r;
 }
+// Seconds; shown (when given a box) as a number and a unit. Below the minimum counts as it.
 template <class M, class N>
-SettingRow<M> Time(const char* element, N M::*m, std::uint64_t minimum) {
+SettingRow<M> Time(const char* element, N M::*m, std::uint64_t minimum, int control = 0,
+                   int unitControl = 0, const std::vector<TimeUnit>* units = nullptr) {
   SettingRow<M> r;
   r.kind = SettingKind::Time;
   r.element = element;
   r.field = Field::Number(0, m, 0);
   r.lo = minimum;
   r.loValue = minimum;
+  r.timeControl = control;
+  r.timeUnitControl = unitControl;
+  r.timeUnits = units;
   return r;
 }
 template <class M>

@@ -89,8 +89,24 @@ class CModelSettingsPage : public CSettingsPage {
     for (const auto& b : m_blocks)
       for (const auto& r : b.rows)
         if (!CheckNumberBox(r)) return false;
+    // times: number times unit, formed in 64 bits and refused above 32 bits
+    std::vector<std::pair<const SettingRow<M>*, std::uint64_t>> times;
+    for (const auto& b : m_blocks)
+      for (const auto& r : b.rows)
+        if (r.kind == SettingKind::Time && r.timeControl && r.timeUnits) {
+          std::uint64_t n = 0;
+          int unit = ComboGetCurSel(r.timeUnitControl);
+          std::uint64_t per = unit >= 0 && unit < int(r.timeUnits->size()) ? (*r.timeUnits)[size_t(unit)].seconds : 1;
+          bool fits = ParseTypedNumber(GetDlgItemText(r.timeControl), n) && n <= 0xFFFFFFFFull / per;
+          if (!fits) {
+            RefuseTooLarge(*this, r.timeControl, 0xFFFFFFFFull / per);
+            return false;
+          }
+          times.push_back({&r, std::max<std::uint64_t>(n * per, r.lo)});
+        }
     if (!PageTable<M>::FromControls(*this, m_fields, m_values, m_shown)) return false;
     PageTable<M>::Read(m_fields, m_values, m_model);
+    for (const auto& [r, seconds] : times) Table::SetNum(*r, m_model, seconds);
     for (const auto& b : m_blocks)
       for (const auto& r : b.rows)
         if (r.kind == SettingKind::ReplyChoice && r.choiceControl && r.entries) {
@@ -126,8 +142,10 @@ class CModelSettingsPage : public CSettingsPage {
     PageTable<M>::ToControls(*this, m_fields, m_values);
     m_shown = m_values;
     for (const auto& b : m_blocks)
-      for (const auto& r : b.rows)
+      for (const auto& r : b.rows) {
         if (r.kind == SettingKind::ReplyChoice && r.choiceControl && r.entries) ShowReplyChoice(r);
+        if (r.kind == SettingKind::Time && r.timeControl && r.timeUnits) ShowTime(r);
+      }
     ApplyEnables();
   }
 
@@ -176,6 +194,23 @@ class CModelSettingsPage : public CSettingsPage {
     }
     for (const auto& b : m_blocks)
       for (const auto& r : b.rows)
+        if (r.kind == SettingKind::Time && r.timeControl && r.timeUnits) {
+          const SettingRow<M>* pr = &r;
+          OnChange(r.timeControl, [this] { Modified(); });
+          // a new unit cuts the typed number to the unit's length; it never converts it
+          OnSelChange(r.timeUnitControl, [this, pr] {
+            int unit = ComboGetCurSel(pr->timeUnitControl);
+            if (unit < 0 || unit >= int(pr->timeUnits->size())) return;
+            const int limit = (*pr->timeUnits)[size_t(unit)].typingLimit;
+            std::wstring t = GetDlgItemText(pr->timeControl);
+            if (limit > 0 && int(t.size()) > limit) t.resize(size_t(limit));
+            if (limit > 0) SetItemLimitText(pr->timeControl, limit);
+            SetDlgItemText(pr->timeControl, t);
+            Modified();
+          });
+        }
+    for (const auto& b : m_blocks)
+      for (const auto& r : b.rows)
         if (r.kind == SettingKind::ReplyChoice && r.choiceControl) {
           int id = r.choiceControl;
           OnSelChange(id, [this, id] {
@@ -185,6 +220,18 @@ class CModelSettingsPage : public CSettingsPage {
           });
         }
     return true;
+  }
+
+  void ShowTime(const SettingRow<M>& r) {
+    if (ComboGetCount(r.timeUnitControl) == 0)
+      for (const auto& u : *r.timeUnits) ComboAddString(r.timeUnitControl, LoadStringRes(u.stringId));
+    std::wstring text;
+    int unit = 0;
+    SplitTime(std::max<std::uint64_t>(Table::NumOf(r, m_model), r.lo), *r.timeUnits, text, unit);
+    ComboSetCurSel(r.timeUnitControl, unit);
+    const int limit = unit >= 0 ? (*r.timeUnits)[size_t(unit)].typingLimit : 0;
+    if (limit > 0) SetItemLimitText(r.timeControl, std::max<int>(limit, int(text.size())));
+    SetDlgItemText(r.timeControl, text);
   }
 
   void ShowReplyChoice(const SettingRow<M>& r) {
@@ -200,13 +247,14 @@ class CModelSettingsPage : public CSettingsPage {
   }
 
   bool CheckNumberBox(const SettingRow<M>& r) {
-    if (!r.field.control || r.emptyOk) return true;
+    const int box = r.kind == SettingKind::Time ? r.timeControl : r.field.control;
+    if (!box || r.emptyOk) return true;
     if (r.kind != SettingKind::Number && r.kind != SettingKind::Size && r.kind != SettingKind::Time)
       return true;
-    std::wstring t = GetDlgItemText(r.field.control);
+    std::wstring t = GetDlgItemText(box);
     if (!t.empty() && t[0] >= L'0' && t[0] <= L'9') return true;
     ShowMessage(LoadStringRes(kStrEnterPositiveInteger), MessageIcon::Warning);
-    SetItemFocus(r.field.control);
+    SetItemFocus(box);
     return false;
   }
 

@@ -348,6 +348,70 @@ TEST_F(SystemPages, ReplySourcedChoice) {
   }
 }
 
+// A time with unit and minimum on a page of its own.
+struct TimeModel {
+  std::uint32_t seconds = 0;
+};
+const std::vector<TimeUnit> kTimeUnits = {{39470, 3600, 7}, {39471, 60, 4}, {39472, 1, 5}};
+class CTimePage : public CModelSettingsPage<TimeModel> {
+ public:
+  CTimePage() : CModelSettingsPage(39465, {Block()}) {}
+  static SettingBlock<TimeModel> Block() {
+    SettingBlock<TimeModel> b;
+    b.name = "t";
+    b.rows = {Setting::Time("interval", &TimeModel::seconds, 30, 1, 2, &kTimeUnits)};
+    return b;
+  }
+};
+
+TEST_F(SystemPages, TimeWithUnitAndMinimum) {
+  RegisterStrings({{39470, L"hours"}, {39471, L"minutes"}, {39472, L"seconds"}});
+  RegisterDialogs({{39465, L"Time", {{IDC_STATIC, Ctl::Text, L"Interval"}, {1, Ctl::Number}, {2, Ctl::DropList, L"", kSameRow}}},
+                   {39466, L"Host", {{9, Ctl::Tab}}}});
+  CDialog host(39466);
+  ASSERT_TRUE(host.Create());
+  host.ComboAddString(9, L"Time");
+  CTimePage p;
+  ASSERT_TRUE(p.CreateOnTab(&host, 9, 0));
+  struct TimeCase {
+    const char* name;
+    std::string stored;
+    std::wstring shown;
+    int unit;
+    std::wstring typed;  // "-": none
+    int pickUnit;        // -1: none
+    std::string written;
+    bool refused = false;
+  };
+  for (const auto& c : std::vector<TimeCase>{
+           {"hours", "7200", L"2", 0, L"-", -1, "7200"},
+           {"minutes", "90", L"90", 2, L"-", -1, "90"},
+           {"below the minimum", "10", L"30", 2, L"-", -1, "30"},
+           {"typed minutes", "60", L"1", 1, L"15", -1, "900"},
+           {"typing stops at the unit's limit", "60", L"1", 1, L"12345", 2, "1234"},
+           {"a new unit cuts the text, never converts", "90", L"90", 2, L"12345", 1, "74040"},
+           {"above 32 bits refused", "3600", L"1", 0, L"1193047", -1, "", true},
+       }) {
+    SCOPED_TRACE(c.name);
+    CXmlDB doc;
+    doc.SetDoc("<protocol><t><interval>" + c.stored + "</interval></t></protocol>");
+    p.LoadFromXml(doc);
+    EXPECT_EQ(p.GetDlgItemText(1), c.shown);
+    EXPECT_EQ(p.ComboGetCurSel(2), c.unit);
+    if (c.typed != L"-") p.TypeItemText(1, c.typed);
+    if (c.pickUnit >= 0) p.SelectComboItem(2, c.pickUnit);
+    if (c.refused) {
+      EXPECT_FALSE(p.ReadBack());
+      EXPECT_EQ(TakeBoxes().size(), 1u);
+      continue;
+    }
+    ASSERT_TRUE(p.ReadBack());
+    std::wstring out;
+    ASSERT_TRUE(p.BuildXml(out));
+    EXPECT_EQ(WideToUtf8(out), "<t>\r\n<interval>" + c.written + "</interval>\r\n</t>\r\n");
+  }
+}
+
 // The editor on a dialog of its own with Import and Export.
 TEST_F(SystemPages, ListEditorImportAndExport) {
   RegisterDialogs({{39462, L"List", {{1, Ctl::Edit}, {2, Ctl::Button, L"Add", kSameRow}, {3, Ctl::ListBox, L"", kMultiSelect},
