@@ -55,7 +55,7 @@ void CStringListEditor::OnDelete() {
   Show();
   if (next >= 0) {
     m_page->ComboSetCurSel(m_c.list, next);
-    m_page->ListSetSel(m_c.list, -1, false);
+    for (int i : m_page->ListGetSelItems(m_c.list)) m_page->ListSetSel(m_c.list, i, false);
     m_page->ListSetSel(m_c.list, next, true);
   }
   if (m_changed) m_changed();

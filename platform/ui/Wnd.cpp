@@ -672,23 +672,6 @@ void CWnd::ComboSetCurSel(int id, int index) {
     t->setCurrentIndex(index);
   }
 }
-std::vector<int> CWnd::ListGetSelItems(int id) const {
-  std::vector<int> out;
-  if (auto* l = qobject_cast<QListWidget*>(impl_->Item(id)))
-    for (int i = 0; i < l->count(); ++i)
-      if (l->item(i)->isSelected()) out.push_back(i);
-  return out;
-}
-void CWnd::ListSetSel(int id, int index, bool selected) {
-  if (auto* l = qobject_cast<QListWidget*>(impl_->Item(id))) {
-    QSignalBlocker b(l);
-    if (index < 0) {
-      for (int i = 0; i < l->count(); ++i) l->item(i)->setSelected(selected);
-    } else if (index < l->count()) {
-      l->item(index)->setSelected(selected);
-    }
-  }
-}
 int CWnd::ComboFindString(int id, const std::wstring& prefix) const {
   int n = ComboGetCount(id);
   QString p = Q(prefix);

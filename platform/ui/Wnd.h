@@ -167,9 +167,6 @@ class CWnd {
   void ComboSetCurSel(int id, int index);
   // Tab controls take the same calls: an added string is a tab with an empty page (filled by
   // CreateChildInTab), the selection is the shown tab.
-  // Multiple-selection list boxes: the selected indexes in order; index -1 (de)selects all.
-  std::vector<int> ListGetSelItems(int id) const;
-  void ListSetSel(int id, int index, bool selected);
   // First item that begins with prefix, ignoring case; -1 when none.
   int ComboFindString(int id, const std::wstring& prefix) const;
   // List boxes with a multiple selection (kMultiSelect): the selected entries, ascending;
