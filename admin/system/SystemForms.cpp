@@ -62,7 +62,7 @@ std::vector<DialogDef> Forms() {
 
     {kFormSysIpv6, L"IPv6", {
         {kCtlIpv6Enable, Ctl::Check, L"Enable IPv6"},
-        {kCtlIpv6First, Ctl::Check, L"    Use IPv6 first when outbound"}}},
+        {kCtlIpv6First, Ctl::Check, L"Use IPv6 first when outbound"}}},
 
     {kFormSysHttp, L"HTTP Options", {
         {kCtlHttpFastCgi, Ctl::Check, L"PHP by FastCGI"},
