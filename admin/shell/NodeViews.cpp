@@ -14,6 +14,7 @@ std::map<int, NodeViewClass>& Classes() {
 // The view whose Apply and Reset a page's edits enable: the nearest window above the page
 // that has an Apply button (two levels up when the page sits in a view's tab sheet).
 CWnd* ViewAbovePage(CWnd* page) {
+  if (auto* hosted = dynamic_cast<const CHostedPage*>(page)) return hosted->HostView();
   for (CWnd* w = page ? page->GetParent() : nullptr; w; w = w->GetParent())
     if (w->HasItem(kCtlApply)) return w;
   return nullptr;

@@ -65,6 +65,14 @@ CChildFrame* ActiveChildFrame();
 // The child frame whose window holds wnd (a view or a page inside one), or null.
 CChildFrame* FrameOfWindow(const CWnd* wnd);
 
+// A page that knows the view it edits for (a settings page on a view's tab control): the
+// helpers below reach that view through it.
+class CHostedPage {
+ public:
+  virtual ~CHostedPage() = default;
+  virtual CWnd* HostView() const = 0;
+};
+
 // Settings-view helpers.
 // Whether the view's Apply button is enabled.
 bool IsViewModified(const CWnd* view);

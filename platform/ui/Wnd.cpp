@@ -615,6 +615,14 @@ int CWnd::ComboAddString(int id, const std::wstring& text) {
     l->addItem(Q(text));
     return l->count() - 1;
   }
+  if (auto* t = qobject_cast<QTabWidget*>(impl_->Item(id))) {
+    // a tab's page is an empty host that CreateChildInTab fills
+    QSignalBlocker b(t);
+    auto* page = new QWidget;
+    auto* l = new QVBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    return t->addTab(page, Q(text));
+  }
   return -1;
 }
 void CWnd::ComboResetContent(int id) {
@@ -629,6 +637,7 @@ void CWnd::ComboResetContent(int id) {
 int CWnd::ComboGetCount(int id) const {
   if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id))) return c->count();
   if (auto* l = qobject_cast<QListWidget*>(impl_->Item(id))) return l->count();
+  if (auto* t = qobject_cast<QTabWidget*>(impl_->Item(id))) return t->count();
   return 0;
 }
 std::wstring CWnd::ComboGetText(int id, int index) const {
@@ -636,6 +645,8 @@ std::wstring CWnd::ComboGetText(int id, int index) const {
     return index >= 0 && index < c->count() ? W(c->itemText(index)) : std::wstring();
   if (auto* l = qobject_cast<QListWidget*>(impl_->Item(id)))
     return index >= 0 && index < l->count() ? W(l->item(index)->text()) : std::wstring();
+  if (auto* t = qobject_cast<QTabWidget*>(impl_->Item(id)))
+    return index >= 0 && index < t->count() ? W(t->tabText(index)) : std::wstring();
   return {};
 }
 int CWnd::ComboGetCurSel(int id) const {
@@ -646,6 +657,7 @@ int CWnd::ComboGetCurSel(int id) const {
     return c->currentIndex();
   }
   if (auto* l = qobject_cast<QListWidget*>(impl_->Item(id))) return l->currentRow();
+  if (auto* t = qobject_cast<QTabWidget*>(impl_->Item(id))) return t->currentIndex();
   return -1;
 }
 void CWnd::ComboSetCurSel(int id, int index) {
@@ -655,6 +667,9 @@ void CWnd::ComboSetCurSel(int id, int index) {
   } else if (auto* l = qobject_cast<QListWidget*>(impl_->Item(id))) {
     QSignalBlocker b(l);
     l->setCurrentRow(index);
+  } else if (auto* t = qobject_cast<QTabWidget*>(impl_->Item(id))) {
+    QSignalBlocker b(t);
+    t->setCurrentIndex(index);
   }
 }
 int CWnd::ComboFindString(int id, const std::wstring& prefix) const {
@@ -720,6 +735,7 @@ void CWnd::ClickItem(int id) {
 void CWnd::SelectComboItem(int id, int index) {
   if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id))) c->setCurrentIndex(index);
   else if (auto* l = qobject_cast<QListWidget*>(impl_->Item(id))) l->setCurrentRow(index);
+  else if (auto* t = qobject_cast<QTabWidget*>(impl_->Item(id))) t->setCurrentIndex(index);
 }
 namespace {
 class CharFilter : public QObject {
@@ -863,10 +879,20 @@ bool CWnd::SubclassDlgItem(int id, CWnd* parent) {
   return true;
 }
 
+bool CWnd::CreateChildInTab(CWnd* parent, int tabId, int index) {
+  EnsureUiApp();
+  auto* t = parent ? qobject_cast<QTabWidget*>(parent->impl_->Item(tabId)) : nullptr;
+  QWidget* host = t ? t->widget(index) : nullptr;
+  return host && CreateChildInHost(parent, host);
+}
+
 bool CWnd::CreateChildIn(CWnd* parent, int id) {
   EnsureUiApp();
   QWidget* host = parent ? (id ? parent->impl_->Item(id) : parent->impl_->widget.data()) : nullptr;
-  if (!host) return false;
+  return host && CreateChildInHost(parent, host);
+}
+
+bool CWnd::CreateChildInHost(CWnd* parent, QWidget* host) {
   impl_->Release();
   parent_ = parent;
   auto* w = new PaintWidget(this, host);
@@ -1094,7 +1120,15 @@ struct Builder {
         w = p;
         break;
       }
-      case Ctl::Tab: w = new QTabWidget(parent); break;
+      case Ctl::Tab: {
+        auto* t = new QTabWidget(parent);
+        QObject::connect(t, &QTabWidget::currentChanged, guard([im, id](int) {
+          auto it = im->selChanges.find(id);
+          if (it != im->selChanges.end() && it->second) it->second();
+        }));
+        w = t;
+        break;
+      }
       case Ctl::Placeholder: {
         w = new QWidget(parent);
         auto* l = new QVBoxLayout(w);

@@ -13,6 +13,7 @@
 #include "platform/ui/Ui.h"
 
 class CWnd;
+class QWidget;
 
 // Key and button state of mouse messages, and the messages the application filter sees.
 enum : unsigned { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8,
@@ -164,6 +165,8 @@ class CWnd {
   std::wstring ComboGetText(int id, int index) const;
   int ComboGetCurSel(int id) const;
   void ComboSetCurSel(int id, int index);
+  // Tab controls take the same calls: an added string is a tab with an empty page (filled by
+  // CreateChildInTab), the selection is the shown tab.
   // First item that begins with prefix, ignoring case; -1 when none.
   int ComboFindString(int id, const std::wstring& prefix) const;
   // List boxes with a multiple selection (kMultiSelect): the selected entries, ascending;
@@ -225,6 +228,8 @@ class CWnd {
   bool SubclassDlgItem(int id, CWnd* parent);
   // A plain child window inside parent's Placeholder control id (or parent itself when id is 0).
   bool CreateChildIn(CWnd* parent, int id = 0);
+  // A plain child window on page index of parent's tab control tabId.
+  bool CreateChildInTab(CWnd* parent, int tabId, int index);
   // A plain child window placed freely at that rectangle of parent (no layout).
   bool CreateChildAt(CWnd* parent, int x, int y, int width, int height);
   void MoveWindow(int x, int y, int width, int height);
@@ -239,6 +244,8 @@ class CWnd {
   void BuildControls(const DialogDef& def);
   std::unique_ptr<Impl> impl_;
   CWnd* parent_ = nullptr;
+ private:
+  bool CreateChildInHost(CWnd* parent, QWidget* host);
 };
 
 // System-menu commands the layer handles itself (the class library's numbers).

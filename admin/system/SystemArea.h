@@ -1,0 +1,4 @@
+#pragma once
+// The system options area: the "System Options" view with its pages.
+void RegisterSystemForms();
+void RegisterSystemArea();

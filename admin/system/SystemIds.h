@@ -1,0 +1,47 @@
+#pragma once
+// The system options area's resource ids: navigation node (kNode), forms (kForm), controls
+// (kCtl) and strings (kStr). Control ids are per form.
+
+inline constexpr int kNodeSystemOptions = 9;
+
+inline constexpr int kFormSystemPara = 261;
+inline constexpr int kFormSysBasic = 262, kFormSysStore = 263, kFormSysSignature = 368,
+                     kFormSysDns = 207, kFormSysLdap = 102, kFormSysFtp = 365,
+                     kFormSysSync = 374, kFormSysHttp = 396, kFormSysReports = 432,
+                     kFormSysIpv6 = 447, kFormSysDatabase = 450, kFormSysAdmin = 461;
+
+// The view (kFormSystemPara)
+inline constexpr int kCtlSysTab = 2159;
+// ADMIN Options (kFormSysAdmin)
+inline constexpr int kCtlAdmSessionTimeout = 1779, kCtlAdmTwiceAuth = 2029,
+                     kCtlAdmInterval = 1678, kCtlAdmAuthFailed = 2092, kCtlAdmBlockTime = 1795;
+// IPv6 (kFormSysIpv6)
+inline constexpr int kCtlIpv6Enable = 1459, kCtlIpv6First = 1458;
+// HTTP Options (kFormSysHttp)
+inline constexpr int kCtlHttpFastCgi = 1812, kCtlHttpPhpCache = 1813, kCtlHttpForceHttps = 1399,
+                     kCtlHttpMaxUpload = 1814, kCtlHttpAdminDir = 1990, kCtlHttpAllowHost = 2054,
+                     kCtlHttpHostEntry = 1046, kCtlHttpHostList = 2053, kCtlHttpHostAdd = 2069,
+                     kCtlHttpHostDelete = 2070;
+// System Reports (kFormSysReports)
+inline constexpr int kCtlRepAddress = 1097, kCtlRepArchive = 1846, kCtlRepDelete = 1236,
+                     kCtlRepUsedSpace = 1847, kCtlRepUsage = 1237, kCtlRepUsageLimit = 1983,
+                     kCtlRepUnused = 1238, kCtlRepMailStat = 1848, kCtlRepAutoForward = 1849,
+                     kCtlRepDiskSpace = 1239, kCtlRepQueue = 1240, kCtlRepQueueLimit = 1984;
+// System Signature (kFormSysSignature)
+inline constexpr int kCtlSigHtml = 1498, kCtlSigClient = 1596, kCtlSigText = 1119;
+
+// Tab captions
+inline constexpr int kStrTabBasic = 61529, kStrTabStore = 61669, kStrTabIpv6 = 346,
+                     kStrTabDns = 61608, kStrTabReports = 258, kStrTabSignature = 62952,
+                     kStrTabFtp = 62943, kStrTabHttp = 62719, kStrTabLdap = 61642,
+                     kStrTabAdmin = 283, kStrTabDatabase = 181, kStrTabSync = 62978;
+// Notices and the gate
+inline constexpr int kStrRestartIpv6 = 348, kStrRestartLdap = 62792, kStrRestartHttp = 62953,
+                     kStrRestartDb = 347, kStrImportFirst = 386;
+// Page messages
+inline constexpr int kStrFormatInvalid = 62898, kStrDirEmpty = 326, kStrDirInvalid = 327,
+                     kStrReportAddressEmpty = 257, kStrMailboxInvalid = 61465;
+// Shared settings-view strings
+inline constexpr int kStrSetEnterInteger = 61712, kStrSetEnterPositive = 61719,
+                     kStrSetOperationFailed = 63005, kStrSetExportSuccess = 61686,
+                     kStrSetExportFailed = 61687, kStrSetListFilter = 63048;

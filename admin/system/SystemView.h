@@ -1,0 +1,42 @@
+#pragma once
+// "System Options": the system parameters (command 11813 read, 11814 write) on twelve tabs.
+#include <memory>
+
+#include "admin/shell/SettingsTabView.h"
+#include "admin/system/SystemPages.h"
+
+// What the view reads on the built-in directory page (5) and the database page (11): an
+// option that needs a restart changed, and (database) another back end chosen whose data
+// has not been imported yet. Those pages implement it.
+class ISystemRestartFlag {
+ public:
+  virtual ~ISystemRestartFlag() = default;
+  virtual bool& RestartFlag() = 0;
+  virtual bool ImportRequired() const { return false; }
+};
+
+class CSystemParaView : public CSettingsTabView {
+ public:
+  CSystemParaView();
+  ~CSystemParaView() override;
+
+  // Pages by their number (1 to 12).
+  CSettingsPage& Page(int number) const { return *m_pages[size_t(number - 1)]; }
+  CSystemParaPage3Dlg& SignaturePage() const { return static_cast<CSystemParaPage3Dlg&>(Page(3)); }
+  CSystemParaPage8Dlg& HttpPage() const { return static_cast<CSystemParaPage8Dlg&>(Page(8)); }
+  CSystemParaPage9Dlg& ReportPage() const { return static_cast<CSystemParaPage9Dlg&>(Page(9)); }
+  CSystemParaPage10Dlg& Ipv6Page() const { return static_cast<CSystemParaPage10Dlg&>(Page(10)); }
+  CSystemParaPage12Dlg& AdminPage() const { return static_cast<CSystemParaPage12Dlg&>(Page(12)); }
+
+  // Whether the server of this connection runs on this machine (for the storage page).
+  bool m_localServer = false;
+
+  // Replaces a page before the window is made (tests put their own page in a tab's place).
+  void ReplacePage(int number, std::unique_ptr<CSettingsPage> page);
+
+ private:
+  void Build();
+  std::unique_ptr<CSettingsPage> m_pages[12];
+};
+
+void RegisterSystemNodeViews();
