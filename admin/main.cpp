@@ -1,6 +1,7 @@
 #include "admin/domains/DomainArea.h"
 #include "admin/groups/GroupArea.h"
 #include "admin/mailboxes/MailboxArea.h"
+#include "admin/monitoring/MonitoringArea.h"
 #include "admin/shell/App.h"
 
 int main(int argc, char** argv) {
@@ -8,6 +9,7 @@ int main(int argc, char** argv) {
   RegisterDomainArea();
   RegisterGroupArea();
   RegisterMailboxArea();
+  RegisterMonitoringArea();
   CMailAdminApp app;
   return AfxWinMain(app, argc, argv);
 }

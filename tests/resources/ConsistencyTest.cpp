@@ -14,6 +14,7 @@
 #include "admin/domains/DomainPages.h"
 #include "admin/groups/GroupArea.h"
 #include "admin/mailboxes/MailboxArea.h"
+#include "admin/monitoring/MonitoringArea.h"
 #include "admin/resources/AdminResources.h"
 #include "admin/shell/PageModel.h"
 #include "platform/ui/UiTest.h"
@@ -25,6 +26,7 @@ void RegisterEveryArea() {
   RegisterDomainArea();
   RegisterGroupArea();
   RegisterMailboxArea();
+  RegisterMonitoringArea();
 }
 
 // name -> number of every "k<prefix>Name = number" in admin's id headers

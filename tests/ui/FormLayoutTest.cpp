@@ -8,6 +8,7 @@
 #include "admin/domains/DomainPages.h"
 #include "admin/groups/GroupArea.h"
 #include "admin/mailboxes/MailboxArea.h"
+#include "admin/monitoring/MonitoringArea.h"
 #include "admin/resources/AdminResources.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Sheet.h"
@@ -40,6 +41,7 @@ class FormLayout : public ::testing::Test {
     RegisterDomainArea();
     RegisterGroupArea();
     RegisterMailboxArea();
+    RegisterMonitoringArea();
   }
   UiTestScope ui;
 };

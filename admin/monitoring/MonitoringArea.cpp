@@ -1,0 +1,16 @@
+#include "admin/monitoring/MonitoringArea.h"
+
+#include "admin/monitoring/MailQueueView.h"
+#include "admin/monitoring/MonitoringIds.h"
+#include "admin/monitoring/SessionsView.h"
+#include "admin/shell/NodeViews.h"
+
+void RegisterMonitoringNodeViews() {
+  RegisterNodeView<CMailQueueView>(kNodeMailQueue, kFormMailQueue);
+  RegisterNodeView<CActiveConnectView>(kNodeSessions, kFormSessions);
+}
+
+void RegisterMonitoringArea() {
+  RegisterMonitoringForms();
+  RegisterMonitoringNodeViews();
+}
