@@ -109,8 +109,8 @@ void CMailQueueView::SortRows(std::vector<MailQueueRecord>& rows, const ListSort
 CMailQueueView::CMailQueueView()
     : CRecordListView(kFormMailQueue,
                       {kCtlQueueList,
-                       {{kStrColQueueNo, 60}, {kStrColQueueId, 200}, {kStrColCreateTime, 130},
-                        {kStrColLastSend, 130}, {kStrColSize, 60}, {kStrColFrom, 120},
+                       {{kStrColQueueNo, 60}, {kStrColQueueId, 200}, {kStrColCreateTime, 150},
+                        {kStrColLastSend, 150}, {kStrColSize, 75}, {kStrColFrom, 160},
                         {kStrColTo, 180}, {kStrColStatus, 120}, {kStrColAuthUser, 130},
                         {kStrColClientIp, 100}},
                        kNodeMailQueue, L"", {}, true}) {
@@ -275,8 +275,8 @@ bool CMailQueueDetailDlg::OnInitDialog() {
 
 void CMailQueueDetailDlg::InitColumns() {
   m_list.InsertColumn(0, LoadStringRes(kStrColTo), LVCFMT_LEFT, 140);
-  m_list.InsertColumn(1, LoadStringRes(kStrColStatus), LVCFMT_LEFT, 100);
-  m_list.InsertColumn(2, LoadStringRes(kStrColInformation), LVCFMT_LEFT, 150);
+  m_list.InsertColumn(1, LoadStringRes(kStrColStatus), LVCFMT_LEFT, 120);
+  m_list.InsertColumn(2, LoadStringRes(kStrColInformation), LVCFMT_LEFT, 260);
 }
 
 void CMailQueueDetailDlg::FillList() {

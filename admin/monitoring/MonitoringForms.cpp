@@ -39,7 +39,7 @@ const std::vector<DialogDef> kDialogs = {
         {1031, Ctl::Button, L"Refresh", kSameRow | kRight}}},
     // "Delivery Detail"
     {390, L"Delivery Detail", {
-        {1335, Ctl::ReportList, L"", kStretch, 460, 220},
+        {1335, Ctl::ReportList, L"", kStretch, 560, 220},
         {IDOK, Ctl::DefButton, L"OK"}}},
     // the live sessions
     {393, L"", {
@@ -47,7 +47,7 @@ const std::vector<DialogDef> kDialogs = {
         {2102, Ctl::Check, L"Auto refresh", kSameRow},
         {1808, Ctl::ReportList, L"", kStretch | kMultiSelect, 640, 260},
         {1032, Ctl::Button, L"Disconnect"},
-        {1031, Ctl::Button, L"Refresh", kSameRow | kRight}}},
+        {1031, Ctl::Button, L"Refresh", kSameRow}}},
 };
 
 }  // namespace

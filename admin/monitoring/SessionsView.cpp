@@ -98,7 +98,7 @@ std::wstring DisconnectRequest(const SessionRecord& r) {
 CActiveConnectView::CActiveConnectView()
     : CRecordListView(kFormSessions,
                       {kCtlSessionList,
-                       {{kStrColSessionNo, 60}, {kStrColTime, 160}, {kStrColService, 100},
+                       {{kStrColSessionNo, 60}, {kStrColTime, 160}, {kStrColService, 115},
                         {kStrColSsl, 60}, {kStrColRemote, 180}, {kStrColRecent, 160},
                         {kStrColKeep, 80}, {kStrColThread, 80}, {kStrColUser, 180},
                         {kStrColInfo, 200}},
