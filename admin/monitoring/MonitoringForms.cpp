@@ -24,9 +24,25 @@ const std::vector<StringDef> kStrings = {
     {452, L"No"}, {153, L"Time"}, {155, L"Service"}, {158, L"SSL"}, {154, L"Remote"},
     {289, L"Recent activity time"}, {156, L"Keep Time"}, {331, L"Thread ID"}, {159, L"User"},
     {157, L"Infomation"}, {160, L"Yes"}, {161, L"No"}, {275, L"Operate failed!"},
+    // system information
+    {61518, L"Item"}, {61519, L"Value"}, {61513, L"Product name"}, {61520, L"OS"},
+    {61521, L"Total memory"}, {61522, L"Free memory"},
+    {61523, L"Total disk space of the system"}, {61524, L"Free disk space of the system"},
+    {61525, L"Total disk space of the mail store "}, {61526, L"Free disk space of the mail store"},
+    {318, L"OS runtime"}, {319, L"Mail server runtime"},
+    {62954, L"The number of assigned domains"}, {62884, L"The number of assigned mailboxes"},
+    {352, L"Official website"}, {351, L"Support E-Mail"},
+    {61625, L"days"}, {61626, L"hours"}, {61627, L"minutes"}, {61628, L"seconds"},
+    {62938, L"The available disk space of program is below the smallest limit! \nThe mail server has been stoped. \nPlease release more disk space."},
+    {62939, L"The available disk space of program is small! \nPlease release more disk space."},
+    {62940, L"The available disk space of mail store is below the smallest limit! \nThe mail server has been stoped. \nPlease release more disk space."},
+    {62941, L"The available disk space of mail store is small! \nPlease release more disk space."},
 };
 
 const std::vector<DialogDef> kDialogs = {
+    // system information
+    {130, L"", {
+        {2058, Ctl::ReportList, L"", kStretch, 540, 300}}},
     // the mail queue
     {174, L"", {
         {1084, Ctl::ReportList, L"", kStretch | kMultiSelect, 720, 260},

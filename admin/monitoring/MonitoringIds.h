@@ -6,7 +6,7 @@
 inline constexpr int kNodeMailQueue = 43, kNodeSessions = 48;
 
 // Forms
-inline constexpr int kFormMailQueue = 174, kFormQueueDetail = 390,
+inline constexpr int kFormSystemInfo = 130, kFormMailQueue = 174, kFormQueueDetail = 390,
                      kFormSessions = 393;
 
 // The mail queue (kFormMailQueue)
@@ -37,3 +37,16 @@ inline constexpr int kStrColSessionNo = 452, kStrColTime = 153, kStrColService =
                      kStrColKeep = 156, kStrColThread = 331, kStrColUser = 159,
                      kStrColInfo = 157;
 inline constexpr int kStrSslYes = 160, kStrSslNo = 161, kStrOperateFailed = 275;
+
+// System information (kFormSystemInfo)
+inline constexpr int kCtlInfoList = 2058;
+inline constexpr int kStrColItem = 61518, kStrColValue = 61519;
+inline constexpr int kStrInfoProduct = 61513, kStrInfoOs = 61520, kStrInfoMemoryTotal = 61521,
+                     kStrInfoMemoryFree = 61522, kStrInfoSysDiskTotal = 61523,
+                     kStrInfoSysDiskFree = 61524, kStrInfoStoreTotal = 61525,
+                     kStrInfoStoreFree = 61526, kStrInfoOsRuntime = 318,
+                     kStrInfoServerRuntime = 319, kStrInfoDomainCount = 62954,
+                     kStrInfoUserCount = 62884, kStrInfoWebsite = 352, kStrInfoSupportMail = 351;
+inline constexpr int kStrDays = 61625, kStrHours = 61626, kStrMinutes = 61627, kStrSeconds = 61628;
+inline constexpr int kStrDiskProgramStopped = 62938, kStrDiskProgramLow = 62939,
+                     kStrDiskStoreStopped = 62940, kStrDiskStoreLow = 62941;
