@@ -163,7 +163,7 @@ class CRecordListView : public CFormView {
       }
     } else if (msg.message == kCharMessage) {
       if (msg.wParam == kCharSelectAll)
-        for (int i = 0; i < int(m_shown.size()); ++i) m_list.SelectRow(i);
+        m_list.SelectAll();
       else if (msg.wParam == kVkTab)
         m_list.ClearSelection();
     }
