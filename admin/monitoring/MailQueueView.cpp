@@ -61,8 +61,8 @@ int CompareNoCaseInPlace(const std::wstring& a, const std::wstring& b) {
   for (size_t i = 0; i < n; ++i) {
     wchar_t x = a[i], y = b[i];
     if (x == y) continue;
-    x = wchar_t(std::towlower(x));
-    y = wchar_t(std::towlower(y));
+    x = FoldCase(x);
+    y = FoldCase(y);
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
@@ -100,8 +100,19 @@ ListSortState& CMailQueueView::SortState() {
 }
 
 void CMailQueueView::SortRows(std::vector<MailQueueRecord>& rows, const ListSortState& s) const {
-  std::sort(rows.begin(), rows.end(),
-            [&s](const MailQueueRecord& a, const MailQueueRecord& b) { return CompareQueueRecords(a, b, s); });
+  using R = MailQueueRecord;
+  const bool up = s.ascending;
+  switch (s.column) {
+    case 2: return SortByNumber(rows, [](const R& r) { return r.createtime; }, up);
+    case 3: return SortByNumber(rows, [](const R& r) { return r.retrytime; }, up);
+    case 4: return SortByNumber(rows, [](const R& r) { return r.mailsize; }, up);
+    case 5: return SortByFoldedText(rows, [](const R& r) -> const std::wstring& { return r.mailfrom; }, up);
+    case 6: return SortByFoldedText(rows, [](const R& r) -> const std::wstring& { return r.rcptto; }, up);
+    case 7: return SortByNumber(rows, [](const R& r) { return r.flag; }, up);
+    case 8: return SortByFoldedText(rows, [](const R& r) -> const std::wstring& { return r.authuser; }, up);
+    case 9: return SortByFoldedText(rows, [](const R& r) -> const std::wstring& { return r.clientip; }, up);
+    default: return SortByFoldedText(rows, [](const R& r) -> const std::wstring& { return r.mailid; }, up);
+  }
 }
 
 // ---- the view -----------------------------------------------------------------------------

@@ -81,8 +81,9 @@ ListSortState& CActiveConnectView::SortState() {
 }
 
 void CActiveConnectView::SortRows(std::vector<SessionRecord>& rows, const ListSortState& s) const {
-  std::sort(rows.begin(), rows.end(),
-            [&s](const SessionRecord& a, const SessionRecord& b) { return CompareSessionRecords(a, b, s); });
+  SortByIndex(rows, [&s](const SessionRecord& a, const SessionRecord& b) {
+    return CompareSessionRecords(a, b, s);
+  });
 }
 
 std::wstring DisconnectRequest(const SessionRecord& r) {

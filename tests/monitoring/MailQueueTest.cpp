@@ -150,6 +150,22 @@ TEST_F(MailQueueTest, SortFlipsAndIsSharedByEveryConnection) {
   EXPECT_EQ(Column(v, 1), (std::vector<std::wstring>{L"a", L"b", L"C"}));
 }
 
+TEST_F(MailQueueTest, EveryColumnSortsInTheComparatorsOrder) {
+  auto q = MonitorStandIn::GeneratedQueue(300);
+  q[7].mailfrom = "\xC3\x84rger@x";  // non-ASCII letters fold too
+  q[8].mailfrom = "\xC3\xA4rger@x";
+  CMailQueueView& v = Loaded(q);
+  for (int column = 0; column < 10; ++column)
+    for (int clicks = 0; clicks < 2; ++clicks) {
+      v.OnColumnClick(column);
+      const ListSortState s = CMailQueueView::SortState();
+      const auto& r = v.Records();
+      ASSERT_EQ(r.size(), 300u);
+      for (size_t i = 1; i < r.size(); ++i)
+        ASSERT_FALSE(CompareQueueRecords(r[i], r[i - 1], s)) << "column " << column << " row " << i;
+    }
+}
+
 TEST_F(MailQueueTest, TypeAheadWrapsOnce) {
   CMailQueueView& v = Loaded({Msg("abc"), Msg("Abd"), Msg("bcd"), Msg("xyz")});
   EXPECT_EQ(v.OnFindItem(0, L"AB"), 0);
