@@ -255,8 +255,16 @@ void CChildFrame::OnTimer(int id) {
     SetTimer(kAutoRefreshTimer, kAutoRefreshMs);
     return;
   }
+  // Under an open box or dialog the refresh would change the rows it acts on: wait a cycle.
+  if (ModalRunOpen()) {
+    SetTimer(kAutoRefreshTimer, kAutoRefreshMs);
+    return;
+  }
   if (m_currentNode != 43 && m_currentNode != 48) return;
-  if (RefreshNode(m_currentNode)) SetTimer(kAutoRefreshTimer, kAutoRefreshMs);
+  m_timerRefresh = true;
+  const bool ok = RefreshNode(m_currentNode);
+  m_timerRefresh = false;
+  if (ok) SetTimer(kAutoRefreshTimer, kAutoRefreshMs);
 }
 
 bool CChildFrame::ReadPrimaryDomain() {

@@ -115,6 +115,8 @@ class CChildFrame : public CMDIChildWnd {
   CCaptionBarView& GetCaptionBarView() const { return *m_captionView; }
   int CurrentNode() const { return m_currentNode; }
   bool AutoRefresh() const { return m_autoRefresh; }
+  // True while timer 1's tick refreshes the current view (not a load the user started).
+  bool InTimerRefresh() const { return m_timerRefresh; }
   const CMultiViewSplitter& ViewSplitter() const { return m_viewSplitter; }
   int ViewId(int node) const { return node >= 0 && node < kViewNodes ? m_viewIds[node] : 0; }
   // The class registered for the node, or null for a placeholder view.
@@ -143,6 +145,7 @@ class CChildFrame : public CMDIChildWnd {
   std::map<int, NodeViewClass> m_classes;  // the class each node's view was made of
   int m_currentNode = 0;
   bool m_autoRefresh = true;
+  bool m_timerRefresh = false;
   bool m_closed = false;
   void SetCaptionFor(int node);
   bool RefreshNode(int node);

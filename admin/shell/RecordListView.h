@@ -46,6 +46,7 @@ struct RecordListLayout {
   std::wstring settingsName;        // where the column layout is kept; empty: not kept
   std::vector<int> superOnly;       // buttons a domain administrator may not use
   bool enterModifies = false;       // Enter on the list opens the row (else Enter is ignored)
+  bool deleteKey = true;            // the Delete key deletes the chosen rows
 };
 
 // What deleting one row did: removed, refused (the view said why; the others go on), or
@@ -70,17 +71,31 @@ bool ReadAdminRange(const CWnd* view, int& adminType, std::vector<std::wstring>&
 template <class R>
 class CRecordListView : public CFormView {
  public:
-  bool Refresh() {
+  virtual bool Refresh() {
     ReadAdminRange(this, m_adminType, m_managed);
     BeforeRefresh();
     std::vector<R> rows;
     std::string result;
-    if (ReportListFailure(ReadList(result, rows), result)) return false;
-    m_all = std::move(rows);
-    m_shown.clear();
-    for (const R& r : m_all) {
-      Loaded(r);
-      if (!IsDomainAdmin() || InNameList(m_managed, DomainOf(r))) m_shown.push_back(r);
+    if (ReportListFailure(ReadList(result, rows), result)) {
+      if (!KeepRowsOnFailure()) {
+        m_all.clear();
+        m_shown.clear();
+        SortAndShow();
+      }
+      return false;
+    }
+    if (!RangeFiltered()) {
+      // every row is shown: the records are held once
+      m_all.clear();
+      m_shown = std::move(rows);
+      for (const R& r : m_shown) Loaded(r);
+    } else {
+      m_all = std::move(rows);
+      m_shown.clear();
+      for (const R& r : m_all) {
+        Loaded(r);
+        if (!IsDomainAdmin() || InNameList(m_managed, DomainOf(r))) m_shown.push_back(r);
+      }
     }
     SortAndShow();
     AfterChange();
@@ -128,7 +143,9 @@ class CRecordListView : public CFormView {
     SortAndShow();
   }
   void OnListKeyDown(unsigned key) {
-    if (key == kVkDelete) OnDelete();
+    if (key == kVkDelete) {
+      if (m_layout.deleteKey) OnDelete();
+    }
     else if (key == kVkF5) Refresh();
   }
   bool PreTranslateMessage(const MSG& msg) {
@@ -146,29 +163,47 @@ class CRecordListView : public CFormView {
       }
     } else if (msg.message == kCharMessage) {
       if (msg.wParam == kCharSelectAll)
-        for (int i = 0; i < int(m_shown.size()); ++i) m_list.SelectRow(i);
+        m_list.SelectAll();
       else if (msg.wParam == kVkTab)
         m_list.ClearSelection();
     }
     return false;
   }
 
-  // Deletes the chosen rows after the administrator agreed, last row first; a row whose
-  // request failed stays (the view has said why) and the others go on, unless it stops.
+  // Deletes the rows chosen when the command started, after the administrator agreed, last
+  // row first; a row whose request failed stays (the view has said why) and the others go
+  // on, unless it stops. The deleted rows leave the list in one pass.
   void OnDelete() {
     if (RefuseDomainAdmin()) return;
     std::vector<int> rows = m_list.GetSelectedRows();
     if (rows.empty()) return;
+    std::sort(rows.begin(), rows.end());
     if (AfxMessageBox(kStrConfirmDelete, MB_OKCANCEL | MB_ICONWARNING) != IDOK) return;
-    // copies: removing a row moves the others
-    std::vector<R> chosen;
-    for (int r : rows)
-      if (r >= 0 && r < int(m_shown.size())) chosen.push_back(m_shown[size_t(r)]);
-    for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
-      RowDelete d = DeleteRow(*it);
+    bool failed = false;
+    std::vector<char> gone(m_shown.size(), 0);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+      if (*it < 0 || *it >= int(m_shown.size())) {
+        failed = true;  // a row without a record
+        continue;
+      }
+      const R& row = m_shown[size_t(*it)];
+      RowDelete d = DeleteRow(row);
       if (d == RowDelete::Stop) break;
-      if (d == RowDelete::Deleted) RemoveRow(*it);
+      if (d == RowDelete::Deleted) {
+        gone[size_t(*it)] = 1;
+        if (!m_all.empty()) RemoveFromAll(row);
+      } else {
+        failed = true;
+      }
     }
+    size_t kept = 0;
+    for (size_t k = 0; k < m_shown.size(); ++k)
+      if (!gone[k]) {
+        if (kept != k) m_shown[kept] = std::move(m_shown[k]);
+        ++kept;
+      }
+    m_shown.resize(kept);
+    AfterDeleteWalk(failed);
     SortAndShow();
     AfterChange();
   }
@@ -199,6 +234,14 @@ class CRecordListView : public CFormView {
   virtual void BeforeRefresh() {}
   virtual void Loaded(const R&) {}
   virtual void AfterChange() {}
+  // After Delete's walk, before the rows are shown again: failed when a chosen row had no
+  // record or was not deleted.
+  virtual void AfterDeleteWalk(bool /*failed*/) {}
+  // false: every row is shown (no administrator range), and the rows are held once, in
+  // ShownRows only.
+  virtual bool RangeFiltered() const { return true; }
+  // false: a failed refresh leaves no rows, so no row stands without a record.
+  virtual bool KeepRowsOnFailure() const { return true; }
 
   // ---- what the base offers ----
   void SortAndShow() {
@@ -228,6 +271,10 @@ class CRecordListView : public CFormView {
       auto it = std::find_if(v->begin(), v->end(), [&](const R& x) { return SameRow(x, like); });
       if (it != v->end()) *it = row;
     }
+  }
+  void RemoveFromAll(const R& row) {
+    auto it = std::find_if(m_all.begin(), m_all.end(), [&](const R& x) { return SameRow(x, row); });
+    if (it != m_all.end()) m_all.erase(it);
   }
   void RemoveRow(const R& row) {
     for (auto* v : {&m_all, &m_shown}) {

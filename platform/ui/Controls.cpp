@@ -558,6 +558,12 @@ void CListCtrl::SelectRow(int row, bool selected) {
                               (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
                                   QItemSelectionModel::Rows);
 }
+void CListCtrl::SelectAll() {
+  auto* v = ReportOf(owner_, id_);
+  if (!v || v->model->rowCount() == 0) return;
+  QItemSelection all(v->model->index(0, 0), v->model->index(v->model->rowCount() - 1, 0));
+  v->selectionModel()->select(all, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
 void CListCtrl::ClearSelection() {
   if (auto* v = ReportOf(owner_, id_)) v->selectionModel()->clearSelection();
 }

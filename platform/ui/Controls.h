@@ -62,6 +62,7 @@ class CListCtrl {
   std::vector<int> GetSelectedRows() const;
   int GetSelectionMark() const;  // first selected row or -1
   void SelectRow(int row, bool selected = true);
+  void SelectAll();  // every row, as one range
   void ClearSelection();
   void EnsureVisible(int row);
 

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstring>
 #include <cwctype>
 #include <cstdlib>
 #include <map>
@@ -233,8 +234,16 @@ QIcon StdIconToQIcon(StdIcon icon, int size) {
 void SetAppCaption(const std::wstring& caption) { T().caption = caption; }
 const std::wstring& AppCaption() { return T().caption; }
 
+namespace {
+int g_modalRuns = 0;
+}  // namespace
+ModalRunScope::ModalRunScope() { ++g_modalRuns; }
+ModalRunScope::~ModalRunScope() { --g_modalRuns; }
+bool ModalRunOpen() { return g_modalRuns > 0; }
+
 static int ShowBox(const std::wstring& text, const std::wstring& caption, unsigned flags,
                    int stringId) {
+  ModalRunScope modal;
   if (auto* scope = UiTestScope::Current())
     return scope->RecordBox({caption, text, stringId, flags, 0});
   EnsureUiApp();
@@ -282,6 +291,15 @@ int AfxMessageBox(const std::wstring& text, unsigned flags) {
 int AfxMessageBox(int stringId, unsigned flags) {
   return ShowBox(LoadStringRes(stringId), AppCaption(), flags, stringId);
 }
+int FileErrorBox(const std::wstring& path, bool creating, int errorNumber) {
+  std::wstring text = creating ? L"The file \"" + path + L"\" cannot be created."
+                               : L"The file \"" + path + L"\" cannot be written completely.";
+  if (errorNumber != 0) {
+    std::string reason = std::strerror(errorNumber);
+    text += L"\n" + std::wstring(reason.begin(), reason.end());
+  }
+  return ShowBox(text, AppCaption(), MB_OK | MB_ICONERROR, 0);
+}
 
 // ---- shell services ------------------------------------------------------------------------
 
@@ -324,12 +342,14 @@ static QString QtFilter(const std::wstring& filter) {
   return out.join(";;");
 }
 static std::optional<std::wstring> NextFileAnswer(UiTestScope* scope) {
+  if (scope->whileFileDialogOpen) scope->whileFileDialogOpen();
   if (scope->fileAnswers.empty()) return std::nullopt;
   auto a = scope->fileAnswers.front();
   scope->fileAnswers.pop_front();
   return a;
 }
 std::optional<std::wstring> AskOpenFileName(const std::wstring& title, const std::wstring& filter) {
+  ModalRunScope modal;
   if (auto* scope = UiTestScope::Current()) return NextFileAnswer(scope);
   EnsureUiApp();
   QString f = QFileDialog::getOpenFileName(DefaultOwnerWidget(), Q(title), {}, QtFilter(filter));
@@ -338,6 +358,7 @@ std::optional<std::wstring> AskOpenFileName(const std::wstring& title, const std
 }
 std::optional<std::wstring> AskSaveFileName(const std::wstring& title, const std::wstring& filter,
                                             const std::wstring& defaultName) {
+  ModalRunScope modal;
   if (auto* scope = UiTestScope::Current()) return NextFileAnswer(scope);
   EnsureUiApp();
   QString f = QFileDialog::getSaveFileName(DefaultOwnerWidget(), Q(title), Q(defaultName),
@@ -421,6 +442,7 @@ int UiTestScope::RecordBox(MessageBoxRecord box) {
     }
   }
   box.answer = answer;
+  if (whileBoxOpen) whileBoxOpen(box);
   boxes_.push_back(std::move(box));
   return answer;
 }

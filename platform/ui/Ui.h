@@ -181,6 +181,21 @@ int AfxMessageBox(int stringId, unsigned flags = MB_OK);
 inline int ErrorBox(int id) { return AfxMessageBox(id, MB_OK | MB_ICONERROR); }
 inline int WarningBox(int id) { return AfxMessageBox(id, MB_OK | MB_ICONWARNING); }
 inline int InfoBox(int id) { return AfxMessageBox(id, MB_OK | MB_ICONINFORMATION); }
+// A file that could not be created (creating) or fully written, named with the system's
+// reason for errorNumber (an errno value), error icon.
+int FileErrorBox(const std::wstring& path, bool creating, int errorNumber);
+
+// Whether a modal run of the layer is open: a message box, a modal dialog or a file dialog.
+// Timers still fire under one; work that would change what the open window acts on waits.
+bool ModalRunOpen();
+// Marks a modal run open for its lifetime (the layer's boxes, dialogs and file dialogs).
+class ModalRunScope {
+ public:
+  ModalRunScope();
+  ~ModalRunScope();
+  ModalRunScope(const ModalRunScope&) = delete;
+  ModalRunScope& operator=(const ModalRunScope&) = delete;
+};
 
 // ---- Pop-up menus ---------------------------------------------------------------------------
 

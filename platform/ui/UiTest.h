@@ -65,6 +65,8 @@ class UiTestScope {
   void AnswerNext(int button) { answers_.push_back(button); }
   const std::vector<MessageBoxRecord>& Boxes() const { return boxes_; }
   void ClearBoxes() { boxes_.clear(); }
+  // Runs while each box is open (before it is answered), as a timer tick could.
+  std::function<void(const MessageBoxRecord&)> whileBoxOpen;
   int RecordBox(MessageBoxRecord box);
 
   // Modal runs: each DoModal takes the next handler. The handler gets the initialised
@@ -91,6 +93,7 @@ class UiTestScope {
   bool openSucceeds = true;
   std::wstring clipboard;
   std::deque<std::optional<std::wstring>> fileAnswers;  // empty queue: cancelled
+  std::function<void()> whileFileDialogOpen;  // runs while each file dialog is open
 
   // Balloon tips, in the order shown.
   std::vector<BalloonRecord> balloons;

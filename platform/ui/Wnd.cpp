@@ -1366,6 +1366,7 @@ int CDialog::DoModal() {
   OnInitDialog();
   if (ended_) return result_;
   inModal_ = true;
+  ModalRunScope modal;
   int r;
   // sized once for its contents and placed before it is shown
   auto* d = static_cast<QDialog*>(impl_->widget.data());

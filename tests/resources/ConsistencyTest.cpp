@@ -15,6 +15,7 @@
 #include "admin/groups/GroupArea.h"
 #include "admin/mailboxes/MailboxArea.h"
 #include "admin/system/SystemArea.h"
+#include "admin/monitoring/MonitoringArea.h"
 #include "admin/resources/AdminResources.h"
 #include "admin/shell/PageModel.h"
 #include "platform/ui/UiTest.h"
@@ -27,6 +28,7 @@ void RegisterEveryArea() {
   RegisterGroupArea();
   RegisterMailboxArea();
   RegisterSystemArea();
+  RegisterMonitoringArea();
 }
 
 // name -> number of every "k<prefix>Name = number" in admin's id headers

@@ -9,6 +9,7 @@
 #include "admin/groups/GroupArea.h"
 #include "admin/mailboxes/MailboxArea.h"
 #include "admin/system/SystemArea.h"
+#include "admin/monitoring/MonitoringArea.h"
 #include "admin/resources/AdminResources.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Sheet.h"
@@ -42,6 +43,7 @@ class FormLayout : public ::testing::Test {
     RegisterGroupArea();
     RegisterMailboxArea();
     RegisterSystemArea();
+    RegisterMonitoringArea();
   }
   UiTestScope ui;
 };

@@ -1,0 +1,18 @@
+#include "admin/monitoring/MonitoringArea.h"
+
+#include "admin/monitoring/MailQueueView.h"
+#include "admin/monitoring/MonitoringIds.h"
+#include "admin/monitoring/SessionsView.h"
+#include "admin/monitoring/SystemInfoView.h"
+#include "admin/shell/NodeViews.h"
+
+void RegisterMonitoringNodeViews() {
+  RegisterNodeView<CSystemInfoView>(kNodeSystemInfo, kFormSystemInfo);
+  RegisterNodeView<CMailQueueView>(kNodeMailQueue, kFormMailQueue);
+  RegisterNodeView<CActiveConnectView>(kNodeSessions, kFormSessions);
+}
+
+void RegisterMonitoringArea() {
+  RegisterMonitoringForms();
+  RegisterMonitoringNodeViews();
+}

@@ -1,0 +1,217 @@
+// CMailQueueView::Refresh of a 100,000-message queue from the stand-in on loopback (reply
+// received, parsed into records, sorted, row count set), against a plain OpenSSL client that
+// reads the same bytes from the same stand-in, parses them with pugixml into the same records
+// and sorts them with std::sort on the same key (target 1.5x). Then a header click sorting the
+// records by "From", against std::sort over keys lower-cased beforehand (target 2x).
+// Argument: the number of pairs (default 7).
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <openssl/ssl.h>
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <cwctype>
+#include <filesystem>
+#include <memory>
+
+#include "admin/connection/Command.h"
+#include "admin/connection/Connection.h"
+#include "admin/connection/Records.h"
+#include "admin/monitoring/MailQueueView.h"
+#include "admin/monitoring/MonitoringArea.h"
+#include "admin/monitoring/MonitoringIds.h"
+#include "admin/resources/AdminResources.h"
+#include "admin/shell/App.h"
+#include "admin/shell/Branding.h"
+#include "admin/shell/ChildFrame.h"
+#include "admin/shell/Globals.h"
+#include "admin/shell/MainFrame.h"
+#include "bench/support/Paired.h"
+#include "platform/ui/UiTest.h"
+#include "shared/codec/SharedSettings.h"
+#include "shared/util/RegistryHelpers.h"
+#include "tests/support/standin/MonitorStandIn.h"
+#include "tests/support/standin/StandIn.h"
+
+namespace {
+
+constexpr size_t kMessages = 100000;
+
+void Fail(const char* why) {
+  std::fprintf(stderr, "%s\n", why);
+  std::exit(1);
+}
+
+class Pin : public ICertificatePinStore {
+ public:
+  std::string fp;
+  std::string FindPin(const std::wstring&, unsigned) override { return fp; }
+  void SavePin(const std::wstring&, unsigned, const std::string&) override {}
+};
+
+struct PlainClient {
+  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+  int fd = -1;
+  SSL* ssl = nullptr;
+  std::unique_ptr<char[]> buf{new char[1 << 16]};
+  explicit PlainClient(unsigned port) {
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) std::abort();
+    ssl = SSL_new(ctx);
+    SSL_set_fd(ssl, fd);
+    if (SSL_connect(ssl) <= 0) std::abort();
+  }
+  ~PlainClient() {
+    SSL_free(ssl);
+    ::close(fd);
+    SSL_CTX_free(ctx);
+  }
+  std::string Fetch(const std::string& request) {
+    if (SSL_write(ssl, request.data(), static_cast<int>(request.size())) <= 0) std::abort();
+    std::string r;
+    for (;;) {
+      int n = SSL_read(ssl, buf.get(), 1 << 16);
+      if (n <= 0) break;
+      r.append(buf.get(), static_cast<size_t>(n));
+      if (r.size() >= 13 && r.compare(r.size() - 13, 13, "</protocol>\r\n") == 0) break;
+    }
+    return r;
+  }
+};
+
+void PugixmlQueue(const std::string& reply, std::vector<MailQueueRecord>& out) {
+  out.clear();
+  pugi::xml_document doc;
+  if (!doc.load_buffer(reply.data(), reply.size())) Fail("pugixml: unreadable reply");
+  const pugi::xml_node list = doc.child("protocol").child("mailqueue");
+  const long long count = list.child("count").text().as_llong();
+  if (count > 0) out.reserve(size_t(std::min<long long>(count, kMaxReservedItems)));
+  const FieldTable<MailQueueRecord>& fields = MailQueueFields();
+  for (pugi::xml_node item = list.child("item"); item; item = item.next_sibling("item")) {
+    MailQueueRecord rec;
+    for (pugi::xml_node c = item.first_child(); c; c = c.next_sibling()) {
+      const char* value = c.child_value();
+      if (const RecordField<MailQueueRecord>* f = fields.Find(c.name()))
+        StoreField(rec, *f, std::string_view(value, std::strlen(value)));
+    }
+    out.push_back(std::move(rec));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int pairs = bench::PairsArg(argc, argv, 7);
+  char tmpl[] = "/tmp/velmora-queue-bench-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  setenv("VELMORA_REGISTRY_USER_DIR", dir.c_str(), 1);
+  setenv("VELMORA_REGISTRY_MACHINE_DIR", dir.c_str(), 1);
+  setenv("VELMORA_LOCK_DIR", dir.c_str(), 1);
+  setenv("TMPDIR", dir.c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  UiInitialize(argc, argv);
+  RegisterAdminResources();
+  RegisterMonitoringArea();
+  ProgramFolder = std::wstring(dir.begin(), dir.end()) + L"/";
+  LoadOemBranding();
+  CreateRegKey(kAdminKey);
+  InstallShellHooks();
+  InitSocketLibrary();
+  UiTestScope ui;
+
+  StandInServer server;
+  MonitorStandIn model(server);
+  StandInOptions o;
+  o.protocolKey = GetSharedServerSettings().adminProtocolKey;
+  if (!server.Start(o)) Fail("the stand-in did not start");
+  Pin pin;
+  pin.fp = server.Fingerprint();
+  SetCertificatePinStore(&pin);
+  const std::string reply = MonitorStandIn::QueueReply(MonitorStandIn::GeneratedQueue(kMessages), false);
+  model.queueReplyCache = reply;
+  std::printf("queue reply: %zu messages, %zu bytes\n", kMessages, reply.size());
+
+  {
+    CMainFrame frame;
+    frame.LoadFrame(kFrameResource);
+    auto* child = new CChildFrame;
+    child->AdoptByFrame();
+    child->Create(&frame, 129);
+    child->m_data.session = L"bench";
+    child->m_data.host = L"127.0.0.1";
+    child->m_data.port = server.Port();
+    child->m_data.user = L"admin";
+    child->m_data.adminType = 1;
+    if (!ConnectServer(L"127.0.0.1", server.Port(), child->m_socket)) Fail("no connection");
+    child->MDIActivate();
+    child->ShowNode(kNodeMailQueue);
+    auto* view = dynamic_cast<CMailQueueView*>(child->GetNodeView(kNodeMailQueue));
+    if (!view || view->Records().size() != kMessages) Fail("the view did not load the queue");
+
+    PlainClient plain(server.Port());
+    const std::string request = BuildRequestBytes(MakeCommand(120, 15), L"bench");
+    const ListSortState byId{0, true};
+    bench::RunPaired(
+        "CMailQueueView::Refresh, 100,000 messages / OpenSSL + pugixml + std::sort",
+        [&] {
+          CMailQueueView::SortState() = byId;
+          if (!view->Refresh() || view->Records().size() != kMessages) Fail("refresh failed");
+        },
+        [&] {
+          std::vector<MailQueueRecord> rows;
+          PugixmlQueue(plain.Fetch(request), rows);
+          std::sort(rows.begin(), rows.end(), [&](const MailQueueRecord& a, const MailQueueRecord& b) {
+            return CompareQueueRecords(a, b, byId);
+          });
+          if (rows.size() != kMessages) Fail("pugixml read a different queue");
+          benchmark::DoNotOptimize(rows.data());
+        },
+        1.5, pairs);
+
+    // a header click on "From", from the Queue ID order
+    std::vector<std::pair<std::wstring, size_t>> keys;
+    bench::RunPaired(
+        "header click sorting 100,000 records by From / std::sort of lower-cased keys",
+        [&] { view->OnColumnClick(5); },
+        [&] {
+          std::sort(keys.begin(), keys.end());
+          benchmark::DoNotOptimize(keys.data());
+        },
+        2.0, pairs, [&](bool ours) {
+          CMailQueueView::SortState() = byId;
+          view->SortRecords();
+          if (!ours) {
+            keys.clear();
+            keys.reserve(kMessages);
+            for (size_t i = 0; i < view->Records().size(); ++i) {
+              std::wstring k = view->Records()[i].mailfrom;
+              for (wchar_t& c : k) c = wchar_t(std::towlower(c));
+              keys.emplace_back(std::move(k), i);
+            }
+          }
+        });
+
+    // Ctrl+A over the 100,000 rows, for the record
+    auto t0 = std::chrono::steady_clock::now();
+    view->PreTranslateMessage({kCharMessage, kCharSelectAll, nullptr});
+    const double selectAll = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("Ctrl+A over %zu rows: %.1f ms (%zu selected)\n", kMessages, selectAll * 1e3,
+                view->List().GetSelectedRows().size());
+    child->SendClose();
+  }
+  SetCertificatePinStore(nullptr);
+  RemoveShellHooks();
+  server.Stop();
+  std::filesystem::remove_all(dir);
+  return 0;
+}
