@@ -723,6 +723,45 @@ TEST(MarkupEdit, TextPieceSizeChangesNothing) {
     }
 }
 
+TEST(MarkupEdit, ReadsThatRunPastTheirTagOrContentAfterEdits) {
+    // Raw text left an unterminated CDATA section in a's content, and an added element's odd
+    // name leaves a quote open in its start tag: the parser's reading of both runs on past
+    // the element. Reads and edits give what they give on one whole text, in pieces of any size.
+    auto run = [] {
+        CXmlDB db("<r><a>x</a><b>]]></b><c/></r>");
+        std::string out;
+        EXPECT_TRUE(db.FindChildElem("a"));
+        db.IntoElem();
+        EXPECT_FALSE(db.AddChildSubDoc("<![CDATA[qqqq"));
+        db.OutOfElem();
+        out += db.GetChildData() + "|";
+        db.ResetChildPos();
+        EXPECT_TRUE(db.FindChildElem("c"));
+        EXPECT_TRUE(db.AddChildElem("q\"", "v"));
+        const bool set = db.SetChildAttrib("k", "1");
+        out += std::to_string(set) + "|" + db.GetDoc() + "|" + CheckInvariants(db);
+        return out;
+    };
+    // The added start tag leaves a quote open that the text after it closes before "/>":
+    // read whole, it is closed by "/>" as the edited tag is, so the change is allowed.
+    auto openQuote = [] {
+        CXmlDB db("<r><c/><b>\"/></b></r>");
+        EXPECT_TRUE(db.FindChildElem("c"));
+        db.IntoElem();
+        EXPECT_TRUE(db.AddElem("a x=y\""));
+        const bool set = db.SetAttrib("x", "1");
+        return std::to_string(set) + "|" + db.GetDoc();
+    };
+    const std::string whole = run();
+    EXPECT_EQ(whole, "xq|1|<r><a>x<![CDATA[qqqq</a><b>]]></b><c/><q\" k=\"1\">v</q\">\r\n</r>|");
+    EXPECT_EQ(openQuote(), "1|<r><c/><a x=\"1\"/>\r\n<b>\"/></b></r>");
+    for (int32_t piece : {1, 2, 4, 9}) {
+        PieceSize size(piece);
+        EXPECT_EQ(run(), whole) << piece;
+        EXPECT_EQ(openQuote(), "1|<r><c/><a x=\"1\"/>\r\n<b>\"/></b></r>") << piece;
+    }
+}
+
 TEST(MarkupEdit, AliasedArgumentsAreSafe) {
     CXmlDB db("<r><a>1</a></r>");
     ASSERT_TRUE(db.FindChildElem("a"));
