@@ -1476,8 +1476,11 @@ std::string CXmlDB::GetDataAt(int32_t i) const {
         const int32_t len = r.length - r.StartTagLen() - r.EndTagLen();
         if (len <= 0) return {};
         const char* t = TextRun(cs, len, scratch_);
-        if (!std::memchr(t, '<', size_t(len))) return UnescapeText(t, len);
-        if (ContentData(t, 0, len, len + 1, out)) return out;
+        bool within = true;
+        if (!std::memchr(t, '<', size_t(len))) out = UnescapeText(t, len);
+        else within = ContentData(t, 0, len, len + 1, out);
+        if (scratch_.capacity() > 65536) std::string().swap(scratch_);  // a long content was copied
+        if (within) return out;
         out.clear();
         GetDoc();
         ContentData(doc_.c_str(), cs, cs + len, int32_t(doc_.size()), out);
@@ -1533,7 +1536,17 @@ std::string CXmlDB::GetSubDoc(int32_t i) const {
     if (b == '<' || !b) end = q;
     if (end > DocSize()) end = DocSize();
     if (end <= start) return {};
-    return std::string(TextRun(start, end - start, scratch_), size_t(end - start));
+    if (!pieces_) return std::string(doc_.c_str() + start, size_t(end - start));
+    std::string out;
+    out.reserve(size_t(end - start));
+    int32_t local;
+    for (int32_t id = pieces_->Find(start, local); id >= 0 && int32_t(out.size()) < end - start;
+         id = pieces_->NextOf(id), local = 0) {
+        const std::string& t = pieces_->P(id).text;
+        const int32_t n = std::min(end - start - int32_t(out.size()), int32_t(t.size()) - local);
+        if (n > 0) out.append(t, size_t(local), size_t(n));
+    }
+    return out;
 }
 
 std::string CXmlDB::GetChildSubDoc() const { return child_ ? GetSubDoc(child_) : std::string(); }

@@ -5,7 +5,7 @@
 // few kilobytes; a record's start is then kept within its piece, so an edit rewrites one piece
 // and the records in it, whatever follows. GetDoc joins the pieces again once per change.
 // Nothing here throws for bad input: failures are a false result or an empty text. One
-// document is used by one thread at a time (reads keep a small cache).
+// document is used by one thread at a time (reads, GetDoc among them, keep caches).
 
 #include <cstddef>
 #include <cstdint>
@@ -285,7 +285,10 @@ private:
     void Place(int32_t rec, int32_t offset);
     int32_t StartOf(int32_t i) const;
     int32_t DocSize() const;
+    // Record i's start tag from its "<", and the byte after it; copied into scratch only when
+    // it lies across two pieces.
     const char* TagText(int32_t i, std::string& scratch) const;
+    // Bytes [offset, offset + len) of the text and the byte after them (NUL at the end).
     const char* TextRun(int32_t offset, int32_t len, std::string& scratch) const;
     unsigned char ByteAt(int32_t offset) const;
     int32_t SkipWsAt(int32_t offset) const;
