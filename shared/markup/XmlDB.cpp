@@ -418,11 +418,13 @@ void CXmlDB::ToPieces() {
     tp->recPiece.assign(size_t(pos_.Allocated()), -1);
     const size_t guess = size_t(nextFree_) / size_t(n) + 8;
     for (int32_t id : tp->order) tp->P(id).recs.reserve(guess);
-    // Every linked record, in text order; starts rise along it, so the piece index only
-    // moves on (a fall would be sorted out below).
+    // Every record in the text, by index: those of the parse or copy that are not removed
+    // (later ones belong to the edit under way). After a parse that is text order, so the
+    // piece index only moves on; any other order is sorted out below.
     bool sorted = true;
     int32_t k = 0, prev = -1;
-    for (int32_t x = pos_[0].firstChild; x;) {
+    for (int32_t x = 1; x < settled_; ++x) {
+        if (pos_[x].flags & Removed) continue;
         const int32_t s = pos_[x].start;
         if (s <= prev) sorted = false;
         prev = s;
@@ -435,12 +437,6 @@ void CXmlDB::ToPieces() {
         const int32_t id = tp->order[size_t(k)];
         tp->recPiece[size_t(x)] = id;
         tp->P(id).recs.push_back(x);
-        if (pos_[x].firstChild) {
-            x = pos_[x].firstChild;
-            continue;
-        }
-        while (x && !pos_[x].next) x = pos_[x].parent;
-        if (x) x = pos_[x].next;
     }
     if (!sorted)
         for (int32_t id : tp->order) {
@@ -707,6 +703,7 @@ CXmlDB& CXmlDB::operator=(CXmlDB&& other) noexcept {
     std::swap(main_, other.main_);
     std::swap(child_, other.child_);
     std::swap(nextFree_, other.nextFree_);
+    std::swap(settled_, other.settled_);
     std::swap(mainKind_, other.mainKind_);
     std::swap(docFlags_, other.docFlags_);
     std::swap(nodeType_, other.nodeType_);
@@ -750,6 +747,7 @@ void CXmlDB::CopyFrom(const CXmlDB& source) {
     main_ = source.main_;
     child_ = source.child_;
     nextFree_ = source.nextFree_;
+    settled_ = source.nextFree_;
     mainKind_ = source.mainKind_;
     docFlags_ = source.docFlags_;
     nodeType_ = source.nodeType_;
@@ -839,7 +837,7 @@ bool CXmlDB::ParseDocument() {
     delete saved_;
     saved_ = nullptr;
 
-    nextFree_ = 1;
+    nextFree_ = settled_ = 1;
     const int64_t len = int64_t(doc_.size());
     int64_t want = len / 64 + 8;
     if (want > 0x7FFFFFF0) want = 0x7FFFFFF0;
@@ -870,6 +868,7 @@ bool CXmlDB::ParseDocument() {
     }
     // The first allocation guesses one record per 64 bytes; give back what the text did not use.
     if (pos_.Capacity() - nextFree_ > nextFree_ / 4 + 64) pos_.Trim(nextFree_ + nextFree_ / 8 + 8);
+    settled_ = nextFree_;
     parent_ = main_ = child_ = 0;
     mainKind_ = 0;
     return IsWellFormed();

@@ -315,6 +315,7 @@ private:
     int32_t main_ = 0;
     int32_t child_ = 0;
     int32_t nextFree_ = 0;
+    int32_t settled_ = 0;  // records below it are in the text or removed (until the first edit)
     int32_t mainKind_ = 0;
     int32_t docFlags_ = 0;
     int32_t nodeType_ = 0;
