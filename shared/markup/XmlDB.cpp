@@ -1859,18 +1859,7 @@ const CXmlDB::AttrCache& CXmlDB::TagTokensOf(int32_t record) const {
     if (!attrCache_) attrCache_ = new AttrCache;
     AttrCache& cache = *attrCache_;
     if (cache.generation == generation_ && cache.record == record) return cache;
-    if (pieces_) {
-        // Offsets from the record's "<".
-        const char* tag = TagText(record, cache.copy);
-        const int32_t limit = TagScanLimit(record, tag);
-        ScanTagAttributes(tag, 1, limit, int64_t(pos_[record].StartTagLen()) + 1, cache);
-        cache.base = tag;
-        cache.generation = generation_;
-        cache.from = -1;
-        cache.limit = limit;
-        cache.record = record;
-        return cache;
-    }
+    if (pieces_) return PieceTagTokensOf(record, cache);
     int32_t from = pos_[record].start + 1;
     if (cache.generation != generation_ || cache.from != from) {
         int32_t limit = pos_[record].start + TagScanLimit(record, doc_.c_str() + pos_[record].start);
@@ -1880,6 +1869,19 @@ const CXmlDB::AttrCache& CXmlDB::TagTokensOf(int32_t record) const {
         cache.limit = limit;
     }
     cache.base = doc_.c_str();
+    cache.record = record;
+    return cache;
+}
+
+// Offsets from the record's "<", in its piece or in a copy of its start tag.
+__attribute__((noinline)) const CXmlDB::AttrCache& CXmlDB::PieceTagTokensOf(int32_t record, AttrCache& cache) const {
+    const char* tag = TagText(record, cache.copy);
+    const int32_t limit = TagScanLimit(record, tag);
+    ScanTagAttributes(tag, 1, limit, int64_t(pos_[record].StartTagLen()) + 1, cache);
+    cache.base = tag;
+    cache.generation = generation_;
+    cache.from = -1;
+    cache.limit = limit;
     cache.record = record;
     return cache;
 }

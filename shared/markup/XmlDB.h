@@ -300,16 +300,12 @@ private:
     int32_t TagScanLimit(int32_t i, const char* tag) const;  // from the record's "<"
     static int32_t ParserNameLength(const char* tag);  // the tag name as the parser reads it
     const AttrCache& TagTokensOf(int32_t record) const;
+    const AttrCache& PieceTagTokensOf(int32_t record, AttrCache& cache) const;
     std::string AttribOf(int32_t record, const char* name) const;
     void CleanSavedPositions();
     bool FitsAfterGrowth(int64_t delta) const;
 
     mutable std::string doc_;  // after an edit: the joined pieces, current when flatValid_
-    mutable bool flatValid_ = true;
-    TextPieces* pieces_ = nullptr;  // null until the first edit after a parse
-    mutable std::string scratch_;
-    mutable ElemRecord recordCopies_[4] = {};
-    mutable int32_t recordCopyNext_ = 0;
     std::string error_;
     int32_t parent_ = 0;
     int32_t main_ = 0;
@@ -325,6 +321,11 @@ private:
     PosArray pos_;
     uint64_t generation_ = 0;  // changes with every change of the text or the records
     mutable AttrCache* attrCache_ = nullptr;
+    TextPieces* pieces_ = nullptr;  // null until the first edit after a parse
+    mutable bool flatValid_ = true;
+    mutable int32_t recordCopyNext_ = 0;
+    mutable std::string scratch_;
+    mutable ElemRecord recordCopies_[4] = {};
     static uint64_t NextGeneration();
 };
 
