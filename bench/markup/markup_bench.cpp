@@ -8,6 +8,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -344,33 +346,68 @@ int main(int argc, char** argv) {
     }
 
     std::printf("\n--- random edits (target: time per edit within 2x across all nine) ---\n");
-    double minPer = 1e30, maxPer = 0;
-    const size_t sizes[3] = {1u << 20, 2u << 20, 4u << 20};
-    const int counts[3] = {10000, 20000, 40000};
-    for (size_t size : sizes) {
-        if (!runs("edits")) break;
-        const std::string text = ConfigOfSize(size);
-        for (int count : counts) {
-            const std::vector<Step> script = Script(count, uint32_t(size + size_t(count)));
-            CXmlDB db;
-            pugi::xml_document doc;
-            char name[64];
-            std::snprintf(name, sizeof name, "edits/%zuMB/%d", size >> 20, count);
-            auto r = bench::RunPaired(
-                name, [&] { EditsOurs(db, script); }, [&] { EditsPugi(doc, script); }, 1e9 /* judged below */, pairs,
-                [&](bool ours) {
-                    if (ours) db.SetDoc(std::string_view(text));
-                    else doc.load_buffer(text.data(), text.size());
-                });
-            double per = r.medianOurs / count * 1e6;
-            std::printf("    per edit: ours %.2f us, pugixml %.2f us\n", per, r.medianPeer / count * 1e6);
-            minPer = std::min(minPer, per);
-            maxPer = std::max(maxPer, per);
+    // The nine runs take turns in every round, so that load coming and going on the machine
+    // falls on all sizes alike; within each the two sides alternate as in every pair.
+    struct EditRun {
+        size_t size;
+        int count;
+        const std::string* text;
+        std::vector<Step> script;
+        std::vector<double> ours, peer, ratios;
+    };
+    std::vector<std::string> texts;
+    std::vector<EditRun> editRuns;
+    if (runs("edits")) {
+        const size_t sizes[3] = {1u << 20, 2u << 20, 4u << 20};
+        const int counts[3] = {10000, 20000, 40000};
+        texts.reserve(3);
+        for (size_t size : sizes) {
+            texts.push_back(ConfigOfSize(size));
+            for (int count : counts)
+                editRuns.push_back({size, count, &texts.back(), Script(count, uint32_t(size + size_t(count))), {}, {}, {}});
         }
     }
-    bool flat = !runs("edits") || maxPer <= 2 * minPer;
-    std::printf("time per edit: %.2f-%.2f us, spread %.2fx (target 2x): %s\n", minPer, maxPer, maxPer / minPer,
-                flat ? "met" : "MISSED");
+    using Clock = std::chrono::steady_clock;
+    for (int round = 0; round < std::max(pairs, 5) && !editRuns.empty(); ++round) {
+        for (EditRun& run : editRuns) {
+            double ours = 0, peer = 0;
+            for (int side = 0; side < 2; ++side) {
+                if ((side == 0) == (round % 2 == 0)) {
+                    CXmlDB db;
+                    db.SetDoc(std::string_view(*run.text));
+                    auto t0 = Clock::now();
+                    EditsOurs(db, run.script);
+                    ours = std::chrono::duration<double>(Clock::now() - t0).count();
+                } else {
+                    pugi::xml_document doc;
+                    doc.load_buffer(run.text->data(), run.text->size());
+                    auto t0 = Clock::now();
+                    EditsPugi(doc, run.script);
+                    peer = std::chrono::duration<double>(Clock::now() - t0).count();
+                }
+            }
+            run.ours.push_back(ours);
+            run.peer.push_back(peer);
+            run.ratios.push_back(peer > 0 ? ours / peer : 0);
+        }
+    }
+    double minPer = 1e30, maxPer = 0, minPeer = 1e30, maxPeer = 0;
+    for (const EditRun& run : editRuns) {
+        const double per = bench::Median(run.ours) / run.count * 1e6, peerPer = bench::Median(run.peer) / run.count * 1e6;
+        char name[64];
+        std::snprintf(name, sizeof name, "edits/%zuMB/%d", run.size >> 20, run.count);
+        std::printf("%-48s ours %.2f us  pugixml %.2f us per edit  ratio %.2f (%.2f-%.2f over %zu pairs)\n", name, per,
+                    peerPer, bench::Median(run.ratios), *std::min_element(run.ratios.begin(), run.ratios.end()),
+                    *std::max_element(run.ratios.begin(), run.ratios.end()), run.ratios.size());
+        minPer = std::min(minPer, per);
+        maxPer = std::max(maxPer, per);
+        minPeer = std::min(minPeer, peerPer);
+        maxPeer = std::max(maxPeer, peerPer);
+    }
+    bool flat = editRuns.empty() || maxPer <= 2 * minPer;
+    if (!editRuns.empty())
+        std::printf("time per edit: %.2f-%.2f us, spread %.2fx (target 2x): %s; pugixml %.2f-%.2f us, spread %.2fx\n",
+                    minPer, maxPer, maxPer / minPer, flat ? "met" : "MISSED", minPeer, maxPeer, maxPeer / minPeer);
     allMet = allMet && flat;
 
     if (runs("front")) {

@@ -1,5 +1,6 @@
 #include "shared/markup/XmlDB.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -135,6 +136,8 @@ struct CXmlDB::AttrCache {
     uint64_t generation = 0;
     int32_t from = -1, limit = -1;
     int32_t record = -1;           // the element last read (valid with the generation)
+    const char* base = nullptr;    // the offsets below are into this text
+    std::string copy;              // the start tag, when it lies across two text pieces
     std::vector<Attr> attrs;
     int32_t insertAt = 0;          // just after the last token before the end of the tag
     bool brackets = false;         // some name holds "[" or "]": names need the full name match
@@ -142,6 +145,375 @@ struct CXmlDB::AttrCache {
     mutable int32_t hint = 0;      // where the next read by name looks first
 };
 using TagAttr = CXmlDB::AttrCache::Attr;
+
+// ---------------------------------------------------------------------------------------
+// Text pieces: after the first edit the text lives in pieces of a few kilobytes, in text
+// order, with a Fenwick tree over their lengths. A record in the text belongs to the piece
+// holding its "<" and keeps its start relative to that piece; each piece lists its records
+// by start. A splice rewrites one piece and shifts the records listed after the splice in it;
+// everything after that piece moves by the tree alone.
+
+namespace {
+std::atomic<int32_t> g_pieceSize{0};
+constexpr int32_t kDefaultPieceSize = 4096;
+}  // namespace
+
+void CXmlDB::SetTextPieceSize(int32_t bytes) { g_pieceSize = bytes > 0 ? bytes : 0; }
+
+struct CXmlDB::TextPieces {
+    struct Piece {
+        std::string text;
+        std::vector<int32_t> recs;  // records starting here, by start
+    };
+    std::vector<Piece*> byId;       // null: a free id
+    std::vector<int32_t> freeIds;
+    std::vector<int32_t> order;     // piece ids in text order
+    std::vector<int32_t> posOf;     // piece id -> index in order
+    std::vector<int32_t> tree;      // Fenwick tree of piece lengths by order index (1-based)
+    std::vector<int32_t> recPiece;  // record -> piece id; -1: its start is an absolute offset
+    int32_t total = 0;
+    int32_t target = kDefaultPieceSize;  // size of the pieces a long text is cut into
+    int32_t maxLen = 2 * kDefaultPieceSize;
+    int32_t minLen = kDefaultPieceSize / 4;
+    int32_t topBit = 1;
+
+    TextPieces() {
+        int32_t s = g_pieceSize.load();
+        if (s > 0) {
+            target = s;
+            maxLen = s * 2;
+            minLen = s / 4;
+        }
+    }
+    ~TextPieces() {
+        for (Piece* p : byId) delete p;
+    }
+    TextPieces(const TextPieces&) = delete;
+    TextPieces& operator=(const TextPieces&) = delete;
+
+    int32_t NewPiece() {
+        if (!freeIds.empty()) {
+            int32_t id = freeIds.back();
+            freeIds.pop_back();
+            byId[size_t(id)] = new Piece;
+            return id;
+        }
+        byId.push_back(new Piece);
+        return int32_t(byId.size()) - 1;
+    }
+    void FreePiece(int32_t id) {
+        delete byId[size_t(id)];
+        byId[size_t(id)] = nullptr;
+        freeIds.push_back(id);
+    }
+    Piece& P(int32_t id) const { return *byId[size_t(id)]; }
+    int32_t Len(int32_t id) const { return int32_t(byId[size_t(id)]->text.size()); }
+    bool IsLast(int32_t id) const { return posOf[size_t(id)] == int32_t(order.size()) - 1; }
+    int32_t NextOf(int32_t id) const {
+        size_t i = size_t(posOf[size_t(id)]) + 1;
+        return i < order.size() ? order[i] : -1;
+    }
+
+    // After pieces were added, removed or moved: positions and the tree again, O(pieces).
+    void Rebuild() {
+        if (posOf.size() < byId.size()) posOf.resize(byId.size(), -1);
+        const size_t m = order.size();
+        tree.assign(m + 1, 0);
+        for (size_t i = 0; i < m; ++i) {
+            posOf[size_t(order[i])] = int32_t(i);
+            tree[i + 1] += Len(order[i]);
+            size_t up = (i + 1) + ((i + 1) & (~(i + 1) + 1));
+            if (up <= m) tree[up] += tree[i + 1];
+        }
+        topBit = 1;
+        while (size_t(topBit) * 2 <= m) topBit *= 2;
+    }
+    void Add(int32_t index, int32_t d) {
+        for (size_t i = size_t(index) + 1; i < tree.size(); i += i & (~i + 1)) tree[i] += d;
+    }
+    // Bytes before the piece at this index.
+    int32_t Before(int32_t index) const {
+        int32_t s = 0;
+        for (size_t i = size_t(index); i > 0; i -= i & (~i + 1)) s += tree[i];
+        return s;
+    }
+    int32_t StartOfPiece(int32_t id) const { return Before(posOf[size_t(id)]); }
+    // The piece holding byte x and x within it; at or past the end, the last piece.
+    int32_t Find(int32_t x, int32_t& local) const {
+        size_t pos = 0;
+        int32_t rem = x;
+        const size_t m = order.size();
+        for (size_t step = size_t(topBit); step; step >>= 1) {
+            if (pos + step <= m && tree[pos + step] <= rem) {
+                pos += step;
+                rem -= tree[pos];
+            }
+        }
+        if (pos >= m) {
+            int32_t id = order[m - 1];
+            local = Len(id) + rem;
+            return id;
+        }
+        local = rem;
+        return order[pos];
+    }
+
+    void SetRecPiece(int32_t rec, int32_t id) {
+        if (size_t(rec) >= recPiece.size()) recPiece.resize(size_t(rec) + 1 + recPiece.size() / 2, -1);
+        recPiece[size_t(rec)] = id;
+    }
+    int32_t PieceOf(int32_t rec) const { return size_t(rec) < recPiece.size() ? recPiece[size_t(rec)] : -1; }
+
+    // Appends the piece after `id` in order to it.
+    void MergeNext(int32_t id, PosArray& pos) {
+        const int32_t nid = NextOf(id);
+        Piece& a = P(id);
+        Piece& b = P(nid);
+        const int32_t base = int32_t(a.text.size());
+        a.text += b.text;
+        for (int32_t r : b.recs) {
+            pos[r].start += base;
+            recPiece[size_t(r)] = id;
+        }
+        a.recs.insert(a.recs.end(), b.recs.begin(), b.recs.end());
+        order.erase(order.begin() + posOf[size_t(id)] + 1);
+        FreePiece(nid);
+        for (size_t i = size_t(posOf[size_t(id)]) + 1; i < order.size(); ++i) posOf[size_t(order[i])] = int32_t(i);
+    }
+
+    // Cuts a piece longer than maxLen into pieces of about `target` bytes.
+    void Split(int32_t id, PosArray& pos) {
+        const int32_t len = Len(id);
+        const int32_t n = (len + target - 1) / target;
+        if (n < 2) return;
+        std::vector<int32_t> ids{id};
+        for (int32_t k = 1; k < n; ++k) ids.push_back(NewPiece());
+        std::string all;
+        all.swap(P(id).text);
+        std::vector<int32_t> recs;
+        recs.swap(P(id).recs);
+        size_t ri = 0;
+        for (int32_t k = 0; k < n; ++k) {
+            const int32_t from = int32_t(int64_t(len) * k / n), to = int32_t(int64_t(len) * (k + 1) / n);
+            Piece& dst = P(ids[size_t(k)]);
+            dst.text.assign(all, size_t(from), size_t(to - from));
+            for (; ri < recs.size() && pos[recs[ri]].start < to; ++ri) {
+                const int32_t r = recs[ri];
+                pos[r].start -= from;
+                recPiece[size_t(r)] = ids[size_t(k)];
+                dst.recs.push_back(r);
+            }
+        }
+        const size_t at = size_t(posOf[size_t(id)]) + 1;
+        order.insert(order.begin() + ptrdiff_t(at), ids.begin() + 1, ids.end());
+    }
+};
+
+int32_t CXmlDB::DocSize() const { return pieces_ ? pieces_->total : int32_t(doc_.size()); }
+
+int32_t CXmlDB::StartOf(int32_t i) const {
+    if (!pieces_) return pos_[i].start;
+    const int32_t id = pieces_->PieceOf(i);
+    return id < 0 ? pos_[i].start : pieces_->StartOfPiece(id) + pos_[i].start;
+}
+
+const char* CXmlDB::TextRun(int32_t offset, int32_t len, std::string& scratch) const {
+    if (!pieces_) return doc_.c_str() + offset;
+    int32_t local;
+    int32_t id = pieces_->Find(offset, local);
+    const std::string& text = pieces_->P(id).text;
+    if (local + len < int32_t(text.size()) || (local + len == int32_t(text.size()) && pieces_->IsLast(id)))
+        return text.c_str() + local;
+    // The run and the byte after it, copied out of the pieces they lie in.
+    scratch.clear();
+    int32_t want = len + 1;
+    while (id >= 0 && want > 0) {
+        const std::string& t = pieces_->P(id).text;
+        if (local < int32_t(t.size())) {
+            const int32_t n = std::min(want, int32_t(t.size()) - local);
+            scratch.append(t, size_t(local), size_t(n));
+            want -= n;
+        }
+        local = 0;
+        id = pieces_->NextOf(id);
+    }
+    if (want > 1) scratch.append(size_t(want - 1), '\0');  // past the end of the text
+    return scratch.c_str();
+}
+
+const char* CXmlDB::TagText(int32_t i, std::string& scratch) const {
+    const int32_t len = pos_[i].StartTagLen();
+    if (!pieces_) return doc_.c_str() + pos_[i].start;
+    const int32_t id = pieces_->PieceOf(i);
+    if (id >= 0) {
+        const std::string& text = pieces_->P(id).text;
+        const int32_t local = pos_[i].start;
+        if (local + len < int32_t(text.size()) || (local + len == int32_t(text.size()) && pieces_->IsLast(id)))
+            return text.c_str() + local;
+    }
+    return TextRun(StartOf(i), len, scratch);
+}
+
+unsigned char CXmlDB::ByteAt(int32_t offset) const {
+    if (offset >= DocSize()) return 0;
+    if (!pieces_) return static_cast<unsigned char>(doc_[size_t(offset)]);
+    int32_t local;
+    int32_t id = pieces_->Find(offset, local);
+    return static_cast<unsigned char>(pieces_->P(id).text[size_t(local)]);
+}
+
+int32_t CXmlDB::SkipWsAt(int32_t offset) const {
+    if (!pieces_) return SkipWs(doc_.c_str(), offset);
+    if (offset >= pieces_->total) return offset;
+    int32_t local;
+    int32_t id = pieces_->Find(offset, local);
+    int32_t q = offset;
+    while (id >= 0) {
+        const std::string& t = pieces_->P(id).text;
+        const int32_t n = int32_t(t.size());
+        while (local < n && IsWs(static_cast<unsigned char>(t[size_t(local)]))) {
+            ++local;
+            ++q;
+        }
+        if (local < n) break;
+        local = 0;
+        id = pieces_->NextOf(id);
+    }
+    return q;
+}
+
+void CXmlDB::Flatten() const {
+    flatValid_ = true;
+    if (!pieces_) return;
+    doc_.clear();
+    doc_.reserve(size_t(pieces_->total));
+    for (int32_t id : pieces_->order) doc_ += pieces_->P(id).text;
+}
+
+void CXmlDB::DropPieces() {
+    if (!pieces_) return;
+    if (!flatValid_) Flatten();
+    delete pieces_;
+    pieces_ = nullptr;
+}
+
+void CXmlDB::ForgetPieces() {
+    delete pieces_;
+    pieces_ = nullptr;
+    flatValid_ = true;
+}
+
+void CXmlDB::ToPieces() {
+    auto* tp = new TextPieces;
+    const int32_t len = int32_t(doc_.size());
+    const int32_t n = len > tp->target ? (len + tp->target - 1) / tp->target : 1;
+    std::vector<int32_t> bounds(size_t(n) + 1);
+    for (int32_t k = 0; k <= n; ++k) bounds[size_t(k)] = int32_t(int64_t(len) * k / n);
+    for (int32_t k = 0; k < n; ++k) {
+        int32_t id = tp->NewPiece();
+        tp->order.push_back(id);
+        tp->P(id).text.assign(doc_, size_t(bounds[size_t(k)]), size_t(bounds[size_t(k) + 1] - bounds[size_t(k)]));
+    }
+    tp->total = len;
+    tp->recPiece.assign(size_t(pos_.Allocated()), -1);
+    const size_t guess = size_t(nextFree_) / size_t(n) + 8;
+    for (int32_t id : tp->order) tp->P(id).recs.reserve(guess);
+    // Every record in the text, by index: those of the parse or copy that are not removed
+    // (later ones belong to the edit under way). After a parse that is text order, so the
+    // piece index only moves on; any other order is sorted out below.
+    bool sorted = true;
+    int32_t k = 0, prev = -1;
+    for (int32_t x = 1; x < settled_; ++x) {
+        if (pos_[x].flags & Removed) continue;
+        const int32_t s = pos_[x].start;
+        if (s <= prev) sorted = false;
+        prev = s;
+        if (s < bounds[size_t(k)]) {
+            k = int32_t(std::upper_bound(bounds.begin(), bounds.end() - 1, s) - bounds.begin()) - 1;
+            if (k < 0) k = 0;
+        }
+        while (k + 1 < n && s >= bounds[size_t(k) + 1]) ++k;
+        pos_[x].start = s - bounds[size_t(k)];
+        const int32_t id = tp->order[size_t(k)];
+        tp->recPiece[size_t(x)] = id;
+        tp->P(id).recs.push_back(x);
+    }
+    if (!sorted)
+        for (int32_t id : tp->order) {
+            auto& recs = tp->P(id).recs;
+            std::sort(recs.begin(), recs.end(), [&](int32_t a, int32_t b) { return pos_[a].start < pos_[b].start; });
+        }
+    tp->Rebuild();
+    pieces_ = tp;
+    // doc_ still holds the text until the first splice.
+}
+
+// A record that went into the text at `offset`.
+void CXmlDB::Place(int32_t rec, int32_t offset) {
+    if (!pieces_) {
+        pos_[rec].start = offset;
+        return;
+    }
+    int32_t local;
+    const int32_t id = pieces_->Find(offset, local);
+    pos_[rec].start = local;
+    pieces_->SetRecPiece(rec, id);
+    auto& recs = pieces_->P(id).recs;
+    auto at = recs.end();  // new records mostly go near records just moved on
+    while (at != recs.begin() && pos_[*(at - 1)].start > local) --at;
+    recs.insert(at, rec);
+}
+
+void CXmlDB::ReplaceText(int32_t offset, int32_t count, std::string_view text) {
+    generation_ = NextGeneration();
+    if (!pieces_) ToPieces();
+    TextPieces& tp = *pieces_;
+    flatValid_ = false;
+    int32_t local;
+    const int32_t id = tp.Find(offset, local);
+    bool moved = false;
+    while (local + count > tp.Len(id) && tp.NextOf(id) >= 0) {
+        tp.MergeNext(id, pos_);
+        moved = true;
+    }
+    TextPieces::Piece& pc = tp.P(id);
+    const int32_t pieceStart = offset - local;
+    const int32_t d = int32_t(text.size()) - count;
+    // From the piece's end back: the records after the replaced range move by d; those inside
+    // it leave the text and keep the offset they had.
+    const int32_t stop = local + count;
+    auto hi = pc.recs.end();
+    while (hi != pc.recs.begin() && pos_[*(hi - 1)].start >= stop) {
+        --hi;
+        pos_[*hi].start += d;
+    }
+    auto lo = hi;
+    while (lo != pc.recs.begin() && pos_[*(lo - 1)].start >= local) {
+        --lo;
+        pos_[*lo].start += pieceStart;
+        tp.recPiece[size_t(*lo)] = -1;
+    }
+    pc.recs.erase(lo, hi);
+    pc.text.replace(size_t(local), size_t(count), text.data(), text.size());
+    tp.total += d;
+    const int32_t len = int32_t(pc.text.size());
+    if (len > tp.maxLen) {
+        tp.Split(id, pos_);
+        moved = true;
+    } else if ((len < tp.minLen || len == 0) && tp.order.size() > 1) {
+        int32_t keep = id;  // the piece that holds the splice after the merge
+        if (tp.NextOf(id) >= 0) {
+            tp.MergeNext(id, pos_);
+        } else {
+            keep = tp.order[size_t(tp.posOf[size_t(id)]) - 1];
+            tp.MergeNext(keep, pos_);
+        }
+        moved = true;
+        if (tp.Len(keep) > tp.maxLen) tp.Split(keep, pos_);
+    }
+    if (moved) tp.Rebuild();
+    else tp.Add(tp.posOf[size_t(id)], d);
+}
 
 // ---------------------------------------------------------------------------------------
 // Position array
@@ -331,6 +703,7 @@ CXmlDB& CXmlDB::operator=(CXmlDB&& other) noexcept {
     std::swap(main_, other.main_);
     std::swap(child_, other.child_);
     std::swap(nextFree_, other.nextFree_);
+    std::swap(settled_, other.settled_);
     std::swap(mainKind_, other.mainKind_);
     std::swap(docFlags_, other.docFlags_);
     std::swap(nodeType_, other.nodeType_);
@@ -338,6 +711,8 @@ CXmlDB& CXmlDB::operator=(CXmlDB&& other) noexcept {
     std::swap(nodeLength_, other.nodeLength_);
     std::swap(saved_, other.saved_);
     std::swap(attrCache_, other.attrCache_);
+    std::swap(pieces_, other.pieces_);
+    std::swap(flatValid_, other.flatValid_);
     generation_ = NextGeneration();
     other.generation_ = NextGeneration();
     pos_.Swap(other.pos_);
@@ -347,6 +722,7 @@ CXmlDB& CXmlDB::operator=(CXmlDB&& other) noexcept {
 CXmlDB::~CXmlDB() {
     delete saved_;
     delete attrCache_;
+    delete pieces_;
 }
 
 void CXmlDB::CopyFrom(const CXmlDB& source) {
@@ -354,12 +730,24 @@ void CXmlDB::CopyFrom(const CXmlDB& source) {
     delete saved_;
     saved_ = source.saved_ ? new SavedPosMap(*source.saved_) : nullptr;
     pos_.CopyFrom(source.pos_, source.nextFree_);
-    doc_ = source.doc_;
+    doc_ = source.GetDoc();
+    delete pieces_;
+    pieces_ = nullptr;
+    flatValid_ = true;
+    if (const TextPieces* tp = source.pieces_) {
+        // The copy starts as a parsed document: every start absolute again.
+        int32_t base = 0;
+        for (int32_t id : tp->order) {
+            for (int32_t r : tp->P(id).recs) pos_[r].start += base;
+            base += tp->Len(id);
+        }
+    }
     error_ = source.error_;
     parent_ = source.parent_;
     main_ = source.main_;
     child_ = source.child_;
     nextFree_ = source.nextFree_;
+    settled_ = source.nextFree_;
     mainKind_ = source.mainKind_;
     docFlags_ = source.docFlags_;
     nodeType_ = source.nodeType_;
@@ -374,17 +762,20 @@ void CopyMarkup(CXmlDB& target, const CXmlDB& source) { target.CopyFrom(source);
 // Document and parser
 
 bool CXmlDB::SetDoc(const char* text) {
+    ForgetPieces();
     if (text) doc_.assign(text);
     else doc_.clear();
     return AssignAndParse();
 }
 
 bool CXmlDB::SetDoc(std::string_view text) {
+    ForgetPieces();
     doc_.assign(text.data(), text.size());
     return AssignAndParse();
 }
 
 bool CXmlDB::SetDoc(std::string&& text) {
+    ForgetPieces();
     doc_ = std::move(text);
     return AssignAndParse();
 }
@@ -404,11 +795,23 @@ bool CXmlDB::IsWellFormed() const {
 
 const CXmlDB::ElemRecord* CXmlDB::GetRecord(int32_t i) const {
     if (i < 0 || i >= nextFree_ || i >= pos_.Allocated()) return nullptr;
-    return &pos_[i];
+    if (!pieces_) return &pos_[i];
+    ElemRecord& copy = recordCopies_[recordCopyNext_];
+    recordCopyNext_ = (recordCopyNext_ + 1) % 4;
+    copy = pos_[i];
+    copy.start = StartOf(i);
+    return &copy;
 }
 
 size_t CXmlDB::BytesHeld() const {
     size_t n = doc_.capacity() + 1 + error_.capacity() + pos_.BytesHeld();
+    if (const TextPieces* tp = pieces_) {
+        n += sizeof(TextPieces) + scratch_.capacity();
+        for (const auto* pc : tp->byId)
+            if (pc) n += sizeof(*pc) + pc->text.capacity() + pc->recs.capacity() * sizeof(int32_t);
+        n += (tp->byId.capacity() + tp->freeIds.capacity() + tp->order.capacity() + tp->posOf.capacity() +
+              tp->tree.capacity() + tp->recPiece.capacity()) * sizeof(int32_t);
+    }
     if (saved_) {
         n += sizeof(SavedPosMap);
         for (int b = 0; b < SavedPosMap::Buckets; ++b) n += size_t(saved_->size[b]) * sizeof(NamedPosition);
@@ -426,6 +829,7 @@ int32_t CXmlDB::NewRecord() {
 }
 
 bool CXmlDB::ParseDocument() {
+    DropPieces();
     generation_ = NextGeneration();
     parent_ = main_ = child_ = 0;
     mainKind_ = 0;
@@ -433,7 +837,7 @@ bool CXmlDB::ParseDocument() {
     delete saved_;
     saved_ = nullptr;
 
-    nextFree_ = 1;
+    nextFree_ = settled_ = 1;
     const int64_t len = int64_t(doc_.size());
     int64_t want = len / 64 + 8;
     if (want > 0x7FFFFFF0) want = 0x7FFFFFF0;
@@ -464,6 +868,7 @@ bool CXmlDB::ParseDocument() {
     }
     // The first allocation guesses one record per 64 bytes; give back what the text did not use.
     if (pos_.Capacity() - nextFree_ > nextFree_ / 4 + 64) pos_.Trim(nextFree_ + nextFree_ / 8 + 8);
+    settled_ = nextFree_;
     parent_ = main_ = child_ = 0;
     mainKind_ = 0;
     return IsWellFormed();
@@ -889,10 +1294,11 @@ done:
 int32_t CXmlDB::FindNamedSibling(int32_t parent, int32_t after, const char* name) const {
     int32_t cand = after ? pos_[after].next : pos_[parent].firstChild;
     if (!name || !*name) return cand;
-    const char* t = doc_.c_str();
     const int32_t wantedLen = int32_t(std::strlen(name));
     for (; cand; cand = pos_[cand].next) {
-        int32_t q = SkipWs(t, pos_[cand].start + 1);
+        // Offsets from the candidate's "<": its start tag holds the name.
+        const char* t = pieces_ ? TagText(cand, scratch_) : doc_.c_str() + pos_[cand].start;
+        int32_t q = SkipWs(t, 1);
         if (!t[q]) continue;
         int32_t e = q;
         if (Cls(static_cast<unsigned char>(t[e])) & kTokDelim) ++e;
@@ -1047,8 +1453,8 @@ void CXmlDB::CleanSavedPositions() {
 
 std::string CXmlDB::GetTagNameAt(int32_t i) const {
     if (i <= 0 || i >= nextFree_) return {};
-    const char* t = doc_.c_str();
-    int32_t q = SkipWs(t, pos_[i].start + 1);
+    const char* t = pieces_ ? TagText(i, scratch_) : doc_.c_str() + pos_[i].start;
+    int32_t q = SkipWs(t, 1);
     if (!t[q]) return {};
     int32_t e = q;
     if (Cls(static_cast<unsigned char>(t[e])) & kTokDelim) ++e;
@@ -1060,46 +1466,86 @@ std::string CXmlDB::GetDataAt(int32_t i) const {
     if (i < 0 || i >= nextFree_) return {};
     const ElemRecord& r = pos_[i];
     if (r.firstChild) return {};
+    if (i != 0 && r.length == r.StartTagLen()) return {};
+    std::string out;
+    if (pieces_ && i != 0) {
+        // The content and the byte after it as one run; a node that would read past it (only
+        // in content that did not parse cleanly) is read again in the joined text.
+        const int32_t cs = StartOf(i) + r.StartTagLen();
+        const int32_t len = r.length - r.StartTagLen() - r.EndTagLen();
+        if (len <= 0) return {};
+        const char* t = TextRun(cs, len, scratch_);
+        bool within = true;
+        if (!std::memchr(t, '<', size_t(len))) out = UnescapeText(t, len);
+        else within = ContentData(t, 0, len, len + 1, out);
+        if (scratch_.capacity() > 65536) std::string().swap(scratch_);  // a long content was copied
+        if (within) return out;
+        out.clear();
+        GetDoc();
+        ContentData(doc_.c_str(), cs, cs + len, int32_t(doc_.size()), out);
+        return out;
+    }
+    if (pieces_) GetDoc();
     const char* t = doc_.c_str();
     int32_t cs, ce;
     if (i == 0) {
         cs = 0;
         ce = int32_t(std::strlen(t));
     } else {
-        if (r.length == r.StartTagLen()) return {};
         cs = r.start + r.StartTagLen();
         ce = r.start + r.length - r.EndTagLen();
     }
     if (ce <= cs) return {};
     if (!std::memchr(t + cs, '<', size_t(ce - cs))) return UnescapeText(t + cs, ce - cs);
-    std::string out;
+    ContentData(t, cs, ce, int32_t(doc_.size()), out);
+    return out;
+}
+
+bool CXmlDB::ContentData(const char* t, int32_t cs, int32_t ce, int32_t textLen, std::string& out) {
     ScanCursor c;
     c.text = t;
-    c.length = int32_t(doc_.size());
+    c.length = textLen;
     c.next = cs;
     ParsedNode node;
+    bool within = true;
     while (c.next < ce) {
         int32_t kind = ParseNode(c, node);
         if (kind == NodeEnd) break;
         int32_t ns = node.start, nl = node.length;
-        if (ns + nl > ce) nl = ce - ns;
+        if (ns + nl > ce) {
+            nl = ce - ns;
+            within = false;
+        }
         if (kind == NodeText) {
             out += UnescapeText(t + ns, nl);
         } else if (kind == NodeCData && nl >= 12) {
             out.append(t + ns + 9, size_t(nl - 12));
         }
     }
-    return out;
+    return within;
 }
 
 std::string CXmlDB::GetSubDoc(int32_t i) const {
     if (i <= 0 || i >= nextFree_) return {};
     const ElemRecord& r = pos_[i];
-    const char* t = doc_.c_str();
-    int32_t end = r.start + r.length;
-    int32_t q = SkipWs(t, end);
-    if (t[q] == '<' || !t[q]) end = q;
-    return std::string(t + r.start, size_t(end - r.start));
+    const int32_t start = StartOf(i);
+    int32_t end = start + r.length;
+    int32_t q = SkipWsAt(end);
+    const unsigned char b = ByteAt(q);
+    if (b == '<' || !b) end = q;
+    if (end > DocSize()) end = DocSize();
+    if (end <= start) return {};
+    if (!pieces_) return std::string(doc_.c_str() + start, size_t(end - start));
+    std::string out;
+    out.reserve(size_t(end - start));
+    int32_t local;
+    for (int32_t id = pieces_->Find(start, local); id >= 0 && int32_t(out.size()) < end - start;
+         id = pieces_->NextOf(id), local = 0) {
+        const std::string& t = pieces_->P(id).text;
+        const int32_t n = std::min(end - start - int32_t(out.size()), int32_t(t.size()) - local);
+        if (n > 0) out.append(t, size_t(local), size_t(n));
+    }
+    return out;
 }
 
 std::string CXmlDB::GetChildSubDoc() const { return child_ ? GetSubDoc(child_) : std::string(); }
@@ -1362,11 +1808,16 @@ bool CXmlDB::FindAttrib(ScanCursor& c, const char* name, int n, int32_t limit) c
 }
 
 bool CXmlDB::FindAttribAt(ScanCursor& c, const char* name, int n, int32_t limit, bool& isValue) const {
+    const int64_t readEnd = c.text == doc_.c_str() && flatValid_ ? int64_t(doc_.size()) + 1 : 0;
+    return FindAttribIn(c, name, n, limit, readEnd, isValue);
+}
+
+bool CXmlDB::FindAttribIn(ScanCursor& c, const char* name, int n, int32_t limit, int64_t readEnd,
+                          bool& isValue) const {
     // A scan from an arbitrary place: what it finds is not kept for the readers.
     if (!attrCache_) attrCache_ = new AttrCache;
     AttrCache& cache = *attrCache_;
     cache.generation = 0;
-    const int64_t readEnd = c.text == doc_.c_str() ? int64_t(doc_.size()) + 1 : 0;
     ScanTagAttributes(c.text, c.next, limit, readEnd, cache);
     int32_t r = name ? FindAttribByName(c.text, cache, name)
                      : (n >= 0 && size_t(n) < cache.attrs.size() ? n : -1);
@@ -1390,17 +1841,16 @@ bool CXmlDB::FindAttribAt(ScanCursor& c, const char* name, int n, int32_t limit,
     return true;
 }
 
-int32_t CXmlDB::ParserNameLength(int32_t i) const {
-    const char* t = doc_.c_str();
-    int32_t b = pos_[i].start + 1, e = b;
-    while (!(Cls(static_cast<unsigned char>(t[e])) & kNameEnd)) ++e;
-    return e - b;
+int32_t CXmlDB::ParserNameLength(const char* tag) {
+    int32_t e = 1;
+    while (!(Cls(static_cast<unsigned char>(tag[e])) & kNameEnd)) ++e;
+    return e - 1;
 }
 
-int32_t CXmlDB::TagScanLimit(int32_t i) const {
+int32_t CXmlDB::TagScanLimit(int32_t i, const char* tag) const {
     const ElemRecord& r = pos_[i];
-    int32_t lim = r.start + r.StartTagLen() - 1;  // the ">" of the start tag
-    if (r.length == r.StartTagLen() && !(r.flags & NotEnded) && lim > r.start && doc_[size_t(lim - 1)] == '/')
+    int32_t lim = r.StartTagLen() - 1;  // the ">" of the start tag
+    if (r.length == r.StartTagLen() && !(r.flags & NotEnded) && lim > 0 && tag[lim - 1] == '/')
         --lim;  // keep the "/" of "/>" out of reach
     return lim;
 }
@@ -1409,21 +1859,36 @@ const CXmlDB::AttrCache& CXmlDB::TagTokensOf(int32_t record) const {
     if (!attrCache_) attrCache_ = new AttrCache;
     AttrCache& cache = *attrCache_;
     if (cache.generation == generation_ && cache.record == record) return cache;
+    if (pieces_) return PieceTagTokensOf(record, cache);
     int32_t from = pos_[record].start + 1;
     if (cache.generation != generation_ || cache.from != from) {
-        int32_t limit = TagScanLimit(record);
+        int32_t limit = pos_[record].start + TagScanLimit(record, doc_.c_str() + pos_[record].start);
         ScanTagAttributes(doc_.c_str(), from, limit, int64_t(doc_.size()) + 1, cache);
         cache.generation = generation_;
         cache.from = from;
         cache.limit = limit;
     }
+    cache.base = doc_.c_str();
+    cache.record = record;
+    return cache;
+}
+
+// Offsets from the record's "<", in its piece or in a copy of its start tag.
+__attribute__((noinline)) const CXmlDB::AttrCache& CXmlDB::PieceTagTokensOf(int32_t record, AttrCache& cache) const {
+    const char* tag = TagText(record, cache.copy);
+    const int32_t limit = TagScanLimit(record, tag);
+    ScanTagAttributes(tag, 1, limit, int64_t(pos_[record].StartTagLen()) + 1, cache);
+    cache.base = tag;
+    cache.generation = generation_;
+    cache.from = -1;
+    cache.limit = limit;
     cache.record = record;
     return cache;
 }
 
 std::string CXmlDB::AttribOf(int32_t record, const char* name) const {
     const AttrCache& cache = TagTokensOf(record);
-    const char* t = doc_.c_str();
+    const char* t = cache.base;
     int32_t r = FindAttribByName(t, cache, name);
     if (r < 0) return {};
     const TagAttr& a = cache.attrs[size_t(r)];
@@ -1448,7 +1913,7 @@ std::string CXmlDB::GetAttribName(int n) const {
     if (size_t(n) >= cache.attrs.size()) return {};
     cache.hint = n;  // a read of this attribute's value usually follows
     const TagAttr& a = cache.attrs[size_t(n)];
-    return std::string(doc_.c_str() + a.nameStart, size_t(a.nameLen));
+    return std::string(cache.base + a.nameStart, size_t(a.nameLen));
 }
 
 std::string CXmlDB::UnescapeText(const char* text, int len) {
@@ -1549,42 +2014,14 @@ struct CXmlDB::PendingInsert {
 };
 
 bool CXmlDB::FitsAfterGrowth(int64_t delta) const {
-    return int64_t(doc_.size()) + delta <= MaxDocumentLength - 1;
+    return int64_t(DocSize()) + delta <= MaxDocumentLength - 1;
 }
 
-void CXmlDB::ReplaceText(int32_t offset, int32_t count, std::string_view text) {
-    generation_ = NextGeneration();
-    size_t newSize = doc_.size() - size_t(count) + text.size();
-    if (newSize > doc_.capacity()) {
-        size_t grown = newSize + newSize / 2 + 128;
-        doc_.reserve(grown > newSize ? grown : newSize);
-    }
-    doc_.replace(size_t(offset), size_t(count), text.data(), text.size());
-}
-
-void CXmlDB::AdjustOffsets(int32_t e, int32_t d, bool skipChildren) {
+// Lengths of the element's ancestors, up to the document record (or a sub-document's
+// placeholder), after d bytes went in or out inside it.
+void CXmlDB::AddToAncestors(int32_t e, int32_t d) {
     if (!d) return;
-    auto shiftSubtree = [&](int32_t x) {
-        int32_t n = pos_[x].firstChild;
-        while (n) {
-            pos_[n].start += d;
-            if (pos_[n].firstChild) {
-                n = pos_[n].firstChild;
-                continue;
-            }
-            while (n != x && !pos_[n].next) n = pos_[n].parent;
-            if (n == x) break;
-            n = pos_[n].next;
-        }
-    };
-    if (!skipChildren) shiftSubtree(e);
-    int32_t cur = e;
-    for (;;) {
-        if (pos_[cur].StartTagLen() == 0) break;  // the document record or a placeholder
-        for (int32_t s = pos_[cur].next; s; s = pos_[s].next) {
-            pos_[s].start += d;
-            shiftSubtree(s);
-        }
+    for (int32_t cur = e; pos_[cur].StartTagLen() != 0;) {
         int32_t p = pos_[cur].parent;
         pos_[p].length += d;
         cur = p;
@@ -1625,20 +2062,21 @@ int32_t CXmlDB::InsertMarkup(int32_t p, int32_t r, PendingInsert& ins) {
     const int32_t opts = ins.options;
     const bool onlyStart = p && pr.length == pr.StartTagLen();
     const bool emptyContent = p && !onlyStart && pr.length == pr.StartTagLen() + pr.EndTagLen();
-    const char* t = doc_.c_str();
+    const int32_t pStart = p ? StartOf(p) : 0;
 
     int32_t off;
     if (!r) {
-        if (onlyStart) off = (pr.flags & NotEnded) ? pr.start + pr.StartTagLen() : pr.start + pr.StartTagLen() - 1;
-        else if (opts & (Before | ReplaceContent)) off = pr.start + pr.StartTagLen();
-        else off = p ? pr.start + pr.length - pr.EndTagLen() : int32_t(doc_.size());
+        if (onlyStart) off = (pr.flags & NotEnded) ? pStart + pr.StartTagLen() : pStart + pr.StartTagLen() - 1;
+        else if (opts & (Before | ReplaceContent)) off = pStart + pr.StartTagLen();
+        else off = p ? pStart + pr.length - pr.EndTagLen() : DocSize();
     } else {
         const ElemRecord& rr = pos_[r];
-        off = (opts & Before) ? rr.start : rr.start + rr.length;
+        const int32_t rStart = StartOf(r);
+        off = (opts & Before) ? rStart : rStart + rr.length;
     }
     if (!(opts & (NoLineBreak | ReplaceContent)) && !onlyStart) {
-        int32_t q = SkipWs(t, off);
-        if (t[q] == '<' || size_t(q) >= doc_.size()) off = q;
+        int32_t q = SkipWsAt(off);
+        if (ByteAt(q) == '<' || q >= DocSize()) off = q;
     }
 
     if (!r) ins.prev = ((opts & Before) || !pr.firstChild) ? 0 : pos_[pr.firstChild].prev;
@@ -1654,16 +2092,17 @@ int32_t CXmlDB::InsertMarkup(int32_t p, int32_t r, PendingInsert& ins) {
     int32_t replaced = 0;
     if (onlyStart) {
         // The end tag repeats the name as the parser reads it, so that it closes this element.
-        std::string name(t + pr.start + 1, size_t(ParserNameLength(p)));
+        const char* tag = TagText(p, scratch_);
+        std::string name(tag + 1, size_t(ParserNameLength(tag)));
         std::string txt = (opts & NoLineBreak) ? ">" : ">\r\n";
         txt += ins.text;
         txt += "</";
         txt += name;
         if (pr.flags & NotEnded) {
-            ReplaceText(pr.start + pr.StartTagLen() - 1, 0, txt);
+            ReplaceText(pStart + pr.StartTagLen() - 1, 0, txt);
             pos_[p].flags &= ~NotEnded;
         } else {
-            ReplaceText(pr.start + pr.StartTagLen() - 2, 1, txt);
+            ReplaceText(pStart + pr.StartTagLen() - 2, 1, txt);
             pos_[p].SetStartTagLen(pos_[p].StartTagLen() - 1);
             replaced = 1;
         }
@@ -1671,11 +2110,11 @@ int32_t CXmlDB::InsertMarkup(int32_t p, int32_t r, PendingInsert& ins) {
         ins.inserted = int32_t(txt.size());
     } else if (emptyContent && !(opts & (ReplaceContent | NoLineBreak))) {
         std::string txt = "\r\n" + ins.text;
-        ReplaceText(pr.start + pr.StartTagLen(), 0, txt);
+        ReplaceText(pStart + pr.StartTagLen(), 0, txt);
         ins.inserted = int32_t(txt.size());
     } else if (opts & ReplaceContent) {
-        int32_t cs = pr.start + pr.StartTagLen();
-        int32_t ce = pr.start + pr.length - pr.EndTagLen();
+        int32_t cs = pStart + pr.StartTagLen();
+        int32_t ce = pStart + pr.length - pr.EndTagLen();
         replaced = ce - cs;
         ReplaceText(cs, replaced, ins.text);
         ins.inserted = int32_t(ins.text.size());
@@ -1709,7 +2148,7 @@ bool CXmlDB::AddElem(const char* name, const char* value, int options) {
         return false;
     const int32_t p = child ? main_ : parent_;
     const int32_t r = child ? child_ : main_;
-    if (p && pos_[p].length == pos_[p].StartTagLen() && ParserNameLength(p) + 3 > MaxEndTagLength)
+    if (p && pos_[p].length == pos_[p].StartTagLen() && ParserNameLength(TagText(p, scratch_)) + 3 > MaxEndTagLength)
         return false;
     const int32_t e = NewRecord();
     if (!e) return false;
@@ -1719,7 +2158,6 @@ bool CXmlDB::AddElem(const char* name, const char* value, int options) {
     const int32_t len = int32_t(ins.text.size());
     int32_t replaced = InsertMarkup(p, r, ins);
     ElemRecord& rec = pos_[e];
-    rec.start = ins.offset;
     rec.length = len;
     rec.tagLengths = 0;
     rec.SetStartTagLen(stl);
@@ -1728,8 +2166,9 @@ bool CXmlDB::AddElem(const char* name, const char* value, int options) {
     rec.firstChild = 0;
     rec.next = 0;
     rec.prev = 0;
+    Place(e, ins.offset);
     LinkElement(p, ins.prev, e);
-    AdjustOffsets(e, ins.inserted - replaced, false);
+    AddToAncestors(e, ins.inserted - replaced);
     if (child) {
         child_ = e;
     } else {
@@ -1753,7 +2192,7 @@ bool CXmlDB::AddSubDoc(const char* text, int options) {
     if (!text) text = "";
     const int64_t textLen = int64_t(std::strlen(text));
     if (!FitsAfterGrowth(textLen + 1100) || textLen > MaxDocumentLength - 1) return false;
-    if (p && pos_[p].length == pos_[p].StartTagLen() && ParserNameLength(p) + 3 > MaxEndTagLength)
+    if (p && pos_[p].length == pos_[p].StartTagLen() && ParserNameLength(TagText(p, scratch_)) + 3 > MaxEndTagLength)
         return false;
     const int32_t ph = NewRecord();
     if (!ph) return false;
@@ -1783,9 +2222,17 @@ bool CXmlDB::AddSubDoc(const char* text, int options) {
     const int32_t d = ins.inserted - replaced;
 
     if (first) {
-        int32_t delta = ins.offset - textBase;
-        pos_[first].start += delta;
-        AdjustOffsets(first, delta, false);
+        // The new records, in text order, go to where their text went.
+        const int32_t delta = ins.offset - textBase;
+        for (int32_t x = first; x;) {
+            Place(x, pos_[x].start + delta);
+            if (pos_[x].firstChild) {
+                x = pos_[x].firstChild;
+                continue;
+            }
+            while (x && !pos_[x].next) x = pos_[x].parent == ph ? 0 : pos_[x].parent;
+            if (x) x = pos_[x].next;
+        }
         int32_t q = ins.prev;
         for (int32_t x = first; x;) {
             int32_t nx = pos_[x].next;
@@ -1797,16 +2244,15 @@ bool CXmlDB::AddSubDoc(const char* text, int options) {
         }
         pos_[ph].firstChild = 0;
         pos_[ph].flags = Removed;
-        AdjustOffsets(q, d, true);
+        AddToAncestors(q, d);
     } else {
         pos_[ph].flags = Removed;
-        // No element went in, but the text did: shift what follows it.
+        // No element went in, but the text did.
         if (ins.prev) {
-            AdjustOffsets(ins.prev, d, true);
+            AddToAncestors(ins.prev, d);
         } else {
             pos_[p].length += d;
-            if (p) AdjustOffsets(p, d, false);
-            else AdjustOffsets(0, d, false);
+            if (p) AddToAncestors(p, d);
         }
     }
     if (child) {
@@ -1823,21 +2269,26 @@ bool CXmlDB::SetAttrib(int32_t record, const char* name, const char* value) {
     if (!record || !main_ || mainKind_ != 1 || !name || !*name) return false;
     if (record >= nextFree_ || (pos_[record].flags & Removed)) return false;
     std::string quoted = "\"" + EscapeText(value ? value : "", EscapeQuotes) + "\"";
+    // Offsets from the record's "<"; the start tag is copied when it lies across two pieces.
+    const int32_t stl = pos_[record].StartTagLen();
+    std::string tagCopy;
+    const char* tag = TagText(record, tagCopy);
+    const int32_t limit = TagScanLimit(record, tag);
     ScanCursor c;
-    c.text = doc_.c_str();
-    c.next = pos_[record].start + 1;
+    c.text = tag;
+    c.next = 1;
     bool isValue = false, adding = false;
     int32_t from, count;
     std::string txt;
     // The tag name as the parser reads it decides which end tag closes the element: it is
     // never changed, even where the attribute scan sees attributes inside it.
-    const int32_t nameEnd = pos_[record].start + 1 + ParserNameLength(record);
-    if (FindAttribAt(c, name, -1, TagScanLimit(record), isValue)) {
+    const int32_t nameEnd = 1 + ParserNameLength(tag);
+    if (FindAttribIn(c, name, -1, limit, int64_t(stl) + 1, isValue)) {
         if (c.tokenStart < nameEnd) return false;
         if (isValue) {
             from = c.quoted ? c.tokenStart - 1 : c.tokenStart;
             int32_t to = c.tokenEnd + 1;
-            if (c.quoted && to < TagScanLimit(record) && doc_[size_t(to)] == doc_[size_t(from)]) ++to;
+            if (c.quoted && to < limit && tag[to] == tag[from]) ++to;
             count = to - from;
             txt = std::move(quoted);
         } else {
@@ -1853,39 +2304,44 @@ bool CXmlDB::SetAttrib(int32_t record, const char* name, const char* value) {
         adding = true;
     }
     int64_t diff = int64_t(txt.size()) - count;
-    if (!FitsAfterGrowth(diff) || pos_[record].StartTagLen() + diff > MaxStartTagLength) return false;
+    if (!FitsAfterGrowth(diff) || stl + diff > MaxStartTagLength) return false;
     {
         // The attribute scan and the parser can read the quotes of an odd start tag
         // differently; refuse a change after which the tag would no longer end where it does.
-        const ElemRecord& r = pos_[record];
-        std::string tag = doc_.substr(size_t(r.start), size_t(r.StartTagLen()));
-        tag.replace(size_t(from - r.start), size_t(count), txt);
+        std::string edited(tag, size_t(stl));
+        edited.replace(size_t(from), size_t(count), txt);
         ScanCursor sc;
-        sc.text = tag.c_str();
+        sc.text = edited.c_str();
         ParsedNode before, after;
         ScanCursor oc;
-        oc.text = doc_.c_str();
-        oc.next = r.start;
+        oc.text = tag;
         ScanNode(oc, before);
-        if (ScanNode(sc, after) != NodeElement || size_t(after.length) != tag.size() ||
+        if (before.kind != NodeElement || before.length != stl) {
+            // The parser reads this tag on past its end: read it as the parser would, in the
+            // whole text.
+            oc.text = GetDoc().c_str();
+            oc.next = StartOf(record);
+            ScanNode(oc, before);
+        }
+        if (ScanNode(sc, after) != NodeElement || size_t(after.length) != edited.size() ||
             (after.nodeFlags & NodeSelfClosed) != (before.nodeFlags & NodeSelfClosed))
             return false;
         if (adding && PlainAttribName(name)) {
             // The new attribute must read back as itself where it went in.
-            int32_t lim = int32_t(tag.size()) - 1;
+            int32_t lim = int32_t(edited.size()) - 1;
             if (after.nodeFlags & NodeSelfClosed) --lim;
             AttrCache check;
-            ScanTagAttributes(tag.c_str(), 1, lim, int64_t(tag.size()) + 1, check);
-            int32_t k = FindAttribByName(tag.c_str(), check, name);
-            if (k < 0 || check.attrs[size_t(k)].nameStart != from - r.start + 1 || !check.attrs[size_t(k)].isValue)
+            ScanTagAttributes(edited.c_str(), 1, lim, int64_t(edited.size()) + 1, check);
+            int32_t k = FindAttribByName(edited.c_str(), check, name);
+            if (k < 0 || check.attrs[size_t(k)].nameStart != from + 1 || !check.attrs[size_t(k)].isValue)
                 return false;
         }
     }
-    ReplaceText(from, count, txt);
+    ReplaceText(StartOf(record) + from, count, txt);
     ElemRecord& r = pos_[record];
     r.SetStartTagLen(r.StartTagLen() + int32_t(diff));
     r.length += int32_t(diff);
-    AdjustOffsets(record, int32_t(diff), false);
+    AddToAncestors(record, int32_t(diff));
     return true;
 }
 
@@ -1896,25 +2352,25 @@ bool CXmlDB::SetData(int32_t record, const char* text, int options) {
     ins.text = EscapeText(text ? text : "", 0);
     ins.options = ReplaceContent | NoLineBreak;
     if (!FitsAfterGrowth(int64_t(ins.text.size()) + 1100)) return false;
-    if (pos_[record].length == pos_[record].StartTagLen() && ParserNameLength(record) + 3 > MaxEndTagLength)
+    if (pos_[record].length == pos_[record].StartTagLen() &&
+        ParserNameLength(TagText(record, scratch_)) + 3 > MaxEndTagLength)
         return false;
     int32_t replaced = InsertMarkup(record, 0, ins);
     int32_t d = ins.inserted - replaced;
     pos_[record].length += d;
-    AdjustOffsets(record, d, false);
+    AddToAncestors(record, d);
     pos_[record].flags &= ~ContentError;
     return true;
 }
 
 int32_t CXmlDB::RemoveRecord(int32_t e) {
     ElemRecord& r = pos_[e];
-    const char* t = doc_.c_str();
-    int32_t s = r.start;
+    int32_t s = StartOf(e);
     int32_t end = s + r.length;
-    int32_t q = SkipWs(t, end);
-    if (t[q] == '<' || size_t(q) >= doc_.size()) end = q;
+    int32_t q = SkipWsAt(end);
+    if (ByteAt(q) == '<' || q >= DocSize()) end = q;
     ReplaceText(s, end - s, {});
-    AdjustOffsets(e, -(end - s), true);
+    AddToAncestors(e, -(end - s));
 
     int32_t p = pos_[e].parent;
     int32_t result;
@@ -2006,6 +2462,7 @@ bool CXmlDB::ReadTextFile(const char* path, std::string& text, std::string* read
 void CXmlDB::Load(const char* path) {
     std::string text;
     if (!ReadTextFile(path, text, &error_, &docFlags_)) return;
+    ForgetPieces();
     doc_ = std::move(text);
     ParseDocument();
 }

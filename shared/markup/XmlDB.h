@@ -1,9 +1,11 @@
 #pragma once
 // CXmlDB: the markup document engine. The document is held as one UTF-8 text beside an index
 // of element records (offsets into the text plus parent/child/sibling links). Reading cuts
-// out only what is asked for; editing replaces a range of the text and shifts the records
-// that follow. Nothing here throws for bad input: failures are a false result or an empty
-// text. One document is used by one thread at a time (reads keep a small cache).
+// out only what is asked for. The first edit after a parse moves the text into pieces of a
+// few kilobytes; a record's start is then kept within its piece, so an edit rewrites one piece
+// and the records in it, whatever follows. GetDoc joins the pieces again once per change.
+// Nothing here throws for bad input: failures are a false result or an empty text. One
+// document is used by one thread at a time (reads, GetDoc among them, keep caches).
 
 #include <cstddef>
 #include <cstdint>
@@ -171,7 +173,12 @@ public:
     bool SetDoc(const char* text);          // null clears; true when well-formed
     bool SetDoc(std::string_view text);
     bool SetDoc(std::string&& text);
-    const std::string& GetDoc() const { return doc_; }
+    // After an edit the text is joined on demand: the reference shows the edits made before
+    // the call, and a later edit is seen by calling GetDoc again.
+    const std::string& GetDoc() const {
+        if (!flatValid_) Flatten();
+        return doc_;
+    }
     const std::string& GetError() const { return error_; }
     bool IsWellFormed() const;
     bool ParseDocument();
@@ -240,20 +247,28 @@ public:
     int32_t GetMainPosKind() const { return mainKind_; }
     int32_t GetNextFree() const { return nextFree_; }
     int32_t GetAllocated() const { return pos_.Allocated(); }
-    const ElemRecord* GetRecord(int32_t i) const;  // null when i is outside the records in use
+    // Null when i is outside the records in use. After an edit the record is a copy with its
+    // start made absolute, valid until the next edit and for the next three calls.
+    const ElemRecord* GetRecord(int32_t i) const;
     int32_t GetDocFlags() const { return docFlags_; }
     void SetDocFlags(int32_t flags) { docFlags_ = flags; }
     int32_t GetNodeType() const { return nodeType_; }
     int32_t GetNodeOffset() const { return nodeOffset_; }
     int32_t GetNodeLength() const { return nodeLength_; }
     size_t BytesHeld() const;  // text capacity plus record store plus saved positions
+    // For tests: the size of the text pieces edits work on (0: the default). Takes effect at
+    // the next first edit of a document.
+    static void SetTextPieceSize(int32_t bytes);
 
 private:
     struct PendingInsert;
+    struct TextPieces;
 public:
     struct AttrCache;  // tokens of the last start tag read
 private:
     static int32_t ScanNode(ScanCursor& cursor, ParsedNode& node);
+    // Data of the content [cs, ce) of t; false when a node there reads on past ce.
+    static bool ContentData(const char* t, int32_t cs, int32_t ce, int32_t textLen, std::string& out);
     bool AssignAndParse();
     int32_t FindNamedSibling(int32_t parent, int32_t after, const char* name) const;
     int32_t NewRecord();
@@ -261,25 +276,42 @@ private:
     void RecordError(std::string msg);
     void MakeUnclosed(int32_t origin, int32_t e);
     void LinkElement(int32_t p, int32_t q, int32_t e);
-    void AdjustOffsets(int32_t e, int32_t d, bool skipChildren);
+    void AddToAncestors(int32_t e, int32_t d);
     void ReplaceText(int32_t offset, int32_t count, std::string_view text);
+    void ToPieces();
+    void DropPieces();  // back to one text, kept
+    void ForgetPieces();  // the text is replaced next
+    void Flatten() const;
+    void Place(int32_t rec, int32_t offset);
+    int32_t StartOf(int32_t i) const;
+    int32_t DocSize() const;
+    // Record i's start tag from its "<", and the byte after it; copied into scratch only when
+    // it lies across two pieces.
+    const char* TagText(int32_t i, std::string& scratch) const;
+    // Bytes [offset, offset + len) of the text and the byte after them (NUL at the end).
+    const char* TextRun(int32_t offset, int32_t len, std::string& scratch) const;
+    unsigned char ByteAt(int32_t offset) const;
+    int32_t SkipWsAt(int32_t offset) const;
     int32_t InsertMarkup(int32_t p, int32_t r, PendingInsert& ins);
     int32_t RemoveRecord(int32_t e);
     void MarkRemoved(int32_t e);
     bool FindAttribAt(ScanCursor& c, const char* name, int n, int32_t limit, bool& isValue) const;
-    int32_t TagScanLimit(int32_t i) const;
-    int32_t ParserNameLength(int32_t i) const;  // the tag name as the parser reads it
+    bool FindAttribIn(ScanCursor& c, const char* name, int n, int32_t limit, int64_t readEnd, bool& isValue) const;
+    int32_t TagScanLimit(int32_t i, const char* tag) const;  // from the record's "<"
+    static int32_t ParserNameLength(const char* tag);  // the tag name as the parser reads it
     const AttrCache& TagTokensOf(int32_t record) const;
+    const AttrCache& PieceTagTokensOf(int32_t record, AttrCache& cache) const;
     std::string AttribOf(int32_t record, const char* name) const;
     void CleanSavedPositions();
     bool FitsAfterGrowth(int64_t delta) const;
 
-    std::string doc_;
+    mutable std::string doc_;  // after an edit: the joined pieces, current when flatValid_
     std::string error_;
     int32_t parent_ = 0;
     int32_t main_ = 0;
     int32_t child_ = 0;
     int32_t nextFree_ = 0;
+    int32_t settled_ = 0;  // records below it are in the text or removed (until the first edit)
     int32_t mainKind_ = 0;
     int32_t docFlags_ = 0;
     int32_t nodeType_ = 0;
@@ -289,6 +321,11 @@ private:
     PosArray pos_;
     uint64_t generation_ = 0;  // changes with every change of the text or the records
     mutable AttrCache* attrCache_ = nullptr;
+    TextPieces* pieces_ = nullptr;  // null until the first edit after a parse
+    mutable bool flatValid_ = true;
+    mutable int32_t recordCopyNext_ = 0;
+    mutable std::string scratch_;
+    mutable ElemRecord recordCopies_[4] = {};
     static uint64_t NextGeneration();
 };
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -28,6 +29,12 @@ int32_t FindRecord(const CXmlDB& db, const std::string& name, int n = 0) {
         if (!(Flags(db, i) & CXmlDB::Removed) && db.GetTagNameAt(i) == name && n-- == 0) return i;
     return 0;
 }
+
+// Sets the size of the text pieces edits work on for one scope.
+struct PieceSize {
+    explicit PieceSize(int32_t bytes) { CXmlDB::SetTextPieceSize(bytes); }
+    ~PieceSize() { CXmlDB::SetTextPieceSize(0); }
+};
 
 }  // namespace
 
@@ -450,6 +457,21 @@ TEST_P(MarkupEditTable, BytesPositionsAndReparse) {
     EXPECT_EQ(Outline(reparsed), edited);
 }
 
+// The same edits in text pieces of a few bytes, so piece boundaries fall inside names, tags
+// and values.
+TEST_P(MarkupEditTable, SameInTinyTextPieces) {
+    const EditCase& c = GetParam();
+    for (int32_t piece : {1, 2, 5}) {
+        PieceSize size(piece);
+        CXmlDB db(c.doc);
+        EXPECT_EQ(c.edit(db), c.result) << piece;
+        EXPECT_EQ(db.GetDoc(), c.expected) << piece;
+        EXPECT_EQ(db.GetTagName(), c.mainName) << piece;
+        EXPECT_EQ(db.GetChildTagName(), c.childName) << piece;
+        EXPECT_EQ(CheckInvariants(db), "") << piece;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Markup, MarkupEditTable, ::testing::Values(
     EditCase{"ChildIntoSelfClosed", "<r/>",
              [](CXmlDB& d) { return d.FindElem("r") && d.AddChildElem("a", "1"); }, true,
@@ -627,6 +649,117 @@ TEST(MarkupEdit, LongSeriesKeepsRecordsInStep) {
         ++n;
     }
     EXPECT_EQ(n, count - removed);
+}
+
+namespace {
+
+// Runs a fixed random series of navigation, reads and edits and returns everything observable
+// after each step: results, reads, positions, every record and the text.
+std::string EditTrace(const std::string& doc, uint32_t seed) {
+    static const char* const kNames[] = {"section", "key1", "added", "a", "b"};
+    static const char* const kFrags[] = {"<x/>", "<y a='1'>t</y>\r\n<z/>", "plain", "<u><v/>", "</w>", ""};
+    std::mt19937 rng(seed);
+    CXmlDB db(doc.c_str());
+    std::string trace;
+    auto value = [&] { return std::string(rng() % 4 ? "v" : "a<b&c\"d") + std::to_string(rng() % 1000); };
+    for (int step = 0; step < 600; ++step) {
+        const char* name = kNames[rng() % 5];
+        const std::string v = value();
+        bool r = false;
+        std::string read;
+        switch (rng() % 17) {
+        case 0: r = db.FindElem(name); break;
+        case 1: r = db.FindChildElem(rng() % 2 ? name : nullptr); break;
+        case 2: r = db.IntoElem(); break;
+        case 3: r = db.OutOfElem(); break;
+        case 4: db.ResetPos(); r = db.FindElem(); break;
+        case 5: read = db.GetTagName() + db.GetData() + db.GetChildData() + db.GetChildSubDoc(); break;
+        case 6: read = db.GetAttrib(name) + db.GetChildAttrib("name") + db.GetAttribName(int(rng() % 3)); break;
+        case 7: r = db.SetAttrib(name, v.c_str()); break;
+        case 8: r = db.SetChildAttrib("enabled", v.c_str()); break;
+        case 9: r = db.SetData(v.c_str()); break;
+        case 10: r = db.SetChildData(v.c_str()); break;
+        case 11: r = db.AddElem(name, v.c_str()); break;
+        case 12: r = db.AddChildElem(name, rng() % 2 ? v.c_str() : nullptr); break;
+        case 13: r = db.InsertChildElem(name, v.c_str()); break;
+        case 14: r = rng() % 2 ? db.AddChildSubDoc(kFrags[rng() % 6]) : db.InsertChildSubDoc(kFrags[rng() % 6]); break;
+        case 15: r = db.RemoveElem(); break;
+        default: r = db.RemoveChildElem(); break;
+        }
+        trace += std::to_string(step) + (r ? "+" : "-") + read + " " + std::to_string(db.GetParentPos()) + "/" +
+                 std::to_string(db.GetMainPos()) + "/" + std::to_string(db.GetChildPos()) + " " +
+                 std::to_string(std::hash<std::string>()(db.GetDoc())) + "\n";
+    }
+    for (int32_t i = 0; i < db.GetNextFree(); ++i) {
+        const CXmlDB::ElemRecord* x = db.GetRecord(i);
+        if (x->flags & CXmlDB::Removed) continue;
+        trace += std::to_string(x->start) + "," + std::to_string(x->length) + "," + std::to_string(x->tagLengths) +
+                 "," + std::to_string(x->flags) + "," + std::to_string(x->parent) + "," +
+                 std::to_string(x->firstChild) + "," + std::to_string(x->next) + "," + std::to_string(x->prev) + ";";
+    }
+    trace += "\n" + CheckInvariants(db) + "\n" + db.GetDoc();
+    return trace;
+}
+
+}  // namespace
+
+TEST(MarkupEdit, TextPieceSizeChangesNothing) {
+    // A configuration of about 12 KB: three pieces at the default size.
+    std::string doc = "<?xml version=\"1.0\"?>\r\n<database>\r\n";
+    for (int s = 0; doc.size() < 12000; ++s) {
+        doc += "  <section name=\"sec" + std::to_string(s) + "\" enabled=\"1\">\r\n";
+        for (int k = 0; k < 6; ++k)
+            doc += "    <key" + std::to_string(k) + ">value " + std::to_string(k) + "</key" + std::to_string(k) + ">\r\n";
+        doc += "  </section>\r\n";
+    }
+    doc += "</database>\r\n";
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        const std::string expected = EditTrace(doc, seed);
+        EXPECT_NE(expected.find("\n\n"), std::string::npos);  // the invariants held
+        for (int32_t piece : {3, 16, 256}) {
+            PieceSize size(piece);
+            EXPECT_TRUE(EditTrace(doc, seed) == expected) << "seed " << seed << ", pieces of " << piece;
+        }
+    }
+}
+
+TEST(MarkupEdit, ReadsThatRunPastTheirTagOrContentAfterEdits) {
+    // Raw text left an unterminated CDATA section in a's content, and an added element's odd
+    // name leaves a quote open in its start tag: the parser's reading of both runs on past
+    // the element. Reads and edits give what they give on one whole text, in pieces of any size.
+    auto run = [] {
+        CXmlDB db("<r><a>x</a><b>]]></b><c/></r>");
+        std::string out;
+        EXPECT_TRUE(db.FindChildElem("a"));
+        db.IntoElem();
+        EXPECT_FALSE(db.AddChildSubDoc("<![CDATA[qqqq"));
+        db.OutOfElem();
+        out += db.GetChildData() + "|";
+        db.ResetChildPos();
+        EXPECT_TRUE(db.FindChildElem("c"));
+        EXPECT_TRUE(db.AddChildElem("q\"", "v"));
+        const bool set = db.SetChildAttrib("k", "1");
+        out += std::to_string(set) + "|" + db.GetDoc() + "|" + CheckInvariants(db);
+        return out;
+    };
+    // The added start tag leaves a quote open that the text after it closes before "/>":
+    // read whole, it is closed by "/>" as the edited tag is, so the change is allowed.
+    auto openQuote = [] {
+        CXmlDB db("<r><c/><b>\"/></b></r>");
+        EXPECT_TRUE(db.FindChildElem("c"));
+        db.IntoElem();
+        EXPECT_TRUE(db.AddElem("a x=y\""));
+        const bool set = db.SetAttrib("x", "1");
+        return std::to_string(set) + "|" + db.GetDoc();
+    };
+    const std::string whole = run();
+    EXPECT_EQ(whole, "xq|1|<r><a>x<![CDATA[qqqq</a><b>]]></b><c/><q\" k=\"1\">v</q\">\r\n</r>|");
+    EXPECT_EQ(openQuote(), "1|<r><c/><a x=\"1\"/>\r\n<b>\"/></b></r>");
+    for (int32_t piece : {1, 2, 4, 9}) {
+        PieceSize size(piece);
+        EXPECT_EQ(run(), whole) << piece;
+        EXPECT_EQ(openQuote(), "1|<r><c/><a x=\"1\"/>\r\n<b>\"/></b></r>") << piece;
+    }
 }
 
 TEST(MarkupEdit, AliasedArgumentsAreSafe) {

@@ -244,3 +244,67 @@ TEST(MarkupDiffExpat, LargeGeneratedDocument) {
     EngineLevel(db, got);
     EXPECT_TRUE(got == expected);
 }
+
+namespace {
+
+// Moves to a random element: the root, then a few steps into children or on to siblings.
+void RandomPlace(CXmlDB& db, std::mt19937& rng) {
+    db.ResetPos();
+    db.FindElem();
+    for (int steps = int(rng() % 6); steps > 0; --steps) {
+        if (rng() % 2) {
+            if (db.FindChildElem()) {
+                db.IntoElem();
+                for (int k = int(rng() % 3); k > 0 && db.FindElem();) --k;
+            }
+        } else if (!db.FindElem()) {
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(MarkupDiffExpat, EditedDocumentsReadTheSame) {
+    // Edits with text pieces of a few bytes, so boundaries fall inside tags, names and values;
+    // then the engine's reading of the edited records must equal libexpat's reading of the text.
+    static const char* const kAttrs[] = {"id", "a", "ab", "name", "f"};
+    static const char* const kValues[] = {"", "1", "x<y", "a&b", "q\"'", "long value of some size", "\xC3\xA9"};
+    for (int32_t piece : {3, 17, 0}) {
+        CXmlDB::SetTextPieceSize(piece);
+        Gen gen(uint32_t(4000 + piece));
+        std::mt19937 rng{uint32_t(piece) + 1u};
+        for (int i = 0; i < 150; ++i) {
+            std::string doc = gen.Document();
+            CXmlDB db;
+            ASSERT_TRUE(db.SetDoc(std::string_view(doc))) << doc;
+            for (int e = 0; e < 12; ++e) {
+                RandomPlace(db, rng);
+                const char* value = kValues[rng() % 7];
+                switch (rng() % 5) {
+                case 0: db.SetAttrib(kAttrs[rng() % 5], value); break;
+                case 1: db.AddChildElem("added", value); break;
+                case 2:
+                    if (!db.FindChildElem()) db.SetData(value);
+                    break;
+                case 3: {
+                    // Only an element with siblings: a parent left without children would
+                    // keep line breaks that libexpat reads differently.
+                    int32_t p = db.GetParentPos();
+                    const CXmlDB::ElemRecord* pr = p ? db.GetRecord(p) : nullptr;
+                    if (pr && pr->firstChild && db.GetRecord(pr->firstChild)->next) db.RemoveElem();
+                    break;
+                }
+                default: db.InsertChildElem("first", value); break;
+                }
+                ASSERT_EQ(markup_check::CheckInvariants(db), "") << doc;
+            }
+            std::string expected, error, got;
+            ASSERT_TRUE(ExpatOutline(db.GetDoc(), expected, error)) << error << "\n" << db.GetDoc();
+            db.ResetPos();
+            EngineLevel(db, got);
+            ASSERT_EQ(got, expected) << "pieces of " << piece << "\n" << doc << "\n---\n" << db.GetDoc();
+        }
+    }
+    CXmlDB::SetTextPieceSize(0);
+}

@@ -1,6 +1,7 @@
 // Input: a document, then (after the first NUL byte) a script of navigation, read and edit
 // steps. After every edit the records must still describe the text; a well-formed document
-// edited with clean markup must read the same after a fresh parse of its text.
+// edited with clean markup must read the same after a fresh parse of its text. The size of
+// the text pieces edits work on follows the input's length.
 
 #include "shared/markup/XmlDB.h"
 #include "tests/markup/MarkupCheck.h"
@@ -47,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), docLen);
     Script s{nul ? nul + 1 : data + size, data + size};
 
+    // Text pieces of a few bytes put piece boundaries inside tags, names and values.
+    static const int32_t kPieceSizes[] = {0, 1, 2, 3, 5, 8, 16, 64};
+    CXmlDB::SetTextPieceSize(kPieceSizes[size % 8]);
     CXmlDB db;
     bool wellFormed = db.SetDoc(std::string_view(text));
     Require(markup_check::CheckInvariants(db), "SetDoc");
