@@ -190,7 +190,13 @@ bool CFrameWnd::LoadFrame(int resourceId) {
     l->setEnabled(false);
     sb->addPermanentWidget(l);
   }
-  sb->showMessage(Q(LoadStringRes(57345)));
+  // The idle text comes back whenever the message is cleared, as when the pointer leaves a
+  // menu item or a tool-bar button whose prompt was shown.
+  const QString idleText = Q(LoadStringRes(57345));
+  QObject::connect(sb, &QStatusBar::messageChanged, sb, [sb, idleText](const QString& m) {
+    if (m.isEmpty()) sb->showMessage(idleText);
+  });
+  sb->showMessage(idleText);
   if (const AccelTableDef* acc = FindAccelerators(resourceId)) {
     for (const auto& k : acc->keys) {
       auto* sc = new QShortcut(QKeySequence(Q(k.keys)), w);

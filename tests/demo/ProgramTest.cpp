@@ -39,10 +39,11 @@ TEST_F(DemoProgramTest, AddsAnAdministratorFromStandardInput) {
   EXPECT_EQ(text.str().find("Carol-Pass-9"), std::string::npos);
   CAdminUser admins(true);
   EXPECT_TRUE(admins.Exists("carol"));
-  // The same name again is refused; so is an empty password.
+  // The same name again is refused before any password is read; so is an empty password.
   Child again;
-  ASSERT_TRUE(again.Start({"--data", *folder, "--add-admin", "carol"}, "Other-Pass-1\n"));
+  ASSERT_TRUE(again.Start({"--data", *folder, "--add-admin", "carol"}, ""));
   EXPECT_EQ(again.Wait(), 1);
+  EXPECT_NE(again.seen.find("exists already"), std::string::npos) << again.seen;
   Child empty;
   ASSERT_TRUE(empty.Start({"--data", *folder, "--add-admin", "dave"}, "\n"));
   EXPECT_EQ(empty.Wait(), 1);

@@ -1,6 +1,11 @@
 // The main frame's commands, the version check, and the enrolment QR code.
 #include <cstdio>
 
+#include <QApplication>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+
 #include "admin/connection/Connection.h"
 #include "admin/shell/Login.h"
 #include "admin/shell/MainFrame.h"
@@ -179,6 +184,20 @@ TEST_F(ShellFrame, MenusAndToolTipsFollowTheResources) {
   EXPECT_EQ(frame.ToolTipOf(kCmdConnect), L"Connect Server");
   EXPECT_EQ(frame.GetPopupItemsOf(kCmdConnect), (std::vector<int>{kCmdConnect, kCmdDisconnect, kCmdExit}));
   EXPECT_EQ(frame.GetMenuItemText(kCmdCheckVersion), L"Check the latest &Version\tF10");
+}
+
+TEST_F(ShellFrame, StatusBarReturnsToReadyWhenAPromptIsCleared) {
+  EXPECT_EQ(frame.GetStatusText(), L"Ready");
+  QMainWindow* w = nullptr;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMainWindow*>(t); m && m->statusBar()->currentMessage() == "Ready") w = m;
+  ASSERT_NE(w, nullptr);
+  // what Qt sends as the pointer enters and then leaves a menu item with a prompt
+  QStatusTipEvent enter(QStringLiteral("Connect to a server")), leave(QString{});
+  QApplication::sendEvent(w, &enter);
+  EXPECT_EQ(frame.GetStatusText(), L"Connect to a server");
+  QApplication::sendEvent(w, &leave);
+  EXPECT_EQ(frame.GetStatusText(), L"Ready");
 }
 
 TEST(ShellSecondFactor, LinksEncodeNamesAndSecretsAreBase32) {

@@ -52,6 +52,20 @@ bool DemoOpenFolder(const std::string& folder, std::string& error) {
   return true;
 }
 
+bool DemoAdminNameFree(const std::string& name, std::string& error) {
+  const std::string user = ToLower(name);
+  if (user.empty() || user.size() > 64 || !ValidateUserName(user.c_str())) {
+    error = "invalid administrator name: " + name;
+    return false;
+  }
+  FileStamp stamp;
+  if (GetFileStamp(DataFilePath("adminuser.cfg"), &stamp) && CAdminUser(true).Exists(user)) {
+    error = "an administrator named " + user + " exists already";
+    return false;
+  }
+  return true;
+}
+
 bool DemoAddAdmin(const std::string& name, const std::string& password, std::string& error) {
   const std::string user = ToLower(name);
   if (user.empty() || user.size() > 64 || !ValidateUserName(user.c_str())) {

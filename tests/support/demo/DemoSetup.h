@@ -16,3 +16,7 @@ bool DemoOpenFolder(const std::string& folder, std::string& error);
 // account file first when there is none. False with a reason when the name is invalid or
 // taken, the password is empty or the file cannot be written.
 bool DemoAddAdmin(const std::string& name, const std::string& password, std::string& error);
+
+// The checks of DemoAddAdmin on the name alone, so that a taken or invalid name is refused
+// before the password is asked for.
+bool DemoAdminNameFree(const std::string& name, std::string& error);

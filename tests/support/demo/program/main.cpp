@@ -139,6 +139,10 @@ int main(int argc, char** argv) {
   }
 
   if (!addAdmin.empty()) {
+    if (!DemoAdminNameFree(addAdmin, error)) {
+      std::fprintf(stderr, "admin-demo-server: %s\n", error.c_str());
+      return 1;
+    }
     std::string password;
     if (!ReadPassword(password, error)) {
       OPENSSL_cleanse(password.data(), password.size());
