@@ -15,17 +15,6 @@
 
 namespace {
 
-int CompareNoCaseAZ(const std::wstring& a, const std::wstring& b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    wchar_t x = a[i], y = b[i];
-    if (x >= L'A' && x <= L'Z') x = wchar_t(x - L'A' + L'a');
-    if (y >= L'A' && y <= L'Z') y = wchar_t(y - L'A' + L'a');
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
-}
-
 struct Column {
   int heading, width;
 };

@@ -18,17 +18,6 @@ std::wstring FoldAZ(std::wstring s) {
   return s;
 }
 
-int CompareNamesAZ(const std::wstring& a, const std::wstring& b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    wchar_t x = a[i], y = b[i];
-    if (x >= L'A' && x <= L'Z') x = wchar_t(x - L'A' + L'a');
-    if (y >= L'A' && y <= L'Z') y = wchar_t(y - L'A' + L'a');
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
-}
-
 std::wstring SelectedKey(const std::wstring& name, const std::wstring& domain) {
   return FoldAZ(name) + L'\n' + FoldAZ(domain);
 }
@@ -57,7 +46,7 @@ bool CompareMemberItems(const MemberItem& a, const MemberItem& b, const ListSort
     case 1: c = CompareTextNoCase(a.fullname, b.fullname); break;
     case 2: c = CompareTextNoCase(a.company, b.company); break;
     case 3: c = CompareTextNoCase(a.department, b.department); break;
-    default: c = CompareNamesAZ(a.name, b.name); break;
+    default: c = CompareNoCaseAZ(a.name, b.name); break;
   }
   return sort.ascending ? c < 0 : c > 0;
 }
@@ -134,7 +123,7 @@ void CGroupSelectMember::FillDomainCombo() {
   for (const std::wstring& d : *m_domainNames)
     if (m_adminType != kDomainAdmin || InNameList(m_managed, d)) names.push_back(d);
   std::stable_sort(names.begin(), names.end(),
-                   [](const std::wstring& a, const std::wstring& b) { return CompareNamesAZ(a, b) < 0; });
+                   [](const std::wstring& a, const std::wstring& b) { return CompareNoCaseAZ(a, b) < 0; });
   for (const std::wstring& d : names) ComboAddString(kCtlPickDomain, d);
   int sel = m_adminType == kDomainAdmin ? (names.empty() ? -1 : 0) : ComboFindString(kCtlPickDomain, m_primary);
   ComboSetCurSel(kCtlPickDomain, sel);

@@ -473,33 +473,31 @@ void PlaceDepartments(DepartmentMap& map, std::uintptr_t root, const DepartmentI
 
 // ---- conversions ------------------------------------------------------------------------
 
+namespace {
+// The fields a list row and a mailbox's info have in common, either way.
+template <class From, class To>
+void CopyMailboxFields(const From& f, To& t) {
+  t.userid = f.userid; t.name = f.name; t.domain = f.domain; t.password = f.password;
+  t.authtype = f.authtype; t.status = f.status; t.fullname = f.fullname;
+  t.description = f.description; t.publicinfo = f.publicinfo; t.mobile = f.mobile;
+  t.company = f.company; t.department = f.department; t.jobtitle = f.jobtitle;
+  t.office = f.office; t.officephone = f.officephone; t.homeaddress = f.homeaddress;
+  t.homephone = f.homephone; t.mailquota = f.mailquota; t.mailcount = f.mailcount;
+  t.usedmailquota = f.usedmailquota; t.usedmailcount = f.usedmailcount;
+  t.ftpquota = f.ftpquota; t.ftpcount = f.ftpcount; t.usedftpquota = f.usedftpquota;
+  t.usedftpcount = f.usedftpcount; t.warninglimit = f.warninglimit;
+  t.createtime = f.createtime; t.expiretime = f.expiretime; t.lastvisittime = f.lastvisittime;
+  t.pausetime = f.pausetime; t.mailhost = f.mailhost;
+}
+}  // namespace
+
 void MailboxToInfo(const UserRecord& u, UserInfoRecord& r) {
   InitUserInfoRecord(r);
-  r.userid = u.userid; r.name = u.name; r.domain = u.domain; r.password = u.password;
-  r.authtype = u.authtype; r.status = u.status; r.fullname = u.fullname;
-  r.description = u.description; r.publicinfo = u.publicinfo; r.mobile = u.mobile;
-  r.company = u.company; r.department = u.department; r.jobtitle = u.jobtitle;
-  r.office = u.office; r.officephone = u.officephone; r.homeaddress = u.homeaddress;
-  r.homephone = u.homephone; r.mailquota = u.mailquota; r.mailcount = u.mailcount;
-  r.usedmailquota = u.usedmailquota; r.usedmailcount = u.usedmailcount;
-  r.ftpquota = u.ftpquota; r.ftpcount = u.ftpcount; r.usedftpquota = u.usedftpquota;
-  r.usedftpcount = u.usedftpcount; r.warninglimit = u.warninglimit;
-  r.createtime = u.createtime; r.expiretime = u.expiretime; r.lastvisittime = u.lastvisittime;
-  r.pausetime = u.pausetime; r.mailhost = u.mailhost;
+  CopyMailboxFields(u, r);
 }
 
 UserRecord InfoToMailbox(const UserInfoRecord& r) {
   UserRecord u;
-  u.userid = r.userid; u.name = r.name; u.domain = r.domain; u.password = r.password;
-  u.authtype = r.authtype; u.status = r.status; u.fullname = r.fullname;
-  u.description = r.description; u.publicinfo = r.publicinfo; u.mobile = r.mobile;
-  u.company = r.company; u.department = r.department; u.jobtitle = r.jobtitle;
-  u.office = r.office; u.officephone = r.officephone; u.homeaddress = r.homeaddress;
-  u.homephone = r.homephone; u.mailquota = r.mailquota; u.mailcount = r.mailcount;
-  u.usedmailquota = r.usedmailquota; u.usedmailcount = r.usedmailcount;
-  u.ftpquota = r.ftpquota; u.ftpcount = r.ftpcount; u.usedftpquota = r.usedftpquota;
-  u.usedftpcount = r.usedftpcount; u.warninglimit = r.warninglimit;
-  u.createtime = r.createtime; u.expiretime = r.expiretime; u.lastvisittime = r.lastvisittime;
-  u.pausetime = r.pausetime; u.mailhost = r.mailhost;
+  CopyMailboxFields(r, u);
   return u;
 }

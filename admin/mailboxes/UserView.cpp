@@ -487,21 +487,7 @@ void CUserView::OnAddDepartment() {
     HTREEITEM p = m_tree.GetParentItem(sel);
     parentItem = p ? p : m_root;
   }
-  DepartmentRecord rec;
-  rec.name = LoadStringRes(kStrNewDepartment);
-  rec.domain = m_current.substr(0, DepartmentRecord::kDomainLen);
-  rec.parentid = parentid;
-  std::string result;
-  ErrorCodeOutcome rc = AddDepartment(result, rec);
-  if (!rc.Succeeded()) {
-    ShowDepartmentFailure(kStrAddDepartmentFailed, rc);
-    return;
-  }
-  HTREEITEM item = InsertDepartmentItem(parentItem, rec);
-  rec.treeitem = FromItem(item);
-  AddDepartmentToList(rec);
-  m_tree.SelectItem(item);
-  StartRename(item);
+  AddNewDepartment(parentItem, parentid, false);
 }
 
 void CUserView::OnAddSubDepartment() {
@@ -509,6 +495,11 @@ void CUserView::OnAddSubDepartment() {
   HTREEITEM parentItem = sel ? sel : m_root;
   DepartmentRecord parent;
   const std::uint32_t parentid = FindDepartmentByItem(sel, parent) ? parent.departmentid : 0;
+  AddNewDepartment(parentItem, parentid, true);
+}
+
+// Adds a new department under parentItem on the server and in the tree, and starts its rename.
+void CUserView::AddNewDepartment(HTREEITEM parentItem, std::uint32_t parentid, bool expandParent) {
   DepartmentRecord rec;
   rec.name = LoadStringRes(kStrNewDepartment);
   rec.domain = m_current.substr(0, DepartmentRecord::kDomainLen);
@@ -520,7 +511,7 @@ void CUserView::OnAddSubDepartment() {
     return;
   }
   HTREEITEM item = InsertDepartmentItem(parentItem, rec);
-  m_tree.Expand(parentItem);
+  if (expandParent) m_tree.Expand(parentItem);
   rec.treeitem = FromItem(item);
   AddDepartmentToList(rec);
   m_tree.SelectItem(item);

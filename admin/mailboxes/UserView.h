@@ -105,6 +105,7 @@ class CUserView : public CFormView, public CDragTreeOwner {
  private:
   std::int64_t Now() const;
   void StartRename(HTREEITEM item);
+  void AddNewDepartment(HTREEITEM parentItem, std::uint32_t parentid, bool expandParent);
   HTREEITEM InsertDepartmentItem(HTREEITEM parent, const DepartmentRecord& d);
   // After a drag the tree shows the moved branch in new items: the map follows them.
   void SyncDepartmentItems() const;

@@ -1,5 +1,7 @@
 #include "admin/shell/Globals.h"
 
+#include <algorithm>
+
 #include "shared/util/RegistryHelpers.h"
 
 std::wstring ProgramFolder;
@@ -48,4 +50,12 @@ bool EqualsNoCaseAZ(const std::wstring& a, const std::wstring& b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (LowerAZ(a[i]) != LowerAZ(b[i])) return false;
   return true;
+}
+int CompareNoCaseAZ(const std::wstring& a, const std::wstring& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const wchar_t x = LowerAZ(a[i]), y = LowerAZ(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }

@@ -29,3 +29,5 @@ std::wstring ReadShowDialogValue();
 
 // Compares the letters A to Z without regard to case; other characters as they are.
 bool EqualsNoCaseAZ(const std::wstring& a, const std::wstring& b);
+// The same, ordered: below 0 when a sorts first, 0 when equal; a prefix sorts first.
+int CompareNoCaseAZ(const std::wstring& a, const std::wstring& b);

@@ -27,33 +27,10 @@
 #include "platform/ui/Frame.h"
 #include "shared/codec/SharedSettings.h"
 #include "shared/net/BlockSocket.h"
+#include "tests/support/demo/DemoHost.h"
 #include "tests/support/standin/GroupServer.h"
 
 namespace {
-
-class BenchHost : public IConnectionHost {
- public:
-  CBlockSocket socket{300, true};
-  unsigned port = 0;
-  bool HasMainWindow() override { return true; }
-  bool GetActiveConnection(ActiveConnection& out) override {
-    out.socket = &socket;
-    out.session = L"bench";
-    out.host = L"127.0.0.1";
-    out.port = port;
-    return true;
-  }
-  void SetBusy(bool) override {}
-  CertificateTrust AskCertificateTrust(const std::wstring&, unsigned, const TlsPeerCertificate&) override {
-    return CertificateTrust::Cancel;
-  }
-};
-class BenchPins : public ICertificatePinStore {
- public:
-  std::string pin;
-  std::string FindPin(const std::wstring&, unsigned) override { return pin; }
-  void SavePin(const std::wstring&, unsigned, const std::string& fp) override { pin = fp; }
-};
 
 void FillGroups(GroupServer& s) {
   s.primary = "example.com";
@@ -144,8 +121,9 @@ int main(int argc, char** argv) {
     o.protocolKey = kDefaultAdminProtocolKey;
     o.keepRequests = false;
     server.SetHandler(state.Handler());
-    BenchHost host;
-    BenchPins pins;
+    DemoHost host{300};
+    host.session = L"bench";
+    DemoPins pins;
     if (!server.Start(o)) return 2;
     host.port = server.Port();
     pins.pin = server.Fingerprint();

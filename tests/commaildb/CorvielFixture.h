@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "commaildb/IMailDBInterface.h"
@@ -88,6 +89,21 @@ class CorvielTest : public ::testing::Test {
   // Runs comhost with the calls on its standard input (one a line), with extra environment.
   testproc::Result Script(const std::string& calls, const std::vector<std::string>& env = {}) const {
     return testproc::Run({COMHOST, kMailDBInterfaceVersionIndependentProgId}, calls, env);
+  }
+
+  // Two script processes at once, each making count calls; every call must answer 0.
+  void RunSideBySide(const std::string& callsA, const std::string& callsB, int count) const {
+    testproc::Result a, b;
+    std::thread ta([&] { a = Script(callsA); });
+    std::thread tb([&] { b = Script(callsB); });
+    ta.join();
+    tb.join();
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    std::string zeros;
+    for (int i = 0; i < count; ++i) zeros += "0\n";
+    EXPECT_EQ(a.out, zeros);
+    EXPECT_EQ(b.out, zeros);
   }
 
   testproc::TempHome home_;

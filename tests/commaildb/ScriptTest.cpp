@@ -1,8 +1,6 @@
 // Corviel from shell scripts through the script host.
 #include <sys/wait.h>
 
-#include <thread>
-
 #include "tests/commaildb/CorvielFixture.h"
 
 namespace {
@@ -49,17 +47,7 @@ TEST_F(CorvielTest, TwoProcessesAddingAdministratorsLoseNone) {
     for (int i = 0; i < 200; ++i) s += "AddAdminUser " + stem + std::to_string(i) + " pw 0 ''\n";
     return s;
   };
-  testproc::Result a, b;
-  std::thread ta([&] { a = Script(calls("a")); });
-  std::thread tb([&] { b = Script(calls("b")); });
-  ta.join();
-  tb.join();
-  ASSERT_EQ(a.status, 0) << a.err;
-  ASSERT_EQ(b.status, 0) << b.err;
-  std::string zeros;
-  for (int i = 0; i < 200; ++i) zeros += "0\n";
-  EXPECT_EQ(a.out, zeros);
-  EXPECT_EQ(b.out, zeros);
+  ASSERT_NO_FATAL_FAILURE(RunSideBySide(calls("a"), calls("b"), 200));
   const std::string file = testproc::ReadFile(Data("adminuser.cfg"));
   size_t items = 0;
   for (size_t p = file.find("<item>"); p != std::string::npos; p = file.find("<item>", p + 1)) ++items;

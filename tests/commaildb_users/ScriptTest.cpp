@@ -1,6 +1,5 @@
 // Mailboxes from shell scripts through the script host and libCorviel.so.
 #include <filesystem>
-#include <thread>
 
 #include "shared/util/Base64.h"
 #include "tests/commaildb/CorvielFixture.h"
@@ -45,17 +44,7 @@ TEST_F(CommaildbUsersScript, TwoProcessesAddingMailboxesLoseNone) {
     for (int i = 0; i < 150; ++i) s += "AddUser " + stem + std::to_string(i) + " example.org pw" + std::to_string(i) + "\n";
     return s;
   };
-  testproc::Result a, b;
-  std::thread ta([&] { a = Script(calls("a")); });
-  std::thread tb([&] { b = Script(calls("b")); });
-  ta.join();
-  tb.join();
-  ASSERT_EQ(a.status, 0) << a.err;
-  ASSERT_EQ(b.status, 0) << b.err;
-  std::string zeros;
-  for (int i = 0; i < 150; ++i) zeros += "0\n";
-  EXPECT_EQ(a.out, zeros);
-  EXPECT_EQ(b.out, zeros);
+  ASSERT_NO_FATAL_FAILURE(RunSideBySide(calls("a"), calls("b"), 150));
   EXPECT_EQ(SqlValue("mailuser.db", "SELECT COUNT(*) FROM mailuser WHERE domain='example.org'"), "300");
   EXPECT_EQ(SqlValue("mailuser.db", "SELECT COUNT(DISTINCT userid) FROM pwdhistory"), "300");
   EXPECT_EQ(SqlValue("domain.db", "SELECT usedmailboxtotal FROM domain WHERE domain='example.org'"), "300");

@@ -20,6 +20,7 @@
 #include "platform/ui/UiTest.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/RegistryHelpers.h"
+#include "tests/support/render/RenderScaffold.h"
 
 namespace fs = std::filesystem;
 
@@ -38,8 +39,7 @@ void AddDomain(const char* name, const char* description, int total, int64_t sto
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path out = argc > 1 ? fs::path(argv[1]) : fs::path("render");
-  fs::create_directories(out);
+  RenderOutput out(argc, argv);
   const std::string folder = MakeDemoFolder();  // sets the registry to the folder
   setenv("VELMORA_LOCK_DIR", folder.c_str(), 1);
   AddDomain("sales.example.org", "Sales team", 200, 10485760);
@@ -51,35 +51,14 @@ int main(int argc, char** argv) {
     CDomainDB store;
     store.AddDomainAlias(alias);
   }
-  UiInitialize(argc, argv);
-  RegisterAdminResources();
-  RegisterDomainArea();
-  ProgramFolder = Utf8ToWide(folder + "/");
-  LoadOemBranding();
-  CreateRegKey(kAdminKey);
-  InstallShellHooks();
-  InitSocketLibrary();
+  StartRenderAdmin(argc, argv, RegisterDomainArea, Utf8ToWide(folder + "/"));
   UiTestScope ui;
-  int failures = 0;
-  auto save = [&](CWnd& w, const std::string& name) {
-    fs::path p = out / (name + ".png");
-    const bool ok = w.SaveImage(p.wstring());
-    std::cout << (ok ? "rendered " : "FAILED ") << p.string() << "\n";
-    failures += !ok;
-  };
 
   DemoHandlers handlers;
   StandInServer server;
-  StandInOptions options;
-  options.protocolKey = GetSharedServerSettings().adminProtocolKey;
   server.SetHandler(handlers.Handler());
-  if (!server.Start(options)) {
-    std::cerr << "stand-in server: " << server.Error() << "\n";
-    return 1;
-  }
-  DemoPins pins;
-  pins.pin = server.Fingerprint();
-  SetCertificatePinStore(&pins);
+  StandInPin pin;
+  if (!StartPinnedStandIn(server, pin)) return 1;
   {
     CMainFrame frame;
     frame.LoadFrame(kFrameResource);
@@ -100,14 +79,14 @@ int main(int argc, char** argv) {
     child->ShowMaximized();
     child->GetLeftView().FillTree();
     child->ShowNode(34);
-    save(frame, "demo-domains-list");
+    out.Save(frame, "demo-domains-list");
     child->ShowNode(35);
-    save(frame, "demo-domains-aliases");
+    out.Save(frame, "demo-domains-aliases");
     child->SendClose();
   }
   SetCertificatePinStore(nullptr);
   RemoveShellHooks();
   server.Stop();
   fs::remove_all(folder);
-  return failures ? 1 : 0;
+  return out.failures ? 1 : 0;
 }

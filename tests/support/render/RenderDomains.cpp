@@ -1,36 +1,17 @@
 // Renders the domain windows to PNG files: the domain list with rows (served by the stand-in
 // server on loopback), each page of the domain sheet, the alias list and its dialog.
 //   render_domain_windows <output folder>
-#include <unistd.h>
 
 #include <filesystem>
-#include <iostream>
 
-#include "admin/connection/Connection.h"
 #include "admin/domains/DomainArea.h"
 #include "admin/domains/DomainPages.h"
 #include "admin/domains/DomainView.h"
-#include "admin/resources/AdminResources.h"
-#include "admin/shell/App.h"
-#include "admin/shell/Branding.h"
-#include "admin/shell/ChildFrame.h"
-#include "admin/shell/Globals.h"
-#include "admin/shell/LeftView.h"
-#include "admin/shell/MainFrame.h"
-#include "platform/ui/UiTest.h"
-#include "shared/codec/SharedSettings.h"
-#include "shared/util/RegistryHelpers.h"
-#include "tests/support/standin/StandIn.h"
+#include "tests/support/render/RenderScaffold.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-class Pin : public ICertificatePinStore {
- public:
-  std::string fp;
-  std::string FindPin(const std::wstring&, unsigned) override { return fp; }
-  void SavePin(const std::wstring&, unsigned, const std::string&) override {}
-};
 using Item = std::vector<std::pair<std::string, std::string>>;
 Item Domain(const char* id, const char* name, const char* type, const char* desc, const char* nt,
             const char* total, const char* used, const char* storage, const char* usedStorage,
@@ -45,40 +26,14 @@ Item Domain(const char* id, const char* name, const char* type, const char* desc
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path out = argc > 1 ? fs::path(argv[1]) : fs::path("render");
-  fs::create_directories(out);
-  fs::path reg = fs::temp_directory_path() / ("velmora-render-dom-" + std::to_string(getpid()));
-  fs::create_directories(reg);
-  setenv("VELMORA_REGISTRY_USER_DIR", reg.c_str(), 1);
-  setenv("VELMORA_REGISTRY_MACHINE_DIR", reg.c_str(), 1);
-  setenv("VELMORA_LOCK_DIR", reg.c_str(), 1);
-  UiInitialize(argc, argv);
-  RegisterAdminResources();
-  RegisterDomainArea();
-  ProgramFolder = (reg / "").wstring();
-  LoadOemBranding();
-  CreateRegKey(kAdminKey);
-  InstallShellHooks();
-  InitSocketLibrary();
+  RenderOutput out(argc, argv);
+  const fs::path reg = MakeRenderRegistry("render-dom");
+  StartRenderAdmin(argc, argv, RegisterDomainArea, (reg / "").wstring());
   UiTestScope ui;
-  int failures = 0;
-  auto save = [&](CWnd& w, const std::string& name) {
-    fs::path p = out / (name + ".png");
-    bool ok = w.SaveImage(p.wstring());
-    std::cout << (ok ? "rendered " : "FAILED ") << p.string() << "\n";
-    failures += !ok;
-  };
 
   StandInServer server;
-  StandInOptions o;
-  o.protocolKey = GetSharedServerSettings().adminProtocolKey;
-  if (!server.Start(o)) {
-    std::cerr << "stand-in server: " << server.Error() << "\n";
-    return 1;
-  }
-  Pin pin;
-  pin.fp = server.Fingerprint();
-  SetCertificatePinStore(&pin);
+  StandInPin pin;
+  if (!StartPinnedStandIn(server, pin)) return 1;
   server.SetReply("10315", StandInSuccessReply(StandInListElement("domain", {
       Domain("1", "example.com", "1", "Head office", "", "0", "152", "0", "5347737", ""),
       Domain("2", "sales.example.com", "0", "Sales team", "SALES", "200", "48", "10485760",
@@ -93,27 +48,14 @@ int main(int argc, char** argv) {
     CMainFrame frame;
     frame.LoadFrame(kFrameResource);
     frame.SetWindowSize(1200, 640);
-    auto* child = new CChildFrame;
-    child->AdoptByFrame();
-    child->Create(&frame, 129);
-    child->m_data.session = L"S-1";
-    child->m_data.host = L"127.0.0.1";
-    child->m_data.port = server.Port();
-    child->m_data.user = L"admin";
-    child->m_data.adminType = 1;
-    child->m_data.primaryDomain = L"example.com";
-    child->SetWindowText(L"admin@mail.example.com:6000");
-    ConnectServer(L"127.0.0.1", server.Port(), child->m_socket);
-    child->MDIActivate();
-    child->ShowMaximized();
-    child->GetLeftView().FillTree();
+    CChildFrame* child = OpenRenderChild(frame, server.Port());
     child->ShowNode(34);
     if (auto* v = dynamic_cast<CDomainView*>(child->GetNodeView(34))) v->List().SelectRow(1);
-    save(frame, "domains-list");
+    out.Save(frame, "domains-list");
     child->ShowNode(35);
-    save(frame, "domains-aliases");
+    out.Save(frame, "domains-aliases");
     child->ShowNode(33);
-    save(frame, "domains-settings");
+    out.Save(frame, "domains-settings");
 
     auto* view = dynamic_cast<CDomainView*>(child->GetNodeView(34));
     CDomainSheet sheet(61364, view);
@@ -156,18 +98,18 @@ int main(int argc, char** argv) {
                            "dkim", "distributed", "synchronize", "mailbox"};
     for (int i = 0; i < sheet.GetPageCount(); ++i) {
       sheet.SetActivePage(i);
-      save(sheet, std::string("domain-sheet-") + std::to_string(i + 1 < 10 ? 0 : 1) +
+      out.Save(sheet, std::string("domain-sheet-") + std::to_string(i + 1 < 10 ? 0 : 1) +
                       std::to_string((i + 1) % 10) + "-" + names[i]);
     }
     CDomainAliasAdd dlg({L"example.com", L"example.org", L"sales.example.com"});
     dlg.Create(&frame);
     dlg.SetDlgItemText(1039, L"example.co");
     dlg.SelectComboItem(1153, 0);
-    save(dlg, "domain-alias-add");
+    out.Save(dlg, "domain-alias-add");
   }
   SetCertificatePinStore(nullptr);
   RemoveShellHooks();
   server.Stop();
   fs::remove_all(reg);
-  return failures ? 1 : 0;
+  return out.failures ? 1 : 0;
 }

@@ -2,37 +2,20 @@
 // three-level department tree (served by the stand-in mailbox server on loopback), its
 // menus, the department name dialog, the Users and Groups view and the frame's splitter bar.
 //   render_mailbox_windows <output folder>
-#include <unistd.h>
 
 #include <filesystem>
 #include <iostream>
 
-#include "admin/connection/Connection.h"
 #include "admin/mailboxes/MailboxArea.h"
 #include "admin/mailboxes/MailboxIds.h"
 #include "admin/mailboxes/UserView.h"
-#include "admin/resources/AdminResources.h"
-#include "admin/shell/App.h"
-#include "admin/shell/Branding.h"
 #include "admin/shell/CaptionBar.h"
-#include "admin/shell/ChildFrame.h"
-#include "admin/shell/Globals.h"
-#include "admin/shell/LeftView.h"
-#include "admin/shell/MainFrame.h"
-#include "platform/ui/UiTest.h"
-#include "shared/codec/SharedSettings.h"
-#include "shared/util/RegistryHelpers.h"
+#include "tests/support/render/RenderScaffold.h"
 #include "tests/support/standin/MailboxStandIn.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-class Pin : public ICertificatePinStore {
- public:
-  std::string fp;
-  std::string FindPin(const std::wstring&, unsigned) override { return fp; }
-  void SavePin(const std::wstring&, unsigned, const std::string&) override {}
-};
 
 // A popup menu as the toolkit shows it: a framed column of items, separators as lines,
 // unavailable items in grey.
@@ -92,40 +75,14 @@ StandInMailbox Box(std::uint32_t id, const std::string& name, StandInFields more
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path out = argc > 1 ? fs::path(argv[1]) : fs::path("render");
-  fs::create_directories(out);
-  fs::path reg = fs::temp_directory_path() / ("velmora-render-mbx-" + std::to_string(getpid()));
-  fs::create_directories(reg);
-  setenv("VELMORA_REGISTRY_USER_DIR", reg.c_str(), 1);
-  setenv("VELMORA_REGISTRY_MACHINE_DIR", reg.c_str(), 1);
-  setenv("VELMORA_LOCK_DIR", reg.c_str(), 1);
-  UiInitialize(argc, argv);
-  RegisterAdminResources();
-  RegisterMailboxArea();
-  ProgramFolder = (reg / "").wstring();
-  LoadOemBranding();
-  CreateRegKey(kAdminKey);
-  InstallShellHooks();
-  InitSocketLibrary();
+  RenderOutput out(argc, argv);
+  const fs::path reg = MakeRenderRegistry("render-mbx");
+  StartRenderAdmin(argc, argv, RegisterMailboxArea, (reg / "").wstring());
   UiTestScope ui;
-  int failures = 0;
-  auto save = [&](CWnd& w, const std::string& name) {
-    fs::path p = out / (name + ".png");
-    bool ok = w.SaveImage(p.wstring());
-    std::cout << (ok ? "rendered " : "FAILED ") << p.string() << "\n";
-    failures += !ok;
-  };
 
   StandInServer server;
-  StandInOptions o;
-  o.protocolKey = GetSharedServerSettings().adminProtocolKey;
-  if (!server.Start(o)) {
-    std::cerr << "stand-in server: " << server.Error() << "\n";
-    return 1;
-  }
-  Pin pin;
-  pin.fp = server.Fingerprint();
-  SetCertificatePinStore(&pin);
+  StandInPin pin;
+  if (!StartPinnedStandIn(server, pin)) return 1;
   MailboxStandIn state(server);
   state.AddDomain({"example.com", 1, "", 40, 4096000, 0});
   state.AddDomain({"sales.example.com", 0, "1||1||x||mx1.example.com;mx2.example.com||", 3, 0, 0});
@@ -164,20 +121,7 @@ int main(int argc, char** argv) {
     CMainFrame frame;
     frame.LoadFrame(kFrameResource);
     frame.SetWindowSize(1280, 720);
-    auto* child = new CChildFrame;
-    child->AdoptByFrame();
-    child->Create(&frame, 129);
-    child->m_data.session = L"S-1";
-    child->m_data.host = L"127.0.0.1";
-    child->m_data.port = server.Port();
-    child->m_data.user = L"admin";
-    child->m_data.adminType = 1;
-    child->m_data.primaryDomain = L"example.com";
-    child->SetWindowText(L"admin@mail.example.com:6000");
-    ConnectServer(L"127.0.0.1", server.Port(), child->m_socket);
-    child->MDIActivate();
-    child->ShowMaximized();
-    child->GetLeftView().FillTree();
+    CChildFrame* child = OpenRenderChild(frame, server.Port());
     child->ShowNode(kNodeUsers);
     auto* view = dynamic_cast<CUserView*>(child->GetNodeView(kNodeUsers));
     if (view) {
@@ -185,13 +129,13 @@ int main(int argc, char** argv) {
       view->Tree().Expand(reinterpret_cast<HTREEITEM>(view->Departments().at(2).treeitem));
       view->List().SelectRow(2);
     }
-    save(frame, "mailboxes-view");
+    out.Save(frame, "mailboxes-view");
     if (view) {
       view->Tree().SelectItem(reinterpret_cast<HTREEITEM>(view->Departments().at(2).treeitem));
-      save(frame, "mailboxes-view-department");
+      out.Save(frame, "mailboxes-view-department");
     }
     child->ShowNode(kNodeUsersAndGroups);
-    save(frame, "mailboxes-users-and-groups");
+    out.Save(frame, "mailboxes-users-and-groups");
 
     struct { int menu; size_t popup; const char* name; } menus[] = {
         {kMenuImport, 0, "mailboxes-menu-244-import"},
@@ -203,27 +147,27 @@ int main(int argc, char** argv) {
       const MenuDef* def = FindMenuTemplate(m.menu);
       if (!def || def->popups.size() <= m.popup) {
         std::cout << "FAILED menu " << m.menu << "\n";
-        ++failures;
+        ++out.failures;
         continue;
       }
       MenuPicture pic(def->popups[m.popup].popup);
       pic.CreatePopup(pic.Width(), pic.Height(), &frame);
-      save(pic, m.name);
+      out.Save(pic, m.name);
     }
     {
       SplitterPicture pic;
       pic.splitter.OnInvertTracker({360, 10, 368, 150});
       pic.CreatePopup(390, 160, &frame);
-      save(pic, "mailboxes-splitter");
+      out.Save(pic, "mailboxes-splitter");
     }
     CDepartmentNameDlg dlg(&frame);
     dlg.m_name = L"New department";
     dlg.Create(&frame);
-    save(dlg, "mailboxes-department-name");
+    out.Save(dlg, "mailboxes-department-name");
   }
   SetCertificatePinStore(nullptr);
   RemoveShellHooks();
   server.Stop();
   fs::remove_all(reg);
-  return failures ? 1 : 0;
+  return out.failures ? 1 : 0;
 }

@@ -18,12 +18,12 @@
 #include "platform/ui/Frame.h"
 #include "platform/ui/UiTest.h"
 #include "shared/util/RegistryHelpers.h"
+#include "tests/support/render/RenderOutput.h"
 
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  fs::path out = argc > 1 ? fs::path(argv[1]) : fs::path("render");
-  fs::create_directories(out);
+  RenderOutput out(argc, argv);
   // a registry of its own, so nothing of the user's settings shows up or changes
   fs::path reg = fs::temp_directory_path() / ("velmora-render-" + std::to_string(getpid()));
   fs::create_directories(reg);
@@ -35,18 +35,11 @@ int main(int argc, char** argv) {
   LoadOemBranding();
   CreateRegKey(kAdminKey);
   UiTestScope ui;  // no box or modal run may block the tool
-  int failures = 0;
-  auto save = [&](CWnd& w, const char* name) {
-    std::wstring path = (out / (std::string(name) + ".png")).wstring();
-    bool ok = w.SaveImage(path);
-    std::cout << (ok ? "rendered " : "FAILED ") << (out / (std::string(name) + ".png")).string() << "\n";
-    failures += !ok;
-  };
 
   {
     CLoginDlg login;
     login.Create();
-    save(login, "login");
+    out.Save(login, "login");
   }
   {
     WriteAdminValue(L"HostType", L"1");
@@ -54,29 +47,29 @@ int main(int argc, char** argv) {
     WriteAdminValue(L"LastHost2", FormatHistoryValue({L"10.0.0.5", 6000, L"admin", L"secret"}));
     CLoginDlg login;
     login.Create();
-    save(login, "login-remote");
+    out.Save(login, "login-remote");
   }
   {
     CBlockSocket socket;
     CLoginAuth2Dlg auth(L"session", L"admin", socket, true);
     auth.Create();
-    save(auth, "second-factor");
+    out.Save(auth, "second-factor");
   }
   {
     CLoginQRCodeDlg qr(BuildEnrolmentLink(L"admin@example.com", L"JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP"));
     qr.Create();
-    save(qr, "qrcode");
+    out.Save(qr, "qrcode");
   }
   {
     CAboutDlg about;
     about.Create();
-    save(about, "about");
+    out.Save(about, "about");
   }
   {
     CMainFrame frame;
     frame.LoadFrame(kFrameResource);
     frame.SetWindowSize(1000, 640);
-    save(frame, "main-frame");
+    out.Save(frame, "main-frame");
     // two connections: the selector bar holds a button for each
     for (const wchar_t* host : {L"backup.example.org", L"mail.example.org"}) {
       auto* child = new CChildFrame;
@@ -88,12 +81,12 @@ int main(int argc, char** argv) {
       child->GetLeftView().FillTree();
       child->ShowNode(0);
     }
-    save(frame, "main-frame-connected");
+    out.Save(frame, "main-frame-connected");
     if (auto* child = frame.ActiveFrame()) {
       child->SelectNode(1);
-      save(frame, "child-frame-category");
+      out.Save(frame, "child-frame-category");
       child->SelectNode(23);
-      save(frame, "child-frame-antispam");
+      out.Save(frame, "child-frame-antispam");
     }
   }
   {
@@ -110,7 +103,7 @@ int main(int argc, char** argv) {
     const wchar_t* days[] = {L"Mon", L"Tue", L"Wed", L"Thu", L"Fri", L"Sat", L"Sun", L"Mon"};
     for (int i = 0; i < 8; ++i) graph.AddBar(values[i], RGB(0x2f, 0x6f, 0xb7), days[i]);
     chart.SetWindowSize(560, 340);
-    save(chart, "graph");
+    out.Save(chart, "graph");
 
     CDialog groups(39002);
     groups.Create();
@@ -133,24 +126,24 @@ int main(int argc, char** argv) {
     t.SetCheck(it, true);
     t.Expand(sales);
     groups.SetWindowSize(560, 300);
-    save(groups, "tree-list");
+    out.Save(groups, "tree-list");
 
     CMigrateDlg migrate;
     migrate.m_host = L"<localhost>";
     migrate.m_hostList = L"mail2.example.org;mail3.example.org";
     migrate.Create();
-    save(migrate, "migrate");
+    out.Save(migrate, "migrate");
   }
   {
     EnableSplashScreen(true);
     CSplashWnd::ShowSplashScreen(nullptr);
     if (CSplashWnd* s = CSplashWnd::Current()) {
-      save(*s, "splash");
+      out.Save(*s, "splash");
       CSplashWnd::SetConnectCommand(nullptr);
       WriteAdminValue(L"ShowDilaog", L"0");
       CSplashWnd::HideSplashScreen();
     }
   }
   fs::remove_all(reg);
-  return failures ? 1 : 0;
+  return out.failures ? 1 : 0;
 }
