@@ -1,6 +1,7 @@
 #include "admin/domains/DomainArea.h"
 #include "admin/groups/GroupArea.h"
 #include "admin/mailboxes/MailboxArea.h"
+#include "admin/security/SecurityArea.h"
 #include "admin/shell/App.h"
 #include "admin/system/SystemArea.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   RegisterGroupArea();
   RegisterMailboxArea();
   RegisterSystemArea();
+  RegisterSecurityArea();
   CMailAdminApp app;
   return AfxWinMain(app, argc, argv);
 }

@@ -155,7 +155,7 @@ class CRecordListView : public CFormView {
 
   // Deletes the chosen rows after the administrator agreed, last row first; a row whose
   // request failed stays (the view has said why) and the others go on, unless it stops.
-  void OnDelete() {
+  virtual void OnDelete() {
     if (RefuseDomainAdmin()) return;
     std::vector<int> rows = m_list.GetSelectedRows();
     if (rows.empty()) return;

@@ -16,6 +16,7 @@
 #include "admin/mailboxes/MailboxArea.h"
 #include "admin/system/SystemArea.h"
 #include "admin/resources/AdminResources.h"
+#include "admin/security/SecurityArea.h"
 #include "admin/shell/PageModel.h"
 #include "platform/ui/UiTest.h"
 
@@ -27,6 +28,7 @@ void RegisterEveryArea() {
   RegisterGroupArea();
   RegisterMailboxArea();
   RegisterSystemArea();
+  RegisterSecurityArea();
 }
 
 // name -> number of every "k<prefix>Name = number" in admin's id headers

@@ -10,6 +10,7 @@
 #include "admin/mailboxes/MailboxArea.h"
 #include "admin/system/SystemArea.h"
 #include "admin/resources/AdminResources.h"
+#include "admin/security/SecurityArea.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Sheet.h"
 #include "platform/ui/UiImpl.h"
@@ -42,6 +43,7 @@ class FormLayout : public ::testing::Test {
     RegisterGroupArea();
     RegisterMailboxArea();
     RegisterSystemArea();
+    RegisterSecurityArea();
   }
   UiTestScope ui;
 };
