@@ -401,3 +401,4 @@ template void StoreField(AdministratorRecord&, const RecordField<AdministratorRe
 template void StoreField(AdministratorAccount&, const RecordField<AdministratorAccount>&, std::string_view);
 template void AppendFields(std::wstring&, const AdministratorAccount&,
                            const FieldTable<AdministratorAccount>&, std::initializer_list<std::string_view>);
+template void StoreField(ScheduleTaskRecord&, const RecordField<ScheduleTaskRecord>&, std::string_view);

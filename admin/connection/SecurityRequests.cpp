@@ -2,6 +2,7 @@
 
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
+#include "shared/markup/XmlDB.h"
 
 const FieldTable<AdministratorRecord>& AdministratorFields() {
   using R = AdministratorRecord;
@@ -107,4 +108,61 @@ TextOutcome ChangeOwnPassword(std::string& result, const std::wstring& user,
   std::string reply = SendRequest(OwnPasswordRequest(user, oldPassword, newPassword), nullptr,
                                   kDefaultReceiveTimeout);
   return SecurityReplyForm(reply, result, kTextSuccess);
+}
+
+// ---- scheduled tasks --------------------------------------------------------------------
+
+const FieldTable<ScheduleTaskRecord>& ScheduleTaskFields() {
+  using R = ScheduleTaskRecord;
+  static const FieldTable<R> table{
+      RF("schedulerid", &R::schedulerid), RF("name", &R::name, R::kNameLen),
+      RF("enable", &R::enable),           RF("actiontime", &R::actiontime),
+      RF("type", &R::type),               RF("action", &R::action),
+      RF("lastruntime", &R::lastruntime)};
+  return table;
+}
+
+ListOutcome GetScheduleTasks(std::string& result, std::vector<ScheduleTaskRecord>& rows) {
+  std::string reply = SendCommand(111, 15, {}, kDefaultReceiveTimeout);
+  std::string ignored;
+  const ReplyState state = CheckRequestReply(reply, ignored);
+  if (state == ReplyState::NoReply || state == ReplyState::Unusable) {
+    rows.clear();
+    return kListNoReply;
+  }
+  return ReadRecordList(std::move(reply), "scheduler", result, rows, ScheduleTaskFields(), false);
+}
+
+TextOutcome AddScheduleTask(std::string& result, const std::wstring& body) {
+  return SecurityReplyForm(SendCommand(111, 10, body), result, kTextSuccess);
+}
+
+TextOutcome ModifyScheduleTask(std::string& result, const std::wstring& body) {
+  return SecurityReplyForm(SendCommand(111, 12, body), result, kTextUnusable);
+}
+
+TextOutcome DeleteScheduleTasks(std::string& result, const std::vector<std::uint32_t>& ids) {
+  std::wstring body;
+  for (std::uint32_t id : ids) body += L"<schedulerid>" + std::to_wstring(id) + L"</schedulerid>";
+  return SecurityReplyForm(SendCommand(111, 11, body), result, kTextUnusable);
+}
+
+ReadOutcome ReadScheduleTask(std::string& result, std::uint32_t id, ReplyItem& children) {
+  children.clear();
+  std::string reply = SendCommand(111, 13, ElementLine(L"schedulerid", id));
+  switch (CheckRequestReply(reply, result)) {
+    case ReplyState::NoReply:
+    case ReplyState::Unusable: return kRecordNotRead;
+    case ReplyState::Refused: return kRecordRefused;
+    case ReplyState::NoResult:
+    case ReplyState::Success: break;
+  }
+  CXmlDB x;
+  x.SetDoc(std::string_view(reply));
+  if (!x.FindElem("protocol")) return kRecordNotRead;
+  if (x.IntoElem()) {
+    while (x.FindElem()) children.emplace_back(x.GetTagName(), x.GetData());
+    x.OutOfElem();
+  }
+  return kRecordRead;
 }

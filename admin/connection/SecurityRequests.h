@@ -63,3 +63,29 @@ TextOutcome ChangeOwnPassword(std::string& result, const std::wstring& user,
 // The text form of a reply: no reply or an unusable one is kTextNoReply, one without
 // "result" gives noResult.
 TextOutcome SecurityReplyForm(const std::string& reply, std::string& result, TextOutcome noResult);
+
+// ---- scheduled tasks (module 111) -------------------------------------------------------
+
+// One task as the list (11115) gives it.
+struct ScheduleTaskRecord {
+  static constexpr std::size_t kNameLen = 32;
+  std::uint32_t schedulerid = 0;
+  std::wstring name;
+  std::int32_t enable = 0;
+  std::int64_t actiontime = 0;  // once: the moment (seconds since 1970); repeat: the period
+  std::int32_t type = 0;        // 0 once, else repeat
+  std::int32_t action = 0;      // 1 to 5
+  std::int64_t lastruntime = 0;
+};
+const FieldTable<ScheduleTaskRecord>& ScheduleTaskFields();
+
+// 11115, list form; no "scheduler" element is an empty list. An unusable reply is kListNoReply.
+ListOutcome GetScheduleTasks(std::string& result, std::vector<ScheduleTaskRecord>& rows);
+// 11110 with the add dialog's body; a reply without "result" counts as success.
+TextOutcome AddScheduleTask(std::string& result, const std::wstring& body);
+// 11112 with the edit dialog's body; a reply without "result" is kTextUnusable.
+TextOutcome ModifyScheduleTask(std::string& result, const std::wstring& body);
+// 11111 naming every id, as for modify.
+TextOutcome DeleteScheduleTasks(std::string& result, const std::vector<std::uint32_t>& ids);
+// 11113: the children of "protocol" in document order. kRecordNotRead: no usable reply.
+ReadOutcome ReadScheduleTask(std::string& result, std::uint32_t id, ReplyItem& children);

@@ -10,6 +10,7 @@
 #include "admin/resources/AdminResources.h"
 #include "admin/security/AdministratorView.h"
 #include "admin/security/ChgPasswdView.h"
+#include "admin/security/ScheduleView.h"
 #include "admin/security/SecurityArea.h"
 #include "admin/security/SecurityIds.h"
 #include "admin/shell/App.h"
@@ -76,6 +77,15 @@ int main(int argc, char** argv) {
   stand.AddAdmin("helpdesk", "x", 2, {{"description", "Users and groups, first-line support"},
                                       {"adminrange", "usr_user;usr_group;stat_queue"}});
   stand.AddAdmin("sales.admin", "x", 1, {{"status", "1"}, {"description", "Sales team (on leave)"}});
+  auto task = [&](const char* name, const char* type, const char* time, const char* action,
+                  const char* enable, const char* last) {
+    stand.AddTask({{"name", name}, {"type", type}, {"actiontime", time}, {"action", action},
+                   {"enable", enable}, {"lastruntime", last}});
+  };
+  task("Morning POP3", "1", "1800", "1", "1", "1798790400");
+  task("ETRN relay", "1", "7200", "2", "1", "1798783200");
+  task("Clean old mail", "1", "86400", "4", "1", "0");
+  task("Unused mailboxes", "0", "1893456000", "5", "0", "0");
   Pin pin;
   pin.fp = server.Fingerprint();
   SetCertificatePinStore(&pin);
@@ -102,6 +112,10 @@ int main(int argc, char** argv) {
     auto* view = dynamic_cast<CAdministratorView*>(child->GetNodeView(kNodeAdministrators));
     if (view) view->List().SelectRow(1);
     save(frame, "security-administrators");
+    child->ShowNode(kNodeSchedule);
+    child->RefreshCurrentView();
+    if (auto* sv = dynamic_cast<CScheduleView*>(child->GetNodeView(kNodeSchedule))) sv->List().SelectRow(2);
+    save(frame, "security-schedule");
     child->ShowNode(kNodeChangePassword);
     child->RefreshCurrentView();
     if (auto* pw = dynamic_cast<CChgPasswdView*>(child->GetNodeView(kNodeChangePassword))) {
@@ -109,6 +123,22 @@ int main(int argc, char** argv) {
       pw->TypeItemText(kCtlNewPassword, L"new");
     }
     save(frame, "security-change-password");
+
+    CScheduleAddDlg taskAdd;
+    taskAdd.Create(&frame);
+    taskAdd.TypeItemText(kCtlTaskName, L"Nightly clean-up");
+    taskAdd.ClickItem(kCtlTaskDeleteMail);
+    save(taskAdd, "security-task-add");
+
+    CScheduleEditDlg taskEdit({{"schedulerid", "3"}, {"name", "Unused mailboxes"}, {"type", "1"},
+                               {"actiontime", "604800"}, {"action", "5"}, {"dealdays", "180"},
+                               {"deal", "1"}, {"enable", "1"}}, 3);
+    taskEdit.Create(&frame);
+    save(taskEdit, "security-task-edit");
+
+    CSchedulerTimespanDlg span(L"0111110", L"8:00", L"18:00");
+    span.Create(&frame);
+    save(span, "security-task-timespan");
 
     CAdminAddDlg add(child);
     add.Create(&frame);
