@@ -222,6 +222,7 @@ bool CScheduleTaskDlg::OnInitDialog() {
   ComboResetContent(kCtlTaskUnit);
   for (int id : {kStrUnitDays, kStrUnitHours, kStrUnitMinutes}) ComboAddString(kCtlTaskUnit, LoadStringRes(id));
   ComboSetCurSel(kCtlTaskUnit, 2);
+  ApplyUnit();
   m_filling = false;
   return true;
 }
