@@ -2,6 +2,7 @@
 #include "admin/groups/GroupArea.h"
 #include "admin/mailboxes/MailboxArea.h"
 #include "admin/monitoring/MonitoringArea.h"
+#include "admin/security/SecurityArea.h"
 #include "admin/shell/App.h"
 #include "admin/system/SystemArea.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   RegisterMailboxArea();
   RegisterSystemArea();
   RegisterMonitoringArea();
+  RegisterSecurityArea();
   CMailAdminApp app;
   return AfxWinMain(app, argc, argv);
 }

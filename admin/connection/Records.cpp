@@ -394,3 +394,11 @@ bool DiffersIgnoringCase(const std::wstring& a, const std::wstring& b) {
     if (fold(a[i]) != fold(b[i])) return true;
   return false;
 }
+
+// The security area's records keep their tables in SecurityRequests.cpp.
+#include "admin/connection/SecurityRequests.h"
+template void StoreField(AdministratorRecord&, const RecordField<AdministratorRecord>&, std::string_view);
+template void StoreField(AdministratorAccount&, const RecordField<AdministratorAccount>&, std::string_view);
+template void AppendFields(std::wstring&, const AdministratorAccount&,
+                           const FieldTable<AdministratorAccount>&, std::initializer_list<std::string_view>);
+template void StoreField(ScheduleTaskRecord&, const RecordField<ScheduleTaskRecord>&, std::string_view);

@@ -173,7 +173,7 @@ class CRecordListView : public CFormView {
   // Deletes the rows chosen when the command started, after the administrator agreed, last
   // row first; a row whose request failed stays (the view has said why) and the others go
   // on, unless it stops. The deleted rows leave the list in one pass.
-  void OnDelete() {
+  virtual void OnDelete() {
     if (RefuseDomainAdmin()) return;
     std::vector<int> rows = m_list.GetSelectedRows();
     if (rows.empty()) return;

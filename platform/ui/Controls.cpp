@@ -1,4 +1,5 @@
 #include "platform/ui/Controls.h"
+#include <algorithm>
 
 #include "platform/ui/UiImpl.h"
 
@@ -963,6 +964,76 @@ DateTimeValue CDateTimeCtrl::GetTime() const {
 std::wstring CDateTimeCtrl::GetText() const {
   auto* d = DateOf(owner_, id_);
   return d ? W(d->text()) : std::wstring();
+}
+
+void CDateTimeCtrl::SetRange(const DateTimeValue& a, const DateTimeValue& b) {
+  auto qt = [](const DateTimeValue& v) {
+    return QDateTime(QDate(v.year, v.month, v.day), QTime(v.hour, v.minute, v.second));
+  };
+  if (auto* d = DateOf(owner_, id_)) d->setDateTimeRange(qt(a), qt(b));
+}
+void CDateTimeCtrl::GetRange(DateTimeValue& a, DateTimeValue& b) const {
+  auto* d = DateOf(owner_, id_);
+  if (!d) return;
+  auto v = [](const QDateTime& t) {
+    return DateTimeValue{t.date().year(), t.date().month(), t.date().day(), t.time().hour(),
+                         t.time().minute(), t.time().second()};
+  };
+  a = v(d->minimumDateTime());
+  b = v(d->maximumDateTime());
+}
+
+// ---- up-down control -----------------------------------------------------------------------
+
+static QLineEdit* BuddyOf(CWnd* owner, int id) {
+  return qobject_cast<QLineEdit*>(owner->GetImpl()->Item(id));
+}
+namespace {
+int SpinClamp(QLineEdit* e, long long v) {
+  const int low = e->property("velmoraSpinLow").toInt(), high = e->property("velmoraSpinHigh").toInt();
+  return int(std::clamp<long long>(v, std::min(low, high), std::max(low, high)));
+}
+void SpinStep(QLineEdit* e, int delta) {
+  bool ok = false;
+  long long v = e->text().toLongLong(&ok);
+  if (!ok) v = e->property("velmoraSpinLow").toInt();
+  else v += delta;
+  e->setText(QString::number(SpinClamp(e, v)));
+}
+}  // namespace
+void CSpinButtonCtrl::SetRange(int low, int high) {
+  QLineEdit* e = BuddyOf(owner_, id_);
+  if (!e) return;
+  e->setProperty("velmoraSpinLow", low);
+  e->setProperty("velmoraSpinHigh", high);
+  if (e->property("velmoraSpinBound").toBool()) return;
+  e->setProperty("velmoraSpinBound", true);
+  QStyle* st = e->style();
+  QAction* down = e->addAction(st->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+  QAction* up = e->addAction(st->standardIcon(QStyle::SP_ArrowUp), QLineEdit::TrailingPosition);
+  QObject::connect(up, &QAction::triggered, e, [e] { if (e->isEnabled()) SpinStep(e, 1); });
+  QObject::connect(down, &QAction::triggered, e, [e] { if (e->isEnabled()) SpinStep(e, -1); });
+  // the arrows take room inside the edit: keep the digits visible
+  e->setMinimumWidth(e->minimumWidth() + 2 * e->height());
+}
+void CSpinButtonCtrl::GetRange(int& low, int& high) const {
+  QLineEdit* e = BuddyOf(owner_, id_);
+  low = e ? e->property("velmoraSpinLow").toInt() : 0;
+  high = e ? e->property("velmoraSpinHigh").toInt() : 0;
+}
+bool CSpinButtonCtrl::IsBound() const {
+  QLineEdit* e = BuddyOf(owner_, id_);
+  return e && e->property("velmoraSpinBound").toBool();
+}
+int CSpinButtonCtrl::GetPos() const {
+  QLineEdit* e = BuddyOf(owner_, id_);
+  return e ? SpinClamp(e, e->text().toLongLong()) : 0;
+}
+void CSpinButtonCtrl::SetPos(int pos) {
+  if (QLineEdit* e = BuddyOf(owner_, id_)) e->setText(QString::number(SpinClamp(e, pos)));
+}
+void CSpinButtonCtrl::Step(int delta) {
+  if (QLineEdit* e = BuddyOf(owner_, id_)) SpinStep(e, delta);
 }
 
 // ---- splitter ------------------------------------------------------------------------------

@@ -227,6 +227,29 @@ class CDateTimeCtrl {
   void SetTime(const DateTimeValue& value);
   DateTimeValue GetTime() const;
   std::wstring GetText() const;
+  // The earliest and latest moments the picker accepts; a value outside is moved inside.
+  void SetRange(const DateTimeValue& earliest, const DateTimeValue& latest);
+  void GetRange(DateTimeValue& earliest, DateTimeValue& latest) const;
+ private:
+  CWnd* owner_;
+  int id_;
+};
+
+// An up-down control bound to an edit (its buddy): two arrows inside the edit step the
+// edit's number within a range. The range and the binding live with the edit, so any
+// CSpinButtonCtrl made for the same edit sees them.
+class CSpinButtonCtrl {
+ public:
+  CSpinButtonCtrl(CWnd& owner, int editId) : owner_(&owner), id_(editId) {}
+  // Binds the arrows to the edit (once) and sets the range.
+  void SetRange(int low, int high);
+  void GetRange(int& low, int& high) const;
+  // The edit's number, kept within the range; SetPos writes it within the range.
+  int GetPos() const;
+  void SetPos(int pos);
+  // What a click on the arrows does: one step up (positive) or down (negative).
+  void Step(int delta);
+  bool IsBound() const;
  private:
   CWnd* owner_;
   int id_;

@@ -408,7 +408,14 @@ unsigned CWnd::GetDlgItemInt(int id, bool* ok) const {
 }
 
 void CWnd::CheckDlgButton(int id, bool checked) {
-  if (auto* b = qobject_cast<QAbstractButton*>(impl_->Item(id))) b->setChecked(checked);
+  auto* b = qobject_cast<QAbstractButton*>(impl_->Item(id));
+  if (!b) return;
+  // a radio button of an exclusive group can be cleared by the program, as the toolkit allows
+  auto* grp = b->group();
+  const bool excl = !checked && grp && grp->exclusive();
+  if (excl) grp->setExclusive(false);
+  b->setChecked(checked);
+  if (excl) grp->setExclusive(true);
 }
 bool CWnd::IsDlgButtonChecked(int id) const {
   auto* b = qobject_cast<QAbstractButton*>(impl_->Item(id));

@@ -17,6 +17,7 @@
 #include "admin/system/SystemArea.h"
 #include "admin/monitoring/MonitoringArea.h"
 #include "admin/resources/AdminResources.h"
+#include "admin/security/SecurityArea.h"
 #include "admin/shell/PageModel.h"
 #include "platform/ui/UiTest.h"
 
@@ -29,6 +30,7 @@ void RegisterEveryArea() {
   RegisterMailboxArea();
   RegisterSystemArea();
   RegisterMonitoringArea();
+  RegisterSecurityArea();
 }
 
 // name -> number of every "k<prefix>Name = number" in admin's id headers

@@ -11,6 +11,7 @@
 #include "admin/system/SystemArea.h"
 #include "admin/monitoring/MonitoringArea.h"
 #include "admin/resources/AdminResources.h"
+#include "admin/security/SecurityArea.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Sheet.h"
 #include "platform/ui/UiImpl.h"
@@ -44,6 +45,7 @@ class FormLayout : public ::testing::Test {
     RegisterMailboxArea();
     RegisterSystemArea();
     RegisterMonitoringArea();
+    RegisterSecurityArea();
   }
   UiTestScope ui;
 };

@@ -1,0 +1,19 @@
+#include "admin/security/SecurityArea.h"
+
+void RegisterSecurityArea() {
+  RegisterSecurityForms();
+  RegisterSecurityNodeViews();
+}
+
+#include "admin/security/AdministratorView.h"
+#include "admin/security/ChgPasswdView.h"
+#include "admin/security/ScheduleView.h"
+#include "admin/security/SecurityIds.h"
+#include "admin/shell/LeftView.h"
+#include "admin/shell/NodeViews.h"
+
+void RegisterSecurityNodeViews() {
+  RegisterNodeView<CScheduleView>(kNodeSchedule, kFormSchedule);
+  RegisterNodeView<CAdministratorView>(kNodeAdministrators, kFormAdministrators);
+  RegisterNodeView<CChgPasswdView>(kNodeChangePassword, kFormChangePassword);
+}
