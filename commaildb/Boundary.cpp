@@ -32,7 +32,8 @@ std::string NameArg(BSTR b) {
   size_t start = 0;
   for (;;) {
     const size_t nul = all.find(u'\0', start);
-    const std::u16string_view piece = all.substr(start, nul == std::u16string_view::npos ? all.npos : nul - start);
+    const std::u16string_view piece =
+        all.substr(start, nul == std::u16string_view::npos ? all.npos : nul - start);
     if (!piece.empty()) out += BstrToString(piece.data(), static_cast<int>(piece.size()));
     if (nul == std::u16string_view::npos) break;
     out += '\0';
@@ -43,9 +44,13 @@ std::string NameArg(BSTR b) {
 
 bool IsValidName(const std::string& name) { return ValidateUserName(std::string_view(name)); }
 
-bool IsValidDomain(const std::string& domain) { return ValidateDomainName(std::string_view(domain)); }
+bool IsValidDomain(const std::string& domain) {
+  return ValidateDomainName(std::string_view(domain));
+}
 
-bool IsValidOptionalDomain(const std::string& domain) { return domain.empty() || IsValidDomain(domain); }
+bool IsValidOptionalDomain(const std::string& domain) {
+  return domain.empty() || IsValidDomain(domain);
+}
 
 std::string CutUtf8(const std::string& text, size_t maxBytes) {
   if (text.size() <= maxBytes) return text;

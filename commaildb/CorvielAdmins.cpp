@@ -5,7 +5,8 @@
 
 using namespace corviel;
 
-int16_t CMailDBInterface::AddAdminUser(BSTR pstrUser, BSTR pstrPass, int16_t uUserType, BSTR pstrAdminRange) {
+int16_t CMailDBInterface::AddAdminUser(BSTR pstrUser, BSTR pstrPass, int16_t uUserType,
+                                       BSTR pstrAdminRange) {
   const std::string user = NameArg(pstrUser);
   const std::string password = Utf8Arg(pstrPass);
   const std::string range = Utf8Arg(pstrAdminRange);

@@ -20,20 +20,13 @@ bool IsSingleComponent(const std::string& piece) {
 
 const char* FolderCountError(MailboxAuth result) {
   switch (result) {
-    case MailboxAuth::kAccepted:
-      return nullptr;
-    case MailboxAuth::kDisabled:
-      return "ERROR: mailbox is disabled";
-    case MailboxAuth::kExpired:
-      return "ERROR: mailbox is expired";
-    case MailboxAuth::kNtRefused:
-      return "ERROR: NT auth failed";
-    case MailboxAuth::kOutsideRefused:
-      return "ERROR: third-party auth failed";
-    case MailboxAuth::kPasswordExpired:
-      return "ERROR: password is expired";
-    case MailboxAuth::kWrongPassword:
-      break;
+    case MailboxAuth::kAccepted: return nullptr;
+    case MailboxAuth::kDisabled: return "ERROR: mailbox is disabled";
+    case MailboxAuth::kExpired: return "ERROR: mailbox is expired";
+    case MailboxAuth::kNtRefused: return "ERROR: NT auth failed";
+    case MailboxAuth::kOutsideRefused: return "ERROR: third-party auth failed";
+    case MailboxAuth::kPasswordExpired: return "ERROR: password is expired";
+    case MailboxAuth::kWrongPassword: break;
   }
   return "ERROR: user or password is failed";
 }
@@ -52,25 +45,19 @@ int16_t CMailDBInterface::Authenticate(BSTR pstrUser, BSTR pstrDomain, BSTR pstr
     if (!users.GetUser(user, domain, row)) return 2;
   }
   switch (CheckMailbox(row, user, domain, password, false)) {
-    case MailboxAuth::kAccepted:
-      return 0;
-    case MailboxAuth::kDisabled:
-      return 5;
-    case MailboxAuth::kExpired:
-      return 6;
+    case MailboxAuth::kAccepted: return 0;
+    case MailboxAuth::kDisabled: return 5;
+    case MailboxAuth::kExpired: return 6;
     case MailboxAuth::kNtRefused:
-    case MailboxAuth::kOutsideRefused:
-      return 3;
-    case MailboxAuth::kPasswordExpired:
-      return 7;
-    case MailboxAuth::kWrongPassword:
-      break;
+    case MailboxAuth::kOutsideRefused: return 3;
+    case MailboxAuth::kPasswordExpired: return 7;
+    case MailboxAuth::kWrongPassword: break;
   }
   return 4;
 }
 
-BSTR CMailDBInterface::GetFolderMsgCount(BSTR pstrUser, BSTR pstrDomain, BSTR pstrPasswd, BSTR pstrFolder,
-                                         int16_t uOnlyNew) {
+BSTR CMailDBInterface::GetFolderMsgCount(BSTR pstrUser, BSTR pstrDomain, BSTR pstrPasswd,
+                                         BSTR pstrFolder, int16_t uOnlyNew) {
   // Names are neither lower-cased nor cut here: a name that does not fit is refused.
   const std::string user = AnsiArg(pstrUser);
   const std::string domain = AnsiArg(pstrDomain);
@@ -85,15 +72,18 @@ BSTR CMailDBInterface::GetFolderMsgCount(BSTR pstrUser, BSTR pstrDomain, BSTR ps
     CMailUserDB users;
     if (!users.GetUser(user, domain, row)) return AnsiResult("ERROR: read user information failed");
   }
-  if (const char* error = FolderCountError(CheckMailbox(row, user, domain, password, FolderCountStoredFormAllowed())))
+  if (const char* error = FolderCountError(
+          CheckMailbox(row, user, domain, password, FolderCountStoredFormAllowed())))
     return AnsiResult(error);
 
   std::string mailRoot, netRoot;
   GetStorageRoots(mailRoot, netRoot);
-  const std::string mailDir = MailDirectory(row.name, row.domain, &row.mailstorepath, nullptr, mailRoot);
+  const std::string mailDir =
+      MailDirectory(row.name, row.domain, &row.mailstorepath, nullptr, mailRoot);
 
   std::vector<std::string> pieces;
-  SplitStringBy(folders.empty() ? std::string("inbox|sent|draft|trash|spam") : folders, "|", pieces, true);
+  SplitStringBy(folders.empty() ? std::string("inbox|sent|draft|trash|spam") : folders, "|", pieces,
+                true);
   std::string text;
   bool first = true;
   for (const std::string& piece : pieces) {

@@ -43,8 +43,9 @@ int16_t CMailDBInterface::AddDomain(BSTR pstrDomain) {
   return domains.InsertDomain(row) != 0 ? 2 : 0;
 }
 
-int16_t CMailDBInterface::ModifyDomain(BSTR pstrDomain, BSTR pstrNTDomain, BSTR pstrHost, BSTR pstrIP,
-                                       BSTR pstrAdmin, int16_t uRegister, int16_t uConfirm) {
+int16_t CMailDBInterface::ModifyDomain(BSTR pstrDomain, BSTR pstrNTDomain, BSTR pstrHost,
+                                       BSTR pstrIP, BSTR pstrAdmin, int16_t uRegister,
+                                       int16_t uConfirm) {
   const std::string ntDomain = CutUtf8(Utf8Arg(pstrNTDomain), kHostWidth);
   const std::string host = CutUtf8(Utf8Arg(pstrHost), kHostWidth);
   const std::string ip = CutUtf8(Utf8Arg(pstrIP), kIpWidth);
@@ -60,8 +61,9 @@ int16_t CMailDBInterface::ModifyDomain(BSTR pstrDomain, BSTR pstrNTDomain, BSTR 
   });
 }
 
-int16_t CMailDBInterface::ModifyDomainStorage(BSTR pstrDomain, int32_t lMailboxStorage, int32_t iMailboxTotal,
-                                              int32_t lNetStoreStorage, int32_t /*lMinMailboxQuota*/) {
+int16_t CMailDBInterface::ModifyDomainStorage(BSTR pstrDomain, int32_t lMailboxStorage,
+                                              int32_t iMailboxTotal, int32_t lNetStoreStorage,
+                                              int32_t /*lMinMailboxQuota*/) {
   return ChangeDomain(pstrDomain, [&](DomainRow& r) {
     r.mailboxstorage = lMailboxStorage;
     r.mailboxtotal = iMailboxTotal;
@@ -69,8 +71,9 @@ int16_t CMailDBInterface::ModifyDomainStorage(BSTR pstrDomain, int32_t lMailboxS
   });
 }
 
-int16_t CMailDBInterface::ModifyDomainRight(BSTR pstrDomain, int32_t lExpireTime, int16_t uPop3Control,
-                                            int16_t uImapControl, int16_t uWebmailControl, int16_t uNetStoreControl,
+int16_t CMailDBInterface::ModifyDomainRight(BSTR pstrDomain, int32_t lExpireTime,
+                                            int16_t uPop3Control, int16_t uImapControl,
+                                            int16_t uWebmailControl, int16_t uNetStoreControl,
                                             int16_t uCalendarControl, int16_t uNotebookControl,
                                             int16_t uExternalPop3) {
   return ChangeDomain(pstrDomain, [&](DomainRow& r) {
@@ -85,8 +88,9 @@ int16_t CMailDBInterface::ModifyDomainRight(BSTR pstrDomain, int32_t lExpireTime
   });
 }
 
-int16_t CMailDBInterface::ModifyDomainRight1(BSTR pstrDomain, int16_t uModifyUserInfo, int16_t uExternalPop3,
-                                             int16_t uAutoForward, int16_t uAutoReply, int16_t /*uSpamControl*/,
+int16_t CMailDBInterface::ModifyDomainRight1(BSTR pstrDomain, int16_t uModifyUserInfo,
+                                             int16_t uExternalPop3, int16_t uAutoForward,
+                                             int16_t uAutoReply, int16_t /*uSpamControl*/,
                                              int16_t uPublicContact) {
   return ChangeDomain(pstrDomain, [&](DomainRow& r) {
     r.modifyuserinfo = Low8(uModifyUserInfo);
@@ -97,12 +101,14 @@ int16_t CMailDBInterface::ModifyDomainRight1(BSTR pstrDomain, int16_t uModifyUse
   });
 }
 
-int16_t CMailDBInterface::ModifyDomainRight2(BSTR pstrDomain, int16_t uSmsNotify, int16_t /*uSendSms*/) {
+int16_t CMailDBInterface::ModifyDomainRight2(BSTR pstrDomain, int16_t uSmsNotify,
+                                             int16_t /*uSendSms*/) {
   return ChangeDomain(pstrDomain, [&](DomainRow& r) { r.smsnotify = Low8(uSmsNotify); });
 }
 
-int16_t CMailDBInterface::ModifyDomainSendRecv(BSTR pstrDomain, int16_t uSendControl, int16_t uRecvControl,
-                                               BSTR pstrSendDomainList, BSTR pstrRecvDomainList) {
+int16_t CMailDBInterface::ModifyDomainSendRecv(BSTR pstrDomain, int16_t uSendControl,
+                                               int16_t uRecvControl, BSTR pstrSendDomainList,
+                                               BSTR pstrRecvDomainList) {
   const std::string sendList = Utf8Arg(pstrSendDomainList);
   const std::string recvList = Utf8Arg(pstrRecvDomainList);
   return ChangeDomain(pstrDomain, [&](DomainRow& r) {
@@ -113,8 +119,9 @@ int16_t CMailDBInterface::ModifyDomainSendRecv(BSTR pstrDomain, int16_t uSendCon
   });
 }
 
-int16_t CMailDBInterface::ModifyDomainFlow(BSTR pstrDomain, int32_t lSendMaxMsgSize, int16_t uSendFreq,
-                                           int16_t uLocalTimes, int32_t lLocalSize, int16_t uRemoteTimes,
+int16_t CMailDBInterface::ModifyDomainFlow(BSTR pstrDomain, int32_t lSendMaxMsgSize,
+                                           int16_t uSendFreq, int16_t uLocalTimes,
+                                           int32_t lLocalSize, int16_t uRemoteTimes,
                                            int32_t lRemoteSize) {
   return ChangeDomain(pstrDomain, [&](DomainRow& r) {
     r.maxmsgsize = lSendMaxMsgSize;
@@ -126,8 +133,9 @@ int16_t CMailDBInterface::ModifyDomainFlow(BSTR pstrDomain, int32_t lSendMaxMsgS
   });
 }
 
-int16_t CMailDBInterface::ModifyDomainPwdPolicy(BSTR pstrDomain, int16_t uChgPwd, int16_t uExpiryDays,
-                                                int16_t uPwdLength, int16_t uPwdStrength) {
+int16_t CMailDBInterface::ModifyDomainPwdPolicy(BSTR pstrDomain, int16_t uChgPwd,
+                                                int16_t uExpiryDays, int16_t uPwdLength,
+                                                int16_t uPwdStrength) {
   return ChangeDomain(pstrDomain, [&](DomainRow& r) {
     r.chgpassword = Low8(uChgPwd);
     r.pwdexpiredays = uExpiryDays > 0 ? uExpiryDays : 30;
@@ -136,9 +144,10 @@ int16_t CMailDBInterface::ModifyDomainPwdPolicy(BSTR pstrDomain, int16_t uChgPwd
   });
 }
 
-int16_t CMailDBInterface::ModifyDomainLimit(BSTR pstrDomain, int16_t uSignatureNum, int16_t uAddressNum,
-                                            int16_t uMailFilterNum, int16_t uExternalMailNum,
-                                            int32_t lMaxPop3MailSize, int16_t uMaxPop3MailTotal) {
+int16_t CMailDBInterface::ModifyDomainLimit(BSTR pstrDomain, int16_t uSignatureNum,
+                                            int16_t uAddressNum, int16_t uMailFilterNum,
+                                            int16_t uExternalMailNum, int32_t lMaxPop3MailSize,
+                                            int16_t uMaxPop3MailTotal) {
   return ChangeDomain(pstrDomain, [&](DomainRow& r) {
     r.signaturenum = uSignatureNum;
     r.addressnum = uAddressNum;

@@ -159,8 +159,8 @@ BSTR GroupListResult(BSTR pstrName, BSTR pstrDomain, std::string GroupRow::*list
 
 }  // namespace
 
-int16_t CMailDBInterface::AddGroup(BSTR pstrName, BSTR pstrDomain, BSTR pstrDescription, BSTR pstrMemberList,
-                                   int16_t uRight, BSTR pstrSenderList) {
+int16_t CMailDBInterface::AddGroup(BSTR pstrName, BSTR pstrDomain, BSTR pstrDescription,
+                                   BSTR pstrMemberList, int16_t uRight, BSTR pstrSenderList) {
   const GroupArgs a = OpenGroupArgs(pstrName, pstrDomain);
   if (!a.valid) return 1;
   const uint8_t right = (uRight >= 0 && uRight <= 3) ? static_cast<uint8_t>(uRight) : 0;
@@ -182,8 +182,8 @@ int16_t CMailDBInterface::AddGroup(BSTR pstrName, BSTR pstrDomain, BSTR pstrDesc
   return static_cast<int16_t>(groups.InsertGroup(row));
 }
 
-int16_t CMailDBInterface::ModifyGroup(BSTR pstrName, BSTR pstrDomain, BSTR pstrDescription, BSTR pstrMemberList,
-                                      int16_t uRight, BSTR pstrSenderList) {
+int16_t CMailDBInterface::ModifyGroup(BSTR pstrName, BSTR pstrDomain, BSTR pstrDescription,
+                                      BSTR pstrMemberList, int16_t uRight, BSTR pstrSenderList) {
   const std::string primary = GetPrimaryDomainName();
   const std::string description = Utf8Arg(pstrDescription);
   const std::string members = NormaliseList(Utf8Arg(pstrMemberList), primary);
@@ -196,8 +196,8 @@ int16_t CMailDBInterface::ModifyGroup(BSTR pstrName, BSTR pstrDomain, BSTR pstrD
   });
 }
 
-int16_t CMailDBInterface::ModifyGroup1(BSTR pstrName, BSTR pstrDomain, BSTR pstrSubGroup, BSTR pstrManager,
-                                       int16_t uVisual, int16_t uSender) {
+int16_t CMailDBInterface::ModifyGroup1(BSTR pstrName, BSTR pstrDomain, BSTR pstrSubGroup,
+                                       BSTR pstrManager, int16_t uVisual, int16_t uSender) {
   const std::string primary = GetPrimaryDomainName();
   const std::string subgroups = NormaliseList(Utf8Arg(pstrSubGroup), primary);
   const std::string managers = NormaliseList(Utf8Arg(pstrManager), primary);
@@ -214,7 +214,8 @@ int16_t CMailDBInterface::ModifyGroup2(BSTR pstrName, BSTR pstrDomain, BSTR pstr
   return ChangeGroup(pstrName, pstrDomain, [&](GroupRow& r) { r.subgroup = subgroups; });
 }
 
-int16_t CMailDBInterface::ModifyGroup3(BSTR pstrName, BSTR pstrDomain, int16_t uOrder, int16_t uSortby) {
+int16_t CMailDBInterface::ModifyGroup3(BSTR pstrName, BSTR pstrDomain, int16_t uOrder,
+                                       int16_t uSortby) {
   return ChangeGroup(pstrName, pstrDomain, [&](GroupRow& r) {
     r.orderno = uOrder;
     r.sortby = Low8(uSortby);
@@ -273,7 +274,8 @@ BSTR CMailDBInterface::GetGroupsOfUser(BSTR pstrUser, BSTR pstrDomain) {
   if (!IsValidName(user)) return AnsiResult("ERROR: user is invalid");
   if (!IsValidOptionalDomain(domain)) return AnsiResult("ERROR: domain is invalid");
   std::string address = user;
-  if (!domain.empty() && !storesql::SameText(domain, GetPrimaryDomainName())) address += "@" + domain;
+  if (!domain.empty() && !storesql::SameText(domain, GetPrimaryDomainName()))
+    address += "@" + domain;
   std::string text;
   {
     CMailGroupDB groups;
@@ -286,7 +288,8 @@ BSTR CMailDBInterface::GetGroupsOfUser(BSTR pstrUser, BSTR pstrDomain) {
     if (ok && searched) {
       for (const GroupRow& g : rows) AppendGroupEntry(text, g, true);
     } else if (!ok || !ForEachGroupInSlices(groups, [&](const GroupRow& g) {
-                 if (!g.memberlist.empty() && ListHolds(g.memberlist, address)) AppendGroupEntry(text, g, true);
+                 if (!g.memberlist.empty() && ListHolds(g.memberlist, address))
+                   AppendGroupEntry(text, g, true);
                })) {
       text.clear();
     }

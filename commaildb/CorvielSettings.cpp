@@ -25,7 +25,8 @@ int64_t Kilobytes(int64_t bytes) { return bytes / 1024; }
 enum class Mirror { kNone, kUpdate, kReplace };
 
 template <class Set, class After>
-int16_t ChangeUser(BSTR pstrUser, BSTR pstrDomain, int16_t writeFailed, Mirror mirror, Set&& set, After&& after) {
+int16_t ChangeUser(BSTR pstrUser, BSTR pstrDomain, int16_t writeFailed, Mirror mirror, Set&& set,
+                   After&& after) {
   const std::string user = NameArg(pstrUser);
   const std::string domain = NameArg(pstrDomain);
   if (user.empty()) return 1;
@@ -66,8 +67,9 @@ std::string Text(BSTR b, size_t width) { return CutUtf8(Utf8Arg(b), width); }
 
 }  // namespace
 
-int16_t CMailDBInterface::ModifyUser(BSTR pstrUser, BSTR pstrDomain, BSTR pstrFullName, BSTR pstrDescription,
-                                     BSTR pstrOrganizationUnit, BSTR pstrOffice) {
+int16_t CMailDBInterface::ModifyUser(BSTR pstrUser, BSTR pstrDomain, BSTR pstrFullName,
+                                     BSTR pstrDescription, BSTR pstrOrganizationUnit,
+                                     BSTR pstrOffice) {
   const std::string fullname = Text(pstrFullName, 128), description = Text(pstrDescription, 256),
                     company = Text(pstrOrganizationUnit, 256), office = Text(pstrOffice, 128);
   return ChangeUser(pstrUser, pstrDomain, Mirror::kUpdate, [&](UserRow& r) {
@@ -78,8 +80,9 @@ int16_t CMailDBInterface::ModifyUser(BSTR pstrUser, BSTR pstrDomain, BSTR pstrFu
   });
 }
 
-int16_t CMailDBInterface::ModifyUser1(BSTR pstrUser, BSTR pstrDomain, BSTR pstrMobile, BSTR pstrHomePhone,
-                                      BSTR pstrHomeAddress, BSTR pstrJobTitle, BSTR pstrOfficePhone) {
+int16_t CMailDBInterface::ModifyUser1(BSTR pstrUser, BSTR pstrDomain, BSTR pstrMobile,
+                                      BSTR pstrHomePhone, BSTR pstrHomeAddress, BSTR pstrJobTitle,
+                                      BSTR pstrOfficePhone) {
   const std::string mobile = Text(pstrMobile, 32), homephone = Text(pstrHomePhone, 32),
                     homeaddress = Text(pstrHomeAddress, 256), jobtitle = Text(pstrJobTitle, 128),
                     officephone = Text(pstrOfficePhone, 32);
@@ -102,8 +105,9 @@ int16_t CMailDBInterface::ModifyUserAuthType(BSTR pstrUser, BSTR pstrDomain, int
   return ChangeUser(pstrUser, pstrDomain, Mirror::kNone, [&](UserRow& r) { r.authtype = type; });
 }
 
-int16_t CMailDBInterface::ModifyUserQuota(BSTR pstrUser, BSTR pstrDomain, int32_t lMailQuota, int16_t iMailTotalLimit,
-                                          int16_t iWarningLimit, int32_t lNetStoreQuota, int32_t iNetStoreTotalLimit) {
+int16_t CMailDBInterface::ModifyUserQuota(BSTR pstrUser, BSTR pstrDomain, int32_t lMailQuota,
+                                          int16_t iMailTotalLimit, int16_t iWarningLimit,
+                                          int32_t lNetStoreQuota, int32_t iNetStoreTotalLimit) {
   const std::string domainArg = NameArg(pstrDomain);
   DomainRow drow;
   DomainCounterChange change;
@@ -115,9 +119,12 @@ int16_t CMailDBInterface::ModifyUserQuota(BSTR pstrUser, BSTR pstrDomain, int32_
         const int64_t oldNetKb = r.netdiskcontrol ? Kilobytes(static_cast<int64_t>(r.ftpquota)) : 0;
         {
           CDomainDB domains;
-          if (!domains.GetDomain(domainArg.empty() ? GetPrimaryDomainName() : domainArg, drow)) return 3;
+          if (!domains.GetDomain(domainArg.empty() ? GetPrimaryDomainName() : domainArg, drow))
+            return 3;
         }
-        if (drow.mailboxstorage != 0 && drow.usedmailboxstorage + newMailKb - oldMailKb > drow.mailboxstorage) return 4;
+        if (drow.mailboxstorage != 0 &&
+            drow.usedmailboxstorage + newMailKb - oldMailKb > drow.mailboxstorage)
+          return 4;
         if (r.netdiskcontrol && drow.netdiskstorage != 0 &&
             drow.usednetdiskstorage + newNetKb - oldNetKb > drow.netdiskstorage)
           return 4;
@@ -133,9 +140,11 @@ int16_t CMailDBInterface::ModifyUserQuota(BSTR pstrUser, BSTR pstrDomain, int32_
       [&](const UserRow&) { AdjustDomainCounters(drow, change); });
 }
 
-int16_t CMailDBInterface::ModifyUserRight(BSTR pstrUser, BSTR pstrDomain, int32_t lExpireTime, int16_t uPop3Control,
-                                          int16_t uImapControl, int16_t uWebmailControl, int16_t uNetStoreControl,
-                                          int16_t uCalendarControl, int16_t uNotebookControl, int16_t uExternalPop3) {
+int16_t CMailDBInterface::ModifyUserRight(BSTR pstrUser, BSTR pstrDomain, int32_t lExpireTime,
+                                          int16_t uPop3Control, int16_t uImapControl,
+                                          int16_t uWebmailControl, int16_t uNetStoreControl,
+                                          int16_t uCalendarControl, int16_t uNotebookControl,
+                                          int16_t uExternalPop3) {
   const std::string domainArg = NameArg(pstrDomain);
   const uint8_t net = Inverted(uNetStoreControl), calendar = Inverted(uCalendarControl),
                 notebook = Inverted(uNotebookControl);
@@ -147,10 +156,13 @@ int16_t CMailDBInterface::ModifyUserRight(BSTR pstrUser, BSTR pstrDomain, int32_
         if (r.netdiskcontrol != net) {
           {
             CDomainDB domains;
-            if (!domains.GetDomain(domainArg.empty() ? GetPrimaryDomainName() : domainArg, drow)) return 3;
+            if (!domains.GetDomain(domainArg.empty() ? GetPrimaryDomainName() : domainArg, drow))
+              return 3;
           }
           const int64_t netKb = Kilobytes(static_cast<int64_t>(r.ftpquota));
-          if (net == 0 && drow.netdiskstorage != 0 && drow.usednetdiskstorage + netKb > drow.netdiskstorage) return 4;
+          if (net == 0 && drow.netdiskstorage != 0 &&
+              drow.usednetdiskstorage + netKb > drow.netdiskstorage)
+            return 4;
           // A set switch counts the mailbox's net-store quota against the domain.
           change.netKb = net ? netKb : -netKb;
         }
@@ -168,8 +180,9 @@ int16_t CMailDBInterface::ModifyUserRight(BSTR pstrUser, BSTR pstrDomain, int32_
 }
 
 int16_t CMailDBInterface::ModifyUserRight1(BSTR pstrUser, BSTR pstrDomain, int16_t uModifyUserInfo,
-                                           int16_t uExternalPop3, int16_t uAutoForward, int16_t uAutoReply,
-                                           int16_t /*uSpamControl*/, int16_t uPublicContact) {
+                                           int16_t uExternalPop3, int16_t uAutoForward,
+                                           int16_t uAutoReply, int16_t /*uSpamControl*/,
+                                           int16_t uPublicContact) {
   return ChangeUser(pstrUser, pstrDomain, Mirror::kNone, [&](UserRow& r) {
     r.modifyuserinfo = Low8(uModifyUserInfo);
     r.externalpop3 = Low8(uExternalPop3);
@@ -179,12 +192,15 @@ int16_t CMailDBInterface::ModifyUserRight1(BSTR pstrUser, BSTR pstrDomain, int16
   });
 }
 
-int16_t CMailDBInterface::ModifyUserRight2(BSTR pstrUser, BSTR pstrDomain, int16_t uSmsNotify, int16_t /*uSendSms*/) {
-  return ChangeUser(pstrUser, pstrDomain, Mirror::kNone, [&](UserRow& r) { r.smsnotify = Low8(uSmsNotify); });
+int16_t CMailDBInterface::ModifyUserRight2(BSTR pstrUser, BSTR pstrDomain, int16_t uSmsNotify,
+                                           int16_t /*uSendSms*/) {
+  return ChangeUser(pstrUser, pstrDomain, Mirror::kNone,
+                    [&](UserRow& r) { r.smsnotify = Low8(uSmsNotify); });
 }
 
-int16_t CMailDBInterface::ModifyUserSendRecv(BSTR pstrUser, BSTR pstrDomain, int16_t uSendControl, int16_t uRecvControl,
-                                             BSTR pstrSendDomainList, BSTR pstrRecvDomainList) {
+int16_t CMailDBInterface::ModifyUserSendRecv(BSTR pstrUser, BSTR pstrDomain, int16_t uSendControl,
+                                             int16_t uRecvControl, BSTR pstrSendDomainList,
+                                             BSTR pstrRecvDomainList) {
   const std::string sendList = Utf8Arg(pstrSendDomainList), recvList = Utf8Arg(pstrRecvDomainList);
   return ChangeUser(pstrUser, pstrDomain, Mirror::kNone, [&](UserRow& r) {
     r.sendcontrol = Low8(uSendControl);
@@ -194,9 +210,9 @@ int16_t CMailDBInterface::ModifyUserSendRecv(BSTR pstrUser, BSTR pstrDomain, int
   });
 }
 
-int16_t CMailDBInterface::ModifyUserFlow(BSTR pstrUser, BSTR pstrDomain, int32_t lSendMaxMsgSize, int16_t uSendFreq,
-                                         int16_t uLocalTimes, int32_t lLocalSize, int16_t uRemoteTimes,
-                                         int32_t lRemoteSize) {
+int16_t CMailDBInterface::ModifyUserFlow(BSTR pstrUser, BSTR pstrDomain, int32_t lSendMaxMsgSize,
+                                         int16_t uSendFreq, int16_t uLocalTimes, int32_t lLocalSize,
+                                         int16_t uRemoteTimes, int32_t lRemoteSize) {
   return ChangeUser(pstrUser, pstrDomain, Mirror::kNone, [&](UserRow& r) {
     r.maxmsgsize = lSendMaxMsgSize;
     r.sendfreq = uSendFreq;
@@ -207,42 +223,33 @@ int16_t CMailDBInterface::ModifyUserFlow(BSTR pstrUser, BSTR pstrDomain, int32_t
   });
 }
 
-int16_t CMailDBInterface::ModifyUserPwdPolicy(BSTR pstrUser, BSTR pstrDomain, int16_t uChgPwd, int16_t uExpiryDays) {
+int16_t CMailDBInterface::ModifyUserPwdPolicy(BSTR pstrUser, BSTR pstrDomain, int16_t uChgPwd,
+                                              int16_t uExpiryDays) {
   return ChangeUser(pstrUser, pstrDomain, Mirror::kNone, [&](UserRow& r) {
     r.chgpassword = Low8(uChgPwd);
     r.pwdexpiredays = uExpiryDays > 0 ? uExpiryDays : 30;
   });
 }
 
-int16_t CMailDBInterface::ModifyUserAccess(BSTR pstrUser, BSTR pstrDomain, int16_t uSevice, int16_t uControl,
-                                           BSTR pstrIPList) {
+int16_t CMailDBInterface::ModifyUserAccess(BSTR pstrUser, BSTR pstrDomain, int16_t uSevice,
+                                           int16_t uControl, BSTR pstrIPList) {
   // A short taken as a sign-extended unsigned number: -1 reads 4294967295.
-  const std::string acl =
-      std::to_string(static_cast<uint32_t>(static_cast<int32_t>(uControl))) + ":" + Utf8Arg(pstrIPList);
+  const std::string acl = std::to_string(static_cast<uint32_t>(static_cast<int32_t>(uControl))) +
+                          ":" + Utf8Arg(pstrIPList);
   return ChangeUser(pstrUser, pstrDomain, Mirror::kNone, [&](UserRow& r) {
     switch (uSevice) {
-      case 0:
-        r.smtpacl = acl;
-        break;
-      case 1:
-        r.pop3acl = acl;
-        break;
-      case 2:
-        r.imapacl = acl;
-        break;
-      case 3:
-        r.webmailacl = acl;
-        break;
-      case 4:
-        r.ftpacl = acl;
-        break;
-      default:
-        break;  // no field; the row is still written
+      case 0: r.smtpacl = acl; break;
+      case 1: r.pop3acl = acl; break;
+      case 2: r.imapacl = acl; break;
+      case 3: r.webmailacl = acl; break;
+      case 4: r.ftpacl = acl; break;
+      default: break;  // no field; the row is still written
     }
   });
 }
 
-int16_t CMailDBInterface::ChangePassword(BSTR pstrUser, BSTR pstrDomain, BSTR pstrOldPwd, BSTR pstrNewPwd) {
+int16_t CMailDBInterface::ChangePassword(BSTR pstrUser, BSTR pstrDomain, BSTR pstrOldPwd,
+                                         BSTR pstrNewPwd) {
   const std::string user = NameArg(pstrUser);
   const std::string domain = NameArg(pstrDomain);
   const std::string oldPassword = Utf8Arg(pstrOldPwd);

@@ -35,8 +35,8 @@ bool StartsNoCase(const std::string& text, const char* prefix, size_t n) {
 bool LocalPasswordExpired(const UserRow& row, int64_t now) {
   if (row.lastchgpwdtime == 0) return true;
   const uint32_t days = row.pwdexpiredays == 0 ? 30u : static_cast<uint32_t>(row.pwdexpiredays);
-  const float remaining =
-      static_cast<float>(static_cast<double>(days) - static_cast<double>(now - row.lastchgpwdtime) / 86400.0);
+  const float remaining = static_cast<float>(
+      static_cast<double>(days) - static_cast<double>(now - row.lastchgpwdtime) / 86400.0);
   return std::floor(remaining) <= 0;
 }
 
@@ -53,7 +53,8 @@ bool LocalPasswordMatches(const std::string& given, const std::string& stored) {
   static const Scheme kSchemes[] = {
       {"{md5}", 5, [](const std::string& g, const std::string&) { return Md5Hex(g); }},
       {"{sha1}", 6, [](const std::string& g, const std::string&) { return Sha1Hex(g); }},
-      {"{plain}", 7, [](const std::string& g, const std::string&) { return Base64Encode(g, false); }},
+      {"{plain}", 7,
+       [](const std::string& g, const std::string&) { return Base64Encode(g, false); }},
       {"{crypt}", 7,
        [](const std::string& g, const std::string& rest) {
          // Without the "$1$" shape there is no salt to take, and a new one matches nothing.
@@ -78,15 +79,18 @@ bool StoredPasswordFits(const UserRow& row) {
 
 bool FolderCountStoredFormAllowed() {
   uint32_t dword = 0;
-  if (platform::RegReadDword(platform::HKEY_LOCAL_MACHINE, kSettingsKey, "FolderCountStoredForm", dword))
+  if (platform::RegReadDword(platform::HKEY_LOCAL_MACHINE, kSettingsKey, "FolderCountStoredForm",
+                             dword))
     return dword == 1;
   std::string text;
-  if (platform::RegReadString(platform::HKEY_LOCAL_MACHINE, kSettingsKey, "FolderCountStoredForm", text))
+  if (platform::RegReadString(platform::HKEY_LOCAL_MACHINE, kSettingsKey, "FolderCountStoredForm",
+                              text))
     return std::strtol(text.c_str(), nullptr, 10) == 1;
   return false;
 }
 
-bool AuthenticateNtDomain(const std::string& name, const std::string& domain, const std::string& password) {
+bool AuthenticateNtDomain(const std::string& name, const std::string& domain,
+                          const std::string& password) {
   const std::string which = domain.empty() ? GetPrimaryDomainName() : domain;
   CDomainDB domains;
   DomainRow row;
@@ -96,7 +100,8 @@ bool AuthenticateNtDomain(const std::string& name, const std::string& domain, co
   return VerifyNtlmLogon(row.authhost.c_str(), name.c_str(), password.c_str());
 }
 
-bool AuthenticateExternal(const std::string& name, const std::string& domain, const std::string& password) {
+bool AuthenticateExternal(const std::string& name, const std::string& domain,
+                          const std::string& password) {
   const std::string which = domain.empty() ? GetPrimaryDomainName() : domain;
   std::string thirdauth;
   {
@@ -115,9 +120,11 @@ MailboxAuth CheckMailbox(const UserRow& row, const std::string& name, const std:
   const int64_t now = MailboxNow();
   if (row.expiretime != 0 && now > row.expiretime) return MailboxAuth::kExpired;
   if (row.authtype == 1)
-    return AuthenticateNtDomain(name, domain, password) ? MailboxAuth::kAccepted : MailboxAuth::kNtRefused;
+    return AuthenticateNtDomain(name, domain, password) ? MailboxAuth::kAccepted
+                                                        : MailboxAuth::kNtRefused;
   if (row.authtype == 2)
-    return AuthenticateExternal(name, domain, password) ? MailboxAuth::kAccepted : MailboxAuth::kOutsideRefused;
+    return AuthenticateExternal(name, domain, password) ? MailboxAuth::kAccepted
+                                                        : MailboxAuth::kOutsideRefused;
   if (row.chgpassword & 4) return MailboxAuth::kPasswordExpired;
   if ((row.chgpassword & 2) && LocalPasswordExpired(row, now)) return MailboxAuth::kPasswordExpired;
   bool match;

@@ -30,9 +30,11 @@ bool FolderCountStoredFormAllowed();
 
 // The Windows-account check of a mailbox: its domain's authhost is a directory path when it
 // holds "://", else a domain name for the local account check.
-bool AuthenticateNtDomain(const std::string& name, const std::string& domain, const std::string& password);
+bool AuthenticateNtDomain(const std::string& name, const std::string& domain,
+                          const std::string& password);
 // The outside LDAP or RADIUS check its domain's thirdauth describes.
-bool AuthenticateExternal(const std::string& name, const std::string& domain, const std::string& password);
+bool AuthenticateExternal(const std::string& name, const std::string& domain,
+                          const std::string& password);
 
 // Outcome of the checks after the row is read (status, expiry, the three kinds of check).
 enum class MailboxAuth {

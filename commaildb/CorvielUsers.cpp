@@ -59,7 +59,9 @@ int16_t CMailDBInterface::AddUser(BSTR pstrUser, BSTR pstrDomain, BSTR pstrPassw
     if (!domains.GetDomain(domain, drow)) return 7;
   }
   if (drow.mailboxtotal != 0 && drow.usedmailboxtotal >= drow.mailboxtotal) return 5;
-  if (drow.mailboxstorage != 0 && drow.mailquota / 1024 + drow.usedmailboxstorage > drow.mailboxstorage) return 6;
+  if (drow.mailboxstorage != 0 &&
+      drow.mailquota / 1024 + drow.usedmailboxstorage > drow.mailboxstorage)
+    return 6;
   if (drow.netdiskcontrol && drow.netdiskstorage != 0 &&
       drow.ftpquota / 1024 + drow.usednetdiskstorage > drow.netdiskstorage)
     return 6;
@@ -122,8 +124,8 @@ int16_t CMailDBInterface::DeleteUser(BSTR pstrUser, BSTR pstrDomain) {
     if (!domainFound) drow.Clear();
   }
 
-  SetAsideMailbox(deleted.name, deleted.domain, deleted.mailstorepath, deleted.ftpstorepath, drow.mailstorepath,
-                  drow.ftpstorepath);
+  SetAsideMailbox(deleted.name, deleted.domain, deleted.mailstorepath, deleted.ftpstorepath,
+                  drow.mailstorepath, drow.ftpstorepath);
   if (domainFound) AdjustDomainCounters(drow, MailboxUsage(deleted, -1));
   {
     CSorrelLdap mirror;
@@ -215,12 +217,11 @@ BSTR CMailDBInterface::GetAllUsers(BSTR pstrDomain) {
         select = "CONCAT(" + name + ",'{'," + full + ",'}') AS e";
         joined = true;
         break;
-      default:
-        select = name + "," + fullname;
-        break;
+      default: select = name + "," + fullname; break;
     }
     if (!db->QueryParams("SELECT " + select + " FROM " + table + " WHERE " + domainColumn + "=?",
-                         {DbValue::Text(storesql::DomainValue(domain, GetPrimaryDomainName()))}, rows))
+                         {DbValue::Text(storesql::DomainValue(domain, GetPrimaryDomainName()))},
+                         rows))
       return AnsiResult("");
   }
   std::string text;

@@ -30,7 +30,8 @@ HRESULT CMailDBInterface::Invoke(DISPID id, uint16_t flags, DISPPARAMS* params, 
 
 const DispTable<IMailDBInterface>& CMailDBInterface::MethodTable() {
   using I = IMailDBInterface;
-#define CORVIEL_ENTRY(method, position) ValueDispEntry<I, &I::method>(kMailDBDispIdBase + (position), #method)
+#define CORVIEL_ENTRY(method, position) \
+  ValueDispEntry<I, &I::method>(kMailDBDispIdBase + (position), #method)
   static const DispMethod<I> methods[] = {
       CORVIEL_ENTRY(InitControl, 0),
       CORVIEL_ENTRY(GetDBPath, 1),

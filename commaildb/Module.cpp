@@ -16,7 +16,8 @@ VELMORA_COM_EXPORT HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid,
 VELMORA_COM_EXPORT HRESULT DllCanUnloadNow() { return g_module.CanUnloadNow(); }
 
 VELMORA_COM_EXPORT HRESULT DllRegisterServer() {
-  return corviel::RegisterMailDBServer(ModulePathOf(reinterpret_cast<const void*>(&DllRegisterServer)));
+  return corviel::RegisterMailDBServer(
+      ModulePathOf(reinterpret_cast<const void*>(&DllRegisterServer)));
 }
 
 VELMORA_COM_EXPORT HRESULT DllUnregisterServer() { return corviel::UnregisterMailDBServer(); }

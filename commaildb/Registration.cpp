@@ -76,7 +76,8 @@ HRESULT UnregisterMailDBServer() {
   if (!ok) return SELFREG_E_CLASS;
   // The library's folder goes too once no version is left in it.
   const std::string folder = LibFolderKey();
-  if (platform::RegKeyExists(HKEY_CLASSES_ROOT, folder) && platform::RegEnumSubKeys(HKEY_CLASSES_ROOT, folder).empty() &&
+  if (platform::RegKeyExists(HKEY_CLASSES_ROOT, folder) &&
+      platform::RegEnumSubKeys(HKEY_CLASSES_ROOT, folder).empty() &&
       platform::RegEnumValues(HKEY_CLASSES_ROOT, folder).empty())
     platform::RegDeleteKeyTree(HKEY_CLASSES_ROOT, folder);
   return S_OK;

@@ -14,16 +14,20 @@
 
 namespace valuedisp {
 
-template <class R> struct Ret;
-template <> struct Ret<void> {};
-template <> struct Ret<int16_t> {
+template <class R>
+struct Ret;
+template <>
+struct Ret<void> {};
+template <>
+struct Ret<int16_t> {
   static void Put(VARIANT* r, int16_t v) {
     r->vt = VT_I2;
     r->iVal = v;
   }
   static void Drop(int16_t) {}
 };
-template <> struct Ret<BSTR> {
+template <>
+struct Ret<BSTR> {
   // A null BSTR (no memory) goes back as a null text, which scripts read as empty.
   static void Put(VARIANT* r, BSTR v) {
     r->vt = VT_BSTR;
@@ -32,7 +36,8 @@ template <> struct Ret<BSTR> {
   static void Drop(BSTR v) { SysFreeString(v); }
 };
 
-template <class M> struct Sig;
+template <class M>
+struct Sig;
 template <class C, class R, class... A>
 struct Sig<R (C::*)(A...)> {
   using Result = R;
@@ -49,9 +54,10 @@ HRESULT Invoke(I* self, VARIANT* args, VARIANT* result, std::index_sequence<K...
     for (auto& v : conv) VariantClear(&v);
   };
   HRESULT hr = S_OK;
-  ((SUCCEEDED(hr) ? (hr = VariantChangeType(&conv[K], &args[K],
-                                            comdisp::InArg<std::tuple_element_t<K, typename S::Args>>::vt))
-                  : hr),
+  ((SUCCEEDED(hr)
+        ? (hr = VariantChangeType(&conv[K], &args[K],
+                                  comdisp::InArg<std::tuple_element_t<K, typename S::Args>>::vt))
+        : hr),
    ...);
   if (FAILED(hr)) {
     clear();
@@ -61,9 +67,12 @@ HRESULT Invoke(I* self, VARIANT* args, VARIANT* result, std::index_sequence<K...
   if constexpr (std::is_void_v<R>) {
     (self->*M)(comdisp::InArg<std::tuple_element_t<K, typename S::Args>>::Get(conv[K])...);
   } else {
-    R value = (self->*M)(comdisp::InArg<std::tuple_element_t<K, typename S::Args>>::Get(conv[K])...);
-    if (result) Ret<R>::Put(result, value);
-    else Ret<R>::Drop(value);
+    R value =
+        (self->*M)(comdisp::InArg<std::tuple_element_t<K, typename S::Args>>::Get(conv[K])...);
+    if (result)
+      Ret<R>::Put(result, value);
+    else
+      Ret<R>::Drop(value);
   }
   clear();
   return S_OK;
@@ -78,5 +87,6 @@ HRESULT Thunk(I* self, VARIANT* args, VARIANT* result) {
 
 template <class I, auto M>
 constexpr DispMethod<I> ValueDispEntry(DISPID id, const char* name) {
-  return DispMethod<I>{id, name, static_cast<uint32_t>(valuedisp::Sig<decltype(M)>::n), &valuedisp::Thunk<I, M>};
+  return DispMethod<I>{id, name, static_cast<uint32_t>(valuedisp::Sig<decltype(M)>::n),
+                       &valuedisp::Thunk<I, M>};
 }

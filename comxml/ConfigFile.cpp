@@ -61,7 +61,8 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& data, uns
   bool ok = true;
   if (exists && S_ISREG(st.st_mode)) {
     // The owner first: changing it may clear set-id bits that the mode then puts back.
-    if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) (void)!::fchown(fd, st.st_uid, st.st_gid);
+    if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+      (void)!::fchown(fd, st.st_uid, st.st_gid);
     ok = ::fchmod(fd, st.st_mode & 07777) == 0;
   }
   ok = ok && WriteAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
@@ -111,5 +112,6 @@ bool WriteConfigFile(const std::string& path, const std::string& text) {
   if (!mutex) return ReplaceFileAtomically(path, text);
   CMyMutexGuard guard(mutex);
   if (!guard.Locked()) return false;
-  return ReplaceFileAtomically(path + ".bak", text, 0600, path) && ReplaceFileAtomically(path, text);
+  return ReplaceFileAtomically(path + ".bak", text, 0600, path) &&
+         ReplaceFileAtomically(path, text);
 }

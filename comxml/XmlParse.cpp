@@ -75,12 +75,12 @@ struct Scheme {
   bool ignoreCase;  // digest comparison
 };
 const Scheme kSchemes[] = {
-    {"{md5}", 1, true},      // code 0 and any unknown code
-    {"{sha1}", 2, true},     // 1
-    {"{plain}", 3, false},   // 2
-    {"{crypt}", 4, false},   // 3
-    {"{sha256}", 5, true},   // 4
-    {"{sm3}", 6, true},      // 5
+    {"{md5}", 1, true},     // code 0 and any unknown code
+    {"{sha1}", 2, true},    // 1
+    {"{plain}", 3, false},  // 2
+    {"{crypt}", 4, false},  // 3
+    {"{sha256}", 5, true},  // 4
+    {"{sm3}", 6, true},     // 5
 };
 constexpr size_t kMaxSchemeText = 256;
 
@@ -250,16 +250,10 @@ const DispTable<IXmlParse>& CXmlParse::MethodTable() {
 }
 
 ComClassRegistration CXmlParse::Registration() {
-  return ComClassRegistration{CLSID_XmlParse,
-                              "XmlParse Class",
-                              kXmlParseProgId,
-                              kXmlParseVersionIndependentProgId,
-                              "Apartment",
-                              LIBID_DORVANELib,
-                              "DORVANELib",
-                              "1.0",
-                              IID_IXmlParse,
-                              "IXmlParse"};
+  return ComClassRegistration{
+      CLSID_XmlParse, "XmlParse Class", kXmlParseProgId, kXmlParseVersionIndependentProgId,
+      "Apartment",    LIBID_DORVANELib, "DORVANELib",    "1.0",
+      IID_IXmlParse,  "IXmlParse"};
 }
 
 // ---- document methods ----
@@ -352,12 +346,8 @@ HRESULT CXmlParse::ReadDB(BSTR name, int32_t* pVal) {
       doc_.SetDoc("");
       *pVal = 1;
       break;
-    case ConfigReadResult::Empty:
-      *pVal = 0;
-      break;
-    case ConfigReadResult::Read:
-      *pVal = doc_.SetDoc(std::move(text)) ? 1 : 0;
-      break;
+    case ConfigReadResult::Empty: *pVal = 0; break;
+    case ConfigReadResult::Read: *pVal = doc_.SetDoc(std::move(text)) ? 1 : 0; break;
   }
   return S_OK;
 }
@@ -417,7 +407,8 @@ HRESULT CXmlParse::AESEncrypt(BSTR user, BSTR pwd, BSTR* pVal) {
 }
 
 HRESULT CXmlParse::AESDecrypt(BSTR user, BSTR pwd, BSTR* pVal) {
-  return PutBstr(pVal, AnsiResult(HexEncode(std::string_view(DecodeAesField(HexArg(user), HexArg(pwd))))));
+  return PutBstr(
+      pVal, AnsiResult(HexEncode(std::string_view(DecodeAesField(HexArg(user), HexArg(pwd))))));
 }
 
 HRESULT CXmlParse::PwdEncrypt(BSTR user, BSTR pwd, int32_t code, BSTR* pVal) {

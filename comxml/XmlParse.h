@@ -69,8 +69,7 @@ class CXmlParse final : public IXmlParse, private CComObjectRoot {
   HRESULT CreateCert(BSTR pstrCert, BSTR pstrKey, BSTR pstrCertInfo, int32_t* pVal) override;
   HRESULT ExportPkcs12(BSTR pstrCert, BSTR pstrKey, BSTR pstrOutFile, BSTR pstrPwd,
                        int32_t* pVal) override;
-  HRESULT NTAuthenticate(BSTR bstrDomain, BSTR bstrUser, BSTR bstrPassword,
-                         int32_t* pVal) override;
+  HRESULT NTAuthenticate(BSTR bstrDomain, BSTR bstrUser, BSTR bstrPassword, int32_t* pVal) override;
   HRESULT InitControl(BSTR pstrProgPath) override;
   HRESULT CheckUser(BSTR bstrUser, BSTR bstrPass, int16_t* pVal) override;
   HRESULT AESEncrypt(BSTR bstrUser, BSTR bstrPwd, BSTR* pVal) override;

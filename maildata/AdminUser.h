@@ -7,16 +7,16 @@
 #include "maildata/Cfg.h"
 
 struct AdminUserItem {
-  std::string username;     // at most 64 characters; compared without regard to case
-  std::string password;     // in clear, or an "{md5}" or "{sha1}" form
+  std::string username;  // at most 64 characters; compared without regard to case
+  std::string password;  // in clear, or an "{md5}" or "{sha1}" form
   uint8_t status = 0;
   std::string description;  // at most 256 characters
   uint8_t usertype = 0;
-  std::string adminrange;   // the domains a restricted administrator manages
+  std::string adminrange;  // the domains a restricted administrator manages
   uint8_t mailmonitor = 0;
   uint8_t mailsign = 0;
   uint8_t mailarchive = 0;
-  std::string secret;       // in clear or already in the "{aes}" form
+  std::string secret;  // in clear or already in the "{aes}" form
 
   void Clear() { *this = AdminUserItem{}; }
 };

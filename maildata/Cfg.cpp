@@ -1,8 +1,8 @@
 #include "maildata/Cfg.h"
 
+#include <strings.h>
 #include <cctype>
 #include <climits>
-#include <strings.h>
 
 namespace {
 

@@ -139,13 +139,17 @@ bool CDBMysql::RunText(const char* sql, dbsql::ResultSink& sink, bool xml) {
   }
   unsigned int cols = mysql_num_fields(r);
   std::vector<std::string> names;
-  while (MYSQL_FIELD* f = mysql_fetch_field(r)) names.push_back(f->name ? f->name : std::to_string(names.size()));
+  while (MYSQL_FIELD* f = mysql_fetch_field(r))
+    names.push_back(f->name ? f->name : std::to_string(names.size()));
   sink.SetColumns(names);
-  if (xml) sink.StartXml(static_cast<unsigned long>(mysql_num_rows(r)), (mysql_num_rows(r) + 1) * cols * 64);
+  if (xml)
+    sink.StartXml(static_cast<unsigned long>(mysql_num_rows(r)),
+                  (mysql_num_rows(r) + 1) * cols * 64);
   std::vector<std::string> values(cols);
   while (MYSQL_ROW row = mysql_fetch_row(r)) {
     unsigned long* len = mysql_fetch_lengths(r);
-    for (unsigned int i = 0; i < cols; ++i) values[i].assign(row[i] ? row[i] : "", row[i] && len ? len[i] : 0);
+    for (unsigned int i = 0; i < cols; ++i)
+      values[i].assign(row[i] ? row[i] : "", row[i] && len ? len[i] : 0);
     sink.AddRow(values);
   }
   mysql_free_result(r);
@@ -172,7 +176,8 @@ bool CDBMysql::QueryToXml(const char* sql, std::string& out) {
 }
 
 // One prepared statement with bound values; sink null = no result expected.
-bool CDBMysql::RunPrepared(const std::string& sql, const DbParams& params, dbsql::ResultSink* sink) {
+bool CDBMysql::RunPrepared(const std::string& sql, const DbParams& params,
+                           dbsql::ResultSink* sink) {
   if (!dbsql::CheckParamStatement(sql, params, lastError)) return false;
   // Statements without rows (the writes) are kept prepared on this connection; a reconnect
   // (a new thread id) forgets them, and one that fails is dropped.
@@ -269,7 +274,8 @@ bool CDBMysql::RunPrepared(const std::string& sql, const DbParams& params, dbsql
   unsigned int cols = mysql_num_fields(meta);
   MYSQL_FIELD* fields = mysql_fetch_fields(meta);
   std::vector<std::string> names;
-  for (unsigned int i = 0; i < cols; ++i) names.push_back(fields[i].name ? fields[i].name : std::to_string(i));
+  for (unsigned int i = 0; i < cols; ++i)
+    names.push_back(fields[i].name ? fields[i].name : std::to_string(i));
   sink->SetColumns(names);
 
   const unsigned long kChunk = 256;
@@ -347,7 +353,9 @@ bool CDBMysql::Begin() { return Execute("BEGIN"); }
 bool CDBMysql::Commit() { return Execute("COMMIT"); }
 bool CDBMysql::Rollback() { return Execute("ROLLBACK"); }
 
-void CDBMysql::QuoteName(std::string& out, const char* name) { out = std::string("`") + (name ? name : "") + "`"; }
+void CDBMysql::QuoteName(std::string& out, const char* name) {
+  out = std::string("`") + (name ? name : "") + "`";
+}
 
 void CDBMysql::QuoteText(std::string& out, const char* value, bool lower) {
   if (!value || !*value) {
@@ -379,39 +387,48 @@ void CDBMysql::QuoteText(std::string& out, const char* value, bool lower) {
   out += "'";
 }
 
-void CDBMysql::DateDiffExpr(std::string& out, const char* a, bool aUnix, const char* b, bool bUnix) {
-  out = "DATEDIFF(" + dbsql::MysqlDateOperand(a, aUnix) + "," + dbsql::MysqlDateOperand(b, bUnix) + ")";
+void CDBMysql::DateDiffExpr(std::string& out, const char* a, bool aUnix, const char* b,
+                            bool bUnix) {
+  out = "DATEDIFF(" + dbsql::MysqlDateOperand(a, aUnix) + "," + dbsql::MysqlDateOperand(b, bUnix) +
+        ")";
 }
 
 void CDBMysql::DateExpr(std::string& out, const char* x, bool unixSeconds) {
-  out = std::string(unixSeconds ? "FROM_UNIXTIME(" : "DATE_FORMAT(") + (IsNow(x) ? "NOW()" : (x ? x : "")) +
-        ",'%Y-%m-%d')";
+  out = std::string(unixSeconds ? "FROM_UNIXTIME(" : "DATE_FORMAT(") +
+        (IsNow(x) ? "NOW()" : (x ? x : "")) + ",'%Y-%m-%d')";
 }
 
 void CDBMysql::UnixTimeExpr(std::string& out, const char* x) {
   out = std::string("UNIX_TIMESTAMP(") + (IsNow(x) ? "NOW()" : (x ? x : "")) + ")";
 }
 
-void CDBMysql::DatabaseName(std::string& out, const std::string&, int) { out = GetMysqlParams().database; }
+void CDBMysql::DatabaseName(std::string& out, const std::string&, int) {
+  out = GetMysqlParams().database;
+}
 
-void CDBMysql::TableName(std::string& out, int tableId, bool quoted) { ServerTableName(out, tableId, quoted, '`'); }
+void CDBMysql::TableName(std::string& out, int tableId, bool quoted) {
+  ServerTableName(out, tableId, quoted, '`');
+}
 
 bool CDBMysql::DatabaseExists(const char* name) {
   if (!IsOpen()) return false;
-  return dbsql::AnyRow(*this, "SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME=?",
+  return dbsql::AnyRow(*this,
+                       "SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME=?",
                        {DbValue::Text(name ? name : "")});
 }
 
 bool CDBMysql::CreateDatabase(const char* name) {
   std::string q;
   QuoteName(q, name);
-  return Execute("CREATE DATABASE " + q + " DEFAULT CHARACTER SET utf8mb4 DEFAULT COLLATE utf8mb4_unicode_ci");
+  return Execute("CREATE DATABASE " + q +
+                 " DEFAULT CHARACTER SET utf8mb4 DEFAULT COLLATE utf8mb4_unicode_ci");
 }
 
 bool CDBMysql::TableExists(const char* name) {
   if (!IsOpen()) return false;
   return dbsql::AnyRow(*this,
-                       "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() AND TABLE_NAME=?",
+                       "SELECT TABLE_NAME FROM information_schema.TABLES WHERE "
+                       "TABLE_SCHEMA=DATABASE() AND TABLE_NAME=?",
                        {DbValue::Text(name ? name : "")});
 }
 
@@ -420,7 +437,8 @@ std::string CDBMysql::ColumnType(const char* sqliteType) const {
 }
 
 bool CDBMysql::CreateTable(const char* name, const TableDef& def) {
-  std::string sql = dbsql::CreateTableStatement(*this, name, def, [this](const char* type) { return ColumnType(type); });
+  std::string sql = dbsql::CreateTableStatement(
+      *this, name, def, [this](const char* type) { return ColumnType(type); });
   sql += " DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci ROW_FORMAT=DYNAMIC";
   return Execute(sql);
 }
@@ -437,16 +455,18 @@ bool CDBMysql::AddMissingColumns(const char* name, const TableDef& def) {
 
 bool CDBMysql::IndexExists(const char* table, const char* index) {
   if (!IsOpen()) return false;
-  return dbsql::AnyRow(*this,
-                       "SELECT INDEX_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA=DATABASE() "
-                       "AND TABLE_NAME=? AND INDEX_NAME=?",
-                       {DbValue::Text(table ? table : ""), DbValue::Text(index ? index : "")});
+  return dbsql::AnyRow(
+      *this,
+      "SELECT INDEX_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA=DATABASE() "
+      "AND TABLE_NAME=? AND INDEX_NAME=?",
+      {DbValue::Text(table ? table : ""), DbValue::Text(index ? index : "")});
 }
 
 bool CDBMysql::CreateIndex(const char* table, const char* index, const IndexDef& def) {
   std::string q;
   QuoteName(q, index);
-  std::string sql = std::string(def.unique == 1 ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + q + " ON ";
+  std::string sql =
+      std::string(def.unique == 1 ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + q + " ON ";
   QuoteName(q, table);
   sql += q + " (";
   for (int i = 0; i < 10 && def.columns[i].name && def.columns[i].name[0]; ++i) {

@@ -8,7 +8,9 @@
 
 struct st_mysql;
 struct st_mysql_stmt;
-namespace dbsql { class ResultSink; }
+namespace dbsql {
+class ResultSink;
+}
 
 class CDBMysql : public CDBSql {
  public:
@@ -24,9 +26,9 @@ class CDBMysql : public CDBSql {
   bool IsOpen() const override { return handle != nullptr; }
   bool CheckAlive() override;
   int64_t LastInsertId() override;
-  using CDBSql::QueryToXml;
-  using CDBSql::Query;
   using CDBSql::Execute;
+  using CDBSql::Query;
+  using CDBSql::QueryToXml;
   bool QueryToXml(const char* sql, std::string& out) override;
   bool Query(const char* sql, DbRowList& rows) override;
   bool Execute(const char* sql) override;
@@ -38,7 +40,8 @@ class CDBMysql : public CDBSql {
   bool Rollback() override;
   void QuoteName(std::string& out, const char* name) override;
   void QuoteText(std::string& out, const char* value, bool lower) override;
-  void DateDiffExpr(std::string& out, const char* a, bool aUnix, const char* b, bool bUnix) override;
+  void DateDiffExpr(std::string& out, const char* a, bool aUnix, const char* b,
+                    bool bUnix) override;
   void DateExpr(std::string& out, const char* x, bool unixSeconds) override;
   void UnixTimeExpr(std::string& out, const char* x) override;
   void DatabaseName(std::string& out, const std::string& dir, int tableId) override;

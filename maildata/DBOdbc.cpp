@@ -43,8 +43,8 @@ std::string Diagnostics(SQLSMALLINT type, SQLHANDLE h, SQLRETURN failed) {
     SQLRETURN rc = SQLGetDiagRec(type, h, rec, state, &native, msg, sizeof msg, &len);
     if (!Ok(rc)) break;
     char line[1100];
-    snprintf(line, sizeof line, "%s:%ld:%ld:%s\n", reinterpret_cast<char*>(state), static_cast<long>(rec),
-             static_cast<long>(native), reinterpret_cast<char*>(msg));
+    snprintf(line, sizeof line, "%s:%ld:%ld:%s\n", reinterpret_cast<char*>(state),
+             static_cast<long>(rec), static_cast<long>(native), reinterpret_cast<char*>(msg));
     out += line;
     if (rc != SQL_SUCCESS) break;
   }
@@ -93,7 +93,8 @@ bool CDBOdbc::TestConnection(std::string& why) {
       lastError = Diagnostics(SQL_HANDLE_ENV, env, rc);
       dbc = SQL_NULL_HDBC;
     } else {
-      rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(conn.c_str())), SQL_NTS,
+      rc = SQLDriverConnect(dbc, nullptr,
+                            reinterpret_cast<SQLCHAR*>(const_cast<char*>(conn.c_str())), SQL_NTS,
                             nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
       if (Ok(rc)) {
         ok = true;
@@ -122,8 +123,9 @@ bool CDBOdbc::Open(const char*, bool) {
   SQLHDBC dbc = SQL_NULL_HDBC;
   if (!Ok(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) return false;
   // No window here, so no dialog can come up: the connection text must be complete.
-  SQLRETURN rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(conn.c_str())), SQL_NTS,
-                                  nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+  SQLRETURN rc =
+      SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(conn.c_str())),
+                       SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
   if (!Ok(rc)) {
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
     return false;
@@ -141,9 +143,12 @@ void CDBOdbc::DetectDbms() {
   if (!Ok(SQLGetInfo(static_cast<SQLHDBC>(handle), SQL_DBMS_NAME, name, sizeof name, &len))) return;
   std::string n = name;
   dbsql::LowerAscii(n);
-  if (n.find("postgres") != std::string::npos) dbms_ = kDbmsPostgres;
-  else if (n.find("sqlite") != std::string::npos) dbms_ = kDbmsSqlite;
-  else if (n.find("mysql") != std::string::npos || n.find("mariadb") != std::string::npos) dbms_ = kDbmsMysql;
+  if (n.find("postgres") != std::string::npos)
+    dbms_ = kDbmsPostgres;
+  else if (n.find("sqlite") != std::string::npos)
+    dbms_ = kDbmsSqlite;
+  else if (n.find("mysql") != std::string::npos || n.find("mariadb") != std::string::npos)
+    dbms_ = kDbmsMysql;
   // Names are quoted with double quotes and literals only double their quotes here: MySQL-style
   // servers must read them the same way, or a backslash in a value would end its literal.
   if (dbms_ == kDbmsMysql)
@@ -155,7 +160,8 @@ void CDBOdbc::DetectDbms() {
 bool CDBOdbc::CheckAlive() {
   if (!handle) return false;
   SQLUINTEGER dead = SQL_CD_FALSE;
-  SQLRETURN rc = SQLGetConnectAttr(static_cast<SQLHDBC>(handle), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
+  SQLRETURN rc =
+      SQLGetConnectAttr(static_cast<SQLHDBC>(handle), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
   return !Ok(rc) || dead == SQL_CD_FALSE;
 }
 
@@ -202,7 +208,8 @@ bool CDBOdbc::Run(const char* sql, const DbParams* params, dbsql::ResultSink* si
       switch (v.kind) {
         case DbValue::kNull:
           ind[i] = SQL_NULL_DATA;
-          rc = SQLBindParameter(st.h, idx, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &ind[i]);
+          rc = SQLBindParameter(st.h, idx, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr,
+                                0, &ind[i]);
           break;
         case DbValue::kText:
         case DbValue::kBlob: {
@@ -211,19 +218,22 @@ bool CDBOdbc::Run(const char* sql, const DbParams* params, dbsql::ResultSink* si
           SQLSMALLINT sqlType = blob ? (v.text.size() > 4000 ? SQL_LONGVARBINARY : SQL_VARBINARY)
                                      : (v.text.size() > 4000 ? SQL_LONGVARCHAR : SQL_VARCHAR);
           SQLULEN size = v.text.empty() ? 1 : v.text.size();
-          rc = SQLBindParameter(st.h, idx, SQL_PARAM_INPUT, blob ? SQL_C_BINARY : SQL_C_CHAR, sqlType, size, 0,
-                                const_cast<char*>(v.text.data()), static_cast<SQLLEN>(v.text.size()), &ind[i]);
+          rc = SQLBindParameter(st.h, idx, SQL_PARAM_INPUT, blob ? SQL_C_BINARY : SQL_C_CHAR,
+                                sqlType, size, 0, const_cast<char*>(v.text.data()),
+                                static_cast<SQLLEN>(v.text.size()), &ind[i]);
           break;
         }
         case DbValue::kInt:
           ints[i] = v.integer;
           ind[i] = 0;
-          rc = SQLBindParameter(st.h, idx, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &ints[i], 0, &ind[i]);
+          rc = SQLBindParameter(st.h, idx, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0,
+                                &ints[i], 0, &ind[i]);
           break;
         case DbValue::kReal:
           reals[i] = v.real;
           ind[i] = 0;
-          rc = SQLBindParameter(st.h, idx, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &reals[i], 0, &ind[i]);
+          rc = SQLBindParameter(st.h, idx, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
+                                &reals[i], 0, &ind[i]);
           break;
       }
       if (!Ok(rc)) {
@@ -241,8 +251,10 @@ bool CDBOdbc::Run(const char* sql, const DbParams* params, dbsql::ResultSink* si
     return false;
   }
   SQLLEN count = -1;
-  if (rc == SQL_NO_DATA) count = 0;
-  else if (!Ok(SQLRowCount(st.h, &count))) count = -1;
+  if (rc == SQL_NO_DATA)
+    count = 0;
+  else if (!Ok(SQLRowCount(st.h, &count)))
+    count = -1;
   changedRows = count;
   if (!sink) return true;
 
@@ -282,8 +294,9 @@ bool CDBOdbc::Run(const char* sql, const DbParams* params, dbsql::ResultSink* si
           return false;
         }
         if (got == SQL_NULL_DATA) break;
-        size_t piece = (got == SQL_NO_TOTAL || got >= static_cast<SQLLEN>(sizeof buf)) ? sizeof buf - 1
-                                                                                      : static_cast<size_t>(got);
+        size_t piece = (got == SQL_NO_TOTAL || got >= static_cast<SQLLEN>(sizeof buf))
+                           ? sizeof buf - 1
+                           : static_cast<size_t>(got);
         v.append(buf, piece);
         if (g == SQL_SUCCESS) break;
       }
@@ -350,7 +363,9 @@ bool CDBOdbc::Rollback() {
   return Ok(SQLEndTran(SQL_HANDLE_DBC, static_cast<SQLHDBC>(handle), SQL_ROLLBACK));
 }
 
-void CDBOdbc::QuoteName(std::string& out, const char* name) { out = std::string("\"") + (name ? name : "") + "\""; }
+void CDBOdbc::QuoteName(std::string& out, const char* name) {
+  out = std::string("\"") + (name ? name : "") + "\"";
+}
 
 void CDBOdbc::QuoteText(std::string& out, const char* value, bool lower) {
   if (!value) {
@@ -367,13 +382,13 @@ void CDBOdbc::QuoteText(std::string& out, const char* value, bool lower) {
 }
 
 void CDBOdbc::DateDiffExpr(std::string& out, const char* a, bool aUnix, const char* b, bool bUnix) {
-  out = std::string("DATEDIFF(") + (flavour_ == kOdbcDm8 ? "DAY, " : "") + dbsql::MysqlDateOperand(a, aUnix) + "," +
-        dbsql::MysqlDateOperand(b, bUnix) + ")";
+  out = std::string("DATEDIFF(") + (flavour_ == kOdbcDm8 ? "DAY, " : "") +
+        dbsql::MysqlDateOperand(a, aUnix) + "," + dbsql::MysqlDateOperand(b, bUnix) + ")";
 }
 
 void CDBOdbc::DateExpr(std::string& out, const char* x, bool unixSeconds) {
-  out = std::string(unixSeconds ? "FROM_UNIXTIME(" : "DATE_FORMAT(") + (IsNow(x) ? "NOW()" : (x ? x : "")) +
-        ",'%Y-%m-%d')";
+  out = std::string(unixSeconds ? "FROM_UNIXTIME(" : "DATE_FORMAT(") +
+        (IsNow(x) ? "NOW()" : (x ? x : "")) + ",'%Y-%m-%d')";
 }
 
 void CDBOdbc::UnixTimeExpr(std::string& out, const char* x) {
@@ -395,7 +410,9 @@ void CDBOdbc::DatabaseName(std::string& out, const std::string&, int) {
   if (end != std::string::npos) out.resize(end);
 }
 
-void CDBOdbc::TableName(std::string& out, int tableId, bool quoted) { ServerTableName(out, tableId, quoted, '"'); }
+void CDBOdbc::TableName(std::string& out, int tableId, bool quoted) {
+  ServerTableName(out, tableId, quoted, '"');
+}
 
 std::string CDBOdbc::SchemaIndexName(const IndexDef& def) {
   std::string name = def.name ? def.name : "";
@@ -428,8 +445,11 @@ bool CDBOdbc::CatalogHasRow(int what, const char* table, const char* item) {
   while (Ok(SQLFetch(st.h))) {
     char buf[256] = {0};
     SQLLEN got = 0;
-    if (!Ok(SQLGetData(st.h, col, SQL_C_CHAR, buf, sizeof buf, &got)) || got == SQL_NULL_DATA) continue;
-    if (what == 0 ? std::string(buf) == (table ? table : "") : dbsql::IEquals(buf, item ? item : "")) return true;
+    if (!Ok(SQLGetData(st.h, col, SQL_C_CHAR, buf, sizeof buf, &got)) || got == SQL_NULL_DATA)
+      continue;
+    if (what == 0 ? std::string(buf) == (table ? table : "")
+                  : dbsql::IEquals(buf, item ? item : ""))
+      return true;
   }
   return false;
 }
@@ -441,7 +461,8 @@ bool CDBOdbc::DatabaseExists(const char* name) {
     return !rows[0].empty() && dbsql::IEquals(rows[0].begin()->second, name ? name : "");
   }
   if (flavour_ == kOdbcGbase)
-    return QueryParams("SHOW DATABASES LIKE ?", {DbValue::Text(name ? name : "")}, rows) && !rows.empty();
+    return QueryParams("SHOW DATABASES LIKE ?", {DbValue::Text(name ? name : "")}, rows) &&
+           !rows.empty();
   return false;
 }
 
@@ -450,10 +471,12 @@ bool CDBOdbc::CreateDatabase(const char*) { return false; }
 bool CDBOdbc::TableExists(const char* name) {
   DbRowList rows;
   if (flavour_ == kOdbcDm8)
-    return QueryParams("SELECT * FROM all_tables WHERE table_name=?", {DbValue::Text(name ? name : "")}, rows) &&
+    return QueryParams("SELECT * FROM all_tables WHERE table_name=?",
+                       {DbValue::Text(name ? name : "")}, rows) &&
            !rows.empty();
   if (flavour_ == kOdbcGbase)
-    return QueryParams("SHOW TABLES LIKE ?", {DbValue::Text(name ? name : "")}, rows) && !rows.empty();
+    return QueryParams("SHOW TABLES LIKE ?", {DbValue::Text(name ? name : "")}, rows) &&
+           !rows.empty();
   return CatalogHasRow(0, name, nullptr);
 }
 
@@ -461,13 +484,15 @@ std::string CDBOdbc::ColumnType(const char* sqliteType) const {
   std::string t = sqliteType ? sqliteType : "";
   if (flavour_ == kOdbcDm8) return dbsql::ReplaceAll(t, "AUTOINCREMENT", "IDENTITY(1,1)");
   if (flavour_ == kOdbcGeneric && dbms_ == kDbmsPostgres)
-    return dbsql::ReplaceAll(t, "INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT", "SERIAL NOT NULL PRIMARY KEY");
+    return dbsql::ReplaceAll(t, "INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT",
+                             "SERIAL NOT NULL PRIMARY KEY");
   if (flavour_ == kOdbcGeneric && dbms_ == kDbmsSqlite) return t;
   return dbsql::ReplaceAll(t, "AUTOINCREMENT", "AUTO_INCREMENT");
 }
 
 bool CDBOdbc::CreateTable(const char* name, const TableDef& def) {
-  std::string sql = dbsql::CreateTableStatement(*this, name, def, [this](const char* type) { return ColumnType(type); });
+  std::string sql = dbsql::CreateTableStatement(
+      *this, name, def, [this](const char* type) { return ColumnType(type); });
   if (flavour_ == kOdbcGbase) sql += " DEFAULT CHARSET=utf8";
   return Execute(sql);
 }
@@ -478,7 +503,8 @@ bool CDBOdbc::AddMissingColumns(const char* name, const TableDef& def) {
     DbRowList rows;
     bool ok;
     if (flavour_ == kOdbcDm8) {
-      ok = QueryParams("SELECT column_name FROM all_tab_columns WHERE table_name=?", {DbValue::Text(name ? name : "")}, rows);
+      ok = QueryParams("SELECT column_name FROM all_tab_columns WHERE table_name=?",
+                       {DbValue::Text(name ? name : "")}, rows);
     } else {
       std::string q;
       QuoteName(q, name);
@@ -501,7 +527,8 @@ bool CDBOdbc::AddMissingColumns(const char* name, const TableDef& def) {
       st.h = SQL_NULL_HSTMT;
       return false;
     }
-    SQLRETURN rc = SQLColumns(st.h, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(const_cast<char*>(name ? name : "")),
+    SQLRETURN rc = SQLColumns(st.h, nullptr, 0, nullptr, 0,
+                              reinterpret_cast<SQLCHAR*>(const_cast<char*>(name ? name : "")),
                               SQL_NTS, nullptr, 0);
     if (!Ok(rc)) {
       lastError = Diagnostics(SQL_HANDLE_STMT, st.h, rc);
@@ -510,13 +537,16 @@ bool CDBOdbc::AddMissingColumns(const char* name, const TableDef& def) {
     while (Ok(SQLFetch(st.h))) {
       char tbuf[256] = {0}, cbuf[256] = {0};
       SQLLEN got = 0;
-      if (!Ok(SQLGetData(st.h, 3, SQL_C_CHAR, tbuf, sizeof tbuf, &got)) || std::string(tbuf) != (name ? name : ""))
+      if (!Ok(SQLGetData(st.h, 3, SQL_C_CHAR, tbuf, sizeof tbuf, &got)) ||
+          std::string(tbuf) != (name ? name : ""))
         continue;
-      if (Ok(SQLGetData(st.h, 4, SQL_C_CHAR, cbuf, sizeof cbuf, &got)) && got != SQL_NULL_DATA) have.emplace_back(cbuf);
+      if (Ok(SQLGetData(st.h, 4, SQL_C_CHAR, cbuf, sizeof cbuf, &got)) && got != SQL_NULL_DATA)
+        have.emplace_back(cbuf);
     }
     if (have.empty()) return false;
   }
-  dbsql::AddColumnsNotIn(*this, name, def, have, [this](const char* type) { return ColumnType(type); });
+  dbsql::AddColumnsNotIn(*this, name, def, have,
+                         [this](const char* type) { return ColumnType(type); });
   return true;
 }
 
@@ -524,12 +554,14 @@ bool CDBOdbc::IndexExists(const char* table, const char* index) {
   DbRowList rows;
   if (flavour_ == kOdbcDm8)
     return QueryParams("SELECT * FROM user_indexes WHERE table_name=? AND index_name=?",
-                       {DbValue::Text(table ? table : ""), DbValue::Text(index ? index : "")}, rows) &&
+                       {DbValue::Text(table ? table : ""), DbValue::Text(index ? index : "")},
+                       rows) &&
            !rows.empty();
   if (flavour_ == kOdbcGbase) {
     std::string q;
     QuoteName(q, table);
-    return QueryParams("SHOW INDEX FROM " + q + "WHERE Key_name=?", {DbValue::Text(index ? index : "")}, rows) &&
+    return QueryParams("SHOW INDEX FROM " + q + "WHERE Key_name=?",
+                       {DbValue::Text(index ? index : "")}, rows) &&
            !rows.empty();
   }
   return CatalogHasRow(2, table, index);
@@ -538,7 +570,8 @@ bool CDBOdbc::IndexExists(const char* table, const char* index) {
 bool CDBOdbc::CreateIndex(const char* table, const char* index, const IndexDef& def) {
   std::string q;
   QuoteName(q, index);
-  std::string sql = std::string(def.unique == 1 ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + q + " ON ";
+  std::string sql =
+      std::string(def.unique == 1 ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + q + " ON ";
   QuoteName(q, table);
   sql += q + " " + dbsql::IndexColumnList(*this, def);
   return Execute(sql);

@@ -6,7 +6,9 @@
 
 #include "maildata/DBSql.h"
 
-namespace dbsql { class ResultSink; }
+namespace dbsql {
+class ResultSink;
+}
 
 class CDBOdbc : public CDBSql {
  public:
@@ -22,9 +24,9 @@ class CDBOdbc : public CDBSql {
   bool IsOpen() const override { return handle != nullptr; }
   bool CheckAlive() override;
   int64_t LastInsertId() override;
-  using CDBSql::QueryToXml;
-  using CDBSql::Query;
   using CDBSql::Execute;
+  using CDBSql::Query;
+  using CDBSql::QueryToXml;
   bool QueryToXml(const char* sql, std::string& out) override;
   bool Query(const char* sql, DbRowList& rows) override;
   bool Execute(const char* sql) override;
@@ -36,7 +38,8 @@ class CDBOdbc : public CDBSql {
   bool Rollback() override;
   void QuoteName(std::string& out, const char* name) override;
   void QuoteText(std::string& out, const char* value, bool lower) override;
-  void DateDiffExpr(std::string& out, const char* a, bool aUnix, const char* b, bool bUnix) override;
+  void DateDiffExpr(std::string& out, const char* a, bool aUnix, const char* b,
+                    bool bUnix) override;
   void DateExpr(std::string& out, const char* x, bool unixSeconds) override;
   void UnixTimeExpr(std::string& out, const char* x) override;
   void DatabaseName(std::string& out, const std::string& dir, int tableId) override;
@@ -60,7 +63,10 @@ class CDBOdbc : public CDBSql {
  protected:
   std::string SchemaIndexName(const IndexDef& def) override;
   // Used by tests of the flavours' SQL without a driver.
-  void SetFlavourForTest(int flavour, int dbms) { flavour_ = flavour; dbms_ = dbms; }
+  void SetFlavourForTest(int flavour, int dbms) {
+    flavour_ = flavour;
+    dbms_ = dbms;
+  }
 
  private:
   bool Run(const char* sql, const DbParams* params, dbsql::ResultSink* sink);

@@ -101,7 +101,8 @@ void CDBPgsql::Close() {
 bool CDBPgsql::CheckAlive() {
   if (!handle || PQstatus(handle) != CONNECTION_OK) return false;
   ResultPtr r(PQexec(handle, ""), PQclear);
-  return r && PQresultStatus(r.get()) == PGRES_EMPTY_QUERY && PQtransactionStatus(handle) == PQTRANS_IDLE;
+  return r && PQresultStatus(r.get()) == PGRES_EMPTY_QUERY &&
+         PQtransactionStatus(handle) == PQTRANS_IDLE;
 }
 
 int64_t CDBPgsql::LastInsertId() {
@@ -126,7 +127,8 @@ bool CDBPgsql::Execute(const char* sql) {
 // Statements with bound values are prepared once per connection and run again by name (the
 // stores send the same few texts again and again). A statement the server will not prepare,
 // or whose plan no longer fits (a column added to a table read with "*"), runs unprepared.
-PGresult* CDBPgsql::RunPrepared(const char* sql, const std::vector<Oid>& types, const std::vector<const char*>& values,
+PGresult* CDBPgsql::RunPrepared(const char* sql, const std::vector<Oid>& types,
+                                const std::vector<const char*>& values,
                                 const std::vector<int>& lengths, const std::vector<int>& formats) {
   const int n = static_cast<int>(values.size());
   std::string key = sql;
@@ -134,7 +136,8 @@ PGresult* CDBPgsql::RunPrepared(const char* sql, const std::vector<Oid>& types, 
   for (Oid t : types) key += t ? 'b' : '-';
   auto unprepared = [&] {
     std::string numbered = dbsql::NumberPlaceholders(sql);
-    return PQexecParams(handle, numbered.c_str(), n, types.data(), values.data(), lengths.data(), formats.data(), 0);
+    return PQexecParams(handle, numbered.c_str(), n, types.data(), values.data(), lengths.data(),
+                        formats.data(), 0);
   };
   auto it = prepared_.find(key);
   if (it == prepared_.end()) {
@@ -145,7 +148,8 @@ PGresult* CDBPgsql::RunPrepared(const char* sql, const std::vector<Oid>& types, 
     if (!p || PQresultStatus(p.get()) != PGRES_COMMAND_OK) return unprepared();
     it = prepared_.emplace(key, name).first;
   }
-  PGresult* r = PQexecPrepared(handle, it->second.c_str(), n, values.data(), lengths.data(), formats.data(), 0);
+  PGresult* r = PQexecPrepared(handle, it->second.c_str(), n, values.data(), lengths.data(),
+                               formats.data(), 0);
   const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
   if (state && std::string(state) == "0A000") {  // cached plan must not change result type
     PQclear(r);
@@ -169,8 +173,14 @@ bool CDBPgsql::Run(const char* sql, const DbParams* params, dbsql::ResultSink* s
       const DbValue& v = (*params)[i];
       switch (v.kind) {
         case DbValue::kNull: values[i] = nullptr; break;
-        case DbValue::kText: values[i] = v.text.c_str(); lengths[i] = static_cast<int>(v.text.size()); break;
-        case DbValue::kInt: texts[i] = std::to_string(v.integer); values[i] = texts[i].c_str(); break;
+        case DbValue::kText:
+          values[i] = v.text.c_str();
+          lengths[i] = static_cast<int>(v.text.size());
+          break;
+        case DbValue::kInt:
+          texts[i] = std::to_string(v.integer);
+          values[i] = texts[i].c_str();
+          break;
         case DbValue::kReal: {
           char buf[40];
           snprintf(buf, sizeof buf, "%.17g", v.real);
@@ -214,11 +224,13 @@ bool CDBPgsql::Run(const char* sql, const DbParams* params, dbsql::ResultSink* s
     names.push_back(f ? f : std::to_string(i));
   }
   sink->SetColumns(names);
-  if (xml) sink->StartXml(static_cast<unsigned long>(rows), static_cast<size_t>(rows + 1) * cols * 64);
+  if (xml)
+    sink->StartXml(static_cast<unsigned long>(rows), static_cast<size_t>(rows + 1) * cols * 64);
   std::vector<std::string> values(cols);
   for (int row = 0; row < rows; ++row) {
     for (int i = 0; i < cols; ++i)
-      values[i].assign(PQgetvalue(r.get(), row, i), static_cast<size_t>(PQgetlength(r.get(), row, i)));
+      values[i].assign(PQgetvalue(r.get(), row, i),
+                       static_cast<size_t>(PQgetlength(r.get(), row, i)));
     sink->AddRow(values);
   }
   return true;
@@ -272,7 +284,9 @@ bool CDBPgsql::Begin() { return Execute("BEGIN"); }
 bool CDBPgsql::Commit() { return Execute("COMMIT"); }
 bool CDBPgsql::Rollback() { return Execute("ROLLBACK"); }
 
-void CDBPgsql::QuoteName(std::string& out, const char* name) { out = std::string("\"") + (name ? name : "") + "\""; }
+void CDBPgsql::QuoteName(std::string& out, const char* name) {
+  out = std::string("\"") + (name ? name : "") + "\"";
+}
 
 void CDBPgsql::QuoteText(std::string& out, const char* value, bool lower) {
   out = "''";
@@ -292,21 +306,29 @@ std::string PgOperand(const char* x, bool unixSeconds, const char* suffix) {
 }
 }  // namespace
 
-void CDBPgsql::DateDiffExpr(std::string& out, const char* a, bool aUnix, const char* b, bool bUnix) {
-  out = "DATE_PART('day'," + PgOperand(a, aUnix, "::date::timestamp") + "-" + PgOperand(b, bUnix, "::date::timestamp") +
-        ")";
+void CDBPgsql::DateDiffExpr(std::string& out, const char* a, bool aUnix, const char* b,
+                            bool bUnix) {
+  out = "DATE_PART('day'," + PgOperand(a, aUnix, "::date::timestamp") + "-" +
+        PgOperand(b, bUnix, "::date::timestamp") + ")";
 }
 
-void CDBPgsql::DateExpr(std::string& out, const char* x, bool unixSeconds) { out = PgOperand(x, unixSeconds, "::date"); }
+void CDBPgsql::DateExpr(std::string& out, const char* x, bool unixSeconds) {
+  out = PgOperand(x, unixSeconds, "::date");
+}
 
 void CDBPgsql::UnixTimeExpr(std::string& out, const char* x) {
-  out = std::string("DATE_PART('epoch',") + (IsNow(x) ? std::string("CURRENT_TIMESTAMP") : std::string(x ? x : "") + "::date") +
+  out = std::string("DATE_PART('epoch',") +
+        (IsNow(x) ? std::string("CURRENT_TIMESTAMP") : std::string(x ? x : "") + "::date") +
         ")::int";
 }
 
-void CDBPgsql::DatabaseName(std::string& out, const std::string&, int) { out = GetPgsqlParams().database; }
+void CDBPgsql::DatabaseName(std::string& out, const std::string&, int) {
+  out = GetPgsqlParams().database;
+}
 
-void CDBPgsql::TableName(std::string& out, int tableId, bool quoted) { ServerTableName(out, tableId, quoted, '"'); }
+void CDBPgsql::TableName(std::string& out, int tableId, bool quoted) {
+  ServerTableName(out, tableId, quoted, '"');
+}
 
 std::string CDBPgsql::SchemaIndexName(const IndexDef& def) {
   std::string name = def.name ? def.name : "";
@@ -331,24 +353,28 @@ bool CDBPgsql::CreateDatabase(const char* name) {
 bool CDBPgsql::TableExists(const char* name) {
   if (!IsOpen()) return false;
   return dbsql::AnyRow(*this,
-                       "SELECT table_name FROM information_schema.tables WHERE table_schema='public' AND table_name=?",
+                       "SELECT table_name FROM information_schema.tables WHERE "
+                       "table_schema='public' AND table_name=?",
                        {DbValue::Text(name ? name : "")});
 }
 
 std::string CDBPgsql::ColumnType(const char* sqliteType) const {
-  return dbsql::ReplaceAll(sqliteType ? sqliteType : "", "INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT",
+  return dbsql::ReplaceAll(sqliteType ? sqliteType : "",
+                           "INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT",
                            "SERIAL NOT NULL PRIMARY KEY");
 }
 
 bool CDBPgsql::CreateTable(const char* name, const TableDef& def) {
-  std::string sql = dbsql::CreateTableStatement(*this, name, def, [this](const char* type) { return ColumnType(type); });
+  std::string sql = dbsql::CreateTableStatement(
+      *this, name, def, [this](const char* type) { return ColumnType(type); });
   return Execute(sql);
 }
 
 bool CDBPgsql::AddMissingColumns(const char* name, const TableDef& def) {
   if (!IsOpen()) return false;
   DbRowList rows;
-  if (!QueryParams("SELECT column_name FROM information_schema.columns WHERE table_schema='public' AND table_name=?",
+  if (!QueryParams("SELECT column_name FROM information_schema.columns WHERE table_schema='public' "
+                   "AND table_name=?",
                    {DbValue::Text(name ? name : "")}, rows) ||
       rows.empty())
     return false;
@@ -366,7 +392,9 @@ bool CDBPgsql::IndexExists(const char*, const char* index) {
 bool CDBPgsql::CreateIndex(const char* table, const char* index, const IndexDef& def) {
   std::string q;
   QuoteName(q, index);
-  std::string sql = std::string(def.unique == 1 ? "CREATE UNIQUE INDEX IF NOT EXISTS " : "CREATE INDEX IF NOT EXISTS ") + q + " ON ";
+  std::string sql = std::string(def.unique == 1 ? "CREATE UNIQUE INDEX IF NOT EXISTS "
+                                                : "CREATE INDEX IF NOT EXISTS ") +
+                    q + " ON ";
   QuoteName(q, table);
   sql += q + " " + dbsql::IndexColumnList(*this, def);
   return Execute(sql);

@@ -9,7 +9,9 @@
 
 struct pg_conn;
 struct pg_result;
-namespace dbsql { class ResultSink; }
+namespace dbsql {
+class ResultSink;
+}
 
 class CDBPgsql : public CDBSql {
  public:
@@ -25,9 +27,9 @@ class CDBPgsql : public CDBSql {
   bool CheckAlive() override;
   bool IsOpen() const override { return handle != nullptr; }
   int64_t LastInsertId() override;
-  using CDBSql::QueryToXml;
-  using CDBSql::Query;
   using CDBSql::Execute;
+  using CDBSql::Query;
+  using CDBSql::QueryToXml;
   bool QueryToXml(const char* sql, std::string& out) override;
   bool Query(const char* sql, DbRowList& rows) override;
   bool Execute(const char* sql) override;
@@ -39,7 +41,8 @@ class CDBPgsql : public CDBSql {
   bool Rollback() override;
   void QuoteName(std::string& out, const char* name) override;
   void QuoteText(std::string& out, const char* value, bool lower) override;
-  void DateDiffExpr(std::string& out, const char* a, bool aUnix, const char* b, bool bUnix) override;
+  void DateDiffExpr(std::string& out, const char* a, bool aUnix, const char* b,
+                    bool bUnix) override;
   void DateExpr(std::string& out, const char* x, bool unixSeconds) override;
   void UnixTimeExpr(std::string& out, const char* x) override;
   void DatabaseName(std::string& out, const std::string& dir, int tableId) override;
@@ -62,8 +65,9 @@ class CDBPgsql : public CDBSql {
 
  private:
   bool Run(const char* sql, const DbParams* params, dbsql::ResultSink* sink, bool xml);
-  pg_result* RunPrepared(const char* sql, const std::vector<unsigned int>& types, const std::vector<const char*>& values,
-                         const std::vector<int>& lengths, const std::vector<int>& formats);
+  pg_result* RunPrepared(const char* sql, const std::vector<unsigned int>& types,
+                         const std::vector<const char*>& values, const std::vector<int>& lengths,
+                         const std::vector<int>& formats);
   void SetError();
   pg_conn* handle = nullptr;
   // Prepared statements of this connection: statement text and parameter kinds -> name.

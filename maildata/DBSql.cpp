@@ -62,7 +62,10 @@ void ScanCode(const std::string& sql, F&& code) {
       size_t j = i + 1;
       while (j < n) {
         if (sql[j] == c) {
-          if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
+          if (j + 1 < n && sql[j + 1] == c) {
+            j += 2;
+            continue;
+          }
           break;
         }
         ++j;
@@ -90,7 +93,8 @@ bool HasSecondStatement(const std::string& sql) {
     first = i;
     return false;
   });
-  return first != std::string::npos && sql.find_first_not_of(" \t\r\n;", first) != std::string::npos;
+  return first != std::string::npos &&
+         sql.find_first_not_of(" \t\r\n;", first) != std::string::npos;
 }
 
 int CountPlaceholders(const std::string& sql) {
@@ -138,7 +142,8 @@ bool CheckParamStatement(const std::string& sql, const DbParams& params, std::st
 void ResultSink::AddRow(std::vector<std::string>& values) {
   ++count_;
   if (each_) {
-    for (size_t i = 0; i < columns_.size() && i < values.size(); ++i) ApplyValueRule(columns_[i], values[i]);
+    for (size_t i = 0; i < columns_.size() && i < values.size(); ++i)
+      ApplyValueRule(columns_[i], values[i]);
     (*each_)(columns_, values);
   }
   if (rows_) {
@@ -189,7 +194,8 @@ bool AnyRow(CDBSql& db, const std::string& sql, const DbParams& params) {
   return db.QueryParams(sql, params, rows) && !rows.empty();
 }
 
-void AddColumnsNotIn(CDBSql& db, const char* table, const TableDef& def, const std::vector<std::string>& have,
+void AddColumnsNotIn(CDBSql& db, const char* table, const TableDef& def,
+                     const std::vector<std::string>& have,
                      const std::function<std::string(const char*)>& typeOf) {
   std::string quoted;
   db.QuoteName(quoted, table);
@@ -273,7 +279,8 @@ void CDBSql::ServerTableName(std::string& out, int tableId, bool quoted, char qu
   out = quoted ? std::string(1, quote) + name + std::string(1, quote) : name;
 }
 
-bool CDBSql::QueryEachParams(const std::string& sql, const DbParams& params, const DbRowCallback& each) {
+bool CDBSql::QueryEachParams(const std::string& sql, const DbParams& params,
+                             const DbRowCallback& each) {
   DbRowList rows;
   if (!QueryParams(sql, params, rows)) return false;
   std::vector<std::string> columns, values;
@@ -345,7 +352,8 @@ void AppendKeyPart(std::string& key, const std::string& part) {
 }
 
 void AppendServerKey(std::string& key, const DbServerParams& p) {
-  for (const std::string* part : {&p.host, &p.username, &p.password, &p.database, &p.tblprefix, &p.sslmode, &p.cafile})
+  for (const std::string* part :
+       {&p.host, &p.username, &p.password, &p.database, &p.tblprefix, &p.sslmode, &p.cafile})
     AppendKeyPart(key, *part);
   key += std::to_string(p.port);
 }
@@ -354,7 +362,8 @@ void AppendServerKey(std::string& key, const DbServerParams& p) {
 
 bool IsSafeTablePrefix(const std::string& prefix) {
   for (char c : prefix) {
-    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    bool ok =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     if (!ok) return false;
   }
   return true;

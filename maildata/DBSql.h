@@ -3,10 +3,10 @@
 //
 // Usage, for one piece of work (the stores borrow kept back ends instead, BackendPool.h):
 //   std::unique_ptr<CDBSql> db(CreateDbBackend(-1));
-//   std::string name; db->DatabaseName(name, dataDir, kTableMailUser); db->Open(name.c_str(), false);
-//   EnsureStoreSchema(*db, kTableMailUser);                 // Schema.h, once per store open
-//   std::string t; db->TableName(t, kTableMailUser, true);
-//   db->QueryParams("SELECT * FROM " + t + " WHERE name=? AND domain=?",
+//   std::string name; db->DatabaseName(name, dataDir, kTableMailUser); db->Open(name.c_str(),
+//   false); EnsureStoreSchema(*db, kTableMailUser);                 // Schema.h, once per store
+//   open std::string t; db->TableName(t, kTableMailUser, true); db->QueryParams("SELECT * FROM " +
+//   t + " WHERE name=? AND domain=?",
 //                   {DbValue::Text(name), DbValue::Text(domain)}, rows);
 //
 // Values always go as bound parameters ("?" placeholders in every back end; the PostgreSQL
@@ -42,7 +42,8 @@ using DbRowList = std::vector<DbRow>;
 // One result row handed to a caller as it is read: the column names (the same vector for
 // every row of a query) and the values in column order, with the value rules applied.
 // The callee may move the values out.
-using DbRowCallback = std::function<void(const std::vector<std::string>& columns, std::vector<std::string>& values)>;
+using DbRowCallback =
+    std::function<void(const std::vector<std::string>& columns, std::vector<std::string>& values)>;
 
 // One bound parameter value.
 struct DbValue {
@@ -53,12 +54,32 @@ struct DbValue {
   double real = 0;
 
   static DbValue Null() { return {}; }
-  static DbValue Text(std::string s) { DbValue v; v.kind = kText; v.text = std::move(s); return v; }
+  static DbValue Text(std::string s) {
+    DbValue v;
+    v.kind = kText;
+    v.text = std::move(s);
+    return v;
+  }
   // Optional lower-casing of ASCII letters, for names compared in lower case.
   static DbValue Text(std::string s, bool lower);
-  static DbValue Int(int64_t i) { DbValue v; v.kind = kInt; v.integer = i; return v; }
-  static DbValue Real(double d) { DbValue v; v.kind = kReal; v.real = d; return v; }
-  static DbValue Blob(std::string b) { DbValue v; v.kind = kBlob; v.text = std::move(b); return v; }
+  static DbValue Int(int64_t i) {
+    DbValue v;
+    v.kind = kInt;
+    v.integer = i;
+    return v;
+  }
+  static DbValue Real(double d) {
+    DbValue v;
+    v.kind = kReal;
+    v.real = d;
+    return v;
+  }
+  static DbValue Blob(std::string b) {
+    DbValue v;
+    v.kind = kBlob;
+    v.text = std::move(b);
+    return v;
+  }
 };
 using DbParams = std::vector<DbValue>;
 
@@ -108,10 +129,12 @@ class CDBSql {
   // The query forms of a statement without result columns: false, except ODBC (true, no rows).
   virtual bool ExecuteParams(const std::string& sql, const DbParams& params) = 0;
   virtual bool QueryParams(const std::string& sql, const DbParams& params, DbRowList& rows) = 0;
-  virtual bool QueryToXmlParams(const std::string& sql, const DbParams& params, std::string& out) = 0;
+  virtual bool QueryToXmlParams(const std::string& sql, const DbParams& params,
+                                std::string& out) = 0;
   // QueryParams without the row list: each row goes to `each` in result order as it is read,
   // so a large result needs no memory of its own. The default runs QueryParams.
-  virtual bool QueryEachParams(const std::string& sql, const DbParams& params, const DbRowCallback& each);
+  virtual bool QueryEachParams(const std::string& sql, const DbParams& params,
+                               const DbRowCallback& each);
   // Rows changed by the last successful Execute/ExecuteParams (-1 when unknown).
   int64_t ChangedRows() const { return changedRows; }
 
@@ -129,7 +152,8 @@ class CDBSql {
   // printf-style; the result is cut to 128 characters.
   void Format(std::string& out, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 
-  virtual void DateDiffExpr(std::string& out, const char* a, bool aUnix, const char* b, bool bUnix) = 0;
+  virtual void DateDiffExpr(std::string& out, const char* a, bool aUnix, const char* b,
+                            bool bUnix) = 0;
   virtual void DateExpr(std::string& out, const char* x, bool unixSeconds) = 0;
   virtual void UnixTimeExpr(std::string& out, const char* x) = 0;
 
@@ -223,12 +247,14 @@ DbServerParams ToServerParams(const B& b) {
 template <class DbOptionT>
 bool SelectDbBackend(const DbOptionT& o) {
   std::string conn, prefix;
-  if constexpr (requires { o.odbc.connection; o.odbc.tblprefix; }) {
+  if constexpr (requires {
+                  o.odbc.connection;
+                  o.odbc.tblprefix;
+                }) {
     conn = std::string(o.odbc.connection);
     prefix = std::string(o.odbc.tblprefix);
   }
-  return SelectDbBackendByName(std::string(o.dbtype), static_cast<int>(o.wal),
-                               dbsql_detail::ToServerParams(o.mysqlin),
-                               dbsql_detail::ToServerParams(o.mysql),
-                               dbsql_detail::ToServerParams(o.pgsql), conn, prefix);
+  return SelectDbBackendByName(
+      std::string(o.dbtype), static_cast<int>(o.wal), dbsql_detail::ToServerParams(o.mysqlin),
+      dbsql_detail::ToServerParams(o.mysql), dbsql_detail::ToServerParams(o.pgsql), conn, prefix);
 }

@@ -65,7 +65,8 @@ bool AnyRow(CDBSql& db, const std::string& sql, const DbParams& params);
 // Adds to the table each column of def that `have` does not name (ASCII case ignored), of
 // the type typeOf gives for the column's SQLite type. A column that cannot be added is left
 // to the next attempt.
-void AddColumnsNotIn(CDBSql& db, const char* table, const TableDef& def, const std::vector<std::string>& have,
+void AddColumnsNotIn(CDBSql& db, const char* table, const TableDef& def,
+                     const std::vector<std::string>& have,
                      const std::function<std::string(const char*)>& typeOf);
 // "CREATE TABLE name (col type,...)" with each column of def, of the type typeOf gives for
 // its SQLite type; options may follow.

@@ -1,7 +1,7 @@
 #include "maildata/DBSqlite.h"
 
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,8 +89,10 @@ bool CDBSqlite::CheckAlive() {
   // A transaction left open is not handed to the next user.
   if (!handle || sqlite3_get_autocommit(handle) == 0) return false;
   struct stat st;
-  if (stat(openPath.c_str(), &st) != 0) return openInode_ == 0 && openDevice_ == 0 && openPath.empty();
-  return static_cast<uint64_t>(st.st_dev) == openDevice_ && static_cast<uint64_t>(st.st_ino) == openInode_;
+  if (stat(openPath.c_str(), &st) != 0)
+    return openInode_ == 0 && openDevice_ == 0 && openPath.empty();
+  return static_cast<uint64_t>(st.st_dev) == openDevice_ &&
+         static_cast<uint64_t>(st.st_ino) == openInode_;
 }
 
 void CDBSqlite::ClearStatementCache() {
@@ -169,7 +171,8 @@ bool CDBSqlite::Prepare(const char* sql, sqlite3_stmt** stmt, const char** tail)
 
 // Runs one statement, binding `params` when given. With needColumns (the query forms), a
 // statement without result columns is refused before it is stepped.
-bool CDBSqlite::Run(const char* sql, const DbParams* params, dbsql::ResultSink& sink, bool needColumns) {
+bool CDBSqlite::Run(const char* sql, const DbParams* params, dbsql::ResultSink& sink,
+                    bool needColumns) {
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
   // The parameterised forms reuse their prepared statements (bulk work sends one text often).
@@ -212,11 +215,14 @@ bool CDBSqlite::Run(const char* sql, const DbParams* params, dbsql::ResultSink& 
       switch (v.kind) {
         case DbValue::kNull: rc = sqlite3_bind_null(stmt, idx); break;
         case DbValue::kText:
-          rc = sqlite3_bind_text64(stmt, idx, v.text.data(), v.text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+          rc = sqlite3_bind_text64(stmt, idx, v.text.data(), v.text.size(), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8);
           break;
         case DbValue::kInt: rc = sqlite3_bind_int64(stmt, idx, v.integer); break;
         case DbValue::kReal: rc = sqlite3_bind_double(stmt, idx, v.real); break;
-        case DbValue::kBlob: rc = sqlite3_bind_blob64(stmt, idx, v.text.data(), v.text.size(), SQLITE_TRANSIENT); break;
+        case DbValue::kBlob:
+          rc = sqlite3_bind_blob64(stmt, idx, v.text.data(), v.text.size(), SQLITE_TRANSIENT);
+          break;
       }
       if (rc != SQLITE_OK) {
         SetErrorFromHandle();
@@ -295,7 +301,8 @@ bool CDBSqlite::ExecuteParams(const std::string& sql, const DbParams& params) {
   return Run(sql.c_str(), &params, sink, false);
 }
 
-bool CDBSqlite::QueryEachParams(const std::string& sql, const DbParams& params, const DbRowCallback& each) {
+bool CDBSqlite::QueryEachParams(const std::string& sql, const DbParams& params,
+                                const DbRowCallback& each) {
   if (!handle) return false;
   if (!dbsql::CheckParamStatement(sql, params, lastError)) return false;
   dbsql::ResultSink sink(nullptr, nullptr);
@@ -325,7 +332,9 @@ bool CDBSqlite::Begin() { return Execute("BEGIN"); }
 bool CDBSqlite::Commit() { return Execute("COMMIT"); }
 bool CDBSqlite::Rollback() { return Execute("ROLLBACK"); }
 
-void CDBSqlite::QuoteName(std::string& out, const char* name) { out = std::string("[") + (name ? name : "") + "]"; }
+void CDBSqlite::QuoteName(std::string& out, const char* name) {
+  out = std::string("[") + (name ? name : "") + "]";
+}
 
 void CDBSqlite::QuoteText(std::string& out, const char* value, bool lower) {
   if (!value || !*value) {
@@ -347,9 +356,10 @@ std::string SqliteOperand(const char* x, bool unixSeconds) {
 }
 }  // namespace
 
-void CDBSqlite::DateDiffExpr(std::string& out, const char* a, bool aUnix, const char* b, bool bUnix) {
-  out = "julianday(" + SqliteOperand(a, aUnix) + ",'localtime')-julianday(" + SqliteOperand(b, bUnix) +
-        ",'localtime')";
+void CDBSqlite::DateDiffExpr(std::string& out, const char* a, bool aUnix, const char* b,
+                             bool bUnix) {
+  out = "julianday(" + SqliteOperand(a, aUnix) + ",'localtime')-julianday(" +
+        SqliteOperand(b, bUnix) + ",'localtime')";
 }
 
 void CDBSqlite::DateExpr(std::string& out, const char* x, bool unixSeconds) {
@@ -357,7 +367,9 @@ void CDBSqlite::DateExpr(std::string& out, const char* x, bool unixSeconds) {
   out = unixSeconds ? "date(" + s + ",'unixepoch','localtime')" : "date(" + s + ",'localtime')";
 }
 
-void CDBSqlite::UnixTimeExpr(std::string& out, const char* x) { out = std::string("strftime('%s',") + (x ? x : "") + ")"; }
+void CDBSqlite::UnixTimeExpr(std::string& out, const char* x) {
+  out = std::string("strftime('%s',") + (x ? x : "") + ")";
+}
 
 void CDBSqlite::DatabaseName(std::string& out, const std::string& dir, int tableId) {
   const TableInfo* info = LookupTable(tableId);
@@ -382,11 +394,13 @@ bool CDBSqlite::TableExists(const char* name) {
   std::string q;
   QuoteText(q, name, false);
   DbRowList rows;
-  return Query("SELECT name FROM sqlite_master WHERE type='table' AND name=" + q, rows) && !rows.empty();
+  return Query("SELECT name FROM sqlite_master WHERE type='table' AND name=" + q, rows) &&
+         !rows.empty();
 }
 
 bool CDBSqlite::CreateTable(const char* name, const TableDef& def) {
-  return Execute(dbsql::CreateTableStatement(*this, name, def, [](const char* type) { return std::string(type); }));
+  return Execute(dbsql::CreateTableStatement(*this, name, def,
+                                             [](const char* type) { return std::string(type); }));
 }
 
 bool CDBSqlite::AddMissingColumns(const char* name, const TableDef& def) {
@@ -394,7 +408,8 @@ bool CDBSqlite::AddMissingColumns(const char* name, const TableDef& def) {
   QuoteText(q, name, false);
   DbRowList rows;
   if (!Query("PRAGMA table_info(" + q + ")", rows) || rows.empty()) return false;
-  dbsql::AddColumnsNotIn(*this, name, def, dbsql::ColumnValues(rows, "name"), [](const char* type) { return std::string(type); });
+  dbsql::AddColumnsNotIn(*this, name, def, dbsql::ColumnValues(rows, "name"),
+                         [](const char* type) { return std::string(type); });
   return true;
 }
 
@@ -402,11 +417,13 @@ bool CDBSqlite::IndexExists(const char*, const char* index) {
   std::string q;
   QuoteText(q, index, false);
   DbRowList rows;
-  return Query("SELECT name FROM sqlite_master WHERE type='index' AND name=" + q, rows) && !rows.empty();
+  return Query("SELECT name FROM sqlite_master WHERE type='index' AND name=" + q, rows) &&
+         !rows.empty();
 }
 
 bool CDBSqlite::CreateIndex(const char* table, const char* index, const IndexDef& def) {
-  std::string sql = def.unique == 1 ? "CREATE UNIQUE INDEX IF NOT EXISTS " : "CREATE INDEX IF NOT EXISTS ";
+  std::string sql =
+      def.unique == 1 ? "CREATE UNIQUE INDEX IF NOT EXISTS " : "CREATE INDEX IF NOT EXISTS ";
   std::string q;
   QuoteName(q, index);
   sql += q + " ON ";

@@ -9,7 +9,9 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace dbsql { class ResultSink; }
+namespace dbsql {
+class ResultSink;
+}
 
 class CDBSqlite : public CDBSql {
  public:
@@ -26,22 +28,24 @@ class CDBSqlite : public CDBSql {
   // False when the file at the open path was removed or replaced since it was opened.
   bool CheckAlive() override;
   int64_t LastInsertId() override;
-  using CDBSql::QueryToXml;
-  using CDBSql::Query;
   using CDBSql::Execute;
+  using CDBSql::Query;
+  using CDBSql::QueryToXml;
   bool QueryToXml(const char* sql, std::string& out) override;
   bool Query(const char* sql, DbRowList& rows) override;
   bool Execute(const char* sql) override;
   bool ExecuteParams(const std::string& sql, const DbParams& params) override;
   bool QueryParams(const std::string& sql, const DbParams& params, DbRowList& rows) override;
   bool QueryToXmlParams(const std::string& sql, const DbParams& params, std::string& out) override;
-  bool QueryEachParams(const std::string& sql, const DbParams& params, const DbRowCallback& each) override;
+  bool QueryEachParams(const std::string& sql, const DbParams& params,
+                       const DbRowCallback& each) override;
   bool Begin() override;
   bool Commit() override;
   bool Rollback() override;
   void QuoteName(std::string& out, const char* name) override;
   void QuoteText(std::string& out, const char* value, bool lower) override;
-  void DateDiffExpr(std::string& out, const char* a, bool aUnix, const char* b, bool bUnix) override;
+  void DateDiffExpr(std::string& out, const char* a, bool aUnix, const char* b,
+                    bool bUnix) override;
   void DateExpr(std::string& out, const char* x, bool unixSeconds) override;
   void UnixTimeExpr(std::string& out, const char* x) override;
   void DatabaseName(std::string& out, const std::string& dir, int tableId) override;

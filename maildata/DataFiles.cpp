@@ -62,8 +62,8 @@ void SyncDir(const std::string& dir) {
 
 // Writes content to a new file beside target and renames it over target. The permission
 // bits (and, for root, the owner) of modeFrom are kept when that file exists.
-bool ReplaceFile(const std::string& target, const std::string& content,
-                 const std::string& modeFrom, FileStamp* stamp) {
+bool ReplaceFile(const std::string& target, const std::string& content, const std::string& modeFrom,
+                 FileStamp* stamp) {
   static std::atomic<unsigned> counter{0};
   std::string dir = DirName(target);
   size_t slash = target.find_last_of('/');
@@ -71,8 +71,8 @@ bool ReplaceFile(const std::string& target, const std::string& content,
   std::string tmp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tmp = (dir == "/" ? std::string() : dir) + "/." + base + ".tmp" +
-          std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1));
+    tmp = (dir == "/" ? std::string() : dir) + "/." + base + ".tmp" + std::to_string(::getpid()) +
+          "." + std::to_string(counter.fetch_add(1));
     if (tmp.size() >= PATH_MAX) return false;
     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return false;
@@ -103,7 +103,8 @@ bool ReplaceFile(const std::string& target, const std::string& content,
 void RemoveStaleTemporaries(const std::string& target) {
   std::string dir = DirName(target);
   size_t slash = target.find_last_of('/');
-  std::string prefix = "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp";
+  std::string prefix =
+      "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp";
   DIR* d = ::opendir(dir.c_str());
   if (!d) return;
   while (struct dirent* e = ::readdir(d)) {
@@ -204,7 +205,8 @@ std::string ReadWholeFile(const std::string& path, FileStamp* stamp) {
     ssize_t n = ::read(fd, buf.data(), kBlock);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    const char* nul = static_cast<const char*>(std::memchr(buf.data(), '\0', static_cast<size_t>(n)));
+    const char* nul =
+        static_cast<const char*>(std::memchr(buf.data(), '\0', static_cast<size_t>(n)));
     text.append(buf.data(), nul ? static_cast<size_t>(nul - buf.data()) : static_cast<size_t>(n));
   }
   ::close(fd);

@@ -97,11 +97,25 @@ void ForEachDomainColumn(R& r, F&& f) {
 // Positions of the switches in the rights text (the mailbox rows' layout).
 template <class R>
 void RightSwitches(R& r, uint8_t* sw[19]) {
-  uint8_t* const all[19] = {&r.pop3control,     &r.imapcontrol,     &r.webmailcontrol, &r.netdiskcontrol,
-                            &r.calendarcontrol, &r.notebookcontrol, &r.modifyuserinfo, &r.externalpop3,
-                            &r.autoforward,     &r.autoreply,       nullptr,           &r.publiccontact,
-                            &r.smsnotify,       nullptr,            &r.deletemsg,      &r.smtpcontrol,
-                            &r.archivemsg,      &r.pushmail,        &r.userstat};
+  uint8_t* const all[19] = {&r.pop3control,
+                            &r.imapcontrol,
+                            &r.webmailcontrol,
+                            &r.netdiskcontrol,
+                            &r.calendarcontrol,
+                            &r.notebookcontrol,
+                            &r.modifyuserinfo,
+                            &r.externalpop3,
+                            &r.autoforward,
+                            &r.autoreply,
+                            nullptr,
+                            &r.publiccontact,
+                            &r.smsnotify,
+                            nullptr,
+                            &r.deletemsg,
+                            &r.smtpcontrol,
+                            &r.archivemsg,
+                            &r.pushmail,
+                            &r.userstat};
   for (int i = 0; i < 19; ++i) sw[i] = all[i];
 }
 
@@ -109,7 +123,8 @@ void RightSwitches(R& r, uint8_t* sw[19]) {
 
 void DomainRow::FromRow(const DbRow& src, DomainRow& out) {
   out.Clear();
-  ForEachDomainColumn(out, [&](const char* column, auto& field, Write) { ReadField(Column(src, column), field); });
+  ForEachDomainColumn(
+      out, [&](const char* column, auto& field, Write) { ReadField(Column(src, column), field); });
   out.UnpackRights();
 }
 
@@ -134,18 +149,21 @@ bool CDomainDB::CountIs(int tableId, const std::string& where, const DbParams& p
   CDBSql* db = conn_.Db();
   if (!db) return false;
   DbRowList rows;
-  if (!db->QueryParams("SELECT COUNT(*) AS " + conn_.Name("num") + " FROM " + conn_.Table(tableId) + where, params,
-                       rows))
+  if (!db->QueryParams(
+          "SELECT COUNT(*) AS " + conn_.Name("num") + " FROM " + conn_.Table(tableId) + where,
+          params, rows))
     return false;
   return !rows.empty() && ParseDecimal(Column(rows[0], "num")) != 0;
 }
 
 bool CDomainDB::DomainExists(const std::string& name) {
-  return CountIs(kTableDomain, " WHERE " + conn_.Name("domain") + "=?", {DbValue::Text(name, true)});
+  return CountIs(kTableDomain, " WHERE " + conn_.Name("domain") + "=?",
+                 {DbValue::Text(name, true)});
 }
 
 bool CDomainDB::DomainAliasExists(const std::string& name) {
-  return CountIs(kTableDomainAlias, " WHERE " + conn_.Name("domain") + "=?", {DbValue::Text(name, true)});
+  return CountIs(kTableDomainAlias, " WHERE " + conn_.Name("domain") + "=?",
+                 {DbValue::Text(name, true)});
 }
 
 bool CDomainDB::AuthHostInUse(const std::string& host, uint32_t leaveOut) {
@@ -180,8 +198,8 @@ std::string CDomainDB::GetPrimaryDomain() {
   CDBSql* db = conn_.Db();
   if (!db) return {};
   DbRowList rows;
-  if (!db->QueryParams("SELECT " + conn_.Name("domain") + " FROM " + conn_.Table(kTableDomain) + " WHERE " +
-                           conn_.Name("type") + "=1",
+  if (!db->QueryParams("SELECT " + conn_.Name("domain") + " FROM " + conn_.Table(kTableDomain) +
+                           " WHERE " + conn_.Name("type") + "=1",
                        {}, rows) ||
       rows.empty())
     return {};
@@ -223,7 +241,8 @@ int CDomainDB::InsertDomain(DomainRow& row) {
     if (w == Write::kValue || w == Write::kInsertOnly) c.Add(column, field);
     if (w == Write::kZeroOnInsert) c.AddValue(column, DbValue::Int(0));
   });
-  if (!db->ExecuteParams("INSERT INTO " + conn_.Table(kTableDomain) + c.InsertText(), c.Params())) return 1;
+  if (!db->ExecuteParams("INSERT INTO " + conn_.Table(kTableDomain) + c.InsertText(), c.Params()))
+    return 1;
   if (becomesPrimary) SetPrimaryDomainName(ToLower(row.domain));
   return 0;
 }
@@ -237,7 +256,8 @@ int CDomainDB::UpdateDomain(DomainRow& row, const std::string& formerName) {
     if (DomainExists(row.domain)) return 2;
     if (DomainAliasExists(row.domain)) return 3;
   }
-  if (!row.authhost.empty() && AuthHostInUse(row.authhost, static_cast<uint32_t>(row.domainid))) return 4;
+  if (!row.authhost.empty() && AuthHostInUse(row.authhost, static_cast<uint32_t>(row.domainid)))
+    return 4;
   row.PackRights();
   ColumnList c(conn_);
   ForEachDomainColumn(row, [&](const char* column, const auto& field, Write w) {
@@ -277,14 +297,15 @@ int CDomainDB::DeleteDomain(const std::string& name) {
   if (!db) return 1;
   if (name.empty()) return 2;
   DbRowList rows;
-  if (db->QueryParams("SELECT " + conn_.Name("type") + " FROM " + conn_.Table(kTableDomain) + " WHERE " +
-                          conn_.Name("domain") + "=?",
+  if (db->QueryParams("SELECT " + conn_.Name("type") + " FROM " + conn_.Table(kTableDomain) +
+                          " WHERE " + conn_.Name("domain") + "=?",
                       {DbValue::Text(name, true)}, rows) &&
       !rows.empty() && Column(rows[0], "type") == "1")
     return 1;
   if (!IsDomainEmpty(name)) return 2;
-  if (!db->ExecuteParams("DELETE FROM " + conn_.Table(kTableDomain) + " WHERE " + conn_.Name("domain") + "=?",
-                         {DbValue::Text(name, true)}))
+  if (!db->ExecuteParams(
+          "DELETE FROM " + conn_.Table(kTableDomain) + " WHERE " + conn_.Name("domain") + "=?",
+          {DbValue::Text(name, true)}))
     return 1;
   DeleteAliasesOfDomain(name);
   return 0;
@@ -296,9 +317,10 @@ int CDomainDB::AddDomainAlias(const DomainAliasRow& alias) {
   if (!alias.realdomain.empty() && !IsStorableName(alias.realdomain, kDomainFieldWidth)) return 1;
   if (DomainExists(alias.domain)) return 2;
   if (DomainAliasExists(alias.domain)) return 3;
-  return db->ExecuteParams("INSERT INTO " + conn_.Table(kTableDomainAlias) + "(" + conn_.Name("domain") + "," +
-                               conn_.Name("realdomain") + ") VALUES (?,?)",
-                           {DbValue::Text(alias.domain, true), DbValue::Text(alias.realdomain, true)})
+  return db->ExecuteParams(
+             "INSERT INTO " + conn_.Table(kTableDomainAlias) + "(" + conn_.Name("domain") + "," +
+                 conn_.Name("realdomain") + ") VALUES (?,?)",
+             {DbValue::Text(alias.domain, true), DbValue::Text(alias.realdomain, true)})
              ? 0
              : 1;
 }
@@ -306,31 +328,34 @@ int CDomainDB::AddDomainAlias(const DomainAliasRow& alias) {
 bool CDomainDB::DeleteDomainAlias(const std::string& alias) {
   CDBSql* db = conn_.Db();
   if (!db) return false;
-  return db->ExecuteParams("DELETE FROM " + conn_.Table(kTableDomainAlias) + " WHERE " + conn_.Name("domain") + "=?",
-                           {DbValue::Text(alias, true)});
+  return db->ExecuteParams(
+      "DELETE FROM " + conn_.Table(kTableDomainAlias) + " WHERE " + conn_.Name("domain") + "=?",
+      {DbValue::Text(alias, true)});
 }
 
 bool CDomainDB::RetargetDomainAliases(const std::string& formerName, const std::string& newName) {
   CDBSql* db = conn_.Db();
   if (!db) return false;
-  return db->ExecuteParams("UPDATE " + conn_.Table(kTableDomainAlias) + " SET " + conn_.Name("realdomain") +
-                               "=? WHERE " + conn_.Name("realdomain") + "=?",
+  return db->ExecuteParams("UPDATE " + conn_.Table(kTableDomainAlias) + " SET " +
+                               conn_.Name("realdomain") + "=? WHERE " + conn_.Name("realdomain") +
+                               "=?",
                            {DbValue::Text(newName, true), DbValue::Text(formerName, true)});
 }
 
 bool CDomainDB::DeleteAliasesOfDomain(const std::string& name) {
   CDBSql* db = conn_.Db();
   if (!db || name.empty()) return false;
-  return db->ExecuteParams("DELETE FROM " + conn_.Table(kTableDomainAlias) + " WHERE " + conn_.Name("realdomain") +
-                               "=?",
-                           {DbValue::Text(name, true)});
+  return db->ExecuteParams(
+      "DELETE FROM " + conn_.Table(kTableDomainAlias) + " WHERE " + conn_.Name("realdomain") + "=?",
+      {DbValue::Text(name, true)});
 }
 
 bool CDomainDB::UpdateUsedSpace(const DomainRow& row) {
   CDBSql* db = conn_.Db();
   if (!db) return false;
-  std::string sql = "UPDATE " + conn_.Table(kTableDomain) + " SET " + conn_.Name("usedmailboxstorage") + "=?," +
-                    conn_.Name("usedmailboxtotal") + "=?," + conn_.Name("usednetdiskstorage") + "=?";
+  std::string sql = "UPDATE " + conn_.Table(kTableDomain) + " SET " +
+                    conn_.Name("usedmailboxstorage") + "=?," + conn_.Name("usedmailboxtotal") +
+                    "=?," + conn_.Name("usednetdiskstorage") + "=?";
   DbParams params = {DbValue::Int(row.usedmailboxstorage), DbValue::Int(row.usedmailboxtotal),
                      DbValue::Int(row.usednetdiskstorage)};
   if (row.domainid != 0) {

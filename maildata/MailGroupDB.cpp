@@ -76,7 +76,8 @@ bool CMailGroupDB::ListRemove(const std::string& entry, std::string& list) {
   return pieces.size() != before;
 }
 
-bool CMailGroupDB::ListRename(const std::string& oldEntry, const std::string& newEntry, std::string& list) {
+bool CMailGroupDB::ListRename(const std::string& oldEntry, const std::string& newEntry,
+                              std::string& list) {
   if (oldEntry.empty() || newEntry.empty() || list.empty()) return false;
   std::list<std::string> pieces = Pieces(list);
   bool changed = false;
@@ -100,7 +101,8 @@ void CMailGroupDB::ReadGroupRow(const DbRow& src, GroupRow& out) {
   ReadField(Column(src, "groupid"), out.groupid);
   out.name = Column(src, "name");
   out.domain = Column(src, "domain");
-  ForEachGroupColumn(out, [&](const char* column, auto& field) { ReadField(Column(src, column), field); });
+  ForEachGroupColumn(
+      out, [&](const char* column, auto& field) { ReadField(Column(src, column), field); });
   out.mailhost = Column(src, "mailhost");
   out.syncaction = Column(src, "syncaction");
   ReadField(Column(src, "synctime"), out.synctime);
@@ -111,9 +113,11 @@ bool CMailGroupDB::GroupExists(const std::string& name, const std::string& domai
   CDBSql* db = conn_.Db();
   if (!db) return false;
   DbRowList rows;
-  if (!db->QueryParams("SELECT COUNT(*) AS " + conn_.Name("num") + " FROM " + conn_.Table(kTableMailGroup) + " WHERE " +
-                           conn_.Name("name") + "=? AND " + conn_.Name("domain") + "=?",
-                       {DbValue::Text(name, true), DbValue::Text(DomainValue(domain, GetPrimaryDomainName()))}, rows))
+  if (!db->QueryParams(
+          "SELECT COUNT(*) AS " + conn_.Name("num") + " FROM " + conn_.Table(kTableMailGroup) +
+              " WHERE " + conn_.Name("name") + "=? AND " + conn_.Name("domain") + "=?",
+          {DbValue::Text(name, true), DbValue::Text(DomainValue(domain, GetPrimaryDomainName()))},
+          rows))
     return false;
   return !rows.empty() && ParseDecimal(Column(rows[0], "num")) != 0;
 }
@@ -123,17 +127,20 @@ bool CMailGroupDB::GetGroup(const std::string& name, const std::string& domain, 
   CDBSql* db = conn_.Db();
   if (!db) return false;
   DbRowList rows;
-  if (!db->QueryParams("SELECT * FROM " + conn_.Table(kTableMailGroup) + " WHERE " + conn_.Name("name") + "=? AND " +
-                           conn_.Name("domain") + "=?",
-                       {DbValue::Text(name, true), DbValue::Text(DomainValue(domain, GetPrimaryDomainName()))}, rows) ||
+  if (!db->QueryParams(
+          "SELECT * FROM " + conn_.Table(kTableMailGroup) + " WHERE " + conn_.Name("name") +
+              "=? AND " + conn_.Name("domain") + "=?",
+          {DbValue::Text(name, true), DbValue::Text(DomainValue(domain, GetPrimaryDomainName()))},
+          rows) ||
       rows.empty())
     return false;
   ReadGroupRow(rows[0], out);
   return true;
 }
 
-bool CMailGroupDB::ListGroups(std::vector<GroupRow>& out, const std::string* domain, const char* columns,
-                              const char* filter, const DbParams& filterParams) {
+bool CMailGroupDB::ListGroups(std::vector<GroupRow>& out, const std::string* domain,
+                              const char* columns, const char* filter,
+                              const DbParams& filterParams) {
   out.clear();
   CDBSql* db = conn_.Db();
   if (!db) return false;
@@ -148,8 +155,8 @@ bool CMailGroupDB::ListGroups(std::vector<GroupRow>& out, const std::string* dom
   return true;
 }
 
-bool CMailGroupDB::ListGroupsWithMember(std::vector<GroupRow>& out, const std::string& entry, const char* columns,
-                                        bool& searched) {
+bool CMailGroupDB::ListGroupsWithMember(std::vector<GroupRow>& out, const std::string& entry,
+                                        const char* columns, bool& searched) {
   out.clear();
   searched = false;
   CDBSql* db = conn_.Db();
@@ -185,12 +192,12 @@ bool CMailGroupDB::ListGroupsWithMember(std::vector<GroupRow>& out, const std::s
       where = "LOCATE(LOWER(?),LOWER(CONCAT(';'," + list + ",';')))>0";
       needle = DbValue::Text(";" + entry + ";");
       break;
-    default:
-      return true;  // ODBC: the driver's dialect is not known well enough
+    default: return true;  // ODBC: the driver's dialect is not known well enough
   }
   searched = true;
   std::string sql = "SELECT " + std::string(columns && *columns ? columns : "*") + " FROM " +
-                    conn_.Table(kTableMailGroup) + " WHERE " + where + " ORDER BY " + conn_.Name("groupid");
+                    conn_.Table(kTableMailGroup) + " WHERE " + where + " ORDER BY " +
+                    conn_.Name("groupid");
   DbRowList rows;
   if (!db->QueryParams(sql, {needle}, rows)) return false;
   out.reserve(rows.size());
@@ -202,8 +209,8 @@ bool CMailGroupDB::ListGroupsWithMember(std::vector<GroupRow>& out, const std::s
   return true;
 }
 
-uint32_t CMailGroupDB::CountGroups(const std::string* domain, const char* filter, const DbParams& filterParams,
-                                   bool* ran) {
+uint32_t CMailGroupDB::CountGroups(const std::string* domain, const char* filter,
+                                   const DbParams& filterParams, bool* ran) {
   return conn_.CountRows(kTableMailGroup, domain, filter, filterParams, ran);
 }
 
@@ -224,7 +231,10 @@ int CMailGroupDB::InsertGroup(const GroupRow& row) {
   c.Add("mailhost", row.mailhost);
   c.Add("syncaction", row.syncaction);
   c.Add("synctime", row.synctime);
-  return db->ExecuteParams("INSERT INTO " + conn_.Table(kTableMailGroup) + c.InsertText(), c.Params()) ? 0 : 1;
+  return db->ExecuteParams("INSERT INTO " + conn_.Table(kTableMailGroup) + c.InsertText(),
+                           c.Params())
+             ? 0
+             : 1;
 }
 
 int CMailGroupDB::UpdateGroup(const GroupRow& row, const std::string& oldName) {
@@ -257,7 +267,8 @@ int CMailGroupDB::UpdateGroup(const GroupRow& row, const std::string& oldName) {
   }
   if (!db->ExecuteParams(sql, params)) return 1;
   if (rename)
-    RenameSubgroupEverywhere(MailAddress(oldName, row.domain, primary), MailAddress(row.name, row.domain, primary));
+    RenameSubgroupEverywhere(MailAddress(oldName, row.domain, primary),
+                             MailAddress(row.name, row.domain, primary));
   return 0;
 }
 
@@ -267,8 +278,9 @@ bool CMailGroupDB::DeleteGroup(const std::string& name, const std::string& domai
   GroupRow scratch;
   if (!GetGroup(name, domain, scratch)) return false;
   if (out) *out = scratch;
-  if (!db->ExecuteParams("DELETE FROM " + conn_.Table(kTableMailGroup) + " WHERE " + conn_.Name("groupid") + "=?",
-                         {DbValue::Int(scratch.groupid)}))
+  if (!db->ExecuteParams(
+          "DELETE FROM " + conn_.Table(kTableMailGroup) + " WHERE " + conn_.Name("groupid") + "=?",
+          {DbValue::Int(scratch.groupid)}))
     return false;
   RemoveSubgroupEverywhere(MailAddress(scratch.name, scratch.domain, GetPrimaryDomainName()));
   return true;
@@ -279,10 +291,12 @@ bool CMailGroupDB::ChangeMembers(const std::string& name, const std::string& dom
   CDBSql* db = conn_.Db();
   if (!db || name.empty() || entries.empty()) return false;
   DbRowList rows;
-  if (!db->QueryParams("SELECT " + conn_.Name("groupid") + "," + conn_.Name("memberlist") + " FROM " +
-                           conn_.Table(kTableMailGroup) + " WHERE " + conn_.Name("name") + "=? AND " +
-                           conn_.Name("domain") + "=?",
-                       {DbValue::Text(name, true), DbValue::Text(DomainValue(domain, GetPrimaryDomainName()))}, rows) ||
+  if (!db->QueryParams(
+          "SELECT " + conn_.Name("groupid") + "," + conn_.Name("memberlist") + " FROM " +
+              conn_.Table(kTableMailGroup) + " WHERE " + conn_.Name("name") + "=? AND " +
+              conn_.Name("domain") + "=?",
+          {DbValue::Text(name, true), DbValue::Text(DomainValue(domain, GetPrimaryDomainName()))},
+          rows) ||
       rows.empty())
     return false;
   const int64_t id = ParseDecimal(Column(rows[0], "groupid"));
@@ -293,8 +307,9 @@ bool CMailGroupDB::ChangeMembers(const std::string& name, const std::string& dom
     else
       ListRemove(e, list);
   }
-  return db->ExecuteParams("UPDATE " + conn_.Table(kTableMailGroup) + " SET " + conn_.Name("memberlist") +
-                               "=? WHERE " + conn_.Name("groupid") + "=?",
+  return db->ExecuteParams("UPDATE " + conn_.Table(kTableMailGroup) + " SET " +
+                               conn_.Name("memberlist") + "=? WHERE " + conn_.Name("groupid") +
+                               "=?",
                            {DbValue::Text(list), DbValue::Int(id)});
 }
 
@@ -352,7 +367,8 @@ bool CMailGroupDB::RemoveSubgroupEverywhere(const std::string& reference) {
   });
 }
 
-bool CMailGroupDB::RenameSubgroupEverywhere(const std::string& oldReference, const std::string& newReference) {
+bool CMailGroupDB::RenameSubgroupEverywhere(const std::string& oldReference,
+                                            const std::string& newReference) {
   if (!conn_.Db() || oldReference.empty() || newReference.empty()) return false;
   return ForEveryGroup([&](GroupRow& g, ColumnList& c) {
     if (!ListRename(oldReference, newReference, g.subgroup)) return false;

@@ -58,24 +58,26 @@ class CMailGroupDB : public StoreClient {
   bool GetGroup(const std::string& name, const std::string& domain, GroupRow& out);
   // domain null: every domain. columns and filter: trusted SQL ("*", null), with "?"
   // placeholders in the filter for filterParams.
-  bool ListGroups(std::vector<GroupRow>& out, const std::string* domain, const char* columns, const char* filter,
-                  const DbParams& filterParams = {});
+  bool ListGroups(std::vector<GroupRow>& out, const std::string* domain, const char* columns,
+                  const char* filter, const DbParams& filterParams = {});
   // The groups of every domain whose member list holds the entry (ASCII case ignored), in
   // groupid order, with the columns named (trusted SQL; memberlist must be among them). The
   // database picks the rows where the back end can search the member text; where it cannot,
   // nothing is read and `searched` is false (the caller then walks every group). False when
   // a query fails.
-  bool ListGroupsWithMember(std::vector<GroupRow>& out, const std::string& entry, const char* columns,
-                            bool& searched);
+  bool ListGroupsWithMember(std::vector<GroupRow>& out, const std::string& entry,
+                            const char* columns, bool& searched);
   // 0 also when the query fails; ran (when given) tells the two apart.
-  uint32_t CountGroups(const std::string* domain, const char* filter, const DbParams& filterParams = {},
-                       bool* ran = nullptr);
+  uint32_t CountGroups(const std::string* domain, const char* filter,
+                       const DbParams& filterParams = {}, bool* ran = nullptr);
   int InsertGroup(const GroupRow& row);
   // oldName: the name before a rename ("" or equal ignoring case: no rename).
   int UpdateGroup(const GroupRow& row, const std::string& oldName = {});
   bool DeleteGroup(const std::string& name, const std::string& domain, GroupRow* out);
-  bool AddMember(const std::string& name, const std::string& domain, const std::vector<std::string>& entries);
-  bool RemoveMember(const std::string& name, const std::string& domain, const std::vector<std::string>& entries);
+  bool AddMember(const std::string& name, const std::string& domain,
+                 const std::vector<std::string>& entries);
+  bool RemoveMember(const std::string& name, const std::string& domain,
+                    const std::vector<std::string>& entries);
   // Removes an address from the four address lists of every group of every domain.
   bool RemoveAddressEverywhere(const std::string& entry);
   bool RemoveSubgroupEverywhere(const std::string& reference);
@@ -87,12 +89,12 @@ class CMailGroupDB : public StoreClient {
   static bool ListContains(const std::string& entry, const std::string& list);
   static bool ListAdd(const std::string& entry, std::string& list);
   static bool ListRemove(const std::string& entry, std::string& list);
-  static bool ListRename(const std::string& oldEntry, const std::string& newEntry, std::string& list);
+  static bool ListRename(const std::string& oldEntry, const std::string& newEntry,
+                         std::string& list);
 
  private:
-  bool ChangeMembers(const std::string& name, const std::string& domain, const std::vector<std::string>& entries,
-                     bool add);
+  bool ChangeMembers(const std::string& name, const std::string& domain,
+                     const std::vector<std::string>& entries, bool add);
   template <class Change>
   bool ForEveryGroup(Change&& change);
-
 };

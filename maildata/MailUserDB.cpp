@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <functional>
 #include <climits>
 #include <ctime>
+#include <functional>
 
 #include "maildata/BackendPool.h"
 #include "maildata/DBSqlCommon.h"
@@ -53,7 +53,8 @@ std::string DomainValue(const std::string& domain, const std::string& primary) {
   return ToLower(domain);
 }
 
-std::string MailAddress(const std::string& name, const std::string& domain, const std::string& primary) {
+std::string MailAddress(const std::string& name, const std::string& domain,
+                        const std::string& primary) {
   std::string d = DomainValue(domain, primary);
   return d == "*" ? ToLower(name) : ToLower(name) + "@" + d;
 }
@@ -111,8 +112,8 @@ std::string StoreConnection::Name(const char* column) const {
   return n;
 }
 
-void StoreConnection::AddScope(std::string& sql, DbParams& params, const std::string* domain, const char* filter,
-                               const DbParams& filterParams) const {
+void StoreConnection::AddScope(std::string& sql, DbParams& params, const std::string* domain,
+                               const char* filter, const DbParams& filterParams) const {
   if (domain) {
     sql += " AND " + Name("domain") + "=?";
     params.push_back(DbValue::Text(DomainValue(*domain, GetPrimaryDomainName())));
@@ -255,9 +256,12 @@ const std::vector<ReadEntry>& ReadTable() {
   static const std::vector<ReadEntry> table = [] {
     std::vector<ReadEntry> t;
     ForEachReadMember([&](const char* column, auto member) {
-      t.push_back({column, [member](UserRow& r, std::string& v, bool move) { TakeField(v, move, r.*member); }});
+      t.push_back({column, [member](UserRow& r, std::string& v, bool move) {
+                     TakeField(v, move, r.*member);
+                   }});
     });
-    std::sort(t.begin(), t.end(), [](const ReadEntry& a, const ReadEntry& b) { return a.column < b.column; });
+    std::sort(t.begin(), t.end(),
+              [](const ReadEntry& a, const ReadEntry& b) { return a.column < b.column; });
     return t;
   }();
   return table;
@@ -298,11 +302,14 @@ bool IsLocalhostMarker(const std::string& host) { return SameText(host, "<localh
 namespace storesql {
 void PackRightsText(std::string& rights, const uint8_t* const switches[19]) {
   if (rights.size() < 19) rights.resize(19, '0');
-  for (int i = 0; i < 19; ++i) rights[static_cast<size_t>(i)] = switches[i] && *switches[i] ? '1' : '0';
+  for (int i = 0; i < 19; ++i)
+    rights[static_cast<size_t>(i)] = switches[i] && *switches[i] ? '1' : '0';
 }
 void UnpackRightsText(const std::string& rights, uint8_t* const switches[19]) {
   for (int i = 0; i < 19; ++i)
-    if (switches[i]) *switches[i] = static_cast<size_t>(i) < rights.size() && rights[static_cast<size_t>(i)] == '1';
+    if (switches[i])
+      *switches[i] =
+          static_cast<size_t>(i) < rights.size() && rights[static_cast<size_t>(i)] == '1';
 }
 }  // namespace storesql
 
@@ -328,10 +335,11 @@ bool CMailUserDB::CountQuery(int tableId, const std::string& name, const std::st
   CDBSql* db = conn_.Db();
   if (!db) return false;
   const std::string primary = GetPrimaryDomainName();
-  std::string sql = "SELECT COUNT(*) AS " + conn_.Name("num") + " FROM " + conn_.Table(tableId) + " WHERE " +
-                    conn_.Name("name") + "=? AND " + conn_.Name("domain") + "=?";
+  std::string sql = "SELECT COUNT(*) AS " + conn_.Name("num") + " FROM " + conn_.Table(tableId) +
+                    " WHERE " + conn_.Name("name") + "=? AND " + conn_.Name("domain") + "=?";
   DbRowList rows;
-  if (!db->QueryParams(sql, {DbValue::Text(name, true), DbValue::Text(DomainValue(domain, primary))}, rows))
+  if (!db->QueryParams(
+          sql, {DbValue::Text(name, true), DbValue::Text(DomainValue(domain, primary))}, rows))
     return false;
   return !rows.empty() && ParseDecimal(Column(rows[0], "num")) != 0;
 }
@@ -352,13 +360,13 @@ bool CMailUserDB::AliasExists(const std::string& name, const std::string& domain
   return CountQuery(kTableUserAlias, name, domain);
 }
 
-uint32_t CMailUserDB::CountUsers(const std::string* domain, const char* filter, const DbParams& filterParams,
-                                 bool* ran) {
+uint32_t CMailUserDB::CountUsers(const std::string* domain, const char* filter,
+                                 const DbParams& filterParams, bool* ran) {
   return conn_.CountRows(kTableMailUser, domain, filter, filterParams, ran);
 }
 
-uint32_t CMailUserDB::CountUserAliases(const std::string* domain, const char* filter, const DbParams& filterParams,
-                                       bool* ran) {
+uint32_t CMailUserDB::CountUserAliases(const std::string* domain, const char* filter,
+                                       const DbParams& filterParams, bool* ran) {
   return conn_.CountRows(kTableUserAlias, domain, filter, filterParams, ran);
 }
 
@@ -402,9 +410,11 @@ std::vector<int> ColumnSlots(const std::vector<std::string>& columns) {
     } else if (columns[i] == "passwd") {
       slots[i] = kSlotPasswd;
     } else {
-      auto it = std::lower_bound(table.begin(), table.end(), columns[i],
-                                 [](const ReadEntry& e, const std::string& c) { return e.column < c; });
-      if (it != table.end() && it->column == columns[i]) slots[i] = static_cast<int>(it - table.begin());
+      auto it =
+          std::lower_bound(table.begin(), table.end(), columns[i],
+                           [](const ReadEntry& e, const std::string& c) { return e.column < c; });
+      if (it != table.end() && it->column == columns[i])
+        slots[i] = static_cast<int>(it - table.begin());
     }
   }
   return slots;
@@ -438,18 +448,20 @@ bool CMailUserDB::GetUser(const std::string& name, const std::string& domain, Us
   CDBSql* db = conn_.Db();
   if (!db) return false;
   const std::string primary = GetPrimaryDomainName();
-  std::string sql = "SELECT * FROM " + conn_.Table(kTableMailUser) + " WHERE " + conn_.Name("name") + "=? AND " +
-                    conn_.Name("domain") + "=?";
+  std::string sql = "SELECT * FROM " + conn_.Table(kTableMailUser) + " WHERE " +
+                    conn_.Name("name") + "=? AND " + conn_.Name("domain") + "=?";
   DbRowList rows;
-  if (!db->QueryParams(sql, {DbValue::Text(name, true), DbValue::Text(DomainValue(domain, primary))}, rows) ||
+  if (!db->QueryParams(
+          sql, {DbValue::Text(name, true), DbValue::Text(DomainValue(domain, primary))}, rows) ||
       rows.empty())
     return false;
   ReadUserRow(rows[0], out);
   return true;
 }
 
-bool CMailUserDB::ListUsers(std::vector<UserRow>& out, const std::string* domain, const char* columns,
-                            const char* filter, uint32_t pageIndex, uint32_t pageSize, const DbParams& filterParams) {
+bool CMailUserDB::ListUsers(std::vector<UserRow>& out, const std::string* domain,
+                            const char* columns, const char* filter, uint32_t pageIndex,
+                            uint32_t pageSize, const DbParams& filterParams) {
   out.clear();
   CDBSql* db = conn_.Db();
   if (!db) return false;
@@ -464,14 +476,15 @@ bool CMailUserDB::ListUsers(std::vector<UserRow>& out, const std::string* domain
   // Rows are turned into UserRows as they are read: nothing but the output is held.
   std::vector<int> slots;
   bool mapped = false;
-  bool ok = db->QueryEachParams(sql, params, [&](const std::vector<std::string>& columns, std::vector<std::string>& values) {
-    if (!mapped) {
-      slots = ColumnSlots(columns);
-      mapped = true;
-    }
-    out.emplace_back();
-    FillUserRow(slots, values, out.back());
-  });
+  bool ok = db->QueryEachParams(
+      sql, params, [&](const std::vector<std::string>& columns, std::vector<std::string>& values) {
+        if (!mapped) {
+          slots = ColumnSlots(columns);
+          mapped = true;
+        }
+        out.emplace_back();
+        FillUserRow(slots, values, out.back());
+      });
   if (!ok) out.clear();
   return ok;
 }
@@ -487,7 +500,8 @@ int CMailUserDB::InsertUser(UserRow& row, const UserInsertOptions& options) {
   std::string passwordCol, passwdCol, answer, secret;
   if (!PreparePasswordForms(row, passwordCol, passwdCol, answer, secret)) return 1;
   PackRights(row);
-  std::string department = options.resolveDepartment ? ResolveDepartment(row.domain, row.department) : row.department;
+  std::string department =
+      options.resolveDepartment ? ResolveDepartment(row.domain, row.department) : row.department;
 
   ColumnList c(conn_);
   c.AddValue("name", DbValue::Text(row.name, true));
@@ -511,7 +525,8 @@ int CMailUserDB::InsertUser(UserRow& row, const UserInsertOptions& options) {
   c.Add("oldmailhost", std::string());
   c.Add("syncaction", row.syncaction);
   c.Add("synctime", row.synctime);
-  if (!db->ExecuteParams("INSERT INTO " + conn_.Table(kTableMailUser) + c.InsertText(), c.Params())) return 1;
+  if (!db->ExecuteParams("INSERT INTO " + conn_.Table(kTableMailUser) + c.InsertText(), c.Params()))
+    return 1;
   if (options.writeHistory) AddPasswordHistory(row.name, row.domain, row.password, "COM API");
   return 0;
 }
@@ -543,7 +558,8 @@ bool CMailUserDB::UpdateUser(UserRow& row, bool passwordChanged) {
   c.Add("pausetime", row.status == 3 && row.pausetime == 0 ? now : row.pausetime);
   if (row.createtime) c.Add("createtime", row.createtime);
   if (row.lastvisittime) c.Add("lastvisittime", row.lastvisittime);
-  if (!row.mailhost.empty()) c.Add("mailhost", IsLocalhostMarker(row.mailhost) ? std::string() : row.mailhost);
+  if (!row.mailhost.empty())
+    c.Add("mailhost", IsLocalhostMarker(row.mailhost) ? std::string() : row.mailhost);
   if (!row.oldmailhost.empty()) c.Add("oldmailhost", row.oldmailhost);
   if (!row.syncaction.empty()) c.Add("syncaction", row.syncaction);
   if (row.synctime) c.Add("synctime", row.synctime);
@@ -572,8 +588,9 @@ bool CMailUserDB::DeleteUser(const std::string& name, const std::string& domain,
   UserRow scratch;
   if (!GetUser(name, domain, scratch)) return false;
   if (out) *out = scratch;
-  if (!db->ExecuteParams("DELETE FROM " + conn_.Table(kTableMailUser) + " WHERE " + conn_.Name("userid") + "=?",
-                         {DbValue::Int(scratch.userid)}))
+  if (!db->ExecuteParams(
+          "DELETE FROM " + conn_.Table(kTableMailUser) + " WHERE " + conn_.Name("userid") + "=?",
+          {DbValue::Int(scratch.userid)}))
     return false;
   const std::string address = MailAddress(scratch.name, scratch.domain, GetPrimaryDomainName());
   CMailGroupDB groups;

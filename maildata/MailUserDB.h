@@ -8,7 +8,8 @@
 //
 //   CMailUserDB users;
 //   UserRow row;
-//   if (users.GetUser("anna", "example.org", row)) { row.fullname = "Anna"; users.UpdateUser(row, false); }
+//   if (users.GetUser("anna", "example.org", row)) { row.fullname = "Anna"; users.UpdateUser(row,
+//   false); }
 //
 // The primary domain is stored as "*" in the domain column: an empty domain or the primary
 // domain's name (any case) selects it, and rows read back carry an empty domain. A mailbox's
@@ -40,9 +41,9 @@ struct UserAliasRow;
 struct UserRow {
   int32_t userid = 0;
   std::string name;
-  std::string domain;    // empty for the primary domain
-  std::string password;  // before a write: as handed in (clear, "{scheme}..." or stored form);
-                         // after a read: the "{scheme}..." form, outer layer removed
+  std::string domain;      // empty for the primary domain
+  std::string password;    // before a write: as handed in (clear, "{scheme}..." or stored form);
+                           // after a read: the "{scheme}..." form, outer layer removed
   uint8_t pwdencrypt = 0;  // 0 md5, 1 sha1, 2 plain, 3 crypt, 4 sha256, 5 sm3; others mean 0
   uint8_t authtype = 0;    // 0 own password, 1 Windows domain account, 2 outside server
   uint8_t status = 0;      // 0 normal, 3 paused (see pausetime)
@@ -169,8 +170,8 @@ class StoreConnection {
                 const DbParams& filterParams) const;
   // Rows of the table in that scope; 0 also when the query fails, ran (when given) tells
   // the two apart.
-  uint32_t CountRows(int tableId, const std::string* domain, const char* filter, const DbParams& filterParams,
-                     bool* ran) const;
+  uint32_t CountRows(int tableId, const std::string* domain, const char* filter,
+                     const DbParams& filterParams, bool* ran) const;
 
  private:
   std::unique_ptr<PooledBackend> backend_;
@@ -207,16 +208,17 @@ class CMailUserDB : public StoreClient {
   // domain null: every domain; "" the primary domain. filter: trusted SQL condition or null,
   // with "?" placeholders for filterParams. 0 also when the query fails; ran (when given)
   // tells the two apart.
-  uint32_t CountUsers(const std::string* domain, const char* filter, const DbParams& filterParams = {},
-                      bool* ran = nullptr);
-  uint32_t CountUserAliases(const std::string* domain, const char* filter, const DbParams& filterParams = {},
-                            bool* ran = nullptr);
+  uint32_t CountUsers(const std::string* domain, const char* filter,
+                      const DbParams& filterParams = {}, bool* ran = nullptr);
+  uint32_t CountUserAliases(const std::string* domain, const char* filter,
+                            const DbParams& filterParams = {}, bool* ran = nullptr);
 
   // --- mailbox rows ---
   bool GetUser(const std::string& name, const std::string& domain, UserRow& out);
   // columns: trusted SQL column list ("*"); pageSize 0 lists every row.
-  bool ListUsers(std::vector<UserRow>& out, const std::string* domain, const char* columns, const char* filter,
-                 uint32_t pageIndex, uint32_t pageSize, const DbParams& filterParams = {});
+  bool ListUsers(std::vector<UserRow>& out, const std::string* domain, const char* columns,
+                 const char* filter, uint32_t pageIndex, uint32_t pageSize,
+                 const DbParams& filterParams = {});
   int InsertUser(UserRow& row, const UserInsertOptions& options = {});
   bool UpdateUser(UserRow& row, bool passwordChanged);
   bool DeleteUser(const std::string& name, const std::string& domain, UserRow* out);
@@ -229,13 +231,14 @@ class CMailUserDB : public StoreClient {
   // The column texts of row.password (password: at most 64, passwd: at most 129 characters)
   // and the enciphered answer and secret; outputs of empty sources stay empty. False (and
   // nothing may be written) when a form does not fit its columns.
-  static bool PreparePasswordForms(const UserRow& row, std::string& passwordCol, std::string& passwdCol,
-                                   std::string& answer, std::string& secretOut);
+  static bool PreparePasswordForms(const UserRow& row, std::string& passwordCol,
+                                   std::string& passwdCol, std::string& answer,
+                                   std::string& secretOut);
   // Turns password, pwdanswer and secret of a row read from the table into working form and
   // sets pwdencrypt from the password's prefix.
   static void DecodeStoredForms(UserRow& row);
-  bool AddPasswordHistory(const std::string& name, const std::string& domain, const std::string& password,
-                          const std::string& type);
+  bool AddPasswordHistory(const std::string& name, const std::string& domain,
+                          const std::string& password, const std::string& type);
   bool DeletePasswordHistory(const std::string& address);
 
   // --- user aliases, departments, side tables (UserAlias.cpp) ---
@@ -265,7 +268,8 @@ const std::string& Column(const DbRow& row, const char* name);
 // The domain column's value: "*" for an empty domain or the primary domain, else lower case.
 std::string DomainValue(const std::string& domain, const std::string& primary);
 // name, or name "@" domain; lower case. The primary domain gives the bare name.
-std::string MailAddress(const std::string& name, const std::string& domain, const std::string& primary);
+std::string MailAddress(const std::string& name, const std::string& domain,
+                        const std::string& primary);
 bool SameText(std::string_view a, std::string_view b);  // ASCII case ignored
 
 // The 19-position rights text of '1'/'0' characters shared by mailbox and domain rows;
@@ -276,14 +280,22 @@ void UnpackRightsText(const std::string& rights, uint8_t* const switches[19]);
 
 // Reading a column into a field of any of the row types.
 inline void ReadField(const std::string& v, std::string& f) { f = v; }
-inline void ReadField(const std::string& v, uint8_t& f) { f = static_cast<uint8_t>(ParseDecimal(v)); }
-inline void ReadField(const std::string& v, int32_t& f) { f = static_cast<int32_t>(ParseDecimal(v)); }
+inline void ReadField(const std::string& v, uint8_t& f) {
+  f = static_cast<uint8_t>(ParseDecimal(v));
+}
+inline void ReadField(const std::string& v, int32_t& f) {
+  f = static_cast<int32_t>(ParseDecimal(v));
+}
 inline void ReadField(const std::string& v, int64_t& f) { f = ParseDecimal(v); }
-inline void ReadField(const std::string& v, uint64_t& f) { f = static_cast<uint64_t>(ParseDecimal(v)); }
+inline void ReadField(const std::string& v, uint64_t& f) {
+  f = static_cast<uint64_t>(ParseDecimal(v));
+}
 // Binding a field as a statement value.
 inline DbValue Bind(const std::string& f) { return DbValue::Text(f); }
 template <class N>
-inline DbValue Bind(N f) { return DbValue::Int(static_cast<int64_t>(f)); }
+inline DbValue Bind(N f) {
+  return DbValue::Int(static_cast<int64_t>(f));
+}
 
 // Builds "a=?,b=?" or "(a,b) VALUES (?,?)" lists with their values.
 class ColumnList {

@@ -49,7 +49,9 @@ bool ValidateUserName(std::string_view text) {
   return true;
 }
 
-bool ValidateDomainName(const char* text) { return text && ValidateDomainName(std::string_view(text)); }
+bool ValidateDomainName(const char* text) {
+  return text && ValidateDomainName(std::string_view(text));
+}
 
 bool ValidateUserName(const char* text) { return text && ValidateUserName(std::string_view(text)); }
 
@@ -60,7 +62,9 @@ bool IsNumericText(const char* text) {
   return true;
 }
 
-std::string ToLowerCStr(const char* text) { return ToLower(text ? std::string(text) : std::string()); }
+std::string ToLowerCStr(const char* text) {
+  return ToLower(text ? std::string(text) : std::string());
+}
 
 std::string ToLower(const std::string& text) {
   std::string out = text;
@@ -84,7 +88,8 @@ std::string EscapeXmlText(const std::string& text, bool escapeQuotes) {
   return out;
 }
 
-std::string ReplaceAllInString(const std::string& source, const char* search, const char* replacement) {
+std::string ReplaceAllInString(const std::string& source, const char* search,
+                               const char* replacement) {
   if (!search || !*search) return source;
   size_t n = strlen(search);
   std::string out;
@@ -113,7 +118,8 @@ void SplitByChar(const std::string& text, char sep, std::list<std::string>& out,
   }
 }
 
-void SplitStringBy(const std::string& text, const char* sep, std::vector<std::string>& out, bool skipEmpty) {
+void SplitStringBy(const std::string& text, const char* sep, std::vector<std::string>& out,
+                   bool skipEmpty) {
   out.clear();
   if (!sep) return;
   size_t n = strlen(sep);
@@ -137,7 +143,8 @@ bool ContainsString(const char* text, const std::vector<std::string>& list, bool
   for (const std::string& s : list) {
     if (s.size() != t.size()) continue;
     bool eq = true;
-    for (size_t i = 0; i < s.size() && eq; ++i) eq = ignoreCase ? Lower(s[i]) == Lower(t[i]) : s[i] == t[i];
+    for (size_t i = 0; i < s.size() && eq; ++i)
+      eq = ignoreCase ? Lower(s[i]) == Lower(t[i]) : s[i] == t[i];
     if (eq) return true;
   }
   return false;
@@ -155,12 +162,18 @@ bool IsValidUtf8(const char* text) {
       continue;
     }
     int more;
-    if ((c & 0xE0) == 0xC0) more = 1;
-    else if ((c & 0xF0) == 0xE0) more = 2;
-    else if ((c & 0xF8) == 0xF0) more = 3;
-    else if ((c & 0xFC) == 0xF8) more = 4;
-    else if ((c & 0xFE) == 0xFC) more = 5;
-    else return false;  // a continuation byte, 0xFE or 0xFF in a lead position
+    if ((c & 0xE0) == 0xC0)
+      more = 1;
+    else if ((c & 0xF0) == 0xE0)
+      more = 2;
+    else if ((c & 0xF8) == 0xF0)
+      more = 3;
+    else if ((c & 0xFC) == 0xF8)
+      more = 4;
+    else if ((c & 0xFE) == 0xFC)
+      more = 5;
+    else
+      return false;                   // a continuation byte, 0xFE or 0xFF in a lead position
     if (i + more >= n) return false;  // cut off by the end of the text
     for (int k = 1; k <= more; ++k)
       if ((p[i + k] & 0xC0) != 0x80) return false;

@@ -27,9 +27,11 @@ std::string ToLowerCStr(const char* text);
 std::string ToLower(const std::string& text);
 // Replaces < & > (and ' " when escapeQuotes) by their entities.
 std::string EscapeXmlText(const std::string& text, bool escapeQuotes);
-std::string ReplaceAllInString(const std::string& source, const char* search, const char* replacement);
+std::string ReplaceAllInString(const std::string& source, const char* search,
+                               const char* replacement);
 void SplitByChar(const std::string& text, char sep, std::list<std::string>& out, bool skipEmpty);
-void SplitStringBy(const std::string& text, const char* sep, std::vector<std::string>& out, bool skipEmpty);
+void SplitStringBy(const std::string& text, const char* sep, std::vector<std::string>& out,
+                   bool skipEmpty);
 bool ContainsString(const char* text, const std::vector<std::string>& list, bool ignoreCase);
 // True when the text holds well-formed UTF-8 multi-byte sequences and no malformed one.
 bool IsValidUtf8(const char* text);

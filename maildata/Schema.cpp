@@ -249,7 +249,8 @@ const TableDef kTables[] = {
     {-1, {}},
 };
 
-#define ASC(c) {c, "ASC"}
+#define ASC(c) \
+  { c, "ASC" }
 const IndexDef kIndexes[] = {
     {"inx_domain", 1, kTableDomain, {ASC("domain")}},
     {"inx_domainalias", 1, kTableDomainAlias, {ASC("domain")}},
@@ -341,7 +342,8 @@ bool StoreSchemaComplete(CDBSql& db, int mainTableId) {
     if (!SameGroup(mainTableId, i->tableId)) continue;
     std::string table;
     db.TableName(table, i->tableId, false);
-    if (!table.empty() && !db.IndexExists(table.c_str(), db.SchemaIndexName(*i).c_str())) return false;
+    if (!table.empty() && !db.IndexExists(table.c_str(), db.SchemaIndexName(*i).c_str()))
+      return false;
   }
   return true;
 }
@@ -354,8 +356,8 @@ bool EnsureStoreSchema(CDBSql& db, int mainTableId) {
     where = lite->OpenPath();
   else
     db.DatabaseName(where, "", mainTableId);
-  std::string key = std::to_string(db.GetType()) + "|" + db.TablePrefix() + "|" + db.TableSuffix() + "|" +
-                    (info ? info->sqliteFile : "") + "|" + where;
+  std::string key = std::to_string(db.GetType()) + "|" + db.TablePrefix() + "|" + db.TableSuffix() +
+                    "|" + (info ? info->sqliteFile : "") + "|" + where;
   std::string mainName;
   db.TableName(mainName, mainTableId, false);
   bool known;

@@ -10,10 +10,9 @@ struct DefaultPort {
 };
 
 constexpr DefaultPort kDefaultPorts[] = {
-    {"admin", 6000},  {"smtp", 25},     {"smtpmsa", 587},  {"smtpssl", 465},
-    {"pop3", 110},    {"pop3ssl", 995}, {"imap4", 143},    {"imap4ssl", 993},
-    {"http", 6080},   {"httpssl", 6443}, {"ftp", 6021},    {"ftpssl", 6990},
-    {"ldap", 389},    {"msms", 6060},
+    {"admin", 6000},  {"smtp", 25},     {"smtpmsa", 587},  {"smtpssl", 465}, {"pop3", 110},
+    {"pop3ssl", 995}, {"imap4", 143},   {"imap4ssl", 993}, {"http", 6080},   {"httpssl", 6443},
+    {"ftp", 6021},    {"ftpssl", 6990}, {"ldap", 389},     {"msms", 6060},
 };
 
 // Positions the document on the service's element; 0 found, 1 no such service,

@@ -8,7 +8,7 @@
 #include "maildata/Cfg.h"
 
 struct ListenAddress {
-  std::string ip;    // as written in the file, at most 64 characters
+  std::string ip;  // as written in the file, at most 64 characters
   int32_t port = 0;
 };
 

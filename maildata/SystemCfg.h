@@ -8,7 +8,7 @@
 
 // One database server block of "dboption" (mysqlin, mysql, pgsql).
 struct DbServerOption {
-  std::string host;       // at most 128 characters
+  std::string host;  // at most 128 characters
   int32_t port = 0;
   std::string username;   // at most 64
   std::string password;   // in clear once read: "{aes}" and "{BASE64}" forms are decoded

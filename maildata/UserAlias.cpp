@@ -21,15 +21,17 @@ void CMailUserDB::ReadUserAliasRow(const DbRow& src, UserAliasRow& out) {
   if (!out.domain.empty() && out.domain[0] == '*') out.domain.clear();
 }
 
-bool CMailUserDB::GetUserAlias(const std::string& name, const std::string& domain, UserAliasRow& out) {
+bool CMailUserDB::GetUserAlias(const std::string& name, const std::string& domain,
+                               UserAliasRow& out) {
   out.Clear();
   CDBSql* db = conn_.Db();
   if (!db) return false;
   const std::string primary = GetPrimaryDomainName();
   DbRowList rows;
-  if (!db->QueryParams("SELECT * FROM " + conn_.Table(kTableUserAlias) + " WHERE " + conn_.Name("name") + "=? AND " +
-                           conn_.Name("domain") + "=?",
-                       {DbValue::Text(name, true), DbValue::Text(DomainValue(domain, primary))}, rows) ||
+  if (!db->QueryParams("SELECT * FROM " + conn_.Table(kTableUserAlias) + " WHERE " +
+                           conn_.Name("name") + "=? AND " + conn_.Name("domain") + "=?",
+                       {DbValue::Text(name, true), DbValue::Text(DomainValue(domain, primary))},
+                       rows) ||
       rows.empty())
     return false;
   ReadUserAliasRow(rows[0], out);
@@ -50,17 +52,22 @@ int CMailUserDB::AddUserAlias(const UserAliasRow& row) {
   c.Add("mailhost", row.mailhost);
   c.Add("syncaction", row.syncaction);
   c.Add("synctime", row.synctime);
-  return db->ExecuteParams("INSERT INTO " + conn_.Table(kTableUserAlias) + c.InsertText(), c.Params()) ? 0 : 1;
+  return db->ExecuteParams("INSERT INTO " + conn_.Table(kTableUserAlias) + c.InsertText(),
+                           c.Params())
+             ? 0
+             : 1;
 }
 
-bool CMailUserDB::DeleteUserAlias(const std::string& name, const std::string& domain, UserAliasRow* out) {
+bool CMailUserDB::DeleteUserAlias(const std::string& name, const std::string& domain,
+                                  UserAliasRow* out) {
   CDBSql* db = conn_.Db();
   if (!db) return false;
   UserAliasRow alias;
   if (!GetUserAlias(name, domain, alias)) return false;
   if (out) *out = alias;
-  if (!db->ExecuteParams("DELETE FROM " + conn_.Table(kTableUserAlias) + " WHERE " + conn_.Name("userid") + "=?",
-                         {DbValue::Int(alias.userid)}))
+  if (!db->ExecuteParams(
+          "DELETE FROM " + conn_.Table(kTableUserAlias) + " WHERE " + conn_.Name("userid") + "=?",
+          {DbValue::Int(alias.userid)}))
     return false;
   CMailGroupDB groups;
   groups.RemoveAddressEverywhere(MailAddress(alias.name, alias.domain, GetPrimaryDomainName()));
@@ -73,11 +80,13 @@ bool CMailUserDB::DeleteAliasesOfUser(const std::string& address, CMailGroupDB& 
   const std::string where = " WHERE " + conn_.Name("realuser") + "=?";
   const DbParams params = {DbValue::Text(address, true)};
   DbRowList rows;
-  if (!db->QueryParams("SELECT * FROM " + conn_.Table(kTableUserAlias) + where, params, rows) || rows.empty())
+  if (!db->QueryParams("SELECT * FROM " + conn_.Table(kTableUserAlias) + where, params, rows) ||
+      rows.empty())
     return false;
   if (db->ExecuteParams("DELETE FROM " + conn_.Table(kTableUserAlias) + where, params)) {
     const std::string primary = GetPrimaryDomainName();
-    for (const DbRow& r : rows) groups.RemoveAddressEverywhere(MailAddress(Column(r, "name"), Column(r, "domain"), primary));
+    for (const DbRow& r : rows)
+      groups.RemoveAddressEverywhere(MailAddress(Column(r, "name"), Column(r, "domain"), primary));
   }
   return true;
 }
@@ -90,8 +99,9 @@ std::string CMailUserDB::ResolveDepartment(const std::string& domain, std::strin
   DbRowList rows;
   // Digits may be the id of an existing department (in any domain).
   if (IsNumericText(department.c_str()) && department.size() <= 18) {
-    if (db->QueryParams("SELECT " + conn_.Name("name") + " FROM " + table + " WHERE " + idName + "=?",
-                        {DbValue::Int(ParseDecimal(department))}, rows) &&
+    if (db->QueryParams(
+            "SELECT " + conn_.Name("name") + " FROM " + table + " WHERE " + idName + "=?",
+            {DbValue::Int(ParseDecimal(department))}, rows) &&
         !rows.empty()) {
       std::string id = department;
       department = Column(rows[0], "name");
@@ -99,8 +109,8 @@ std::string CMailUserDB::ResolveDepartment(const std::string& domain, std::strin
     }
   }
   const DbValue domainValue = DbValue::Text(DomainValue(domain, GetPrimaryDomainName()));
-  const std::string lookup = "SELECT " + idName + " FROM " + table + " WHERE " + conn_.Name("domain") + "=? AND " +
-                             conn_.Name("name") + "=?";
+  const std::string lookup = "SELECT " + idName + " FROM " + table + " WHERE " +
+                             conn_.Name("domain") + "=? AND " + conn_.Name("name") + "=?";
   auto find = [&]() -> std::string {
     rows.clear();
     if (db->QueryParams(lookup, {domainValue, DbValue::Text(department)}, rows) && !rows.empty())
@@ -111,8 +121,8 @@ std::string CMailUserDB::ResolveDepartment(const std::string& domain, std::strin
   if (!id.empty()) return id;
   // A writer that made the same department at the same moment wins the unique index:
   // its row is looked up again either way.
-  db->ExecuteParams("INSERT INTO " + table + "(" + conn_.Name("domain") + "," + conn_.Name("name") + "," +
-                        conn_.Name("parentid") + ") VALUES(?,?,0)",
+  db->ExecuteParams("INSERT INTO " + table + "(" + conn_.Name("domain") + "," + conn_.Name("name") +
+                        "," + conn_.Name("parentid") + ") VALUES(?,?,0)",
                     {domainValue, DbValue::Text(department)});
   return find();
 }
@@ -120,13 +130,15 @@ std::string CMailUserDB::ResolveDepartment(const std::string& domain, std::strin
 bool CMailUserDB::DeleteAppDevices(const std::string& address) {
   CDBSql* db = conn_.Db();
   if (!db) return false;
-  return db->ExecuteParams("DELETE FROM " + conn_.Table(kTableAppDevice) + " WHERE " + conn_.Name("userid") + "=?",
-                           {DbValue::Text(address, true)});
+  return db->ExecuteParams(
+      "DELETE FROM " + conn_.Table(kTableAppDevice) + " WHERE " + conn_.Name("userid") + "=?",
+      {DbValue::Text(address, true)});
 }
 
 bool CMailUserDB::DeleteAuthCodes(const std::string& address) {
   CDBSql* db = conn_.Db();
   if (!db) return false;
-  return db->ExecuteParams("DELETE FROM " + conn_.Table(kTableAuthCode) + " WHERE " + conn_.Name("userid") + "=?",
-                           {DbValue::Text(address, true)});
+  return db->ExecuteParams(
+      "DELETE FROM " + conn_.Table(kTableAuthCode) + " WHERE " + conn_.Name("userid") + "=?",
+      {DbValue::Text(address, true)});
 }

@@ -22,7 +22,8 @@ bool ConstantTimeEquals(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   volatile unsigned char diff = 0;
   for (size_t i = 0; i < a.size(); ++i)
-    diff = static_cast<unsigned char>(diff | (static_cast<unsigned char>(a[i]) ^ static_cast<unsigned char>(b[i])));
+    diff = static_cast<unsigned char>(
+        diff | (static_cast<unsigned char>(a[i]) ^ static_cast<unsigned char>(b[i])));
   return diff == 0;
 }
 
@@ -78,8 +79,9 @@ bool VerifyStoredPassword(const std::string& candidate, const std::string& w) {
 
 std::string PasswordHistoryDigest(const std::string& password) { return Sha1Hex(Md5Hex(password)); }
 
-bool CMailUserDB::PreparePasswordForms(const UserRow& row, std::string& passwordCol, std::string& passwdCol,
-                                       std::string& answer, std::string& secretOut) {
+bool CMailUserDB::PreparePasswordForms(const UserRow& row, std::string& passwordCol,
+                                       std::string& passwdCol, std::string& answer,
+                                       std::string& secretOut) {
   passwordCol.clear();
   passwdCol.clear();
   answer.clear();
@@ -87,7 +89,8 @@ bool CMailUserDB::PreparePasswordForms(const UserRow& row, std::string& password
   const std::string key = KeyText(row);
   if (!row.password.empty()) {
     // Already the stored form (a row read and written back): copied as it is.
-    if (IsBase64ShapedNonEmpty(row.password) && PasswordSchemeOf(DecodeKeyField(key, row.password)) >= 0) {
+    if (IsBase64ShapedNonEmpty(row.password) &&
+        PasswordSchemeOf(DecodeKeyField(key, row.password)) >= 0) {
       if (row.password.size() > kMaxOuterPassword) return false;
       SplitOuter(row.password, passwordCol, passwdCol);
     } else {
@@ -118,20 +121,23 @@ void CMailUserDB::DecodeStoredForms(UserRow& row) {
   if (!row.secret.empty()) row.secret = DecodeAesField(key, row.secret);
 }
 
-bool CMailUserDB::AddPasswordHistory(const std::string& name, const std::string& domain, const std::string& password,
-                                     const std::string& type) {
+bool CMailUserDB::AddPasswordHistory(const std::string& name, const std::string& domain,
+                                     const std::string& password, const std::string& type) {
   CDBSql* db = conn_.Db();
   if (!db) return false;
   const std::string address = storesql::MailAddress(name, domain, GetPrimaryDomainName());
-  std::string sql = "INSERT INTO " + conn_.Table(kTablePwdHistory) + "(" + conn_.Name("userid") + "," +
-                    conn_.Name("passwd") + "," + conn_.Name("type") + "," + conn_.Name("time") + ") VALUES(?,?,?,?)";
-  return db->ExecuteParams(sql, {DbValue::Text(address), DbValue::Text(PasswordHistoryDigest(password)),
-                                 DbValue::Text(type), DbValue::Int(static_cast<int64_t>(std::time(nullptr)))});
+  std::string sql = "INSERT INTO " + conn_.Table(kTablePwdHistory) + "(" + conn_.Name("userid") +
+                    "," + conn_.Name("passwd") + "," + conn_.Name("type") + "," +
+                    conn_.Name("time") + ") VALUES(?,?,?,?)";
+  return db->ExecuteParams(
+      sql, {DbValue::Text(address), DbValue::Text(PasswordHistoryDigest(password)),
+            DbValue::Text(type), DbValue::Int(static_cast<int64_t>(std::time(nullptr)))});
 }
 
 bool CMailUserDB::DeletePasswordHistory(const std::string& address) {
   CDBSql* db = conn_.Db();
   if (!db) return false;
-  return db->ExecuteParams("DELETE FROM " + conn_.Table(kTablePwdHistory) + " WHERE " + conn_.Name("userid") + "=?",
-                           {DbValue::Text(address, true)});
+  return db->ExecuteParams(
+      "DELETE FROM " + conn_.Table(kTablePwdHistory) + " WHERE " + conn_.Name("userid") + "=?",
+      {DbValue::Text(address, true)});
 }

@@ -38,8 +38,10 @@ std::string LanguageValue(const std::string& file, const char* section, const st
 void Localise(CWnd& wnd, int id, const std::string& file, const char* section, const char* key) {
   std::string current = WideToUtf8(id == 0 ? wnd.GetWindowText() : wnd.GetDlgItemText(id));
   std::wstring text = Utf8ToWide(LanguageValue(file, section, key, current));
-  if (id == 0) wnd.SetWindowText(text);
-  else wnd.SetDlgItemText(id, text);
+  if (id == 0)
+    wnd.SetWindowText(text);
+  else
+    wnd.SetDlgItemText(id, text);
 }
 
 // Whether the mailbox goes into the primary domain (an empty domain field). Without a known
@@ -74,20 +76,24 @@ bool CAboutDlg::OnInitDialog() {
   const std::string file = LanguageFilePath();
   SetItemPainter(IDC_ABOUT_PICTURE, PaintAboutPicture);
   Localise(*this, 0, file, "InitAbout", "caption");
-  std::string version = LanguageValue(file, "InitAbout", "version", WideToUtf8(GetDlgItemText(IDC_ABOUT_VERSION)));
+  std::string version =
+      LanguageValue(file, "InitAbout", "version", WideToUtf8(GetDlgItemText(IDC_ABOUT_VERSION)));
   SetDlgItemText(IDC_ABOUT_VERSION, Utf8ToWide(ReplaceAll(version, "%VERSION%", s.version)));
-  std::string copyright =
-      LanguageValue(file, "InitAbout", "copyright", WideToUtf8(GetDlgItemText(IDC_ABOUT_COPYRIGHT)));
-  SetDlgItemText(IDC_ABOUT_COPYRIGHT, Utf8ToWide(ReplaceAll(copyright, "%COMPANYNAME%", s.companyName)));
+  std::string copyright = LanguageValue(file, "InitAbout", "copyright",
+                                        WideToUtf8(GetDlgItemText(IDC_ABOUT_COPYRIGHT)));
+  SetDlgItemText(IDC_ABOUT_COPYRIGHT,
+                 Utf8ToWide(ReplaceAll(copyright, "%COMPANYNAME%", s.companyName)));
   Localise(*this, IDC_ABOUT_RIGHTS, file, "InitAbout", "right");
   Localise(*this, IDOK, file, "InitAbout", "close");
-  if (!s.logoBitmap.empty()) SetItemImageFile(IDC_ABOUT_PICTURE, Utf8ToWide(WizardFilePath(s.logoBitmap)));
+  if (!s.logoBitmap.empty())
+    SetItemImageFile(IDC_ABOUT_PICTURE, Utf8ToWide(WizardFilePath(s.logoBitmap)));
   return true;
 }
 
 // ---- dialog 102 --------------------------------------------------------------------------
 
-CInitializersDlg::CInitializersDlg() : CDialog(IDD_INITIALIZERS_DIALOG), serviceSteps(RunServiceSteps) {}
+CInitializersDlg::CInitializersDlg()
+    : CDialog(IDD_INITIALIZERS_DIALOG), serviceSteps(RunServiceSteps) {}
 
 std::string CInitializersDlg::GetResultText(int id) const {
   std::string text = WideToUtf8(LoadStringRes(id));
@@ -124,7 +130,8 @@ bool CInitializersDlg::OnInitDialog() {
   Localise(*this, IDCANCEL, languageFile, "InitSetup", "close");
   Localise(*this, IDC_RESULT_LABEL, languageFile, "InitSetup", "result");
 
-  if (!s.wizardBitmap.empty()) SetItemImageFile(IDC_WIZARD_PICTURE, Utf8ToWide(WizardFilePath(s.wizardBitmap)));
+  if (!s.wizardBitmap.empty())
+    SetItemImageFile(IDC_WIZARD_PICTURE, Utf8ToWide(WizardFilePath(s.wizardBitmap)));
 
   resultText.clear();
   SetDlgItemText(IDC_RESULT, L"");
@@ -200,7 +207,8 @@ bool CInitializersDlg::ValidateInput() {
     ShowMessage(GetResultText(105), box);
     return false;
   }
-  int strength = CheckPasswordStrength(password, kPasswordPolicy, kMinPasswordLength, mailboxName, domainName);
+  int strength =
+      CheckPasswordStrength(password, kPasswordPolicy, kMinPasswordLength, mailboxName, domainName);
   if (strength == 0) return true;
   int message = strength == 1 ? 146 : strength == 7 ? 145 : 147;
   ShowMessage(ReplaceAll(GetResultText(message), "\\n", "\n"), box);
@@ -285,7 +293,8 @@ int CInitializersDlg::AddFirstDomain() {
     resultText += FormatResultText(GetResultText(109), {domainName}) + kLineEnd;
   } else {
     resultText += FormatResultText(GetResultText(121), {domainName}) + kLineEnd;
-    resultText += FormatResultText(GetResultText(outcome == 0 ? 107 : 108), {domainName}) + kLineEnd;
+    resultText +=
+        FormatResultText(GetResultText(outcome == 0 ? 107 : 108), {domainName}) + kLineEnd;
   }
   resultText += kLineEnd;
   ShowResult(true);
@@ -320,8 +329,10 @@ int CInitializersDlg::AddFirstMailbox() {
         bool over = false;
         if (d.mailboxstorage != 0) {
           int64_t remaining = d.mailboxstorage - d.usedmailboxstorage;
-          if (mailquota == 0 || remaining < mailquota / 1024) over = true;
-          else u.mailquota = static_cast<uint64_t>(mailquota);
+          if (mailquota == 0 || remaining < mailquota / 1024)
+            over = true;
+          else
+            u.mailquota = static_cast<uint64_t>(mailquota);
         } else {
           u.mailquota = static_cast<uint64_t>(mailquota);
         }
@@ -329,8 +340,10 @@ int CInitializersDlg::AddFirstMailbox() {
         if (d.netdiskcontrol) {
           if (d.netdiskstorage != 0) {
             int64_t remaining = d.netdiskstorage - d.usednetdiskstorage;
-            if (ftpquota == 0 || remaining < ftpquota / 1024) over = true;
-            else u.ftpquota = static_cast<uint64_t>(ftpquota);
+            if (ftpquota == 0 || remaining < ftpquota / 1024)
+              over = true;
+            else
+              u.ftpquota = static_cast<uint64_t>(ftpquota);
           } else {
             u.ftpquota = static_cast<uint64_t>(ftpquota);
           }
@@ -360,7 +373,8 @@ int CInitializersDlg::AddFirstMailbox() {
     resultText += FormatResultText(GetResultText(112), {mailboxName, domainName}) + kLineEnd;
   } else {
     resultText += FormatResultText(GetResultText(122), {mailboxName, domainName}) + kLineEnd;
-    resultText += FormatResultText(GetResultText(outcome == 0 ? 110 : 111), {mailboxName, domainName});
+    resultText +=
+        FormatResultText(GetResultText(outcome == 0 ? 110 : 111), {mailboxName, domainName});
     if (outcome == 2) resultText += kLineEnd + GetResultText(137);
     resultText += kLineEnd;
   }

@@ -11,6 +11,7 @@
 class CAboutDlg : public CDialog {
  public:
   CAboutDlg();
+
  protected:
   bool OnInitDialog() override;
 };

@@ -51,8 +51,7 @@ bool Connect(const std::string& host, int port, bool tls, bool ipv4Only, bool gr
 }  // namespace
 
 bool ProbeService(const std::string& name, const std::string& host, int port, bool tls,
-                  const std::string& systemName, const std::string& greeting,
-                  int timeoutSeconds) {
+                  const std::string& systemName, const std::string& greeting, int timeoutSeconds) {
   if (tls) InitSocketLibrary(nullptr, nullptr);
   const bool greets = SameNameNoCase(name, "smtp") || SameNameNoCase(name, "pop3");
   std::string read;
@@ -98,8 +97,8 @@ bool ProbeLdapBind(const std::string& host, int port, int timeoutSeconds) {
   berval cred{};
   cred.bv_val = info.rootpwd.data();
   cred.bv_len = info.rootpwd.size();
-  int rc = ldap_sasl_bind_s(ld, info.rootdn.c_str(), LDAP_SASL_SIMPLE, &cred, nullptr, nullptr,
-                            nullptr);
+  int rc =
+      ldap_sasl_bind_s(ld, info.rootdn.c_str(), LDAP_SASL_SIMPLE, &cred, nullptr, nullptr, nullptr);
   ldap_unbind_ext(ld, nullptr, nullptr);
   return rc == LDAP_SUCCESS;
 }

@@ -12,12 +12,10 @@
 // systemName or greeting (an empty text never counts); "QUIT\r\n" is sent, its answer not
 // read. Any socket failure gives false.
 bool ProbeService(const std::string& name, const std::string& host, int port, bool tls,
-                  const std::string& systemName, const std::string& greeting,
-                  int timeoutSeconds);
+                  const std::string& systemName, const std::string& greeting, int timeoutSeconds);
 
 // The SMTP greeting over IPv4 only contains marker (an empty marker never counts).
-bool ProbeIisSmtp(const std::string& host, int port, const std::string& marker,
-                  int timeoutSeconds);
+bool ProbeIisSmtp(const std::string& host, int port, const std::string& marker, int timeoutSeconds);
 
 // The directory settings of system.cfg as the wizard reads them: false without a
 // "database" root and also without "ldapinfo" (an empty record would bind anonymously).

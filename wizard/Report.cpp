@@ -89,7 +89,8 @@ void Outcome(WizardStepContext& ctx, bool ok, const char* label) {
 }
 
 // Probes the service of the entry with the run's timeout and writes its outcome line.
-void ProbeAndReport(WizardStepContext& ctx, const char* service, const SectionEntry& e, bool tls, const char* label) {
+void ProbeAndReport(WizardStepContext& ctx, const char* service, const SectionEntry& e, bool tls,
+                    const char* label) {
   bool ok = ProbeService(service, e.address, e.port, tls, ctx.systemName, ctx.greeting,
                          ctx.settings.probeTimeoutSeconds);
   Outcome(ctx, ok, label);
@@ -111,7 +112,8 @@ WizardStepSettings LoadWizardStepSettings() {
   }
   ReadWord("ForeignSmtpUnit", s.foreignSmtpUnit);
   ReadWord("ForeignSmtpGreeting", s.foreignSmtpGreeting);
-  if (ReadSeconds("ServiceWaitHint", 3600, seconds)) s.serviceWaitHint = std::chrono::seconds(seconds);
+  if (ReadSeconds("ServiceWaitHint", 3600, seconds))
+    s.serviceWaitHint = std::chrono::seconds(seconds);
   if (ReadSeconds("ProbeTimeout", 3600, seconds) && seconds > 0)
     s.probeTimeoutSeconds = static_cast<int>(seconds);
   return s;

@@ -86,7 +86,7 @@ struct WizardStepContext {
   // question is answered No.
   std::function<int(const std::string& text, const std::string& caption, unsigned flags)>
       messageBox;
-  std::function<void()> scrollToEnd;        // brings the pane's last lines into view
+  std::function<void()> scrollToEnd;  // brings the pane's last lines into view
   // Without a runner or a clock the real ones are used.
   platform::CommandRunner* runner = nullptr;
   platform::ServiceClock* clock = nullptr;

@@ -16,16 +16,13 @@ bool StopService(platform::ServiceManager& services, const std::string& name) {
   return services.Stop(name);
 }
 
-bool SetServiceStartType(platform::ServiceManager& services, const std::string& name,
-                         int mode) {
+bool SetServiceStartType(platform::ServiceManager& services, const std::string& name, int mode) {
   switch (mode) {
     case 0:
     case 2:  // systemd has no start on demand of its own: a disabled unit still starts when asked
       return services.Disable(name);
-    case 1:
-      return services.Enable(name);
-    default:
-      return false;
+    case 1: return services.Enable(name);
+    default: return false;
   }
 }
 
@@ -81,8 +78,8 @@ void RunForeignSmtpStep(WizardStepContext& ctx) {
   StopService(services, unit);
   SetServiceStartType(services, unit, 0);
   bool running = false;
-  bool followed = WaitServiceSettled(services, ctx.Clock(), ctx.settings.serviceWaitHint, unit,
-                                     running);
+  bool followed =
+      WaitServiceSettled(services, ctx.Clock(), ctx.settings.serviceWaitHint, unit, running);
   ctx.Append(ctx.message(followed && !running ? 142 : 143) + "\r\n");
 }
 

@@ -19,8 +19,7 @@ bool SetServiceStartType(platform::ServiceManager& services, const std::string& 
 // change of state. False when the unit is unknown or its state cannot be read at first;
 // else true with running telling whether it ended "active".
 bool WaitServiceSettled(platform::ServiceManager& services, platform::ServiceClock& clock,
-                        std::chrono::milliseconds waitHint, const std::string& name,
-                        bool& running);
+                        std::chrono::milliseconds waitHint, const std::string& name, bool& running);
 // Sets database/service/ldap/port of service.cfg to "489" and saves the file (through its
 // ".bak" copy), also when "ldap" or its "port" is missing. False when "database" or
 // "service" is missing (nothing saved) or the save failed.

@@ -1,7 +1,7 @@
 #include "wizard/WizardSettings.h"
 
-#include <netdb.h>
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -72,13 +72,16 @@ std::string WizardProgramFolder(const std::string& progPath, const std::string& 
 std::string WizardLanguage(const std::string& value) {
   if (value.empty() || value.size() > 32) return "english";
   for (char c : value) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '_' || c == '-';
     if (!ok) return "english";
   }
   return value;
 }
 
-void SetLocalHostNameSource(std::function<std::string()> source) { HostNameSource() = std::move(source); }
+void SetLocalHostNameSource(std::function<std::string()> source) {
+  HostNameSource() = std::move(source);
+}
 
 std::string GetLocalAddress() {
   std::string host;

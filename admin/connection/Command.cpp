@@ -15,164 +15,185 @@ namespace {
 
 template <class T, class Char>
 T ParseDecimal(const Char* p, const Char* end) {
-    bool negative = false;
-    if (p < end && (*p == '-' || *p == '+')) {
-        negative = *p == '-';
-        ++p;
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) {
+    negative = *p == '-';
+    ++p;
+  }
+  unsigned long long v = 0;
+  const unsigned long long limit = std::numeric_limits<unsigned long long>::max() / 10;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+    unsigned d = static_cast<unsigned>(*p - '0');
+    if (v > limit || (v == limit && d > std::numeric_limits<unsigned long long>::max() % 10)) {
+      v = std::numeric_limits<unsigned long long>::max();  // saturate: a long digit run must not
+                                                           // wrap
+      break;
     }
-    unsigned long long v = 0;
-    const unsigned long long limit = std::numeric_limits<unsigned long long>::max() / 10;
-    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
-        unsigned d = static_cast<unsigned>(*p - '0');
-        if (v > limit || (v == limit && d > std::numeric_limits<unsigned long long>::max() % 10)) {
-            v = std::numeric_limits<unsigned long long>::max();  // saturate: a long digit run must not wrap
-            break;
-        }
-        v = v * 10 + d;
-    }
-    if constexpr (std::is_signed_v<T>) {
-        long long s = v > static_cast<unsigned long long>(std::numeric_limits<T>::max())
-                          ? static_cast<long long>(std::numeric_limits<T>::max())
-                          : static_cast<long long>(v);
-        return static_cast<T>(negative ? -s : s);
-    } else {
-        if (v > std::numeric_limits<T>::max()) v = std::numeric_limits<T>::max();
-        return negative ? static_cast<T>(0 - static_cast<T>(v)) : static_cast<T>(v);
-    }
+    v = v * 10 + d;
+  }
+  if constexpr (std::is_signed_v<T>) {
+    long long s = v > static_cast<unsigned long long>(std::numeric_limits<T>::max())
+                      ? static_cast<long long>(std::numeric_limits<T>::max())
+                      : static_cast<long long>(v);
+    return static_cast<T>(negative ? -s : s);
+  } else {
+    if (v > std::numeric_limits<T>::max()) v = std::numeric_limits<T>::max();
+    return negative ? static_cast<T>(0 - static_cast<T>(v)) : static_cast<T>(v);
+  }
 }
 
 template <class T>
 T ParseNarrow(std::string_view s) {
-    return ParseDecimal<T>(s.data(), s.data() + s.size());
+  return ParseDecimal<T>(s.data(), s.data() + s.size());
 }
 
 template <class T>
 T ParseWide(const std::wstring& s) {
-    return ParseDecimal<T>(s.data(), s.data() + s.size());
+  return ParseDecimal<T>(s.data(), s.data() + s.size());
 }
 
 std::wstring Line(const wchar_t* name, const std::wstring& value) {
-    std::wstring s;
-    s.reserve(value.size() + 2 * std::char_traits<wchar_t>::length(name) + 7);
-    s += L'<';
-    s += name;
-    s += L'>';
-    s += value;
-    s += L"</";
-    s += name;
-    s += L">\r\n";
-    return s;
+  std::wstring s;
+  s.reserve(value.size() + 2 * std::char_traits<wchar_t>::length(name) + 7);
+  s += L'<';
+  s += name;
+  s += L'>';
+  s += value;
+  s += L"</";
+  s += name;
+  s += L">\r\n";
+  return s;
 }
 
 bool OpenProtocol(CXmlDB& x, const std::string& reply) {
-    x.SetDoc(std::string_view(reply));
-    return x.FindElem("protocol");
+  x.SetDoc(std::string_view(reply));
+  return x.FindElem("protocol");
 }
 
 bool IsNameEnd(char c) {
-    switch (c) {
-        case ' ': case '\t': case '\n': case '\r': case '<': case '>': case '=': case '\\':
-        case '/': case '?': case '!': case '\0':
-            return true;
-        default:
-            return false;
-    }
+  switch (c) {
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\r':
+    case '<':
+    case '>':
+    case '=':
+    case '\\':
+    case '/':
+    case '?':
+    case '!':
+    case '\0': return true;
+    default: return false;
+  }
 }
 
 // Decoded texts of one item, kept alive while the item is visited. The slots stay
 // allocated across items so a long list does not allocate and free per field.
 class ItemScratch {
-public:
-    void Reset() { used_ = 0; }
-    std::string_view Keep(std::string&& text) {
-        if (used_ == slots_.size()) {
-            slots_.emplace_back(std::move(text));
-        } else {
-            std::string& slot = slots_[used_];
-            if (text.size() <= slot.capacity()) slot.assign(text);
-            else slot = std::move(text);
-        }
-        return slots_[used_++];
+ public:
+  void Reset() { used_ = 0; }
+  std::string_view Keep(std::string&& text) {
+    if (used_ == slots_.size()) {
+      slots_.emplace_back(std::move(text));
+    } else {
+      std::string& slot = slots_[used_];
+      if (text.size() <= slot.capacity())
+        slot.assign(text);
+      else
+        slot = std::move(text);
     }
+    return slots_[used_++];
+  }
 
-private:
-    std::deque<std::string> slots_;  // a deque: growing it keeps earlier views valid
-    std::size_t used_ = 0;
+ private:
+  std::deque<std::string> slots_;  // a deque: growing it keeps earlier views valid
+  std::size_t used_ = 0;
 };
 
 // Tag and data of the current main element. Plain content (the usual case of a
 // reply field) is viewed in place; anything else goes through the engine's
 // readers into scratch, which keeps it alive for the item.
 void ReadChild(const CXmlDB& x, ItemScratch& scratch, ItemChildren& out) {
-    const std::string& doc = x.GetDoc();
-    const CXmlDB::ElemRecord* r = x.GetRecord(x.GetMainPos());
-    std::string_view tag, data;
-    bool tagDone = false, dataDone = false;
-    if (r && r->start >= 0 && std::size_t(r->start) + std::size_t(r->length) <= doc.size()) {
-        const char* p = doc.data() + r->start + 1;
-        const char* end = doc.data() + r->start + r->StartTagLen();
-        if (p < end && !IsNameEnd(*p)) {
-            const char* q = p;
-            while (q < end && !IsNameEnd(*q)) ++q;
-            tag = std::string_view(p, std::size_t(q - p));
-            tagDone = true;
-        }
-        if (!(r->flags & CXmlDB::NotEnded) && r->EndTagLen() > 0) {
-            if (r->firstChild) {
-                dataDone = true;  // an element with children has no data
-            } else {
-                const std::size_t from = std::size_t(r->start + r->StartTagLen());
-                const std::size_t to = std::size_t(r->start + r->length - r->EndTagLen());
-                if (from <= to) {
-                    const char* c = doc.data() + from;
-                    const char* const e = doc.data() + to;
-                    while (c < e && *c != '<' && *c != '&') ++c;
-                    if (c == e) {
-                        data = std::string_view(doc.data() + from, to - from);
-                        dataDone = true;
-                    }
-                }
-            }
-        }
+  const std::string& doc = x.GetDoc();
+  const CXmlDB::ElemRecord* r = x.GetRecord(x.GetMainPos());
+  std::string_view tag, data;
+  bool tagDone = false, dataDone = false;
+  if (r && r->start >= 0 && std::size_t(r->start) + std::size_t(r->length) <= doc.size()) {
+    const char* p = doc.data() + r->start + 1;
+    const char* end = doc.data() + r->start + r->StartTagLen();
+    if (p < end && !IsNameEnd(*p)) {
+      const char* q = p;
+      while (q < end && !IsNameEnd(*q)) ++q;
+      tag = std::string_view(p, std::size_t(q - p));
+      tagDone = true;
     }
-    if (!tagDone) tag = scratch.Keep(x.GetTagName());
-    if (!dataDone) data = scratch.Keep(x.GetData());
-    out.emplace_back(tag, data);
+    if (!(r->flags & CXmlDB::NotEnded) && r->EndTagLen() > 0) {
+      if (r->firstChild) {
+        dataDone = true;  // an element with children has no data
+      } else {
+        const std::size_t from = std::size_t(r->start + r->StartTagLen());
+        const std::size_t to = std::size_t(r->start + r->length - r->EndTagLen());
+        if (from <= to) {
+          const char* c = doc.data() + from;
+          const char* const e = doc.data() + to;
+          while (c < e && *c != '<' && *c != '&') ++c;
+          if (c == e) {
+            data = std::string_view(doc.data() + from, to - from);
+            dataDone = true;
+          }
+        }
+      }
+    }
+  }
+  if (!tagDone) tag = scratch.Keep(x.GetTagName());
+  if (!dataDone) data = scratch.Keep(x.GetData());
+  out.emplace_back(tag, data);
 }
 
 }  // namespace
 
 std::wstring FormatCommandCode(int module, int operation) {
-    return std::to_wstring(module) + std::to_wstring(operation);
+  return std::to_wstring(module) + std::to_wstring(operation);
 }
 
 std::wstring FormatConnectionCode(int code) { return std::to_wstring(code); }
 
 std::wstring MakeCommandText(const std::wstring& code, const std::wstring& body) {
-    return L"<command>" + code + L"</command>\r\n" + body;
+  return L"<command>" + code + L"</command>\r\n" + body;
 }
 
 std::wstring MakeCommand(int module, int operation, const std::wstring& body) {
-    return MakeCommandText(FormatCommandCode(module, operation), body);
+  return MakeCommandText(FormatCommandCode(module, operation), body);
 }
 
-std::wstring ElementLine(const wchar_t* name, const std::wstring& text) { return Line(name, XmlEscape(text, false)); }
-std::wstring ElementLine(const wchar_t* name, const wchar_t* text) {
-    return Line(name, XmlEscape(std::wstring(text ? text : L""), false));
+std::wstring ElementLine(const wchar_t* name, const std::wstring& text) {
+  return Line(name, XmlEscape(text, false));
 }
-std::wstring ElementLine(const wchar_t* name, uint32_t value) { return Line(name, std::to_wstring(value)); }
-std::wstring ElementLine(const wchar_t* name, int32_t value) { return Line(name, std::to_wstring(value)); }
-std::wstring ElementLine(const wchar_t* name, uint64_t value) { return Line(name, std::to_wstring(value)); }
-std::wstring ElementLine(const wchar_t* name, int64_t value) { return Line(name, std::to_wstring(value)); }
+std::wstring ElementLine(const wchar_t* name, const wchar_t* text) {
+  return Line(name, XmlEscape(std::wstring(text ? text : L""), false));
+}
+std::wstring ElementLine(const wchar_t* name, uint32_t value) {
+  return Line(name, std::to_wstring(value));
+}
+std::wstring ElementLine(const wchar_t* name, int32_t value) {
+  return Line(name, std::to_wstring(value));
+}
+std::wstring ElementLine(const wchar_t* name, uint64_t value) {
+  return Line(name, std::to_wstring(value));
+}
+std::wstring ElementLine(const wchar_t* name, int64_t value) {
+  return Line(name, std::to_wstring(value));
+}
 std::wstring SwitchLine(const wchar_t* name, bool on) { return Line(name, on ? L"1" : L"0"); }
 
 std::wstring JoinTexts(const std::vector<std::wstring>& items, const std::wstring& separator) {
-    std::wstring out;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i) out += separator;
-        out += items[i];
-    }
-    return out;
+  std::wstring out;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i) out += separator;
+    out += items[i];
+  }
+  return out;
 }
 
 int32_t ParseInt32(std::string_view text) { return ParseNarrow<int32_t>(text); }
@@ -185,145 +206,148 @@ int64_t ParseInt64(const std::wstring& text) { return ParseWide<int64_t>(text); 
 uint64_t ParseUInt64(const std::wstring& text) { return ParseWide<uint64_t>(text); }
 
 void CopyField(wchar_t* field, size_t width, const std::wstring& text) {
-    if (!field || width == 0) return;
-    size_t n = std::min(text.size(), width - 1);
-    std::copy_n(text.data(), n, field);
-    field[n] = L'\0';
+  if (!field || width == 0) return;
+  size_t n = std::min(text.size(), width - 1);
+  std::copy_n(text.data(), n, field);
+  field[n] = L'\0';
 }
 
 std::wstring ReplyText(std::string_view utf8) {
-    return Utf8ToWide(utf8.data(), static_cast<int>(utf8.size()));
+  return Utf8ToWide(utf8.data(), static_cast<int>(utf8.size()));
 }
 
 bool HasReplyEnd(const std::string& reply) {
-    return reply.rfind("</protocol>") != std::string::npos ||
-           reply.find("<protocol/>") != std::string::npos;
+  return reply.rfind("</protocol>") != std::string::npos ||
+         reply.find("<protocol/>") != std::string::npos;
 }
 
 ReplyState CheckRequestReply(const std::string& reply, std::string& resultText) {
-    if (reply.empty()) return ReplyState::NoReply;
-    if (!HasReplyEnd(reply)) return ReplyState::Unusable;
-    CXmlDB x;
-    if (!OpenProtocol(x, reply)) return ReplyState::Unusable;
-    if (!x.FindChildElem("result")) return ReplyState::NoResult;
-    std::string text = x.GetChildData();
-    if (text == "success") return ReplyState::Success;
-    resultText = std::move(text);
-    return ReplyState::Refused;
+  if (reply.empty()) return ReplyState::NoReply;
+  if (!HasReplyEnd(reply)) return ReplyState::Unusable;
+  CXmlDB x;
+  if (!OpenProtocol(x, reply)) return ReplyState::Unusable;
+  if (!x.FindChildElem("result")) return ReplyState::NoResult;
+  std::string text = x.GetChildData();
+  if (text == "success") return ReplyState::Success;
+  resultText = std::move(text);
+  return ReplyState::Refused;
 }
 
 int RefusalErrorCode(const std::string& reply, int fallback) {
-    std::string data;
-    if (!FindReplyElement(reply, "errorcode", data)) return fallback;
-    return ReadDecimal32(data);
+  std::string data;
+  if (!FindReplyElement(reply, "errorcode", data)) return fallback;
+  return ReadDecimal32(data);
 }
 
 ErrorCodeOutcome ErrorCodeForm(const std::string& reply, int noResult) {
-    std::string ignored;
-    switch (CheckRequestReply(reply, ignored)) {
-        case ReplyState::Success: return ErrorCodeOutcome::kSuccess;
-        case ReplyState::Refused: return RefusalErrorCode(reply, ErrorCodeOutcome::kFailure);
-        case ReplyState::NoResult: return noResult;
-        case ReplyState::NoReply:
-        case ReplyState::Unusable: break;
-    }
-    return ErrorCodeOutcome::kFailure;
+  std::string ignored;
+  switch (CheckRequestReply(reply, ignored)) {
+    case ReplyState::Success: return ErrorCodeOutcome::kSuccess;
+    case ReplyState::Refused: return RefusalErrorCode(reply, ErrorCodeOutcome::kFailure);
+    case ReplyState::NoResult: return noResult;
+    case ReplyState::NoReply:
+    case ReplyState::Unusable: break;
+  }
+  return ErrorCodeOutcome::kFailure;
 }
 
 PassFailOutcome PassFailForm(const std::string& reply) {
-    std::string ignored;
-    return CheckRequestReply(reply, ignored) == ReplyState::Success ? kPassed : kFailed;
+  std::string ignored;
+  return CheckRequestReply(reply, ignored) == ReplyState::Success ? kPassed : kFailed;
 }
 
 TextOutcome TextForm(const std::string& reply, std::string& result) {
-    switch (CheckRequestReply(reply, result)) {
-        case ReplyState::Success: return kTextSuccess;
-        case ReplyState::Refused: return kTextRefused;
-        case ReplyState::NoReply: return kTextNoReply;
-        case ReplyState::NoResult:
-        case ReplyState::Unusable: break;
-    }
-    return kTextUnusable;
+  switch (CheckRequestReply(reply, result)) {
+    case ReplyState::Success: return kTextSuccess;
+    case ReplyState::Refused: return kTextRefused;
+    case ReplyState::NoReply: return kTextNoReply;
+    case ReplyState::NoResult:
+    case ReplyState::Unusable: break;
+  }
+  return kTextUnusable;
 }
 
 ListOutcome ReadListForm(std::string reply, const char* listElement, std::string& result,
-                 const std::function<void(const ItemChildren&)>& onItem, bool listRequired,
-                 std::size_t* count) {
-    if (count) *count = 0;
-    if (reply.empty()) return kListNoReply;
-    if (!HasReplyEnd(reply)) return kListMalformed;
-    CXmlDB x;
-    x.SetDoc(std::move(reply));
-    if (!x.FindElem("protocol")) return kListMalformed;
-    if (x.FindChildElem("result")) {
-        std::string text = x.GetChildData();
-        if (text != "success") {
-            result = std::move(text);
-            return kListRefused;
-        }
+                         const std::function<void(const ItemChildren&)>& onItem, bool listRequired,
+                         std::size_t* count) {
+  if (count) *count = 0;
+  if (reply.empty()) return kListNoReply;
+  if (!HasReplyEnd(reply)) return kListMalformed;
+  CXmlDB x;
+  x.SetDoc(std::move(reply));
+  if (!x.FindElem("protocol")) return kListMalformed;
+  if (x.FindChildElem("result")) {
+    std::string text = x.GetChildData();
+    if (text != "success") {
+      result = std::move(text);
+      return kListRefused;
     }
-    // The list follows "result" (or starts the level when there is none).
-    x.IntoElem();
-    if (!x.FindElem(listElement)) return listRequired ? kListMalformed : kListRead;
-    x.IntoElem();
-    if (x.FindElem("count") && count) {
-        const std::int64_t n = ReadDecimal64(x.GetData());
-        if (n > 0) *count = static_cast<std::size_t>(std::min<std::int64_t>(n, kMaxReservedItems));
+  }
+  // The list follows "result" (or starts the level when there is none).
+  x.IntoElem();
+  if (!x.FindElem(listElement)) return listRequired ? kListMalformed : kListRead;
+  x.IntoElem();
+  if (x.FindElem("count") && count) {
+    const std::int64_t n = ReadDecimal64(x.GetData());
+    if (n > 0) *count = static_cast<std::size_t>(std::min<std::int64_t>(n, kMaxReservedItems));
+  }
+  x.ResetMainPos();
+  ItemChildren children;
+  ItemScratch scratch;
+  while (x.FindElem("item")) {
+    children.clear();
+    scratch.Reset();
+    if (x.IntoElem()) {
+      while (x.FindElem()) ReadChild(x, scratch, children);
+      x.OutOfElem();
     }
-    x.ResetMainPos();
-    ItemChildren children;
-    ItemScratch scratch;
-    while (x.FindElem("item")) {
-        children.clear();
-        scratch.Reset();
-        if (x.IntoElem()) {
-            while (x.FindElem()) ReadChild(x, scratch, children);
-            x.OutOfElem();
-        }
-        if (onItem) onItem(children);
-    }
-    return kListRead;
+    if (onItem) onItem(children);
+  }
+  return kListRead;
 }
 
 bool FindReplyElement(const std::string& reply, const char* tag, std::string& data, bool withTags) {
-    CXmlDB x;
-    if (reply.empty() || !OpenProtocol(x, reply)) return false;
-    if (!x.FindChildElem(tag)) return false;
-    data = withTags ? x.GetChildSubDoc() : x.GetChildData();
-    return true;
+  CXmlDB x;
+  if (reply.empty() || !OpenProtocol(x, reply)) return false;
+  if (!x.FindChildElem(tag)) return false;
+  data = withTags ? x.GetChildSubDoc() : x.GetChildData();
+  return true;
 }
 
 bool ReadReplyElement(const std::string& reply, const char* element, ReplyItem& children) {
-    children.clear();
-    CXmlDB x;
-    if (reply.empty() || !OpenProtocol(x, reply)) return false;
-    x.IntoElem();
-    if (!x.FindElem(element)) return false;
-    if (x.IntoElem()) {
-        while (x.FindElem()) children.emplace_back(x.GetTagName(), x.GetData());
-        x.OutOfElem();
-    }
-    return true;
+  children.clear();
+  CXmlDB x;
+  if (reply.empty() || !OpenProtocol(x, reply)) return false;
+  x.IntoElem();
+  if (!x.FindElem(element)) return false;
+  if (x.IntoElem()) {
+    while (x.FindElem()) children.emplace_back(x.GetTagName(), x.GetData());
+    x.OutOfElem();
+  }
+  return true;
 }
 
 bool FindRawElement(const std::string& reply, const char* tag, std::string& content) {
-    std::string open = std::string("<") + tag + ">";
-    std::string close = std::string("</") + tag + ">";
-    size_t start = reply.find(open);
-    if (start == std::string::npos) return false;
-    size_t end = reply.rfind(close);
-    if (end == std::string::npos || end < start + open.size()) return false;
-    content = reply.substr(start + open.size(), end - start - open.size());
-    return true;
+  std::string open = std::string("<") + tag + ">";
+  std::string close = std::string("</") + tag + ">";
+  size_t start = reply.find(open);
+  if (start == std::string::npos) return false;
+  size_t end = reply.rfind(close);
+  if (end == std::string::npos || end < start + open.size()) return false;
+  content = reply.substr(start + open.size(), end - start - open.size());
+  return true;
 }
 
 int ReceiveTimeoutFor(int commandCode) {
-    switch (commandCode) {
-    case 10315: case 10415: case 10515: case 10615: case 14815: case 11713: case 13713:
-        return kLongReceiveTimeout;
-    case 14419:
-        return kDatabaseReceiveTimeout;
-    default:
-        return kDefaultReceiveTimeout;
-    }
+  switch (commandCode) {
+    case 10315:
+    case 10415:
+    case 10515:
+    case 10615:
+    case 14815:
+    case 11713:
+    case 13713: return kLongReceiveTimeout;
+    case 14419: return kDatabaseReceiveTimeout;
+    default: return kDefaultReceiveTimeout;
+  }
 }

@@ -23,25 +23,28 @@ std::wstring MakeCommand(int module, int operation, const std::wstring& body = {
 // The view form: first moves the view's controls into its members (UpdateData(TRUE); the
 // outcome is not looked at). Works with any view type that has UpdateData(bool).
 template <class View>
-std::wstring MakeCommand(View* view, int module, int operation, const std::wstring* body = nullptr) {
-    if (view) (void)view->UpdateData(true);
-    return MakeCommand(module, operation, body ? *body : std::wstring());
+std::wstring MakeCommand(View* view, int module, int operation,
+                         const std::wstring* body = nullptr) {
+  if (view) (void)view->UpdateData(true);
+  return MakeCommand(module, operation, body ? *body : std::wstring());
 }
 
 // Value lines "<name>value</name>\r\n". Every text value is escaped (<, &, >).
 std::wstring ElementLine(const wchar_t* name, const std::wstring& text);
 std::wstring ElementLine(const wchar_t* name, const wchar_t* text);
-std::wstring ElementLine(const wchar_t* name, uint32_t value);   // "%u"
-std::wstring ElementLine(const wchar_t* name, int32_t value);    // "%d"
-std::wstring ElementLine(const wchar_t* name, uint64_t value);   // "%I64u"
-std::wstring ElementLine(const wchar_t* name, int64_t value);    // "%I64d"
-std::wstring SwitchLine(const wchar_t* name, bool on);           // "1" or "0"
+std::wstring ElementLine(const wchar_t* name, uint32_t value);  // "%u"
+std::wstring ElementLine(const wchar_t* name, int32_t value);   // "%d"
+std::wstring ElementLine(const wchar_t* name, uint64_t value);  // "%I64u"
+std::wstring ElementLine(const wchar_t* name, int64_t value);   // "%I64d"
+std::wstring SwitchLine(const wchar_t* name, bool on);          // "1" or "0"
 // Appending forms, for building a body line by line.
 template <class T>
 void AppendElement(std::wstring& body, const wchar_t* name, const T& value) {
-    body += ElementLine(name, value);
+  body += ElementLine(name, value);
 }
-inline void AppendSwitch(std::wstring& body, const wchar_t* name, bool on) { body += SwitchLine(name, on); }
+inline void AppendSwitch(std::wstring& body, const wchar_t* name, bool on) {
+  body += SwitchLine(name, on);
+}
 // Items joined with a separator: ";" for lists, "||" for compound values.
 std::wstring JoinTexts(const std::vector<std::wstring>& items, const std::wstring& separator);
 
@@ -57,7 +60,9 @@ uint64_t ParseUInt64(const std::wstring& text);
 // Copies at most width - 1 characters into a fixed field and terminates it.
 void CopyField(wchar_t* field, size_t width, const std::wstring& text);
 template <size_t N>
-void CopyField(wchar_t (&field)[N], const std::wstring& text) { CopyField(field, N, text); }
+void CopyField(wchar_t (&field)[N], const std::wstring& text) {
+  CopyField(field, N, text);
+}
 // UTF-8 reply data to wide text.
 std::wstring ReplyText(std::string_view utf8);
 
@@ -68,11 +73,11 @@ std::wstring ReplyText(std::string_view utf8);
 bool HasReplyEnd(const std::string& reply);
 
 enum class ReplyState {
-    NoReply,   // empty
-    Unusable,  // not markup, no "protocol" root, or cut short
-    NoResult,  // "protocol" without "result"
-    Success,   // "result" is exactly "success"
-    Refused,   // any other "result"; its text is handed back
+  NoReply,   // empty
+  Unusable,  // not markup, no "protocol" root, or cut short
+  NoResult,  // "protocol" without "result"
+  Success,   // "result" is exactly "success"
+  Refused,   // any other "result"; its text is handed back
 };
 // resultText receives the "result" text only when the reply is refused.
 ReplyState CheckRequestReply(const std::string& reply, std::string& resultText);
@@ -104,13 +109,13 @@ constexpr size_t kMaxReservedItems = 65536;
 // the list element; count receives the list's "count" when positive, capped,
 // before the first item. The reply is taken over by the parser.
 ListOutcome ReadListForm(std::string reply, const char* listElement, std::string& result,
-                 const std::function<void(const ItemChildren&)>& onItem, bool listRequired = true,
-                 std::size_t* count = nullptr);
-
+                         const std::function<void(const ItemChildren&)>& onItem,
+                         bool listRequired = true, std::size_t* count = nullptr);
 
 // Data of the first child named tag under "protocol" (the whole element's markup when
 // withTags), and whether it was found.
-bool FindReplyElement(const std::string& reply, const char* tag, std::string& data, bool withTags = false);
+bool FindReplyElement(const std::string& reply, const char* tag, std::string& data,
+                      bool withTags = false);
 // The children of "protocol"/element as an item (for "info" replies); false when missing.
 bool ReadReplyElement(const std::string& reply, const char* element, ReplyItem& children);
 

@@ -39,24 +39,24 @@ constexpr size_t kMinPassBytes = 16384 + 1024;
 constexpr size_t kTailBytes = 15;
 
 class RegistryStore : public ICertificatePinStore {
-public:
-    static std::wstring ValueName(const std::wstring& host, unsigned port) {
-        std::wstring h;
-        for (wchar_t c : host) h += (c >= L'A' && c <= L'Z') ? wchar_t(c - L'A' + L'a') : c;
-        return h + L":" + std::to_wstring(port);
-    }
-    std::string FindPin(const std::wstring& host, unsigned port) override {
-        return WideToUtf8(ReadRegString(kPinKey, ValueName(host, port)));
-    }
-    void SavePin(const std::wstring& host, unsigned port, const std::string& fingerprint) override {
-        CreateRegKey(kPinKey);
-        WriteRegString(kPinKey, ValueName(host, port), Utf8ToWide(fingerprint));
-    }
+ public:
+  static std::wstring ValueName(const std::wstring& host, unsigned port) {
+    std::wstring h;
+    for (wchar_t c : host) h += (c >= L'A' && c <= L'Z') ? wchar_t(c - L'A' + L'a') : c;
+    return h + L":" + std::to_wstring(port);
+  }
+  std::string FindPin(const std::wstring& host, unsigned port) override {
+    return WideToUtf8(ReadRegString(kPinKey, ValueName(host, port)));
+  }
+  void SavePin(const std::wstring& host, unsigned port, const std::string& fingerprint) override {
+    CreateRegKey(kPinKey);
+    WriteRegString(kPinKey, ValueName(host, port), Utf8ToWide(fingerprint));
+  }
 };
 
 ICertificatePinStore& PinStore() {
-    ICertificatePinStore* s = g_pinStore.load();
-    return s ? *s : RegistryPinStore();
+  ICertificatePinStore* s = g_pinStore.load();
+  return s ? *s : RegistryPinStore();
 }
 
 // Certificates trusted "once": for this run of the program only, never stored.
@@ -64,62 +64,62 @@ std::mutex g_onceLock;
 std::map<std::pair<std::wstring, unsigned>, std::string> g_once;
 
 std::pair<std::wstring, unsigned> OnceKey(const std::wstring& host, unsigned port) {
-    std::wstring h;
-    for (wchar_t c : host) h += (c >= L'A' && c <= L'Z') ? wchar_t(c - L'A' + L'a') : c;
-    return {h, port};
+  std::wstring h;
+  for (wchar_t c : host) h += (c >= L'A' && c <= L'Z') ? wchar_t(c - L'A' + L'a') : c;
+  return {h, port};
 }
 
 std::string FindOnce(const std::wstring& host, unsigned port) {
-    std::lock_guard<std::mutex> g(g_onceLock);
-    auto it = g_once.find(OnceKey(host, port));
-    return it == g_once.end() ? std::string() : it->second;
+  std::lock_guard<std::mutex> g(g_onceLock);
+  auto it = g_once.find(OnceKey(host, port));
+  return it == g_once.end() ? std::string() : it->second;
 }
 
 void KeepOnce(const std::wstring& host, unsigned port, const std::string& fingerprint) {
-    std::lock_guard<std::mutex> g(g_onceLock);
-    g_once[OnceKey(host, port)] = fingerprint;
+  std::lock_guard<std::mutex> g(g_onceLock);
+  g_once[OnceKey(host, port)] = fingerprint;
 }
 
 bool IsLineSpace(char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; }
 
 bool OnlyLineSpace(std::string_view text) {
-    for (char c : text)
-        if (!IsLineSpace(c)) return false;
-    return true;
+  for (char c : text)
+    if (!IsLineSpace(c)) return false;
+  return true;
 }
 
 bool SameFingerprint(const std::string& a, const std::string& b) {
-    if (a.empty() || a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
+  if (a.empty() || a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
 }
 
 class ReceiveTimeoutScope {
-public:
-    ReceiveTimeoutScope(CBlockSocket& s, int seconds) : m_socket(s), m_active(seconds != 0) {
-        if (m_active) m_socket.SetTimeout(seconds, true);
-    }
-    ~ReceiveTimeoutScope() {
-        if (m_active && m_socket.IsOpen()) m_socket.SetTimeout(m_socket.StoredTimeout(), true);
-    }
+ public:
+  ReceiveTimeoutScope(CBlockSocket& s, int seconds) : m_socket(s), m_active(seconds != 0) {
+    if (m_active) m_socket.SetTimeout(seconds, true);
+  }
+  ~ReceiveTimeoutScope() {
+    if (m_active && m_socket.IsOpen()) m_socket.SetTimeout(m_socket.StoredTimeout(), true);
+  }
 
-private:
-    CBlockSocket& m_socket;
-    bool m_active;
+ private:
+  CBlockSocket& m_socket;
+  bool m_active;
 };
 
 class BusyScope {
-public:
-    explicit BusyScope(IConnectionHost* host) : m_host(host) { m_host->SetBusy(true); }
-    ~BusyScope() { m_host->SetBusy(false); }
+ public:
+  explicit BusyScope(IConnectionHost* host) : m_host(host) { m_host->SetBusy(true); }
+  ~BusyScope() { m_host->SetBusy(false); }
 
-private:
-    IConnectionHost* m_host;
+ private:
+  IConnectionHost* m_host;
 };
 
 // The sockets with an exchange running: a nested call must not interleave with it.
@@ -127,96 +127,98 @@ std::mutex g_inFlightLock;
 std::set<const CBlockSocket*> g_inFlight;
 
 bool EnterExchange(const CBlockSocket* s) {
-    std::lock_guard<std::mutex> g(g_inFlightLock);
-    return g_inFlight.insert(s).second;
+  std::lock_guard<std::mutex> g(g_inFlightLock);
+  return g_inFlight.insert(s).second;
 }
 
 void LeaveExchange(const CBlockSocket* s) {
-    std::lock_guard<std::mutex> g(g_inFlightLock);
-    g_inFlight.erase(s);
+  std::lock_guard<std::mutex> g(g_inFlightLock);
+  g_inFlight.erase(s);
 }
 
 // The reply's spool: passes are gathered in a block and written to the private file one block
 // at a time, so a large reply costs a few dozen writes instead of one per TLS record.
 class SpoolFile {
-public:
-    SpoolFile() {
-        std::string path = WideToUtf8(MakeTempPath(m_fd));
-        // Unlinked at once: private, and gone on every path, a crash included.
-        if (m_fd >= 0) ::unlink(path.c_str());
-    }
-    ~SpoolFile() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    SpoolFile(const SpoolFile&) = delete;
-    SpoolFile& operator=(const SpoolFile&) = delete;
+ public:
+  SpoolFile() {
+    std::string path = WideToUtf8(MakeTempPath(m_fd));
+    // Unlinked at once: private, and gone on every path, a crash included.
+    if (m_fd >= 0) ::unlink(path.c_str());
+  }
+  ~SpoolFile() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  SpoolFile(const SpoolFile&) = delete;
+  SpoolFile& operator=(const SpoolFile&) = delete;
 
-    bool On() const { return m_fd >= 0; }
-    // Whole write, or false when the system wrote less than asked. A failed write is passed
-    // over (its bytes are lost and the reply reads as malformed).
-    bool Write(const char* data, size_t n) {
-        ssize_t w;
-        do {
-            w = ::write(m_fd, data, n);
-        } while (w < 0 && errno == EINTR);
-        return w < 0 || static_cast<size_t>(w) == n;
+  bool On() const { return m_fd >= 0; }
+  // Whole write, or false when the system wrote less than asked. A failed write is passed
+  // over (its bytes are lost and the reply reads as malformed).
+  bool Write(const char* data, size_t n) {
+    ssize_t w;
+    do {
+      w = ::write(m_fd, data, n);
+    } while (w < 0 && errno == EINTR);
+    return w < 0 || static_cast<size_t>(w) == n;
+  }
+  void Empty() {
+    if (m_fd < 0) return;
+    if (::ftruncate(m_fd, 0) != 0) { /* an unusable spool shows as a malformed reply */
     }
-    void Empty() {
-        if (m_fd < 0) return;
-        if (::ftruncate(m_fd, 0) != 0) { /* an unusable spool shows as a malformed reply */ }
-        ::lseek(m_fd, 0, SEEK_SET);
-    }
-    // The whole file in one string of its known size. Copying from a read-only mapping is
-    // cheaper than reading into a string, which must be zero-filled first.
-    std::string ReadAll() {
-        std::string out;
-        struct stat st{};
-        if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || st.st_size <= 0) return out;
-        size_t size = static_cast<size_t>(st.st_size);
-        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, m_fd, 0);
-        if (map == MAP_FAILED) return out;
-        out.assign(static_cast<const char*>(map), size);
-        ::munmap(map, size);
-        return out;
-    }
-    static std::wstring MakeTempPath(int& fd) {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string dir = tmp && *tmp ? tmp : "/tmp";
-        struct stat st{};
-        fd = -1;
-        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
-        std::string path = dir + "/~vqXXXXXX";
-        fd = ::mkostemp(path.data(), O_CLOEXEC);
-        if (fd < 0) return {};
-        ::fchmod(fd, 0600);
-        return Utf8ToWide(path);
-    }
+    ::lseek(m_fd, 0, SEEK_SET);
+  }
+  // The whole file in one string of its known size. Copying from a read-only mapping is
+  // cheaper than reading into a string, which must be zero-filled first.
+  std::string ReadAll() {
+    std::string out;
+    struct stat st {};
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || st.st_size <= 0) return out;
+    size_t size = static_cast<size_t>(st.st_size);
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, m_fd, 0);
+    if (map == MAP_FAILED) return out;
+    out.assign(static_cast<const char*>(map), size);
+    ::munmap(map, size);
+    return out;
+  }
+  static std::wstring MakeTempPath(int& fd) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = tmp && *tmp ? tmp : "/tmp";
+    struct stat st {};
+    fd = -1;
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    std::string path = dir + "/~vqXXXXXX";
+    fd = ::mkostemp(path.data(), O_CLOEXEC);
+    if (fd < 0) return {};
+    ::fchmod(fd, 0600);
+    return Utf8ToWide(path);
+  }
 
-private:
-    int m_fd = -1;
+ private:
+  int m_fd = -1;
 };
 
 // Both end markers hold "protocol": a fast search for that word, then a look at its
 // neighbours. Reply text is dense with '<', which makes a search led by it slow. Gives the
 // offset just after the first marker, or npos.
 size_t FindEndMarker(std::string_view text) {
-    static const char word[] = "protocol";
-    constexpr size_t kWord = sizeof word - 1;
-    const char* base = text.data();
-    const size_t n = text.size();
-    size_t from = 0;
-    while (n >= from + kWord) {
-        const void* hit = ::memmem(base + from, n - from, word, kWord);
-        if (!hit) return std::string_view::npos;
-        const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - base);
-        if (at >= 2 && at + kWord + 1 <= n && base[at - 2] == '<' && base[at - 1] == '/' && base[at + kWord] == '>')
-            return at + kWord + 1;  // "</protocol>"
-        if (at >= 1 && at + kWord + 2 <= n && base[at - 1] == '<' && base[at + kWord] == '/' &&
-            base[at + kWord + 1] == '>')
-            return at + kWord + 2;  // "<protocol/>"
-        from = at + 1;
-    }
-    return std::string_view::npos;
+  static const char word[] = "protocol";
+  constexpr size_t kWord = sizeof word - 1;
+  const char* base = text.data();
+  const size_t n = text.size();
+  size_t from = 0;
+  while (n >= from + kWord) {
+    const void* hit = ::memmem(base + from, n - from, word, kWord);
+    if (!hit) return std::string_view::npos;
+    const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - base);
+    if (at >= 2 && at + kWord + 1 <= n && base[at - 2] == '<' && base[at - 1] == '/' &&
+        base[at + kWord] == '>')
+      return at + kWord + 1;  // "</protocol>"
+    if (at >= 1 && at + kWord + 2 <= n && base[at - 1] == '<' && base[at + kWord] == '/' &&
+        base[at + kWord + 1] == '>')
+      return at + kWord + 2;  // "<protocol/>"
+    from = at + 1;
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace
@@ -224,235 +226,240 @@ size_t FindEndMarker(std::string_view text) {
 const wchar_t* const kCertificateChangedText =
     L"The server's certificate has changed since it was trusted. The connection was refused.";
 const wchar_t* const kCertificateUntrustedText =
-    L"The server's certificate could not be verified and is not trusted. The connection was refused.";
+    L"The server's certificate could not be verified and is not trusted. The connection was "
+    L"refused.";
 
 IConnectionHost* SetConnectionHost(IConnectionHost* host) { return g_host.exchange(host); }
 IConnectionHost* GetConnectionHost() { return g_host.load(); }
 
 ICertificatePinStore& RegistryPinStore() {
-    static RegistryStore store;
-    return store;
+  static RegistryStore store;
+  return store;
 }
 
-ICertificatePinStore* SetCertificatePinStore(ICertificatePinStore* store) { return g_pinStore.exchange(store); }
+ICertificatePinStore* SetCertificatePinStore(ICertificatePinStore* store) {
+  return g_pinStore.exchange(store);
+}
 
 void ForgetCertificatesTrustedOnce() {
-    std::lock_guard<std::mutex> g(g_onceLock);
-    g_once.clear();
+  std::lock_guard<std::mutex> g(g_onceLock);
+  g_once.clear();
 }
 
 bool ConnectServer(const std::wstring& host, unsigned port, CBlockSocket& socket) {
-    return ConnectServer(host, port, socket, ConnectPrompt::Never, nullptr);
+  return ConnectServer(host, port, socket, ConnectPrompt::Never, nullptr);
 }
 
-bool ConnectServer(const std::wstring& host, unsigned port, CBlockSocket& socket, ConnectPrompt prompt,
-                   std::wstring* failure) {
-    std::string hostText = WideToAnsi(host);
-    if (hostText.empty()) {
-        if (failure) *failure = L"connect: no host";
-        return false;
-    }
-    unsigned usePort = port ? port : kDefaultPort;
-    SockAddr addr;
-    addr.Clear();
-    addr.Resolve(hostText, static_cast<uint16_t>(usePort));
+bool ConnectServer(const std::wstring& host, unsigned port, CBlockSocket& socket,
+                   ConnectPrompt prompt, std::wstring* failure) {
+  std::string hostText = WideToAnsi(host);
+  if (hostText.empty()) {
+    if (failure) *failure = L"connect: no host";
+    return false;
+  }
+  unsigned usePort = port ? port : kDefaultPort;
+  SockAddr addr;
+  addr.Clear();
+  addr.Resolve(hostText, static_cast<uint16_t>(usePort));
 
-    std::wstring certFailure;
-    TlsPeerCheck check = [&](const TlsPeerCertificate& cert, std::string& refusal) {
-        if (cert.verified) return true;
-        ICertificatePinStore& store = PinStore();
-        std::string pin = store.FindPin(host, usePort);
-        if (pin.empty()) pin = FindOnce(host, usePort);
-        if (!pin.empty()) {
-            if (SameFingerprint(pin, cert.fingerprint)) return true;
-            certFailure = kCertificateChangedText;
-            refusal = WideToUtf8(certFailure);
-            return false;
-        }
-        IConnectionHost* h = GetConnectionHost();
-        if (prompt == ConnectPrompt::Ask && h && cert.present && !cert.fingerprint.empty()) {
-            switch (h->AskCertificateTrust(host, usePort, cert)) {
-            case CertificateTrust::Always:
-                store.SavePin(host, usePort, cert.fingerprint);
-                return true;
-            case CertificateTrust::Once:
-                KeepOnce(host, usePort, cert.fingerprint);
-                return true;
-            case CertificateTrust::Cancel:
-                break;
-            }
-        }
-        certFailure = kCertificateUntrustedText;
-        refusal = WideToUtf8(certFailure);
-        return false;
-    };
-    try {
-        socket.Create(addr.Family(), SOCK_STREAM, kConnectTimeout, true, false);
-        socket.SetPeerCheck(hostText, check);
-        socket.Connect(addr, true);
-        socket.SetTimeout(kSessionTimeout, false);
-        // The check refers to this call's state: later handshakes get their own.
-        socket.SetPeerCheck({}, nullptr);
-        return true;
-    } catch (const std::exception& e) {
-        socket.Close();
-        socket.SetPeerCheck({}, nullptr);
-        if (failure) *failure = certFailure.empty() ? Utf8ToWide(e.what()) : certFailure;
-        return false;
+  std::wstring certFailure;
+  TlsPeerCheck check = [&](const TlsPeerCertificate& cert, std::string& refusal) {
+    if (cert.verified) return true;
+    ICertificatePinStore& store = PinStore();
+    std::string pin = store.FindPin(host, usePort);
+    if (pin.empty()) pin = FindOnce(host, usePort);
+    if (!pin.empty()) {
+      if (SameFingerprint(pin, cert.fingerprint)) return true;
+      certFailure = kCertificateChangedText;
+      refusal = WideToUtf8(certFailure);
+      return false;
     }
+    IConnectionHost* h = GetConnectionHost();
+    if (prompt == ConnectPrompt::Ask && h && cert.present && !cert.fingerprint.empty()) {
+      switch (h->AskCertificateTrust(host, usePort, cert)) {
+        case CertificateTrust::Always: store.SavePin(host, usePort, cert.fingerprint); return true;
+        case CertificateTrust::Once: KeepOnce(host, usePort, cert.fingerprint); return true;
+        case CertificateTrust::Cancel: break;
+      }
+    }
+    certFailure = kCertificateUntrustedText;
+    refusal = WideToUtf8(certFailure);
+    return false;
+  };
+  try {
+    socket.Create(addr.Family(), SOCK_STREAM, kConnectTimeout, true, false);
+    socket.SetPeerCheck(hostText, check);
+    socket.Connect(addr, true);
+    socket.SetTimeout(kSessionTimeout, false);
+    // The check refers to this call's state: later handshakes get their own.
+    socket.SetPeerCheck({}, nullptr);
+    return true;
+  } catch (const std::exception& e) {
+    socket.Close();
+    socket.SetPeerCheck({}, nullptr);
+    if (failure) *failure = certFailure.empty() ? Utf8ToWide(e.what()) : certFailure;
+    return false;
+  }
 }
 
 std::string EncryptProtocolText(const std::string& text) {
-    std::string keyText = Md5Hex(GetSharedServerSettings().adminProtocolKey);
-    std::string out;
-    if (text.empty() || !AesBase64Encrypt(text, keyText, out)) return text;
-    return "a" + out;
+  std::string keyText = Md5Hex(GetSharedServerSettings().adminProtocolKey);
+  std::string out;
+  if (text.empty() || !AesBase64Encrypt(text, keyText, out)) return text;
+  return "a" + out;
 }
 
 std::string EncryptCommandElement(const std::wstring& request) {
-    std::string utf8 = WideToUtf8(request);
-    static const char open[] = "<command>", close[] = "</command>";
-    size_t start = utf8.find(open);
-    if (start == std::string::npos) return utf8;
-    size_t content = start + sizeof open - 1;
-    size_t end = utf8.find(close, content);
-    if (end == std::string::npos || end == content) return utf8;
-    return utf8.substr(0, content) + EncryptProtocolText(utf8.substr(content, end - content)) + utf8.substr(end);
+  std::string utf8 = WideToUtf8(request);
+  static const char open[] = "<command>", close[] = "</command>";
+  size_t start = utf8.find(open);
+  if (start == std::string::npos) return utf8;
+  size_t content = start + sizeof open - 1;
+  size_t end = utf8.find(close, content);
+  if (end == std::string::npos || end == content) return utf8;
+  return utf8.substr(0, content) + EncryptProtocolText(utf8.substr(content, end - content)) +
+         utf8.substr(end);
 }
 
 std::string BuildRequestBytes(const std::wstring& request, const std::wstring& session) {
-    std::string bytes = "<protocol>\r\n";
-    if (!session.empty()) bytes += "<session>" + EncryptProtocolText(WideToUtf8(session)) + "</session>\r\n";
-    bytes += EncryptCommandElement(request);
-    bytes += "</protocol>\r\n";
-    return bytes;
+  std::string bytes = "<protocol>\r\n";
+  if (!session.empty())
+    bytes += "<session>" + EncryptProtocolText(WideToUtf8(session)) + "</session>\r\n";
+  bytes += EncryptCommandElement(request);
+  bytes += "</protocol>\r\n";
+  return bytes;
 }
 
 std::wstring MakeTempFileName() {
-    int fd = -1;
-    std::wstring path = SpoolFile::MakeTempPath(fd);
-    if (fd >= 0) ::close(fd);
-    return path;
+  int fd = -1;
+  std::wstring path = SpoolFile::MakeTempPath(fd);
+  if (fd >= 0) ::close(fd);
+  return path;
 }
 
-void SendRequest(std::string& reply, const std::wstring& request, CBlockSocket* socket, int timeoutSeconds) {
-    reply = SendRequest(request, socket, timeoutSeconds);
+void SendRequest(std::string& reply, const std::wstring& request, CBlockSocket* socket,
+                 int timeoutSeconds) {
+  reply = SendRequest(request, socket, timeoutSeconds);
 }
 
 std::string SendRequest(const std::wstring& request, CBlockSocket* socket, int timeoutSeconds) {
-    IConnectionHost* host = GetConnectionHost();
-    if (!host || !host->HasMainWindow()) return MakeResultAnswer(kResultNoConnectionWindow);
+  IConnectionHost* host = GetConnectionHost();
+  if (!host || !host->HasMainWindow()) return MakeResultAnswer(kResultNoConnectionWindow);
 
-    CBlockSocket* sock = socket;
-    std::wstring session;
-    const bool mayRetry = socket == nullptr;
-    if (!sock) {
-        ActiveConnection conn;
-        if (!host->GetActiveConnection(conn) || !conn.socket) return MakeResultAnswer(kResultNoConnectionWindow);
-        sock = conn.socket;
-        session = conn.session;
-        if (!sock->IsOpen()) ConnectServer(conn.host, conn.port, *sock);
-    }
-    if (!sock->HoldsHandle()) return MakeResultAnswer(kResultNoConnection);
-    if (!EnterExchange(sock)) return MakeResultAnswer(kResultNoConnectionWindow);
-    struct InFlightScope {
-        const CBlockSocket* s;
-        ~InFlightScope() { LeaveExchange(s); }
-    } inFlight{sock};
+  CBlockSocket* sock = socket;
+  std::wstring session;
+  const bool mayRetry = socket == nullptr;
+  if (!sock) {
+    ActiveConnection conn;
+    if (!host->GetActiveConnection(conn) || !conn.socket)
+      return MakeResultAnswer(kResultNoConnectionWindow);
+    sock = conn.socket;
+    session = conn.session;
+    if (!sock->IsOpen()) ConnectServer(conn.host, conn.port, *sock);
+  }
+  if (!sock->HoldsHandle()) return MakeResultAnswer(kResultNoConnection);
+  if (!EnterExchange(sock)) return MakeResultAnswer(kResultNoConnectionWindow);
+  struct InFlightScope {
+    const CBlockSocket* s;
+    ~InFlightScope() { LeaveExchange(s); }
+  } inFlight{sock};
 
-    BusyScope busy(host);
-    // Bytes that came while no request was waiting answer nothing this program asked, and a
-    // peer that closed meanwhile would swallow the request: either way the connection is out
-    // of step and is made afresh, as after a dropped connection.
-    std::string waiting;
-    if (sock->IsOpen() && (!sock->TakeWaiting(waiting) || !OnlyLineSpace(waiting))) {
-        sock->Close();
-        ActiveConnection again;
-        if (!mayRetry || !host->GetActiveConnection(again) || !again.socket ||
-            !ConnectServer(again.host, again.port, *sock))
-            return MakeResultAnswer(kResultNoConnection);
-    }
-    SpoolFile spool;
-    const std::string bytes = BuildRequestBytes(request, session);
-    std::string collected;  // without a spool file
-    std::string tail;
-    bool retried = false;
-    bool outOfStep = false;
-    // Passes land back to back in one block, which goes to the spool file when the next pass
-    // might not fit and when the reply has ended. Without a spool file each pass uses its start.
-    std::unique_ptr<char[]> block(new char[kBlockBytes]);
-    size_t filled = 0;
+  BusyScope busy(host);
+  // Bytes that came while no request was waiting answer nothing this program asked, and a
+  // peer that closed meanwhile would swallow the request: either way the connection is out
+  // of step and is made afresh, as after a dropped connection.
+  std::string waiting;
+  if (sock->IsOpen() && (!sock->TakeWaiting(waiting) || !OnlyLineSpace(waiting))) {
+    sock->Close();
+    ActiveConnection again;
+    if (!mayRetry || !host->GetActiveConnection(again) || !again.socket ||
+        !ConnectServer(again.host, again.port, *sock))
+      return MakeResultAnswer(kResultNoConnection);
+  }
+  SpoolFile spool;
+  const std::string bytes = BuildRequestBytes(request, session);
+  std::string collected;  // without a spool file
+  std::string tail;
+  bool retried = false;
+  bool outOfStep = false;
+  // Passes land back to back in one block, which goes to the spool file when the next pass
+  // might not fit and when the reply has ended. Without a spool file each pass uses its start.
+  std::unique_ptr<char[]> block(new char[kBlockBytes]);
+  size_t filled = 0;
 
-    for (;;) {
-        try {
-            sock->SendAll(bytes.data(), static_cast<uint32_t>(bytes.size()), kSendTimeout);
-            // The caller's time-out is applied once for all passes (not set and restored around
-            // each pass) and the stored one is back when the exchange ends.
-            ReceiveTimeoutScope receiveTimeout(*sock, timeoutSeconds);
-            for (;;) {
-                if (spool.On() && kBlockBytes - filled < kMinPassBytes) {
-                    const bool whole = spool.Write(block.get(), filled);
-                    filled = 0;
-                    if (!whole) break;
-                }
-                char* at = block.get() + filled;
-                int32_t n = sock->Receive(at, static_cast<int32_t>(kBlockBytes - filled), 0);
-                if (n <= 0) break;
-                std::string_view pass(at, static_cast<size_t>(n));
-                // Where the reply ends within this pass (npos: not yet).
-                size_t end = std::string_view::npos;
-                if (spool.On()) {
-                    filled += pass.size();
-                    // The marker may be followed by more bytes of the same pass, so the pass is
-                    // searched whole, joined to the tail for a marker split between passes.
-                    char joint[kTailBytes + 10];
-                    size_t head = std::min<size_t>(pass.size(), 10);
-                    std::memcpy(joint, tail.data(), tail.size());
-                    std::memcpy(joint + tail.size(), pass.data(), head);
-                    size_t j = FindEndMarker(std::string_view(joint, tail.size() + head));
-                    end = j != std::string_view::npos ? (j > tail.size() ? j - tail.size() : 0) : FindEndMarker(pass);
-                    if (pass.size() >= kTailBytes) {
-                        tail.assign(pass.substr(pass.size() - kTailBytes));
-                    } else {
-                        tail.append(pass);
-                        if (tail.size() > kTailBytes) tail.erase(0, tail.size() - kTailBytes);
-                    }
-                } else {
-                    size_t before = collected.size();
-                    collected.append(pass);
-                    // Earlier bytes were searched already; a marker can only end in this pass.
-                    size_t from = before > kTailBytes ? before - kTailBytes : 0;
-                    size_t m = FindEndMarker(std::string_view(collected).substr(from));
-                    if (m != std::string_view::npos) end = from + m - before;
-                }
-                if (end == std::string_view::npos) continue;
-                // Bytes after the marker (line ends aside) would lead the next reply: the
-                // connection is closed once this reply has been taken. They stay in this
-                // reply, since a marker inside mail or log content looks the same and its
-                // reader finds the real end.
-                outOfStep = !OnlyLineSpace(pass.substr(end));
-                break;
-            }
-            if (filled) spool.Write(block.get(), filled);
-            filled = 0;
-            break;
-        } catch (...) {
-            if (!mayRetry || retried) return MakeResultAnswer(kResultNoConnection);
-            retried = true;
-            // The resent request's reply must stand alone.
-            filled = 0;
-            spool.Empty();
-            tail.clear();
-            collected.clear();
-            ActiveConnection again;
-            if (!host->GetActiveConnection(again) || !again.socket) return MakeResultAnswer(kResultNoConnection);
-            if (!ConnectServer(again.host, again.port, *sock)) return MakeResultAnswer(kResultNoConnection);
+  for (;;) {
+    try {
+      sock->SendAll(bytes.data(), static_cast<uint32_t>(bytes.size()), kSendTimeout);
+      // The caller's time-out is applied once for all passes (not set and restored around
+      // each pass) and the stored one is back when the exchange ends.
+      ReceiveTimeoutScope receiveTimeout(*sock, timeoutSeconds);
+      for (;;) {
+        if (spool.On() && kBlockBytes - filled < kMinPassBytes) {
+          const bool whole = spool.Write(block.get(), filled);
+          filled = 0;
+          if (!whole) break;
         }
+        char* at = block.get() + filled;
+        int32_t n = sock->Receive(at, static_cast<int32_t>(kBlockBytes - filled), 0);
+        if (n <= 0) break;
+        std::string_view pass(at, static_cast<size_t>(n));
+        // Where the reply ends within this pass (npos: not yet).
+        size_t end = std::string_view::npos;
+        if (spool.On()) {
+          filled += pass.size();
+          // The marker may be followed by more bytes of the same pass, so the pass is
+          // searched whole, joined to the tail for a marker split between passes.
+          char joint[kTailBytes + 10];
+          size_t head = std::min<size_t>(pass.size(), 10);
+          std::memcpy(joint, tail.data(), tail.size());
+          std::memcpy(joint + tail.size(), pass.data(), head);
+          size_t j = FindEndMarker(std::string_view(joint, tail.size() + head));
+          end = j != std::string_view::npos ? (j > tail.size() ? j - tail.size() : 0)
+                                            : FindEndMarker(pass);
+          if (pass.size() >= kTailBytes) {
+            tail.assign(pass.substr(pass.size() - kTailBytes));
+          } else {
+            tail.append(pass);
+            if (tail.size() > kTailBytes) tail.erase(0, tail.size() - kTailBytes);
+          }
+        } else {
+          size_t before = collected.size();
+          collected.append(pass);
+          // Earlier bytes were searched already; a marker can only end in this pass.
+          size_t from = before > kTailBytes ? before - kTailBytes : 0;
+          size_t m = FindEndMarker(std::string_view(collected).substr(from));
+          if (m != std::string_view::npos) end = from + m - before;
+        }
+        if (end == std::string_view::npos) continue;
+        // Bytes after the marker (line ends aside) would lead the next reply: the
+        // connection is closed once this reply has been taken. They stay in this
+        // reply, since a marker inside mail or log content looks the same and its
+        // reader finds the real end.
+        outOfStep = !OnlyLineSpace(pass.substr(end));
+        break;
+      }
+      if (filled) spool.Write(block.get(), filled);
+      filled = 0;
+      break;
+    } catch (...) {
+      if (!mayRetry || retried) return MakeResultAnswer(kResultNoConnection);
+      retried = true;
+      // The resent request's reply must stand alone.
+      filled = 0;
+      spool.Empty();
+      tail.clear();
+      collected.clear();
+      ActiveConnection again;
+      if (!host->GetActiveConnection(again) || !again.socket)
+        return MakeResultAnswer(kResultNoConnection);
+      if (!ConnectServer(again.host, again.port, *sock))
+        return MakeResultAnswer(kResultNoConnection);
     }
-    if (outOfStep) sock->Close();
-    return spool.On() ? spool.ReadAll() : collected;
+  }
+  if (outOfStep) sock->Close();
+  return spool.On() ? spool.ReadAll() : collected;
 }
 
 std::string SendCommand(int module, int operation, const std::wstring& body, int timeoutSeconds) {
-    return SendRequest(MakeCommand(module, operation, body), nullptr, timeoutSeconds);
+  return SendRequest(MakeCommand(module, operation, body), nullptr, timeoutSeconds);
 }

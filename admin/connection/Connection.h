@@ -12,26 +12,26 @@ enum class CertificateTrust { Cancel, Once, Always };
 
 // The active connection window's connection data.
 struct ActiveConnection {
-    CBlockSocket* socket = nullptr;  // owned by the connection window
-    std::wstring session;            // empty until the login succeeded
-    std::wstring host;
-    unsigned port = 0;
+  CBlockSocket* socket = nullptr;  // owned by the connection window
+  std::wstring session;            // empty until the login succeeded
+  std::wstring host;
+  unsigned port = 0;
 };
 
 // What the round trip needs of the program around it. The shell implements it; tests replace
 // it. Every call comes on the thread that runs SendRequest.
 class IConnectionHost {
-public:
-    virtual ~IConnectionHost() = default;
-    // The application has a main window.
-    virtual bool HasMainWindow() = 0;
-    // Fills the active connection window's data; false when there is none.
-    virtual bool GetActiveConnection(ActiveConnection& out) = 0;
-    // Wait cursor and the main frame's busy indicator, on around every exchange.
-    virtual void SetBusy(bool busy) = 0;
-    // An interactive login met a certificate that neither verifies nor is trusted yet.
-    virtual CertificateTrust AskCertificateTrust(const std::wstring& host, unsigned port,
-                                                 const TlsPeerCertificate& cert) = 0;
+ public:
+  virtual ~IConnectionHost() = default;
+  // The application has a main window.
+  virtual bool HasMainWindow() = 0;
+  // Fills the active connection window's data; false when there is none.
+  virtual bool GetActiveConnection(ActiveConnection& out) = 0;
+  // Wait cursor and the main frame's busy indicator, on around every exchange.
+  virtual void SetBusy(bool busy) = 0;
+  // An interactive login met a certificate that neither verifies nor is trusted yet.
+  virtual CertificateTrust AskCertificateTrust(const std::wstring& host, unsigned port,
+                                               const TlsPeerCertificate& cert) = 0;
 };
 
 // Installs the host; returns the previous one. Null means no main window.
@@ -40,11 +40,11 @@ IConnectionHost* GetConnectionHost();
 
 // Where trusted certificate fingerprints are kept, per host and port.
 class ICertificatePinStore {
-public:
-    virtual ~ICertificatePinStore() = default;
-    // The stored fingerprint, or empty.
-    virtual std::string FindPin(const std::wstring& host, unsigned port) = 0;
-    virtual void SavePin(const std::wstring& host, unsigned port, const std::string& fingerprint) = 0;
+ public:
+  virtual ~ICertificatePinStore() = default;
+  // The stored fingerprint, or empty.
+  virtual std::string FindPin(const std::wstring& host, unsigned port) = 0;
+  virtual void SavePin(const std::wstring& host, unsigned port, const std::string& fingerprint) = 0;
 };
 
 // The default store keeps the fingerprints in the registry under the program's key
@@ -59,8 +59,8 @@ ICertificatePinStore* SetCertificatePinStore(ICertificatePinStore* store);
 void ForgetCertificatesTrustedOnce();
 
 enum class ConnectPrompt {
-    Never,  // reconnects: accept only a verified or pinned certificate
-    Ask,    // an interactive login: ask the host about an unknown certificate
+  Never,  // reconnects: accept only a verified or pinned certificate
+  Ask,    // an interactive login: ask the host about an unknown certificate
 };
 
 // Opens the TLS connection on the socket; port 0 means 6000. False on any failure, with the

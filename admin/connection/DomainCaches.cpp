@@ -7,7 +7,8 @@ ListOutcome GetCachedUsers(std::string& result, UserStore& store, const std::wst
   return GetUserList(result, store[domain], domain);
 }
 
-ListOutcome GetCachedDepartments(std::string& result, DepartmentStore& store, const std::wstring& domain) {
+ListOutcome GetCachedDepartments(std::string& result, DepartmentStore& store,
+                                 const std::wstring& domain) {
   return GetDepartmentList(result, store[domain], domain);
 }
 
@@ -18,8 +19,10 @@ ListOutcome GetCachedGroups(std::string& result, GroupStore& store, const std::w
 namespace {
 ListOutcome Note(ListOutcome rc, std::set<std::wstring>& unread, const std::wstring& domain) {
   // a malformed reply counts as read: the entry holds what could be read
-  if (rc == kListRefused || rc == kListNoReply) unread.insert(domain);
-  else unread.erase(domain);
+  if (rc == kListRefused || rc == kListNoReply)
+    unread.insert(domain);
+  else
+    unread.erase(domain);
   return rc;
 }
 template <class Store>
@@ -31,7 +34,8 @@ bool Has(const Store& store, const std::set<std::wstring>& unread, const std::ws
 ListOutcome FetchCachedUsers(std::string& result, DomainCaches& c, const std::wstring& domain) {
   return Note(GetCachedUsers(result, c.users, domain), c.unreadUsers, domain);
 }
-ListOutcome FetchCachedDepartments(std::string& result, DomainCaches& c, const std::wstring& domain) {
+ListOutcome FetchCachedDepartments(std::string& result, DomainCaches& c,
+                                   const std::wstring& domain) {
   return Note(GetCachedDepartments(result, c.departments, domain), c.unreadDepartments, domain);
 }
 ListOutcome FetchCachedGroups(std::string& result, DomainCaches& c, const std::wstring& domain) {

@@ -14,8 +14,8 @@
 ErrorCodeOutcome AddDomain(std::string& result, const DomainRecord& rec);
 // 10312. oldDomain is the name before the edit (empty: none); it is sent only
 // when it differs from rec.domain beyond letter case. Outcomes as AddDomain.
-ErrorCodeOutcome ModifyDomain(std::string& result, const DomainRecord& rec, const std::wstring& oldDomain,
-                 bool oldEveryoneGroup);
+ErrorCodeOutcome ModifyDomain(std::string& result, const DomainRecord& rec,
+                              const std::wstring& oldDomain, bool oldEveryoneGroup);
 // 10311, error-code form; a well-formed reply without result succeeds. Fails
 // without sending when domainid is 0 and domain empty.
 ErrorCodeOutcome DeleteDomain(std::string& result, const DomainRecord& rec);

@@ -6,11 +6,11 @@
 namespace {
 
 void AppendGroupBody(std::wstring& body, const GroupRecord& rec) {
-  AppendFields(body, rec, GroupFields(),
-               {"name", "domain", "fullname", "description", "memberlist", "sendmailright",
-                "sendmailmember", "managerlist", "sendingagent", "visibleright", "sendervisible",
-                "fromgroup", "rcptmember", "subgroup", "extmembername", "sortby", "orderno",
-                "openid"});
+  AppendFields(
+      body, rec, GroupFields(),
+      {"name", "domain", "fullname", "description", "memberlist", "sendmailright", "sendmailmember",
+       "managerlist", "sendingagent", "visibleright", "sendervisible", "fromgroup", "rcptmember",
+       "subgroup", "extmembername", "sortby", "orderno", "openid"});
 }
 
 void AppendOldName(std::wstring& body, const std::wstring& oldName, const std::wstring& name) {
@@ -33,7 +33,8 @@ ErrorCodeOutcome AddGroup(std::string& result, const GroupRecord& rec) {
   return ErrorCodeForm(SendCommand(105, 10, body, kDefaultReceiveTimeout));
 }
 
-ErrorCodeOutcome ModifyGroup(std::string& result, const GroupRecord& rec, const std::wstring& oldName) {
+ErrorCodeOutcome ModifyGroup(std::string& result, const GroupRecord& rec,
+                             const std::wstring& oldName) {
   std::wstring body = FieldLines(rec, GroupFields(), {"groupid"});
   AppendGroupBody(body, rec);
   AppendOldName(body, oldName, rec.name);
@@ -46,8 +47,8 @@ PassFailOutcome DeleteGroup(std::string& result, const GroupRecord& rec) {
   return PassFailForm(SendCommand(105, 11, body, kDefaultReceiveTimeout));
 }
 
-PassFailOutcome SetGroupMembers(std::string& result, const std::wstring& name, const std::wstring& domain,
-                    const std::wstring& members) {
+PassFailOutcome SetGroupMembers(std::string& result, const std::wstring& name,
+                                const std::wstring& domain, const std::wstring& members) {
   if (name.empty() || members.empty()) return kFailed;
   std::wstring body = ElementLine(L"name", name) + ElementLine(L"domain", domain) +
                       ElementLine(L"members", members);
@@ -72,10 +73,12 @@ ReadOutcome GetGroup(std::string& result, GroupRecord& rec) {
   return kRecordRead;
 }
 
-ListOutcome GetGroupList(std::string& result, std::vector<GroupRecord>& groups, const std::wstring& domain) {
+ListOutcome GetGroupList(std::string& result, std::vector<GroupRecord>& groups,
+                         const std::wstring& domain) {
   groups.clear();
   std::string reply = SendCommand(105, 15, ElementLine(L"domain", domain), kLongReceiveTimeout);
-  return ReadRecordList(std::move(reply), "group", result, groups, GroupFields(), true, FillFullName);
+  return ReadRecordList(std::move(reply), "group", result, groups, GroupFields(), true,
+                        FillFullName);
 }
 
 ErrorCodeOutcome AddUserAlias(std::string& result, const UserAliasRecord& rec) {
@@ -84,9 +87,10 @@ ErrorCodeOutcome AddUserAlias(std::string& result, const UserAliasRecord& rec) {
   return ErrorCodeForm(SendCommand(107, 10, body, kDefaultReceiveTimeout));
 }
 
-ErrorCodeOutcome ModifyUserAlias(std::string& result, const UserAliasRecord& rec, const std::wstring& oldName) {
-  std::wstring body = FieldLines(rec, UserAliasFields(),
-                                 {"userid", "name", "domain", "realuser", "description"});
+ErrorCodeOutcome ModifyUserAlias(std::string& result, const UserAliasRecord& rec,
+                                 const std::wstring& oldName) {
+  std::wstring body =
+      FieldLines(rec, UserAliasFields(), {"userid", "name", "domain", "realuser", "description"});
   AppendOldName(body, oldName, rec.name);
   return ErrorCodeForm(SendCommand(107, 12, body, kDefaultReceiveTimeout));
 }
@@ -98,7 +102,7 @@ PassFailOutcome DeleteUserAlias(std::string& result, const UserAliasRecord& rec)
 }
 
 ListOutcome GetUserAliasList(std::string& result, std::vector<UserAliasRecord>& aliases,
-                     const std::wstring& domain) {
+                             const std::wstring& domain) {
   aliases.clear();
   std::string reply = SendCommand(107, 15, ElementLine(L"domain", domain), kDefaultReceiveTimeout);
   return ReadRecordList(std::move(reply), "useralias", result, aliases, UserAliasFields());
@@ -114,7 +118,8 @@ ErrorCodeOutcome AddDepartment(std::string& result, DepartmentRecord& rec) {
   return outcome;
 }
 
-ErrorCodeOutcome ModifyDepartment(std::string& result, const DepartmentRecord& rec, const std::wstring& oldName) {
+ErrorCodeOutcome ModifyDepartment(std::string& result, const DepartmentRecord& rec,
+                                  const std::wstring& oldName) {
   std::wstring body =
       FieldLines(rec, DepartmentFields(), {"departmentid", "name", "domain", "parentid"});
   AppendOldName(body, oldName, rec.name);
@@ -128,7 +133,7 @@ PassFailOutcome DeleteDepartment(std::string& result, const DepartmentRecord& re
 }
 
 ListOutcome GetDepartmentList(std::string& result, std::vector<DepartmentRecord>& departments,
-                      const std::wstring& domain) {
+                              const std::wstring& domain) {
   departments.clear();
   std::string reply = SendCommand(148, 15, ElementLine(L"domain", domain), kLongReceiveTimeout);
   return ReadRecordList(std::move(reply), "department", result, departments, DepartmentFields());

@@ -14,24 +14,24 @@ namespace {
 const FieldTable<UserInfoRecord>& GetUserFields() {
   static const FieldTable<UserInfoRecord> table(
       UserInfoFields(),
-      {"userid",        "name",          "domain",        "password",       "fullname",
-       "description",   "authtype",      "status",        "pwdquestion",    "pwdanswer",
-       "mailquota",     "mailcount",     "warninglimit",  "ftpquota",       "ftpcount",
-       "usedmailquota", "usedmailcount", "usedftpquota",  "usedftpcount",   "mailstorepath",
-       "ftpstorepath",  "mobile",        "company",       "department",     "jobtitle",
-       "office",        "officephone",   "homeaddress",   "homephone",      "publicinfo",
-       "sendcontrol",   "recvcontrol",   "senddomainlist", "recvdomainlist", "smtpcontrol",
-       "pop3control",   "imapcontrol",   "webmailcontrol", "netdiskcontrol", "calendarcontrol",
-       "notebookcontrol", "modifyuserinfo", "externalpop3", "autoforward",   "autoreply",
-       "publiccontact", "smsnotify",     "deletemsg",     "archivemsg",     "pushmail",
-       "userstat",      "rights",        "maxrcpt",       "maxmsgsize",     "sendfreq",
-       "localtimes",    "localsize",     "remotetimes",   "remotesize",     "smtpacl",
-       "pop3acl",       "imapacl",       "webmailacl",    "ftpacl",         "chgpassword",
-       "pwdexpiredays", "lastchgpwdtime", "authcode",     "forcechgpwd",    "twiceauth",
-       "forwardaddr",   "fwdsavecopy",   "autoreplystatus", "spamdealing",  "mailnotify",
-       "autoarchive",   "autocleanup",   "secretlevel",   "weixin",         "ding",
-       "feishu",        "secret",        "oldpassword",   "createtime",     "expiretime",
-       "lastvisittime", "mailhost",      "synctime"});
+      {"userid",          "name",           "domain",          "password",       "fullname",
+       "description",     "authtype",       "status",          "pwdquestion",    "pwdanswer",
+       "mailquota",       "mailcount",      "warninglimit",    "ftpquota",       "ftpcount",
+       "usedmailquota",   "usedmailcount",  "usedftpquota",    "usedftpcount",   "mailstorepath",
+       "ftpstorepath",    "mobile",         "company",         "department",     "jobtitle",
+       "office",          "officephone",    "homeaddress",     "homephone",      "publicinfo",
+       "sendcontrol",     "recvcontrol",    "senddomainlist",  "recvdomainlist", "smtpcontrol",
+       "pop3control",     "imapcontrol",    "webmailcontrol",  "netdiskcontrol", "calendarcontrol",
+       "notebookcontrol", "modifyuserinfo", "externalpop3",    "autoforward",    "autoreply",
+       "publiccontact",   "smsnotify",      "deletemsg",       "archivemsg",     "pushmail",
+       "userstat",        "rights",         "maxrcpt",         "maxmsgsize",     "sendfreq",
+       "localtimes",      "localsize",      "remotetimes",     "remotesize",     "smtpacl",
+       "pop3acl",         "imapacl",        "webmailacl",      "ftpacl",         "chgpassword",
+       "pwdexpiredays",   "lastchgpwdtime", "authcode",        "forcechgpwd",    "twiceauth",
+       "forwardaddr",     "fwdsavecopy",    "autoreplystatus", "spamdealing",    "mailnotify",
+       "autoarchive",     "autocleanup",    "secretlevel",     "weixin",         "ding",
+       "feishu",          "secret",         "oldpassword",     "createtime",     "expiretime",
+       "lastvisittime",   "mailhost",       "synctime"});
   return table;
 }
 
@@ -47,25 +47,25 @@ const FieldTable<UserInfoRecord>& NtUserFields() {
 // flow limits, password policy, forwarding and the auto-reply state: the part
 // the add and modify requests share.
 void AppendUserHead(std::wstring& body, const UserInfoRecord& rec) {
-  AppendFields(body, rec, UserInfoFields(),
-               {"name", "domain", "password", "pwdencrypt", "fullname", "description", "authtype",
-                "status", "pwdquestion", "pwdanswer", "publicinfo", "mobile", "company",
-                "department", "jobtitle", "office", "officephone", "homeaddress", "homephone",
-                "mailquota", "mailcount", "warninglimit", "ftpquota", "ftpcount"});
+  AppendFields(
+      body, rec, UserInfoFields(),
+      {"name",      "domain",     "password",    "pwdencrypt",   "fullname",    "description",
+       "authtype",  "status",     "pwdquestion", "pwdanswer",    "publicinfo",  "mobile",
+       "company",   "department", "jobtitle",    "office",       "officephone", "homeaddress",
+       "homephone", "mailquota",  "mailcount",   "warninglimit", "ftpquota",    "ftpcount"});
 }
 void AppendUserMiddle(std::wstring& body, const UserInfoRecord& rec) {
-  AppendFields(body, rec, UserInfoFields(),
-               {"mailstorepath",  "ftpstorepath",  "sendcontrol",    "recvcontrol",
-                "senddomainlist", "recvdomainlist", "smtpcontrol",   "pop3control",
-                "imapcontrol",    "webmailcontrol", "netdiskcontrol", "calendarcontrol",
-                "notebookcontrol", "modifyuserinfo", "externalpop3", "autoforward",
-                "autoreply",      "publiccontact", "smsnotify",      "deletemsg",
-                "archivemsg",     "pushmail",      "userstat",       "smtpacl",
-                "pop3acl",        "imapacl",       "webmailacl",     "ftpacl",
-                "sendfreq",       "maxrcpt",       "maxmsgsize",     "localtimes",
-                "localsize",      "remotetimes",   "remotesize",     "chgpassword",
-                "pwdexpiredays",  "lastchgpwdtime", "authcode",      "forcechgpwd",
-                "twiceauth",      "forwardaddr",   "fwdsavecopy",    "autoreplystatus"});
+  AppendFields(
+      body, rec, UserInfoFields(),
+      {"mailstorepath",  "ftpstorepath",    "sendcontrol",     "recvcontrol",    "senddomainlist",
+       "recvdomainlist", "smtpcontrol",     "pop3control",     "imapcontrol",    "webmailcontrol",
+       "netdiskcontrol", "calendarcontrol", "notebookcontrol", "modifyuserinfo", "externalpop3",
+       "autoforward",    "autoreply",       "publiccontact",   "smsnotify",      "deletemsg",
+       "archivemsg",     "pushmail",        "userstat",        "smtpacl",        "pop3acl",
+       "imapacl",        "webmailacl",      "ftpacl",          "sendfreq",       "maxrcpt",
+       "maxmsgsize",     "localtimes",      "localsize",       "remotetimes",    "remotesize",
+       "chgpassword",    "pwdexpiredays",   "lastchgpwdtime",  "authcode",       "forcechgpwd",
+       "twiceauth",      "forwardaddr",     "fwdsavecopy",     "autoreplystatus"});
 }
 
 std::wstring KeyBody(const UserInfoRecord& rec) {
@@ -88,7 +88,7 @@ bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix) {
 }
 
 std::uint32_t SchemeOf(const std::wstring& password) {
-  static const wchar_t* const kSchemes[] = {L"{md5}", L"{sha1}", L"{plain}",
+  static const wchar_t* const kSchemes[] = {L"{md5}",   L"{sha1}",   L"{plain}",
                                             L"{crypt}", L"{sha256}", L"{sm3}"};
   for (std::uint32_t i = 0; i < 6; ++i)
     if (StartsWithNoCase(password, kSchemes[i])) return i;
@@ -97,23 +97,26 @@ std::uint32_t SchemeOf(const std::wstring& password) {
 
 }  // namespace
 
-ListOutcome ReadUserListReply(std::string reply, std::string& result, std::vector<UserRecord>& users) {
+ListOutcome ReadUserListReply(std::string reply, std::string& result,
+                              std::vector<UserRecord>& users) {
   // The list reports the password in two parts, "password" then "passwd"; the
   // last of each counts.
   static const FieldTable<UserRecord> fields(
-      UserFields(), {"userid",      "name",          "domain",        "authtype",     "status",
-                     "fullname",    "description",   "publicinfo",    "mobile",       "company",
-                     "department",  "jobtitle",      "office",        "officephone",  "homeaddress",
-                     "homephone",   "mailquota",     "mailcount",     "usedmailquota", "usedmailcount",
-                     "ftpquota",    "ftpcount",      "usedftpquota",  "usedftpcount", "warninglimit",
-                     "createtime",  "expiretime",    "lastvisittime", "pausetime",    "mailhost"});
+      UserFields(), {"userid",     "name",        "domain",        "authtype",      "status",
+                     "fullname",   "description", "publicinfo",    "mobile",        "company",
+                     "department", "jobtitle",    "office",        "officephone",   "homeaddress",
+                     "homephone",  "mailquota",   "mailcount",     "usedmailquota", "usedmailcount",
+                     "ftpquota",   "ftpcount",    "usedftpquota",  "usedftpcount",  "warninglimit",
+                     "createtime", "expiretime",  "lastvisittime", "pausetime",     "mailhost"});
   std::string joined;
   return ReadRecordList(std::move(reply), "user", result, users, fields, true,
                         [&](UserRecord& rec, const ItemChildren& item) {
                           std::string_view password, passwd;
                           for (const auto& [tag, data] : item) {
-                            if (tag == "password") password = data;
-                            else if (tag == "passwd") passwd = data;
+                            if (tag == "password")
+                              password = data;
+                            else if (tag == "passwd")
+                              passwd = data;
                           }
                           joined.assign(password);
                           joined.append(passwd);
@@ -122,10 +125,11 @@ ListOutcome ReadUserListReply(std::string reply, std::string& result, std::vecto
                         });
 }
 
-ListOutcome GetUserList(std::string& result, std::vector<UserRecord>& users, const std::wstring& domain) {
+ListOutcome GetUserList(std::string& result, std::vector<UserRecord>& users,
+                        const std::wstring& domain) {
   users.clear();
-  return ReadUserListReply(SendCommand(104, 15, ElementLine(L"domain", domain), kLongReceiveTimeout),
-                           result, users);
+  return ReadUserListReply(
+      SendCommand(104, 15, ElementLine(L"domain", domain), kLongReceiveTimeout), result, users);
 }
 
 ErrorCodeOutcome AddUser(std::string& result, const UserInfoRecord& rec, bool sendCongratsMail) {
@@ -140,7 +144,8 @@ ErrorCodeOutcome AddUser(std::string& result, const UserInfoRecord& rec, bool se
 }
 
 PassFailOutcome ModifyUser(std::string& result, const UserInfoRecord& rec, bool sendCongratsMail,
-               bool passwordChanged, std::uint64_t oldMailQuota, std::uint64_t oldFtpQuota) {
+                           bool passwordChanged, std::uint64_t oldMailQuota,
+                           std::uint64_t oldFtpQuota) {
   std::wstring body = FieldLines(rec, UserInfoFields(), {"userid"});
   AppendUserHead(body, rec);
   AppendFields(body, rec, UserInfoFields(),
@@ -203,20 +208,21 @@ ReadOutcome GetUser(std::string& result, UserInfoRecord& rec, std::string& statu
   return outcome;
 }
 
-PassFailOutcome SetUserGroups(std::string& result, const std::wstring& name, const std::wstring& domain,
-                  const std::vector<GroupRecord>& groups) {
+PassFailOutcome SetUserGroups(std::string& result, const std::wstring& name,
+                              const std::wstring& domain, const std::vector<GroupRecord>& groups) {
   if (name.empty()) return kFailed;
   std::wstring list;
   for (const GroupRecord& g : groups) {
     if (!list.empty() || &g != &groups.front()) list += L';';
     list += Address(g.name, g.domain);
   }
-  std::wstring body = ElementLine(L"userid", Address(name, domain)) + ElementLine(L"usergroup", list);
+  std::wstring body =
+      ElementLine(L"userid", Address(name, domain)) + ElementLine(L"usergroup", list);
   return PassFailForm(SendCommand(119, 12, body, kDefaultReceiveTimeout));
 }
 
-PassFailOutcome GetUserGroups(std::string& result, const std::wstring& name, const std::wstring& domain,
-                  std::vector<GroupRecord>& groups) {
+PassFailOutcome GetUserGroups(std::string& result, const std::wstring& name,
+                              const std::wstring& domain, std::vector<GroupRecord>& groups) {
   groups.clear();
   if (name.empty()) return kFailed;
   const std::string reply =
@@ -227,9 +233,8 @@ PassFailOutcome GetUserGroups(std::string& result, const std::wstring& name, con
   // The server's own refusals are read like any reply, but the local answers
   // mean that no server was reached: an empty list then would read as "in no
   // group" and a later save would drop the mailbox from all of them.
-  if (state == ReplyState::Refused &&
-      (text == std::to_string(kResultNoConnection) ||
-       text == std::to_string(kResultNoConnectionWindow)))
+  if (state == ReplyState::Refused && (text == std::to_string(kResultNoConnection) ||
+                                       text == std::to_string(kResultNoConnectionWindow)))
     return kFailed;
   CXmlDB xml;
   xml.SetDoc(std::string_view(reply));
@@ -243,10 +248,14 @@ PassFailOutcome GetUserGroups(std::string& result, const std::wstring& name, con
       const std::string tag = xml.GetTagName();
       std::wstring* field = nullptr;
       std::size_t cap = 0;
-      if (tag == "name") field = &g.name, cap = GroupRecord::kNameLen;
-      else if (tag == "domain") field = &g.domain, cap = GroupRecord::kDomainLen;
-      else if (tag == "fullname") field = &g.fullname, cap = GroupRecord::kFullNameLen;
-      else if (tag == "description") field = &g.description, cap = GroupRecord::kDescriptionLen;
+      if (tag == "name")
+        field = &g.name, cap = GroupRecord::kNameLen;
+      else if (tag == "domain")
+        field = &g.domain, cap = GroupRecord::kDomainLen;
+      else if (tag == "fullname")
+        field = &g.fullname, cap = GroupRecord::kFullNameLen;
+      else if (tag == "description")
+        field = &g.description, cap = GroupRecord::kDescriptionLen;
       if (!field) continue;
       *field = ReplyText(xml.GetData());
       CutText(*field, cap);
@@ -258,8 +267,9 @@ PassFailOutcome GetUserGroups(std::string& result, const std::wstring& name, con
   return kPassed;
 }
 
-ListOutcome GetNtUserList(std::string& result, const std::wstring& adsPath, const std::wstring& userName,
-                  const std::wstring& password, std::vector<UserInfoRecord>& users) {
+ListOutcome GetNtUserList(std::string& result, const std::wstring& adsPath,
+                          const std::wstring& userName, const std::wstring& password,
+                          std::vector<UserInfoRecord>& users) {
   users.clear();
   const std::string user = WideToUtf8(userName);
   const std::string sealed = EncodeAesField(user, EncodeBase64Value(WideToUtf8(password)));

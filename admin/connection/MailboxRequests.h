@@ -13,14 +13,17 @@
 #include <vector>
 
 // 10415 with the domain ("*" for the primary domain). List form ("user").
-ListOutcome GetUserList(std::string& result, std::vector<UserRecord>& users, const std::wstring& domain);
+ListOutcome GetUserList(std::string& result, std::vector<UserRecord>& users,
+                        const std::wstring& domain);
 // The reading part of GetUserList on a reply already received.
-ListOutcome ReadUserListReply(std::string reply, std::string& result, std::vector<UserRecord>& users);
+ListOutcome ReadUserListReply(std::string reply, std::string& result,
+                              std::vector<UserRecord>& users);
 // 10410, error-code form (a reply without result fails).
 ErrorCodeOutcome AddUser(std::string& result, const UserInfoRecord& rec, bool sendCongratsMail);
 // 10412, pass-fail form.
 PassFailOutcome ModifyUser(std::string& result, const UserInfoRecord& rec, bool sendCongratsMail,
-               bool passwordChanged, std::uint64_t oldMailQuota, std::uint64_t oldFtpQuota);
+                           bool passwordChanged, std::uint64_t oldMailQuota,
+                           std::uint64_t oldFtpQuota);
 // 10411, pass-fail form; fails without sending when userid is 0 and name empty.
 PassFailOutcome DeleteUser(std::string& result, const UserInfoRecord& rec);
 // 10418: moves the mailbox from rec.oldmailhost to rec.mailhost. As DeleteUser.
@@ -32,14 +35,15 @@ PassFailOutcome ChangeUserMailHost(std::string& result, const UserInfoRecord& re
 ReadOutcome GetUser(std::string& result, UserInfoRecord& rec, std::string& status, int kind);
 // 11912: the groups (name and domain of each) become the mailbox's groups.
 // Pass-fail form; fails without sending when name is empty.
-PassFailOutcome SetUserGroups(std::string& result, const std::wstring& name, const std::wstring& domain,
-                  const std::vector<GroupRecord>& groups);
+PassFailOutcome SetUserGroups(std::string& result, const std::wstring& name,
+                              const std::wstring& domain, const std::vector<GroupRecord>& groups);
 // 11915: the groups the mailbox belongs to. kPassed when a usable "protocol"
 // came (a refusal of the server included); kFailed when not sent (empty name),
 // no reply, no usable reply, or no server was reached.
-PassFailOutcome GetUserGroups(std::string& result, const std::wstring& name, const std::wstring& domain,
-                  std::vector<GroupRecord>& groups);
+PassFailOutcome GetUserGroups(std::string& result, const std::wstring& name,
+                              const std::wstring& domain, std::vector<GroupRecord>& groups);
 // 10419: the users of a directory path as the server reads them. List form;
 // kListRead also without an "ntuser" list.
-ListOutcome GetNtUserList(std::string& result, const std::wstring& adsPath, const std::wstring& userName,
-                  const std::wstring& password, std::vector<UserInfoRecord>& users);
+ListOutcome GetNtUserList(std::string& result, const std::wstring& adsPath,
+                          const std::wstring& userName, const std::wstring& password,
+                          std::vector<UserInfoRecord>& users);

@@ -38,7 +38,7 @@ bool FindContent(const std::string& reply, std::string_view& bytes) {
 
 // The text after tag up to the first end tag, or to the end of the reply.
 bool FindTagText(const std::string& reply, std::string_view tag, std::string_view endTag,
-               std::string_view& found) {
+                 std::string_view& found) {
   const std::size_t start = reply.find(tag);
   if (start == std::string::npos) return false;
   const std::size_t from = start + tag.size();
@@ -71,9 +71,12 @@ std::wstring DecodeLogContent(std::string_view bytes) {
   shown.reserve(text.size());
   for (wchar_t c : text) {
     const auto u = static_cast<char32_t>(c);
-    if (Printable(u)) shown += c;
-    else if (u > 0xFFFF) shown += L"??";  // a surrogate pair: two units, both replaced
-    else shown += L'?';
+    if (Printable(u))
+      shown += c;
+    else if (u > 0xFFFF)
+      shown += L"??";  // a surrogate pair: two units, both replaced
+    else
+      shown += L'?';
   }
   return shown;
 }
@@ -100,7 +103,7 @@ ListOutcome ReadStatMarkup(const std::string& reply, std::string& error, std::st
 }  // namespace
 
 TextOutcome GetLogFile(std::string& error, const std::wstring& date, std::wstring& fileName,
-               std::wstring& content, std::vector<std::wstring>& fileList, int& logDays) {
+                       std::wstring& content, std::vector<std::wstring>& fileList, int& logDays) {
   if (fileName.empty()) return kTextUnusable;
   content.clear();
   fileList.clear();
@@ -132,7 +135,10 @@ TextOutcome GetLogFile(std::string& error, const std::wstring& date, std::wstrin
     std::string text;
     switch (CheckRequestReply(reply, text)) {
       case ReplyState::Success: outcome = kTextSuccess; break;
-      case ReplyState::Refused: error = std::move(text); outcome = kTextRefused; break;
+      case ReplyState::Refused:
+        error = std::move(text);
+        outcome = kTextRefused;
+        break;
       default: break;
     }
   }
@@ -141,12 +147,14 @@ TextOutcome GetLogFile(std::string& error, const std::wstring& date, std::wstrin
 
 TextOutcome EmptyLogFile(std::string& error, const std::wstring& fileName) {
   if (fileName.empty()) return kTextUnusable;
-  return TextForm(SendCommand(117, 16, ElementLine(L"filename", fileName), kDefaultReceiveTimeout), error);
+  return TextForm(SendCommand(117, 16, ElementLine(L"filename", fileName), kDefaultReceiveTimeout),
+                  error);
 }
 
 TextOutcome DeleteLogFile(std::string& error, const std::wstring& fileName) {
   if (fileName.empty()) return kTextUnusable;
-  return TextForm(SendCommand(117, 11, ElementLine(L"filename", fileName), kDefaultReceiveTimeout), error);
+  return TextForm(SendCommand(117, 11, ElementLine(L"filename", fileName), kDefaultReceiveTimeout),
+                  error);
 }
 
 ListOutcome GetMailQueue(std::string& error, std::vector<MailQueueRecord>& queue) {
@@ -169,13 +177,14 @@ ListOutcome GetMailQueue(std::string& error, std::vector<MailQueueRecord>& queue
 }
 
 ListOutcome GetQueuedMailRecipients(std::string& error, const std::wstring& mailId,
-                            std::vector<MailRecipientRecord>& recipients) {
+                                    std::vector<MailRecipientRecord>& recipients) {
   recipients.clear();
   std::string reply = SendCommand(120, 12, ElementLine(L"mailid", mailId), kDefaultReceiveTimeout);
   return ReadRecordList(std::move(reply), "rcpt", error, recipients, MailRecipientFields());
 }
 
-TextOutcome GetQueuedMailContent(std::string& error, const std::wstring& mailId, std::string& content) {
+TextOutcome GetQueuedMailContent(std::string& error, const std::wstring& mailId,
+                                 std::string& content) {
   content.clear();
   if (mailId.empty()) return kTextUnusable;
   std::string reply = SendCommand(120, 13, ElementLine(L"mailid", mailId), kDefaultReceiveTimeout);
@@ -199,16 +208,19 @@ PassFailOutcome ResendQueuedMail(const std::wstring& mailId) {
   return PassFailForm(SendCommand(120, 17, ElementLine(L"mailid", mailId), kDefaultReceiveTimeout));
 }
 
-PassFailOutcome ClearMailQueue() { return PassFailForm(SendCommand(120, 16, {}, kDefaultReceiveTimeout)); }
+PassFailOutcome ClearMailQueue() {
+  return PassFailForm(SendCommand(120, 16, {}, kDefaultReceiveTimeout));
+}
 
-ListOutcome GetSystemStatistics(std::string& error, const std::wstring& date, std::string& statistics) {
+ListOutcome GetSystemStatistics(std::string& error, const std::wstring& date,
+                                std::string& statistics) {
   statistics.clear();
   std::string reply = SendCommand(121, 15, ElementLine(L"date", date), kDefaultReceiveTimeout);
   return ReadStatMarkup(reply, error, statistics);
 }
 
 ListOutcome GetFlowStatistics(std::string& error, std::uint32_t parameter, const std::wstring& date,
-                      std::uint32_t view, std::string& statistics) {
+                              std::uint32_t view, std::string& statistics) {
   statistics.clear();
   std::wstring body = ElementLine(L"parameter", parameter) + ElementLine(L"date", date) +
                       ElementLine(L"view", view);
@@ -217,8 +229,8 @@ ListOutcome GetFlowStatistics(std::string& error, std::uint32_t parameter, const
 }
 
 ListOutcome GetDomainStatistics(std::string& error, const std::wstring& domain,
-                        const std::wstring& startDate, const std::wstring& endDate,
-                        std::vector<DomainStatRecord>& stats) {
+                                const std::wstring& startDate, const std::wstring& endDate,
+                                std::vector<DomainStatRecord>& stats) {
   stats.clear();
   std::wstring body = ElementLine(L"domain", domain) + ElementLine(L"startdate", startDate) +
                       ElementLine(L"enddate", endDate);
@@ -253,5 +265,6 @@ TextOutcome GetMainDomain(std::string& mainDomain) {
 
 TextOutcome SetServerLanguage(std::string& error, const std::wstring& language) {
   if (language.empty()) return kTextUnusable;
-  return TextForm(SendCommand(123, 14, ElementLine(L"language", language), kDefaultReceiveTimeout), error);
+  return TextForm(SendCommand(123, 14, ElementLine(L"language", language), kDefaultReceiveTimeout),
+                  error);
 }

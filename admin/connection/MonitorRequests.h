@@ -17,7 +17,7 @@
 // fileName is empty; kTextSuccess when the reply named days, files, a file or a
 // whole content, or succeeded without content.
 TextOutcome GetLogFile(std::string& error, const std::wstring& date, std::wstring& fileName,
-               std::wstring& content, std::vector<std::wstring>& fileList, int& logDays);
+                       std::wstring& content, std::vector<std::wstring>& fileList, int& logDays);
 // 11716 / 11711, text form; kTextUnusable without sending when fileName is empty.
 TextOutcome EmptyLogFile(std::string& error, const std::wstring& fileName);
 TextOutcome DeleteLogFile(std::string& error, const std::wstring& fileName);
@@ -27,10 +27,11 @@ TextOutcome DeleteLogFile(std::string& error, const std::wstring& fileName);
 ListOutcome GetMailQueue(std::string& error, std::vector<MailQueueRecord>& queue);
 // 12012, list form ("rcpt" required). Sent even for an empty id.
 ListOutcome GetQueuedMailRecipients(std::string& error, const std::wstring& mailId,
-                            std::vector<MailRecipientRecord>& recipients);
+                                    std::vector<MailRecipientRecord>& recipients);
 // 12013: the raw bytes of the queued mail, text form: kTextSuccess read (or
 // success without content); kTextUnusable also for an empty id (not sent).
-TextOutcome GetQueuedMailContent(std::string& error, const std::wstring& mailId, std::string& content);
+TextOutcome GetQueuedMailContent(std::string& error, const std::wstring& mailId,
+                                 std::string& content);
 // 12011 / 12017, pass-fail form; fails without sending for an empty id.
 PassFailOutcome DeleteQueuedMail(const std::wstring& mailId);
 PassFailOutcome ResendQueuedMail(const std::wstring& mailId);
@@ -39,14 +40,15 @@ PassFailOutcome ClearMailQueue();
 
 // 12115: the markup of the reply's "stat" element, for the statistics view.
 // List form (kListRead also when "stat" is missing: statistics stays empty).
-ListOutcome GetSystemStatistics(std::string& error, const std::wstring& date, std::string& statistics);
+ListOutcome GetSystemStatistics(std::string& error, const std::wstring& date,
+                                std::string& statistics);
 // 12113: the same for the flow chart.
 ListOutcome GetFlowStatistics(std::string& error, std::uint32_t parameter, const std::wstring& date,
-                      std::uint32_t view, std::string& statistics);
+                              std::uint32_t view, std::string& statistics);
 // 13713, list form (kListRead also without a "stat" list).
 ListOutcome GetDomainStatistics(std::string& error, const std::wstring& domain,
-                        const std::wstring& startDate, const std::wstring& endDate,
-                        std::vector<DomainStatRecord>& stats);
+                                const std::wstring& startDate, const std::wstring& endDate,
+                                std::vector<DomainStatRecord>& stats);
 // 13813, list form (kListRead also without a "stat" list).
 ListOutcome GetSessions(std::string& error, bool webmail, std::vector<SessionRecord>& sessions);
 

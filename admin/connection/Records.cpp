@@ -15,7 +15,8 @@ std::vector<std::string>& Unknown() {
 
 void NoteUnknownElement(std::string_view name) {
   Unknown().emplace_back(name);
-  std::fprintf(stderr, "element \"%.*s\" is not a field of its record\n", int(name.size()), name.data());
+  std::fprintf(stderr, "element \"%.*s\" is not a field of its record\n", int(name.size()),
+               name.data());
 #ifndef NDEBUG
   std::abort();
 #endif
@@ -29,15 +30,9 @@ void StoreField(R& rec, const RecordField<R>& f, std::string_view utf8) {
       // Kept as the 32-bit pattern of the signed value, as the server writes it.
       rec.*f.u32 = static_cast<std::uint32_t>(ReadDecimal32(utf8));
       break;
-    case FieldKind::U64:
-      rec.*f.u64 = static_cast<std::uint64_t>(ReadDecimal64(utf8));
-      break;
-    case FieldKind::I32:
-      rec.*f.i32 = ReadDecimal32(utf8);
-      break;
-    case FieldKind::I64:
-      rec.*f.i64 = ReadDecimal64(utf8);
-      break;
+    case FieldKind::U64: rec.*f.u64 = static_cast<std::uint64_t>(ReadDecimal64(utf8)); break;
+    case FieldKind::I32: rec.*f.i32 = ReadDecimal32(utf8); break;
+    case FieldKind::I64: rec.*f.i64 = ReadDecimal64(utf8); break;
     case FieldKind::Text: {
       std::wstring& dst = rec.*f.text;
       dst = Utf8ToWide(utf8.data(), static_cast<int>(utf8.size()));
@@ -66,7 +61,8 @@ void AppendFields(std::wstring& body, const R& rec, const FieldTable<R>& table,
       case FieldKind::Text: {
         // A fixed-length field never carries more than its capacity.
         const std::wstring& text = rec.*f->text;
-        body += ElementLine(tag.c_str(), f->cap && text.size() > f->cap ? text.substr(0, f->cap) : text);
+        body += ElementLine(tag.c_str(),
+                            f->cap && text.size() > f->cap ? text.substr(0, f->cap) : text);
         break;
       }
     }
@@ -137,50 +133,50 @@ template void AppendFields(std::wstring&, const DomainRecord&, const FieldTable<
 
 const FieldTable<DomainAliasRecord>& DomainAliasFields() {
   using R = DomainAliasRecord;
-  static const FieldTable<R> table{
-      RF("domainid", &R::domainid),
-      RF("domain", &R::domain, R::kDomainLen),
-      RF("realdomain", &R::realdomain, R::kRealDomainLen)};
+  static const FieldTable<R> table{RF("domainid", &R::domainid),
+                                   RF("domain", &R::domain, R::kDomainLen),
+                                   RF("realdomain", &R::realdomain, R::kRealDomainLen)};
   return table;
 }
-template void StoreField(DomainAliasRecord&, const RecordField<DomainAliasRecord>&, std::string_view);
-template void AppendFields(std::wstring&, const DomainAliasRecord&, const FieldTable<DomainAliasRecord>&,
+template void StoreField(DomainAliasRecord&, const RecordField<DomainAliasRecord>&,
+                         std::string_view);
+template void AppendFields(std::wstring&, const DomainAliasRecord&,
+                           const FieldTable<DomainAliasRecord>&,
                            std::initializer_list<std::string_view>);
 
 const FieldTable<UserRecord>& UserFields() {
   using R = UserRecord;
-  static const FieldTable<R> table{
-      RF("userid", &R::userid),
-      RF("name", &R::name, R::kNameLen),
-      RF("domain", &R::domain, R::kDomainLen),
-      RF("password", &R::password, R::kPasswordLen),
-      RF("authtype", &R::authtype),
-      RF("status", &R::status),
-      RF("fullname", &R::fullname, R::kFullNameLen),
-      RF("description", &R::description, R::kDescriptionLen),
-      RF("publicinfo", &R::publicinfo),
-      RF("mobile", &R::mobile, R::kMobileLen),
-      RF("company", &R::company, R::kCompanyLen),
-      RF("department", &R::department, R::kDepartmentLen),
-      RF("jobtitle", &R::jobtitle, R::kJobTitleLen),
-      RF("office", &R::office, R::kOfficeLen),
-      RF("officephone", &R::officephone, R::kOfficePhoneLen),
-      RF("homeaddress", &R::homeaddress, R::kHomeAddressLen),
-      RF("homephone", &R::homephone, R::kHomePhoneLen),
-      RF("mailquota", &R::mailquota),
-      RF("mailcount", &R::mailcount),
-      RF("usedmailquota", &R::usedmailquota),
-      RF("usedmailcount", &R::usedmailcount),
-      RF("ftpquota", &R::ftpquota),
-      RF("ftpcount", &R::ftpcount),
-      RF("usedftpquota", &R::usedftpquota),
-      RF("usedftpcount", &R::usedftpcount),
-      RF("warninglimit", &R::warninglimit),
-      RF("createtime", &R::createtime),
-      RF("expiretime", &R::expiretime),
-      RF("lastvisittime", &R::lastvisittime),
-      RF("pausetime", &R::pausetime),
-      RF("mailhost", &R::mailhost, R::kMailHostLen)};
+  static const FieldTable<R> table{RF("userid", &R::userid),
+                                   RF("name", &R::name, R::kNameLen),
+                                   RF("domain", &R::domain, R::kDomainLen),
+                                   RF("password", &R::password, R::kPasswordLen),
+                                   RF("authtype", &R::authtype),
+                                   RF("status", &R::status),
+                                   RF("fullname", &R::fullname, R::kFullNameLen),
+                                   RF("description", &R::description, R::kDescriptionLen),
+                                   RF("publicinfo", &R::publicinfo),
+                                   RF("mobile", &R::mobile, R::kMobileLen),
+                                   RF("company", &R::company, R::kCompanyLen),
+                                   RF("department", &R::department, R::kDepartmentLen),
+                                   RF("jobtitle", &R::jobtitle, R::kJobTitleLen),
+                                   RF("office", &R::office, R::kOfficeLen),
+                                   RF("officephone", &R::officephone, R::kOfficePhoneLen),
+                                   RF("homeaddress", &R::homeaddress, R::kHomeAddressLen),
+                                   RF("homephone", &R::homephone, R::kHomePhoneLen),
+                                   RF("mailquota", &R::mailquota),
+                                   RF("mailcount", &R::mailcount),
+                                   RF("usedmailquota", &R::usedmailquota),
+                                   RF("usedmailcount", &R::usedmailcount),
+                                   RF("ftpquota", &R::ftpquota),
+                                   RF("ftpcount", &R::ftpcount),
+                                   RF("usedftpquota", &R::usedftpquota),
+                                   RF("usedftpcount", &R::usedftpcount),
+                                   RF("warninglimit", &R::warninglimit),
+                                   RF("createtime", &R::createtime),
+                                   RF("expiretime", &R::expiretime),
+                                   RF("lastvisittime", &R::lastvisittime),
+                                   RF("pausetime", &R::pausetime),
+                                   RF("mailhost", &R::mailhost, R::kMailHostLen)};
   return table;
 }
 template void StoreField(UserRecord&, const RecordField<UserRecord>&, std::string_view);
@@ -190,54 +186,53 @@ template void AppendFields(std::wstring&, const UserRecord&, const FieldTable<Us
 const FieldTable<UserInfoRecord>& UserInfoFields() {
   using R = UserInfoRecord;
   static const FieldTable<R> table = [] {
-    std::vector<RecordField<R>> fields{
-        RF("userid", &R::userid),
-        RF("name", &R::name, R::kNameLen),
-        RF("domain", &R::domain, R::kDomainLen),
-        RF("password", &R::password, R::kPasswordLen),
-        RF("pwdencrypt", &R::pwdencrypt),
-        RF("authtype", &R::authtype),
-        RF("status", &R::status),
-        RF("fullname", &R::fullname, R::kFullNameLen),
-        RF("description", &R::description, R::kDescriptionLen),
-        RF("pwdquestion", &R::pwdquestion, R::kPwdQuestionLen),
-        RF("pwdanswer", &R::pwdanswer, R::kPwdAnswerLen),
-        RF("publicinfo", &R::publicinfo),
-        RF("mobile", &R::mobile, R::kMobileLen),
-        RF("company", &R::company, R::kCompanyLen),
-        RF("department", &R::department, R::kDepartmentLen),
-        RF("jobtitle", &R::jobtitle, R::kJobTitleLen),
-        RF("office", &R::office, R::kOfficeLen),
-        RF("officephone", &R::officephone, R::kOfficePhoneLen),
-        RF("homeaddress", &R::homeaddress, R::kHomeAddressLen),
-        RF("homephone", &R::homephone, R::kHomePhoneLen),
-        RF("usedmailquota", &R::usedmailquota),
-        RF("usedmailcount", &R::usedmailcount),
-        RF("usedftpquota", &R::usedftpquota),
-        RF("usedftpcount", &R::usedftpcount),
-        RF("smtpacl", &R::smtpacl),
-        RF("pop3acl", &R::pop3acl),
-        RF("imapacl", &R::imapacl),
-        RF("webmailacl", &R::webmailacl),
-        RF("ftpacl", &R::ftpacl),
-        RF("autoreplystatus", &R::autoreplystatus),
-        RF("forwardaddr", &R::forwardaddr),
-        RF("fwdsavecopy", &R::fwdsavecopy),
-        RF("mailnotify", &R::mailnotify),
-        RF("spamdealing", &R::spamdealing),
-        RF("secretlevel", &R::secretlevel),
-        RF("weixin", &R::weixin, R::kMessengerIdLen),
-        RF("ding", &R::ding, R::kMessengerIdLen),
-        RF("feishu", &R::feishu, R::kMessengerIdLen),
-        RF("secret", &R::secret, R::kSecretLen),
-        RF("oldpassword", &R::oldpassword, R::kOldPasswordLen),
-        RF("createtime", &R::createtime),
-        RF("lastchgpwdtime", &R::lastchgpwdtime),
-        RF("lastvisittime", &R::lastvisittime),
-        RF("pausetime", &R::pausetime),
-        RF("mailhost", &R::mailhost, R::kMailHostLen),
-        RF("oldmailhost", &R::oldmailhost, R::kMailHostLen),
-        RF("synctime", &R::synctime)};
+    std::vector<RecordField<R>> fields{RF("userid", &R::userid),
+                                       RF("name", &R::name, R::kNameLen),
+                                       RF("domain", &R::domain, R::kDomainLen),
+                                       RF("password", &R::password, R::kPasswordLen),
+                                       RF("pwdencrypt", &R::pwdencrypt),
+                                       RF("authtype", &R::authtype),
+                                       RF("status", &R::status),
+                                       RF("fullname", &R::fullname, R::kFullNameLen),
+                                       RF("description", &R::description, R::kDescriptionLen),
+                                       RF("pwdquestion", &R::pwdquestion, R::kPwdQuestionLen),
+                                       RF("pwdanswer", &R::pwdanswer, R::kPwdAnswerLen),
+                                       RF("publicinfo", &R::publicinfo),
+                                       RF("mobile", &R::mobile, R::kMobileLen),
+                                       RF("company", &R::company, R::kCompanyLen),
+                                       RF("department", &R::department, R::kDepartmentLen),
+                                       RF("jobtitle", &R::jobtitle, R::kJobTitleLen),
+                                       RF("office", &R::office, R::kOfficeLen),
+                                       RF("officephone", &R::officephone, R::kOfficePhoneLen),
+                                       RF("homeaddress", &R::homeaddress, R::kHomeAddressLen),
+                                       RF("homephone", &R::homephone, R::kHomePhoneLen),
+                                       RF("usedmailquota", &R::usedmailquota),
+                                       RF("usedmailcount", &R::usedmailcount),
+                                       RF("usedftpquota", &R::usedftpquota),
+                                       RF("usedftpcount", &R::usedftpcount),
+                                       RF("smtpacl", &R::smtpacl),
+                                       RF("pop3acl", &R::pop3acl),
+                                       RF("imapacl", &R::imapacl),
+                                       RF("webmailacl", &R::webmailacl),
+                                       RF("ftpacl", &R::ftpacl),
+                                       RF("autoreplystatus", &R::autoreplystatus),
+                                       RF("forwardaddr", &R::forwardaddr),
+                                       RF("fwdsavecopy", &R::fwdsavecopy),
+                                       RF("mailnotify", &R::mailnotify),
+                                       RF("spamdealing", &R::spamdealing),
+                                       RF("secretlevel", &R::secretlevel),
+                                       RF("weixin", &R::weixin, R::kMessengerIdLen),
+                                       RF("ding", &R::ding, R::kMessengerIdLen),
+                                       RF("feishu", &R::feishu, R::kMessengerIdLen),
+                                       RF("secret", &R::secret, R::kSecretLen),
+                                       RF("oldpassword", &R::oldpassword, R::kOldPasswordLen),
+                                       RF("createtime", &R::createtime),
+                                       RF("lastchgpwdtime", &R::lastchgpwdtime),
+                                       RF("lastvisittime", &R::lastvisittime),
+                                       RF("pausetime", &R::pausetime),
+                                       RF("mailhost", &R::mailhost, R::kMailHostLen),
+                                       RF("oldmailhost", &R::oldmailhost, R::kMailHostLen),
+                                       RF("synctime", &R::synctime)};
     SharedSettingTable::Append(fields);
     return FieldTable<R>(std::move(fields));
   }();
@@ -249,28 +244,27 @@ template void AppendFields(std::wstring&, const UserInfoRecord&, const FieldTabl
 
 const FieldTable<GroupRecord>& GroupFields() {
   using R = GroupRecord;
-  static const FieldTable<R> table{
-      RF("groupid", &R::groupid),
-      RF("name", &R::name, R::kNameLen),
-      RF("domain", &R::domain, R::kDomainLen),
-      RF("fullname", &R::fullname, R::kFullNameLen),
-      RF("description", &R::description, R::kDescriptionLen),
-      RF("memberlist", &R::memberlist),
-      RF("sendmailmember", &R::sendmailmember),
-      RF("managerlist", &R::managerlist),
-      RF("sendingagent", &R::sendingagent),
-      RF("sendmailright", &R::sendmailright),
-      RF("visibleright", &R::visibleright),
-      RF("sendervisible", &R::sendervisible),
-      RF("fromgroup", &R::fromgroup),
-      RF("rcptmember", &R::rcptmember),
-      RF("subgroup", &R::subgroup),
-      RF("extmembername", &R::extmembername),
-      RF("sortby", &R::sortby),
-      RF("orderno", &R::orderno),
-      RF("openid", &R::openid, R::kOpenIdLen),
-      RF("mailhost", &R::mailhost, R::kMailHostLen),
-      RF("synctime", &R::synctime)};
+  static const FieldTable<R> table{RF("groupid", &R::groupid),
+                                   RF("name", &R::name, R::kNameLen),
+                                   RF("domain", &R::domain, R::kDomainLen),
+                                   RF("fullname", &R::fullname, R::kFullNameLen),
+                                   RF("description", &R::description, R::kDescriptionLen),
+                                   RF("memberlist", &R::memberlist),
+                                   RF("sendmailmember", &R::sendmailmember),
+                                   RF("managerlist", &R::managerlist),
+                                   RF("sendingagent", &R::sendingagent),
+                                   RF("sendmailright", &R::sendmailright),
+                                   RF("visibleright", &R::visibleright),
+                                   RF("sendervisible", &R::sendervisible),
+                                   RF("fromgroup", &R::fromgroup),
+                                   RF("rcptmember", &R::rcptmember),
+                                   RF("subgroup", &R::subgroup),
+                                   RF("extmembername", &R::extmembername),
+                                   RF("sortby", &R::sortby),
+                                   RF("orderno", &R::orderno),
+                                   RF("openid", &R::openid, R::kOpenIdLen),
+                                   RF("mailhost", &R::mailhost, R::kMailHostLen),
+                                   RF("synctime", &R::synctime)};
   return table;
 }
 template void StoreField(GroupRecord&, const RecordField<GroupRecord>&, std::string_view);
@@ -279,78 +273,67 @@ template void AppendFields(std::wstring&, const GroupRecord&, const FieldTable<G
 
 const FieldTable<UserAliasRecord>& UserAliasFields() {
   using R = UserAliasRecord;
-  static const FieldTable<R> table{
-      RF("userid", &R::userid),
-      RF("name", &R::name, R::kNameLen),
-      RF("domain", &R::domain, R::kDomainLen),
-      RF("realuser", &R::realuser, R::kRealUserLen),
-      RF("description", &R::description, R::kDescriptionLen),
-      RF("mailhost", &R::mailhost, R::kMailHostLen),
-      RF("synctime", &R::synctime)};
+  static const FieldTable<R> table{RF("userid", &R::userid),
+                                   RF("name", &R::name, R::kNameLen),
+                                   RF("domain", &R::domain, R::kDomainLen),
+                                   RF("realuser", &R::realuser, R::kRealUserLen),
+                                   RF("description", &R::description, R::kDescriptionLen),
+                                   RF("mailhost", &R::mailhost, R::kMailHostLen),
+                                   RF("synctime", &R::synctime)};
   return table;
 }
 template void StoreField(UserAliasRecord&, const RecordField<UserAliasRecord>&, std::string_view);
-template void AppendFields(std::wstring&, const UserAliasRecord&, const FieldTable<UserAliasRecord>&,
+template void AppendFields(std::wstring&, const UserAliasRecord&,
+                           const FieldTable<UserAliasRecord>&,
                            std::initializer_list<std::string_view>);
 
 const FieldTable<DepartmentRecord>& DepartmentFields() {
   using R = DepartmentRecord;
   static const FieldTable<R> table{
-      RF("departmentid", &R::departmentid),
-      RF("name", &R::name, R::kNameLen),
-      RF("domain", &R::domain, R::kDomainLen),
-      RF("parentid", &R::parentid)};
+      RF("departmentid", &R::departmentid), RF("name", &R::name, R::kNameLen),
+      RF("domain", &R::domain, R::kDomainLen), RF("parentid", &R::parentid)};
   return table;
 }
 template void StoreField(DepartmentRecord&, const RecordField<DepartmentRecord>&, std::string_view);
-template void AppendFields(std::wstring&, const DepartmentRecord&, const FieldTable<DepartmentRecord>&,
+template void AppendFields(std::wstring&, const DepartmentRecord&,
+                           const FieldTable<DepartmentRecord>&,
                            std::initializer_list<std::string_view>);
 
 const FieldTable<MailQueueRecord>& MailQueueFields() {
   using R = MailQueueRecord;
-  static const FieldTable<R> table{
-      RF("mailid", &R::mailid),
-      RF("createtime", &R::createtime),
-      RF("retrytime", &R::retrytime),
-      RF("mailsize", &R::mailsize),
-      RF("mailfrom", &R::mailfrom),
-      RF("rcptto", &R::rcptto),
-      RF("flag", &R::flag),
-      RF("authuser", &R::authuser),
-      RF("clientip", &R::clientip)};
+  static const FieldTable<R> table{RF("mailid", &R::mailid),       RF("createtime", &R::createtime),
+                                   RF("retrytime", &R::retrytime), RF("mailsize", &R::mailsize),
+                                   RF("mailfrom", &R::mailfrom),   RF("rcptto", &R::rcptto),
+                                   RF("flag", &R::flag),           RF("authuser", &R::authuser),
+                                   RF("clientip", &R::clientip)};
   return table;
 }
 template void StoreField(MailQueueRecord&, const RecordField<MailQueueRecord>&, std::string_view);
-template void AppendFields(std::wstring&, const MailQueueRecord&, const FieldTable<MailQueueRecord>&,
+template void AppendFields(std::wstring&, const MailQueueRecord&,
+                           const FieldTable<MailQueueRecord>&,
                            std::initializer_list<std::string_view>);
 
 const FieldTable<MailRecipientRecord>& MailRecipientFields() {
   using R = MailRecipientRecord;
-  static const FieldTable<R> table{
-      RF("rcptto", &R::rcptto),
-      RF("result", &R::result),
-      RF("info", &R::info)};
+  static const FieldTable<R> table{RF("rcptto", &R::rcptto), RF("result", &R::result),
+                                   RF("info", &R::info)};
   return table;
 }
-template void StoreField(MailRecipientRecord&, const RecordField<MailRecipientRecord>&, std::string_view);
-template void AppendFields(std::wstring&, const MailRecipientRecord&, const FieldTable<MailRecipientRecord>&,
+template void StoreField(MailRecipientRecord&, const RecordField<MailRecipientRecord>&,
+                         std::string_view);
+template void AppendFields(std::wstring&, const MailRecipientRecord&,
+                           const FieldTable<MailRecipientRecord>&,
                            std::initializer_list<std::string_view>);
 
 const FieldTable<SessionRecord>& SessionFields() {
   using R = SessionRecord;
   static const FieldTable<R> table{
-      RF("uid", &R::uid, R::kUidLen),
-      RF("time", &R::time),
-      RF("lasttime", &R::lasttime),
-      RF("service", &R::service, R::kServiceLen),
-      RF("secure", &R::secure),
-      RF("threadid", &R::threadid),
-      RF("ip", &R::ip, R::kIpLen),
-      RF("ipgeo", &R::ipgeo, R::kIpGeoLen),
-      RF("port", &R::port),
-      RF("keep", &R::keep),
-      RF("user", &R::user),
-      RF("info", &R::info)};
+      RF("uid", &R::uid, R::kUidLen), RF("time", &R::time),
+      RF("lasttime", &R::lasttime),   RF("service", &R::service, R::kServiceLen),
+      RF("secure", &R::secure),       RF("threadid", &R::threadid),
+      RF("ip", &R::ip, R::kIpLen),    RF("ipgeo", &R::ipgeo, R::kIpGeoLen),
+      RF("port", &R::port),           RF("keep", &R::keep),
+      RF("user", &R::user),           RF("info", &R::info)};
   return table;
 }
 template void StoreField(SessionRecord&, const RecordField<SessionRecord>&, std::string_view);
@@ -359,32 +342,32 @@ template void AppendFields(std::wstring&, const SessionRecord&, const FieldTable
 
 const FieldTable<DomainStatRecord>& DomainStatFields() {
   using R = DomainStatRecord;
-  static const FieldTable<R> table{
-      RF("name", &R::name, R::kNameLen),
-      RF("domain", &R::domain, R::kDomainLen),
-      RF("date", &R::date, R::kDateLen),
-      RF("smtpsuccess", &R::smtpsuccess),
-      RF("smtpfailed", &R::smtpfailed),
-      RF("pop3success", &R::pop3success),
-      RF("pop3failed", &R::pop3failed),
-      RF("imap4success", &R::imap4success),
-      RF("imap4failed", &R::imap4failed),
-      RF("ftpsuccess", &R::ftpsuccess),
-      RF("ftpfailed", &R::ftpfailed),
-      RF("websuccess", &R::websuccess),
-      RF("webfailed", &R::webfailed),
-      RF("sendlocalmsgs", &R::sendlocalmsgs),
-      RF("sendlocalbytes", &R::sendlocalbytes),
-      RF("sendremotemsgs", &R::sendremotemsgs),
-      RF("sendremotebytes", &R::sendremotebytes),
-      RF("recvlocalmsgs", &R::recvlocalmsgs),
-      RF("recvlocalbytes", &R::recvlocalbytes),
-      RF("recvremotemsgs", &R::recvremotemsgs),
-      RF("recvremotebytes", &R::recvremotebytes)};
+  static const FieldTable<R> table{RF("name", &R::name, R::kNameLen),
+                                   RF("domain", &R::domain, R::kDomainLen),
+                                   RF("date", &R::date, R::kDateLen),
+                                   RF("smtpsuccess", &R::smtpsuccess),
+                                   RF("smtpfailed", &R::smtpfailed),
+                                   RF("pop3success", &R::pop3success),
+                                   RF("pop3failed", &R::pop3failed),
+                                   RF("imap4success", &R::imap4success),
+                                   RF("imap4failed", &R::imap4failed),
+                                   RF("ftpsuccess", &R::ftpsuccess),
+                                   RF("ftpfailed", &R::ftpfailed),
+                                   RF("websuccess", &R::websuccess),
+                                   RF("webfailed", &R::webfailed),
+                                   RF("sendlocalmsgs", &R::sendlocalmsgs),
+                                   RF("sendlocalbytes", &R::sendlocalbytes),
+                                   RF("sendremotemsgs", &R::sendremotemsgs),
+                                   RF("sendremotebytes", &R::sendremotebytes),
+                                   RF("recvlocalmsgs", &R::recvlocalmsgs),
+                                   RF("recvlocalbytes", &R::recvlocalbytes),
+                                   RF("recvremotemsgs", &R::recvremotemsgs),
+                                   RF("recvremotebytes", &R::recvremotebytes)};
   return table;
 }
 template void StoreField(DomainStatRecord&, const RecordField<DomainStatRecord>&, std::string_view);
-template void AppendFields(std::wstring&, const DomainStatRecord&, const FieldTable<DomainStatRecord>&,
+template void AppendFields(std::wstring&, const DomainStatRecord&,
+                           const FieldTable<DomainStatRecord>&,
                            std::initializer_list<std::string_view>);
 
 bool DiffersIgnoringCase(const std::wstring& a, const std::wstring& b) {
@@ -397,8 +380,12 @@ bool DiffersIgnoringCase(const std::wstring& a, const std::wstring& b) {
 
 // The security area's records keep their tables in SecurityRequests.cpp.
 #include "admin/connection/SecurityRequests.h"
-template void StoreField(AdministratorRecord&, const RecordField<AdministratorRecord>&, std::string_view);
-template void StoreField(AdministratorAccount&, const RecordField<AdministratorAccount>&, std::string_view);
+template void StoreField(AdministratorRecord&, const RecordField<AdministratorRecord>&,
+                         std::string_view);
+template void StoreField(AdministratorAccount&, const RecordField<AdministratorAccount>&,
+                         std::string_view);
 template void AppendFields(std::wstring&, const AdministratorAccount&,
-                           const FieldTable<AdministratorAccount>&, std::initializer_list<std::string_view>);
-template void StoreField(ScheduleTaskRecord&, const RecordField<ScheduleTaskRecord>&, std::string_view);
+                           const FieldTable<AdministratorAccount>&,
+                           std::initializer_list<std::string_view>);
+template void StoreField(ScheduleTaskRecord&, const RecordField<ScheduleTaskRecord>&,
+                         std::string_view);

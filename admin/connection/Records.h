@@ -40,7 +40,7 @@ struct DomainRecord : SharedSettingCaps {
   std::uint32_t pwdencrypt = 0;
   std::uint64_t mailboxstorage = 0;  // kilobytes, 0 unlimited
   std::uint32_t mailboxtotal = 0;
-  std::uint64_t netdiskstorage = 0;  // kilobytes
+  std::uint64_t netdiskstorage = 0;      // kilobytes
   std::uint32_t usedmailboxtotal = 0;    // reply only
   std::uint64_t usedmailboxstorage = 0;  // reply only
   std::uint64_t usednetdiskstorage = 0;  // reply only
@@ -221,7 +221,7 @@ struct UserInfoRecord : SharedSettingCaps {
   std::uint64_t lastvisittime = 0;  // reply only
   std::uint64_t pausetime = 0;      // sent, never read
   std::wstring mailhost;
-  std::wstring oldmailhost;  // set by the caller of a mail-host move
+  std::wstring oldmailhost;    // set by the caller of a mail-host move
   std::uint64_t synctime = 0;  // reply only
   VELMORA_SHARED_SETTINGS(VELMORA_DECLARE_SETTING)
 };
@@ -281,8 +281,8 @@ struct UserAliasRecord {
   std::wstring domain;
   std::wstring realuser;
   std::wstring description;
-  std::wstring mailhost;    // reply only
-  std::wstring syncaction;  // never on the wire
+  std::wstring mailhost;      // reply only
+  std::wstring syncaction;    // never on the wire
   std::int64_t synctime = 0;  // reply only
 
   void Clear() { *this = UserAliasRecord(); }
@@ -295,7 +295,7 @@ struct DepartmentRecord {
   std::uint32_t departmentid = 0;
   std::wstring name;
   std::wstring domain;
-  std::uint32_t parentid = 0;  // 0 at the top level
+  std::uint32_t parentid = 0;   // 0 at the top level
   std::uintptr_t treeitem = 0;  // the mailbox view's tree item; never on the wire
 
   void Clear() { *this = DepartmentRecord(); }
@@ -429,8 +429,10 @@ const std::vector<std::string>& UnknownElements();
 // The shared settings' table entry of a record that declares them.
 template <class R, class T>
 RecordField<R> SettingRF(std::string_view n, T R::*m, std::size_t cap) {
-  if constexpr (std::is_same_v<T, std::wstring>) return RF(n, m, cap);
-  else return RF(n, m);
+  if constexpr (std::is_same_v<T, std::wstring>)
+    return RF(n, m, cap);
+  else
+    return RF(n, m);
 }
 
 // The entries of the shared settings (SettingFields.h) for a record that declares them.
@@ -455,8 +457,10 @@ class FieldTable {
   // The fields of base that a reply of one command fills, by name.
   FieldTable(const FieldTable& base, std::initializer_list<std::string_view> names) {
     for (std::string_view n : names)
-      if (const RecordField<R>* f = base.Find(n)) fields_.push_back(*f);
-      else NoteUnknownElement(n);
+      if (const RecordField<R>* f = base.Find(n))
+        fields_.push_back(*f);
+      else
+        NoteUnknownElement(n);
     index_.reserve(fields_.size() * 2);
     for (const auto& f : fields_) index_.emplace(f.name, &f);
   }
@@ -490,11 +494,15 @@ inline std::int64_t ReadDecimal(std::string_view s, std::int64_t lo, std::int64_
     if (clamped) continue;
     const int d = s[i] - '0';
     if (!negative) {
-      if (v > (limit - d) / 10) clamped = true, v = limit;
-      else v = v * 10 + d;
+      if (v > (limit - d) / 10)
+        clamped = true, v = limit;
+      else
+        v = v * 10 + d;
     } else {
-      if (v < (limit + d) / 10) clamped = true, v = limit;
-      else v = v * 10 - d;
+      if (v < (limit + d) / 10)
+        clamped = true, v = limit;
+      else
+        v = v * 10 - d;
     }
   }
   return v;
@@ -547,12 +555,25 @@ const FieldTable<DomainStatRecord>& DomainStatFields();
 // The seventeen right switches packed into "rights": position -> switch.
 template <class R>
 void ApplyRights(R& rec) {
-  std::uint32_t R::*const at[19] = {
-      &R::pop3control,   &R::imapcontrol, &R::webmailcontrol,  &R::netdiskcontrol,
-      &R::calendarcontrol, &R::notebookcontrol, &R::modifyuserinfo, &R::externalpop3,
-      &R::autoforward,   &R::autoreply,   nullptr,             &R::publiccontact,
-      &R::smsnotify,     nullptr,         &R::deletemsg,       &R::smtpcontrol,
-      &R::archivemsg,    &R::pushmail,    &R::userstat};
+  std::uint32_t R::*const at[19] = {&R::pop3control,
+                                    &R::imapcontrol,
+                                    &R::webmailcontrol,
+                                    &R::netdiskcontrol,
+                                    &R::calendarcontrol,
+                                    &R::notebookcontrol,
+                                    &R::modifyuserinfo,
+                                    &R::externalpop3,
+                                    &R::autoforward,
+                                    &R::autoreply,
+                                    nullptr,
+                                    &R::publiccontact,
+                                    &R::smsnotify,
+                                    nullptr,
+                                    &R::deletemsg,
+                                    &R::smtpcontrol,
+                                    &R::archivemsg,
+                                    &R::pushmail,
+                                    &R::userstat};
   for (std::size_t i = 0; i < 19; ++i)
     if (at[i]) rec.*at[i] = (i < rec.rights.size() && rec.rights[i] == L'1') ? 1 : 0;
 }
@@ -566,7 +587,10 @@ void ReadRecord(R& rec, const FieldTable<R>& table, const Children& children) {
     const RecordField<R>* f = table.Find(tag);
     if (!f) continue;
     StoreField(rec, *f, data);
-    if constexpr (requires { rec.rights; rec.pop3control; }) {
+    if constexpr (requires {
+                    rec.rights;
+                    rec.pop3control;
+                  }) {
       if (f->name == "rights") ApplyRights(rec);
     }
   }
@@ -596,8 +620,10 @@ ListOutcome ReadRecordList(std::string reply, const char* listElement, std::stri
         if (out.empty() && count) out.reserve(count);
         R rec;
         ReadRecord(rec, fields, item);
-        if constexpr (std::is_invocable_v<Finish&, R&, const ItemChildren&>) finish(rec, item);
-        else if constexpr (std::is_invocable_v<Finish&, R&>) finish(rec);
+        if constexpr (std::is_invocable_v<Finish&, R&, const ItemChildren&>)
+          finish(rec, item);
+        else if constexpr (std::is_invocable_v<Finish&, R&>)
+          finish(rec);
         out.push_back(std::move(rec));
       },
       listRequired, &count);

@@ -52,24 +52,24 @@ MessageBoxHook g_hook;
 std::wstring g_caption;
 
 bool IsFailureWord(const std::string& text) {
-    static const char word[] = "failure";
-    if (text.size() != 7) return false;
-    for (size_t i = 0; i < 7; ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != word[i]) return false;
-    }
-    return true;
+  static const char word[] = "failure";
+  if (text.size() != 7) return false;
+  for (size_t i = 0; i < 7; ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != word[i]) return false;
+  }
+  return true;
 }
 
 unsigned LeadingNumber(const std::string& text) {
-    unsigned long long v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') break;
-        v = v * 10 + static_cast<unsigned>(c - '0');
-        if (v > 0xFFFFFFFFull) return 0;  // no code is that long
-    }
-    return static_cast<unsigned>(v);
+  unsigned long long v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    v = v * 10 + static_cast<unsigned>(c - '0');
+    if (v > 0xFFFFFFFFull) return 0;  // no code is that long
+  }
+  return static_cast<unsigned>(v);
 }
 
 }  // namespace
@@ -77,67 +77,67 @@ unsigned LeadingNumber(const std::string& text) {
 const wchar_t* const kNoReplyText = L"The server has not response.";
 
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
-    std::lock_guard<std::mutex> g(g_lock);
-    MessageBoxHook old = std::move(g_hook);
-    g_hook = std::move(hook);
-    return old;
+  std::lock_guard<std::mutex> g(g_lock);
+  MessageBoxHook old = std::move(g_hook);
+  g_hook = std::move(hook);
+  return old;
 }
 
 void SetMessageCaption(const std::wstring& systemName) {
-    std::lock_guard<std::mutex> g(g_lock);
-    g_caption = systemName;
+  std::lock_guard<std::mutex> g(g_lock);
+  g_caption = systemName;
 }
 
 std::wstring MessageCaption() {
-    std::lock_guard<std::mutex> g(g_lock);
-    return g_caption;
+  std::lock_guard<std::mutex> g(g_lock);
+  return g_caption;
 }
 
 int ShowMessage(const std::wstring& text, MessageIcon icon, int buttons) {
-    MessageBoxHook hook;
-    std::wstring caption;
-    {
-        std::lock_guard<std::mutex> g(g_lock);
-        hook = g_hook;
-        caption = g_caption;
-    }
-    if (hook) return hook(caption, text, icon, buttons);
-    return (buttons == kMsgYesNo || buttons == kMsgYesNoCancel) ? kIdYes : kIdOk;
+  MessageBoxHook hook;
+  std::wstring caption;
+  {
+    std::lock_guard<std::mutex> g(g_lock);
+    hook = g_hook;
+    caption = g_caption;
+  }
+  if (hook) return hook(caption, text, icon, buttons);
+  return (buttons == kMsgYesNo || buttons == kMsgYesNoCancel) ? kIdYes : kIdOk;
 }
 
 const ResultCodeEntry* FindResultCode(unsigned code) {
-    for (const auto& e : kTable)
-        if (e.code == code) return &e;
-    return nullptr;
+  for (const auto& e : kTable)
+    if (e.code == code) return &e;
+  return nullptr;
 }
 
 const ResultCodeEntry* ResultCodeTable(size_t& count) {
-    count = sizeof kTable / sizeof kTable[0];
-    return kTable;
+  count = sizeof kTable / sizeof kTable[0];
+  return kTable;
 }
 
 void ResultMessageFor(const std::string& resultText, std::wstring& message, MessageIcon& icon) {
-    if (const ResultCodeEntry* e = FindResultCode(LeadingNumber(resultText))) {
-        message = e->message;
-        icon = MessageIcon::Error;
-    } else if (!resultText.empty() && !IsFailureWord(resultText)) {
-        message = AnsiToWide(resultText);
-        icon = MessageIcon::Warning;
-    } else {
-        message = kOperationFailed;
-        icon = MessageIcon::Warning;
-    }
+  if (const ResultCodeEntry* e = FindResultCode(LeadingNumber(resultText))) {
+    message = e->message;
+    icon = MessageIcon::Error;
+  } else if (!resultText.empty() && !IsFailureWord(resultText)) {
+    message = AnsiToWide(resultText);
+    icon = MessageIcon::Warning;
+  } else {
+    message = kOperationFailed;
+    icon = MessageIcon::Warning;
+  }
 }
 
 void ShowResultMessage(const std::string& resultText) {
-    std::wstring message;
-    MessageIcon icon;
-    ResultMessageFor(resultText, message, icon);
-    ShowMessage(message, icon, kMsgOk);
+  std::wstring message;
+  MessageIcon icon;
+  ResultMessageFor(resultText, message, icon);
+  ShowMessage(message, icon, kMsgOk);
 }
 
 void ShowNoReplyMessage() { ShowMessage(kNoReplyText, MessageIcon::Error, kMsgOk); }
 
 std::string MakeResultAnswer(unsigned code) {
-    return "<protocol>\r\n<result>" + std::to_string(code) + "</result>\r\n</protocol>";
+  return "<protocol>\r\n<result>" + std::to_string(code) + "</result>\r\n</protocol>";
 }

@@ -10,16 +10,16 @@ enum class MessageIcon { None, Information, Warning, Error, Question };
 
 // Button sets and the button a box was closed with (the values of the class library).
 enum : int {
-    kMsgOk = 0x0,
-    kMsgOkCancel = 0x1,
-    kMsgYesNoCancel = 0x3,
-    kMsgYesNo = 0x4,
+  kMsgOk = 0x0,
+  kMsgOkCancel = 0x1,
+  kMsgYesNoCancel = 0x3,
+  kMsgYesNo = 0x4,
 };
 enum : int {
-    kIdOk = 1,
-    kIdCancel = 2,
-    kIdYes = 6,
-    kIdNo = 7,
+  kIdOk = 1,
+  kIdCancel = 2,
+  kIdYes = 6,
+  kIdNo = 7,
 };
 
 // Shows one modal message box and returns the button (kIdOk...). Installed by the UI layer;
@@ -37,14 +37,14 @@ int ShowMessage(const std::wstring& text, MessageIcon icon, int buttons = kMsgOk
 
 // The local answers.
 enum : unsigned {
-    kResultNoConnection = 1007,
-    kResultNoConnectionWindow = 1008,
+  kResultNoConnection = 1007,
+  kResultNoConnectionWindow = 1008,
 };
 
 struct ResultCodeEntry {
-    unsigned code;
-    unsigned stringId;
-    const wchar_t* message;
+  unsigned code;
+  unsigned stringId;
+  const wchar_t* message;
 };
 
 // The table of result codes; null when the code has no entry.

@@ -6,11 +6,9 @@
 
 const FieldTable<AdministratorRecord>& AdministratorFields() {
   using R = AdministratorRecord;
-  static const FieldTable<R> table{
-      RF("username", &R::username),
-      RF("usertype", &R::usertype),
-      RF("status", &R::status),
-      RF("description", &R::description, R::kDescriptionLen)};
+  static const FieldTable<R> table{RF("username", &R::username), RF("usertype", &R::usertype),
+                                   RF("status", &R::status),
+                                   RF("description", &R::description, R::kDescriptionLen)};
   return table;
 }
 
@@ -90,7 +88,8 @@ ReadOutcome ReadAdministrator(std::string& result, const std::wstring& name,
   ReplyItem children;
   for (const RecordField<AdministratorAccount>& f : AdministratorAccountFields().Fields()) {
     std::string data;
-    if (FindReplyElement(reply, std::string(f.name).c_str(), data)) children.emplace_back(f.name, data);
+    if (FindReplyElement(reply, std::string(f.name).c_str(), data))
+      children.emplace_back(f.name, data);
   }
   ReadRecord(account, AdministratorAccountFields(), children);
   return kRecordRead;
@@ -114,11 +113,13 @@ TextOutcome ChangeOwnPassword(std::string& result, const std::wstring& user,
 
 const FieldTable<ScheduleTaskRecord>& ScheduleTaskFields() {
   using R = ScheduleTaskRecord;
-  static const FieldTable<R> table{
-      RF("schedulerid", &R::schedulerid), RF("name", &R::name, R::kNameLen),
-      RF("enable", &R::enable),           RF("actiontime", &R::actiontime),
-      RF("type", &R::type),               RF("action", &R::action),
-      RF("lastruntime", &R::lastruntime)};
+  static const FieldTable<R> table{RF("schedulerid", &R::schedulerid),
+                                   RF("name", &R::name, R::kNameLen),
+                                   RF("enable", &R::enable),
+                                   RF("actiontime", &R::actiontime),
+                                   RF("type", &R::type),
+                                   RF("action", &R::action),
+                                   RF("lastruntime", &R::lastruntime)};
   return table;
 }
 

@@ -19,50 +19,50 @@ struct SharedSettingCaps {
 
 // X(type, name, capacity): the element name is the member name; capacity 0 keeps the
 // whole text (and means nothing for numbers).
-#define VELMORA_SHARED_SETTINGS(X)                              \
-  X(std::uint64_t, mailquota, 0) /* bytes */                    \
-  X(std::uint32_t, mailcount, 0)                                \
-  X(std::uint64_t, ftpquota, 0) /* bytes */                     \
-  X(std::uint32_t, ftpcount, 0)                                 \
-  X(std::uint32_t, warninglimit, 0)                             \
-  X(std::uint64_t, expiretime, 0) /* seconds since 1970 */      \
-  X(std::wstring, mailstorepath, kStorePathLen)                 \
-  X(std::wstring, ftpstorepath, kStorePathLen)                  \
-  X(std::uint32_t, sendcontrol, 0)                              \
-  X(std::uint32_t, recvcontrol, 0)                              \
-  X(std::wstring, senddomainlist, 0)                            \
-  X(std::wstring, recvdomainlist, 0)                            \
-  X(std::wstring, rights, kRightsLen) /* reply only */          \
-  X(std::uint32_t, smtpcontrol, 0)                              \
-  X(std::uint32_t, pop3control, 0)                              \
-  X(std::uint32_t, imapcontrol, 0)                              \
-  X(std::uint32_t, webmailcontrol, 0)                           \
-  X(std::uint32_t, netdiskcontrol, 0)                           \
-  X(std::uint32_t, calendarcontrol, 0)                          \
-  X(std::uint32_t, notebookcontrol, 0)                          \
-  X(std::uint32_t, modifyuserinfo, 0)                           \
-  X(std::uint32_t, externalpop3, 0)                             \
-  X(std::uint32_t, autoforward, 0)                              \
-  X(std::uint32_t, autoreply, 0)                                \
-  X(std::uint32_t, publiccontact, 0)                            \
-  X(std::uint32_t, smsnotify, 0)                                \
-  X(std::uint32_t, deletemsg, 0)                                \
-  X(std::uint32_t, archivemsg, 0)                               \
-  X(std::uint32_t, pushmail, 0)                                 \
-  X(std::uint32_t, userstat, 0)                                 \
-  X(std::uint32_t, maxrcpt, 0)                                  \
-  X(std::uint32_t, maxmsgsize, 0)                               \
-  X(std::uint32_t, sendfreq, 0)                                 \
-  X(std::uint32_t, localtimes, 0)                               \
-  X(std::uint32_t, localsize, 0)                                \
-  X(std::uint32_t, remotetimes, 0)                              \
-  X(std::uint32_t, remotesize, 0)                               \
-  X(std::uint32_t, chgpassword, 0)                              \
-  X(std::uint32_t, pwdexpiredays, 0)                            \
-  X(std::uint32_t, authcode, 0)                                 \
-  X(std::uint32_t, forcechgpwd, 0)                              \
-  X(std::uint32_t, twiceauth, 0)                                \
-  X(std::wstring, autoarchive, kAutoArchiveLen)                 \
+#define VELMORA_SHARED_SETTINGS(X)                         \
+  X(std::uint64_t, mailquota, 0) /* bytes */               \
+  X(std::uint32_t, mailcount, 0)                           \
+  X(std::uint64_t, ftpquota, 0) /* bytes */                \
+  X(std::uint32_t, ftpcount, 0)                            \
+  X(std::uint32_t, warninglimit, 0)                        \
+  X(std::uint64_t, expiretime, 0) /* seconds since 1970 */ \
+  X(std::wstring, mailstorepath, kStorePathLen)            \
+  X(std::wstring, ftpstorepath, kStorePathLen)             \
+  X(std::uint32_t, sendcontrol, 0)                         \
+  X(std::uint32_t, recvcontrol, 0)                         \
+  X(std::wstring, senddomainlist, 0)                       \
+  X(std::wstring, recvdomainlist, 0)                       \
+  X(std::wstring, rights, kRightsLen) /* reply only */     \
+  X(std::uint32_t, smtpcontrol, 0)                         \
+  X(std::uint32_t, pop3control, 0)                         \
+  X(std::uint32_t, imapcontrol, 0)                         \
+  X(std::uint32_t, webmailcontrol, 0)                      \
+  X(std::uint32_t, netdiskcontrol, 0)                      \
+  X(std::uint32_t, calendarcontrol, 0)                     \
+  X(std::uint32_t, notebookcontrol, 0)                     \
+  X(std::uint32_t, modifyuserinfo, 0)                      \
+  X(std::uint32_t, externalpop3, 0)                        \
+  X(std::uint32_t, autoforward, 0)                         \
+  X(std::uint32_t, autoreply, 0)                           \
+  X(std::uint32_t, publiccontact, 0)                       \
+  X(std::uint32_t, smsnotify, 0)                           \
+  X(std::uint32_t, deletemsg, 0)                           \
+  X(std::uint32_t, archivemsg, 0)                          \
+  X(std::uint32_t, pushmail, 0)                            \
+  X(std::uint32_t, userstat, 0)                            \
+  X(std::uint32_t, maxrcpt, 0)                             \
+  X(std::uint32_t, maxmsgsize, 0)                          \
+  X(std::uint32_t, sendfreq, 0)                            \
+  X(std::uint32_t, localtimes, 0)                          \
+  X(std::uint32_t, localsize, 0)                           \
+  X(std::uint32_t, remotetimes, 0)                         \
+  X(std::uint32_t, remotesize, 0)                          \
+  X(std::uint32_t, chgpassword, 0)                         \
+  X(std::uint32_t, pwdexpiredays, 0)                       \
+  X(std::uint32_t, authcode, 0)                            \
+  X(std::uint32_t, forcechgpwd, 0)                         \
+  X(std::uint32_t, twiceauth, 0)                           \
+  X(std::wstring, autoarchive, kAutoArchiveLen)            \
   X(std::wstring, autocleanup, kAutoCleanupLen)
 
 // Members of their own in each record (not of a base), so that &DomainRecord::mailquota

@@ -15,9 +15,11 @@ class CSelectNTUserDlg : public CDialog {
   CListCtrl& List() { return m_list; }
   void InitAccountList();
   void FillAccountList();
+
  protected:
   bool OnInitDialog() override;
   void OnOK() override;
+
  private:
   CListCtrl m_list;
 };

@@ -12,9 +12,8 @@ inline constexpr int kFormPageBasic = 147, kFormPageAdvanced = 344, kFormPageQuo
                      kFormPageRights = 343, kFormPageSendRecv = 356, kFormPageFlowControl = 379,
                      kFormPagePasswordPolicy = 382, kFormPageSignature = 366,
                      kFormPageMailboxSettings = 287, kFormPageMessages = 403,
-                     kFormPageThirdAuth = 401, kFormPageMigration = 402,
-                     kFormPageDistributed = 405, kFormPageSync = 457, kFormPageDkim = 413,
-                     kFormPageCustomization = 414;
+                     kFormPageThirdAuth = 401, kFormPageMigration = 402, kFormPageDistributed = 405,
+                     kFormPageSync = 457, kFormPageDkim = 413, kFormPageCustomization = 414;
 inline constexpr int kFormImportFields = 458, kFormSelectField = 452, kFormSelectNtUser = 375;
 
 // The domain list (kFormDomainList)
@@ -28,21 +27,19 @@ inline constexpr int kCtlAliasName = 1039, kCtlAliasRealDomain = 1153;
 
 // List headings and cells
 inline constexpr int kStrColDomain = 61250, kStrColType = 61251, kStrColDistributed = 198,
-                     kStrColDescription = 61252, kStrColNtDomain = 61253,
-                     kStrColMailboxes = 61254, kStrColMailboxCapacity = 61350,
-                     kStrColNetdiskCapacity = 62880, kStrColMailSpace = 361,
-                     kStrColNetdiskSpace = 360, kStrColAlias = 61261, kStrColRealDomain = 61262;
+                     kStrColDescription = 61252, kStrColNtDomain = 61253, kStrColMailboxes = 61254,
+                     kStrColMailboxCapacity = 61350, kStrColNetdiskCapacity = 62880,
+                     kStrColMailSpace = 361, kStrColNetdiskSpace = 360, kStrColAlias = 61261,
+                     kStrColRealDomain = 61262;
 inline constexpr int kStrPrimary = 61255, kStrCommon = 61256, kStrYes = 61569, kStrNo = 61570,
                      kStrUnlimited = 61646;
 // View messages
-inline constexpr int kStrAddDomainCaption = 61260,
-                     kStrModifyDomainCaption = 61364, kStrDomainExists = 212,
-                     kStrAliasExists = 213, kStrNtDomainUsed = 61582, kStrAddDomainFailed = 61335,
-                     kStrModifyDomainFailed = 61336, kStrGetDetailFailed = 209,
-                     kStrKeepPrimary = 61258,
-                     kStrDomainNotEmpty = 61331, kStrDeleteDomainFailed = 61332,
-                     kStrDeleteAliasFailed = 61338, kStrAliasEmpty = 61328,
-                     kStrAliasInvalid = 61329;
+inline constexpr int kStrAddDomainCaption = 61260, kStrModifyDomainCaption = 61364,
+                     kStrDomainExists = 212, kStrAliasExists = 213, kStrNtDomainUsed = 61582,
+                     kStrAddDomainFailed = 61335, kStrModifyDomainFailed = 61336,
+                     kStrGetDetailFailed = 209, kStrKeepPrimary = 61258, kStrDomainNotEmpty = 61331,
+                     kStrDeleteDomainFailed = 61332, kStrDeleteAliasFailed = 61338,
+                     kStrAliasEmpty = 61328, kStrAliasInvalid = 61329;
 
 // Sheet page controls the domain view presets for a new domain
 inline constexpr int kCtlBasicDomain = 1032, kCtlBasicEncryption = 1538,
@@ -69,15 +66,15 @@ inline constexpr int kCtlQuotaMailbox = 1041, kCtlQuotaMessages = 1043, kCtlQuot
                      kCtlQuotaMailboxPath = 1046, kCtlQuotaNetdiskGroup = 1625,
                      kCtlQuotaNetdisk = 1042, kCtlQuotaFiles = 1045, kCtlQuotaNetdiskPath = 1590;
 // Default Rights (kFormPageRights)
-inline constexpr int kCtlRightsExpiryCheck = 21469, kCtlRightsExpiry = 1469, kCtlRightsNoSmtp = 1453,
-                     kCtlRightsNoPop3 = 1448, kCtlRightsNoImap = 1450, kCtlRightsNoWebmail = 1447,
-                     kCtlRightsNoModifyInfo = 1057, kCtlRightsNoExternalPop3 = 1449,
-                     kCtlRightsNoAutoReply = 1059, kCtlRightsNoRemoveMail = 1062,
-                     kCtlRightsNoOperationLog = 1547, kCtlRightsNoPublicContacts = 1455,
-                     kCtlRightsNoMailNotice = 1446, kCtlRightsNoQueryArchive = 1456,
-                     kCtlRightsNoPushMail = 1457, kCtlRightsAssistantsGroup = 1626,
-                     kCtlRightsNoNetdisk = 1451, kCtlRightsNoCalendar = 1452,
-                     kCtlRightsNoNotes = 1454;
+inline constexpr int kCtlRightsExpiryCheck = 21469, kCtlRightsExpiry = 1469,
+                     kCtlRightsNoSmtp = 1453, kCtlRightsNoPop3 = 1448, kCtlRightsNoImap = 1450,
+                     kCtlRightsNoWebmail = 1447, kCtlRightsNoModifyInfo = 1057,
+                     kCtlRightsNoExternalPop3 = 1449, kCtlRightsNoAutoReply = 1059,
+                     kCtlRightsNoRemoveMail = 1062, kCtlRightsNoOperationLog = 1547,
+                     kCtlRightsNoPublicContacts = 1455, kCtlRightsNoMailNotice = 1446,
+                     kCtlRightsNoQueryArchive = 1456, kCtlRightsNoPushMail = 1457,
+                     kCtlRightsAssistantsGroup = 1626, kCtlRightsNoNetdisk = 1451,
+                     kCtlRightsNoCalendar = 1452, kCtlRightsNoNotes = 1454;
 // Default Send/Recv (kFormPageSendRecv)
 inline constexpr int kCtlSendRecvSendGroup = 1627, kCtlSendRecvDenySendOwn = 1057,
                      kCtlSendRecvDenySendSystem = 1058, kCtlSendRecvDenySendRemote = 1059,
@@ -180,32 +177,34 @@ inline constexpr int kStrSheetOk = 61546, kStrSheetCancel = 61547, kStrSheetBack
                      kStrSheetNext = 61549, kStrSheetFinish = 61550, kStrTypePrimary = 61551,
                      kStrTypeCommon = 61552, kStrDomainEmpty = 61333, kStrDomainInvalid = 61334,
                      kStrDeliverToEmpty = 61563, kStrDeliverToInvalid = 61564,
-                     kStrMailQuotaZero = 262, kStrNetdiskQuotaZero = 62882, kStrPathNotAscii = 62942,
-                     kStrPathInvalid = 62959, kStrPasswordLengthTooShort = 63022, kStrUnitGb = 61647,
-                     kStrUnitMb = 61629, kStrUnitKb = 61630, kStrUnitB = 61631, kStrAuthLdap = 191,
-                     kStrAuthRadius = 192, kStrYears = 193, kStrDays = 61625, kStrSlaveHostTip = 215,
-                     kStrSourceAdsi = 426, kStrSourceLdap = 427, kStrSourceWeChatWork = 428,
-                     kStrSourceDingTalk = 429, kStrSourceFeishu = 458, kStrAuthNtDomain = 61554,
-                     kStrAuthThirdParty = 194, kStrAuthFixedPassword = 220,
-                     kStrPasswordEmpty = 61633, kStrDistribCheckFailed = 206,
-                     kStrDistribMasterUnreachable = 207, kStrDistribDuplicates = 208,
-                     kStrDkimKeyInvalid = 255, kStrDkimRegenerate = 340, kStrCopied = 469,
-                     kStrAdsiPath = 414, kStrAdsiUser = 415, kStrAdsiPassword = 416,
-                     kStrAdsiReserve4 = 417, kStrAdsiReserve5 = 418, kStrAdsiReserve6 = 419,
-                     kStrLdapUrl = 420, kStrLdapBindDn = 421, kStrLdapPassword = 422,
-                     kStrLdapFilter = 423, kStrLdapReserve5 = 424, kStrLdapReserve6 = 425,
-                     kStrWeChatCorpId = 402, kStrWeChatSecret = 403, kStrWeChatToken = 404,
-                     kStrWeChatAesKey = 405, kStrWeChatWebmailUrl = 406, kStrWeChatAgentId = 407,
-                     kStrDingCorpId = 408, kStrDingAppKey = 409, kStrDingAppSecret = 410,
-                     kStrDingReserve4 = 411, kStrDingWebmailUrl = 412, kStrDingAgentId = 413,
-                     kStrFeishuReserve1 = 459, kStrFeishuAppKey = 460, kStrFeishuAppSecret = 461,
-                     kStrFeishuReserve4 = 462, kStrFeishuWebmailUrl = 463, kStrFeishuReserve6 = 464,
-                     kStrFieldMapNoName = 384, kStrLdapFieldsFailed = 430, kStrUserListFailed = 431,
+                     kStrMailQuotaZero = 262, kStrNetdiskQuotaZero = 62882,
+                     kStrPathNotAscii = 62942, kStrPathInvalid = 62959,
+                     kStrPasswordLengthTooShort = 63022, kStrUnitGb = 61647, kStrUnitMb = 61629,
+                     kStrUnitKb = 61630, kStrUnitB = 61631, kStrAuthLdap = 191,
+                     kStrAuthRadius = 192, kStrYears = 193, kStrDays = 61625,
+                     kStrSlaveHostTip = 215, kStrSourceAdsi = 426, kStrSourceLdap = 427,
+                     kStrSourceWeChatWork = 428, kStrSourceDingTalk = 429, kStrSourceFeishu = 458,
+                     kStrAuthNtDomain = 61554, kStrAuthThirdParty = 194,
+                     kStrAuthFixedPassword = 220, kStrPasswordEmpty = 61633,
+                     kStrDistribCheckFailed = 206, kStrDistribMasterUnreachable = 207,
+                     kStrDistribDuplicates = 208, kStrDkimKeyInvalid = 255,
+                     kStrDkimRegenerate = 340, kStrCopied = 469, kStrAdsiPath = 414,
+                     kStrAdsiUser = 415, kStrAdsiPassword = 416, kStrAdsiReserve4 = 417,
+                     kStrAdsiReserve5 = 418, kStrAdsiReserve6 = 419, kStrLdapUrl = 420,
+                     kStrLdapBindDn = 421, kStrLdapPassword = 422, kStrLdapFilter = 423,
+                     kStrLdapReserve5 = 424, kStrLdapReserve6 = 425, kStrWeChatCorpId = 402,
+                     kStrWeChatSecret = 403, kStrWeChatToken = 404, kStrWeChatAesKey = 405,
+                     kStrWeChatWebmailUrl = 406, kStrWeChatAgentId = 407, kStrDingCorpId = 408,
+                     kStrDingAppKey = 409, kStrDingAppSecret = 410, kStrDingReserve4 = 411,
+                     kStrDingWebmailUrl = 412, kStrDingAgentId = 413, kStrFeishuReserve1 = 459,
+                     kStrFeishuAppKey = 460, kStrFeishuAppSecret = 461, kStrFeishuReserve4 = 462,
+                     kStrFeishuWebmailUrl = 463, kStrFeishuReserve6 = 464, kStrFieldMapNoName = 384,
+                     kStrLdapFieldsFailed = 430, kStrUserListFailed = 431,
                      kStrFixedPasswordEmpty = 62703, kStrPasswordMinLength = 62993,
-                     kStrTextEmpty = 64901,
-                     kStrColMailboxField = 61693, kStrColImportField = 61692,
+                     kStrTextEmpty = 64901, kStrColMailboxField = 61693, kStrColImportField = 61692,
                      kStrFieldUserName = 382, kStrFieldPassword = 61675, kStrFieldFullName = 61676,
                      kStrFieldDescription = 383, kStrFieldMobile = 61678, kStrFieldCompany = 290,
-                     kStrFieldDepartment = 61680, kStrFieldJobTitle = 61681, kStrFieldOffice = 61682,
-                     kStrFieldOfficePhone = 61683, kStrFieldHomeAddress = 61679,
-                     kStrFieldHomePhone = 61677, kStrColName = 61263, kStrColFullName = 61264;
+                     kStrFieldDepartment = 61680, kStrFieldJobTitle = 61681,
+                     kStrFieldOffice = 61682, kStrFieldOfficePhone = 61683,
+                     kStrFieldHomeAddress = 61679, kStrFieldHomePhone = 61677, kStrColName = 61263,
+                     kStrColFullName = 61264;

@@ -17,7 +17,8 @@ namespace {
 
 // Capacities are kilobytes; quotas bytes; the others bytes or kilobytes with three units.
 const SizeUnits kCapacityUnits{{{kStrUnitGb, 20, 4}, {kStrUnitMb, 10, 6}, {kStrUnitKb, 0, 9}}, 0};
-const SizeUnits kQuotaUnits{{{kStrUnitGb, 30, 3}, {kStrUnitMb, 20, 6}, {kStrUnitKb, 10, 9}, {kStrUnitB, 0, 10}}, 0};
+const SizeUnits kQuotaUnits{
+    {{kStrUnitGb, 30, 3}, {kStrUnitMb, 20, 6}, {kStrUnitKb, 10, 9}, {kStrUnitB, 0, 10}}, 0};
 const SizeUnits kPop3SizeUnits{{{kStrUnitMb, 20, 3}, {kStrUnitKb, 10, 6}, {kStrUnitB, 0, 9}}, 0};
 const SizeUnits kMsgSizeUnits{{{kStrUnitMb, 20, 4}, {kStrUnitKb, 10, 7}, {kStrUnitB, 0, 10}}, 0};
 const SizeUnits kDaySizeUnits{{{kStrUnitGb, 20, 4}, {kStrUnitMb, 10, 7}, {kStrUnitKb, 0, 10}}, 1};
@@ -37,16 +38,19 @@ F NoElement(F f) {
 }
 
 const std::vector<F> kPage1Fields = {
-    Field::Choice(kCtlBasicEncryption, &R::pwdencrypt, {L"MD5", L"SHA1", L"PLAIN", L"CRYPT(MD5)", L"SHA256", L"SM3"}),
+    Field::Choice(kCtlBasicEncryption, &R::pwdencrypt,
+                  {L"MD5", L"SHA1", L"PLAIN", L"CRYPT(MD5)", L"SHA256", L"SM3"}),
     Field::Text(kCtlBasicDescription, &R::description, 128),
     Field::Text(kCtlBasicDomain, &R::domain, 128, kFieldLower),
     NoElement(Field::Text(kCtlBasicType, &R::domain, 64)),
-    Field::Size(kCtlBasicCapacity, &R::mailboxstorage, kCtlBasicCapacityUnit, kCapacityUnits, L"0", 0),
+    Field::Size(kCtlBasicCapacity, &R::mailboxstorage, kCtlBasicCapacityUnit, kCapacityUnits, L"0",
+                0),
     Field::Number(kCtlBasicMailboxes, &R::mailboxtotal, 5),
     Field::Check(kCtlBasicAddToContacts, &R::publicuserinfo),
     Field::Check(kCtlBasicAddToEveryone, &R::everyonegroup),
     Field::Check(kCtlBasicUserDecidesContacts, &R::pubuserinfobyself),
-    Field::Size(kCtlBasicNetdisk, &R::netdiskstorage, kCtlBasicNetdiskUnit, kCapacityUnits, L"0", 0),
+    Field::Size(kCtlBasicNetdisk, &R::netdiskstorage, kCtlBasicNetdiskUnit, kCapacityUnits, L"0",
+                0),
     Field::Check(kCtlBasicContactsDomainOnly, &R::pubuserinfoaccess),
 };
 
@@ -56,7 +60,8 @@ const std::vector<F> kPage5Fields = {
     Field::Text(kCtlAdvancedNtDomain, &R::authhost, 128),
     Field::Text(kCtlAdvancedAdminMailbox, &R::adminmailbox, 128, kFieldLower),
     Field::Text(kCtlAdvancedDeliverMailbox, &R::defaultmailbox, 64, kFieldLower),
-    Field::Radio({kCtlAdvancedBounce, kCtlAdvancedDeliverTo, kCtlAdvancedSendToInternet}, &R::allowforward),
+    Field::Radio({kCtlAdvancedBounce, kCtlAdvancedDeliverTo, kCtlAdvancedSendToInternet},
+                 &R::allowforward),
     Field::Check(kCtlAdvancedNotifyAdmin, &R::sendnotifymail),
     Field::Check(kCtlAdvancedApproval, &R::adminconfirm),
     Field::Check(kCtlAdvancedRegister, &R::allowregister),
@@ -79,18 +84,26 @@ const std::vector<F> kPage3Fields = {
     Field::Number(kCtlSettingsContacts, &R::addressnum, 4, L"1000"),
     Field::Number(kCtlSettingsPop3Accounts, &R::pop3mailnum, 2, L"10"),
     Field::Number(kCtlSettingsPop3Count, &R::pop3maxmailcount, 4, L"1000"),
-    Field::Size(kCtlSettingsPop3Size, &R::pop3maxmailsize, kCtlSettingsPop3SizeUnit, kPop3SizeUnits, L"50", 0),
+    Field::Size(kCtlSettingsPop3Size, &R::pop3maxmailsize, kCtlSettingsPop3SizeUnit, kPop3SizeUnits,
+                L"50", 0),
     Field::Number(kCtlSettingsFilterRules, &R::mailfilternum, 3, L"100"),
 };
 
 const std::vector<F> kPage4Fields = {
-    Field::Check(kCtlRightsNoSmtp, &R::smtpcontrol),     Field::Check(kCtlRightsNoPop3, &R::pop3control),
-    Field::Check(kCtlRightsNoImap, &R::imapcontrol),     Field::Check(kCtlRightsNoWebmail, &R::webmailcontrol),
-    Field::Check(kCtlRightsNoModifyInfo, &R::modifyuserinfo),  Field::Check(kCtlRightsNoExternalPop3, &R::externalpop3),
-    Field::Check(kCtlRightsNoAutoForward, &R::autoforward),     Field::Check(kCtlRightsNoAutoReply, &R::autoreply),
-    Field::Check(kCtlRightsNoRemoveMail, &R::deletemsg),       Field::Check(kCtlRightsNoOperationLog, &R::userstat),
-    Field::Check(kCtlRightsNoPublicContacts, &R::publiccontact),   Field::Check(kCtlRightsNoMailNotice, &R::smsnotify),
-    Field::Check(kCtlRightsNoQueryArchive, &R::archivemsg),      Field::Check(kCtlRightsNoPushMail, &R::pushmail),
+    Field::Check(kCtlRightsNoSmtp, &R::smtpcontrol),
+    Field::Check(kCtlRightsNoPop3, &R::pop3control),
+    Field::Check(kCtlRightsNoImap, &R::imapcontrol),
+    Field::Check(kCtlRightsNoWebmail, &R::webmailcontrol),
+    Field::Check(kCtlRightsNoModifyInfo, &R::modifyuserinfo),
+    Field::Check(kCtlRightsNoExternalPop3, &R::externalpop3),
+    Field::Check(kCtlRightsNoAutoForward, &R::autoforward),
+    Field::Check(kCtlRightsNoAutoReply, &R::autoreply),
+    Field::Check(kCtlRightsNoRemoveMail, &R::deletemsg),
+    Field::Check(kCtlRightsNoOperationLog, &R::userstat),
+    Field::Check(kCtlRightsNoPublicContacts, &R::publiccontact),
+    Field::Check(kCtlRightsNoMailNotice, &R::smsnotify),
+    Field::Check(kCtlRightsNoQueryArchive, &R::archivemsg),
+    Field::Check(kCtlRightsNoPushMail, &R::pushmail),
     Field::Check(kCtlRightsNoNetdisk, &R::netdiskcontrol, kFieldInverted),
     Field::Check(kCtlRightsNoCalendar, &R::calendarcontrol, kFieldInverted),
     Field::Check(kCtlRightsNoNotes, &R::notebookcontrol, kFieldInverted),
@@ -114,7 +127,8 @@ const std::vector<F> kPage7Fields = {
 
 const std::vector<F> kPage8Fields = {
     Field::Number(kCtlFlowMaxRecipients, &R::maxrcpt, 4),
-    Field::Size(kCtlFlowMaxMessageSize, &R::maxmsgsize, kCtlFlowMaxMessageSizeUnit, kMsgSizeUnits, L"0", 0),
+    Field::Size(kCtlFlowMaxMessageSize, &R::maxmsgsize, kCtlFlowMaxMessageSizeUnit, kMsgSizeUnits,
+                L"0", 0),
     Field::Number(kCtlFlowSendRate, &R::sendfreq, 4),
     Field::Number(kCtlFlowLocalCount, &R::localtimes, 4),
     Field::Size(kCtlFlowLocalSize, &R::localsize, kCtlFlowLocalSizeUnit, kDaySizeUnits, L"0", 1),
@@ -123,7 +137,9 @@ const std::vector<F> kPage8Fields = {
 };
 
 // The strength boxes, by bit of "pwdlevel".
-const int kStrengthBoxes[8] = {kCtlPasswordMinLength, kCtlPasswordLowercase, kCtlPasswordDigits, kCtlPasswordUppercase, kCtlPasswordSymbols, kCtlPasswordNotRecent, kCtlPasswordNoUserName, kCtlPasswordNotWeak};
+const int kStrengthBoxes[8] = {kCtlPasswordMinLength,  kCtlPasswordLowercase, kCtlPasswordDigits,
+                               kCtlPasswordUppercase,  kCtlPasswordSymbols,   kCtlPasswordNotRecent,
+                               kCtlPasswordNoUserName, kCtlPasswordNotWeak};
 
 const std::vector<F> kPage9Fields = {
     Field::Bit(kCtlPasswordChangeAtLogon, &R::chgpassword, 0x4),
@@ -166,15 +182,24 @@ bool CAddDomainPage1::OnInitDialog() {
   Text(kCtlBasicType) = LoadStringRes(m_isPrimary == 1 ? kStrTypePrimary : kStrTypeCommon);
   CDomainPage::OnInitDialog();
   if (IsDomainAdmin())
-    EnableItems({kCtlBasicDomain, kCtlBasicEncryption, kCtlBasicCapacity, kCtlBasicCapacityUnit, kCtlBasicMailboxes, kCtlBasicNetdisk, kCtlBasicNetdiskUnit, kCtlBasicAddToContacts, kCtlBasicUserDecidesContacts, kCtlBasicContactsDomainOnly}, false);
+    EnableItems({kCtlBasicDomain, kCtlBasicEncryption, kCtlBasicCapacity, kCtlBasicCapacityUnit,
+                 kCtlBasicMailboxes, kCtlBasicNetdisk, kCtlBasicNetdiskUnit, kCtlBasicAddToContacts,
+                 kCtlBasicUserDecidesContacts, kCtlBasicContactsDomainOnly},
+                false);
   return true;
 }
 
 bool CAddDomainPage1::OnKillActive() {
   if (!CDomainPage::OnKillActive()) return false;
   switch (CheckDomainText(Text(kCtlBasicDomain))) {
-    case 1: WarningBox(kStrDomainEmpty); SetItemFocus(kCtlBasicDomain); return false;
-    case 2: WarningBox(kStrDomainInvalid); SetItemFocus(kCtlBasicDomain); return false;
+    case 1:
+      WarningBox(kStrDomainEmpty);
+      SetItemFocus(kCtlBasicDomain);
+      return false;
+    case 2:
+      WarningBox(kStrDomainInvalid);
+      SetItemFocus(kCtlBasicDomain);
+      return false;
     default: return true;
   }
 }
@@ -182,11 +207,14 @@ bool CAddDomainPage1::OnKillActive() {
 // ---- Advanced Properties ------------------------------------------------------------------
 
 CAddDomainPage5::CAddDomainPage5() : CDomainPage(kFormPageAdvanced, kPage5Fields) {
-  for (int id : {kCtlAdvancedBounce, kCtlAdvancedDeliverTo, kCtlAdvancedSendToInternet}) OnCommand(id, [this] { EnableDeliverTo(); });
+  for (int id : {kCtlAdvancedBounce, kCtlAdvancedDeliverTo, kCtlAdvancedSendToInternet})
+    OnCommand(id, [this] { EnableDeliverTo(); });
   OnCommand(kCtlAdvancedRegister, [this] { EnableRegistration(); });
 }
 
-void CAddDomainPage5::EnableDeliverTo() { EnableItem(kCtlAdvancedDeliverMailbox, IsDlgButtonChecked(kCtlAdvancedDeliverTo)); }
+void CAddDomainPage5::EnableDeliverTo() {
+  EnableItem(kCtlAdvancedDeliverMailbox, IsDlgButtonChecked(kCtlAdvancedDeliverTo));
+}
 void CAddDomainPage5::EnableRegistration() {
   bool on = IsDlgButtonChecked(kCtlAdvancedRegister);
   EnableItems({kCtlAdvancedApproval, kCtlAdvancedNotifyAdmin}, on);
@@ -198,7 +226,10 @@ bool CAddDomainPage5::OnInitDialog() {
     SetDlgItemText(kCtlAdvancedDeliverDomain, L"@" + sheet->m_page1.Text(kCtlBasicDomain));
   EnableDeliverTo();
   EnableRegistration();
-  if (IsDomainAdmin()) EnableItems({kCtlAdvancedNtDomain, kCtlAdvancedHostname, kCtlAdvancedIpAddress, kCtlAdvancedBounce, kCtlAdvancedDeliverTo, kCtlAdvancedSendToInternet}, false);
+  if (IsDomainAdmin())
+    EnableItems({kCtlAdvancedNtDomain, kCtlAdvancedHostname, kCtlAdvancedIpAddress,
+                 kCtlAdvancedBounce, kCtlAdvancedDeliverTo, kCtlAdvancedSendToInternet},
+                false);
   return true;
 }
 
@@ -248,8 +279,10 @@ bool CAddDomainPage2::CheckQuotasAndPaths() {
       // the totals as typed on the first page, whatever their units
       std::uint64_t mailbox = NumberOf(sheet->m_page1.Text(kCtlBasicCapacity));
       std::uint64_t netdisk = NumberOf(sheet->m_page1.Text(kCtlBasicNetdisk));
-      if (mailbox != 0 && NumberOf(Text(kCtlQuotaMailbox)) == 0) return refuse(kStrMailQuotaZero, kCtlQuotaMailbox);
-      if (netdisk != 0 && NumberOf(Text(kCtlQuotaNetdisk)) == 0) return refuse(kStrNetdiskQuotaZero, kCtlQuotaNetdisk);
+      if (mailbox != 0 && NumberOf(Text(kCtlQuotaMailbox)) == 0)
+        return refuse(kStrMailQuotaZero, kCtlQuotaMailbox);
+      if (netdisk != 0 && NumberOf(Text(kCtlQuotaNetdisk)) == 0)
+        return refuse(kStrNetdiskQuotaZero, kCtlQuotaNetdisk);
     }
   }
   for (int id : {kCtlQuotaMailboxPath, kCtlQuotaNetdiskPath}) {
@@ -267,14 +300,20 @@ CAddDomainPage3::CAddDomainPage3() : CDomainPage(kFormPageMailboxSettings, kPage
 
 bool CAddDomainPage3::OnInitDialog() {
   CDomainPage::OnInitDialog();
-  if (IsDomainAdmin()) EnableItems({kCtlSettingsPop3SizeUnit, kCtlSettingsPop3Accounts, kCtlSettingsPop3Size, kCtlSettingsPop3Count, kCtlSettingsSignatures, kCtlSettingsContacts, kCtlSettingsFilterRules}, false);
+  if (IsDomainAdmin())
+    EnableItems({kCtlSettingsPop3SizeUnit, kCtlSettingsPop3Accounts, kCtlSettingsPop3Size,
+                 kCtlSettingsPop3Count, kCtlSettingsSignatures, kCtlSettingsContacts,
+                 kCtlSettingsFilterRules},
+                false);
   return true;
 }
 
 // ---- Default Rights -----------------------------------------------------------------------
 
 CAddDomainPage4::CAddDomainPage4() : CDomainPage(kFormPageRights, kPage4Fields) {
-  OnCommand(kExpiryCheck, [this] { EnableItem(kCtlRightsExpiry, IsDlgButtonChecked(kExpiryCheck) && IsItemEnabled(kExpiryCheck)); });
+  OnCommand(kExpiryCheck, [this] {
+    EnableItem(kCtlRightsExpiry, IsDlgButtonChecked(kExpiryCheck) && IsItemEnabled(kExpiryCheck));
+  });
 }
 
 void CAddDomainPage4::Fill(const DomainRecord& rec) {
@@ -300,11 +339,17 @@ void CAddDomainPage4::ShowExpiry() {
 
 bool CAddDomainPage4::OnInitDialog() {
   CDomainPage::OnInitDialog();
-  CDateTimeCtrl(*this, kCtlRightsExpiry).SetFormat(DatePickerFormat.empty() ? L"yyyy/MM/dd" : DatePickerFormat);
+  CDateTimeCtrl(*this, kCtlRightsExpiry)
+      .SetFormat(DatePickerFormat.empty() ? L"yyyy/MM/dd" : DatePickerFormat);
   if (IsDomainAdmin())
-    EnableItems({kExpiryCheck, kCtlRightsExpiry, kCtlRightsNoWebmail, kCtlRightsNoPop3, kCtlRightsNoImap, kCtlRightsNoNetdisk, kCtlRightsNoCalendar, kCtlRightsNoNotes, kCtlRightsNoMailNotice, kCtlRightsNoOperationLog, kCtlRightsNoQueryArchive, kCtlRightsNoPushMail}, false);
+    EnableItems(
+        {kExpiryCheck, kCtlRightsExpiry, kCtlRightsNoWebmail, kCtlRightsNoPop3, kCtlRightsNoImap,
+         kCtlRightsNoNetdisk, kCtlRightsNoCalendar, kCtlRightsNoNotes, kCtlRightsNoMailNotice,
+         kCtlRightsNoOperationLog, kCtlRightsNoQueryArchive, kCtlRightsNoPushMail},
+        false);
   ShowExpiry();
-  for (int id : {kCtlRightsNoMailNotice, kCtlRightsNoQueryArchive, kCtlRightsNoPushMail}) ShowItem(id, false);
+  for (int id : {kCtlRightsNoMailNotice, kCtlRightsNoQueryArchive, kCtlRightsNoPushMail})
+    ShowItem(id, false);
   return true;
 }
 
@@ -341,8 +386,12 @@ CAddDomainPage6::CAddDomainPage6() : CDomainPage(kFormPageSendRecv, kPage6Fields
 
 int CAddDomainPage6::GetSendControl() const {
   auto& v = Values().index;
-  auto on = [&](int id) { auto it = v.find(id); return it != v.end() && it->second; };
-  return (on(kCtlSendRecvDenySendOwn) ? 0x2 : 0) | (on(kCtlSendRecvDenySendSystem) ? 0x4 : 0) | (on(kCtlSendRecvDenySendRemote) ? 0x8 : 0);
+  auto on = [&](int id) {
+    auto it = v.find(id);
+    return it != v.end() && it->second;
+  };
+  return (on(kCtlSendRecvDenySendOwn) ? 0x2 : 0) | (on(kCtlSendRecvDenySendSystem) ? 0x4 : 0) |
+         (on(kCtlSendRecvDenySendRemote) ? 0x8 : 0);
 }
 void CAddDomainPage6::SetSendControl(int bits) {
   Index(kCtlSendRecvDenySendOwn) = (bits & 0x2) != 0;
@@ -351,8 +400,12 @@ void CAddDomainPage6::SetSendControl(int bits) {
 }
 int CAddDomainPage6::GetRecvControl() const {
   auto& v = Values().index;
-  auto on = [&](int id) { auto it = v.find(id); return it != v.end() && it->second; };
-  return (on(kCtlSendRecvDenyRecvOwn) ? 0x2 : 0) | (on(kCtlSendRecvDenyRecvSystem) ? 0x4 : 0) | (on(kCtlSendRecvDenyRecvRemote) ? 0x8 : 0);
+  auto on = [&](int id) {
+    auto it = v.find(id);
+    return it != v.end() && it->second;
+  };
+  return (on(kCtlSendRecvDenyRecvOwn) ? 0x2 : 0) | (on(kCtlSendRecvDenyRecvSystem) ? 0x4 : 0) |
+         (on(kCtlSendRecvDenyRecvRemote) ? 0x8 : 0);
 }
 void CAddDomainPage6::SetRecvControl(int bits) {
   Index(kCtlSendRecvDenyRecvOwn) = (bits & 0x2) != 0;
@@ -391,7 +444,11 @@ CAddDomainPage8::CAddDomainPage8() : CDomainPage(kFormPageFlowControl, kPage8Fie
 bool CAddDomainPage8::OnInitDialog() {
   CDomainPage::OnInitDialog();
   if (IsDomainAdmin())
-    EnableItems({kCtlFlowMaxMessageSize, kCtlFlowSendRate, kCtlFlowMaxRecipients, kCtlFlowMaxMessageSizeUnit, kCtlFlowLocalCount, kCtlFlowLocalSize, kCtlFlowLocalSizeUnit, kCtlFlowRemoteCount, kCtlFlowRemoteSize, kCtlFlowRemoteSizeUnit}, false);
+    EnableItems(
+        {kCtlFlowMaxMessageSize, kCtlFlowSendRate, kCtlFlowMaxRecipients,
+         kCtlFlowMaxMessageSizeUnit, kCtlFlowLocalCount, kCtlFlowLocalSize, kCtlFlowLocalSizeUnit,
+         kCtlFlowRemoteCount, kCtlFlowRemoteSize, kCtlFlowRemoteSizeUnit},
+        false);
   return true;
 }
 
@@ -405,8 +462,12 @@ CAddDomainPage9::CAddDomainPage9() : CDomainPage(kFormPagePasswordPolicy, kPage9
 
 int CAddDomainPage9::GetChgPassword() const {
   auto& v = Values().index;
-  auto on = [&](int id) { auto it = v.find(id); return it != v.end() && it->second; };
-  return (on(kCtlPasswordChangeAtLogon) ? 0x4 : 0) | (on(kCtlPasswordChangeEvery) ? 0x2 : 0) | (on(kCtlPasswordCannotChange) ? 0x1 : 0);
+  auto on = [&](int id) {
+    auto it = v.find(id);
+    return it != v.end() && it->second;
+  };
+  return (on(kCtlPasswordChangeAtLogon) ? 0x4 : 0) | (on(kCtlPasswordChangeEvery) ? 0x2 : 0) |
+         (on(kCtlPasswordCannotChange) ? 0x1 : 0);
 }
 void CAddDomainPage9::SetChgPassword(int bits) {
   Index(kCtlPasswordChangeAtLogon) = (bits & 0x4) != 0;
@@ -426,7 +487,8 @@ int CAddDomainPage9::GetPwdLevel() const {
 
 void CAddDomainPage9::SetPwdLevel(int level) {
   int rules;
-  if (level & 0x100) rules = level & 0xFF;
+  if (level & 0x100)
+    rules = level & 0xFF;
   else {
     switch (level) {
       case 0: rules = 0xE7; break;
@@ -453,24 +515,34 @@ bool CAddDomainPage9::OnInitDialog() {
   if (NumberOf(Text(kCtlPasswordLength)) == 0) Text(kCtlPasswordLength) = L"8";
   if (NumberOf(Text(kCtlPasswordHistory)) == 0) Text(kCtlPasswordHistory) = L"1";
   CDomainPage::OnInitDialog();
-  bool must = IsDlgButtonChecked(kCtlPasswordChangeAtLogon) || IsDlgButtonChecked(kCtlPasswordChangeEvery);
+  bool must =
+      IsDlgButtonChecked(kCtlPasswordChangeAtLogon) || IsDlgButtonChecked(kCtlPasswordChangeEvery);
   if (must) {
-    EnableItems({kCtlPasswordChangeAtLogon, kCtlPasswordChangeEvery, kCtlPasswordExpiryDays, kCtlPasswordExpiryDaysLabel}, true);
+    EnableItems({kCtlPasswordChangeAtLogon, kCtlPasswordChangeEvery, kCtlPasswordExpiryDays,
+                 kCtlPasswordExpiryDaysLabel},
+                true);
     EnableItem(kCtlPasswordCannotChange, false);
   } else if (IsDlgButtonChecked(kCtlPasswordCannotChange)) {
-    EnableItems({kCtlPasswordChangeAtLogon, kCtlPasswordChangeEvery, kCtlPasswordExpiryDays, kCtlPasswordExpiryDaysLabel}, false);
+    EnableItems({kCtlPasswordChangeAtLogon, kCtlPasswordChangeEvery, kCtlPasswordExpiryDays,
+                 kCtlPasswordExpiryDaysLabel},
+                false);
     EnableItem(kCtlPasswordCannotChange, true);
   }
   return true;
 }
 
 void CAddDomainPage9::OnMustChangeClicked() {
-  EnableItems({kCtlPasswordChangeAtLogon, kCtlPasswordChangeEvery, kCtlPasswordExpiryDays, kCtlPasswordExpiryDaysLabel}, true);
-  EnableItem(kCtlPasswordCannotChange, !IsDlgButtonChecked(kCtlPasswordChangeAtLogon) && !IsDlgButtonChecked(kCtlPasswordChangeEvery));
+  EnableItems({kCtlPasswordChangeAtLogon, kCtlPasswordChangeEvery, kCtlPasswordExpiryDays,
+               kCtlPasswordExpiryDaysLabel},
+              true);
+  EnableItem(kCtlPasswordCannotChange, !IsDlgButtonChecked(kCtlPasswordChangeAtLogon) &&
+                                           !IsDlgButtonChecked(kCtlPasswordChangeEvery));
 }
 void CAddDomainPage9::OnCannotChangeClicked() {
   EnableItem(kCtlPasswordCannotChange, true);
-  EnableItems({kCtlPasswordChangeAtLogon, kCtlPasswordChangeEvery, kCtlPasswordExpiryDays, kCtlPasswordExpiryDaysLabel}, !IsDlgButtonChecked(kCtlPasswordCannotChange));
+  EnableItems({kCtlPasswordChangeAtLogon, kCtlPasswordChangeEvery, kCtlPasswordExpiryDays,
+               kCtlPasswordExpiryDaysLabel},
+              !IsDlgButtonChecked(kCtlPasswordCannotChange));
 }
 
 bool CAddDomainPage9::OnKillActive() {
@@ -511,8 +583,11 @@ void CDomainSheet::ReadPages(DomainRecord& rec) const {
 }
 
 bool CDomainSheet::OnInitDialog() {
-  const std::pair<int, int> buttons[] = {{IDOK, kStrSheetOk}, {IDCANCEL, kStrSheetCancel}, {ID_WIZBACK, kStrSheetBack},
-                                         {ID_WIZNEXT, kStrSheetNext}, {ID_WIZFINISH, kStrSheetFinish}};
+  const std::pair<int, int> buttons[] = {{IDOK, kStrSheetOk},
+                                         {IDCANCEL, kStrSheetCancel},
+                                         {ID_WIZBACK, kStrSheetBack},
+                                         {ID_WIZNEXT, kStrSheetNext},
+                                         {ID_WIZFINISH, kStrSheetFinish}};
   for (auto [id, text] : buttons)
     if (HasItem(id)) SetDlgItemText(id, LoadStringRes(text));
   // OK and Cancel only

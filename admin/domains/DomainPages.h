@@ -32,6 +32,7 @@ class CAddDomainPage1 : public CDomainPage {
  public:
   CAddDomainPage1();
   int m_isPrimary = 0;
+
  protected:
   bool OnInitDialog() override;
   bool OnKillActive() override;
@@ -41,9 +42,11 @@ class CAddDomainPage1 : public CDomainPage {
 class CAddDomainPage5 : public CDomainPage {
  public:
   CAddDomainPage5();
+
  protected:
   bool OnInitDialog() override;
   bool OnKillActive() override;
+
  private:
   void EnableDeliverTo();
   void EnableRegistration();
@@ -54,6 +57,7 @@ class CAddDomainPage2 : public CDomainPage {
  public:
   CAddDomainPage2();
   bool CheckQuotasAndPaths();
+
  protected:
   bool OnInitDialog() override;
   bool OnKillActive() override;
@@ -63,6 +67,7 @@ class CAddDomainPage2 : public CDomainPage {
 class CAddDomainPage3 : public CDomainPage {
  public:
   CAddDomainPage3();
+
  protected:
   bool OnInitDialog() override;
 };
@@ -80,6 +85,7 @@ class CAddDomainPage4 : public CDomainPage {
   bool OnInitDialog() override;
   bool OnSetActive() override;
   bool OnKillActive() override;
+
  private:
   void ShowExpiry();
 };
@@ -108,6 +114,7 @@ class CAddDomainPage7 : public CDomainPage {
 class CAddDomainPage8 : public CDomainPage {
  public:
   CAddDomainPage8();
+
  protected:
   bool OnInitDialog() override;
 };
@@ -124,6 +131,7 @@ class CAddDomainPage9 : public CDomainPage {
   void Read(DomainRecord& rec) const override;
   void OnMustChangeClicked();
   void OnCannotChangeClicked();
+
  protected:
   bool OnInitDialog() override;
   bool OnKillActive() override;
@@ -160,7 +168,6 @@ class CDomainSheet : public CDomainSheetPages, public CPropertySheet {
   // record -> every page; every page -> record (elements no page holds stay as they were)
   void FillPages(const DomainRecord& rec);
   void ReadPages(DomainRecord& rec) const;
-
 
  protected:
   bool OnInitDialog() override;

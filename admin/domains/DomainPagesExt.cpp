@@ -18,9 +18,7 @@
 
 namespace {
 
-bool EqualsNoCase(const std::wstring& a, const wchar_t* b) {
-  return CompareTextNoCase(a, b) == 0;
-}
+bool EqualsNoCase(const std::wstring& a, const wchar_t* b) { return CompareTextNoCase(a, b) == 0; }
 
 std::uint64_t NumberOf(const std::wstring& text) {
   std::uint64_t n = 0;
@@ -37,7 +35,8 @@ std::wstring Trimmed(const std::wstring& text) {
 
 std::wstring WithNumber(int stringId, int value) {
   std::wstring t = LoadStringRes(stringId);
-  if (std::size_t p = t.find(L"%d"); p != std::wstring::npos) t.replace(p, 2, std::to_wstring(value));
+  if (std::size_t p = t.find(L"%d"); p != std::wstring::npos)
+    t.replace(p, 2, std::to_wstring(value));
   return t;
 }
 
@@ -66,7 +65,8 @@ std::wstring CrLf(const std::wstring& text) {
 }
 
 std::wstring DomainOfSheet(CPropertyPage& page) {
-  if (auto* sheet = dynamic_cast<CDomainSheet*>(page.GetSheet())) return sheet->m_page1.Text(kCtlBasicDomain);
+  if (auto* sheet = dynamic_cast<CDomainSheet*>(page.GetSheet()))
+    return sheet->m_page1.Text(kCtlBasicDomain);
   return {};
 }
 
@@ -205,7 +205,8 @@ void CAddDomainPage10::OnSelchangeType() {
   if (sel >= 0) m_type = sel;
   bool ldap = m_type != 1;
   EnableItems({kCtlThirdAuthSsl, kCtlThirdAuthBaseDn, kCtlThirdAuthFilter}, ldap);
-  if (GetDlgItemText(kCtlThirdAuthPort).empty()) SetDlgItemText(kCtlThirdAuthPort, ldap ? L"389" : L"1812");
+  if (GetDlgItemText(kCtlThirdAuthPort).empty())
+    SetDlgItemText(kCtlThirdAuthPort, ldap ? L"389" : L"1812");
 }
 
 // ---- Migration ------------------------------------------------------------------------------
@@ -255,7 +256,9 @@ bool CAddDomainPage11::Exchange(bool save) {
 }
 
 void CAddDomainPage11::OnMigrationClicked() {
-  EnableItems({kCtlMigrationProtocol, kCtlMigrationInServer, kCtlMigrationInPort, kCtlMigrationInSsl, kCtlMigrationAccount, kCtlMigrationBackup, kCtlMigrationCount, kCtlMigrationOutServer, kCtlMigrationOutPort, kCtlMigrationOutSsl},
+  EnableItems({kCtlMigrationProtocol, kCtlMigrationInServer, kCtlMigrationInPort,
+               kCtlMigrationInSsl, kCtlMigrationAccount, kCtlMigrationBackup, kCtlMigrationCount,
+               kCtlMigrationOutServer, kCtlMigrationOutPort, kCtlMigrationOutSsl},
               IsDlgButtonChecked(kCtlMigrationEnabled));
 }
 
@@ -283,9 +286,9 @@ std::wstring MessageRetention::GetArchiveValue() const {
 std::wstring MessageRetention::GetCleanupValue() const {
   std::uint64_t days = NumberOf(otherNumber);
   if (otherUnit == 0) days *= 365;
-  return JoinParts(ElementTable<Rules>::Write(kCleanupParts, *this, 8, [&](std::vector<std::wstring>& p) {
-    p[7] = std::to_wstring(days);
-  }));
+  return JoinParts(ElementTable<Rules>::Write(
+      kCleanupParts, *this, 8,
+      [&](std::vector<std::wstring>& p) { p[7] = std::to_wstring(days); }));
 }
 
 void MessageRetention::SetArchiveValue(const std::wstring& value) {
@@ -309,7 +312,10 @@ void MessageRetention::ShowOtherInYears() {
 }
 
 CAddDomainPage12::CAddDomainPage12() : CCompoundDomainPage(kFormPageMessages, kMessagesFields) {
-  const std::pair<int, int> boxes[] = {{kCtlMessagesArchive, kCtlMessagesArchiveDays}, {kCtlMessagesTrash, kCtlMessagesTrashDays}, {kCtlMessagesSpam, kCtlMessagesSpamDays}, {kCtlMessagesSent, kCtlMessagesSentDays}};
+  const std::pair<int, int> boxes[] = {{kCtlMessagesArchive, kCtlMessagesArchiveDays},
+                                       {kCtlMessagesTrash, kCtlMessagesTrashDays},
+                                       {kCtlMessagesSpam, kCtlMessagesSpamDays},
+                                       {kCtlMessagesSent, kCtlMessagesSentDays}};
   for (auto [box, edit] : boxes) {
     int b = box, e = edit;
     OnCommand(b, [this, b, e] { EnableItem(e, IsDlgButtonChecked(b)); });
@@ -426,9 +432,9 @@ void CAddDomainPage13::FillSlaveList() {
   std::vector<std::wstring> hosts;
   SplitText(m_slaveList, L';', hosts, true);
   for (auto& h : hosts) m_slaves.push_back(h);
-  std::stable_sort(m_slaves.begin(), m_slaves.end(), [](const std::wstring& a, const std::wstring& b) {
-    return CompareTextNoCase(a, b) < 0;
-  });
+  std::stable_sort(
+      m_slaves.begin(), m_slaves.end(),
+      [](const std::wstring& a, const std::wstring& b) { return CompareTextNoCase(a, b) < 0; });
   ShowSlaves();
 }
 
@@ -440,8 +446,10 @@ void CAddDomainPage13::ShowSlaves() {
 
 void CAddDomainPage13::FillMasterInfo() {
   std::vector<std::wstring> p;
-  if (m_masterField.find(L'|') != std::wstring::npos) SplitText(m_masterField, L'|', p, false);
-  else SplitText(m_masterField, L':', p, false);
+  if (m_masterField.find(L'|') != std::wstring::npos)
+    SplitText(m_masterField, L'|', p, false);
+  else
+    SplitText(m_masterField, L':', p, false);
   if (p.size() >= 2) {
     m_masterHost = p[0];
     m_masterPort = p[1];
@@ -449,7 +457,8 @@ void CAddDomainPage13::FillMasterInfo() {
     if (p.size() >= 4) m_carry4 = p[3];
   }
   if (m_masterPort.empty()) m_masterPort = L"6000";
-  for (auto [id, text, limit] : {std::tuple{kCtlDistribMasterHost, &m_masterHost, 128}, {kCtlDistribMasterPort, &m_masterPort, 5}}) {
+  for (auto [id, text, limit] : {std::tuple{kCtlDistribMasterHost, &m_masterHost, 128},
+                                 {kCtlDistribMasterPort, &m_masterPort, 5}}) {
     SetDlgItemText(id, *text);
     SetItemLimitText(id, std::max<int>(limit, int(text->size())));
   }
@@ -465,7 +474,11 @@ bool CAddDomainPage13::OnInitDialog() {
   m_startEnabled = m_enabled;
   m_startRole = m_role;
   if (IsDomainAdmin())
-    EnableItems({kCtlDistribEnabled, kCtlDistribPassword, kCtlDistribAsMaster, kCtlDistribAsSlave, kCtlDistribSlaveHost, kCtlDistribSlaves, kCtlDistribAddSlave, kCtlDistribDeleteSlaves, kCtlDistribMasterHost, kCtlDistribMasterPort, kCtlDistribInterval}, false);
+    EnableItems(
+        {kCtlDistribEnabled, kCtlDistribPassword, kCtlDistribAsMaster, kCtlDistribAsSlave,
+         kCtlDistribSlaveHost, kCtlDistribSlaves, kCtlDistribAddSlave, kCtlDistribDeleteSlaves,
+         kCtlDistribMasterHost, kCtlDistribMasterPort, kCtlDistribInterval},
+        false);
   SetItemToolTip(kCtlDistribSlaveHost, kStrSlaveHostTip);
   return true;
 }
@@ -473,14 +486,18 @@ bool CAddDomainPage13::OnInitDialog() {
 void CAddDomainPage13::EnableRoleControls() {
   bool on = m_enabled != 0;
   if (IsDomainAdmin()) return;
-  EnableItems({kCtlDistribSlaveHost, kCtlDistribSlaves, kCtlDistribAddSlave, kCtlDistribDeleteSlaves}, on && m_role == 0);
-  EnableItems({kCtlDistribMasterHost, kCtlDistribMasterPort, kCtlDistribInterval}, on && m_role == 1);
+  EnableItems(
+      {kCtlDistribSlaveHost, kCtlDistribSlaves, kCtlDistribAddSlave, kCtlDistribDeleteSlaves},
+      on && m_role == 0);
+  EnableItems({kCtlDistribMasterHost, kCtlDistribMasterPort, kCtlDistribInterval},
+              on && m_role == 1);
 }
 
 void CAddDomainPage13::OnEnableDistributedClicked() {
   m_enabled = IsDlgButtonChecked(kCtlDistribEnabled) ? 1 : 0;
   m_role = IsDlgButtonChecked(kCtlDistribAsSlave) ? 1 : 0;
-  if (!IsDomainAdmin()) EnableItems({kCtlDistribPassword, kCtlDistribAsMaster, kCtlDistribAsSlave}, m_enabled != 0);
+  if (!IsDomainAdmin())
+    EnableItems({kCtlDistribPassword, kCtlDistribAsMaster, kCtlDistribAsSlave}, m_enabled != 0);
   EnableRoleControls();
 }
 void CAddDomainPage13::OnAsMasterClicked() {
@@ -498,10 +515,9 @@ void CAddDomainPage13::OnAddSlaveHost() {
   host = Trimmed(host);
   if (host.empty()) return;
   if (std::find(m_slaves.begin(), m_slaves.end(), host) == m_slaves.end()) {
-    auto at = std::upper_bound(m_slaves.begin(), m_slaves.end(), host,
-                               [](const std::wstring& a, const std::wstring& b) {
-                                 return CompareTextNoCase(a, b) < 0;
-                               });
+    auto at = std::upper_bound(
+        m_slaves.begin(), m_slaves.end(), host,
+        [](const std::wstring& a, const std::wstring& b) { return CompareTextNoCase(a, b) < 0; });
     m_slaves.insert(at, host);
     ShowSlaves();
   }
@@ -526,11 +542,16 @@ std::wstring CAddDomainPage13::CheckReplyMessage(const std::string& reply) {
     if (xml.FindElem("protocol")) {
       while (xml.FindChildElem()) {
         std::string tag = xml.GetChildTagName();
-        if (tag == "result") result = xml.GetChildData(), usable = true;
-        else if (tag == "error") error = xml.GetChildData();
-        else if (tag == "user") user = xml.GetChildData();
-        else if (tag == "aliasuser") alias = xml.GetChildData();
-        else if (tag == "group") group = xml.GetChildData();
+        if (tag == "result")
+          result = xml.GetChildData(), usable = true;
+        else if (tag == "error")
+          error = xml.GetChildData();
+        else if (tag == "user")
+          user = xml.GetChildData();
+        else if (tag == "aliasuser")
+          alias = xml.GetChildData();
+        else if (tag == "group")
+          group = xml.GetChildData();
       }
     }
   }
@@ -632,8 +653,10 @@ bool CAddDomainPage14::Exchange(bool save) {
   m_filling = true;
   CCompoundDomainPage::Exchange(false);
   // the DNS texts are shown only
-  for (auto [id, text] : {std::pair{kCtlDkimKey, Lf(m_key)}, {kCtlDkimDnsType, m_dnsType},
-                          {kCtlDkimDnsHost, m_dnsHost}, {kCtlDkimDnsValue, m_dnsValue}})
+  for (auto [id, text] : {std::pair{kCtlDkimKey, Lf(m_key)},
+                          {kCtlDkimDnsType, m_dnsType},
+                          {kCtlDkimDnsHost, m_dnsHost},
+                          {kCtlDkimDnsValue, m_dnsValue}})
     SetDlgItemText(id, text);
   m_filling = false;
   return true;
@@ -775,8 +798,9 @@ void CAddDomainPage15::DrawLogo() {
 
 void CAddDomainPage15::OnBrowseLogo() {
   UpdateData(true);
-  auto path = AskOpenFileName(L"", L"Images Files (*.jpg;*.jpe;*.jpeg;*.gif;*.png)|"
-                                   L"*.jpg;*.jpe;*.jpeg;*.gif;*.png||");
+  auto path = AskOpenFileName(L"",
+                              L"Images Files (*.jpg;*.jpe;*.jpeg;*.gif;*.png)|"
+                              L"*.jpg;*.jpe;*.jpeg;*.gif;*.png||");
   if (!path || path->empty()) return;
   m_logoPath = *path;
   m_placeholder = false;
@@ -805,14 +829,41 @@ struct SourceLayout {
   bool groups, notify, fieldMap;
 };
 const SourceLayout kSources[5] = {
-    {{kStrAdsiPath, kStrAdsiUser, kStrAdsiPassword, kStrAdsiReserve4, kStrAdsiReserve5, kStrAdsiReserve6}, {true, true, true, false, false, false}, true, false, false},
-    {{kStrLdapUrl, kStrLdapBindDn, kStrLdapPassword, kStrLdapFilter, kStrLdapReserve5, kStrLdapReserve6}, {true, true, true, true, false, false}, false, false, true},
-    {{kStrWeChatCorpId, kStrWeChatSecret, kStrWeChatToken, kStrWeChatAesKey, kStrWeChatWebmailUrl, kStrWeChatAgentId}, {true, true, true, true, true, true}, true, true, false},
-    {{kStrDingCorpId, kStrDingAppKey, kStrDingAppSecret, kStrDingReserve4, kStrDingWebmailUrl, kStrDingAgentId}, {true, true, true, false, true, true}, true, true, false},
-    {{kStrFeishuReserve1, kStrFeishuAppKey, kStrFeishuAppSecret, kStrFeishuReserve4, kStrFeishuWebmailUrl, kStrFeishuReserve6}, {false, true, true, false, true, false}, true, true, false},
+    {{kStrAdsiPath, kStrAdsiUser, kStrAdsiPassword, kStrAdsiReserve4, kStrAdsiReserve5,
+      kStrAdsiReserve6},
+     {true, true, true, false, false, false},
+     true,
+     false,
+     false},
+    {{kStrLdapUrl, kStrLdapBindDn, kStrLdapPassword, kStrLdapFilter, kStrLdapReserve5,
+      kStrLdapReserve6},
+     {true, true, true, true, false, false},
+     false,
+     false,
+     true},
+    {{kStrWeChatCorpId, kStrWeChatSecret, kStrWeChatToken, kStrWeChatAesKey, kStrWeChatWebmailUrl,
+      kStrWeChatAgentId},
+     {true, true, true, true, true, true},
+     true,
+     true,
+     false},
+    {{kStrDingCorpId, kStrDingAppKey, kStrDingAppSecret, kStrDingReserve4, kStrDingWebmailUrl,
+      kStrDingAgentId},
+     {true, true, true, false, true, true},
+     true,
+     true,
+     false},
+    {{kStrFeishuReserve1, kStrFeishuAppKey, kStrFeishuAppSecret, kStrFeishuReserve4,
+      kStrFeishuWebmailUrl, kStrFeishuReserve6},
+     {false, true, true, false, true, false},
+     true,
+     true,
+     false},
 };
-const int kLabelIds[6] = {kCtlSyncLabel1, kCtlSyncLabel2, kCtlSyncLabel3, kCtlSyncLabel4, kCtlSyncLabel5, kCtlSyncLabel6};
-const int kEditIds[6] = {kCtlSyncText1, kCtlSyncText2, kCtlSyncText3, kCtlSyncText4, kCtlSyncText5, kCtlSyncText6};
+const int kLabelIds[6] = {kCtlSyncLabel1, kCtlSyncLabel2, kCtlSyncLabel3,
+                          kCtlSyncLabel4, kCtlSyncLabel5, kCtlSyncLabel6};
+const int kEditIds[6] = {kCtlSyncText1, kCtlSyncText2, kCtlSyncText3,
+                         kCtlSyncText4, kCtlSyncText5, kCtlSyncText6};
 
 const SourceLayout& LayoutOf(int source) {
   return kSources[source >= 0 && source < 5 ? source : 0];
@@ -820,7 +871,9 @@ const SourceLayout& LayoutOf(int source) {
 
 using SyncPage = CAddDomainPage16;
 template <int N>
-std::wstring& SyncText(SyncPage& p) { return p.m_text[N]; }
+std::wstring& SyncText(SyncPage& p) {
+  return p.m_text[N];
+}
 
 // 15 parts and the kept tail. Part 5 is the field map for LDAP and text 5 otherwise; texts 2-4
 // and the fixed password are enciphered under text 1.
@@ -873,16 +926,16 @@ std::wstring CAddDomainPage16::GetSyncApiValue() const {
   const int source = m_source >= 0 && m_source < 5 ? m_source : 0;
   bool complete = false;
   // the server-owned tail goes back unless the directory itself was edited
-  auto p = ElementTable<SyncPage>::Write(kSyncParts, *this, !m_changed && m_hasTail ? 16 : 15,
-                                         [&](std::vector<std::wstring>& p) {
-    if (source == 4) p[1] = L"feishu";
-    p[5] = m_text[4];
-    // the texts (0-based) a source does not have
-    static const std::vector<int> unused[5] = {{3, 4, 5}, {4, 5}, {}, {3}, {3, 5}};
-    for (int i : unused[source]) p[std::size_t(i) + 1].clear();
-    if (source == 1) p[5] = m_fieldMap;
-    complete = !p[1].empty() && !p[2].empty() && !p[3].empty();
-  });
+  auto p = ElementTable<SyncPage>::Write(
+      kSyncParts, *this, !m_changed && m_hasTail ? 16 : 15, [&](std::vector<std::wstring>& p) {
+        if (source == 4) p[1] = L"feishu";
+        p[5] = m_text[4];
+        // the texts (0-based) a source does not have
+        static const std::vector<int> unused[5] = {{3, 4, 5}, {4, 5}, {}, {3}, {3, 5}};
+        for (int i : unused[source]) p[std::size_t(i) + 1].clear();
+        if (source == 1) p[5] = m_fieldMap;
+        complete = !p[1].empty() && !p[2].empty() && !p[3].empty();
+      });
   // the switch stays as it is, so reading twice gives the same value
   return complete ? JoinParts(p) : std::wstring();
 }
@@ -908,9 +961,12 @@ int CAddDomainPage16::EditOf(int text) const { return kEditIds[text]; }
 
 bool CAddDomainPage16::OnInitDialog() {
   ComboResetContent(kCtlSyncSource);
-  for (int id : {kStrSourceAdsi, kStrSourceLdap, kStrSourceWeChatWork, kStrSourceDingTalk, kStrSourceFeishu}) ComboAddString(kCtlSyncSource, LoadStringRes(id));
+  for (int id :
+       {kStrSourceAdsi, kStrSourceLdap, kStrSourceWeChatWork, kStrSourceDingTalk, kStrSourceFeishu})
+    ComboAddString(kCtlSyncSource, LoadStringRes(id));
   ComboResetContent(kCtlSyncAuth);
-  for (int id : {kStrAuthNtDomain, kStrAuthThirdParty, kStrAuthFixedPassword}) ComboAddString(kCtlSyncAuth, LoadStringRes(id));
+  for (int id : {kStrAuthNtDomain, kStrAuthThirdParty, kStrAuthFixedPassword})
+    ComboAddString(kCtlSyncAuth, LoadStringRes(id));
   ApplySource(m_source);
   Exchange(false);
   EnableItem(kCtlSyncFixedPassword, m_auth == 2);
@@ -983,8 +1039,10 @@ bool CAddDomainPage16::OnKillActive() {
     return false;
   }
   if (m_auth == 2 && !m_text[0].empty()) {
-    if (m_fixedPassword.empty()) return stay(LoadStringRes(kStrFixedPasswordEmpty), kCtlSyncFixedPassword);
-    if (m_fixedPassword.size() < 6) return stay(WithNumber(kStrPasswordMinLength, 6), kCtlSyncFixedPassword);
+    if (m_fixedPassword.empty())
+      return stay(LoadStringRes(kStrFixedPasswordEmpty), kCtlSyncFixedPassword);
+    if (m_fixedPassword.size() < 6)
+      return stay(WithNumber(kStrPasswordMinLength, 6), kCtlSyncFixedPassword);
   }
   // a half-filled directory would be stored as an empty setting, erasing it: ask for the rest
   const bool feishu = m_source == 4;

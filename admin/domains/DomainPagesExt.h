@@ -29,6 +29,7 @@ class CCompoundDomainPage : public CDomainPage {
   std::vector<std::string> FieldProblems() const override {
     return CheckPageFields(TemplateId(), m_members.Fields());
   }
+
  protected:
   virtual O& Members() = 0;
   // Members into the controls (false) or back (true; false after a refusal, nothing taken).
@@ -38,8 +39,11 @@ class CCompoundDomainPage : public CDomainPage {
   }
   bool OnKillActive() override { return Exchange(true); }
   // The element as given by the view, for a page never opened.
-  static void Keep(std::optional<std::wstring>& stored, const std::wstring& value) { stored = value; }
+  static void Keep(std::optional<std::wstring>& stored, const std::wstring& value) {
+    stored = value;
+  }
   bool UseStored(const std::optional<std::wstring>& stored) const { return stored && !IsCreated(); }
+
  private:
   static const std::vector<PageField<DomainRecord>>& NoRecordFields() {
     static const std::vector<PageField<DomainRecord>> none;
@@ -64,10 +68,12 @@ class CAddDomainPage10 : public CCompoundDomainPage<CAddDomainPage10> {
   std::wstring m_user;
   SealedPassword m_password;
   std::wstring m_baseDn, m_filter;
+
  protected:
   CAddDomainPage10& Members() override { return *this; }
   bool OnInitDialog() override;
   bool Exchange(bool save) override;
+
  private:
   std::optional<std::wstring> m_stored;
 };
@@ -93,10 +99,12 @@ class CAddDomainPage11 : public CCompoundDomainPage<CAddDomainPage11> {
   std::wstring m_count = L"500";
   std::wstring m_outServer, m_outPort = L"25";
   int m_outSsl = 0;
+
  protected:
   CAddDomainPage11& Members() override { return *this; }
   bool OnInitDialog() override;
   bool Exchange(bool save) override;
+
  private:
   bool m_filling = false;
   std::optional<std::wstring> m_stored;
@@ -133,9 +141,11 @@ class CAddDomainPage12 : public CCompoundDomainPage<MessageRetention> {
   void OnOtherFoldersCheck();
   void OnSelchangeOtherFoldersUnit();
   MessageRetention m_rules;
+
  protected:
   MessageRetention& Members() override { return m_rules; }
   bool OnInitDialog() override;
+
  private:
   std::optional<std::wstring> m_storedArchive, m_storedCleanup;
 };
@@ -168,10 +178,12 @@ class CAddDomainPage13 : public CCompoundDomainPage<CAddDomainPage13> {
   std::wstring m_masterHost, m_masterPort;
   std::wstring m_masterField;
   std::wstring m_carry3 = L"1", m_carry4 = L"60";
+
  protected:
   CAddDomainPage13& Members() override { return *this; }
   bool OnInitDialog() override;
   bool OnKillActive() override;
+
  private:
   void EnableRoleControls();
   void ShowSlaves();
@@ -198,11 +210,13 @@ class CAddDomainPage14 : public CCompoundDomainPage<CAddDomainPage14> {
   std::wstring m_key;
   std::wstring m_dnsType = L"TXT", m_dnsHost, m_dnsValue;
   int m_keyEdited = 0;
+
  protected:
   CAddDomainPage14& Members() override { return *this; }
   bool OnInitDialog() override;
   bool OnKillActive() override;
   bool Exchange(bool save) override;
+
  private:
   void TakeKey();
   bool m_filling = false;
@@ -224,6 +238,7 @@ class CAddDomainPage15 : public CDomainPage {
 
   std::wstring m_logoValue;
   std::wstring m_logoPath;
+
  private:
   bool m_placeholder = false;
   CLogoTempFile m_temp;
@@ -255,11 +270,13 @@ class CAddDomainPage16 : public CCompoundDomainPage<CAddDomainPage16> {
   std::wstring m_fieldMap;
   std::vector<UserInfoRecord> m_users;
   std::vector<std::wstring> m_attributes;
+
  protected:
   CAddDomainPage16& Members() override { return *this; }
   bool OnInitDialog() override;
   bool OnKillActive() override;
   bool Exchange(bool save) override;
+
  private:
   void ApplySource(int source);
   int EditOf(int text) const;  // the edit of text n (0-based)

@@ -76,11 +76,16 @@ void SortDomainRows(std::vector<DomainRecord>& rows, const ListSortState& sort) 
   std::vector<Key> keys(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     keys[i].index = i;
-    if (numeric) keys[i].number = SortNumber(rows[i], sort.column);
-    else keys[i].text = SortText(rows[i], sort.column);
+    if (numeric)
+      keys[i].number = SortNumber(rows[i], sort.column);
+    else
+      keys[i].text = SortText(rows[i], sort.column);
   }
   std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-    int c = numeric ? (a.number < b.number ? -1 : a.number > b.number ? 1 : 0) : a.text.compare(b.text);
+    int c = numeric ? (a.number < b.number   ? -1
+                       : a.number > b.number ? 1
+                                             : 0)
+                    : a.text.compare(b.text);
     return sort.ascending ? c < 0 : c > 0;
   });
   std::vector<DomainRecord> sorted;
@@ -97,14 +102,21 @@ ListSortState& CDomainView::SortState() {
 // ---- the domain view ----------------------------------------------------------------------
 
 CDomainView::CDomainView()
-    : CRecordListView(kFormDomainList,
-                      {kCtlDomainList,
-                       {{kStrColDomain, 200}, {kStrColType, 75}, {kStrColDistributed, 75},
-                        {kStrColDescription, 150}, {kStrColNtDomain, 150},
-                        {kStrColMailboxes, 150}, {kStrColMailboxCapacity, 150},
-                        {kStrColNetdiskCapacity, 150}, {kStrColMailSpace, 150},
-                        {kStrColNetdiskSpace, 150}},
-                       kNodeDomains, L"DomainList", {kCtlDomainAdd, kCtlDomainDelete}, true}) {
+    : CRecordListView(kFormDomainList, {kCtlDomainList,
+                                        {{kStrColDomain, 200},
+                                         {kStrColType, 75},
+                                         {kStrColDistributed, 75},
+                                         {kStrColDescription, 150},
+                                         {kStrColNtDomain, 150},
+                                         {kStrColMailboxes, 150},
+                                         {kStrColMailboxCapacity, 150},
+                                         {kStrColNetdiskCapacity, 150},
+                                         {kStrColMailSpace, 150},
+                                         {kStrColNetdiskSpace, 150}},
+                                        kNodeDomains,
+                                        L"DomainList",
+                                        {kCtlDomainAdd, kCtlDomainDelete},
+                                        true}) {
   OnCommand(kCtlDomainAdd, [this] { OnAdd(); });
   OnCommand(kCtlDomainModify, [this] { OnModify(); });
   OnCommand(kCtlDomainDelete, [this] { OnDelete(); });
@@ -293,8 +305,9 @@ bool CDomainAliasAdd::OnInitDialog() {
   for (const auto& d : m_domains)
     if (m_adminType != kDomainAdmin || InNameList(m_managed, d)) offered.push_back(d);
   // a sorted list
-  std::sort(offered.begin(), offered.end(),
-            [](const std::wstring& a, const std::wstring& b) { return CompareTextNoCase(a, b) < 0; });
+  std::sort(offered.begin(), offered.end(), [](const std::wstring& a, const std::wstring& b) {
+    return CompareTextNoCase(a, b) < 0;
+  });
   for (const auto& d : offered) ComboAddString(kCtlAliasRealDomain, d);
   ComboSetCurSel(kCtlAliasRealDomain, -1);
   m_realDomain.clear();
@@ -329,9 +342,12 @@ ListSortState& CDomainAliasView::SortState() {
 }
 
 CDomainAliasView::CDomainAliasView()
-    : CRecordListView(kFormAliasList,
-                      {kCtlAliasList, {{kStrColAlias, 200}, {kStrColRealDomain, 200}},
-                       kNodeDomainAliases, L"", {kCtlAliasAdd, kCtlAliasDelete}, false}) {
+    : CRecordListView(kFormAliasList, {kCtlAliasList,
+                                       {{kStrColAlias, 200}, {kStrColRealDomain, 200}},
+                                       kNodeDomainAliases,
+                                       L"",
+                                       {kCtlAliasAdd, kCtlAliasDelete},
+                                       false}) {
   OnCommand(kCtlAliasAdd, [this] { OnAdd(); });
   OnCommand(kCtlAliasDelete, [this] { OnDelete(); });
   OnCommand(kCtlAliasRefresh, [this] { Refresh(); });
@@ -341,7 +357,8 @@ int CDomainAliasView::ReadList(std::string& result, std::vector<DomainAliasRecor
   return GetDomainAliasList(result, rows);
 }
 
-void CDomainAliasView::SortRows(std::vector<DomainAliasRecord>& rows, const ListSortState& s) const {
+void CDomainAliasView::SortRows(std::vector<DomainAliasRecord>& rows,
+                                const ListSortState& s) const {
   std::sort(rows.begin(), rows.end(), [&](const DomainAliasRecord& a, const DomainAliasRecord& b) {
     int c = s.column == 1 ? CompareTextNoCase(a.realdomain, b.realdomain)
                           : CompareTextNoCase(a.domain, b.domain);

@@ -56,9 +56,11 @@ class CDomainAliasAdd : public CDialog {
   std::wstring m_realDomain;
   int m_adminType = 0;
   std::vector<std::wstring> m_managed;
+
  protected:
   bool OnInitDialog() override;
   void OnOK() override;
+
  private:
   std::vector<std::wstring> m_domains;
 };

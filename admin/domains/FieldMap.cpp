@@ -7,10 +7,12 @@
 
 std::vector<FieldMapEntry> FieldMapEntries() {
   const std::pair<const wchar_t*, int> fields[] = {
-      {L"name", kStrFieldUserName},         {L"password", kStrFieldPassword},     {L"fullname", kStrFieldFullName},
-      {L"description", kStrFieldDescription},  {L"mobile", kStrFieldMobile},       {L"company", kStrFieldCompany},
-      {L"department", kStrFieldDepartment}, {L"jobtitle", kStrFieldJobTitle},     {L"office", kStrFieldOffice},
-      {L"officephone", kStrFieldOfficePhone}, {L"homeaddress", kStrFieldHomeAddress}, {L"homephone", kStrFieldHomePhone}};
+      {L"name", kStrFieldUserName},           {L"password", kStrFieldPassword},
+      {L"fullname", kStrFieldFullName},       {L"description", kStrFieldDescription},
+      {L"mobile", kStrFieldMobile},           {L"company", kStrFieldCompany},
+      {L"department", kStrFieldDepartment},   {L"jobtitle", kStrFieldJobTitle},
+      {L"office", kStrFieldOffice},           {L"officephone", kStrFieldOfficePhone},
+      {L"homeaddress", kStrFieldHomeAddress}, {L"homephone", kStrFieldHomePhone}};
   std::vector<FieldMapEntry> out;
   for (auto [field, label] : fields) out.push_back(FieldMapEntry{field, label, false, {}});
   return out;
@@ -53,7 +55,8 @@ bool FieldMapHasName(const std::wstring& map) {
 
 // ---- the whole map -------------------------------------------------------------------------
 
-CDomainSyncLdapFieldDlg::CDomainSyncLdapFieldDlg() : CDialog(kFormImportFields), m_list(*this, kCtlImportFieldsList) {
+CDomainSyncLdapFieldDlg::CDomainSyncLdapFieldDlg()
+    : CDialog(kFormImportFields), m_list(*this, kCtlImportFieldsList) {
   m_list.OnCheckChanged([this](int row) { OnItemChangedFieldList(row); });
   m_list.OnDblClick([this](int) { OnDblclkFieldList(); });
 }

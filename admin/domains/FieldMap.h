@@ -35,9 +35,11 @@ class CDomainSyncLdapFieldDlg : public CDialog {
   void FillFieldList();
   void OnItemChangedFieldList(int row);
   void OnDblclkFieldList();
+
  protected:
   bool OnInitDialog() override;
   void OnOK() override;
+
  private:
   CListCtrl m_list;
   bool m_filling = false;
@@ -51,6 +53,7 @@ class CSyncUserFieldSetDlg : public CDialog {
   std::wstring m_attribute;
   int m_enabled = 0;
   std::vector<std::wstring> m_attributes;
+
  protected:
   bool OnInitDialog() override;
   void OnOK() override;

@@ -74,7 +74,10 @@ bool CLogoTempFile::Write(const std::string& type, const std::string& bytes) {
   bool ok = true;
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
-    if (n <= 0) { ok = false; break; }
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
     p += n;
     left -= std::size_t(n);
   }

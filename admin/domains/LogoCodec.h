@@ -29,6 +29,7 @@ class CLogoTempFile {
   bool Write(const std::string& type, const std::string& bytes);
   void Remove();
   const std::string& Path() const { return path_; }
+
  private:
   std::string path_;
 };

@@ -7,7 +7,8 @@
 
 void BuildGroupTree(std::wstring domain, const std::vector<GroupRecord>& groups, GroupTree& tree) {
   tree.clear();
-  for (std::uint32_t i = 0; i < groups.size(); ++i) tree.try_emplace(groups[i].name, GroupTreeNode{i, {}, false, nullptr});
+  for (std::uint32_t i = 0; i < groups.size(); ++i)
+    tree.try_emplace(groups[i].name, GroupTreeNode{i, {}, false, nullptr});
   std::vector<std::wstring> parts;
   for (const GroupRecord& g : groups) {
     std::vector<std::uint32_t> found;
@@ -55,7 +56,8 @@ namespace {
 
 // The groups that close a cycle of the groups not yet reached: the targets of the back edges
 // of a depth-first search in key order. Every unreached group lies below one of them.
-std::vector<std::uint32_t> CycleEntries(const GroupTree& tree, const std::vector<GroupRecord>& groups,
+std::vector<std::uint32_t> CycleEntries(const GroupTree& tree,
+                                        const std::vector<GroupRecord>& groups,
                                         const std::vector<bool>& reached) {
   auto children = [&](std::uint32_t i) -> const std::vector<std::uint32_t>* {
     auto it = tree.find(groups[i].name);
@@ -78,7 +80,8 @@ std::vector<std::uint32_t> CycleEntries(const GroupTree& tree, const std::vector
       }
       std::uint32_t k = (*kids)[next++];
       if (k >= groups.size()) continue;
-      if (colour[k] == 1) entry[k] = true;
+      if (colour[k] == 1)
+        entry[k] = true;
       else if (colour[k] == 0) {
         colour[k] = 1;
         stack.push_back({k, 0});

@@ -18,8 +18,9 @@ namespace {
 struct Column {
   int heading, width;
 };
-const Column kColumns[] = {{kStrGroupName, 200},     {kStrGroupFullName, 200}, {kStrGroupDescription, 250},
-                           {kStrGroupAddress, 200},  {kStrGroupMailHost, 150}, {kStrGroupMembers, 100},
+const Column kColumns[] = {{kStrGroupName, 200},        {kStrGroupFullName, 200},
+                           {kStrGroupDescription, 250}, {kStrGroupAddress, 200},
+                           {kStrGroupMailHost, 150},    {kStrGroupMembers, 100},
                            {kStrGroupOrder, 100}};
 
 }  // namespace
@@ -64,9 +65,10 @@ void CGroupView::OnInitialUpdate() {
   if (!m_treeList.SubclassDlgItem(kCtlGroupTree, this)) return;
   m_treeList.SetNotify([this](unsigned message, std::uintptr_t wParam) {
     if (message == WM_TREELIST_KEYDOWN) {
-      if (!PreTranslateMessage(MSG{WM_KEYDOWN, unsigned(wParam), nullptr}, kCtlGroupTree)) OnTreeKey(unsigned(wParam));
-    }
-    else if (message == WM_TREELIST_DBLCLK && m_onModify) m_onModify();
+      if (!PreTranslateMessage(MSG{WM_KEYDOWN, unsigned(wParam), nullptr}, kCtlGroupTree))
+        OnTreeKey(unsigned(wParam));
+    } else if (message == WM_TREELIST_DBLCLK && m_onModify)
+      m_onModify();
   });
   CTreeListCtrl& t = m_treeList.Tree();
   t.SetImageStrip(kNodeStrip);
@@ -112,20 +114,25 @@ void CGroupView::FillDomainCombo() {
   bool current = false;
   // The combo is sorted; the layer's combo keeps the order of adding, so add in that order.
   std::vector<std::wstring> shown = m_domainList;
-  std::stable_sort(shown.begin(), shown.end(),
-                   [](const std::wstring& a, const std::wstring& b) { return CompareNoCaseAZ(a, b) < 0; });
+  std::stable_sort(shown.begin(), shown.end(), [](const std::wstring& a, const std::wstring& b) {
+    return CompareNoCaseAZ(a, b) < 0;
+  });
   for (const std::wstring& d : shown) {
     if (m_adminType == kDomainAdmin &&
-        std::none_of(m_managed.begin(), m_managed.end(), [&](const std::wstring& m) { return EqualsNoCaseAZ(m, d); }))
+        std::none_of(m_managed.begin(), m_managed.end(),
+                     [&](const std::wstring& m) { return EqualsNoCaseAZ(m, d); }))
       continue;
     ComboAddString(kCtlGroupDomain, d);
     if (EqualsNoCaseAZ(d, m_domain)) current = true;
   }
   if (!current) m_domain.clear();
   int sel = -1;
-  if (!m_domain.empty()) sel = ComboFindString(kCtlGroupDomain, m_domain);
-  else if (m_adminType == kDomainAdmin) sel = ComboGetCount(kCtlGroupDomain) > 0 ? 0 : -1;
-  else sel = ComboFindString(kCtlGroupDomain, m_primary);
+  if (!m_domain.empty())
+    sel = ComboFindString(kCtlGroupDomain, m_domain);
+  else if (m_adminType == kDomainAdmin)
+    sel = ComboGetCount(kCtlGroupDomain) > 0 ? 0 : -1;
+  else
+    sel = ComboFindString(kCtlGroupDomain, m_primary);
   ComboSetCurSel(kCtlGroupDomain, sel);
 }
 
@@ -147,8 +154,10 @@ void CGroupView::LoadGroups(bool force) {
   if (force || !store.count(key)) {
     std::string result;
     ListOutcome r = GetCachedGroups(result, store, key);
-    if (r == kListRefused) ShowResultMessage(result);
-    else if (r == kListNoReply) ErrorBox(kStrNoResponse);
+    if (r == kListRefused)
+      ShowResultMessage(result);
+    else if (r == kListNoReply)
+      ErrorBox(kStrNoResponse);
   }
   const std::wstring search = GetDlgItemText(kCtlGroupSearchText);
   const bool localOnly = IsDlgButtonChecked(kCtlGroupLocalOnly);
@@ -179,7 +188,8 @@ void CGroupView::FillGroupTree() {
   if (m_treeList.IsValid()) m_treeList.Tree().DeleteAllItems();
   std::sort(m_groups.begin(), m_groups.end(), GroupDisplayLess);
   std::wstring total = LoadStringRes(kStrGroupTotal);
-  if (size_t p = total.find(L"%lu"); p != std::wstring::npos) total.replace(p, 3, std::to_wstring(m_groups.size()));
+  if (size_t p = total.find(L"%lu"); p != std::wstring::npos)
+    total.replace(p, 3, std::to_wstring(m_groups.size()));
   SetDlgItemText(kCtlGroupTotal, total);
   BuildGroupTree(EqualsNoCaseAZ(m_domain, m_primary) ? std::wstring() : m_domain, m_groups, m_tree);
   if (!m_treeList.IsValid()) return;
@@ -210,13 +220,15 @@ void CGroupView::InsertSubGroups(HTREEITEM parent, const std::vector<std::uint32
   CTreeListCtrl& t = m_treeList.Tree();
   std::vector<std::uint32_t> path;
   for (HTREEITEM p = parent; p; p = t.GetParentItem(p))
-    if (auto it = m_tree.find(t.GetItemText(p, 0)); it != m_tree.end()) path.insert(path.begin(), it->second.index);
+    if (auto it = m_tree.find(t.GetItemText(p, 0)); it != m_tree.end())
+      path.insert(path.begin(), it->second.index);
   std::vector<bool> reached(m_groups.size(), false);
   std::vector<HTREEITEM> parents{parent};
   WalkSubGroups(m_tree, m_groups, indices, 1, path, reached, [&](const GroupTreeRow& r) {
     const GroupRecord& g = m_groups[r.index];
     parents.resize(size_t(r.depth));
-    HTREEITEM item = t.InsertItemWithImage(g.name, kImageGroup, kImageGroup, parents.back(), TVI_LAST);
+    HTREEITEM item =
+        t.InsertItemWithImage(g.name, kImageGroup, kImageGroup, parents.back(), TVI_LAST);
     SetRowTexts(item, g);
     if (auto it = m_tree.find(g.name); it != m_tree.end()) it->second.treeItem = item;
     parents.push_back(item);
@@ -277,7 +289,8 @@ void CGroupView::BuildMemberList(const std::vector<MemberItem>& items, std::wstr
   ::BuildMemberList(items, MemberListContext{m_primary, m_domainList}, list, external);
 }
 
-void CGroupView::ResolveMemberItems(const std::vector<std::wstring>& entries, std::vector<MemberItem>& items,
+void CGroupView::ResolveMemberItems(const std::vector<std::wstring>& entries,
+                                    std::vector<MemberItem>& items,
                                     const std::vector<ExternalMemberName>& externals) {
   items.clear();
   if (entries.empty()) return;

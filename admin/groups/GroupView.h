@@ -47,7 +47,8 @@ class CGroupView : public CFormView {
   bool PreTranslateMessage(const MSG& msg, int focusId);
 
   // The member lists of a group, for the group sheet.
-  void BuildMemberList(const std::vector<MemberItem>& items, std::wstring& list, std::wstring& external) const;
+  void BuildMemberList(const std::vector<MemberItem>& items, std::wstring& list,
+                       std::wstring& external) const;
   void ResolveMemberItems(const std::vector<std::wstring>& entries, std::vector<MemberItem>& items,
                           const std::vector<ExternalMemberName>& externals);
   void BuildMailboxDirectory();

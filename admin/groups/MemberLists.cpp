@@ -33,7 +33,8 @@ void BuildMemberList(const std::vector<MemberItem>& items, const MemberListConte
   list.clear();
   for (const MemberItem& m : items) {
     std::wstring entry = m.kind == MemberItem::kGroup ? L"g:" + m.name : m.name;
-    if (!m.domain.empty() && !EqualsNoCaseAZ(m.domain, context.primaryDomain)) entry += L"@" + m.domain;
+    if (!m.domain.empty() && !EqualsNoCaseAZ(m.domain, context.primaryDomain))
+      entry += L"@" + m.domain;
     if (!list.empty()) list += L';';
     list += entry;
     if (m.domain.empty() || m.fullname.empty() || context.IsServerDomain(m.domain)) continue;
@@ -72,7 +73,8 @@ void ResolveMemberItems(const std::vector<std::wstring>& entries, std::vector<Me
     if (indexed) return;
     indexed = true;
     for (const auto& [key, list] : groups)
-      for (const GroupRecord& g : list) byAddress[FoldAZ(g.name) + L"@" + FoldAZ(g.domain)].push_back(&g);
+      for (const GroupRecord& g : list)
+        byAddress[FoldAZ(g.name) + L"@" + FoldAZ(g.domain)].push_back(&g);
   };
   std::wstring name, domain;
   for (const std::wstring& e : entries) {
@@ -91,7 +93,8 @@ void ResolveMemberItems(const std::vector<std::wstring>& entries, std::vector<Me
       }
     } else if (auto it = directory.find(e); it != directory.end()) {
       const UserRecord& u = it->second;
-      items.push_back({MemberItem::kMailbox, u.name, u.domain, u.fullname, u.company, u.department});
+      items.push_back(
+          {MemberItem::kMailbox, u.name, u.domain, u.fullname, u.company, u.department});
       continue;
     }
     SplitAddress(rest, name, domain);

@@ -18,10 +18,10 @@ struct MemberItem {
   static constexpr int kMailbox = 0;  // a mailbox or an outside address
   static constexpr int kGroup = 1;
   int kind = kMailbox;
-  std::wstring name;        // the part before "@"
-  std::wstring domain;      // empty: the primary domain
+  std::wstring name;    // the part before "@"
+  std::wstring domain;  // empty: the primary domain
   std::wstring fullname;
-  std::wstring company;     // a mailbox's company or a group's description
+  std::wstring company;  // a mailbox's company or a group's description
   std::wstring department;
   bool operator==(const MemberItem&) const = default;
 };

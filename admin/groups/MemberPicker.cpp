@@ -34,7 +34,9 @@ bool DepartmentId(const std::wstring& text, std::uint32_t& id) {
   return id != 0;
 }
 
-const ListColumn kColumns[] = {{kStrPickName, 120}, {kStrPickFullName, 100}, {kStrPickCompany, 100},
+const ListColumn kColumns[] = {{kStrPickName, 120},
+                               {kStrPickFullName, 100},
+                               {kStrPickCompany, 100},
                                {kStrPickDepartment, 100}};
 
 }  // namespace
@@ -122,10 +124,12 @@ void CGroupSelectMember::FillDomainCombo() {
   std::vector<std::wstring> names;
   for (const std::wstring& d : *m_domainNames)
     if (m_adminType != kDomainAdmin || InNameList(m_managed, d)) names.push_back(d);
-  std::stable_sort(names.begin(), names.end(),
-                   [](const std::wstring& a, const std::wstring& b) { return CompareNoCaseAZ(a, b) < 0; });
+  std::stable_sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
+    return CompareNoCaseAZ(a, b) < 0;
+  });
   for (const std::wstring& d : names) ComboAddString(kCtlPickDomain, d);
-  int sel = m_adminType == kDomainAdmin ? (names.empty() ? -1 : 0) : ComboFindString(kCtlPickDomain, m_primary);
+  int sel = m_adminType == kDomainAdmin ? (names.empty() ? -1 : 0)
+                                        : ComboFindString(kCtlPickDomain, m_primary);
   ComboSetCurSel(kCtlPickDomain, sel);
 }
 
@@ -145,14 +149,16 @@ void CGroupSelectMember::RefreshList() {
   if (m_connected) {
     if (!m_caches->departments.count(key)) GetCachedDepartments(result, m_caches->departments, key);
     if (!m_caches->users.count(key)) GetCachedUsers(result, m_caches->users, key);
-    if (includeGroups && !m_caches->groups.count(key)) GetCachedGroups(result, m_caches->groups, key);
+    if (includeGroups && !m_caches->groups.count(key))
+      GetCachedGroups(result, m_caches->groups, key);
   }
   std::unordered_set<std::wstring> chosen;
   for (const MemberItem& m : selected) chosen.insert(SelectedKey(m.name, m.domain));
   auto skip = [&](const std::wstring& name, const std::wstring& full, const std::wstring& dom,
                   const std::wstring& host) {
     if (localOnly && !host.empty()) return true;
-    if (!search.empty() && name.find(search) == std::wstring::npos && full.find(search) == std::wstring::npos)
+    if (!search.empty() && name.find(search) == std::wstring::npos &&
+        full.find(search) == std::wstring::npos)
       return true;
     return chosen.count(SelectedKey(name, dom)) > 0;
   };
@@ -177,8 +183,9 @@ void CGroupSelectMember::RefreshList() {
         available.push_back({MemberItem::kGroup, g.name, g.domain, g.fullname, g.description, {}});
       }
   const ListSortState sort = SortState();
-  std::sort(available.begin(), available.end(),
-            [&sort](const MemberItem& a, const MemberItem& b) { return CompareMemberItems(a, b, sort); });
+  std::sort(available.begin(), available.end(), [&sort](const MemberItem& a, const MemberItem& b) {
+    return CompareMemberItems(a, b, sort);
+  });
   if (m_list.IsValid()) {
     m_list.SetItemCount(int(available.size()));
     m_list.ClearSelection();
@@ -207,25 +214,30 @@ int CGroupSelectMember::OnGetImage(int row) const {
 }
 
 int CGroupSelectMember::OnFindItem(int start, const std::wstring& text) const {
-  return FindRowByPrefix(int(available.size()), start, text,
-                         [this](int i) -> const std::wstring& { return available[size_t(i)].name; });
+  return FindRowByPrefix(int(available.size()), start, text, [this](int i) -> const std::wstring& {
+    return available[size_t(i)].name;
+  });
 }
 
 void CGroupSelectMember::OnColumnClick(int column) {
   ListSortState& s = SortState();
-  if (column == s.column) s.ascending = !s.ascending;
-  else s = {column, true};
+  if (column == s.column)
+    s.ascending = !s.ascending;
+  else
+    s = {column, true};
   RefreshList();
 }
 
 void CGroupSelectMember::UpdateSortArrows() {
   if (!m_list.IsValid()) return;
   const ListSortState& s = SortState();
-  for (int c = 0; c < int(std::size(kColumns)); ++c) m_list.SetSortArrow(c, c == s.column ? (s.ascending ? 1 : 0) : -1);
+  for (int c = 0; c < int(std::size(kColumns)); ++c)
+    m_list.SetSortArrow(c, c == s.column ? (s.ascending ? 1 : 0) : -1);
 }
 
 void CGroupSelectMember::FillSelectedList() {
-  for (const MemberItem& m : selected) ComboAddString(kCtlPickSelected, SelectedEntryText(m, m_primary));
+  for (const MemberItem& m : selected)
+    ComboAddString(kCtlPickSelected, SelectedEntryText(m, m_primary));
 }
 
 void CGroupSelectMember::OnAdd() {

@@ -6,13 +6,13 @@ inline constexpr int kNodeUsersAndGroups = 36, kNodeUsers = 37;
 inline constexpr int kFormUserList = 156, kFormUserGroup = 178, kFormRenameDepartment = 1560;
 
 // The mailbox view (kFormUserList)
-inline constexpr int kCtlUserDomain = 1051, kCtlDepartmentTree = 1370,
-                     kCtlDepartmentAdd = 1067, kCtlDepartmentModify = 1068,
-                     kCtlDepartmentDelete = 1069, kCtlUserSearchText = 1816,
-                     kCtlUserSearch = 1815, kCtlUserLocalOnly = 1897, kCtlUserCounters = 1785,
-                     kCtlUserList = 1060, kCtlUserAdd = 1061, kCtlUserModify = 1062,
-                     kCtlUserDelete = 1063, kCtlUserBatch = 1066, kCtlUserImport = 1064,
-                     kCtlUserExport = 1065, kCtlUserMigrate = 1899, kCtlUserRefresh = 1031;
+inline constexpr int kCtlUserDomain = 1051, kCtlDepartmentTree = 1370, kCtlDepartmentAdd = 1067,
+                     kCtlDepartmentModify = 1068, kCtlDepartmentDelete = 1069,
+                     kCtlUserSearchText = 1816, kCtlUserSearch = 1815, kCtlUserLocalOnly = 1897,
+                     kCtlUserCounters = 1785, kCtlUserList = 1060, kCtlUserAdd = 1061,
+                     kCtlUserModify = 1062, kCtlUserDelete = 1063, kCtlUserBatch = 1066,
+                     kCtlUserImport = 1064, kCtlUserExport = 1065, kCtlUserMigrate = 1899,
+                     kCtlUserRefresh = 1031;
 // The department name dialog (kFormRenameDepartment)
 inline constexpr int kCtlDepartmentName = 1001;
 
@@ -32,13 +32,12 @@ inline constexpr unsigned kMsgSaveUserListLayout = 0x0400 + 21;
 
 // Column headings
 inline constexpr int kStrColName = 61263, kStrColFullName = 61264, kStrColStatus = 61349,
-                     kStrColMobile = 61359, kStrColUserDescription = 61265,
-                     kStrColCompany = 62777, kStrColDepartment = 291, kStrColJobTitle = 261,
-                     kStrColOffice = 62778, kStrColOfficePhone = 61363, kStrColMailHost = 196,
-                     kStrColMailQuota = 62878, kStrColMailCount = 62869,
-                     kStrColNetdiskQuota = 62879, kStrColNetdiskFiles = 62870,
-                     kStrColLastVisit = 62781, kStrColCreateTime = 62871,
-                     kStrColExpireTime = 62872;
+                     kStrColMobile = 61359, kStrColUserDescription = 61265, kStrColCompany = 62777,
+                     kStrColDepartment = 291, kStrColJobTitle = 261, kStrColOffice = 62778,
+                     kStrColOfficePhone = 61363, kStrColMailHost = 196, kStrColMailQuota = 62878,
+                     kStrColMailCount = 62869, kStrColNetdiskQuota = 62879,
+                     kStrColNetdiskFiles = 62870, kStrColLastVisit = 62781,
+                     kStrColCreateTime = 62871, kStrColExpireTime = 62872;
 // Cells and the counters line
 inline constexpr int kStrUnlimited = 61646, kStrStatusNormal = 61619, kStrStatusDisabled = 61622,
                      kStrStatusPending = 61623, kStrStatusSuspended = 63049,
@@ -50,6 +49,5 @@ inline constexpr int kStrAllDepartments = 282, kStrNewDepartment = 465,
                      kStrDeleteDepartmentFailed = 468, kStrDepartmentExists = 472;
 // Commands
 inline constexpr int kStrConfirmDeleteUsers = 61402, kStrDeleteUserFailed = 61340,
-                     kStrDeletedUsers = 61592, kStrFailedUsers = 61593,
-                     kStrUpdateSuccess = 62896, kStrUpdateFailed = 62897,
-                     kStrImportUsers = 61688;
+                     kStrDeletedUsers = 61592, kStrFailedUsers = 61593, kStrUpdateSuccess = 62896,
+                     kStrUpdateFailed = 62897, kStrImportUsers = 61688;

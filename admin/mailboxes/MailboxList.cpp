@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <ctime>
 #include <cwchar>
 #include <cwctype>
-#include <ctime>
 #include <numeric>
 
 #include "admin/mailboxes/MailboxIds.h"
@@ -16,7 +16,8 @@
 namespace {
 
 bool AllDigits(const std::wstring& t) {
-  return !t.empty() && std::all_of(t.begin(), t.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+  return !t.empty() &&
+         std::all_of(t.begin(), t.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
 }
 std::uint32_t DigitsValue(const std::wstring& t) {
   std::uint64_t v = 0;
@@ -66,9 +67,18 @@ std::wstring Printf(const wchar_t* format, ...) {
 enum class KeyKind { Wide, Ansi, Unsigned, Signed };
 KeyKind KindOf(int column) {
   switch (column) {
-    case 0: case 3: case 9: case 10: return KeyKind::Wide;
-    case 2: case 11: case 12: case 13: case 14: return KeyKind::Unsigned;
-    case 15: case 16: case 17: return KeyKind::Signed;
+    case 0:
+    case 3:
+    case 9:
+    case 10: return KeyKind::Wide;
+    case 2:
+    case 11:
+    case 12:
+    case 13:
+    case 14: return KeyKind::Unsigned;
+    case 15:
+    case 16:
+    case 17: return KeyKind::Signed;
     default: return KeyKind::Ansi;
   }
 }
@@ -103,7 +113,9 @@ std::int64_t SignedOf(const UserRecord& u, int column) {
   }
 }
 template <class T>
-int Cmp(const T& a, const T& b) { return a < b ? -1 : b < a ? 1 : 0; }
+int Cmp(const T& a, const T& b) {
+  return a < b ? -1 : b < a ? 1 : 0;
+}
 
 }  // namespace
 
@@ -142,7 +154,8 @@ std::wstring MailboxTimeText(std::uint64_t t) {
   std::tm tm{};
   if (!localtime_r(&tt, &tm)) return L"";
   wchar_t buf[64];
-  size_t n = std::wcsftime(buf, 64, DateTimeFormat.empty() ? L"%Y/%m/%d %H:%M:%S" : DateTimeFormat.c_str(), &tm);
+  size_t n = std::wcsftime(
+      buf, 64, DateTimeFormat.empty() ? L"%Y/%m/%d %H:%M:%S" : DateTimeFormat.c_str(), &tm);
   return std::wstring(buf, n);
 }
 
@@ -199,8 +212,8 @@ std::wstring MailboxCell(const UserRecord& u, int column, std::int64_t now) {
 
 std::wstring MailboxCountersLine(std::size_t total, const MailboxCounters& c) {
   std::wstring f = LoadStringRes(kStrCountersLine);
-  const unsigned long values[] = {static_cast<unsigned long>(total), c.normal, c.pause,
-                                  c.disabled, c.pending, c.expired};
+  const unsigned long values[] = {
+      static_cast<unsigned long>(total), c.normal, c.pause, c.disabled, c.pending, c.expired};
   std::wstring out;
   size_t next = 0, i = 0;
   while (i < f.size()) {
@@ -220,7 +233,9 @@ bool CompareMailboxes(const UserRecord& a, const UserRecord& b, const MailboxSor
   int c = 0;
   switch (KindOf(s.column)) {
     case KeyKind::Wide: c = CompareTextNoCase(TextOf(a, s.column), TextOf(b, s.column)); break;
-    case KeyKind::Ansi: c = FoldAnsi(TextOf(a, s.column)).compare(FoldAnsi(TextOf(b, s.column))); break;
+    case KeyKind::Ansi:
+      c = FoldAnsi(TextOf(a, s.column)).compare(FoldAnsi(TextOf(b, s.column)));
+      break;
     case KeyKind::Unsigned: c = Cmp(UnsignedOf(a, s.column), UnsignedOf(b, s.column)); break;
     case KeyKind::Signed: c = Cmp(SignedOf(a, s.column), SignedOf(b, s.column)); break;
   }
@@ -238,15 +253,21 @@ void SortMailboxes(std::vector<UserRecord>& rows, const MailboxSort& s) {
     keys.reserve(n);
     for (const auto& r : rows) keys.push_back(keyOf(r));
     if (s.ascending)
-      std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) { return keys[x] < keys[y]; });
+      std::sort(order.begin(), order.end(),
+                [&](std::uint32_t x, std::uint32_t y) { return keys[x] < keys[y]; });
     else
-      std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) { return keys[y] < keys[x]; });
+      std::sort(order.begin(), order.end(),
+                [&](std::uint32_t x, std::uint32_t y) { return keys[y] < keys[x]; });
   };
   if (n < 2) return;
   const int col = s.column;
   switch (KindOf(col)) {
-    case KeyKind::Wide: sortBy([&](const UserRecord& r) { return FoldWide(TextOf(r, col)); }); break;
-    case KeyKind::Ansi: sortBy([&](const UserRecord& r) { return FoldAnsi(TextOf(r, col)); }); break;
+    case KeyKind::Wide:
+      sortBy([&](const UserRecord& r) { return FoldWide(TextOf(r, col)); });
+      break;
+    case KeyKind::Ansi:
+      sortBy([&](const UserRecord& r) { return FoldAnsi(TextOf(r, col)); });
+      break;
     case KeyKind::Unsigned: sortBy([&](const UserRecord& r) { return UnsignedOf(r, col); }); break;
     case KeyKind::Signed: sortBy([&](const UserRecord& r) { return SignedOf(r, col); }); break;
   }
@@ -281,8 +302,10 @@ void CMailboxIndex::Build(const std::vector<UserRecord>& list) {
   m_byName.clear();
   for (size_t i = 0; i < list.size(); ++i) {
     const UserRecord& u = list[i];
-    if (u.userid != 0) m_byId.emplace(u.userid, i);
-    else m_byName.emplace(std::make_pair(u.name, FoldWide(u.domain)), i);
+    if (u.userid != 0)
+      m_byId.emplace(u.userid, i);
+    else
+      m_byName.emplace(std::make_pair(u.name, FoldWide(u.domain)), i);
   }
   m_size = list.size();
   m_valid = true;
@@ -295,8 +318,10 @@ long CMailboxIndex::Find(const std::vector<UserRecord>& list, const UserRecord& 
     bool stale = false;
     if (rec.userid != 0)
       if (auto it = m_byId.find(rec.userid); it != m_byId.end()) {
-        if (it->second < list.size() && SameMailbox(list[it->second], rec)) best = long(it->second);
-        else stale = true;
+        if (it->second < list.size() && SameMailbox(list[it->second], rec))
+          best = long(it->second);
+        else
+          stale = true;
       }
     if (auto it = m_byName.find({rec.name, FoldWide(rec.domain)}); it != m_byName.end()) {
       if (it->second < list.size() && SameMailbox(list[it->second], rec)) {
@@ -440,8 +465,9 @@ void CMailboxList::Remove(std::vector<UserRecord>* cached, const UserRecord& rec
 // ---- departments ------------------------------------------------------------------------
 
 namespace {
-std::uintptr_t Place(DepartmentMap& map, std::uintptr_t fallback, std::uint32_t id, std::uintptr_t root,
-                     const DepartmentInsert& insert, std::set<std::uint32_t>& placing) {
+std::uintptr_t Place(DepartmentMap& map, std::uintptr_t fallback, std::uint32_t id,
+                     std::uintptr_t root, const DepartmentInsert& insert,
+                     std::set<std::uint32_t>& placing) {
   auto it = map.find(id);
   if (it == map.end()) return 0;
   if (it->second.treeitem) return it->second.treeitem;
@@ -453,7 +479,8 @@ std::uintptr_t Place(DepartmentMap& map, std::uintptr_t fallback, std::uint32_t 
   placing.insert(id);
   std::uintptr_t parent = fallback;
   if (it->second.parentid != 0)
-    if (std::uintptr_t p = Place(map, fallback, it->second.parentid, root, insert, placing)) parent = p;
+    if (std::uintptr_t p = Place(map, fallback, it->second.parentid, root, insert, placing))
+      parent = p;
   placing.erase(id);
   if (!it->second.treeitem) it->second.treeitem = insert(parent, it->second);
   return it->second.treeitem;
@@ -477,17 +504,37 @@ namespace {
 // The fields a list row and a mailbox's info have in common, either way.
 template <class From, class To>
 void CopyMailboxFields(const From& f, To& t) {
-  t.userid = f.userid; t.name = f.name; t.domain = f.domain; t.password = f.password;
-  t.authtype = f.authtype; t.status = f.status; t.fullname = f.fullname;
-  t.description = f.description; t.publicinfo = f.publicinfo; t.mobile = f.mobile;
-  t.company = f.company; t.department = f.department; t.jobtitle = f.jobtitle;
-  t.office = f.office; t.officephone = f.officephone; t.homeaddress = f.homeaddress;
-  t.homephone = f.homephone; t.mailquota = f.mailquota; t.mailcount = f.mailcount;
-  t.usedmailquota = f.usedmailquota; t.usedmailcount = f.usedmailcount;
-  t.ftpquota = f.ftpquota; t.ftpcount = f.ftpcount; t.usedftpquota = f.usedftpquota;
-  t.usedftpcount = f.usedftpcount; t.warninglimit = f.warninglimit;
-  t.createtime = f.createtime; t.expiretime = f.expiretime; t.lastvisittime = f.lastvisittime;
-  t.pausetime = f.pausetime; t.mailhost = f.mailhost;
+  t.userid = f.userid;
+  t.name = f.name;
+  t.domain = f.domain;
+  t.password = f.password;
+  t.authtype = f.authtype;
+  t.status = f.status;
+  t.fullname = f.fullname;
+  t.description = f.description;
+  t.publicinfo = f.publicinfo;
+  t.mobile = f.mobile;
+  t.company = f.company;
+  t.department = f.department;
+  t.jobtitle = f.jobtitle;
+  t.office = f.office;
+  t.officephone = f.officephone;
+  t.homeaddress = f.homeaddress;
+  t.homephone = f.homephone;
+  t.mailquota = f.mailquota;
+  t.mailcount = f.mailcount;
+  t.usedmailquota = f.usedmailquota;
+  t.usedmailcount = f.usedmailcount;
+  t.ftpquota = f.ftpquota;
+  t.ftpcount = f.ftpcount;
+  t.usedftpquota = f.usedftpquota;
+  t.usedftpcount = f.usedftpcount;
+  t.warninglimit = f.warninglimit;
+  t.createtime = f.createtime;
+  t.expiretime = f.expiretime;
+  t.lastvisittime = f.lastvisittime;
+  t.pausetime = f.pausetime;
+  t.mailhost = f.mailhost;
 }
 }  // namespace
 

@@ -60,6 +60,7 @@ class CMailboxIndex {
   // Position of the first matching entry, or -1.
   long Find(const std::vector<UserRecord>& list, const UserRecord& rec);
   void Invalidate() { m_valid = false; }
+
  private:
   void Build(const std::vector<UserRecord>& list);
   bool m_valid = false;
@@ -109,7 +110,8 @@ class CMailboxList {
 // Gives the department its tree item, placing its parents first; a department met again
 // while its ancestors are being placed (a cycle of parent ids) goes under root. No item (0)
 // when the id is not in the map. insert(parent, record) makes a last child and returns it.
-using DepartmentInsert = std::function<std::uintptr_t(std::uintptr_t parent, const DepartmentRecord&)>;
+using DepartmentInsert =
+    std::function<std::uintptr_t(std::uintptr_t parent, const DepartmentRecord&)>;
 std::uintptr_t PlaceDepartment(DepartmentMap& map, std::uintptr_t fallback, std::uint32_t id,
                                std::uintptr_t root, const DepartmentInsert& insert);
 // Places every department of the map, in ascending id, under root or its parent.

@@ -24,12 +24,12 @@ namespace {
 const ListColumn kColumns[18] = {
     // the status column is wider than the others' scale would give it, so that the pause
     // time shows whole
-    {kStrColName, 140}, {kStrColFullName, 100}, {kStrColStatus, 140}, {kStrColMobile, 100},
-    {kStrColUserDescription, 180}, {kStrColCompany, 120}, {kStrColDepartment, 120},
-    {kStrColJobTitle, 100}, {kStrColOffice, 100}, {kStrColOfficePhone, 100},
-    {kStrColMailHost, 150}, {kStrColMailQuota, 120}, {kStrColMailCount, 100},
-    {kStrColNetdiskQuota, 120}, {kStrColNetdiskFiles, 100}, {kStrColLastVisit, 80},
-    {kStrColCreateTime, 80}, {kStrColExpireTime, 80}};
+    {kStrColName, 140},        {kStrColFullName, 100},        {kStrColStatus, 140},
+    {kStrColMobile, 100},      {kStrColUserDescription, 180}, {kStrColCompany, 120},
+    {kStrColDepartment, 120},  {kStrColJobTitle, 100},        {kStrColOffice, 100},
+    {kStrColOfficePhone, 100}, {kStrColMailHost, 150},        {kStrColMailQuota, 120},
+    {kStrColMailCount, 100},   {kStrColNetdiskQuota, 120},    {kStrColNetdiskFiles, 100},
+    {kStrColLastVisit, 80},    {kStrColCreateTime, 80},       {kStrColExpireTime, 80}};
 constexpr int kUsersImage = 37;
 constexpr const wchar_t* kLocalHost = L"<localhost>";
 // Adding, changing and batch changes come with their sheets; until then their buttons rest.
@@ -112,8 +112,10 @@ void CUserView::OnInitialUpdate() {
   m_list.OnDblClick([](int) { /* changing a mailbox comes with its sheet */ });
   m_list.OnKeyMessage([this](const MSG& m) { return PreTranslateMessage(m, kCtlUserList); });
   m_list.OnKeyDown([this](int key) {
-    if (unsigned(key) == kVkDelete) OnDeleteMailboxes();
-    else if (unsigned(key) == kVkF5) Refresh();
+    if (unsigned(key) == kVkDelete)
+      OnDeleteMailboxes();
+    else if (unsigned(key) == kVkF5)
+      Refresh();
   });
   m_list.OnFindItem([this](int start, const std::wstring& t) { return OnFindItem(start, t); });
   m_list.OnRightClick([this](int) { OnListContextMenu(0, 0); });
@@ -122,7 +124,8 @@ void CUserView::OnInitialUpdate() {
     switch (ch) {
       case L'\r': return PreTranslateMessage({WM_KEYDOWN, kVkReturn}, kCtlUserSearchText);
       case 0x1B: return PreTranslateMessage({WM_KEYDOWN, kVkEscape}, kCtlUserSearchText);
-      case kCharSelectAll: case kVkTab: return PreTranslateMessage({WM_CHAR, unsigned(ch)}, kCtlUserSearchText);
+      case kCharSelectAll:
+      case kVkTab: return PreTranslateMessage({WM_CHAR, unsigned(ch)}, kCtlUserSearchText);
       default: return false;
     }
   });
@@ -201,8 +204,11 @@ void CUserView::FillDomainCombo() {
   }
   if (!found) m_current.clear();
   if (m_current.empty()) {
-    if (IsDomainAdmin()) ComboSetCurSel(kCtlUserDomain, ComboGetCount(kCtlUserDomain) > 0 ? 0 : -1);
-    else ComboSetCurSel(kCtlUserDomain, m_primary.empty() ? -1 : ComboFindString(kCtlUserDomain, m_primary));
+    if (IsDomainAdmin())
+      ComboSetCurSel(kCtlUserDomain, ComboGetCount(kCtlUserDomain) > 0 ? 0 : -1);
+    else
+      ComboSetCurSel(kCtlUserDomain,
+                     m_primary.empty() ? -1 : ComboFindString(kCtlUserDomain, m_primary));
   } else {
     ComboSetCurSel(kCtlUserDomain, ComboFindString(kCtlUserDomain, m_current));
   }
@@ -211,7 +217,8 @@ void CUserView::FillDomainCombo() {
 void CUserView::BuildMailboxList(bool reload) {
   m_rows.SetEveryone(false);
   m_migrate = false;
-  if (int sel = ComboGetCurSel(kCtlUserDomain); sel >= 0) m_current = ComboGetText(kCtlUserDomain, sel);
+  if (int sel = ComboGetCurSel(kCtlUserDomain); sel >= 0)
+    m_current = ComboGetText(kCtlUserDomain, sel);
   if (m_current.empty() && IsDomainAdmin()) {
     EnableItem(kCtlUserAdd, false);
     return;
@@ -245,8 +252,10 @@ void CUserView::ShowMailboxList() {
 
 void CUserView::OnColumnClick(int column) {
   MailboxSort& s = SortState();
-  if (column == s.column) s.ascending = !s.ascending;
-  else s = {column, true};
+  if (column == s.column)
+    s.ascending = !s.ascending;
+  else
+    s = {column, true};
   ShowMailboxList();
 }
 
@@ -352,7 +361,8 @@ void CUserView::LoadWeakPasswords() {
 
 void CUserView::LoadDepartments() {
   m_departments.clear();
-  if (int sel = ComboGetCurSel(kCtlUserDomain); sel >= 0) m_current = ComboGetText(kCtlUserDomain, sel);
+  if (int sel = ComboGetCurSel(kCtlUserDomain); sel >= 0)
+    m_current = ComboGetText(kCtlUserDomain, sel);
   const std::wstring key = DomainKey();
   std::string result;
   ReportListFailure(FetchCachedDepartments(result, *m_caches, key), result);
@@ -369,9 +379,10 @@ void CUserView::BuildDepartmentTree() {
   for (auto& [id, d] : m_departments) d.treeitem = 0;
   m_root = m_tree.InsertItem(LoadStringRes(kStrAllDepartments));
   m_tree.SetItemImage(m_root, 0);
-  PlaceDepartments(m_departments, FromItem(m_root), [this](std::uintptr_t parent, const DepartmentRecord& d) {
-    return FromItem(InsertDepartmentItem(ToItem(parent), d));
-  });
+  PlaceDepartments(m_departments, FromItem(m_root),
+                   [this](std::uintptr_t parent, const DepartmentRecord& d) {
+                     return FromItem(InsertDepartmentItem(ToItem(parent), d));
+                   });
   m_tree.Expand(m_root);
 }
 
@@ -392,7 +403,8 @@ void CUserView::SyncDepartmentItems() const {
     HTREEITEM i = todo.back();
     todo.pop_back();
     for (HTREEITEM c = m_tree.GetChildItem(i); c; c = m_tree.GetNextSiblingItem(c)) {
-      if (auto it = m_departments.find(std::uint32_t(m_tree.GetItemData(c))); it != m_departments.end())
+      if (auto it = m_departments.find(std::uint32_t(m_tree.GetItemData(c)));
+          it != m_departments.end())
         it->second.treeitem = FromItem(c);
       todo.push_back(c);
     }
@@ -442,8 +454,9 @@ bool CUserView::UpdateDepartmentInList(const DepartmentRecord& rec) {
 
 bool CUserView::RemoveDepartmentFromList(const DepartmentRecord& rec) {
   if (auto* list = CachedDepartments()) {
-    auto it = std::find_if(list->begin(), list->end(),
-                           [&](const DepartmentRecord& d) { return d.departmentid == rec.departmentid; });
+    auto it = std::find_if(list->begin(), list->end(), [&](const DepartmentRecord& d) {
+      return d.departmentid == rec.departmentid;
+    });
     if (it != list->end()) list->erase(it);
   }
   m_departments.erase(rec.departmentid);
@@ -460,7 +473,8 @@ void CUserView::OnDepartmentButton(int button) {
   const MenuDef* m = FindMenuTemplate(kMenuDepartment);
   if (!m || m->popups.size() < 2) return;
   const CRect r = GetItemRect(button);
-  int cmd = TrackPopupMenu(m->popups[button == kCtlDepartmentAdd ? 0 : 1].popup, this, r.left, r.bottom);
+  int cmd =
+      TrackPopupMenu(m->popups[button == kCtlDepartmentAdd ? 0 : 1].popup, this, r.left, r.bottom);
   if (cmd) DispatchCommand(cmd);
 }
 
@@ -600,7 +614,8 @@ void CUserView::OnDeleteDepartment() {
 void CUserView::DeleteSubDepartments(HTREEITEM item) {
   // a copy of the children: one whose delete fails stays and the walk goes on
   std::vector<HTREEITEM> children;
-  for (HTREEITEM c = m_tree.GetChildItem(item); c; c = m_tree.GetNextSiblingItem(c)) children.push_back(c);
+  for (HTREEITEM c = m_tree.GetChildItem(item); c; c = m_tree.GetNextSiblingItem(c))
+    children.push_back(c);
   for (HTREEITEM c : children) {
     if (m_tree.ItemHasChildren(c)) DeleteSubDepartments(c);
     if (m_tree.ItemHasChildren(c)) {
@@ -626,7 +641,8 @@ void CUserView::OnDeleteDepartmentTree() {
   DepartmentRecord d;
   std::string result;
   // none may be left under a deleted parent
-  if (m_subDeleteFailed || !FindDepartmentByItem(sel, d) || DeleteDepartment(result, d) != kPassed) {
+  if (m_subDeleteFailed || !FindDepartmentByItem(sel, d) ||
+      DeleteDepartment(result, d) != kPassed) {
     ErrorBox(kStrDeleteDepartmentFailed);
     return;
   }
@@ -675,7 +691,8 @@ void CUserView::OnDeleteMailboxes() {
   if (corrected && !d.domain.empty()) UpdateDomainInList(d);
   if (failed > 0)
     AfxMessageBox(LoadStringRes(kStrDeleteUserFailed) + L"\r\n" + LoadStringRes(kStrDeletedUsers) +
-                      std::to_wstring(ok) + L"\r\n" + LoadStringRes(kStrFailedUsers) + std::to_wstring(failed),
+                      std::to_wstring(ok) + L"\r\n" + LoadStringRes(kStrFailedUsers) +
+                      std::to_wstring(failed),
                   MB_OK | MB_ICONERROR);
   ShowMailboxList();
 }
@@ -799,6 +816,4 @@ void CDepartmentNameDlg::OnOK() {
 
 // ---- registration -----------------------------------------------------------------------
 
-void RegisterMailboxNodeViews() {
-  RegisterNodeView<CUserView>(kNodeUsers, kFormUserList);
-}
+void RegisterMailboxNodeViews() { RegisterNodeView<CUserView>(kNodeUsers, kFormUserList); }

@@ -41,7 +41,9 @@ class CUserView : public CFormView, public CDragTreeOwner {
 
   // ---- list
   std::wstring OnGetDispInfo(int row, int column) const;
-  int OnFindItem(int start, const std::wstring& text) const { return m_rows.FindByPrefix(start, text); }
+  int OnFindItem(int start, const std::wstring& text) const {
+    return m_rows.FindByPrefix(start, text);
+  }
   void OnColumnClick(int column);
   // Keys before their normal processing; focus is the control that has it. True swallows.
   bool PreTranslateMessage(const MSG& msg, int focus);
@@ -138,6 +140,7 @@ class CDepartmentNameDlg : public CDialog {
  public:
   explicit CDepartmentNameDlg(CWnd* parent = nullptr);
   std::wstring m_name;
+
  protected:
   bool OnInitDialog() override;
   void OnOK() override;

@@ -28,7 +28,8 @@ std::wstring QueueTimeText(std::int64_t seconds) {
 
 std::wstring QueueStatusText(std::int32_t status) {
   switch (status) {
-    case 0: case 4: return LoadStringRes(kStrWaitDelivery);
+    case 0:
+    case 4: return LoadStringRes(kStrWaitDelivery);
     case 2: return LoadStringRes(kStrDelivering);
     case 3: return LoadStringRes(kStrWaitSignature);
     default: return LoadStringRes(kStrWaitRetry);
@@ -37,10 +38,12 @@ std::wstring QueueStatusText(std::int32_t status) {
 
 std::wstring RecipientStateText(std::int32_t state) {
   switch (state) {
-    case 1: case 11: return LoadStringRes(kStrRcptOk);
+    case 1:
+    case 11: return LoadStringRes(kStrRcptOk);
     case 2: return LoadStringRes(kStrRcptFailed);
     case 3: return LoadStringRes(kStrWaitSignature);
-    case 4: case -1: return LoadStringRes(kStrWaitRetry);
+    case 4:
+    case -1: return LoadStringRes(kStrWaitRetry);
     case 9: return LoadStringRes(kStrDelivering);
     default: return LoadStringRes(kStrWaitDelivery);
   }
@@ -72,7 +75,9 @@ int CompareNoCaseInPlace(const std::wstring& a, const std::wstring& b) {
 
 namespace {
 template <class T>
-int Order(T x, T y) { return x < y ? -1 : x > y ? 1 : 0; }
+int Order(T x, T y) {
+  return x < y ? -1 : x > y ? 1 : 0;
+}
 
 int CompareByColumn(const MailQueueRecord& a, const MailQueueRecord& b, int column) {
   switch (column) {
@@ -89,7 +94,8 @@ int CompareByColumn(const MailQueueRecord& a, const MailQueueRecord& b, int colu
 }
 }  // namespace
 
-bool CompareQueueRecords(const MailQueueRecord& a, const MailQueueRecord& b, const ListSortState& s) {
+bool CompareQueueRecords(const MailQueueRecord& a, const MailQueueRecord& b,
+                         const ListSortState& s) {
   int c = CompareByColumn(a, b, s.column);
   return s.ascending ? c < 0 : c > 0;
 }
@@ -103,28 +109,54 @@ void CMailQueueView::SortRows(std::vector<MailQueueRecord>& rows, const ListSort
   using R = MailQueueRecord;
   const bool up = s.ascending;
   switch (s.column) {
-    case 2: return SortByNumber(rows, [](const R& r) { return r.createtime; }, up);
-    case 3: return SortByNumber(rows, [](const R& r) { return r.retrytime; }, up);
-    case 4: return SortByNumber(rows, [](const R& r) { return r.mailsize; }, up);
-    case 5: return SortByFoldedText(rows, [](const R& r) -> const std::wstring& { return r.mailfrom; }, up);
-    case 6: return SortByFoldedText(rows, [](const R& r) -> const std::wstring& { return r.rcptto; }, up);
-    case 7: return SortByNumber(rows, [](const R& r) { return r.flag; }, up);
-    case 8: return SortByFoldedText(rows, [](const R& r) -> const std::wstring& { return r.authuser; }, up);
-    case 9: return SortByFoldedText(rows, [](const R& r) -> const std::wstring& { return r.clientip; }, up);
-    default: return SortByFoldedText(rows, [](const R& r) -> const std::wstring& { return r.mailid; }, up);
+    case 2:
+      return SortByNumber(
+          rows, [](const R& r) { return r.createtime; }, up);
+    case 3:
+      return SortByNumber(
+          rows, [](const R& r) { return r.retrytime; }, up);
+    case 4:
+      return SortByNumber(
+          rows, [](const R& r) { return r.mailsize; }, up);
+    case 5:
+      return SortByFoldedText(
+          rows, [](const R& r) -> const std::wstring& { return r.mailfrom; }, up);
+    case 6:
+      return SortByFoldedText(
+          rows, [](const R& r) -> const std::wstring& { return r.rcptto; }, up);
+    case 7:
+      return SortByNumber(
+          rows, [](const R& r) { return r.flag; }, up);
+    case 8:
+      return SortByFoldedText(
+          rows, [](const R& r) -> const std::wstring& { return r.authuser; }, up);
+    case 9:
+      return SortByFoldedText(
+          rows, [](const R& r) -> const std::wstring& { return r.clientip; }, up);
+    default:
+      return SortByFoldedText(
+          rows, [](const R& r) -> const std::wstring& { return r.mailid; }, up);
   }
 }
 
 // ---- the view -----------------------------------------------------------------------------
 
 CMailQueueView::CMailQueueView()
-    : CRecordListView(kFormMailQueue,
-                      {kCtlQueueList,
-                       {{kStrColQueueNo, 60}, {kStrColQueueId, 200}, {kStrColCreateTime, 150},
-                        {kStrColLastSend, 150}, {kStrColSize, 75}, {kStrColFrom, 160},
-                        {kStrColTo, 180}, {kStrColStatus, 120}, {kStrColAuthUser, 130},
-                        {kStrColClientIp, 100}},
-                       kNodeMailQueue, L"", {}, true}) {
+    : CRecordListView(kFormMailQueue, {kCtlQueueList,
+                                       {{kStrColQueueNo, 60},
+                                        {kStrColQueueId, 200},
+                                        {kStrColCreateTime, 150},
+                                        {kStrColLastSend, 150},
+                                        {kStrColSize, 75},
+                                        {kStrColFrom, 160},
+                                        {kStrColTo, 180},
+                                        {kStrColStatus, 120},
+                                        {kStrColAuthUser, 130},
+                                        {kStrColClientIp, 100}},
+                                       kNodeMailQueue,
+                                       L"",
+                                       {},
+                                       true}) {
   OnCommand(kCtlQueueDelete, [this] { OnDelete(); });
   OnCommand(kCtlQueueEmpty, [this] { OnEmpty(); });
   OnCommand(kCtlQueueDownload, [this] { OnDownload(); });
@@ -259,8 +291,10 @@ void CMailQueueView::OnSend() {
     }
     const MailQueueRecord& r = m_shown[size_t(*it)];
     if (r.flag != 1 && r.flag != 4) continue;
-    if (ResendQueuedMail(r.mailid) == kPassed) resent.insert(r.mailid);
-    else failed = true;
+    if (ResendQueuedMail(r.mailid) == kPassed)
+      resent.insert(r.mailid);
+    else
+      failed = true;
   }
   if (!resent.empty())
     for (MailQueueRecord& r : m_shown)
@@ -276,7 +310,9 @@ void CMailQueueView::OnAutoRefresh() {
 // ---- "Delivery Detail" --------------------------------------------------------------------
 
 CMailQueueDetailDlg::CMailQueueDetailDlg(std::vector<MailRecipientRecord> recipients)
-    : CDialog(kFormQueueDetail), m_list(*this, kCtlDetailList), m_recipients(std::move(recipients)) {}
+    : CDialog(kFormQueueDetail),
+      m_list(*this, kCtlDetailList),
+      m_recipients(std::move(recipients)) {}
 
 bool CMailQueueDetailDlg::OnInitDialog() {
   InitColumns();

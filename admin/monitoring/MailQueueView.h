@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cwchar>
 #include <cwctype>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "admin/connection/Records.h"
@@ -92,7 +92,8 @@ void SortByIndex(std::vector<R>& rows, Less less) {
 }
 
 // True when a goes before b under the sort choice (columns 0 and 1 both by Queue ID).
-bool CompareQueueRecords(const MailQueueRecord& a, const MailQueueRecord& b, const ListSortState& s);
+bool CompareQueueRecords(const MailQueueRecord& a, const MailQueueRecord& b,
+                         const ListSortState& s);
 
 class CMailQueueView : public CRecordListView<MailQueueRecord> {
  public:
@@ -104,7 +105,9 @@ class CMailQueueView : public CRecordListView<MailQueueRecord> {
   void OnSend();
   void OnAutoRefresh();
   void OnRefresh() { Refresh(); }
-  void OnListDblClk() { if (!m_list.GetSelectedRows().empty()) OnDetail(); }
+  void OnListDblClk() {
+    if (!m_list.GetSelectedRows().empty()) OnDetail();
+  }
   void OnInitialUpdate() override;
   void SortRecords() { SortAndShow(); }
   const std::vector<MailQueueRecord>& Records() const { return m_shown; }
@@ -129,8 +132,8 @@ class CMailQueueView : public CRecordListView<MailQueueRecord> {
  private:
   // The one selected row's record, or null (none, several, or a row without a record).
   const MailQueueRecord* SingleSelected(bool& selectedOne) const;
-  bool m_overfull = false;      // the load in progress found the queue overfull
-  bool m_wasOverfull = false;   // the last load did
+  bool m_overfull = false;     // the load in progress found the queue overfull
+  bool m_wasOverfull = false;  // the last load did
 };
 
 class CMailQueueDetailDlg : public CDialog {
@@ -139,8 +142,10 @@ class CMailQueueDetailDlg : public CDialog {
   void InitColumns();
   void FillList();
   CListCtrl& List() { return m_list; }
+
  protected:
   bool OnInitDialog() override;
+
  private:
   CListCtrl m_list;
   std::vector<MailRecipientRecord> m_recipients;

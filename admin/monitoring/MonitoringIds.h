@@ -28,14 +28,12 @@ inline constexpr int kStrWaitDelivery = 62808, kStrWaitRetry = 62809, kStrDelive
                      kStrWaitSignature = 62811, kStrRcptOk = 63036, kStrRcptFailed = 62834;
 inline constexpr int kStrQueueOverflow = 62805, kStrDeleteQueueFailed = 61502,
                      kStrEmptyQueueFailed = 61503, kStrConfirmEmptyQueue = 61504,
-                     kStrReadQueueFailed = 61620, kStrSendQueueFailed = 455,
-                     kStrEmlFilter = 63050;
+                     kStrReadQueueFailed = 61620, kStrSendQueueFailed = 455, kStrEmlFilter = 63050;
 
 // Session headings, cells and messages
 inline constexpr int kStrColSessionNo = 452, kStrColTime = 153, kStrColService = 155,
-                     kStrColSsl = 158, kStrColRemote = 154, kStrColRecent = 289,
-                     kStrColKeep = 156, kStrColThread = 331, kStrColUser = 159,
-                     kStrColInfo = 157;
+                     kStrColSsl = 158, kStrColRemote = 154, kStrColRecent = 289, kStrColKeep = 156,
+                     kStrColThread = 331, kStrColUser = 159, kStrColInfo = 157;
 inline constexpr int kStrSslYes = 160, kStrSslNo = 161, kStrOperateFailed = 275;
 
 // System information (kFormSystemInfo)

@@ -18,12 +18,22 @@ std::wstring ServiceDisplayName(const std::wstring& service) {
     const wchar_t* received;
     const wchar_t* shown;
   } kNames[] = {
-      {L"admin", L"ADMIN"},          {L"smtp", L"SMTP"},           {L"smtpmsa", L"SMTP(MSA)"},
-      {L"smtpssl", L"Secure SMTP"},  {L"pop3", L"POP3"},           {L"pop3ssl", L"Secure POP3"},
-      {L"imap4", L"IMAP"},           {L"imap4ssl", L"Secure IMAP"}, {L"ftp", L"FTP"},
-      {L"ftpssl", L"Secure FTP"},    {L"msms", L"MSMS"},           {L"queue", L"Queue"},
-      {L"popmail", L"POP3 Download"}, {L"pop3client", L"POP3 Download"},
-      {L"imapclient", L"IMAP Download"}, {L"webmail", L"Webmail"},
+      {L"admin", L"ADMIN"},
+      {L"smtp", L"SMTP"},
+      {L"smtpmsa", L"SMTP(MSA)"},
+      {L"smtpssl", L"Secure SMTP"},
+      {L"pop3", L"POP3"},
+      {L"pop3ssl", L"Secure POP3"},
+      {L"imap4", L"IMAP"},
+      {L"imap4ssl", L"Secure IMAP"},
+      {L"ftp", L"FTP"},
+      {L"ftpssl", L"Secure FTP"},
+      {L"msms", L"MSMS"},
+      {L"queue", L"Queue"},
+      {L"popmail", L"POP3 Download"},
+      {L"pop3client", L"POP3 Download"},
+      {L"imapclient", L"IMAP Download"},
+      {L"webmail", L"Webmail"},
   };
   for (const auto& n : kNames)
     if (CompareNoCaseInPlace(service, n.received) == 0) return n.shown;
@@ -53,7 +63,9 @@ std::wstring SessionTimeText(std::int64_t first, std::int64_t second) {
 
 namespace {
 template <class T>
-int Order(T x, T y) { return x < y ? -1 : x > y ? 1 : 0; }
+int Order(T x, T y) {
+  return x < y ? -1 : x > y ? 1 : 0;
+}
 
 int CompareByColumn(const SessionRecord& a, const SessionRecord& b, int column) {
   switch (column) {
@@ -97,13 +109,22 @@ std::wstring DisconnectRequest(const SessionRecord& r) {
 // ---- the view -----------------------------------------------------------------------------
 
 CActiveConnectView::CActiveConnectView()
-    : CRecordListView(kFormSessions,
-                      {kCtlSessionList,
-                       {{kStrColSessionNo, 60}, {kStrColTime, 160}, {kStrColService, 115},
-                        {kStrColSsl, 60}, {kStrColRemote, 180}, {kStrColRecent, 160},
-                        {kStrColKeep, 80}, {kStrColThread, 80}, {kStrColUser, 180},
-                        {kStrColInfo, 200}},
-                       kNodeSessions, L"", {}, false, false}) {
+    : CRecordListView(kFormSessions, {kCtlSessionList,
+                                      {{kStrColSessionNo, 60},
+                                       {kStrColTime, 160},
+                                       {kStrColService, 115},
+                                       {kStrColSsl, 60},
+                                       {kStrColRemote, 180},
+                                       {kStrColRecent, 160},
+                                       {kStrColKeep, 80},
+                                       {kStrColThread, 80},
+                                       {kStrColUser, 180},
+                                       {kStrColInfo, 200}},
+                                      kNodeSessions,
+                                      L"",
+                                      {},
+                                      false,
+                                      false}) {
   OnCommand(kCtlSessionRefresh, [this] { OnRefresh(); });
   OnCommand(kCtlSessionWebmail, [this] { OnRefresh(); });
   OnCommand(kCtlAutoRefresh, [this] { OnAutoRefresh(); });
@@ -154,8 +175,8 @@ void CActiveConnectView::OnAutoRefresh() {
 void CActiveConnectView::OnDisconnect() {
   std::vector<int> rows = m_list.GetSelectedRows();
   if (rows.size() != 1 || rows[0] < 0 || rows[0] >= int(m_shown.size())) return;
-  std::string reply = SendRequest(DisconnectRequest(m_shown[size_t(rows[0])]), nullptr,
-                                  kDefaultReceiveTimeout);
+  std::string reply =
+      SendRequest(DisconnectRequest(m_shown[size_t(rows[0])]), nullptr, kDefaultReceiveTimeout);
   std::string refusal;
   if (!reply.empty() && CheckRequestReply(reply, refusal) == ReplyState::Success) {
     Refresh();

@@ -12,7 +12,7 @@
 // Cell texts.
 std::wstring ServiceDisplayName(const std::wstring& service);  // empty for an unknown one
 std::wstring RemoteText(const std::wstring& ip, std::int32_t port);
-std::wstring KeepTimeText(std::int32_t seconds);                // "%u:%u:%u"
+std::wstring KeepTimeText(std::int32_t seconds);  // "%u:%u:%u"
 // Time and Recent activity time: the first non-zero of the times, else now.
 std::wstring SessionTimeText(std::int64_t first, std::int64_t second = 0);
 

@@ -40,11 +40,11 @@ struct RowDef {
 };
 // orders 1 to 10, by their element
 const RowDef kRows[] = {
-    {"productname", kStrInfoProduct},        {"operation", kStrInfoOs},
-    {"memorytotal", kStrInfoMemoryTotal},    {"memoryfree", kStrInfoMemoryFree},
-    {"systemdisktotal", kStrInfoSysDiskTotal}, {"systemdiskfree", kStrInfoSysDiskFree},
+    {"productname", kStrInfoProduct},           {"operation", kStrInfoOs},
+    {"memorytotal", kStrInfoMemoryTotal},       {"memoryfree", kStrInfoMemoryFree},
+    {"systemdisktotal", kStrInfoSysDiskTotal},  {"systemdiskfree", kStrInfoSysDiskFree},
     {"mailstoredisktotal", kStrInfoStoreTotal}, {"mailstorediskfree", kStrInfoStoreFree},
-    {"osruntime", kStrInfoOsRuntime},        {"vqruntime", kStrInfoServerRuntime}};
+    {"osruntime", kStrInfoOsRuntime},           {"vqruntime", kStrInfoServerRuntime}};
 
 unsigned LeadingNumber(const std::string& text) {
   unsigned long long n = 0;
@@ -74,14 +74,18 @@ std::vector<SystemInfoRow> SystemInfoRows(const std::string& reply, int adminTyp
           rows.push_back({i + 1, LoadStringRes(kRows[i].caption), value});
         }
       if (!super) continue;
-      if (name == "disklimitflag") diskFlag = LeadingNumber(data);
-      else if (name == "havedomaincount") domains = LeadingNumber(data);
-      else if (name == "haveusercount") users = LeadingNumber(data);
+      if (name == "disklimitflag")
+        diskFlag = LeadingNumber(data);
+      else if (name == "havedomaincount")
+        domains = LeadingNumber(data);
+      else if (name == "haveusercount")
+        users = LeadingNumber(data);
     }
   }
   // the table's order, whatever the order of the elements
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const SystemInfoRow& a, const SystemInfoRow& b) { return a.order < b.order; });
+  std::stable_sort(rows.begin(), rows.end(), [](const SystemInfoRow& a, const SystemInfoRow& b) {
+    return a.order < b.order;
+  });
   if (super) {
     rows.push_back({11, LoadStringRes(kStrInfoDomainCount), std::to_wstring(domains)});
     rows.push_back({12, LoadStringRes(kStrInfoUserCount), std::to_wstring(users)});
@@ -107,15 +111,10 @@ bool CSystemInfoView::Refresh() {
   std::string refusal;
   switch (CheckRequestReply(reply, refusal)) {
     case ReplyState::NoReply:
-    case ReplyState::Unusable:
-      ErrorBox(kStrNoResponse);
-      return false;
-    case ReplyState::Refused:
-      ShowResultMessage(refusal);
-      return false;
+    case ReplyState::Unusable: ErrorBox(kStrNoResponse); return false;
+    case ReplyState::Refused: ShowResultMessage(refusal); return false;
     case ReplyState::NoResult:
-    case ReplyState::Success:
-      break;
+    case ReplyState::Success: break;
   }
   m_list.ClearLinks();
   m_list.DeleteAllItems();

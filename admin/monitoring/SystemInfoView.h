@@ -33,6 +33,7 @@ class CSystemInfoView : public CFormView {
   void FillFromReply(const std::string& reply);
   void OnInitialUpdate() override;
   CLinkListCtrl& List() { return m_list; }
+
  private:
   CLinkListCtrl m_list;
 };

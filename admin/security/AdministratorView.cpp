@@ -27,7 +27,8 @@ std::vector<std::wstring> RangeParts(const std::wstring& range) {
   return parts;
 }
 bool InParts(const std::vector<std::wstring>& parts, const std::wstring& text) {
-  return std::any_of(parts.begin(), parts.end(), [&](const std::wstring& p) { return EqualNoCase(p, text); });
+  return std::any_of(parts.begin(), parts.end(),
+                     [&](const std::wstring& p) { return EqualNoCase(p, text); });
 }
 }  // namespace
 
@@ -59,8 +60,11 @@ ListSortState& CAdministratorView::SortState() {
 // ---- the dialogs --------------------------------------------------------------------------
 
 CAdminDlgBase::CAdminDlgBase(int templateId, CChildFrame* frame, bool edit)
-    : CDialog(templateId), m_frame(frame), m_edit(edit),
-      m_domainList(*this, kCtlAdminDomains), m_rightsList(*this, kCtlAdminRights) {
+    : CDialog(templateId),
+      m_frame(frame),
+      m_edit(edit),
+      m_domainList(*this, kCtlAdminDomains),
+      m_rightsList(*this, kCtlAdminRights) {
   for (int id : {kCtlAdminKindSuper, kCtlAdminKindDomain, kCtlAdminKindRole})
     OnCommand(id, [this] { ApplyKind(ChosenKind()); });
 }
@@ -98,9 +102,9 @@ bool CAdminDlgBase::OnInitDialog() {
     }
     m_domains = m_frame->m_domainNames;
   }
-  std::stable_sort(m_domains.begin(), m_domains.end(), [](const std::wstring& a, const std::wstring& b) {
-    return CompareTextNoCase(a, b) < 0;
-  });
+  std::stable_sort(
+      m_domains.begin(), m_domains.end(),
+      [](const std::wstring& a, const std::wstring& b) { return CompareTextNoCase(a, b) < 0; });
   for (size_t i = 0; i < m_domains.size(); ++i) m_domainList.InsertItem(int(i), m_domains[i]);
   const std::vector<AdminRight>& rights = AdminRights();
   for (size_t i = 0; i < rights.size(); ++i)
@@ -126,12 +130,18 @@ void CAdminDlgBase::OnOK() {
       if (m_rightsList.GetCheck(i)) ticked.push_back(rights[size_t(i)].key);
   }
   int refusal = 0;
-  if (!m_edit && a.username.empty()) refusal = kStrUserNameEmpty;
-  else if (!m_edit && !IsValidMailLocalPart(a.username)) refusal = kStrNameInvalid;
-  else if (password.empty() || confirm.empty()) refusal = kStrAdminPasswordEmpty;
-  else if (password != confirm) refusal = kStrPasswordMismatch;
-  else if (kind == kKindDomain && ticked.empty()) refusal = kStrDomainAdminNoDomain;
-  else if (kind == kKindRole && ticked.empty()) refusal = kStrRoleAdminNoRight;
+  if (!m_edit && a.username.empty())
+    refusal = kStrUserNameEmpty;
+  else if (!m_edit && !IsValidMailLocalPart(a.username))
+    refusal = kStrNameInvalid;
+  else if (password.empty() || confirm.empty())
+    refusal = kStrAdminPasswordEmpty;
+  else if (password != confirm)
+    refusal = kStrPasswordMismatch;
+  else if (kind == kKindDomain && ticked.empty())
+    refusal = kStrDomainAdminNoDomain;
+  else if (kind == kKindRole && ticked.empty())
+    refusal = kStrRoleAdminNoRight;
   if (refusal) {
     WarningBox(refusal);
     return;
@@ -141,8 +151,10 @@ void CAdminDlgBase::OnOK() {
   a.description = GetDlgItemText(kCtlAdminDescription);
   a.usertype = kind;
   // a super administrator keeps the range it had (the add dialog's is empty)
-  if (kind != kKindSuper) a.adminrange = JoinTexts(ticked, L";");
-  else if (!m_edit) a.adminrange.clear();
+  if (kind != kKindSuper)
+    a.adminrange = JoinTexts(ticked, L";");
+  else if (!m_edit)
+    a.adminrange.clear();
   m_monitor = IsDlgButtonChecked(kCtlAdminMailMonitor);
   m_sign = IsDlgButtonChecked(kCtlAdminMailSign);
   a.mailmonitor = kind == kKindDomain && m_monitor ? 1 : 0;
@@ -208,11 +220,15 @@ std::wstring CAdminEditDlg::PasswordToSend() const {
 // ---- the view -----------------------------------------------------------------------------
 
 CAdministratorView::CAdministratorView()
-    : CRecordListView(kFormAdministrators,
-                      {kCtlAdminList,
-                       {{kStrColUserName, 200}, {kStrColUserType, 150}, {kStrColStatus, 100},
-                        {kStrColAdminDescription, 300}},
-                       kNodeAdministrators, L"", {}, true}) {
+    : CRecordListView(kFormAdministrators, {kCtlAdminList,
+                                            {{kStrColUserName, 200},
+                                             {kStrColUserType, 150},
+                                             {kStrColStatus, 100},
+                                             {kStrColAdminDescription, 300}},
+                                            kNodeAdministrators,
+                                            L"",
+                                            {},
+                                            true}) {
   OnCommand(kCtlAdminAdd, [this] { OnAdd(); });
   OnCommand(kCtlAdminModify, [this] { OnModify(); });
   OnCommand(kCtlAdminDelete, [this] { OnDelete(); });
@@ -223,10 +239,12 @@ int CAdministratorView::ReadList(std::string& result, std::vector<AdministratorR
   return GetAdministrators(result, rows);
 }
 
-void CAdministratorView::SortRows(std::vector<AdministratorRecord>& rows, const ListSortState& s) const {
-  std::stable_sort(rows.begin(), rows.end(), [&](const AdministratorRecord& a, const AdministratorRecord& b) {
-    return CompareAdministrators(a, b, s);
-  });
+void CAdministratorView::SortRows(std::vector<AdministratorRecord>& rows,
+                                  const ListSortState& s) const {
+  std::stable_sort(rows.begin(), rows.end(),
+                   [&](const AdministratorRecord& a, const AdministratorRecord& b) {
+                     return CompareAdministrators(a, b, s);
+                   });
 }
 
 std::wstring CAdministratorView::Cell(const AdministratorRecord& a, int column) const {
@@ -301,4 +319,3 @@ void CAdministratorView::OnDelete() {
   std::string result;
   AfterChangeRequest(DeleteAdministrators(result, names), result);
 }
-

@@ -47,10 +47,14 @@ bool CChgPasswdView::Apply() {
   m_new = GetDlgItemText(kCtlNewPassword);
   m_confirm = GetDlgItemText(kCtlConfirmPassword);
   int refusal = 0;
-  if (m_old.empty()) refusal = kStrOldPasswordEmpty;
-  else if (m_new.empty()) refusal = kStrNewPasswordEmpty;
-  else if (m_confirm.empty()) refusal = kStrConfirmPasswordEmpty;
-  else if (m_new != m_confirm) refusal = kStrPasswordMismatch;
+  if (m_old.empty())
+    refusal = kStrOldPasswordEmpty;
+  else if (m_new.empty())
+    refusal = kStrNewPasswordEmpty;
+  else if (m_confirm.empty())
+    refusal = kStrConfirmPasswordEmpty;
+  else if (m_new != m_confirm)
+    refusal = kStrPasswordMismatch;
   if (refusal) {
     WarningBox(refusal);
     return false;

@@ -19,7 +19,7 @@ ActionUsersFactory& Factory() {
 }
 constexpr int kActionIds[5] = {kCtlTaskSystemPop3, kCtlTaskEtrn, kCtlTaskUserPop3,
                                kCtlTaskDeleteMail, kCtlTaskUnusedMailbox};
-constexpr int kFolderIds[6] = {kCtlTaskInbox, kCtlTaskSent,  kCtlTaskDraft,
+constexpr int kFolderIds[6] = {kCtlTaskInbox, kCtlTaskSent, kCtlTaskDraft,
                                kCtlTaskTrash, kCtlTaskSpam, kCtlTaskOtherFolders};
 constexpr int kDealIds[3] = {kCtlTaskDealDelete, kCtlTaskDealDisable, kCtlTaskDealSuspend};
 constexpr int kDayIds[7] = {kCtlSpanSunday,   kCtlSpanMonday, kCtlSpanTuesday, kCtlSpanWednesday,
@@ -98,8 +98,11 @@ bool CompareScheduleTasks(const ScheduleTaskRecord& a, const ScheduleTaskRecord&
 
 // ---- the time span ------------------------------------------------------------------------
 
-CSchedulerTimespanDlg::CSchedulerTimespanDlg(std::wstring workday, std::wstring start, std::wstring end)
-    : CDialog(kFormTimespan), m_workday(std::move(workday)), m_start(std::move(start)),
+CSchedulerTimespanDlg::CSchedulerTimespanDlg(std::wstring workday, std::wstring start,
+                                             std::wstring end)
+    : CDialog(kFormTimespan),
+      m_workday(std::move(workday)),
+      m_start(std::move(start)),
       m_end(std::move(end)) {}
 
 bool CSchedulerTimespanDlg::OnInitDialog() {
@@ -194,7 +197,8 @@ void CScheduleTaskDlg::ApplyUnit() {
   m_filling = true;  // the cut is not an edit of the period
   SetItemLimitText(kCtlTaskEvery, kUnitDigits[unit]);
   std::wstring every = GetDlgItemText(kCtlTaskEvery);
-  if (int(every.size()) > kUnitDigits[unit]) SetDlgItemText(kCtlTaskEvery, every.substr(0, size_t(kUnitDigits[unit])));
+  if (int(every.size()) > kUnitDigits[unit])
+    SetDlgItemText(kCtlTaskEvery, every.substr(0, size_t(kUnitDigits[unit])));
   m_filling = filling;
 }
 
@@ -220,7 +224,8 @@ bool CScheduleTaskDlg::OnInitDialog() {
   ApplyType(false);
   ApplyAction(1);
   ComboResetContent(kCtlTaskUnit);
-  for (int id : {kStrUnitDays, kStrUnitHours, kStrUnitMinutes}) ComboAddString(kCtlTaskUnit, LoadStringRes(id));
+  for (int id : {kStrUnitDays, kStrUnitHours, kStrUnitMinutes})
+    ComboAddString(kCtlTaskUnit, LoadStringRes(id));
   ComboSetCurSel(kCtlTaskUnit, 2);
   ApplyUnit();
   m_filling = false;
@@ -236,8 +241,10 @@ std::wstring CScheduleTaskDlg::FolderText() const {
 std::wstring CScheduleTaskDlg::TypeAndTime() const {
   std::wstring out;
   if (!IsRepeat()) {
-    const DateTimeValue d = CDateTimeCtrl(const_cast<CScheduleTaskDlg&>(*this), kCtlTaskDate).GetTime();
-    const DateTimeValue t = CDateTimeCtrl(const_cast<CScheduleTaskDlg&>(*this), kCtlTaskTime).GetTime();
+    const DateTimeValue d =
+        CDateTimeCtrl(const_cast<CScheduleTaskDlg&>(*this), kCtlTaskDate).GetTime();
+    const DateTimeValue t =
+        CDateTimeCtrl(const_cast<CScheduleTaskDlg&>(*this), kCtlTaskTime).GetTime();
     std::int64_t moment = LocalMoment(d.year, d.month, d.day, t.hour, t.minute, t.second);
     if (moment < 0) moment = std::int64_t(std::time(nullptr));
     out += ElementLine(L"type", L"0");
@@ -264,11 +271,16 @@ void CScheduleTaskDlg::OnOK() {
     return t.empty() ? 0 : ParseInt64(t);
   };
   int refusal = 0;
-  if (!m_edit && name.empty()) refusal = kStrTaskNameEmpty;
-  else if (!m_edit && HasAngleBracket(name)) refusal = kStrTaskNameBrackets;
-  else if (IsRepeat() && GetDlgItemText(kCtlTaskEvery).empty()) refusal = kStrTaskEveryEmpty;
-  else if (action == 4 && days(kCtlTaskMailDays) <= 0) refusal = kStrTaskMailDays;
-  else if (action == 5 && days(kCtlTaskUnusedDays) <= 0) refusal = kStrTaskUnusedDays;
+  if (!m_edit && name.empty())
+    refusal = kStrTaskNameEmpty;
+  else if (!m_edit && HasAngleBracket(name))
+    refusal = kStrTaskNameBrackets;
+  else if (IsRepeat() && GetDlgItemText(kCtlTaskEvery).empty())
+    refusal = kStrTaskEveryEmpty;
+  else if (action == 4 && days(kCtlTaskMailDays) <= 0)
+    refusal = kStrTaskMailDays;
+  else if (action == 5 && days(kCtlTaskUnusedDays) <= 0)
+    refusal = kStrTaskUnusedDays;
   if (refusal) {
     WarningBox(refusal);
     return;
@@ -336,10 +348,14 @@ void CScheduleEditDlg::LoadTask() {
   int action = 1;
   for (const auto& [tag, data] : m_children) {
     const std::wstring text = ReplyText(data);
-    if (tag == "schedulerid") m_id = ParseUInt32(text);
-    else if (tag == "name") SetDlgItemText(kCtlTaskName, text);
-    else if (tag == "actiontime") actiontime = text;
-    else if (tag == "dealdays") dealdays = text;
+    if (tag == "schedulerid")
+      m_id = ParseUInt32(text);
+    else if (tag == "name")
+      SetDlgItemText(kCtlTaskName, text);
+    else if (tag == "actiontime")
+      actiontime = text;
+    else if (tag == "dealdays")
+      dealdays = text;
     else if (tag == "type") {
       repeat = ParseInt32(text) != 0;
       ApplyType(repeat);
@@ -349,17 +365,23 @@ void CScheduleEditDlg::LoadTask() {
         action = a;
         ApplyAction(a);
       }
-    } else if (tag == "enable") CheckDlgButton(kCtlTaskEnable, ParseInt32(text) != 0);
-    else if (tag == "starttime") m_start = text;
-    else if (tag == "endtime") m_end = text;
-    else if (tag == "workday") m_workday = text;
+    } else if (tag == "enable")
+      CheckDlgButton(kCtlTaskEnable, ParseInt32(text) != 0);
+    else if (tag == "starttime")
+      m_start = text;
+    else if (tag == "endtime")
+      m_end = text;
+    else if (tag == "workday")
+      m_workday = text;
     else if (tag == "folder") {
-      for (size_t i = 0; i < 6; ++i) CheckDlgButton(kFolderIds[i], i >= text.size() || text[i] != L'0');
+      for (size_t i = 0; i < 6; ++i)
+        CheckDlgButton(kFolderIds[i], i >= text.size() || text[i] != L'0');
     } else if (tag == "deal") {
       const int d = ParseInt32(text);
       if (d >= 0 && d <= 2)
         for (int k = 0; k < 3; ++k) CheckDlgButton(kDealIds[k], k == d);
-    } else if (tag == "actionusers") m_actionUsers = text;
+    } else if (tag == "actionusers")
+      m_actionUsers = text;
     else if (tag == "exclude") {
       if (ParseInt32(text) != 0) m_exclude = true;
     }
@@ -389,7 +411,8 @@ void CScheduleEditDlg::LoadTask() {
 
 std::wstring CScheduleEditDlg::BuildRequest() {
   const int action = ChosenAction();
-  std::wstring b = ElementLine(L"schedulerid", m_id) + ElementLine(L"name", GetDlgItemText(kCtlTaskName)) +
+  std::wstring b = ElementLine(L"schedulerid", m_id) +
+                   ElementLine(L"name", GetDlgItemText(kCtlTaskName)) +
                    SwitchLine(L"enable", IsDlgButtonChecked(kCtlTaskEnable)) + TypeAndTime() +
                    ElementLine(L"action", std::int32_t(action));
   if (action == 4) b += ElementLine(L"dealdays", GetDlgItemText(kCtlTaskMailDays));
@@ -405,11 +428,16 @@ ListSortState& CScheduleView::SortState() {
 }
 
 CScheduleView::CScheduleView()
-    : CRecordListView(kFormSchedule,
-                      {kCtlTaskList,
-                       {{kStrColTaskName, 150}, {kStrColTaskAction, 250}, {kStrColTaskType, 240},
-                        {kStrColTaskStatus, 100}, {kStrColTaskLastRun, 150}},
-                       kNodeSchedule, L"", {}, true}) {
+    : CRecordListView(kFormSchedule, {kCtlTaskList,
+                                      {{kStrColTaskName, 150},
+                                       {kStrColTaskAction, 250},
+                                       {kStrColTaskType, 240},
+                                       {kStrColTaskStatus, 100},
+                                       {kStrColTaskLastRun, 150}},
+                                      kNodeSchedule,
+                                      L"",
+                                      {},
+                                      true}) {
   OnCommand(kCtlTaskAdd, [this] { OnAdd(); });
   OnCommand(kCtlTaskModify, [this] { OnModify(); });
   OnCommand(kCtlTaskDelete, [this] { OnDelete(); });
@@ -421,9 +449,10 @@ int CScheduleView::ReadList(std::string& result, std::vector<ScheduleTaskRecord>
 }
 
 void CScheduleView::SortRows(std::vector<ScheduleTaskRecord>& rows, const ListSortState& s) const {
-  std::stable_sort(rows.begin(), rows.end(), [&](const ScheduleTaskRecord& a, const ScheduleTaskRecord& b) {
-    return CompareScheduleTasks(a, b, s);
-  });
+  std::stable_sort(rows.begin(), rows.end(),
+                   [&](const ScheduleTaskRecord& a, const ScheduleTaskRecord& b) {
+                     return CompareScheduleTasks(a, b, s);
+                   });
 }
 
 std::wstring CScheduleView::Cell(const ScheduleTaskRecord& t, int column) const {

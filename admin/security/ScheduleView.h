@@ -26,6 +26,7 @@ class CSchedulerTimespanDlg : public CDialog {
  public:
   CSchedulerTimespanDlg(std::wstring workday, std::wstring start, std::wstring end);
   std::wstring m_workday, m_start, m_end;
+
  protected:
   bool OnInitDialog() override;
   void OnOK() override;
@@ -66,6 +67,7 @@ class CScheduleTaskDlg : public CDialog {
 class CScheduleAddDlg : public CScheduleTaskDlg {
  public:
   CScheduleAddDlg();
+
  protected:
   std::wstring BuildRequest() override;
 };
@@ -75,10 +77,12 @@ class CScheduleEditDlg : public CScheduleTaskDlg {
   // children: the read reply's children of "protocol"; rowId: the id of the row opened.
   CScheduleEditDlg(ReplyItem children, std::uint32_t rowId);
   std::uint32_t SchedulerId() const { return m_id; }
+
  protected:
   bool OnInitDialog() override;
   std::wstring BuildRequest() override;
   void LoadTask();
+
  private:
   ReplyItem m_children;
   std::uint32_t m_id;

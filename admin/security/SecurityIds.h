@@ -22,12 +22,12 @@ inline constexpr int kCtlTaskName = 2100, kCtlTaskEnable = 2137, kCtlTaskOnce = 
                      kCtlTaskEvery = 2105, kCtlTaskUnit = 1158, kCtlTaskTimeSpan = 1298,
                      kCtlTaskSystemPop3 = 2111, kCtlTaskEtrn = 2113, kCtlTaskUserPop3 = 2112,
                      kCtlTaskDeleteMail = 2114, kCtlTaskUnusedMailbox = 2216,
-                     kCtlTaskUsersPop3 = 1573, kCtlTaskUsersMail = 1574,
-                     kCtlTaskUsersUnused = 1575, kCtlTaskMailDays = 2109,
-                     kCtlTaskInbox = 1491, kCtlTaskSent = 1492, kCtlTaskDraft = 1493,
-                     kCtlTaskTrash = 1494, kCtlTaskSpam = 1061, kCtlTaskOtherFolders = 1062,
-                     kCtlTaskUnusedDays = 2033, kCtlTaskDealDelete = 1495,
-                     kCtlTaskDealDisable = 1496, kCtlTaskDealSuspend = 1497;
+                     kCtlTaskUsersPop3 = 1573, kCtlTaskUsersMail = 1574, kCtlTaskUsersUnused = 1575,
+                     kCtlTaskMailDays = 2109, kCtlTaskInbox = 1491, kCtlTaskSent = 1492,
+                     kCtlTaskDraft = 1493, kCtlTaskTrash = 1494, kCtlTaskSpam = 1061,
+                     kCtlTaskOtherFolders = 1062, kCtlTaskUnusedDays = 2033,
+                     kCtlTaskDealDelete = 1495, kCtlTaskDealDisable = 1496,
+                     kCtlTaskDealSuspend = 1497;
 // The time span (kFormTimespan): the days from Sunday to Saturday
 inline constexpr int kCtlSpanStart = 1291, kCtlSpanEnd = 1154, kCtlSpanSunday = 1290,
                      kCtlSpanMonday = 1292, kCtlSpanTuesday = 1293, kCtlSpanWednesday = 1287,
@@ -40,9 +40,8 @@ inline constexpr int kCtlAdminList = 1182, kCtlAdminAdd = 1178, kCtlAdminModify 
 inline constexpr int kCtlAdminUserName = 1022, kCtlAdminDisable = 1974, kCtlAdminPassword = 1023,
                      kCtlAdminConfirm = 2083, kCtlAdminDescription = 2149,
                      kCtlAdminKindSuper = 1177, kCtlAdminKindDomain = 1185,
-                     kCtlAdminKindRole = 1186, kCtlAdminDomains = 2153,
-                     kCtlAdminMailMonitor = 1057, kCtlAdminMailSign = 1058,
-                     kCtlAdminRights = 1674, kCtlAdminMailArchive = 1059;
+                     kCtlAdminKindRole = 1186, kCtlAdminDomains = 2153, kCtlAdminMailMonitor = 1057,
+                     kCtlAdminMailSign = 1058, kCtlAdminRights = 1674, kCtlAdminMailArchive = 1059;
 // The own password (kFormChangePassword); Apply and Reset are kCtlApply and kCtlReset
 inline constexpr int kCtlOldPassword = 1100, kCtlNewPassword = 1101, kCtlConfirmPassword = 1102,
                      kCtlPasswordFrame = 1111;
@@ -64,9 +63,9 @@ inline constexpr int kStrColTaskName = 65124, kStrColTaskAction = 65125, kStrCol
                      kStrColTaskStatus = 65127, kStrColTaskLastRun = 65128,
                      kStrActionSystemPop3 = 65129, kStrActionEtrn = 65130,
                      kStrActionUserPop3 = 65131, kStrActionDeleteMail = 65132,
-                     kStrActionUnusedMailbox = 65133, kStrTypeOnce = 65134,
-                     kStrTypeRepeat = 65135, kStrUnitDays = 65136, kStrUnitHours = 65137,
-                     kStrUnitMinutes = 65138, kStrUnitSeconds = 65139;
+                     kStrActionUnusedMailbox = 65133, kStrTypeOnce = 65134, kStrTypeRepeat = 65135,
+                     kStrUnitDays = 65136, kStrUnitHours = 65137, kStrUnitMinutes = 65138,
+                     kStrUnitSeconds = 65139;
 inline constexpr int kStrTaskNameEmpty = 65140, kStrTaskNameBrackets = 65141,
                      kStrTaskEveryEmpty = 65142, kStrTaskMailDays = 65143,
                      kStrTaskUnusedDays = 65144, kStrSpanOrder = 65145;

@@ -29,8 +29,10 @@ class ShellConnectionHost : public IConnectionHost {
     return true;
   }
   void SetBusy(bool busy) override {
-    if (busy) wait_ = std::make_unique<CWaitCursor>();
-    else wait_.reset();
+    if (busy)
+      wait_ = std::make_unique<CWaitCursor>();
+    else
+      wait_.reset();
     if (CMainFrame* f = MainFrame()) f->ShowBusyAnimation(busy);
   }
   // The fingerprint's byte groups, sixteen to a line, so that a line never breaks inside one.
@@ -42,9 +44,12 @@ class ShellConnectionHost : public IConnectionHost {
   CertificateTrust AskCertificateTrust(const std::wstring& host, unsigned port,
                                        const TlsPeerCertificate& cert) override {
     std::wstring text = LoadStringRes(kStrCertificateUnverified);
-    std::wstring values[] = {host + L":" + std::to_wstring(port), Utf8ToWide(cert.subject),
-                             Utf8ToWide(cert.issuer), Utf8ToWide(cert.notBefore),
-                             Utf8ToWide(cert.notAfter), FingerprintLines(Utf8ToWide(cert.fingerprint))};
+    std::wstring values[] = {host + L":" + std::to_wstring(port),
+                             Utf8ToWide(cert.subject),
+                             Utf8ToWide(cert.issuer),
+                             Utf8ToWide(cert.notBefore),
+                             Utf8ToWide(cert.notAfter),
+                             FingerprintLines(Utf8ToWide(cert.fingerprint))};
     for (auto& v : values) {
       size_t p = text.find(L"%s");
       if (p == std::wstring::npos) break;
@@ -56,6 +61,7 @@ class ShellConnectionHost : public IConnectionHost {
       default: return CertificateTrust::Cancel;
     }
   }
+
  private:
   std::unique_ptr<CWaitCursor> wait_;
 };
@@ -65,18 +71,18 @@ ShellConnectionHost g_host;
 void InstallShellHooks() {
   SetConnectionHost(&g_host);
   SetMessageCaption(AppCaption());
-  SetMessageBoxHook([](const std::wstring& caption, const std::wstring& text, MessageIcon icon,
-                       int buttons) {
-    unsigned flags = unsigned(buttons);
-    switch (icon) {
-      case MessageIcon::Information: flags |= MB_ICONINFORMATION; break;
-      case MessageIcon::Warning: flags |= MB_ICONWARNING; break;
-      case MessageIcon::Error: flags |= MB_ICONERROR; break;
-      case MessageIcon::Question: flags |= MB_ICONQUESTION; break;
-      default: break;
-    }
-    return MessageBoxW(text, caption, flags);
-  });
+  SetMessageBoxHook(
+      [](const std::wstring& caption, const std::wstring& text, MessageIcon icon, int buttons) {
+        unsigned flags = unsigned(buttons);
+        switch (icon) {
+          case MessageIcon::Information: flags |= MB_ICONINFORMATION; break;
+          case MessageIcon::Warning: flags |= MB_ICONWARNING; break;
+          case MessageIcon::Error: flags |= MB_ICONERROR; break;
+          case MessageIcon::Question: flags |= MB_ICONQUESTION; break;
+          default: break;
+        }
+        return MessageBoxW(text, caption, flags);
+      });
 }
 void RemoveShellHooks() {
   SetConnectionHost(nullptr);
@@ -107,7 +113,8 @@ bool CMailAdminApp::InitInstance() {
   m_instance = std::make_unique<platform::NamedMutex>(kSingleInstanceMutex);
   if (m_instance->IsValid() && !m_instance->TryLock()) {
     m_instance.reset();
-    if (!ActivateWindowOfClass(LoadStringRes(kStrWindowClass))) AfxMessageBox(kStrAlreadyRunning, MB_OK | MB_ICONINFORMATION);
+    if (!ActivateWindowOfClass(LoadStringRes(kStrWindowClass)))
+      AfxMessageBox(kStrAlreadyRunning, MB_OK | MB_ICONINFORMATION);
     return false;
   }
   m_frame = std::make_unique<CMainFrame>();

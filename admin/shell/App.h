@@ -5,7 +5,9 @@
 #include "platform/ui/Frame.h"
 
 class CMainFrame;
-namespace platform { class NamedMutex; }
+namespace platform {
+class NamedMutex;
+}
 
 class CMailAdminApp : public CWinApp {
  public:
@@ -18,6 +20,7 @@ class CMailAdminApp : public CWinApp {
   CMainFrame* Frame() const { return m_frame.get(); }
   // The program's path, for tests that start from another folder (empty: the running program).
   std::wstring programPath;
+
  private:
   std::unique_ptr<CMainFrame> m_frame;
   std::unique_ptr<platform::NamedMutex> m_instance;

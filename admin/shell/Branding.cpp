@@ -119,7 +119,8 @@ bool CAboutDlg::OnInitDialog() {
   SetDlgItemText(kCtlAboutCopyright, copy);
   std::wstring name = OemBranding.systemName;
   SetItemPainter(kCtlAboutLogo, [name](CDC& dc) { PaintBuiltInLogo(dc, name); });
-  if (!OemBranding.logoBmp.empty()) SetItemImageFile(kCtlAboutLogo, BrandingFile(OemBranding.logoBmp));
+  if (!OemBranding.logoBmp.empty())
+    SetItemImageFile(kCtlAboutLogo, BrandingFile(OemBranding.logoBmp));
   creditsShown_ = false;
   ShowItem(kCtlAboutCredits, false);
   for (int id : {kCtlAboutVersion, kCtlAboutCopyright, kCtlAboutRights}) ShowItem(id, true);
@@ -139,19 +140,24 @@ bool CAboutDlg::OnInitDialog() {
     homepage = MakerSetting(L"HomepageText");
     homepageUrl = MakerSetting(L"HomepageUrl");
   }
-  SetDlgItemText(kCtlAboutHomepage, L"<a href=\"" + HtmlEscape(homepageUrl) + L"\">" + HtmlEscape(homepage) + L"</a>");
-  SetDlgItemText(kCtlAboutEmail, L"<a href=\"" + HtmlEscape(emailUrl) + L"\">" + HtmlEscape(email) + L"</a>");
+  SetDlgItemText(kCtlAboutHomepage,
+                 L"<a href=\"" + HtmlEscape(homepageUrl) + L"\">" + HtmlEscape(homepage) + L"</a>");
+  SetDlgItemText(kCtlAboutEmail,
+                 L"<a href=\"" + HtmlEscape(emailUrl) + L"\">" + HtmlEscape(email) + L"</a>");
   return true;
 }
 
 void CAboutDlg::OnLButtonDblClk(unsigned flags, int x, int y) {
   if (flags != (MK_LBUTTON | MK_CONTROL) || !GetItemRect(kCtlAboutLogo).PtInRect(x, y)) return;
   creditsShown_ = !creditsShown_;
-  for (int id : {kCtlAboutVersion, kCtlAboutCopyright, kCtlAboutRights}) ShowItem(id, !creditsShown_);
+  for (int id : {kCtlAboutVersion, kCtlAboutCopyright, kCtlAboutRights})
+    ShowItem(id, !creditsShown_);
   ShowItem(kCtlAboutCredits, creditsShown_);
   scroll_ = 0;
-  if (creditsShown_) SetTimer(1, 40);
-  else KillTimer(1);
+  if (creditsShown_)
+    SetTimer(1, 40);
+  else
+    KillTimer(1);
 }
 
 void CAboutDlg::OnTimer(int id) {
@@ -172,7 +178,8 @@ void CAboutDlg::PaintCredits(CDC& dc) {
   size_t start = 0;
   for (int i = 0; i < count; ++i) {
     size_t bar = all.find(L'|', start);
-    std::wstring line = all.substr(start, bar == std::wstring::npos ? std::wstring::npos : bar - start);
+    std::wstring line =
+        all.substr(start, bar == std::wstring::npos ? std::wstring::npos : bar - start);
     dc.DrawText(0, y0 + i * lh, dc.Width(), lh, line, DT_CENTER);
     start = bar == std::wstring::npos ? all.size() : bar + 1;
   }

@@ -32,10 +32,12 @@ class CAboutDlg : public CDialog {
   static constexpr const wchar_t* kCredits =
       L"Velmora Mail Server|Administration Tool||Design and development|The Velmora team||"
       L"Thanks to everyone who tested|and reported what they found";
+
  protected:
   bool OnInitDialog() override;
   void OnLButtonDblClk(unsigned flags, int x, int y) override;
   void OnTimer(int id) override;
+
  private:
   void PaintCredits(CDC& dc);
   bool creditsShown_ = false;

@@ -75,8 +75,10 @@ void CCaptionBar::OnPaint(CDC& dc) {
   }
   dc.SetTextColor(m_text);
   dc.DrawText(g.text.left, g.text.top, g.text.Width(), g.text.Height(), caption_, fmt);
-  if (icon_ >= 0) dc.DrawStripImage(kNodeStrip, icon_, g.iconX, g.iconY);
-  else if (resourceIcon_) dc.DrawStdIcon(StdIcon::Server, g.iconX, g.iconY, m_iconWidth);
+  if (icon_ >= 0)
+    dc.DrawStripImage(kNodeStrip, icon_, g.iconX, g.iconY);
+  else if (resourceIcon_)
+    dc.DrawStdIcon(StdIcon::Server, g.iconX, g.iconY, m_iconWidth);
 }
 
 bool CCaptionBarView::Create(CWnd* pane) {
@@ -126,7 +128,8 @@ void CCategoryView::OnItemDblClick(int index) {
 }
 
 namespace {
-template <class T> void RegisterIfMissing(int node, int form) {
+template <class T>
+void RegisterIfMissing(int node, int form) {
   if (!FindNodeViewClass(node)) RegisterNodeView<T>(node, form);
 }
 }  // namespace

@@ -50,6 +50,7 @@ class CCaptionBarView : public CWnd {
   CCaptionBar& GetCaptionBar() { return bar_; }
   void OnPaint(CDC& dc) override;
   void OnSize(int width, int height) override;
+
  private:
   CCaptionBar bar_;
 };
@@ -63,6 +64,7 @@ class CCategoryView : public CFormView {
   void OnItemDblClick(int index);
   CListCtrl& List() { return list_; }
   const std::vector<const NavigationNode*>& Shown() const { return shown_; }
+
  private:
   CListCtrl list_;
   unsigned branch_;
@@ -75,11 +77,13 @@ class CSystemSetupView : public CCategoryView {
 };
 class CMailGatewayView : public CCategoryView {
  public:
-  CMailGatewayView() : CCategoryView(kFormCategoryGateway, kCtlCategoryListWide, kStrNodeMailGateway) {}
+  CMailGatewayView()
+      : CCategoryView(kFormCategoryGateway, kCtlCategoryListWide, kStrNodeMailGateway) {}
 };
 class CAdvanceSetupView : public CCategoryView {
  public:
-  CAdvanceSetupView() : CCategoryView(kFormCategoryAdvanced, kCtlCategoryListWide, kStrNodeAdvanced) {}
+  CAdvanceSetupView()
+      : CCategoryView(kFormCategoryAdvanced, kCtlCategoryListWide, kStrNodeAdvanced) {}
 };
 class CAntiSpamView : public CCategoryView {
  public:
@@ -87,7 +91,8 @@ class CAntiSpamView : public CCategoryView {
 };
 class CDomainSetView : public CCategoryView {
  public:
-  CDomainSetView() : CCategoryView(kFormCategoryDomains, kCtlCategoryList, kStrNodeDomainSettings) {}
+  CDomainSetView()
+      : CCategoryView(kFormCategoryDomains, kCtlCategoryList, kStrNodeDomainSettings) {}
 };
 class CUserGroupView : public CCategoryView {
  public:
@@ -95,7 +100,8 @@ class CUserGroupView : public CCategoryView {
 };
 class CSystemStatusView : public CCategoryView {
  public:
-  CSystemStatusView() : CCategoryView(kFormCategoryStatus, kCtlCategoryList, kStrNodeSystemStatus) {}
+  CSystemStatusView()
+      : CCategoryView(kFormCategoryStatus, kCtlCategoryList, kStrNodeSystemStatus) {}
 };
 class CSystemLogView : public CCategoryView {
  public:

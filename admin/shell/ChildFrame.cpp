@@ -136,7 +136,8 @@ bool CChildFrame::OnCreateClient() {
   m_viewSplitter.ShowView(m_viewIds[0]);
   m_treeSplitter.SetPaneSize(0, kNavPaneWidth);
   m_treeSplitter.OnBarMoved([this] {
-    PersistViewConfigWinApp(kNavPaneSection).SetInt(kNavPaneWidthValue, m_treeSplitter.GetPaneSize(0));
+    PersistViewConfigWinApp(kNavPaneSection)
+        .SetInt(kNavPaneWidthValue, m_treeSplitter.GetPaneSize(0));
   });
   return true;
 }
@@ -187,8 +188,10 @@ void CChildFrame::SelectNode(int node) {
   if (!m_leftView) return;
   const NavigationNode* rec = m_leftView->FindNode(node);
   if (!rec) return;
-  if (m_leftView->Tree().GetSelectedItem() == rec->item) RefreshCurrentView();
-  else m_leftView->Tree().SelectItem(rec->item);
+  if (m_leftView->Tree().GetSelectedItem() == rec->item)
+    RefreshCurrentView();
+  else
+    m_leftView->Tree().SelectItem(rec->item);
 }
 
 void CChildFrame::ShowNode(int node) {
@@ -217,7 +220,8 @@ void CChildFrame::RefreshCurrentView() {
   bool autoNode = node == 43 || node == 48;
   if (autoNode) {
     CWnd* view = GetNodeView(node);
-    m_autoRefresh = view && view->HasItem(kCtlAutoRefresh) && view->IsDlgButtonChecked(kCtlAutoRefresh);
+    m_autoRefresh =
+        view && view->HasItem(kCtlAutoRefresh) && view->IsDlgButtonChecked(kCtlAutoRefresh);
   }
   if (ok && m_autoRefresh && autoNode) SetTimer(kAutoRefreshTimer, kAutoRefreshMs);
 }
@@ -232,17 +236,17 @@ bool CChildFrame::QuerySaveChanges() {
       if (const NodeViewClass* cls = NodeClass(m_currentNode); cls && cls->apply)
         return cls->apply(static_cast<CFormView&>(*view));
       return true;
-    case IDNO:
-      return true;
-    default:
-      return false;
+    case IDNO: return true;
+    default: return false;
   }
 }
 
 void CChildFrame::SetAutoRefresh(bool ticked) {
   m_autoRefresh = ticked;
-  if (ticked) SetTimer(kAutoRefreshTimer, kAutoRefreshMs);
-  else KillTimer(kAutoRefreshTimer);
+  if (ticked)
+    SetTimer(kAutoRefreshTimer, kAutoRefreshMs);
+  else
+    KillTimer(kAutoRefreshTimer);
 }
 
 void CChildFrame::OnTimer(int id) {
@@ -302,12 +306,16 @@ void CUserSplitter::OnDrawSplitter(CDC* dc, ESplitType type, const CRect& r) {
   }
   const COLORREF face = GetSysColor(COLOR_BTNFACE), frame = GetSysColor(COLOR_WINDOWFRAME),
                  light = GetSysColor(COLOR_BTNHIGHLIGHT), shadow = GetSysColor(COLOR_BTNSHADOW);
-  auto inset = [](CRect x, int by) { return CRect{x.left + by, x.top + by, x.right - by, x.bottom - by}; };
+  auto inset = [](CRect x, int by) {
+    return CRect{x.left + by, x.top + by, x.right - by, x.bottom - by};
+  };
   auto frame3d = [&](const CRect& x, COLORREF tl, COLORREF br) {
-    if (x.Width() > 0 && x.Height() > 0) dc->Draw3dRect(x.left, x.top, x.Width(), x.Height(), tl, br);
+    if (x.Width() > 0 && x.Height() > 0)
+      dc->Draw3dRect(x.left, x.top, x.Width(), x.Height(), tl, br);
   };
   auto fill = [&](const CRect& x) {
-    if (x.Width() > 0 && x.Height() > 0) dc->FillSolidRect(x.left, x.top, x.Width(), x.Height(), face);
+    if (x.Width() > 0 && x.Height() > 0)
+      dc->FillSolidRect(x.left, x.top, x.Width(), x.Height(), face);
   };
   switch (type) {
     case splitBox:
@@ -324,15 +332,15 @@ void CUserSplitter::OnDrawSplitter(CDC* dc, ESplitType type, const CRect& r) {
       frame3d(r, shadow, light);
       frame3d(inset(r, 1), frame, face);
       break;
-    default:
-      fill(r);
+    default: fill(r);
   }
 }
 
 void CUserSplitter::OnInvertTracker(const CRect& rect) {
   const CRect grown{rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1};
   auto same = [&](const CRect& x) {
-    return x.left == grown.left && x.top == grown.top && x.right == grown.right && x.bottom == grown.bottom;
+    return x.left == grown.left && x.top == grown.top && x.right == grown.right &&
+           x.bottom == grown.bottom;
   };
   // XOR: a second inversion at the same place restores what was there
   if (auto it = std::find_if(trackers_.begin(), trackers_.end(), same); it != trackers_.end())

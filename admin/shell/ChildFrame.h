@@ -50,6 +50,7 @@ class CUserSplitter : public CSplitterWnd {
   const std::vector<CRect>& Trackers() const { return trackers_; }
   void DrawTrackers(CDC& dc) const;
   const std::vector<CRect>& Invalidated() const { return invalid_; }
+
  private:
   std::vector<CRect> trackers_, invalid_;
 };

@@ -7,8 +7,8 @@
 CSwitcherButton::CSwitcherButton(CDocSelector* bar, CMDIChildWnd* frame, int index)
     : bar_(bar), frame_(frame), index_(index) {}
 
-bool CSwitcherButton::CreateButton(int x, int y, int width, int height,
-                                   const std::wstring& caption, const std::wstring& tooltip) {
+bool CSwitcherButton::CreateButton(int x, int y, int width, int height, const std::wstring& caption,
+                                   const std::wstring& tooltip) {
   caption_ = caption;
   if (!CreateChildAt(bar_, x, y, width, height)) return false;
   SetWindowText(caption);
@@ -86,7 +86,8 @@ void CSwitcherButton::OnPaint(CDC& dc) {
   int left = 3, top = 0, iconTop = h / 2 - 8;
   if (state_ != 0) {
     dc.FillSolidRect(left, 0, w - left, h, state_ == 2 ? GetSysColor(COLOR_3DLIGHT) : face);
-    dc.Draw3dRect(left, 0, w - left, h, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+    dc.Draw3dRect(left, 0, w - left, h, GetSysColor(COLOR_3DDKSHADOW),
+                  GetSysColor(COLOR_BTNHIGHLIGHT));
     top = 1;
     iconTop = h / 2 - 7;
   }
@@ -102,7 +103,8 @@ void CSwitcherButton::OnPaint(CDC& dc) {
   dc.DrawStdIcon(StdIcon::Server, left + 4, iconTop, 16);
   // the hover edge: raised, on the area right of the separator
   if (hover_ && !noHover_)
-    dc.Draw3dRect(left, 0, w - left, h, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+    dc.Draw3dRect(left, 0, w - left, h, GetSysColor(COLOR_BTNHIGHLIGHT),
+                  GetSysColor(COLOR_BTNSHADOW));
 }
 
 // ---- drop button ---------------------------------------------------------------------------
@@ -224,16 +226,20 @@ int CDocSelector::AddFrameButton(CMDIChildWnd* frame, int iconId) {
   std::wstring title = frame->GetWindowText();
   int n = int(buttons_.size());
   bool visible = (ClientWidth() - 12) / (n + 1) - 1 > kMinWidth;
-  if (visible) ++visible_;
-  else ShowDropButton(true);
+  if (visible)
+    ++visible_;
+  else
+    ShowDropButton(true);
   auto b = std::make_unique<CSwitcherButton>(this, frame, n);
   if (!b->CreateButton(nextX_, 3, width_, 20, title, title)) return 0;
   if (!visible) b->ShowWindow(false);
   int right = nextX_ + width_;
   buttons_.push_back(std::move(b));
   nextX_ += width_ + 1;
-  if (ClientWidth() < right) LayoutButtons((ClientWidth() - 12) / int(buttons_.size()) - 1);
-  else ShowDropButton(false);
+  if (ClientWidth() < right)
+    LayoutButtons((ClientWidth() - 12) / int(buttons_.size()) - 1);
+  else
+    ShowDropButton(false);
   if (active_ >= 0 && active_ < int(buttons_.size())) buttons_[size_t(active_)]->MarkInactive();
   active_ = int(buttons_.size()) - 1;
   buttons_.back()->MarkActive();
@@ -245,8 +251,10 @@ int CDocSelector::RemoveFrameButton(CMDIChildWnd* frame) {
                          [&](const auto& b) { return b->Frame() == frame; });
   if (it == buttons_.end()) return 0;
   int index = int(it - buttons_.begin());
-  if (active_ == index) active_ = -1;
-  else if (active_ > index) --active_;
+  if (active_ == index)
+    active_ = -1;
+  else if (active_ > index)
+    --active_;
   (*it)->DestroyWindow();
   buttons_.erase(it);
   for (size_t i = size_t(index); i < buttons_.size(); ++i) buttons_[i]->SetIndex(int(i));
@@ -272,8 +280,10 @@ void CDocSelector::ActivateButton(CSwitcherButton* b) {
   KillTimer(kSyncTimer);
   CMDIChildWnd* f = b->Frame();
   if (f && f->IsChildMinimized()) f->RestoreChild();
-  if (f && mdi_) mdi_->MDIActivate(f);
-  else if (f) f->MDIActivate();
+  if (f && mdi_)
+    mdi_->MDIActivate(f);
+  else if (f)
+    f->MDIActivate();
   if (active_ >= 0 && active_ < int(buttons_.size()) && buttons_[size_t(active_)].get() != b)
     buttons_[size_t(active_)]->MarkInactive();
   active_ = b->Index();

@@ -34,6 +34,7 @@ class CSwitcherButton : public CWnd {
   static constexpr int kHoverTimer = 1;
   bool IsHoverShown() const { return hover_ != 0; }
   bool IsMouseInside() const { return inside_; }
+
  private:
   CDocSelector* bar_;
   CMDIChildWnd* frame_;
@@ -56,9 +57,13 @@ class CMenuButton : public CWnd {
   void OnTimer(int id) override;
   void HoverTest();
   static constexpr int kHoverTimer = 1;
-  void SetPressed(bool on) { pressed_ = on; Invalidate(); }
+  void SetPressed(bool on) {
+    pressed_ = on;
+    Invalidate();
+  }
   bool IsPressed() const { return pressed_; }
   bool IsHoverShown() const { return hover_ != 0; }
+
  private:
   CDocSelector* bar_;
   bool pressed_ = false;

@@ -26,6 +26,7 @@ class CDragTreeCtrl : public CTreeCtrl {
   bool IsDragging() const { return m_dragging; }
   HTREEITEM DraggedItem() const { return m_dragged; }
   HTREEITEM DropTarget() const { return m_target; }
+
  private:
   bool m_dragging = false;
   HTREEITEM m_dragged = nullptr, m_target = nullptr;

@@ -40,7 +40,10 @@ class CGraphCtrl : public CWnd {
   bool SetRange(int minimum, int maximum);
   int AddBar(int value, COLORREF colour, const std::wstring& label);
   void RemoveAllBars() { bars_.clear(); }
-  void DrawGraph() { Invalidate(); UpdateWindow(); }
+  void DrawGraph() {
+    Invalidate();
+    UpdateWindow();
+  }
   void OnPaint(CDC& dc) override;
   // labelWidth: the widest label's width; bars are labelled every Nth where labels do not fit
   // under each bar.

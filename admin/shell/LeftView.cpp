@@ -9,19 +9,19 @@
 namespace {
 
 const std::vector<AdminRight> kRights = {
-    {L"sys_service", 61222, 2},     {L"sys_smtp", 61224, 3},      {L"sys_pop3", 61228, 5},
-    {L"sys_etrn", 61229, 6},        {L"sys_scheduler", 61227, 7}, {L"sys_para", 61248, 9},
-    {L"sys_webmail", 62812, 10},    {L"sys_template", 62996, 11}, {L"sys_broadcast", 62947, 12},
-    {L"sys_monitor", 61247, 13},    {L"sys_sign", 61353, 14},     {L"sys_internet", 61226, 15},
-    {L"sys_ssl", 62734, 16},        {L"sys_iplocate", 393, -1},   {L"sys_folder", 62765, 18},
-    {L"sys_virus", 61595, 19},      {L"sys_backup", 61231, 21},   {L"sys_aisetup", 456, 22},
-    {L"spam_smtp", 250, 24},        {L"spam_bglist", 251, 25},    {L"spam_rbl", 252, 26},
-    {L"spam_grey", 253, 27},        {L"spam_filter", 61225, 28},  {L"spam_image", 329, 29},
-    {L"spam_online", 330, 30},      {L"spam_quaratine", 281, 31}, {L"spam_spamstat", 450, 32},
-    {L"dom_domain", 61244, 34},     {L"dom_alias", 61245, 35},    {L"usr_user", 61233, 37},
-    {L"usr_group", 61234, 38},      {L"usr_alias", 61235, 39},    {L"usr_public", 62754, 41},
-    {L"stat_queue", 61236, 43},     {L"stat_system", 61237, 45},  {L"stat_flow", 130, 46},
-    {L"stat_user", 131, 47},        {L"stat_active", 132, 48},    {L"log_log", 61220, 49},
+    {L"sys_service", 61222, 2},  {L"sys_smtp", 61224, 3},      {L"sys_pop3", 61228, 5},
+    {L"sys_etrn", 61229, 6},     {L"sys_scheduler", 61227, 7}, {L"sys_para", 61248, 9},
+    {L"sys_webmail", 62812, 10}, {L"sys_template", 62996, 11}, {L"sys_broadcast", 62947, 12},
+    {L"sys_monitor", 61247, 13}, {L"sys_sign", 61353, 14},     {L"sys_internet", 61226, 15},
+    {L"sys_ssl", 62734, 16},     {L"sys_iplocate", 393, -1},   {L"sys_folder", 62765, 18},
+    {L"sys_virus", 61595, 19},   {L"sys_backup", 61231, 21},   {L"sys_aisetup", 456, 22},
+    {L"spam_smtp", 250, 24},     {L"spam_bglist", 251, 25},    {L"spam_rbl", 252, 26},
+    {L"spam_grey", 253, 27},     {L"spam_filter", 61225, 28},  {L"spam_image", 329, 29},
+    {L"spam_online", 330, 30},   {L"spam_quaratine", 281, 31}, {L"spam_spamstat", 450, 32},
+    {L"dom_domain", 61244, 34},  {L"dom_alias", 61245, 35},    {L"usr_user", 61233, 37},
+    {L"usr_group", 61234, 38},   {L"usr_alias", 61235, 39},    {L"usr_public", 62754, 41},
+    {L"stat_queue", 61236, 43},  {L"stat_system", 61237, 45},  {L"stat_flow", 130, 46},
+    {L"stat_user", 131, 47},     {L"stat_active", 132, 48},    {L"log_log", 61220, 49},
 };
 
 // node, caption id, parent node (-1 top), image
@@ -85,15 +85,20 @@ bool CLeftView::IsNodeAllowed(unsigned id) const {
     return false;
   };
   switch (m_adminType) {
-    case kSuperAdmin:
-      return true;
+    case kSuperAdmin: return true;
     case kDomainAdmin:
       switch (id) {
-        case kStrNodeUsersAndGroups: case kStrNodeSystemSetup: case kStrNodeSystemInfo:
-        case kStrNodeDomainSettings: case kStrNodeUsers: case kStrNodeGroups:
-        case kStrNodeUserAliases: case kStrNodeDomains: case kStrNodeDomainAliases:
-        case kStrNodeChangePassword: case kStrNodePublicFolders:
-          return true;
+        case kStrNodeUsersAndGroups:
+        case kStrNodeSystemSetup:
+        case kStrNodeSystemInfo:
+        case kStrNodeDomainSettings:
+        case kStrNodeUsers:
+        case kStrNodeGroups:
+        case kStrNodeUserAliases:
+        case kStrNodeDomains:
+        case kStrNodeDomainAliases:
+        case kStrNodeChangePassword:
+        case kStrNodePublicFolders: return true;
         case kStrNodeMailMonitoring: return m_mailMonitor != 0;
         case kStrNodeMailSigning: return m_mailSign != 0;
         default: return false;
@@ -116,8 +121,7 @@ bool CLeftView::IsNodeAllowed(unsigned id) const {
           return anyRight([&](const std::wstring& have) { return EqualsNoCaseAZ(have, r.key); });
       return false;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

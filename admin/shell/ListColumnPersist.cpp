@@ -32,9 +32,9 @@ std::wstring PersistViewConfig::TextArrayToText(const std::vector<std::wstring>&
   return out;
 }
 std::wstring PersistViewConfig::FontToText(const FontDescription& f) {
-  std::vector<int> n = {f.height, f.width, f.escapement, f.orientation, f.weight, f.italic,
-                        f.underline, f.strikeOut, f.charSet, f.outPrecision, f.quality,
-                        f.pitchAndFamily};
+  std::vector<int> n = {f.height,  f.width,        f.escapement, f.orientation,
+                        f.weight,  f.italic,       f.underline,  f.strikeOut,
+                        f.charSet, f.outPrecision, f.quality,    f.pitchAndFamily};
   return f.face.substr(0, 32) + L", " + IntArrayToText(n, L", ");
 }
 std::wstring PersistViewConfig::RectToText(const CRect& r) {
@@ -79,9 +79,9 @@ FontDescription PersistViewConfig::GetFont(const std::wstring& name) {
   FontDescription f;
   if (p.size() != 13) return f;
   f.face = p[0];
-  int* fields[] = {&f.height, &f.width, &f.escapement, &f.orientation, &f.weight, &f.italic,
-                   &f.underline, &f.strikeOut, &f.charSet, &f.outPrecision, &f.quality,
-                   &f.pitchAndFamily};
+  int* fields[] = {&f.height,  &f.width,        &f.escapement, &f.orientation,
+                   &f.weight,  &f.italic,       &f.underline,  &f.strikeOut,
+                   &f.charSet, &f.outPrecision, &f.quality,    &f.pitchAndFamily};
   for (size_t i = 0; i < 12; ++i) *fields[i] = ToInt(p[i + 1]);
   return f;
 }
@@ -114,8 +114,9 @@ void PersistViewConfig::SetString(const std::wstring& name, const std::wstring& 
 
 // ---- defaults ------------------------------------------------------------------------------
 
-std::wstring PersistViewConfigDefault::PersistViewConfigLocal::ReadValue(
-    const std::wstring&, const std::wstring& name, const std::wstring& def) {
+std::wstring PersistViewConfigDefault::PersistViewConfigLocal::ReadValue(const std::wstring&,
+                                                                         const std::wstring& name,
+                                                                         const std::wstring& def) {
   for (size_t i = 0; i < names.size(); ++i)
     if (names[i] == name) return values[i];
   return def;
@@ -131,7 +132,8 @@ void PersistViewConfigDefault::PersistViewConfigLocal::RemoveSection(const std::
   values.clear();
 }
 
-std::wstring PersistViewConfigDefault::GetString(const std::wstring& name, const std::wstring& def) {
+std::wstring PersistViewConfigDefault::GetString(const std::wstring& name,
+                                                 const std::wstring& def) {
   std::wstring fallback = m_defaults.GetString(name, def);
   return ReadValue(GetSection(), name, fallback);
 }
@@ -220,7 +222,8 @@ std::string SectionKey(const std::wstring& section) {
 std::wstring PersistViewConfigWinApp::ReadValue(const std::wstring& section,
                                                 const std::wstring& name, const std::wstring& def) {
   std::string v;
-  if (!platform::RegReadString(platform::HKEY_CURRENT_USER, SectionKey(section), WideToUtf8(name), v))
+  if (!platform::RegReadString(platform::HKEY_CURRENT_USER, SectionKey(section), WideToUtf8(name),
+                               v))
     return def;
   return Utf8ToWide(v);
 }
@@ -282,7 +285,8 @@ void CListCtrl_Column_Persist::LoadState(PersistViewConfig& source) {
   for (int k = n - 1; k >= 0 && free >= 0; --k) {
     int c = source.GetInt(L"ColumnData_" + std::to_wstring(k), 0);
     if (c < 0 || c >= m || placed[size_t(c)]) continue;  // no such column, or named twice
-    int width = std::max(0, int(std::int16_t(source.GetInt(L"ColumnWidth_" + std::to_wstring(k), 0))));
+    int width =
+        std::max(0, int(std::int16_t(source.GetInt(L"ColumnWidth_" + std::to_wstring(k), 0))));
     SetColumnWidth(c, width);
     placed[size_t(c)] = true;
     order[size_t(free--)] = c;

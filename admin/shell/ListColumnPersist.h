@@ -51,7 +51,9 @@ class PersistViewConfig {
   void SetString(const std::wstring& name, const std::wstring& value);
   void SetBool(const std::wstring& name, bool v) { SetString(name, BoolToText(v)); }
   void SetInt(const std::wstring& name, int v) { SetString(name, IntToText(v)); }
-  void SetFloat(const std::wstring& name, double v, int decimals) { SetString(name, FloatToText(v, decimals)); }
+  void SetFloat(const std::wstring& name, double v, int decimals) {
+    SetString(name, FloatToText(v, decimals));
+  }
   void SetIntArray(const std::wstring& name, const std::vector<int>& v, const std::wstring& sep) {
     SetString(name, IntArrayToText(v, sep));
   }
@@ -59,7 +61,9 @@ class PersistViewConfig {
                     const std::wstring& sep) {
     SetString(name, TextArrayToText(v, sep));
   }
-  void SetFont(const std::wstring& name, const FontDescription& f) { SetString(name, FontToText(f)); }
+  void SetFont(const std::wstring& name, const FontDescription& f) {
+    SetString(name, FontToText(f));
+  }
   void SetRect(const std::wstring& name, const CRect& r) { SetString(name, RectToText(r)); }
   void SetColour(const std::wstring& name, COLORREF c) { SetString(name, ColourToText(c)); }
   virtual void ResetSection() { RemoveSection(GetSection()); }
@@ -73,8 +77,10 @@ class PersistViewConfigDefault : public PersistViewConfig {
   class PersistViewConfigLocal : public PersistViewConfig {
    public:
     using PersistViewConfig::PersistViewConfig;
-    std::wstring ReadValue(const std::wstring&, const std::wstring& name, const std::wstring& def) override;
-    void WriteValue(const std::wstring&, const std::wstring& name, const std::wstring& value) override;
+    std::wstring ReadValue(const std::wstring&, const std::wstring& name,
+                           const std::wstring& def) override;
+    void WriteValue(const std::wstring&, const std::wstring& name,
+                    const std::wstring& value) override;
     void RemoveSection(const std::wstring&) override;
     std::vector<std::wstring> names, values;
   };
@@ -84,6 +90,7 @@ class PersistViewConfigDefault : public PersistViewConfig {
   virtual PersistViewConfigLocal& GetDefaults() { return m_defaults; }
   virtual bool HasDefaults() const { return !m_defaults.names.empty(); }
   virtual void ResetToDefaults();
+
  protected:
   PersistViewConfigLocal m_defaults;
 };
@@ -94,13 +101,15 @@ class PersistViewConfigProfiles : public PersistViewConfigDefault {
       : PersistViewConfigDefault(section), m_current(std::move(section)) {}
   std::wstring GetSection() override;
   void ResetSection() override;
-  virtual void SplitSection(const std::wstring& section, std::wstring& base, std::wstring& profile) const;
+  virtual void SplitSection(const std::wstring& section, std::wstring& base,
+                            std::wstring& profile) const;
   virtual std::wstring MakeSection(const std::wstring& base, const std::wstring& profile) const;
   virtual void GetProfiles(std::vector<std::wstring>& out);
   virtual std::wstring GetActiveProfile();
   virtual void SetActiveProfile(const std::wstring& name);
   virtual void AddProfile(const std::wstring& name);
   virtual void RemoveProfile(const std::wstring& name);
+
  protected:
   std::wstring m_current;
 };
@@ -133,6 +142,7 @@ class CListCtrl_Column_Persist : public CListCtrl {
   void ResetToDefault();
   // The header menu at a point of the header (-1, -1: the menu key, which does nothing).
   void OnContextMenu(int x, int y);
+
  private:
   std::unique_ptr<PersistViewConfigProfiles> m_config;
 };

@@ -34,8 +34,10 @@ std::wstring DecodeStoredPassword(const std::wstring& user, const std::wstring& 
 
 LoginHistoryEntry ParseHistoryValue(const std::wstring& value) {
   std::vector<std::wstring> parts;
-  if (value.find(L"||") != std::wstring::npos) SplitTextBy(value, L"||", parts, false);
-  else SplitText(value, L':', parts, false);
+  if (value.find(L"||") != std::wstring::npos)
+    SplitTextBy(value, L"||", parts, false);
+  else
+    SplitText(value, L':', parts, false);
   LoginHistoryEntry e;
   if (!parts.empty()) e.host = parts[0];
   e.port = parts.size() < 2 ? 6000 : unsigned(wcstoul(parts[1].c_str(), nullptr, 10));
@@ -53,18 +55,17 @@ std::wstring FormatHistoryValue(const LoginHistoryEntry& e) {
 
 std::wstring BuildLoginCommand(const std::wstring& user, const std::wstring& password) {
   return MakeCommandText(FormatConnectionCode(100),
-                         L"<username>" + XmlEscape(user) + L"</username>\r\n" +
-                         L"<password>" + XmlEscape(password) + L"</password>\r\n" +
-                         L"<version>" + std::wstring(kProtocolVersion) + L"</version>\r\n");
+                         L"<username>" + XmlEscape(user) + L"</username>\r\n" + L"<password>" +
+                             XmlEscape(password) + L"</password>\r\n" + L"<version>" +
+                             std::wstring(kProtocolVersion) + L"</version>\r\n");
 }
 
 std::wstring BuildDynamicCodeCommand(const std::wstring& session, const std::wstring& user,
                                      const std::wstring& code, const std::wstring& secret) {
   return MakeCommandText(FormatConnectionCode(190),
-                         L"<session>" + XmlEscape(session) + L"</session>\r\n" +
-                         L"<username>" + XmlEscape(user) + L"</username>\r\n" +
-                         L"<code>" + code + L"</code>\r\n" +
-                         L"<secret>" + secret + L"</secret>\r\n");
+                         L"<session>" + XmlEscape(session) + L"</session>\r\n" + L"<username>" +
+                             XmlEscape(user) + L"</username>\r\n" + L"<code>" + code +
+                             L"</code>\r\n" + L"<secret>" + secret + L"</secret>\r\n");
 }
 
 static int ToInt(const std::wstring& t) { return int(wcstol(t.c_str(), nullptr, 10)); }
@@ -88,19 +89,29 @@ int ReadLoginAnswer(const std::string& reply, LoginAnswer& a, std::string& resul
   for (size_t i = start; i < children.size(); ++i) {
     const std::string& tag = children[i].first;
     std::wstring v = AnsiToWide(children[i].second);
-    if (tag == "session") a.session = v;
+    if (tag == "session")
+      a.session = v;
     else if (tag == "usertype") {
       int t = ToInt(v);
       if (t >= 0 && t <= 2 && !v.empty()) a.adminType = t + 1;
-    } else if (tag == "adminrange") a.adminRange = v;
-    else if (tag == "mailmonitor") a.mailMonitor = ToInt(v);
-    else if (tag == "mailsign") a.mailSign = ToInt(v);
-    else if (tag == "twiceauth") a.twiceAuth = ToInt(v) != 0;
-    else if (tag == "nosecret") a.noSecret = ToInt(v) != 0;
-    else if (tag == "primarydomain") a.primaryDomain = v;
-    else if (tag == "newversion") a.newVersion = v;
-    else if (tag == "patchversion") a.patchVersion = v;
-    else if (tag == "visiturl") a.visitUrl = v;
+    } else if (tag == "adminrange")
+      a.adminRange = v;
+    else if (tag == "mailmonitor")
+      a.mailMonitor = ToInt(v);
+    else if (tag == "mailsign")
+      a.mailSign = ToInt(v);
+    else if (tag == "twiceauth")
+      a.twiceAuth = ToInt(v) != 0;
+    else if (tag == "nosecret")
+      a.noSecret = ToInt(v) != 0;
+    else if (tag == "primarydomain")
+      a.primaryDomain = v;
+    else if (tag == "newversion")
+      a.newVersion = v;
+    else if (tag == "patchversion")
+      a.patchVersion = v;
+    else if (tag == "visiturl")
+      a.visitUrl = v;
   }
   return 0;
 }
@@ -219,7 +230,8 @@ void CLoginDlg::OnRemoteHost() {
 void CLoginDlg::OnHostSelChange() {
   if (m_history.empty()) return;
   int sel = ComboGetCurSel(kCtlLoginHost);
-  const LoginHistoryEntry& e = sel >= 0 && sel < int(m_history.size()) ? m_history[sel] : m_history[0];
+  const LoginHistoryEntry& e =
+      sel >= 0 && sel < int(m_history.size()) ? m_history[sel] : m_history[0];
   SetDlgItemText(kCtlLoginPort, std::to_wstring(e.port));
   EnableItem(kCtlLoginPort, e.port != 6000);
   CheckDlgButton(3, e.port == 6000);
@@ -337,7 +349,8 @@ std::vector<std::vector<bool>> MakeQrMatrix(const std::wstring& text) {
     int n = qr.getSize();
     for (int i = -4; i < n + 4; ++i) {
       std::vector<bool> row;
-      for (int j = -4; j < n + 4; ++j) row.push_back(i >= 0 && j >= 0 && i < n && j < n && qr.getModule(j, i));
+      for (int j = -4; j < n + 4; ++j)
+        row.push_back(i >= 0 && j >= 0 && i < n && j < n && qr.getModule(j, i));
       m.push_back(std::move(row));
     }
   } catch (const std::exception&) {
@@ -371,7 +384,11 @@ bool CLoginQRCodeDlg::OnInitDialog() {
 
 CLoginAuth2Dlg::CLoginAuth2Dlg(const std::wstring& session, const std::wstring& user,
                                CBlockSocket& socket, bool enrol)
-    : CDialog(kFormSecondFactor), m_socket(socket), m_session(session), m_user(user), m_enrol(enrol) {
+    : CDialog(kFormSecondFactor),
+      m_socket(socket),
+      m_session(session),
+      m_user(user),
+      m_enrol(enrol) {
   OnCommand(kCtlSecondFactorScanToBind, [this] { OnScanToBind(); });
 }
 

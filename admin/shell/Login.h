@@ -58,9 +58,11 @@ class CLoginDlg : public CDialog {
   void OnHostSelChange();
   void OnDefaultPort();
   void OnShowAtStartup();
+
  protected:
   bool OnInitDialog() override;
   void OnOK() override;
+
  private:
   void ReadControls();
   void SaveHistory();
@@ -72,6 +74,7 @@ class CQRCodeCtrl : public CWnd {
   void SetMatrix(const std::vector<std::vector<bool>>& matrix);
   const std::vector<std::vector<bool>>& Matrix() const { return matrix_; }
   void OnPaint(CDC& dc) override;
+
  private:
   std::vector<std::vector<bool>> matrix_;
 };
@@ -85,6 +88,7 @@ class CLoginQRCodeDlg : public CDialog {
   explicit CLoginQRCodeDlg(const std::wstring& link);
   CQRCodeCtrl m_qr;
   std::wstring m_link;
+
  protected:
   bool OnInitDialog() override;
 };
@@ -97,9 +101,11 @@ class CLoginAuth2Dlg : public CDialog {
   void OnScanToBind();
   const std::wstring& Secret() const { return m_secret; }
   bool Confirmed() const { return m_confirmed; }
+
  protected:
   bool OnInitDialog() override;
   void OnOK() override;
+
  private:
   CBlockSocket& m_socket;
   std::wstring m_session, m_user, m_code, m_secret;

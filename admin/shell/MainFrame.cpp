@@ -6,8 +6,8 @@
 
 #include "admin/shell/Branding.h"
 #include "admin/shell/ChildFrame.h"
-#include "admin/shell/LeftView.h"
 #include "admin/shell/Globals.h"
+#include "admin/shell/LeftView.h"
 #include "admin/shell/Login.h"
 #include "admin/shell/ShellIds.h"
 #include "shared/codec/TextConv.h"
@@ -63,7 +63,8 @@ bool CHttpClient::Get(const std::string& host, unsigned port, const std::string&
 
 // ---- version check helpers ------------------------------------------------------------------
 
-std::wstring BuildClientDescription(const std::wstring& version, const std::vector<std::wstring>& servers) {
+std::wstring BuildClientDescription(const std::wstring& version,
+                                    const std::vector<std::wstring>& servers) {
   std::wstring d = version;
   for (size_t i = 0; i < servers.size(); ++i) {
     d += L";" + servers[i];
@@ -102,7 +103,9 @@ CMainFrame::CMainFrame() {
   OnCommand(kCmdPatch, [this] { OnPatch(); });
   OnCommand(kCmdNewVersion, [this] { OnNewVersion(); });
   OnUpdateCommand(kCmdDisconnect, [this](CCmdUI& ui) { ui.Enable(MDIGetActive() != nullptr); });
-  OnUpdateCommand(kCmdLanguage, [](CCmdUI& ui) { ui.SetCheck(EqualsNoCaseAZ(ReadAdminValue(L"Language"), L"english")); });
+  OnUpdateCommand(kCmdLanguage, [](CCmdUI& ui) {
+    ui.SetCheck(EqualsNoCaseAZ(ReadAdminValue(L"Language"), L"english"));
+  });
 }
 CMainFrame::~CMainFrame() {
   if (g_mainFrame == this) g_mainFrame = nullptr;
@@ -168,14 +171,18 @@ void CMainFrame::OnConnect() {
   if (dlg.DoModal() != IDOK) return;
   const LoginAnswer& a = dlg.m_answer;
   int menu = kMenuChild;
-  if (a.adminType == 1 && !a.patchVersion.empty()) menu = kMenuChildPatch;
-  else if (a.adminType == 1 && !a.newVersion.empty()) menu = kMenuChildNewVersion;
+  if (a.adminType == 1 && !a.patchVersion.empty())
+    menu = kMenuChildPatch;
+  else if (a.adminType == 1 && !a.newVersion.empty())
+    menu = kMenuChildNewVersion;
   auto* frame = new CChildFrame;
   frame->AdoptByFrame();
   std::wstring shownHost = dlg.m_hostKind == 1 ? dlg.m_host : L"localhost";
   if (!frame->Create(this, menu)) {
-    if (frame->IsWindow()) frame->SendClose();
-    else delete frame;
+    if (frame->IsWindow())
+      frame->SendClose();
+    else
+      delete frame;
     return;
   }
   frame->m_socket = std::move(dlg.m_socket);
@@ -207,7 +214,8 @@ void CMainFrame::OnConnect() {
   };
   if (!d.patchVersion.empty() && GetPopupItemsOf(kCmdPatch) == std::vector<int>{kCmdPatch})
     completeItem(kCmdPatch, d.patchVersion);
-  else if (!d.newVersion.empty() && GetPopupItemsOf(kCmdNewVersion) == std::vector<int>{kCmdNewVersion})
+  else if (!d.newVersion.empty() &&
+           GetPopupItemsOf(kCmdNewVersion) == std::vector<int>{kCmdNewVersion})
     completeItem(kCmdNewVersion, d.newVersion);
   frame->GetLeftView().FillTree();
   frame->ShowNode(0);
@@ -267,10 +275,12 @@ static void OfferVersion(int stringId, const std::wstring& version, const std::w
 }
 
 void CMainFrame::OnPatch() {
-  if (CChildFrame* f = ActiveFrame()) OfferVersion(kStrPatchOffer, f->m_data.patchVersion, f->m_data.visitUrl);
+  if (CChildFrame* f = ActiveFrame())
+    OfferVersion(kStrPatchOffer, f->m_data.patchVersion, f->m_data.visitUrl);
 }
 void CMainFrame::OnNewVersion() {
-  if (CChildFrame* f = ActiveFrame()) OfferVersion(kStrVersionOffer, f->m_data.newVersion, f->m_data.visitUrl);
+  if (CChildFrame* f = ActiveFrame())
+    OfferVersion(kStrVersionOffer, f->m_data.newVersion, f->m_data.visitUrl);
 }
 
 void CMainFrame::OnCheckVersion() {
@@ -280,7 +290,8 @@ void CMainFrame::OnCheckVersion() {
   CHttpClient http;
   {
     CWaitCursor wait;
-    http.Get(WideToAnsi(MakerSetting(L"UpdateHost")), 443, "/cgi/checklastversion.php", agent, body);
+    http.Get(WideToAnsi(MakerSetting(L"UpdateHost")), 443, "/cgi/checklastversion.php", agent,
+             body);
   }
   VersionReply r = ParseVersionReply(body, CurrentLanguage);
   if (r.hasLatest) {

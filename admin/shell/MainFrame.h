@@ -22,12 +22,14 @@ class CHttpClient {
            const std::string& userAgent, std::string& body);
 };
 // Replaces the HTTP request (tests answer the version check with it).
-using HttpGetHook = std::function<bool(const std::string& host, unsigned port, const std::string& path,
-                                       const std::string& userAgent, std::string& body)>;
+using HttpGetHook =
+    std::function<bool(const std::string& host, unsigned port, const std::string& path,
+                       const std::string& userAgent, std::string& body)>;
 void SetHttpGetHook(HttpGetHook hook);
 
 // What the version check is made of.
-std::wstring BuildClientDescription(const std::wstring& version, const std::vector<std::wstring>& servers);
+std::wstring BuildClientDescription(const std::wstring& version,
+                                    const std::vector<std::wstring>& servers);
 
 // Opens a link from the server only when its scheme is http, https or mailto.
 bool OpenServerLink(const std::wstring& url);
@@ -57,6 +59,7 @@ class CMainFrame : public CMDIFrameWnd {
   void OnNewVersion();
   void OnChildActivated(CMDIChildWnd* child) override;
   CChildFrame* ActiveFrame() const;
+
  private:
   std::vector<std::wstring> m_servers;
   std::vector<const CChildFrame*> m_serverOwners;  // parallel to m_servers

@@ -13,8 +13,8 @@
 // OnApply sends the write request and, on success, disables Apply and Reset (kCtlReset); a
 // successful Refresh disables them too; every edit of the view or of one of its tab pages
 // enables both (SetPageModified and MarkParentModified from a page).
-// An auto view keeps its "Auto refresh" box (kCtlAutoRefresh); the frame reads the box after each Refresh
-// and the box handler calls SetAutoRefresh on the active child frame.
+// An auto view keeps its "Auto refresh" box (kCtlAutoRefresh); the frame reads the box after each
+// Refresh and the box handler calls SetAutoRefresh on the active child frame.
 //
 // Registration, once at start-up and before a frame opens, for example in a library's
 // registration function:
@@ -54,7 +54,7 @@ void RegisterNodeView(int node, int form) {
   c.className = typeid(T).name();
   c.create = [] { return std::unique_ptr<CFormView>(new T()); };
   c.refresh = [](CFormView& v) { return static_cast<T&>(v).Refresh(); };
-  if constexpr (requires(T& t) { t.Apply(); })
+  if constexpr (requires(T & t) { t.Apply(); })
     c.apply = [](CFormView& v) { return static_cast<T&>(v).Apply(); };
   RegisterNodeViewClass(std::move(c));
 }

@@ -80,20 +80,25 @@ std::wstring JoinParts(const std::vector<std::wstring>& parts) {
 std::wstring SealSubField(const std::wstring& plain, const std::string& keyText, SubCoding coding) {
   if (plain.empty()) return {};
   std::string bytes = WideToUtf8(plain);
-  if (coding == SubCoding::Base64) bytes = Base64Encode(bytes, false);
-  else if (coding == SubCoding::Base64Value) bytes = EncodeBase64Value(bytes);
+  if (coding == SubCoding::Base64)
+    bytes = Base64Encode(bytes, false);
+  else if (coding == SubCoding::Base64Value)
+    bytes = EncodeBase64Value(bytes);
   return Utf8ToWide(EncodeAesField(keyText, bytes));
 }
 
 std::wstring OpenSubField(const std::wstring& field, const std::string& keyText, SubCoding coding) {
   if (field.empty()) return {};
   std::string bytes = DecodeAesField(keyText, WideToUtf8(field));
-  if (coding == SubCoding::Base64) bytes = Base64DecodeToString(bytes);
-  else if (coding == SubCoding::Base64Value) bytes = DecodeBase64ValueToString(bytes);
+  if (coding == SubCoding::Base64)
+    bytes = Base64DecodeToString(bytes);
+  else if (coding == SubCoding::Base64Value)
+    bytes = DecodeBase64ValueToString(bytes);
   return Utf8ToWide(bytes);
 }
 
-void SealedPassword::Load(const std::wstring& storedField, const std::string& keyText, SubCoding coding) {
+void SealedPassword::Load(const std::wstring& storedField, const std::string& keyText,
+                          SubCoding coding) {
   field = storedField;
   plain = OpenSubField(storedField, keyText, coding);
   shown = plain;
@@ -116,10 +121,13 @@ std::string PartKey(const std::vector<std::wstring>& parts, int keyPart) {
 namespace {
 bool Fits(PageFieldKind field, Ctl control) {
   switch (field) {
-    case PageFieldKind::Text: case PageFieldKind::Number: case PageFieldKind::Size:
+    case PageFieldKind::Text:
+    case PageFieldKind::Number:
+    case PageFieldKind::Size:
       return control == Ctl::Edit || control == Ctl::Password || control == Ctl::Number ||
              control == Ctl::MultiEdit || control == Ctl::Combo;
-    case PageFieldKind::Check: case PageFieldKind::Bit: return control == Ctl::Check;
+    case PageFieldKind::Check:
+    case PageFieldKind::Bit: return control == Ctl::Check;
     case PageFieldKind::Choice:
       return control == Ctl::Combo || control == Ctl::DropList || control == Ctl::ListBox;
     case PageFieldKind::Radio: return control == Ctl::Radio;
@@ -132,7 +140,8 @@ const char* KindName(PageFieldKind k) {
 }
 }  // namespace
 
-std::vector<std::string> CheckFieldControls(int form, const std::vector<std::pair<int, PageFieldKind>>& uses) {
+std::vector<std::string> CheckFieldControls(
+    int form, const std::vector<std::pair<int, PageFieldKind>>& uses) {
   std::vector<std::string> problems;
   const std::string where = "form " + std::to_string(form);
   const DialogDef* def = FindDialogTemplate(form);
@@ -142,7 +151,8 @@ std::vector<std::string> CheckFieldControls(int form, const std::vector<std::pai
     for (const auto& c : def->controls)
       if (c.id == id) found = &c;
     std::string what = where + " control " + std::to_string(id) + ": ";
-    if (!found) problems.push_back(what + "no such control for a " + KindName(kind) + " field");
+    if (!found)
+      problems.push_back(what + "no such control for a " + KindName(kind) + " field");
     else if (!Fits(kind, found->kind))
       problems.push_back(what + "a " + KindName(kind) + " field on a control of another kind");
   }

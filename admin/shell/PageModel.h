@@ -14,12 +14,12 @@
 // to and from its controls with MemberFields, over the same field kinds.
 #include <algorithm>
 #include <cstdint>
-#include <cwctype>
 #include <cstdlib>
+#include <cwctype>
 #include <map>
+#include <string>
 #include <type_traits>
 #include <utility>
-#include <string>
 #include <variant>
 #include <vector>
 
@@ -40,13 +40,13 @@ struct SizeUnits {
 enum class PageFieldKind { Text, Number, Check, Choice, Radio, Size, Bit };
 
 enum : unsigned {
-  kFieldInverted = 0x1,  // a check box that reads "Disable": ticked stores 0; shown ticked
-                         // when the stored value is not 1
-  kFieldLower = 0x2,     // letters are turned to lower case
-  kFieldCut = 0x4,       // read back cut to the limit instead of being refused
-  kFieldClamp = 0x8,     // read back clamped (PageField::clamp)
-  kFieldNoElement = 0x10, // a page member without a record element
-  kFieldPart = 0x20       // a part of a "||"-joined element: a typed "||" is refused
+  kFieldInverted = 0x1,    // a check box that reads "Disable": ticked stores 0; shown ticked
+                           // when the stored value is not 1
+  kFieldLower = 0x2,       // letters are turned to lower case
+  kFieldCut = 0x4,         // read back cut to the limit instead of being refused
+  kFieldClamp = 0x8,       // read back clamped (PageField::clamp)
+  kFieldNoElement = 0x10,  // a page member without a record element
+  kFieldPart = 0x20        // a part of a "||"-joined element: a typed "||" is refused
 };
 
 template <class R>
@@ -62,12 +62,14 @@ struct PageField {
   int defIndex = 0;      // checks, choices, radios, the unit of a size
   int limit = 0;         // characters the data exchange accepts (0: no limit)
   unsigned flags = 0;
-  int unitControl = 0;              // Size: the unit drop-down list
-  const SizeUnits* units = nullptr; // Size
-  std::uint32_t mask = 0;           // Bit: the bit of the member this box stands for
-  std::vector<int> radios;          // Radio: the buttons, in value order (control is the first)
-  std::vector<std::wstring> items;  // Choice: the texts of the list, by index
-  struct { std::uint64_t lo = 0, loValue = 0, hi = 0; } clamp;  // below lo -> loValue, above hi -> hi
+  int unitControl = 0;               // Size: the unit drop-down list
+  const SizeUnits* units = nullptr;  // Size
+  std::uint32_t mask = 0;            // Bit: the bit of the member this box stands for
+  std::vector<int> radios;           // Radio: the buttons, in value order (control is the first)
+  std::vector<std::wstring> items;   // Choice: the texts of the list, by index
+  struct {
+    std::uint64_t lo = 0, loValue = 0, hi = 0;
+  } clamp;  // below lo -> loValue, above hi -> hi
 };
 
 // Builders, so a table reads as one line per field.
@@ -185,7 +187,8 @@ class PageTable {
   static void Defaults(const Fields& fs, PageValues& v) {
     for (const auto& f : fs) {
       switch (f.kind) {
-        case PageFieldKind::Text: case PageFieldKind::Number: v.text[f.control] = f.defText; break;
+        case PageFieldKind::Text:
+        case PageFieldKind::Number: v.text[f.control] = f.defText; break;
         case PageFieldKind::Size:
           v.text[f.control] = f.defText;
           v.index[f.unitControl] = f.defIndex;
@@ -201,15 +204,18 @@ class PageTable {
       std::uint64_t n = Get(f, rec);
       switch (f.kind) {
         case PageFieldKind::Text:
-          if (const std::wstring* t = TextIn(f, const_cast<R&>(rec))) v.text[f.control] = *t;
-          else v.text[f.control] = std::to_wstring(n);
+          if (const std::wstring* t = TextIn(f, const_cast<R&>(rec)))
+            v.text[f.control] = *t;
+          else
+            v.text[f.control] = std::to_wstring(n);
           break;
         case PageFieldKind::Number: v.text[f.control] = std::to_wstring(n); break;
         case PageFieldKind::Check:
           v.index[f.control] = (f.flags & kFieldInverted) ? (n != 1) : (n != 0);
           break;
         case PageFieldKind::Bit: v.index[f.control] = (n & f.mask) != 0; break;
-        case PageFieldKind::Choice: case PageFieldKind::Radio: v.index[f.control] = int(n); break;
+        case PageFieldKind::Choice:
+        case PageFieldKind::Radio: v.index[f.control] = int(n); break;
         case PageFieldKind::Size:
           SplitSize(n, *f.units, v.text[f.control], v.index[f.unitControl]);
           break;
@@ -224,7 +230,8 @@ class PageTable {
         case PageFieldKind::Text:
           if (std::wstring* member = TextIn(f, rec)) {
             std::wstring t = TextOf(v, f.control);
-            if ((f.flags & kFieldCut) && f.limit > 0 && t.size() > size_t(f.limit)) t.resize(f.limit);
+            if ((f.flags & kFieldCut) && f.limit > 0 && t.size() > size_t(f.limit))
+              t.resize(f.limit);
             *member = t;
           }
           break;
@@ -232,8 +239,10 @@ class PageTable {
           std::uint64_t n = 0;
           ParseTypedNumber(TextOf(v, f.control), n);
           if (f.flags & kFieldClamp) {
-            if (n < f.clamp.lo) n = f.clamp.loValue;
-            else if (n > f.clamp.hi) n = f.clamp.hi;
+            if (n < f.clamp.lo)
+              n = f.clamp.loValue;
+            else if (n > f.clamp.hi)
+              n = f.clamp.hi;
           }
           Set(f, rec, std::min(n, MaxOf(f)));
           break;
@@ -250,7 +259,8 @@ class PageTable {
           Set(f, rec, n);
           break;
         }
-        case PageFieldKind::Choice: case PageFieldKind::Radio:
+        case PageFieldKind::Choice:
+        case PageFieldKind::Radio:
           Set(f, rec, std::uint64_t(std::max(0, IndexOf(v, f.control))));
           break;
         case PageFieldKind::Size: {
@@ -270,15 +280,15 @@ class PageTable {
   static void ToControls(CWnd& page, const Fields& fs, const PageValues& v) {
     for (const auto& f : fs) {
       switch (f.kind) {
-        case PageFieldKind::Text: case PageFieldKind::Number: {
+        case PageFieldKind::Text:
+        case PageFieldKind::Number: {
           const std::wstring& t = TextOf(v, f.control);
           page.SetDlgItemText(f.control, t);
           if (f.limit > 0) page.SetItemLimitText(f.control, std::max<int>(f.limit, int(t.size())));
           break;
         }
-        case PageFieldKind::Check: case PageFieldKind::Bit:
-          page.CheckDlgButton(f.control, IndexOf(v, f.control) != 0);
-          break;
+        case PageFieldKind::Check:
+        case PageFieldKind::Bit: page.CheckDlgButton(f.control, IndexOf(v, f.control) != 0); break;
         case PageFieldKind::Choice:
           if (page.ComboGetCount(f.control) == 0)
             for (const auto& s : f.items) page.ComboAddString(f.control, s);
@@ -286,12 +296,14 @@ class PageTable {
           break;
         case PageFieldKind::Radio: {
           int i = IndexOf(v, f.control);
-          for (size_t k = 0; k < f.radios.size(); ++k) page.CheckDlgButton(f.radios[k], int(k) == i);
+          for (size_t k = 0; k < f.radios.size(); ++k)
+            page.CheckDlgButton(f.radios[k], int(k) == i);
           break;
         }
         case PageFieldKind::Size: {
           if (page.ComboGetCount(f.unitControl) == 0)
-            for (const auto& u : f.units->units) page.ComboAddString(f.unitControl, LoadStringRes(u.stringId));
+            for (const auto& u : f.units->units)
+              page.ComboAddString(f.unitControl, LoadStringRes(u.stringId));
           int unit = IndexOf(v, f.unitControl);
           page.ComboSetCurSel(f.unitControl, unit);
           const std::wstring& t = TextOf(v, f.control);
@@ -309,7 +321,9 @@ class PageTable {
     PageValues out = v;
     for (const auto& f : fs) {
       switch (f.kind) {
-        case PageFieldKind::Text: case PageFieldKind::Number: case PageFieldKind::Size: {
+        case PageFieldKind::Text:
+        case PageFieldKind::Number:
+        case PageFieldKind::Size: {
           std::wstring t = page.GetDlgItemText(f.control);
           if (f.flags & kFieldLower)
             for (auto& c : t) c = wchar_t(std::towlower(c));
@@ -340,9 +354,8 @@ class PageTable {
           if (f.kind == PageFieldKind::Size) out.index[f.unitControl] = unit;
           break;
         }
-        case PageFieldKind::Check: case PageFieldKind::Bit:
-          out.index[f.control] = page.IsDlgButtonChecked(f.control);
-          break;
+        case PageFieldKind::Check:
+        case PageFieldKind::Bit: out.index[f.control] = page.IsDlgButtonChecked(f.control); break;
         case PageFieldKind::Choice:
           out.index[f.control] = page.ComboGetCurSel(f.control);
           if (out.index[f.control] < 0) out.index[f.control] = IndexOf(v, f.control);
@@ -402,9 +415,12 @@ class PageTable {
     return 0;
   }
   static void Set(const PageField<R>& f, R& rec, std::uint64_t n) {
-    if (auto p = std::get_if<std::uint32_t R::*>(&f.member)) rec.**p = std::uint32_t(n);
-    else if (auto p = std::get_if<std::uint64_t R::*>(&f.member)) rec.**p = n;
-    else if (auto p = std::get_if<int R::*>(&f.member)) rec.**p = int(n);
+    if (auto p = std::get_if<std::uint32_t R::*>(&f.member))
+      rec.** p = std::uint32_t(n);
+    else if (auto p = std::get_if<std::uint64_t R::*>(&f.member))
+      rec.** p = n;
+    else if (auto p = std::get_if<int R::*>(&f.member))
+      rec.** p = int(n);
   }
   // The largest value the record element holds.
   static std::uint64_t MaxOf(const PageField<R>& f) {
@@ -433,9 +449,9 @@ std::wstring OpenSubField(const std::wstring& field, const std::string& keyText,
 // A password in an enciphered sub-field. An unchanged password goes back in its stored field,
 // so one that did not decode is not corrupted; clearing shown makes it sealed again.
 struct SealedPassword {
-  std::wstring plain;   // what the page shows
-  std::wstring field;   // the stored field
-  std::wstring shown;   // plain as decoded from field
+  std::wstring plain;  // what the page shows
+  std::wstring field;  // the stored field
+  std::wstring shown;  // plain as decoded from field
   void Load(const std::wstring& storedField, const std::string& keyText,
             SubCoding coding = SubCoding::Base64);
   std::wstring Field(const std::string& keyText, SubCoding coding = SubCoding::Base64) const;
@@ -445,8 +461,8 @@ enum class PartKind { Text, Switch, Number, Keyword, Secret, Sealed, Tail };
 
 template <class O>
 struct ElementPart {
-  using Member = std::variant<std::wstring O::*, int O::*, SealedPassword O::*,
-                              std::wstring& (*)(O&)>;
+  using Member =
+      std::variant<std::wstring O::*, int O::*, SealedPassword O::*, std::wstring& (*)(O&)>;
   std::size_t index = 0;
   PartKind kind = PartKind::Text;
   Member member;
@@ -456,7 +472,7 @@ struct ElementPart {
   int top = 0x7FFFFFFF;               // Number: a value outside 0..top is written as 0
   int keyPart = -1;                   // Secret, Sealed: the part keying it (-1: empty key text)
   SubCoding coding = SubCoding::Plain;
-  bool O::*present = nullptr;         // Tail: whether the stored value had it
+  bool O::*present = nullptr;  // Tail: whether the stored value had it
 };
 
 namespace Part {
@@ -468,9 +484,13 @@ ElementPart<O> Text(std::size_t i, M m) {
   return p;
 }
 template <class O>
-ElementPart<O> Text(std::size_t i, std::wstring O::*m) { return Text<O, std::wstring O::*>(i, m); }
+ElementPart<O> Text(std::size_t i, std::wstring O::*m) {
+  return Text<O, std::wstring O::*>(i, m);
+}
 template <class O>
-ElementPart<O> Text(std::size_t i, std::wstring& (*m)(O&)) { return Text<O, std::wstring& (*)(O&)>(i, m); }
+ElementPart<O> Text(std::size_t i, std::wstring& (*m)(O&)) {
+  return Text<O, std::wstring& (*)(O&)>(i, m);
+}
 template <class O>
 ElementPart<O> Switch(std::size_t i, int O::*m) {
   ElementPart<O> p = Text<O, int O::*>(i, m);
@@ -503,7 +523,8 @@ ElementPart<O> SecretOf(std::size_t i, M m, int keyPart, SubCoding coding) {
   return p;
 }
 template <class O>
-ElementPart<O> Secret(std::size_t i, std::wstring O::*m, int keyPart, SubCoding coding = SubCoding::Plain) {
+ElementPart<O> Secret(std::size_t i, std::wstring O::*m, int keyPart,
+                      SubCoding coding = SubCoding::Plain) {
   return SecretOf<O>(i, m, keyPart, coding);
 }
 template <class O>
@@ -550,9 +571,12 @@ class ElementTable {
       if (r.index >= parts.size()) continue;
       const std::wstring& t = parts[r.index];
       switch (r.kind) {
-        case PartKind::Text: case PartKind::Tail: *TextIn(r, o) = t; break;
+        case PartKind::Text:
+        case PartKind::Tail: *TextIn(r, o) = t; break;
         case PartKind::Switch: o.*std::get<int O::*>(r.member) = t == L"1"; break;
-        case PartKind::Number: o.*std::get<int O::*>(r.member) = int(std::wcstol(t.c_str(), nullptr, 10)); break;
+        case PartKind::Number:
+          o.*std::get<int O::*>(r.member) = int(std::wcstol(t.c_str(), nullptr, 10));
+          break;
         case PartKind::Keyword: {
           int found = r.fallback;
           for (std::size_t k = 0; k < r.words.size(); ++k)
@@ -560,7 +584,9 @@ class ElementTable {
           if (found >= 0) o.*std::get<int O::*>(r.member) = found;
           break;
         }
-        case PartKind::Secret: *TextIn(r, o) = OpenSubField(t, PartKey(parts, r.keyPart), r.coding); break;
+        case PartKind::Secret:
+          *TextIn(r, o) = OpenSubField(t, PartKey(parts, r.keyPart), r.coding);
+          break;
         case PartKind::Sealed:
           (o.*std::get<SealedPassword O::*>(r.member)).Load(t, PartKey(parts, r.keyPart), r.coding);
           break;
@@ -579,7 +605,9 @@ class ElementTable {
       if (r.index >= count) continue;
       std::wstring& t = parts[r.index];
       switch (r.kind) {
-        case PartKind::Text: case PartKind::Tail: case PartKind::Secret: t = *TextIn(r, m); break;
+        case PartKind::Text:
+        case PartKind::Tail:
+        case PartKind::Secret: t = *TextIn(r, m); break;
         case PartKind::Switch: t = o.*std::get<int O::*>(r.member) ? L"1" : L"0"; break;
         case PartKind::Number: {
           int n = o.*std::get<int O::*>(r.member);
@@ -601,7 +629,8 @@ class ElementTable {
       if (r.kind == PartKind::Secret)
         parts[r.index] = SealSubField(parts[r.index], PartKey(parts, r.keyPart), r.coding);
       else if (r.kind == PartKind::Sealed)
-        parts[r.index] = (o.*std::get<SealedPassword O::*>(r.member)).Field(PartKey(parts, r.keyPart), r.coding);
+        parts[r.index] =
+            (o.*std::get<SealedPassword O::*>(r.member)).Field(PartKey(parts, r.keyPart), r.coding);
     }
     return parts;
   }
@@ -643,7 +672,8 @@ class MemberFields {
 // What a field table names that its form lacks: a control that is not in the form, or one of a
 // kind the field cannot drive ("form 147 control 1032: a Check field on a Text"). Empty when
 // every field fits; the consistency tests run it over every page.
-std::vector<std::string> CheckFieldControls(int form, const std::vector<std::pair<int, PageFieldKind>>& uses);
+std::vector<std::string> CheckFieldControls(int form,
+                                            const std::vector<std::pair<int, PageFieldKind>>& uses);
 
 template <class R>
 std::vector<std::string> CheckPageFields(int form, const std::vector<PageField<R>>& fields) {
@@ -680,7 +710,9 @@ class CTablePage : public CPropertyPage {
   const PageValues& Values() const { return m_values; }
   const std::vector<PageField<R>>& Fields() const { return m_fields; }
   // What the page's field tables name that its form lacks (see CheckPageFields).
-  virtual std::vector<std::string> FieldProblems() const { return CheckPageFields(TemplateId(), m_fields); }
+  virtual std::vector<std::string> FieldProblems() const {
+    return CheckPageFields(TemplateId(), m_fields);
+  }
 
   // Data exchange: true into the values (with the checks), false into the controls.
   bool UpdateData(bool save) {

@@ -24,8 +24,13 @@
 class CChildFrame;
 
 // Key codes and the character message the views' keyboard shortcuts take.
-enum : unsigned { kVkTab = 0x09, kVkReturn = 0x0D, kVkEscape = 0x1B, kVkDelete = 0x2E,
-                  kVkF5 = 0x74 };
+enum : unsigned {
+  kVkTab = 0x09,
+  kVkReturn = 0x0D,
+  kVkEscape = 0x1B,
+  kVkDelete = 0x2E,
+  kVkF5 = 0x74
+};
 enum : unsigned { kCharMessage = 0x102, kCharSelectAll = 1 };
 
 // One sort choice per kind of list, for the whole program.
@@ -40,13 +45,13 @@ struct ListColumn {
 };
 
 struct RecordListLayout {
-  int list = 0;                     // the report list's control id
+  int list = 0;  // the report list's control id
   std::vector<ListColumn> columns;
-  int image = -1;                   // the node icon every row shows
-  std::wstring settingsName;        // where the column layout is kept; empty: not kept
-  std::vector<int> superOnly;       // buttons a domain administrator may not use
-  bool enterModifies = false;       // Enter on the list opens the row (else Enter is ignored)
-  bool deleteKey = true;            // the Delete key deletes the chosen rows
+  int image = -1;              // the node icon every row shows
+  std::wstring settingsName;   // where the column layout is kept; empty: not kept
+  std::vector<int> superOnly;  // buttons a domain administrator may not use
+  bool enterModifies = false;  // Enter on the list opens the row (else Enter is ignored)
+  bool deleteKey = true;       // the Delete key deletes the chosen rows
 };
 
 // What deleting one row did: removed, refused (the view said why; the others go on), or
@@ -133,20 +138,23 @@ class CRecordListView : public CFormView {
   }
   // Type-ahead: the first row from start on, wrapping once, whose key begins with text.
   int OnFindItem(int start, const std::wstring& text) const {
-    return FindRowByPrefix(int(m_shown.size()), start, text,
-                           [this](int i) -> const std::wstring& { return KeyOf(m_shown[size_t(i)]); });
+    return FindRowByPrefix(int(m_shown.size()), start, text, [this](int i) -> const std::wstring& {
+      return KeyOf(m_shown[size_t(i)]);
+    });
   }
   void OnColumnClick(int column) {
     ListSortState& s = SortChoice();
-    if (column == s.column) s.ascending = !s.ascending;
-    else s = {column, true};
+    if (column == s.column)
+      s.ascending = !s.ascending;
+    else
+      s = {column, true};
     SortAndShow();
   }
   void OnListKeyDown(unsigned key) {
     if (key == kVkDelete) {
       if (m_layout.deleteKey) OnDelete();
-    }
-    else if (key == kVkF5) Refresh();
+    } else if (key == kVkF5)
+      Refresh();
   }
   bool PreTranslateMessage(const MSG& msg) {
     if (msg.message == WM_KEYDOWN) {
@@ -223,8 +231,8 @@ class CRecordListView : public CFormView {
   // ---- what each view gives ----
   virtual int ReadList(std::string& result, std::vector<R>& rows) = 0;
   virtual std::wstring Cell(const R& row, int column) const = 0;
-  virtual const std::wstring& KeyOf(const R& row) const = 0;      // type-ahead
-  virtual const std::wstring& DomainOf(const R& row) const = 0;   // the range filter
+  virtual const std::wstring& KeyOf(const R& row) const = 0;     // type-ahead
+  virtual const std::wstring& DomainOf(const R& row) const = 0;  // the range filter
   virtual void SortRows(std::vector<R>& rows, const ListSortState& sort) const = 0;
   virtual ListSortState& SortChoice() const = 0;
   virtual bool SameRow(const R& a, const R& b) const = 0;

@@ -29,7 +29,8 @@ void CStringListEditor::Show() {
 
 void CStringListEditor::Enable(bool on) {
   if (!m_page) return;
-  for (int id : {m_c.entry, m_c.list, m_c.add, m_c.remove, m_c.import, m_c.exportButton, m_c.up, m_c.down})
+  for (int id :
+       {m_c.entry, m_c.list, m_c.add, m_c.remove, m_c.import, m_c.exportButton, m_c.up, m_c.down})
     if (id) m_page->EnableItem(id, on);
 }
 

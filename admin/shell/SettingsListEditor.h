@@ -12,13 +12,14 @@ class CWnd;
 struct StringListControls {
   int entry = 0, list = 0, add = 0, remove = 0;
   int import = 0, exportButton = 0, up = 0, down = 0;
-  std::wstring fileName;   // proposed export name
+  std::wstring fileName;  // proposed export name
   int filterString = 63048;
 };
 
 class CStringListEditor {
  public:
-  CStringListEditor(StringListControls c, StringListOptions o) : m_c(std::move(c)), m_model(std::move(o)) {}
+  CStringListEditor(StringListControls c, StringListOptions o)
+      : m_c(std::move(c)), m_model(std::move(o)) {}
   // Binds the buttons of the page (after its window exists); changed runs after every
   // change of the list.
   void Attach(CWnd* page, std::function<void()> changed);

@@ -13,13 +13,15 @@ bool StartsNoCase(const std::string& s, const char* mark) {
   size_t n = std::char_traits<char>::length(mark);
   if (s.size() < n) return false;
   for (size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(mark[i])))
+    if (std::tolower(static_cast<unsigned char>(s[i])) !=
+        std::tolower(static_cast<unsigned char>(mark[i])))
       return false;
   return true;
 }
 }  // namespace
 
-bool FindSettingsElement(CXmlDB& doc, const std::vector<std::string>& path, const std::string& name) {
+bool FindSettingsElement(CXmlDB& doc, const std::vector<std::string>& path,
+                         const std::string& name) {
   doc.ResetPos();
   if (!doc.FindElem("protocol") || !doc.IntoElem()) return false;
   for (const auto& p : path)
@@ -71,14 +73,16 @@ std::wstring SettingLine(const std::string& name, const std::wstring& text) {
   return L"<" + n + L">" + text + L"</" + n + L">\r\n";
 }
 
-void SplitTime(std::uint64_t seconds, const std::vector<TimeUnit>& units, std::wstring& text, int& unit) {
+void SplitTime(std::uint64_t seconds, const std::vector<TimeUnit>& units, std::wstring& text,
+               int& unit) {
   unit = units.empty() ? -1 : int(units.size()) - 1;
   for (size_t i = 0; i < units.size(); ++i)
     if (units[i].seconds && seconds % units[i].seconds == 0) {
       unit = int(i);
       break;
     }
-  text = std::to_wstring(unit >= 0 && units[size_t(unit)].seconds ? seconds / units[size_t(unit)].seconds : seconds);
+  text = std::to_wstring(
+      unit >= 0 && units[size_t(unit)].seconds ? seconds / units[size_t(unit)].seconds : seconds);
 }
 
 std::wstring SettingsUtf8ToWide(const std::string& s) { return Utf8ToWide(s); }
@@ -94,7 +98,8 @@ bool SettingsSameText(const std::string& a, const std::string& b, bool noCase) {
   if (!noCase) return a == b;
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   return true;
 }

@@ -15,17 +15,17 @@
 #include "shared/markup/XmlDB.h"
 
 enum class SettingKind {
-  Switch,         // "1" or "0"; read by the row's switch rule
-  Text,           // escaped text
-  Digits,         // digits as typed, escaped
-  Number,         // a clamped number
-  Choice,         // a fixed list: the wire text of each index
-  ReplyChoice,    // an entry of a list the reply gives; an unknown value is kept
-  Size,           // a size in the element's unit (the control shows it with a unit)
-  Time,           // seconds with a minimum
-  MinutesSeconds, // minutes shown, seconds sent; 0 stands for a default
-  Secret,         // "{aes}" and/or "{BASE64}" value keyed by a named field of the model
-  List,           // entries joined by a separator
+  Switch,          // "1" or "0"; read by the row's switch rule
+  Text,            // escaped text
+  Digits,          // digits as typed, escaped
+  Number,          // a clamped number
+  Choice,          // a fixed list: the wire text of each index
+  ReplyChoice,     // an entry of a list the reply gives; an unknown value is kept
+  Size,            // a size in the element's unit (the control shows it with a unit)
+  Time,            // seconds with a minimum
+  MinutesSeconds,  // minutes shown, seconds sent; 0 stands for a default
+  Secret,          // "{aes}" and/or "{BASE64}" value keyed by a named field of the model
+  List,            // entries joined by a separator
 };
 enum class SwitchRule { NonZero, ExactlyOne, TextOne };
 
@@ -37,19 +37,20 @@ struct TimeUnit {
   int typingLimit;
 };
 // The number and unit a stored count of seconds shows: the largest unit that divides it.
-void SplitTime(std::uint64_t seconds, const std::vector<TimeUnit>& units, std::wstring& text, int& unit);
+void SplitTime(std::uint64_t seconds, const std::vector<TimeUnit>& units, std::wstring& text,
+               int& unit);
 enum class SecretForm { AesOfBase64, AesOnly, Base64Only };
 
 template <class M>
 struct SettingRow {
   SettingKind kind = SettingKind::Text;
-  std::string element;              // empty: a model member without an element
-  std::vector<std::string> older;   // names of older servers read into the same member
-  PageField<M> field;               // control side; control 0 for a member without one
-  bool noWrite = false;             // read only (an element of older servers)
+  std::string element;             // empty: a model member without an element
+  std::vector<std::string> older;  // names of older servers read into the same member
+  PageField<M> field;              // control side; control 0 for a member without one
+  bool noWrite = false;            // read only (an element of older servers)
   // Switch
   SwitchRule rule = SwitchRule::NonZero;
-  bool inverted = false;            // the element says the opposite of the member
+  bool inverted = false;  // the element says the opposite of the member
   // Number, Time: below lo -> loValue, above hi -> hi; MinutesSeconds: 0 -> zeroDefault
   std::uint64_t lo = 0, loValue = 0, hi = ~std::uint64_t(0), zeroDefault = 0;
   // Choice: the wire text of each index; noCase compares without regard to case; an unknown
@@ -82,7 +83,7 @@ struct SettingBlock {
   std::string name;               // "report"
   std::vector<std::string> path;  // the parents under "protocol": {"advanced"}
   std::vector<SettingRow<M>> rows;
-  bool readOnly = false;          // an older form: read, never written
+  bool readOnly = false;                                   // an older form: read, never written
   std::function<void(M&)> beforeChildren;                  // the block was found
   std::function<void(CXmlDB&, M&, bool found)> afterRead;  // older forms, defaults
 };
@@ -94,7 +95,8 @@ struct SettingsKept {
 
 // Positions the document on an element: "protocol", then path, then name. True when found;
 // the element is then the current one (its children reachable with FindChildElem).
-bool FindSettingsElement(CXmlDB& doc, const std::vector<std::string>& path, const std::string& name);
+bool FindSettingsElement(CXmlDB& doc, const std::vector<std::string>& path,
+                         const std::string& name);
 
 // Secrets. Decode: false (text empty) when the stored value does not decipher under the key.
 bool DecodeSecret(SecretForm form, const std::string& keyUtf8, const std::string& stored,
@@ -102,7 +104,6 @@ bool DecodeSecret(SecretForm form, const std::string& keyUtf8, const std::string
 // Encode: false when a non-empty text gives no "{aes}" value.
 bool EncodeSecret(SecretForm form, const std::string& keyUtf8, const std::wstring& text,
                   std::string& wire);
-
 
 // A switch element's text read by its rule.
 bool ReadSwitch(SwitchRule rule, const std::string& text);
@@ -166,8 +167,9 @@ class SettingsTable {
   }
   static void SetNum(const Row& r, M& m, std::uint64_t n) {
     if (auto p = std::get_if<std::uint32_t M::*>(&r.field.member))
-      m.**p = std::uint32_t(n > 0xFFFFFFFFull ? 0xFFFFFFFFull : n);
-    else if (auto p = std::get_if<std::uint64_t M::*>(&r.field.member)) m.**p = n;
+      m.** p = std::uint32_t(n > 0xFFFFFFFFull ? 0xFFFFFFFFull : n);
+    else if (auto p = std::get_if<std::uint64_t M::*>(&r.field.member))
+      m.** p = n;
   }
 
  private:
@@ -319,13 +321,16 @@ void SettingsTable<M>::ReadRow(const Row& r, const std::string& data, M& m, Sett
       SetNum(r, m, (on != r.inverted) ? 1 : 0);
       break;
     }
-    case SettingKind::Text: case SettingKind::Digits: case SettingKind::ReplyChoice:
-      TextRef(r, m) = SettingsUtf8ToWide(data);
-      break;
-    case SettingKind::Number: case SettingKind::Time: {
+    case SettingKind::Text:
+    case SettingKind::Digits:
+    case SettingKind::ReplyChoice: TextRef(r, m) = SettingsUtf8ToWide(data); break;
+    case SettingKind::Number:
+    case SettingKind::Time: {
       std::uint64_t n = SettingsParseNumber(data);
-      if (n < r.lo) n = r.loValue;
-      else if (n > r.hi) n = r.hi;
+      if (n < r.lo)
+        n = r.loValue;
+      else if (n > r.hi)
+        n = r.hi;
       SetNum(r, m, n);
       break;
     }
@@ -373,16 +378,20 @@ void SettingsTable<M>::ReadRow(const Row& r, const std::string& data, M& m, Sett
 }
 
 template <class M>
-bool SettingsTable<M>::WriteRow(const Row& r, const M& m, const SettingsKept& kept, std::wstring& v) {
+bool SettingsTable<M>::WriteRow(const Row& r, const M& m, const SettingsKept& kept,
+                                std::wstring& v) {
   switch (r.kind) {
     case SettingKind::Switch: v = ((NumOf(r, m) != 0) != r.inverted) ? L"1" : L"0"; break;
-    case SettingKind::Text: case SettingKind::Digits: case SettingKind::ReplyChoice:
-      v = SettingsEscape(TextOf(r, m));
-      break;
-    case SettingKind::Number: case SettingKind::Time: {
+    case SettingKind::Text:
+    case SettingKind::Digits:
+    case SettingKind::ReplyChoice: v = SettingsEscape(TextOf(r, m)); break;
+    case SettingKind::Number:
+    case SettingKind::Time: {
       std::uint64_t n = NumOf(r, m);
-      if (n < r.lo) n = r.loValue;
-      else if (n > r.hi) n = r.hi;
+      if (n < r.lo)
+        n = r.loValue;
+      else if (n > r.hi)
+        n = r.hi;
       v = std::to_wstring(n);
       break;
     }

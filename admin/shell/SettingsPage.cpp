@@ -17,7 +17,8 @@ bool CSettingsPage::CreateOnTab(CWnd* view, int tabId, int index) {
 bool CSettingsPage::SwallowsKey(int focusControl, unsigned virtualKey) const {
   if (virtualKey == 0x1B) return true;
   if (virtualKey != 0x0D) return false;
-  if (std::find(m_enterControls.begin(), m_enterControls.end(), focusControl) != m_enterControls.end())
+  if (std::find(m_enterControls.begin(), m_enterControls.end(), focusControl) !=
+      m_enterControls.end())
     return false;
   // a multi-line edit takes Enter as a new line
   if (const DialogDef* def = FindDialogTemplate(TemplateId()))
@@ -49,7 +50,8 @@ void CPassThroughPage::LoadFromXml(CXmlDB& doc) {
     m_kept[i].clear();
     if (!FindAsChild(doc, m_elements[i].first, m_elements[i].second)) continue;
     std::string sub = doc.GetChildSubDoc();
-    while (!sub.empty() && (sub.back() == ' ' || sub.back() == '\t' || sub.back() == '\r' || sub.back() == '\n'))
+    while (!sub.empty() &&
+           (sub.back() == ' ' || sub.back() == '\t' || sub.back() == '\r' || sub.back() == '\n'))
       sub.pop_back();
     m_kept[i] = std::move(sub);
   }

@@ -64,7 +64,8 @@ class CModelSettingsPage : public CSettingsPage {
   using Table = SettingsTable<M>;
   using Enable = std::pair<int, std::function<bool(const M&)>>;
 
-  CModelSettingsPage(int templateId, std::vector<SettingBlock<M>> blocks, std::vector<Enable> enables = {})
+  CModelSettingsPage(int templateId, std::vector<SettingBlock<M>> blocks,
+                     std::vector<Enable> enables = {})
       : CSettingsPage(templateId), m_blocks(std::move(blocks)), m_enables(std::move(enables)) {
     for (const auto& b : m_blocks)
       for (const auto& r : b.rows)
@@ -96,8 +97,11 @@ class CModelSettingsPage : public CSettingsPage {
         if (r.kind == SettingKind::Time && r.timeControl && r.timeUnits) {
           std::uint64_t n = 0;
           int unit = ComboGetCurSel(r.timeUnitControl);
-          std::uint64_t per = unit >= 0 && unit < int(r.timeUnits->size()) ? (*r.timeUnits)[size_t(unit)].seconds : 1;
-          bool fits = ParseTypedNumber(GetDlgItemText(r.timeControl), n) && n <= 0xFFFFFFFFull / per;
+          std::uint64_t per = unit >= 0 && unit < int(r.timeUnits->size())
+                                  ? (*r.timeUnits)[size_t(unit)].seconds
+                                  : 1;
+          bool fits =
+              ParseTypedNumber(GetDlgItemText(r.timeControl), n) && n <= 0xFFFFFFFFull / per;
           if (!fits) {
             RefuseTooLarge(*this, r.timeControl, 0xFFFFFFFFull / per);
             return false;
@@ -138,7 +142,9 @@ class CModelSettingsPage : public CSettingsPage {
     // is set, or the edit would cut it
     for (const auto& f : m_fields)
       if ((f.kind == PageFieldKind::Text || f.kind == PageFieldKind::Number) && f.limit > 0)
-        SetItemLimitText(f.control, std::max<int>(f.limit, int(PageTable<M>::TextOf(m_values, f.control).size())));
+        SetItemLimitText(
+            f.control,
+            std::max<int>(f.limit, int(PageTable<M>::TextOf(m_values, f.control).size())));
     PageTable<M>::ToControls(*this, m_fields, m_values);
     m_shown = m_values;
     for (const auto& b : m_blocks)
@@ -178,7 +184,8 @@ class CModelSettingsPage : public CSettingsPage {
         OnFieldChanged(id);
       };
       switch (f.kind) {
-        case PageFieldKind::Text: case PageFieldKind::Number: OnChange(id, changed); break;
+        case PageFieldKind::Text:
+        case PageFieldKind::Number: OnChange(id, changed); break;
         case PageFieldKind::Size: {
           OnChange(id, changed);
           const PageField<M>* pf = &f;
@@ -224,7 +231,8 @@ class CModelSettingsPage : public CSettingsPage {
 
   void ShowTime(const SettingRow<M>& r) {
     if (ComboGetCount(r.timeUnitControl) == 0)
-      for (const auto& u : *r.timeUnits) ComboAddString(r.timeUnitControl, LoadStringRes(u.stringId));
+      for (const auto& u : *r.timeUnits)
+        ComboAddString(r.timeUnitControl, LoadStringRes(u.stringId));
     std::wstring text;
     int unit = 0;
     SplitTime(std::max<std::uint64_t>(Table::NumOf(r, m_model), r.lo), *r.timeUnits, text, unit);
@@ -272,7 +280,8 @@ class CModelSettingsPage : public CSettingsPage {
 class CPassThroughPage : public CSettingsPage {
  public:
   // elements: (path under "protocol", name), in the order the page writes them
-  CPassThroughPage(int templateId, std::vector<std::pair<std::vector<std::string>, std::string>> elements)
+  CPassThroughPage(int templateId,
+                   std::vector<std::pair<std::vector<std::string>, std::string>> elements)
       : CSettingsPage(templateId), m_elements(std::move(elements)), m_kept(m_elements.size()) {}
   void LoadFromXml(CXmlDB& doc) override;
   bool BuildXml(std::wstring& out) override;

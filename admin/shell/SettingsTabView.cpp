@@ -37,8 +37,10 @@ bool CSettingsTabView::BuildRequest(int module, int operation, std::wstring& tex
   text = MakeCommand(module, operation);
   if (operation != m_config.writeOperation) return true;
   for (const auto& part : m_config.layout) {
-    if (!part.page) text += part.literal;
-    else if (!part.page->BuildXml(text)) return false;
+    if (!part.page)
+      text += part.literal;
+    else if (!part.page->BuildXml(text))
+      return false;
   }
   return true;
 }
@@ -48,14 +50,11 @@ namespace {
 bool ReplyUsable(const std::string& reply) {
   std::string result;
   switch (CheckRequestReply(reply, result)) {
-    case ReplyState::NoReply: case ReplyState::Unusable:
-      ShowNoReplyMessage();
-      return false;
-    case ReplyState::Refused:
-      ShowResultMessage(result);
-      return false;
-    case ReplyState::NoResult: case ReplyState::Success:
-      return true;
+    case ReplyState::NoReply:
+    case ReplyState::Unusable: ShowNoReplyMessage(); return false;
+    case ReplyState::Refused: ShowResultMessage(result); return false;
+    case ReplyState::NoResult:
+    case ReplyState::Success: return true;
   }
   return false;
 }

@@ -18,11 +18,11 @@ struct SettingsTabConfig {
     int caption;  // string id
     CSettingsPage* page;
   };
-  std::vector<Tab> tabs;                   // in screen order
-  std::vector<CSettingsPage*> loadOrder;   // creation and LoadFromXml order
+  std::vector<Tab> tabs;                  // in screen order
+  std::vector<CSettingsPage*> loadOrder;  // creation and LoadFromXml order
   struct Part {
-    std::wstring literal;                  // a line of its own (with its line end)...
-    CSettingsPage* page = nullptr;         // ...or a page's block(s)
+    std::wstring literal;           // a line of its own (with its line end)...
+    CSettingsPage* page = nullptr;  // ...or a page's block(s)
   };
   std::vector<Part> layout;
   std::vector<CSettingsPage*> checks;
@@ -37,7 +37,7 @@ struct SettingsTabConfig {
     std::function<void()> clear;
     int message;
   };
-  std::vector<Notice> notices;             // the first set one is shown after a write
+  std::vector<Notice> notices;  // the first set one is shown after a write
   std::function<void()> afterRefresh;
 };
 

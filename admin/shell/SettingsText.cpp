@@ -73,7 +73,8 @@ const std::vector<std::wstring>& StringListModel::Items() const {
 }
 
 bool StringListModel::Listed(const Entry& e) const {
-  if (!m_opt.sorted) return m_index.find(m_opt.exactDuplicates ? e.text : e.folded) != m_index.end();
+  if (!m_opt.sorted)
+    return m_index.find(m_opt.exactDuplicates ? e.text : e.folded) != m_index.end();
   auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), Entry{e.folded, {}}, Before);
   for (; it != m_sorted.end() && it->folded == e.folded; ++it)
     if (!m_opt.exactDuplicates || it->text == e.text) return true;
@@ -195,7 +196,8 @@ size_t StringListModel::Import(const std::vector<std::wstring>& lines) {
   };
   std::stable_sort(add.begin(), add.end(), byKey);
   add.erase(std::unique(add.begin(), add.end(), same), add.end());
-  add.erase(std::remove_if(add.begin(), add.end(), [this](const Entry& e) { return Listed(e); }), add.end());
+  add.erase(std::remove_if(add.begin(), add.end(), [this](const Entry& e) { return Listed(e); }),
+            add.end());
   if (add.empty()) return 0;
   // one entry a folded text is left (or, exact, the order was already the list's): sorted
   std::vector<Entry> merged;
@@ -210,7 +212,9 @@ size_t StringListModel::Import(const std::vector<std::wstring>& lines) {
 
 std::vector<std::wstring> SplitRecordFields(const std::wstring& text) {
   std::vector<std::wstring> out;
-  if (text.find(L"||") != std::wstring::npos) SplitTextBy(text, L"||", out, false);
-  else SplitText(text, L':', out, false);
+  if (text.find(L"||") != std::wstring::npos)
+    SplitTextBy(text, L"||", out, false);
+  else
+    SplitText(text, L':', out, false);
   return out;
 }

@@ -36,8 +36,7 @@ struct StringListOptions {
 
 class StringListModel {
  public:
-  explicit StringListModel(StringListOptions o = {})
-      : m_opt(std::move(o)) {}
+  explicit StringListModel(StringListOptions o = {}) : m_opt(std::move(o)) {}
   const StringListOptions& Options() const { return m_opt; }
 
   // The entries of a reply, as they are (no normalising, duplicates kept).
@@ -79,7 +78,7 @@ class StringListModel {
   std::vector<Entry> m_sorted;
   mutable std::vector<std::wstring> m_items;  // sorted lists: the texts, made when asked
   mutable bool m_stale = false;
-  std::multiset<std::wstring> m_index;        // ordered lists: the duplicate test's keys
+  std::multiset<std::wstring> m_index;  // ordered lists: the duplicate test's keys
 };
 
 // "||" parts of a record, or ":" parts when the text holds no "||" (older servers); empty

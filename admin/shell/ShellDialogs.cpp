@@ -14,7 +14,8 @@ void CDBRootPwd::OnOK() {
 }
 
 bool CDlgMsgInfo::OnInitDialog() {
-  SetItemPainter(kCtlMessageInfoIcon, [](CDC& dc) { dc.DrawStdIcon(StdIcon::Information, 0, 0, 32); });
+  SetItemPainter(kCtlMessageInfoIcon,
+                 [](CDC& dc) { dc.DrawStdIcon(StdIcon::Information, 0, 0, 32); });
   SetWindowText(m_caption);
   SetDlgItemText(kCtlMessageInfoText, m_message);
   return true;

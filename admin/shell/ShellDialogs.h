@@ -10,6 +10,7 @@ class CDBRootPwd : public CDialog {
  public:
   explicit CDBRootPwd(CWnd* parent = nullptr) : CDialog(kFormDbRootPassword, parent) {}
   std::wstring m_password;
+
  protected:
   bool OnInitDialog() override;
   void OnOK() override;
@@ -19,6 +20,7 @@ class CDlgMsgInfo : public CDialog {
  public:
   explicit CDlgMsgInfo(CWnd* parent = nullptr) : CDialog(kFormMessageInfo, parent) {}
   std::wstring m_caption, m_message;
+
  protected:
   bool OnInitDialog() override;
 };

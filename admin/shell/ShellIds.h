@@ -16,9 +16,8 @@ inline constexpr int kStrNoResponse = 61451, kStrNoRights = 61641, kStrConfirmDe
 inline constexpr int kStrTooLong = 61716, kStrTooLarge = 63950, kStrTextHasSeparator = 64902;
 
 // Forms of the shell's own windows
-inline constexpr int kFormAbout = 100, kFormLogin = 137, kFormSecondFactor = 463,
-                     kFormQrCode = 464, kFormDbRootPassword = 451, kFormMessageInfo = 381,
-                     kFormMigrate = 406;
+inline constexpr int kFormAbout = 100, kFormLogin = 137, kFormSecondFactor = 463, kFormQrCode = 464,
+                     kFormDbRootPassword = 451, kFormMessageInfo = 381, kFormMigrate = 406;
 // The category views of the branch nodes, and their icon lists
 inline constexpr int kFormCategorySystem = 131, kFormCategoryGateway = 188,
                      kFormCategoryAdvanced = 187, kFormCategoryAntiSpam = 417,
@@ -49,17 +48,16 @@ inline constexpr int kMenuChild = 129, kMenuChildPatch = 246, kMenuChildNewVersi
 // Menu commands of the main frame
 inline constexpr int kCmdConnect = 32771, kCmdDisconnect = 32772, kCmdLanguage = 32780,
                      kCmdSupport = 32786, kCmdCheckVersion = 32787, kCmdNewVersion = 32824,
-                     kCmdPatch = 105, kCmdHelpContents = 57670, kCmdAbout = 57664,
-                     kCmdExit = 57665;
+                     kCmdPatch = 105, kCmdHelpContents = 57670, kCmdAbout = 57664, kCmdExit = 57665;
 
 // Strings of the program, the login, the frames and the version check
 inline constexpr int kStrWindowClass = 129, kStrAppTitle = 57346, kStrAlreadyRunning = 61528,
                      kStrCertificateUnverified = 62000, kStrLoginFailed = 63002,
                      kStrBadHostName = 61468, kStrBadPort = 61565, kStrDynamicCodeEmpty = 288,
                      kStrSaveChanges = 61249, kStrPrimaryDomainFailed = 61510,
-                     kStrLatestVersion = 61591, kStrNewVersionInfo = 61590,
-                     kStrPatchOffer = 285, kStrVersionOffer = 286, kStrHelpNotOpened = 62001,
-                     kStrLinkNotOpened = 62002, kStrConnectFailed = 201;
+                     kStrLatestVersion = 61591, kStrNewVersionInfo = 61590, kStrPatchOffer = 285,
+                     kStrVersionOffer = 286, kStrHelpNotOpened = 62001, kStrLinkNotOpened = 62002,
+                     kStrConnectFailed = 201;
 
 // Captions of navigation nodes that decide what an administrator may see
 inline constexpr int kStrNodeSystemInfo = 61218, kStrNodeSystemSetup = 61217,

@@ -1,7 +1,7 @@
 #include "admin/shell/SortClass.h"
 
-#include <cwchar>
 #include <algorithm>
+#include <cwchar>
 #include <numeric>
 
 namespace {
@@ -32,8 +32,7 @@ bool SortLess(const std::wstring& a, const std::wstring& b, int kind, bool ascen
       if (!okA || !okB) return okA && !okB;  // unparsable dates last
       return ascending ? x < y : y < x;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -72,8 +71,10 @@ void CSortClass::UpdateHeaderArrows(bool ascending) {
 }
 
 bool SortColumnState::Click(int clicked) {
-  if (column != -1 && clicked != column) ascending = true;
-  else if (column != -1) ascending = !ascending;
+  if (column != -1 && clicked != column)
+    ascending = true;
+  else if (column != -1)
+    ascending = !ascending;
   column = clicked;
   return ascending;
 }
@@ -166,8 +167,10 @@ void CLinkListCtrl::OnMouseMove(int x, int y) {
     if (HasLink(lastRow_, lastColumn_) && lastOver_) SetLinkHot(lastRow_, lastColumn_, 0);
     if (over) SetLinkHot(row, column, 1);
   } else if (over != lastOver_) {
-    if (lastOver_) SetLinkHot(lastRow_, lastColumn_, 0);
-    else SetLinkHot(row, column, 1);
+    if (lastOver_)
+      SetLinkHot(lastRow_, lastColumn_, 0);
+    else
+      SetLinkHot(row, column, 1);
   }
   lastRow_ = row;
   lastColumn_ = column;

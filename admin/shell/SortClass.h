@@ -21,6 +21,7 @@ class CSortClass {
   virtual ~CSortClass();
   void Sort(bool ascending, int kind);
   void UpdateHeaderArrows(bool ascending);
+
  private:
   CListCtrl& list_;
   int column_;
@@ -51,6 +52,7 @@ class CLinkListCtrl : public CListCtrl {
   bool IsHot(int row, int column) const;
   void OnMouseMove(int x, int y);
   void OnLButtonDown(int x, int y);
+
  private:
   struct Link {
     int hot = 0;

@@ -9,7 +9,9 @@ static std::function<void()> g_connect;
 
 void EnableSplashScreen(bool enable) { g_enabled = enable; }
 CSplashWnd* CSplashWnd::Current() { return g_current; }
-void CSplashWnd::SetConnectCommand(std::function<void()> connect) { g_connect = std::move(connect); }
+void CSplashWnd::SetConnectCommand(std::function<void()> connect) {
+  g_connect = std::move(connect);
+}
 
 void CSplashWnd::ShowSplashScreen(CWnd* parent) {
   if (!g_enabled || g_current) return;
@@ -44,12 +46,15 @@ void CSplashWnd::HideSplashScreen() {
 bool CSplashWnd::PreTranslateAppMessage(const MSG& msg) {
   if (!g_current) return false;
   switch (msg.message) {
-    case WM_KEYDOWN: case WM_SYSKEYDOWN: case WM_LBUTTONDOWN: case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN: case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN: case WM_NCMBUTTONDOWN:
-      HideSplashScreen();
-      return true;
-    default:
-      return false;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN: HideSplashScreen(); return true;
+    default: return false;
   }
 }
 

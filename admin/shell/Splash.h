@@ -16,6 +16,7 @@ class CSplashWnd : public CWnd {
   void OnTimer(int id) override;
   // What closing runs when "ShowDilaog" is "1" (the main frame's Connect command).
   static void SetConnectCommand(std::function<void()> connect);
+
  private:
   std::wstring picture_;  // empty: the built-in picture
 };

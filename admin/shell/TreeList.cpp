@@ -33,7 +33,8 @@ Parts Split(const std::wstring& s) {
   if (e > d) {
     p.hasNumber = true;
     // long enough runs saturate: the order stays consistent
-    for (size_t i = d; i < e && p.number < 100000000000000LL; ++i) p.number = p.number * 10 + (s[i] - L'0');
+    for (size_t i = d; i < e && p.number < 100000000000000LL; ++i)
+      p.number = p.number * 10 + (s[i] - L'0');
   }
   p.rest = s.substr(e);
   return p;
@@ -142,14 +143,14 @@ int CTreeListCtrl::CompareItems(HTREEITEM a, HTREEITEM b, int column, bool ascen
     int ca = x && x->hasChildren, cb = y && y->hasChildren;
     if (ca != cb) return ca ? -1 : 1;
   }
-  int c = CompareTreeListTexts(x ? x->GetColumnText(column) : L"", y ? y->GetColumnText(column) : L"");
+  int c =
+      CompareTreeListTexts(x ? x->GetColumnText(column) : L"", y ? y->GetColumnText(column) : L"");
   return ascending ? c : -c;
 }
 
 void CTreeListCtrl::SortItems(int column, bool ascending, HTREEITEM parent) {
-  SortChildren(parent, [&](HTREEITEM a, HTREEITEM b) {
-    return CompareItems(a, b, column, ascending) < 0;
-  });
+  SortChildren(parent,
+               [&](HTREEITEM a, HTREEITEM b) { return CompareItems(a, b, column, ascending) < 0; });
 }
 
 // ---- the frame -----------------------------------------------------------------------------

@@ -12,7 +12,7 @@
 #include "platform/ui/Controls.h"
 
 enum : unsigned {
-  WM_TREELIST_KEYDOWN = 1034,     // wParam: the virtual key
+  WM_TREELIST_KEYDOWN = 1034,  // wParam: the virtual key
   WM_TREELIST_CONTEXT = 1035,
   WM_TREELIST_DBLCLK = 1036,
   WM_TREELIST_STATECLICK = 1037,  // wParam: the item whose check box was clicked
@@ -54,6 +54,7 @@ class CTreeListCtrl : public CTreeCtrl {
   int TotalWidth() const { return m_totalWidth; }
   void UpdateTotalWidth();
   int m_childrenFirst = 1;
+
  private:
   void Forget(HTREEITEM item);
   int m_columnCount = 0, m_totalWidth = 0;
@@ -74,6 +75,7 @@ class CTreeListWnd {
   // A click on a column heading: every level sorted by that column, descending.
   void OnColumnClick(int column);
   bool m_checkBoxes = false;
+
  private:
   void Post(unsigned message, std::uintptr_t wParam = 0) {
     if (notify_) notify_(message, wParam);

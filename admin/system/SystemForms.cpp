@@ -8,10 +8,18 @@ namespace {
 
 const std::vector<StringDef> kStrings = {
     // tabs
-    {61529, L"Basic Parameters"}, {61669, L"Store Directory"}, {346, L"IPv6"},
-    {61608, L"DNS Setup"}, {258, L"System Reports"}, {62952, L"System Signature"},
-    {62943, L"FTP Options"}, {62719, L"HTTP Options"}, {61642, L"LDAP Options"},
-    {283, L"ADMIN Options"}, {181, L"Database"}, {62978, L"Synchronization"},
+    {61529, L"Basic Parameters"},
+    {61669, L"Store Directory"},
+    {346, L"IPv6"},
+    {61608, L"DNS Setup"},
+    {258, L"System Reports"},
+    {62952, L"System Signature"},
+    {62943, L"FTP Options"},
+    {62719, L"HTTP Options"},
+    {61642, L"LDAP Options"},
+    {283, L"ADMIN Options"},
+    {181, L"Database"},
+    {62978, L"Synchronization"},
     // restart notices and the gate
     {348, L"Modified IPv6 options. You must restart quenwick."},
     {62792, L"Modified LDAP options. You must restart LDAP service."},
@@ -25,29 +33,36 @@ const std::vector<StringDef> kStrings = {
     {257, L"The email address is emtpy!"},
     {61465, L"Mailbox format is invalid."},
     // settings views and list files
-    {61712, L"Enter an integer."}, {61719, L"Enter a positive integer."},
+    {61712, L"Enter an integer."},
+    {61719, L"Enter a positive integer."},
     {63005, L"Operation failed!"},
-    {61686, L"Export success."}, {61687, L"Export failed."},
+    {61686, L"Export success."},
+    {61687, L"Export failed."},
     {63048, L"Text Files (*.txt)|*.txt|All Files (*.*)|*.*||"},
 };
 
 // A tab whose settings a later page edits: its elements are kept as the server sent them.
 DialogDef KeptPage(int id, const wchar_t* title) {
-  return {id, title, {
-      {IDC_STATIC, Ctl::Text, title, kBold | kNoLabelColumn},
-      {IDC_STATIC, Ctl::Text, L"These settings are kept as the server reported them and are "
-                              L"written back unchanged.", kWrap | kNoLabelColumn, 60}}};
+  return {id,
+          title,
+          {{IDC_STATIC, Ctl::Text, title, kBold | kNoLabelColumn},
+           {IDC_STATIC, Ctl::Text,
+            L"These settings are kept as the server reported them and are "
+            L"written back unchanged.",
+            kWrap | kNoLabelColumn, 60}}};
 }
 
 std::vector<DialogDef> Forms() {
   return {
-    {kFormSystemPara, L"", {
-        {kCtlSysTab, Ctl::Tab, L"Tab1", kStretch},
+      {kFormSystemPara,
+       L"",
+       {{kCtlSysTab, Ctl::Tab, L"Tab1", kStretch},
         {1016, Ctl::Button, L"Apply", kRight},
         {1031, Ctl::Button, L"Reset"}}},
 
-    {kFormSysAdmin, L"ADMIN Options", {
-        {IDC_STATIC, Ctl::Text, L"Session timeout"},
+      {kFormSysAdmin,
+       L"ADMIN Options",
+       {{IDC_STATIC, Ctl::Text, L"Session timeout"},
         {kCtlAdmSessionTimeout, Ctl::Number, L"", 0, 6},
         {IDC_STATIC, Ctl::Text, L"minutes", kSameRow},
         {kCtlAdmTwiceAuth, Ctl::Check, L"Enable two-factor authentication (TOTP)"},
@@ -60,12 +75,14 @@ std::vector<DialogDef> Forms() {
         {kCtlAdmBlockTime, Ctl::Number, L"", 0, 6},
         {IDC_STATIC, Ctl::Text, L"minutes", kSameRow}}},
 
-    {kFormSysIpv6, L"IPv6", {
-        {kCtlIpv6Enable, Ctl::Check, L"Enable IPv6"},
+      {kFormSysIpv6,
+       L"IPv6",
+       {{kCtlIpv6Enable, Ctl::Check, L"Enable IPv6"},
         {kCtlIpv6First, Ctl::Check, L"Use IPv6 first when outbound"}}},
 
-    {kFormSysHttp, L"HTTP Options", {
-        {kCtlHttpFastCgi, Ctl::Check, L"PHP by FastCGI"},
+      {kFormSysHttp,
+       L"HTTP Options",
+       {{kCtlHttpFastCgi, Ctl::Check, L"PHP by FastCGI"},
         {kCtlHttpPhpCache, Ctl::Check, L"Enable PHP cache"},
         {kCtlHttpForceHttps, Ctl::Check, L"Force http:// redirect to https://"},
         {IDC_STATIC, Ctl::Text, L"Max. upload file size"},
@@ -73,14 +90,16 @@ std::vector<DialogDef> Forms() {
         {IDC_STATIC, Ctl::Text, L"MB    (0 = Unlimited)", kSameRow},
         {IDC_STATIC, Ctl::Text, L"Webadmin directory name"},
         {kCtlHttpAdminDir, Ctl::Edit, L"", 0, 32},
-        {kCtlHttpAllowHost, Ctl::Check, L"Only allowed domain's hostname and the following hostnames to access"},
+        {kCtlHttpAllowHost, Ctl::Check,
+         L"Only allowed domain's hostname and the following hostnames to access"},
         {kCtlHttpHostEntry, Ctl::Edit, L"", kNoLabelColumn, 40},
         {kCtlHttpHostAdd, Ctl::Button, L"Add", kSameRow},
         {kCtlHttpHostList, Ctl::ListBox, L"", kMultiSelect, 40, 6},
         {kCtlHttpHostDelete, Ctl::Button, L"Delete", kSameRow}}},
 
-    {kFormSysReports, L"System Reports", {
-        {IDC_STATIC, Ctl::Text, L"Email for reports"},
+      {kFormSysReports,
+       L"System Reports",
+       {{IDC_STATIC, Ctl::Text, L"Email for reports"},
         {kCtlRepAddress, Ctl::Edit, L"", kLowerCase, 40},
         {kCtlRepArchive, Ctl::Check, L"Report for automatic archive mails"},
         {kCtlRepDelete, Ctl::Check, L"Report for automatic delete mails"},
@@ -94,8 +113,9 @@ std::vector<DialogDef> Forms() {
         {kCtlRepQueue, Ctl::Check, L"Report for mails in queue more than "},
         {kCtlRepQueueLimit, Ctl::DropList, L"", kSameRow, 8}}},
 
-    {kFormSysSignature, L"System Signature", {
-        {IDC_STATIC, Ctl::Text, L"Signature", kNoLabelColumn},
+      {kFormSysSignature,
+       L"System Signature",
+       {{IDC_STATIC, Ctl::Text, L"Signature", kNoLabelColumn},
         {kCtlSigText, Ctl::MultiEdit, L"", kStretch | kVScroll, 60, 0},
         {IDC_STATIC, Ctl::Text,
          L"Note:\n%fullname% - full name\n%email% - email address\n%mobile% - mobile\n"
@@ -105,13 +125,13 @@ std::vector<DialogDef> Forms() {
         {kCtlSigHtml, Ctl::Check, L"HTML format"},
         {kCtlSigClient, Ctl::Check, L"Attached signature when the client sends message"}}},
 
-    KeptPage(kFormSysBasic, L"Basic Parameters"),
-    KeptPage(kFormSysStore, L"Store Directory"),
-    KeptPage(kFormSysDns, L"DNS Setup"),
-    KeptPage(kFormSysLdap, L"LDAP Options"),
-    KeptPage(kFormSysFtp, L"FTP Options"),
-    KeptPage(kFormSysSync, L"Synchronization"),
-    KeptPage(kFormSysDatabase, L"Database"),
+      KeptPage(kFormSysBasic, L"Basic Parameters"),
+      KeptPage(kFormSysStore, L"Store Directory"),
+      KeptPage(kFormSysDns, L"DNS Setup"),
+      KeptPage(kFormSysLdap, L"LDAP Options"),
+      KeptPage(kFormSysFtp, L"FTP Options"),
+      KeptPage(kFormSysSync, L"Synchronization"),
+      KeptPage(kFormSysDatabase, L"Database"),
   };
 }
 

@@ -6,15 +6,15 @@ inline constexpr int kNodeSystemOptions = 9;
 
 inline constexpr int kFormSystemPara = 261;
 inline constexpr int kFormSysBasic = 262, kFormSysStore = 263, kFormSysSignature = 368,
-                     kFormSysDns = 207, kFormSysLdap = 102, kFormSysFtp = 365,
-                     kFormSysSync = 374, kFormSysHttp = 396, kFormSysReports = 432,
-                     kFormSysIpv6 = 447, kFormSysDatabase = 450, kFormSysAdmin = 461;
+                     kFormSysDns = 207, kFormSysLdap = 102, kFormSysFtp = 365, kFormSysSync = 374,
+                     kFormSysHttp = 396, kFormSysReports = 432, kFormSysIpv6 = 447,
+                     kFormSysDatabase = 450, kFormSysAdmin = 461;
 
 // The view (kFormSystemPara)
 inline constexpr int kCtlSysTab = 2159;
 // ADMIN Options (kFormSysAdmin)
-inline constexpr int kCtlAdmSessionTimeout = 1779, kCtlAdmTwiceAuth = 2029,
-                     kCtlAdmInterval = 1678, kCtlAdmAuthFailed = 2092, kCtlAdmBlockTime = 1795;
+inline constexpr int kCtlAdmSessionTimeout = 1779, kCtlAdmTwiceAuth = 2029, kCtlAdmInterval = 1678,
+                     kCtlAdmAuthFailed = 2092, kCtlAdmBlockTime = 1795;
 // IPv6 (kFormSysIpv6)
 inline constexpr int kCtlIpv6Enable = 1459, kCtlIpv6First = 1458;
 // HTTP Options (kFormSysHttp)

@@ -98,11 +98,18 @@ bool HostsAllowed(const HttpOptionModel& m) { return m.allowHost != 0; }
 
 CSystemParaPage8Dlg::CSystemParaPage8Dlg()
     : CModelSettingsPage(kFormSysHttp, {HttpBlock()},
-                         {{kCtlHttpHostEntry, HostsAllowed}, {kCtlHttpHostList, HostsAllowed},
-                          {kCtlHttpHostAdd, HostsAllowed}, {kCtlHttpHostDelete, HostsAllowed}}),
+                         {{kCtlHttpHostEntry, HostsAllowed},
+                          {kCtlHttpHostList, HostsAllowed},
+                          {kCtlHttpHostAdd, HostsAllowed},
+                          {kCtlHttpHostDelete, HostsAllowed}}),
       m_hosts({kCtlHttpHostEntry, kCtlHttpHostList, kCtlHttpHostAdd, kCtlHttpHostDelete},
-              {.sorted = true, .exactDuplicates = false, .normalise = true, .separator = L';',
-               .validate = [](const std::wstring& t) { return IsValidDomainList(t) ? 0 : kStrFormatInvalid; }}) {
+              {.sorted = true,
+               .exactDuplicates = false,
+               .normalise = true,
+               .separator = L';',
+               .validate = [](const std::wstring& t) {
+                 return IsValidDomainList(t) ? 0 : kStrFormatInvalid;
+               }}) {
   SetEnterControls({kCtlHttpHostAdd, kCtlHttpHostDelete});
 }
 
@@ -147,12 +154,12 @@ SettingsCheck CSystemParaPage8Dlg::Validate() {
 
 namespace {
 void AllReports(ReportModel& m, std::uint32_t on) {
-  m.archive = m.del = m.usedSpace = m.usage = m.unused = m.mailStat = m.autoForward =
-      m.diskSpace = m.queue = on;
+  m.archive = m.del = m.usedSpace = m.usage = m.unused = m.mailStat = m.autoForward = m.diskSpace =
+      m.queue = on;
 }
 bool AnyReport(const ReportModel& m) {
-  return m.archive || m.del || m.usedSpace || m.usage || m.unused || m.mailStat ||
-         m.autoForward || m.diskSpace || m.queue;
+  return m.archive || m.del || m.usedSpace || m.usage || m.unused || m.mailStat || m.autoForward ||
+         m.diskSpace || m.queue;
 }
 
 SettingBlock<ReportModel> ReportBlock() {
@@ -174,7 +181,8 @@ SettingBlock<ReportModel> ReportBlock() {
       Setting::Switch("diskspace", &M::diskSpace, kCtlRepDiskSpace),
       Setting::Switch("queue", &M::queue, kCtlRepQueue),
       Setting::Choice("queuelimit", &M::queueLimit, kCtlRepQueueLimit,
-                      {L"50", L"100", L"200", L"300", L"500"}, {"50", "100", "200", "300", "500"}, 1, 1),
+                      {L"50", L"100", L"200", L"300", L"500"}, {"50", "100", "200", "300", "500"},
+                      1, 1),
   };
   // a block without these three means they are on
   b.beforeChildren = [](M& m) { m.autoForward = m.diskSpace = m.queue = 1; };
@@ -198,7 +206,8 @@ SettingBlock<ReportModel> ReportBlock() {
 CSystemParaPage9Dlg::CSystemParaPage9Dlg() : CModelSettingsPage(kFormSysReports, {ReportBlock()}) {}
 
 SettingsCheck CSystemParaPage9Dlg::Validate() {
-  if (AnyReport(m_model) && m_model.address.empty()) return {false, kStrReportAddressEmpty, kCtlRepAddress};
+  if (AnyReport(m_model) && m_model.address.empty())
+    return {false, kStrReportAddressEmpty, kCtlRepAddress};
   if (m_model.address.empty() || IsValidMailAddress(m_model.address)) return {};
   return {false, kStrMailboxInvalid, kCtlRepAddress};
 }
@@ -218,14 +227,16 @@ std::vector<SettingBlock<SignatureModel>> SignatureBlocks() {
   SettingBlock<M> b;
   b.name = "signature";
   b.path = {"advanced"};
-  b.rows = {Setting::Secret("signcontent", &M::text, SecretForm::Base64Only, static_cast<std::wstring M::*>(nullptr), kCtlSigText),
+  b.rows = {Setting::Secret("signcontent", &M::text, SecretForm::Base64Only,
+                            static_cast<std::wstring M::*>(nullptr), kCtlSigText),
             Setting::Switch("signformat", &M::html, kCtlSigHtml),
             Setting::Switch("signclient", &M::client, kCtlSigClient)};
   return {older, b};
 }
 }  // namespace
 
-CSystemParaPage3Dlg::CSystemParaPage3Dlg() : CModelSettingsPage(kFormSysSignature, SignatureBlocks()) {}
+CSystemParaPage3Dlg::CSystemParaPage3Dlg()
+    : CModelSettingsPage(kFormSysSignature, SignatureBlocks()) {}
 
 bool CSystemParaPage3Dlg::OnInitDialog() {
   m_model.text = L"Message sent using " + OemBranding.systemName;
@@ -248,15 +259,27 @@ bool CSystemParaPage3Dlg::OnReadBack() {
 // ---- kept pages ------------------------------------------------------------------------------
 
 CPassThroughPage* NewKeptBasicPage() {
-  return new CPassThroughPage(kFormSysBasic, {{{"advanced"}, "parameter"}, {{"advanced"}, "logoption"},
-                                              {{"advanced"}, "pwdcheck"}});
+  return new CPassThroughPage(
+      kFormSysBasic,
+      {{{"advanced"}, "parameter"}, {{"advanced"}, "logoption"}, {{"advanced"}, "pwdcheck"}});
 }
 CPassThroughPage* NewKeptStorePage() {
-  return new CPassThroughPage(kFormSysStore, {{{"advanced"}, "directory"}, {{"advanced"}, "otherstore"},
-                                              {{"advanced"}, "disklimit"}});
+  return new CPassThroughPage(
+      kFormSysStore,
+      {{{"advanced"}, "directory"}, {{"advanced"}, "otherstore"}, {{"advanced"}, "disklimit"}});
 }
-CPassThroughPage* NewKeptDnsPage() { return new CPassThroughPage(kFormSysDns, {{{"advanced"}, "dnssetup"}}); }
-CPassThroughPage* NewKeptLdapPage() { return new CPassThroughPage(kFormSysLdap, {{{}, "ldapinfo"}}); }
-CPassThroughPage* NewKeptFtpPage() { return new CPassThroughPage(kFormSysFtp, {{{}, "ftpoption"}}); }
-CPassThroughPage* NewKeptSyncPage() { return new CPassThroughPage(kFormSysSync, {{{"advanced"}, "syncoption"}}); }
-CPassThroughPage* NewKeptDatabasePage() { return new CPassThroughPage(kFormSysDatabase, {{{}, "dboption"}}); }
+CPassThroughPage* NewKeptDnsPage() {
+  return new CPassThroughPage(kFormSysDns, {{{"advanced"}, "dnssetup"}});
+}
+CPassThroughPage* NewKeptLdapPage() {
+  return new CPassThroughPage(kFormSysLdap, {{{}, "ldapinfo"}});
+}
+CPassThroughPage* NewKeptFtpPage() {
+  return new CPassThroughPage(kFormSysFtp, {{{}, "ftpoption"}});
+}
+CPassThroughPage* NewKeptSyncPage() {
+  return new CPassThroughPage(kFormSysSync, {{{"advanced"}, "syncoption"}});
+}
+CPassThroughPage* NewKeptDatabasePage() {
+  return new CPassThroughPage(kFormSysDatabase, {{{}, "dboption"}});
+}

@@ -51,6 +51,7 @@ class CSystemParaPage8Dlg : public CModelSettingsPage<HttpOptionModel> {
   void OnLoaded() override;
   bool OnReadBack() override;
   void OnFieldChanged(int) override { m_restart = true; }
+
  private:
   CStringListEditor m_hosts;
 };
@@ -75,6 +76,7 @@ struct SignatureModel {
 class CSystemParaPage3Dlg : public CModelSettingsPage<SignatureModel> {
  public:
   CSystemParaPage3Dlg();
+
  protected:
   bool OnInitDialog() override;
   bool OnReadBack() override;

@@ -46,10 +46,10 @@ void CSystemParaView::Build() {
   SettingsTabConfig c;
   c.module = kModuleSystem;
   c.tabControl = kCtlSysTab;
-  c.tabs = {{kStrTabBasic, p(1)},   {kStrTabStore, p(2)},     {kStrTabIpv6, p(10)},
-            {kStrTabDns, p(4)},     {kStrTabReports, p(9)},   {kStrTabSignature, p(3)},
-            {kStrTabFtp, p(6)},     {kStrTabHttp, p(8)},      {kStrTabLdap, p(5)},
-            {kStrTabAdmin, p(12)},  {kStrTabDatabase, p(11)}, {kStrTabSync, p(7)}};
+  c.tabs = {{kStrTabBasic, p(1)},  {kStrTabStore, p(2)},     {kStrTabIpv6, p(10)},
+            {kStrTabDns, p(4)},    {kStrTabReports, p(9)},   {kStrTabSignature, p(3)},
+            {kStrTabFtp, p(6)},    {kStrTabHttp, p(8)},      {kStrTabLdap, p(5)},
+            {kStrTabAdmin, p(12)}, {kStrTabDatabase, p(11)}, {kStrTabSync, p(7)}};
   for (int n = 1; n <= 12; ++n) c.loadOrder.push_back(p(n));
   c.layout.push_back({L"<advanced>\r\n"});
   for (int n : {1, 2, 3, 4, 7, 9, 10}) c.layout.push_back({L"", p(n)});
@@ -60,12 +60,17 @@ void CSystemParaView::Build() {
   auto* http = dynamic_cast<CSystemParaPage8Dlg*>(p(8));
   auto* ldap = dynamic_cast<ISystemRestartFlag*>(p(5));
   auto* db = dynamic_cast<ISystemRestartFlag*>(p(11));
-  c.gates = {{[db] { return db && db->ImportRequired(); }, kStrImportFirst, MessageIcon::Information}};
+  c.gates = {
+      {[db] { return db && db->ImportRequired(); }, kStrImportFirst, MessageIcon::Information}};
   c.notices = {
-      {[ipv6] { return ipv6 && ipv6->m_changed; }, [ipv6] { ipv6->m_changed = false; }, kStrRestartIpv6},
-      {[ldap] { return ldap && ldap->RestartFlag(); }, [ldap] { ldap->RestartFlag() = false; }, kStrRestartLdap},
-      {[http] { return http && http->m_restart; }, [http] { http->m_restart = false; }, kStrRestartHttp},
-      {[db] { return db && db->RestartFlag(); }, [db] { db->RestartFlag() = false; }, kStrRestartDb},
+      {[ipv6] { return ipv6 && ipv6->m_changed; }, [ipv6] { ipv6->m_changed = false; },
+       kStrRestartIpv6},
+      {[ldap] { return ldap && ldap->RestartFlag(); }, [ldap] { ldap->RestartFlag() = false; },
+       kStrRestartLdap},
+      {[http] { return http && http->m_restart; }, [http] { http->m_restart = false; },
+       kStrRestartHttp},
+      {[db] { return db && db->RestartFlag(); }, [db] { db->RestartFlag() = false; },
+       kStrRestartDb},
   };
   c.afterRefresh = [this] {
     CChildFrame* f = ActiveChildFrame();
@@ -74,4 +79,6 @@ void CSystemParaView::Build() {
   Configure(std::move(c));
 }
 
-void RegisterSystemNodeViews() { RegisterNodeView<CSystemParaView>(kNodeSystemOptions, kFormSystemPara); }
+void RegisterSystemNodeViews() {
+  RegisterNodeView<CSystemParaView>(kNodeSystemOptions, kFormSystemPara);
+}

@@ -33,7 +33,8 @@ void OpensslAesBase64() {
   EVP_EncryptInit_ex(c, EVP_aes_128_cbc(), nullptr, key, key);
   unsigned char out[128];
   int a = 0, b = 0;
-  EVP_EncryptUpdate(c, out, &a, reinterpret_cast<const unsigned char*>(kValue.data()), static_cast<int>(kValue.size()));
+  EVP_EncryptUpdate(c, out, &a, reinterpret_cast<const unsigned char*>(kValue.data()),
+                    static_cast<int>(kValue.size()));
   EVP_EncryptFinal_ex(c, out + a, &b);
   EVP_CIPHER_CTX_free(c);
   unsigned char text[200];
@@ -63,9 +64,11 @@ int main(int argc, char** argv) {
   setenv("VELMORA_REGISTRY_MACHINE_DIR", "/nonexistent/velmora-bench", 1);
   const int pairs = bench::PairsArg(argc, argv, 7);
 
-  bench::RunPaired("EncodeAesField / OpenSSL MD5+AES+Base64",
-                   bench::Repeat(20000, [] { benchmark::DoNotOptimize(EncodeAesField("account@example.com", kValue)); }),
-                   bench::Repeat(20000, OpensslAesBase64), 2.0, pairs);
+  bench::RunPaired(
+      "EncodeAesField / OpenSSL MD5+AES+Base64",
+      bench::Repeat(
+          20000, [] { benchmark::DoNotOptimize(EncodeAesField("account@example.com", kValue)); }),
+      bench::Repeat(20000, OpensslAesBase64), 2.0, pairs);
 
   for (size_t size : {size_t{64}, size_t{65536}}) {
     const std::string data(size, 'x');
@@ -76,7 +79,8 @@ int main(int argc, char** argv) {
                                    [&] {
                                      unsigned char d[32];
                                      unsigned len = 0;
-                                     EVP_Digest(data.data(), data.size(), d, &len, EVP_sha256(), nullptr);
+                                     EVP_Digest(data.data(), data.size(), d, &len, EVP_sha256(),
+                                                nullptr);
                                      benchmark::DoNotOptimize(d);
                                    }),
                      1.5, pairs);
@@ -85,15 +89,16 @@ int main(int argc, char** argv) {
   {
     const std::string data(65536, '\x5a');
     std::string out(4 * 65536 / 3 + 8, '\0');
-    bench::RunPaired("Base64EncodeRaw / EVP_EncodeBlock, 64 KB",
-                     bench::Repeat(2000, [&] { benchmark::DoNotOptimize(Base64EncodeRaw(data)); }),
-                     bench::Repeat(2000,
-                                   [&] {
-                                     benchmark::DoNotOptimize(EVP_EncodeBlock(
-                                         reinterpret_cast<unsigned char*>(out.data()),
-                                         reinterpret_cast<const unsigned char*>(data.data()), 65536));
-                                   }),
-                     1.5, pairs);
+    bench::RunPaired(
+        "Base64EncodeRaw / EVP_EncodeBlock, 64 KB",
+        bench::Repeat(2000, [&] { benchmark::DoNotOptimize(Base64EncodeRaw(data)); }),
+        bench::Repeat(2000,
+                      [&] {
+                        benchmark::DoNotOptimize(EVP_EncodeBlock(
+                            reinterpret_cast<unsigned char*>(out.data()),
+                            reinterpret_cast<const unsigned char*>(data.data()), 65536));
+                      }),
+        1.5, pairs);
   }
 
   {
@@ -116,7 +121,8 @@ int main(int argc, char** argv) {
   }
 
   const std::string field = EncodeAesField("account@example.com", kValue);
-  Alone("DecodeAesField", 20000, [&] { benchmark::DoNotOptimize(DecodeAesField("account@example.com", field)); });
+  Alone("DecodeAesField", 20000,
+        [&] { benchmark::DoNotOptimize(DecodeAesField("account@example.com", field)); });
   Alone("Md5Crypt", 200, [] { benchmark::DoNotOptimize(Md5Crypt("password", "saltsalt")); });
   return 0;
 }

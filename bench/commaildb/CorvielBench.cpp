@@ -32,17 +32,20 @@ struct Fixture : CorvielBenchObject {
     sqlite3_open(path.c_str(), &db);
     sqlite3_exec(db, "DELETE FROM mailgroup; BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO mailgroup(name,domain,fullname,description,memberlist,sendmailright,"
-                       "visibleright,sendervisible) VALUES (?,?,?,?,?,0,0,1)",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO mailgroup(name,domain,fullname,description,memberlist,sendmailright,"
+        "visibleright,sendervisible) VALUES (?,?,?,?,?,0,0,1)",
+        -1, &st, nullptr);
     for (int g = 0; g < kGroups; ++g) {
       std::string members;
       for (int m = 0; m < kMembers; ++m) {
         if (m) members += ';';
         // One group in a hundred holds the mailbox the benchmark asks for.
-        if (m == 25 && g % 100 == 0) members += "Bob@Example.org";
-        else members += "user" + std::to_string(g * kMembers + m) + "@example.org";
+        if (m == 25 && g % 100 == 0)
+          members += "Bob@Example.org";
+        else
+          members += "user" + std::to_string(g * kMembers + m) + "@example.org";
       }
       const std::string name = "group" + std::to_string(g);
       const std::string full = "Group number " + std::to_string(g);
@@ -70,8 +73,9 @@ int main(int argc, char** argv) {
   size_t length = 0;
   std::string path = f.dir + "/data/mailgroup.db";
   char a0[] = "/usr/bin/sqlite3";
-  char sql[] = "SELECT name,domain,fullname,description FROM mailgroup "
-               "WHERE (';'||memberlist||';') LIKE '%;bob@example.org;%'";
+  char sql[] =
+      "SELECT name,domain,fullname,description FROM mailgroup "
+      "WHERE (';'||memberlist||';') LIKE '%;bob@example.org;%'";
   char* argv2[] = {a0, path.data(), sql, nullptr};
   bench::RunPaired(
       "GetGroupsOfUser, 20,000 groups x 50 members",

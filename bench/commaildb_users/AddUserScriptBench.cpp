@@ -29,7 +29,8 @@ void Fail(const std::string& why) {
 }
 
 // Runs argv with standard input from inFile and standard output to outFile; true on status 0.
-bool Run(std::vector<std::string> args, const std::string& inFile, const std::string& outFile = "/dev/null") {
+bool Run(std::vector<std::string> args, const std::string& inFile,
+         const std::string& outFile = "/dev/null") {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -63,9 +64,11 @@ const char* kProgId = "Corviel.MailDBInterface";
 std::string MakeProgramFolder(const std::string& work) {
   std::string prog = MakeDir("velmora-adduserbench-prog-");
   std::filesystem::create_directories(prog + "data");
-  Write(work + "setup.txt", "InitControl " + prog + "\nAddDomain primary.org\nAddDomain example.org\n"
-                            "CheckUser nobody example.org\nCheckUser nobody primary.org\n");
-  if (!Run({COMHOST, kProgId}, work + "setup.txt", work + "setup.out")) Fail("setting up the folder failed");
+  Write(work + "setup.txt", "InitControl " + prog +
+                                "\nAddDomain primary.org\nAddDomain example.org\n"
+                                "CheckUser nobody example.org\nCheckUser nobody primary.org\n");
+  if (!Run({COMHOST, kProgId}, work + "setup.txt", work + "setup.out"))
+    Fail("setting up the folder failed");
   return prog;
 }
 
@@ -87,20 +90,28 @@ int main(int argc, char** argv) {
     if (!prog.empty()) std::filesystem::remove_all(prog, ec);
     prog = MakeProgramFolder(work);
     std::string calls = "InitControl " + prog + "\n";
-    std::string sql = "PRAGMA journal_mode=WAL;\nPRAGMA synchronous=NORMAL;\nATTACH '" + prog +
-                      "data/domain.db' AS d;\nPRAGMA d.journal_mode=WAL;\nPRAGMA d.synchronous=NORMAL;\n";
+    std::string sql =
+        "PRAGMA journal_mode=WAL;\nPRAGMA synchronous=NORMAL;\nATTACH '" + prog +
+        "data/domain.db' AS d;\nPRAGMA d.journal_mode=WAL;\nPRAGMA d.synchronous=NORMAL;\n";
     const long now = static_cast<long>(time(nullptr));
     for (int i = 0; i < n; ++i) {
       const std::string name = "user" + std::to_string(i), pw = "Pass-" + std::to_string(i * 7919);
       calls += "AddUser " + name + " example.org " + pw + "\n";
-      sql += "INSERT INTO mailuser(name,domain,password,passwd,authtype,status,mailquota,mailcount,rights,"
-             "lastchgpwdtime,createtime,lastvisittime,pausetime,mailhost,oldmailhost) VALUES('" +
-             name + "','example.org','{md5}0123456789abcdef0123456789abcdef','',0,0,0,0,'0000000000000000000'," +
-             std::to_string(now) + "," + std::to_string(now) + ",0,0,'','');\n";
+      sql +=
+          "INSERT INTO "
+          "mailuser(name,domain,password,passwd,authtype,status,mailquota,mailcount,rights,"
+          "lastchgpwdtime,createtime,lastvisittime,pausetime,mailhost,oldmailhost) VALUES('" +
+          name +
+          "','example.org','{md5}0123456789abcdef0123456789abcdef','',0,0,0,0,'0000000000000000000'"
+          "," +
+          std::to_string(now) + "," + std::to_string(now) + ",0,0,'','');\n";
       sql += "INSERT INTO pwdhistory(userid,passwd,type,time) VALUES('" + name +
-             "@example.org','0123456789abcdef0123456789abcdef01234567','COM API'," + std::to_string(now) + ");\n";
-      sql += "UPDATE d.domain SET usedmailboxtotal=CASE WHEN COALESCE(usedmailboxtotal,0)+1<0 THEN 0 ELSE "
-             "COALESCE(usedmailboxtotal,0)+1 END WHERE domain='example.org';\n";
+             "@example.org','0123456789abcdef0123456789abcdef01234567','COM API'," +
+             std::to_string(now) + ");\n";
+      sql +=
+          "UPDATE d.domain SET usedmailboxtotal=CASE WHEN COALESCE(usedmailboxtotal,0)+1<0 THEN 0 "
+          "ELSE "
+          "COALESCE(usedmailboxtotal,0)+1 END WHERE domain='example.org';\n";
     }
     Write(work + "calls.txt", calls);
     Write(work + "inserts.sql", sql);
@@ -108,10 +119,12 @@ int main(int argc, char** argv) {
   bench::RunPaired(
       std::to_string(n) + " AddUser through the script host",
       [&] {
-        if (!Run({COMHOST, kProgId}, work + "calls.txt", work + "calls.out")) Fail("comhost failed");
+        if (!Run({COMHOST, kProgId}, work + "calls.txt", work + "calls.out"))
+          Fail("comhost failed");
       },
       [&] {
-        if (!Run({"/usr/bin/sqlite3", prog + "data/mailuser.db"}, work + "inserts.sql")) Fail("sqlite3 failed");
+        if (!Run({"/usr/bin/sqlite3", prog + "data/mailuser.db"}, work + "inserts.sql"))
+          Fail("sqlite3 failed");
       },
       1.5, pairs, setup);
   // Every call answered 0 (created) in the last run.

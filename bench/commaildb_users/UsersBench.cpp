@@ -50,14 +50,17 @@ struct Fixture : CorvielBenchObject {
     sqlite3_open(path.c_str(), &db);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO mailuser(name,domain,fullname,password,passwd) VALUES (?,'example.org',?,?,'')",
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO mailuser(name,domain,fullname,password,passwd) VALUES "
+                       "(?,'example.org',?,?,'')",
                        -1, &st, nullptr);
     for (int i = 0; i < kMailboxes; ++i) {
       const std::string name = "user" + std::to_string(i);
       const std::string full = i % 4 ? "User Number " + std::to_string(i) : "";
       sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_text(st, 2, full.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 3, "SGVsbG8gV29ybGQhIFRoaXMgaXMgYSBwYXNzd29yZCBmb3Jt", -1, SQLITE_STATIC);
+      sqlite3_bind_text(st, 3, "SGVsbG8gV29ybGQhIFRoaXMgaXMgYSBwYXNzd29yZCBmb3Jt", -1,
+                        SQLITE_STATIC);
       sqlite3_step(st);
       sqlite3_reset(st);
     }
@@ -115,7 +118,8 @@ int main(int argc, char** argv) {
           pclose(p);
         },
         1.5, pairs);
-    if (text != std::to_string(kFiles - kFiles / 3 - (kFiles % 3 ? 1 : 0)) + "/" + std::to_string(kFiles))
+    if (text !=
+        std::to_string(kFiles - kFiles / 3 - (kFiles % 3 ? 1 : 0)) + "/" + std::to_string(kFiles))
       Fail("unexpected count " + text);
     if (counted != kFiles) Fail("find counted otherwise");
   }

@@ -4,9 +4,9 @@
 // Argument: the number of pairs (default 7).
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
+#include "bench/support/Paired.h"
 #include "shared/codec/SharedSettings.h"
 #include "tests/support/standin/StandIn.h"
-#include "bench/support/Paired.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,68 +30,69 @@ namespace {
 constexpr size_t kReplyBytes = 50u * 1024 * 1024;
 
 class BenchHost : public IConnectionHost {
-public:
-    CBlockSocket socket;
-    unsigned port = 0;
-    bool HasMainWindow() override { return true; }
-    bool GetActiveConnection(ActiveConnection& out) override {
-        out.socket = &socket;
-        out.host = L"127.0.0.1";
-        out.port = port;
-        out.session = L"bench-session";
-        return true;
-    }
-    void SetBusy(bool) override {}
-    CertificateTrust AskCertificateTrust(const std::wstring&, unsigned, const TlsPeerCertificate&) override {
-        return CertificateTrust::Cancel;
-    }
+ public:
+  CBlockSocket socket;
+  unsigned port = 0;
+  bool HasMainWindow() override { return true; }
+  bool GetActiveConnection(ActiveConnection& out) override {
+    out.socket = &socket;
+    out.host = L"127.0.0.1";
+    out.port = port;
+    out.session = L"bench-session";
+    return true;
+  }
+  void SetBusy(bool) override {}
+  CertificateTrust AskCertificateTrust(const std::wstring&, unsigned,
+                                       const TlsPeerCertificate&) override {
+    return CertificateTrust::Cancel;
+  }
 };
 
 class OnePin : public ICertificatePinStore {
-public:
-    std::string pin;
-    std::string FindPin(const std::wstring&, unsigned) override { return pin; }
-    void SavePin(const std::wstring&, unsigned, const std::string& fp) override { pin = fp; }
+ public:
+  std::string pin;
+  std::string FindPin(const std::wstring&, unsigned) override { return pin; }
+  void SavePin(const std::wstring&, unsigned, const std::string& fp) override { pin = fp; }
 };
 
 struct World {
-    std::string dir;
-    StandInServer server;
-    BenchHost host;
-    OnePin pins;
-    std::string reply;
-    std::string requestBytes;
+  std::string dir;
+  StandInServer server;
+  BenchHost host;
+  OnePin pins;
+  std::string reply;
+  std::string requestBytes;
 
-    World() {
-        char tmpl[] = "/tmp/roundtrip-bench-XXXXXX";
-        dir = mkdtemp(tmpl);
-        std::filesystem::create_directories(dir + "/u");
-        std::filesystem::create_directories(dir + "/m");
-        setenv("VELMORA_REGISTRY_USER_DIR", (dir + "/u").c_str(), 1);
-        setenv("VELMORA_REGISTRY_MACHINE_DIR", (dir + "/m").c_str(), 1);
-        setenv("TMPDIR", dir.c_str(), 1);
-        InitSocketLibrary();
-        StandInOptions o;
-        o.protocolKey = GetSharedServerSettings().adminProtocolKey;
-        if (!server.Start(o)) std::abort();
-        std::string body = "<content>";
-        body.append(kReplyBytes, 'm');
-        body += "</content>\r\n";
-        reply = StandInSuccessReply(body);
-        server.SetReply("11713", reply);
-        host.port = server.Port();
-        pins.pin = server.Fingerprint();
-        SetConnectionHost(&host);
-        SetCertificatePinStore(&pins);
-        requestBytes = BuildRequestBytes(MakeCommand(117, 13), L"bench-session");
-    }
-    ~World() {
-        host.socket.Close();
-        SetConnectionHost(nullptr);
-        SetCertificatePinStore(nullptr);
-        server.Stop();
-        std::filesystem::remove_all(dir);
-    }
+  World() {
+    char tmpl[] = "/tmp/roundtrip-bench-XXXXXX";
+    dir = mkdtemp(tmpl);
+    std::filesystem::create_directories(dir + "/u");
+    std::filesystem::create_directories(dir + "/m");
+    setenv("VELMORA_REGISTRY_USER_DIR", (dir + "/u").c_str(), 1);
+    setenv("VELMORA_REGISTRY_MACHINE_DIR", (dir + "/m").c_str(), 1);
+    setenv("TMPDIR", dir.c_str(), 1);
+    InitSocketLibrary();
+    StandInOptions o;
+    o.protocolKey = GetSharedServerSettings().adminProtocolKey;
+    if (!server.Start(o)) std::abort();
+    std::string body = "<content>";
+    body.append(kReplyBytes, 'm');
+    body += "</content>\r\n";
+    reply = StandInSuccessReply(body);
+    server.SetReply("11713", reply);
+    host.port = server.Port();
+    pins.pin = server.Fingerprint();
+    SetConnectionHost(&host);
+    SetCertificatePinStore(&pins);
+    requestBytes = BuildRequestBytes(MakeCommand(117, 13), L"bench-session");
+  }
+  ~World() {
+    host.socket.Close();
+    SetConnectionHost(nullptr);
+    SetCertificatePinStore(nullptr);
+    server.Stop();
+    std::filesystem::remove_all(dir);
+  }
 };
 
 void Fail(const char* why) {
@@ -166,7 +167,8 @@ int main(int argc, char** argv) {
   bench::RunPaired(
       "server pace (counting client) / keeping client",
       [&] {
-        if (plain.Fetch(w.requestBytes, w.reply.size(), false) != w.reply.size()) Fail("short reply");
+        if (plain.Fetch(w.requestBytes, w.reply.size(), false) != w.reply.size())
+          Fail("short reply");
       },
       peer, 1.0, pairs);
   return 0;

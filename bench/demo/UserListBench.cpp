@@ -2,9 +2,9 @@
 // request to the reply's last byte, against the sqlite3 shell writing the same columns of
 // the same rows to a file, run in pairs (bench/support/Paired.h). Target 3x.
 // Argument: the number of pairs (default 7).
-#include "bench/support/Paired.h"
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
+#include "bench/support/Paired.h"
 #include "maildata/DataFiles.h"
 #include "maildata/DomainDB.h"
 #include "maildata/MailUserDB.h"
@@ -27,8 +27,10 @@ namespace {
 
 constexpr int kMailboxes = 100000;
 constexpr char kColumns[] =
-    "userid,name,domain,password,passwd,authtype,status,fullname,description,publicinfo,mobile,company,"
-    "department,jobtitle,office,officephone,homeaddress,homephone,mailquota,mailcount,usedmailquota,"
+    "userid,name,domain,password,passwd,authtype,status,fullname,description,publicinfo,mobile,"
+    "company,"
+    "department,jobtitle,office,officephone,homeaddress,homephone,mailquota,mailcount,"
+    "usedmailquota,"
     "usedmailcount,ftpquota,ftpcount,usedftpquota,usedftpcount,warninglimit,createtime,expiretime,"
     "lastvisittime,pausetime,mailhost";
 
@@ -71,8 +73,10 @@ struct World {
     SetConnectionHost(&host);
     SetCertificatePinStore(&pins);
     ConnectServer(L"127.0.0.1", host.port, host.socket);
-    const std::wstring body = ElementLine(L"username", L"admin") + ElementLine(L"password", L"Bench-Pass-1");
-    const std::string reply = SendRequest(MakeCommandText(FormatConnectionCode(100), body), &host.socket, 30);
+    const std::wstring body =
+        ElementLine(L"username", L"admin") + ElementLine(L"password", L"Bench-Pass-1");
+    const std::string reply =
+        SendRequest(MakeCommandText(FormatConnectionCode(100), body), &host.socket, 30);
     std::string session;
     FindReplyElement(reply, "session", session);
     host.session.assign(session.begin(), session.end());
@@ -90,19 +94,21 @@ struct World {
     StoreConnection c(kTableMailUser);
     CDBSql* db = c.Db();
     db->Begin();
-    const std::string sql = "INSERT INTO " + c.Table(kTableMailUser) +
-                            "(name,domain,password,passwd,authtype,status,fullname,description,mobile,company,"
-                            "department,jobtitle,mailquota,mailcount,usedmailquota,warninglimit,createtime,rights)"
-                            " VALUES(?,?,?,?,0,0,?,?,?,?,?,?,?,?,?,90,?,?)";
+    const std::string sql =
+        "INSERT INTO " + c.Table(kTableMailUser) +
+        "(name,domain,password,passwd,authtype,status,fullname,description,mobile,company,"
+        "department,jobtitle,mailquota,mailcount,usedmailquota,warninglimit,createtime,rights)"
+        " VALUES(?,?,?,?,0,0,?,?,?,?,?,?,?,?,?,90,?,?)";
     for (int i = 0; i < kMailboxes; ++i) {
       const std::string n = std::to_string(i);
-      db->ExecuteParams(sql, {DbValue::Text("user" + n), DbValue::Text("*"),
-                              DbValue::Text("QmVuY2hQYXNzd29yZEZvcm1PZlRoZVVzZXJOdW1iZXI" + n),
-                              DbValue::Text(""), DbValue::Text("User Number " + n),
-                              DbValue::Text("mailbox of the benchmark"), DbValue::Text("+1 555 0100"),
-                              DbValue::Text("Bench & Co"), DbValue::Text("7"), DbValue::Text("Clerk"),
-                              DbValue::Int(104857600), DbValue::Int(0), DbValue::Int(123456 + i),
-                              DbValue::Int(1700000000 + i), DbValue::Text("0000000000000000000")});
+      db->ExecuteParams(
+          sql, {DbValue::Text("user" + n), DbValue::Text("*"),
+                DbValue::Text("QmVuY2hQYXNzd29yZEZvcm1PZlRoZVVzZXJOdW1iZXI" + n), DbValue::Text(""),
+                DbValue::Text("User Number " + n), DbValue::Text("mailbox of the benchmark"),
+                DbValue::Text("+1 555 0100"), DbValue::Text("Bench & Co"), DbValue::Text("7"),
+                DbValue::Text("Clerk"), DbValue::Int(104857600), DbValue::Int(0),
+                DbValue::Int(123456 + i), DbValue::Int(1700000000 + i),
+                DbValue::Text("0000000000000000000")});
     }
     db->Commit();
   }
@@ -139,7 +145,8 @@ double ShellOnce() {
 
 int main(int argc, char** argv) {
   TheWorld();
-  bench::RunPaired("10415 of 100,000 mailboxes over TLS", [] { DemoOnce(); }, [] { ShellOnce(); }, 3.0,
-                   bench::PairsArg(argc, argv, 7));
+  bench::RunPaired(
+      "10415 of 100,000 mailboxes over TLS", [] { DemoOnce(); }, [] { ShellOnce(); }, 3.0,
+      bench::PairsArg(argc, argv, 7));
   return 0;
 }

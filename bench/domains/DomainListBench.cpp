@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <random>
 
+#include "admin/domains/DomainArea.h"
 #include "admin/domains/DomainPages.h"
 #include "admin/domains/DomainView.h"
-#include "admin/domains/DomainArea.h"
 #include "admin/resources/AdminResources.h"
 
 namespace {
@@ -42,14 +42,22 @@ void BM_SortDomainsByComparator(benchmark::State& state) {
   ListSortState sort{int(state.range(1)), true};
   for (auto _ : state) {
     auto v = base;
-    std::sort(v.begin(), v.end(),
-              [&](const DomainRecord& a, const DomainRecord& b) { return CompareDomainRows(a, b, sort); });
+    std::sort(v.begin(), v.end(), [&](const DomainRecord& a, const DomainRecord& b) {
+      return CompareDomainRows(a, b, sort);
+    });
     benchmark::DoNotOptimize(v.data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SortDomainsByComparator)->Args({10000, 0})->Args({10000, 8})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortDomains)->Args({10000, 0})->Args({10000, 3})->Args({10000, 8})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortDomainsByComparator)
+    ->Args({10000, 0})
+    ->Args({10000, 8})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortDomains)
+    ->Args({10000, 0})
+    ->Args({10000, 3})
+    ->Args({10000, 8})
+    ->Unit(benchmark::kMillisecond);
 
 // A Modify without opening any page: every page filled from the record and read back.
 void BM_FillAndReadSheet(benchmark::State& state) {

@@ -41,7 +41,8 @@ void FillGroups(GroupServer& s) {
     g.name = "group" + std::to_string(i);
     g.fullname = "Group number " + std::to_string(i);
     g.description = "Description of group " + std::to_string(i);
-    for (int m = 0; m < 15; ++m) g.memberlist += (m ? ";" : "") + std::string("user") + std::to_string((i * 15 + m) % 50000);
+    for (int m = 0; m < 15; ++m)
+      g.memberlist += (m ? ";" : "") + std::string("user") + std::to_string((i * 15 + m) % 50000);
     if (i % 8 != 7) g.subgroup = "group" + std::to_string(i + 1);
     g.orderno = unsigned(i % 3);
     if (i % 10 == 0) g.mailhost = "mx2.example.com";
@@ -50,24 +51,27 @@ void FillGroups(GroupServer& s) {
 }
 
 // pugixml over the same bytes, with the list reader's conversions.
-void PugixmlRefresh(const std::string& domains, const std::string& groups, std::vector<std::wstring>& names,
-                    std::vector<GroupRecord>& out) {
+void PugixmlRefresh(const std::string& domains, const std::string& groups,
+                    std::vector<std::wstring>& names, std::vector<GroupRecord>& out) {
   names.clear();
   out.clear();
   pugi::xml_document d;
   d.load_buffer(domains.data(), domains.size());
-  for (pugi::xml_node i = d.child("protocol").child("domain").child("item"); i; i = i.next_sibling("item")) {
+  for (pugi::xml_node i = d.child("protocol").child("domain").child("item"); i;
+       i = i.next_sibling("item")) {
     const char* v = i.child("domain").child_value();
     if (*v) names.push_back(ReplyText(std::string_view(v, std::strlen(v))));
   }
   pugi::xml_document g;
   g.load_buffer(groups.data(), groups.size());
   const FieldTable<GroupRecord>& fields = GroupFields();
-  for (pugi::xml_node i = g.child("protocol").child("group").child("item"); i; i = i.next_sibling("item")) {
+  for (pugi::xml_node i = g.child("protocol").child("group").child("item"); i;
+       i = i.next_sibling("item")) {
     GroupRecord rec;
     for (pugi::xml_node c = i.first_child(); c; c = c.next_sibling()) {
       const char* v = c.child_value();
-      if (const RecordField<GroupRecord>* f = fields.Find(c.name())) StoreField(rec, *f, std::string_view(v, std::strlen(v)));
+      if (const RecordField<GroupRecord>* f = fields.Find(c.name()))
+        StoreField(rec, *f, std::string_view(v, std::strlen(v)));
     }
     if (rec.fullname.empty()) {
       rec.fullname = rec.description;
@@ -87,9 +91,11 @@ class PickerProxy : public QSortFilterProxyModel {
     QAbstractItemModel* m = sourceModel();
     if (!m->index(row, 4, parent).data().toString().isEmpty()) return false;
     const QString name = m->index(row, 0, parent).data().toString();
-    if (!search.isEmpty() && !name.contains(search) && !m->index(row, 1, parent).data().toString().contains(search))
+    if (!search.isEmpty() && !name.contains(search) &&
+        !m->index(row, 1, parent).data().toString().contains(search))
       return false;
-    return !chosen.count(name.toLower() + '\n' + m->index(row, 5, parent).data().toString().toLower());
+    return !chosen.count(name.toLower() + '\n' +
+                         m->index(row, 5, parent).data().toString().toLower());
   }
   bool lessThan(const QModelIndex& a, const QModelIndex& b) const override {
     return a.data().toString().compare(b.data().toString(), Qt::CaseInsensitive) < 0;
@@ -145,10 +151,12 @@ int main(int argc, char** argv) {
     auto r = bench::RunPaired(
         "CGroupView::Refresh, 20,000 groups / pugixml on the same replies",
         [&] {
-          if (!view.Refresh() || view.Groups().size() != 20000) std::fprintf(stderr, "refresh failed\n");
+          if (!view.Refresh() || view.Groups().size() != 20000)
+            std::fprintf(stderr, "refresh failed\n");
         },
         [&] { PugixmlRefresh(domainsReply, groupsReply, peerNames, peerGroups); }, 2.0, 7);
-    if (peerGroups.size() != 20000) std::fprintf(stderr, "peer read %zu groups\n", peerGroups.size());
+    if (peerGroups.size() != 20000)
+      std::fprintf(stderr, "peer read %zu groups\n", peerGroups.size());
     failures += r.meetsTarget ? 0 : 1;
     host.socket.Close();
     SetConnectionHost(nullptr);
@@ -171,7 +179,9 @@ int main(int argc, char** argv) {
     caches.departments[L"*"] = {};
     CGroupSelectMember picker;
     picker.localOnly = 1;
-    for (int i = 0; i < 200; ++i) picker.selected.push_back({MemberItem::kMailbox, L"USER" + std::to_wstring(i * 3), L"", L"", L"", L""});
+    for (int i = 0; i < 200; ++i)
+      picker.selected.push_back(
+          {MemberItem::kMailbox, L"USER" + std::to_wstring(i * 3), L"", L"", L"", L""});
     picker.m_source = [&]() -> std::optional<ConnectionAccess> {
       return ConnectionAccess{L"example.com", 1, {}, &names, &caches};
     };
@@ -192,7 +202,8 @@ int main(int argc, char** argv) {
     PickerProxy proxy;
     proxy.setSourceModel(&model);
     proxy.search = "9";
-    for (const MemberItem& m : picker.selected) proxy.chosen.insert(QString::fromStdWString(m.name).toLower() + '\n');
+    for (const MemberItem& m : picker.selected)
+      proxy.chosen.insert(QString::fromStdWString(m.name).toLower() + '\n');
     proxy.setDynamicSortFilter(false);
     size_t shown = 0;
     int peerRows = 0;
@@ -208,7 +219,8 @@ int main(int argc, char** argv) {
           peerRows = proxy.rowCount();
         },
         1.0, 7);
-    if (int(shown) != peerRows) std::fprintf(stderr, "picker shows %zu rows, the proxy %d\n", shown, peerRows);
+    if (int(shown) != peerRows)
+      std::fprintf(stderr, "picker shows %zu rows, the proxy %d\n", shown, peerRows);
     failures += r.meetsTarget ? 0 : 1;
   }
   std::filesystem::remove_all(dir);

@@ -82,6 +82,7 @@ class MailboxModel : public QAbstractTableModel {
     return QString::fromStdWString(MailboxCell(u, c, kNow));
   }
   const UserRecord& Row(int r) const { return rows_[size_t(r)]; }
+
  private:
   const std::vector<UserRecord>& rows_;
 };
@@ -89,6 +90,7 @@ class MailboxModel : public QAbstractTableModel {
 class MailboxProxy : public QSortFilterProxyModel {
  public:
   MailboxFilter filter;
+
  protected:
   bool filterAcceptsRow(int row, const QModelIndex&) const override {
     const UserRecord& u = static_cast<const MailboxModel*>(sourceModel())->Row(row);
@@ -121,7 +123,8 @@ void Compare(const char* name, std::vector<UserRecord>& cache, const DepartmentM
     proxy.setSourceModel(&model);
     proxy.sort(sort.column, sort.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     for (int r = 0; r < kScreenRows && r < proxy.rowCount(); ++r)
-      for (int c = 0; c < 18; ++c) g_sink += size_t(proxy.data(proxy.index(r, c)).toString().size());
+      for (int c = 0; c < 18; ++c)
+        g_sink += size_t(proxy.data(proxy.index(r, c)).toString().size());
   };
   bench::RunPaired(name, ours, peer, 1.0, 7);
 }
@@ -154,19 +157,20 @@ int main(int argc, char** argv) {
   proxy.setSortRole(Qt::UserRole);
   proxy.setSourceModel(&model);
   proxy.sort(0);
-  bench::RunPaired("cells of one screen (x100)",
-                   [&] {
-                     for (int k = 0; k < 100; ++k)
-                       for (int r = 0; r < kScreenRows; ++r)
-                         for (int c = 0; c < 18; ++c) g_sink += list.Cell(r, c, kNow).size();
-                   },
-                   [&] {
-                     for (int k = 0; k < 100; ++k)
-                       for (int r = 0; r < kScreenRows; ++r)
-                         for (int c = 0; c < 18; ++c)
-                           g_sink += size_t(proxy.data(proxy.index(r, c)).toString().size());
-                   },
-                   1.0, 7);
+  bench::RunPaired(
+      "cells of one screen (x100)",
+      [&] {
+        for (int k = 0; k < 100; ++k)
+          for (int r = 0; r < kScreenRows; ++r)
+            for (int c = 0; c < 18; ++c) g_sink += list.Cell(r, c, kNow).size();
+      },
+      [&] {
+        for (int k = 0; k < 100; ++k)
+          for (int r = 0; r < kScreenRows; ++r)
+            for (int c = 0; c < 18; ++c)
+              g_sink += size_t(proxy.data(proxy.index(r, c)).toString().size());
+      },
+      1.0, 7);
   std::printf("(%zu)\n", g_sink % 10);
   return 0;
 }

@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/Paired.h"
 #include "maildata/BackendPool.h"
 #include "maildata/DBSql.h"
 #include "maildata/DataFiles.h"
 #include "maildata/MailUserDB.h"
 #include "maildata/Schema.h"
 #include "maildata/TableRegistry.h"
-#include "bench/support/Paired.h"
 
 namespace {
 
@@ -61,16 +61,19 @@ std::string Lit(const std::string& s) {
 }
 
 // The statement pair the store runs for one mailbox, as plain SQL for the shell.
-std::string ShellInserts(const UserRow& row, const std::string& passwordCol, const std::string& passwdCol,
-                         int64_t now) {
-  std::string s = "INSERT INTO mailuser(name,domain,password,passwd,fullname,description,mailquota,"
-                  "mailstorepath,rights,lastchgpwdtime,createtime,lastvisittime,pausetime,mailhost,oldmailhost) VALUES(" +
-                  Lit(row.name) + "," + Lit(row.domain) + "," + Lit(passwordCol) + "," + Lit(passwdCol) + "," +
-                  Lit(row.fullname) + "," + Lit(row.description) + "," + std::to_string(row.mailquota) + "," +
-                  Lit(row.mailstorepath) + "," + Lit(row.rights) + "," + std::to_string(now) + "," +
-                  std::to_string(now) + ",0,0,'','');\n";
-  s += "INSERT INTO pwdhistory(userid,passwd,type,time) VALUES(" + Lit(row.name + "@" + row.domain) +
-       ",'0123456789abcdef0123456789abcdef01234567','COM API'," + std::to_string(now) + ");\n";
+std::string ShellInserts(const UserRow& row, const std::string& passwordCol,
+                         const std::string& passwdCol, int64_t now) {
+  std::string s =
+      "INSERT INTO mailuser(name,domain,password,passwd,fullname,description,mailquota,"
+      "mailstorepath,rights,lastchgpwdtime,createtime,lastvisittime,pausetime,mailhost,oldmailhost)"
+      " VALUES(" +
+      Lit(row.name) + "," + Lit(row.domain) + "," + Lit(passwordCol) + "," + Lit(passwdCol) + "," +
+      Lit(row.fullname) + "," + Lit(row.description) + "," + std::to_string(row.mailquota) + "," +
+      Lit(row.mailstorepath) + "," + Lit(row.rights) + "," + std::to_string(now) + "," +
+      std::to_string(now) + ",0,0,'','');\n";
+  s += "INSERT INTO pwdhistory(userid,passwd,type,time) VALUES(" +
+       Lit(row.name + "@" + row.domain) + ",'0123456789abcdef0123456789abcdef01234567','COM API'," +
+       std::to_string(now) + ");\n";
   return s;
 }
 
@@ -167,7 +170,8 @@ void ListPairs(int n, int pairs) {
       [&] {
         std::vector<UserRow> list;
         CMailUserDB users;
-        if (!users.ListUsers(list, nullptr, "*", nullptr, 0, 0) || list.size() != static_cast<size_t>(n))
+        if (!users.ListUsers(list, nullptr, "*", nullptr, 0, 0) ||
+            list.size() != static_cast<size_t>(n))
           Fail("list failed");
       },
       [&] {

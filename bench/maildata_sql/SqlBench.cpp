@@ -38,7 +38,8 @@ std::string FreshPath() {
   return p;
 }
 
-const char* kInsert = "INSERT INTO mailgroup (name, domain, description, synctime) VALUES (?, ?, ?, ?)";
+const char* kInsert =
+    "INSERT INTO mailgroup (name, domain, description, synctime) VALUES (?, ?, ?, ?)";
 
 void PrepareFile(const std::string& path) {
   CDBSqlite db;
@@ -52,8 +53,9 @@ void BackendInsert(const std::string& path) {
     db.Open(path.c_str(), false);
     db.Begin();
     for (int i = 0; i < kRows; ++i)
-      db.ExecuteParams(kInsert, {DbValue::Text("group" + std::to_string(i)), DbValue::Text("example.com"),
-                                 DbValue::Text("a description"), DbValue::Int(1700000000 + i)});
+      db.ExecuteParams(kInsert,
+                       {DbValue::Text("group" + std::to_string(i)), DbValue::Text("example.com"),
+                        DbValue::Text("a description"), DbValue::Int(1700000000 + i)});
     db.Commit();
   }
 }
@@ -62,7 +64,8 @@ void RawInsert(const std::string& path) {
   {
     sqlite3* h;
     sqlite3_open(path.c_str(), &h);
-    sqlite3_exec(h, "PRAGMA journal_mode=PERSIST; PRAGMA synchronous=FULL; BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(h, "PRAGMA journal_mode=PERSIST; PRAGMA synchronous=FULL; BEGIN", nullptr, nullptr,
+                 nullptr);
     sqlite3_stmt* st;
     sqlite3_prepare_v2(h, kInsert, -1, &st, nullptr);
     for (int i = 0; i < kRows; ++i) {
@@ -88,8 +91,9 @@ std::string FilledFile() {
     db.Open(p.c_str(), false);
     db.Begin();
     for (int i = 0; i < kRows; ++i)
-      db.ExecuteParams(kInsert, {DbValue::Text("group" + std::to_string(i)), DbValue::Text("example.com"),
-                                 DbValue::Text("a description"), DbValue::Int(i)});
+      db.ExecuteParams(kInsert,
+                       {DbValue::Text("group" + std::to_string(i)), DbValue::Text("example.com"),
+                        DbValue::Text("a description"), DbValue::Int(i)});
     db.Commit();
     return p;
   }();
@@ -109,12 +113,15 @@ void RawQuery(sqlite3* h) {
   {
     DbRowList rows;
     sqlite3_stmt* st;
-    sqlite3_prepare_v2(h, "SELECT name, domain, description, synctime FROM mailgroup WHERE domain=?", -1, &st, nullptr);
+    sqlite3_prepare_v2(h,
+                       "SELECT name, domain, description, synctime FROM mailgroup WHERE domain=?",
+                       -1, &st, nullptr);
     sqlite3_bind_text(st, 1, "example.com", -1, SQLITE_STATIC);
     while (sqlite3_step(st) == SQLITE_ROW) {
       DbRow row;
       for (int c = 0; c < 4; ++c)
-        row.emplace(sqlite3_column_name(st, c), reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+        row.emplace(sqlite3_column_name(st, c),
+                    reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
       rows.push_back(std::move(row));
     }
     sqlite3_finalize(st);
@@ -128,7 +135,8 @@ int main(int argc, char** argv) {
   const int pairs = bench::PairsArg(argc, argv, 7);
   std::string path;
   bench::RunPaired(
-      "1,000 bound inserts in one transaction", [&] { BackendInsert(path); }, [&] { RawInsert(path); }, 1.5, pairs,
+      "1,000 bound inserts in one transaction", [&] { BackendInsert(path); },
+      [&] { RawInsert(path); }, 1.5, pairs,
       [&](bool) {
         path = FreshPath();
         PrepareFile(path);

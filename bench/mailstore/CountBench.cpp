@@ -25,8 +25,12 @@ struct Inbox {
     std::filesystem::create_directory(inbox);
     for (int i = 0; i < kFiles; ++i) {
       // Maildir-like names: a third seen, a third with other flags, a third without any.
-      std::string name = std::to_string(1700000000 + i) + ".M" + std::to_string(i) + "P42.host,S=" +
-                         std::to_string(1000 + i % 5000) + (i % 3 == 0 ? ".RS" : i % 3 == 1 ? ".F" : "") + ".vqsg";
+      std::string name = std::to_string(1700000000 + i) + ".M" + std::to_string(i) +
+                         "P42.host,S=" + std::to_string(1000 + i % 5000) +
+                         (i % 3 == 0   ? ".RS"
+                          : i % 3 == 1 ? ".F"
+                                       : "") +
+                         ".vqsg";
       int fd = open((inbox + "/" + name).c_str(), O_CREAT | O_WRONLY, 0644);
       if (fd >= 0) close(fd);
     }

@@ -9,8 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <openssl/ssl.h>
 #include <benchmark/benchmark.h>
+#include <openssl/ssl.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -137,7 +137,8 @@ int main(int argc, char** argv) {
   Pin pin;
   pin.fp = server.Fingerprint();
   SetCertificatePinStore(&pin);
-  const std::string reply = MonitorStandIn::QueueReply(MonitorStandIn::GeneratedQueue(kMessages), false);
+  const std::string reply =
+      MonitorStandIn::QueueReply(MonitorStandIn::GeneratedQueue(kMessages), false);
   model.queueReplyCache = reply;
   std::printf("queue reply: %zu messages, %zu bytes\n", kMessages, reply.size());
 
@@ -170,9 +171,10 @@ int main(int argc, char** argv) {
         [&] {
           std::vector<MailQueueRecord> rows;
           PugixmlQueue(plain.Fetch(request), rows);
-          std::sort(rows.begin(), rows.end(), [&](const MailQueueRecord& a, const MailQueueRecord& b) {
-            return CompareQueueRecords(a, b, byId);
-          });
+          std::sort(rows.begin(), rows.end(),
+                    [&](const MailQueueRecord& a, const MailQueueRecord& b) {
+                      return CompareQueueRecords(a, b, byId);
+                    });
           if (rows.size() != kMessages) Fail("pugixml read a different queue");
           benchmark::DoNotOptimize(rows.data());
         },
@@ -187,7 +189,8 @@ int main(int argc, char** argv) {
           std::sort(keys.begin(), keys.end());
           benchmark::DoNotOptimize(keys.data());
         },
-        2.0, pairs, [&](bool ours) {
+        2.0, pairs,
+        [&](bool ours) {
           CMailQueueView::SortState() = byId;
           view->SortRecords();
           if (!ours) {
@@ -204,7 +207,8 @@ int main(int argc, char** argv) {
     // Ctrl+A over the 100,000 rows, for the record
     auto t0 = std::chrono::steady_clock::now();
     view->PreTranslateMessage({kCharMessage, kCharSelectAll, nullptr});
-    const double selectAll = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double selectAll =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("Ctrl+A over %zu rows: %.1f ms (%zu selected)\n", kMessages, selectAll * 1e3,
                 view->List().GetSelectedRows().size());
     child->SendClose();

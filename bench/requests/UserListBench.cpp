@@ -6,10 +6,10 @@
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
 #include "admin/connection/MailboxRequests.h"
+#include "bench/support/Paired.h"
 #include "shared/codec/SharedSettings.h"
 #include "shared/net/BlockSocket.h"
 #include "tests/support/standin/StandIn.h"
-#include "bench/support/Paired.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -168,9 +168,12 @@ int PugixmlUserList(const std::string& reply, std::vector<UserRecord>& users) {
       const std::string_view tag = c.name();
       const char* value = c.child_value();
       const std::string_view data(value, std::strlen(value));
-      if (tag == "password") password.assign(data);
-      else if (tag == "passwd") passwd.assign(data);
-      else if (const RecordField<UserRecord>* f = fields.Find(tag)) StoreField(rec, *f, data);
+      if (tag == "password")
+        password.assign(data);
+      else if (tag == "passwd")
+        passwd.assign(data);
+      else if (const RecordField<UserRecord>* f = fields.Find(tag))
+        StoreField(rec, *f, data);
     }
     rec.password = ReplyText(password + passwd);
     CutText(rec.password, UserRecord::kPasswordLen);

@@ -16,7 +16,8 @@
 
 int main() {
   namespace fs = std::filesystem;
-  const fs::path file = fs::temp_directory_path() / ("velmora-list-bench-" + std::to_string(getpid()) + ".txt");
+  const fs::path file =
+      fs::temp_directory_path() / ("velmora-list-bench-" + std::to_string(getpid()) + ".txt");
   {
     std::mt19937 rng(11);
     std::vector<std::string> lines;
@@ -28,7 +29,8 @@ int main() {
           if (rng() % 2) c = char(std::toupper(static_cast<unsigned char>(c)));
         lines.push_back(v);
       } else {
-        lines.push_back("host" + std::to_string(rng()) + ".d" + std::to_string(i % 997) + ".example.com");
+        lines.push_back("host" + std::to_string(rng()) + ".d" + std::to_string(i % 997) +
+                        ".example.com");
       }
     }
     std::ofstream out(file, std::ios::binary);

@@ -38,8 +38,9 @@ void FillList(CListCtrl& l, int rows) {
     seed = seed * 1103515245u + 12345u;
     int row = l.InsertItem(r, std::to_wstring(seed % 100000));
     l.SetItemText(row, 1, L"user" + std::to_wstring(seed % 7919));
-    l.SetItemText(row, 2, L"2026-" + std::to_wstring(1 + seed % 12) + L"-" +
-                              std::to_wstring(1 + seed % 28) + L" 10:" + std::to_wstring(10 + seed % 50));
+    l.SetItemText(row, 2,
+                  L"2026-" + std::to_wstring(1 + seed % 12) + L"-" +
+                      std::to_wstring(1 + seed % 28) + L" 10:" + std::to_wstring(10 + seed % 50));
   }
 }
 
@@ -55,7 +56,11 @@ void BM_SortList(benchmark::State& state) {
     s.Sort(true, kind);
   }
 }
-BENCHMARK(BM_SortList)->Arg(kSortNumber)->Arg(kSortText)->Arg(kSortDate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortList)
+    ->Arg(kSortNumber)
+    ->Arg(kSortText)
+    ->Arg(kSortDate)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SortTreeList(benchmark::State& state) {
   static CTreeListWnd wnd;

@@ -66,9 +66,10 @@ inline PairedResult RunPaired(const std::string& name, const std::function<void(
   r.medianOurs = Median(oursT);
   r.medianPeer = Median(peerT);
   r.meetsTarget = r.medianRatio <= target;
-  std::printf("%-48s ours %.4f s  peer %.4f s  ratio %.2f (%.2f-%.2f over %d pairs)  target %.2fx: %s\n",
-              name.c_str(), r.medianOurs, r.medianPeer, r.medianRatio, r.minRatio, r.maxRatio,
-              pairs, target, r.meetsTarget ? "met" : "MISSED");
+  std::printf(
+      "%-48s ours %.4f s  peer %.4f s  ratio %.2f (%.2f-%.2f over %d pairs)  target %.2fx: %s\n",
+      name.c_str(), r.medianOurs, r.medianPeer, r.medianRatio, r.minRatio, r.maxRatio, pairs,
+      target, r.meetsTarget ? "met" : "MISSED");
   std::fflush(stdout);
   return r;
 }

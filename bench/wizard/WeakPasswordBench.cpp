@@ -42,7 +42,8 @@ bool Grep(const std::string& password) {
   std::string file = Folder() + "data/weakpassword.txt";
   const char* argv[] = {"grep", "-Fxq", "--", password.c_str(), file.c_str(), nullptr};
   pid_t pid;
-  if (posix_spawnp(&pid, "grep", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
+  if (posix_spawnp(&pid, "grep", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+    return false;
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -56,9 +57,10 @@ int main(int argc, char** argv) {
   bool weak = true, listed = false;
   for (const char* word : {"Unlisted123", "LastWord99"}) {
     const std::string w = word;
-    bench::RunPaired(std::string("IsWeakPassword, ") + (w == "Unlisted123" ? "not listed" : "last line"),
-                     bench::Repeat(10, [&] { weak = IsWeakPassword(w, folder); }),
-                     bench::Repeat(10, [&] { listed = Grep(w); }), 2.0, pairs);
+    bench::RunPaired(
+        std::string("IsWeakPassword, ") + (w == "Unlisted123" ? "not listed" : "last line"),
+        bench::Repeat(10, [&] { weak = IsWeakPassword(w, folder); }),
+        bench::Repeat(10, [&] { listed = Grep(w); }), 2.0, pairs);
     if (weak != listed) {
       std::fprintf(stderr, "IsWeakPassword and grep disagree on %s\n", word);
       return 1;

@@ -1,10 +1,10 @@
 #include "commaildb/mailstore/MailStore.h"
 
+#include <strings.h>
+#include <time.h>
 #include <cstring>
 #include <mutex>
 #include <string_view>
-#include <strings.h>
-#include <time.h>
 
 #include "maildata/DataFiles.h"
 #include "maildata/DomainDB.h"
@@ -24,8 +24,9 @@ std::string WithoutTrailingSlash(std::string path) {
 }
 
 // The shared steps of MailDirectory and NetDirectory.
-std::string StoreDirectory(const std::string& name, const std::string& domain, const std::string* ownPath,
-                           const std::string* domainPathIn, const std::string& root, bool net) {
+std::string StoreDirectory(const std::string& name, const std::string& domain,
+                           const std::string* ownPath, const std::string* domainPathIn,
+                           const std::string& root, bool net) {
   std::string path;
   if (ownPath) {
     path = *ownPath;
@@ -45,7 +46,8 @@ std::string StoreDirectory(const std::string& name, const std::string& domain, c
   } else {
     CDomainDB domains;
     DomainRow row;
-    if (domains.GetDomain(domain.empty() ? primary : domain, row)) domainPath = net ? row.ftpstorepath : row.mailstorepath;
+    if (domains.GetDomain(domain.empty() ? primary : domain, row))
+      domainPath = net ? row.ftpstorepath : row.mailstorepath;
   }
   if (!domainPath.empty() && EnsureDirectory(domainPath)) {
     if (domainPath.back() != '/') domainPath += '/';
@@ -108,19 +110,22 @@ bool GetStorageRoots(std::string& mailRoot, std::string& netRoot) {
   return true;
 }
 
-std::string MailDirectory(const std::string& name, const std::string& domain, const std::string* mailboxPath,
-                          const std::string* domainPath, const std::string& mailRoot) {
+std::string MailDirectory(const std::string& name, const std::string& domain,
+                          const std::string* mailboxPath, const std::string* domainPath,
+                          const std::string& mailRoot) {
   return StoreDirectory(name, domain, mailboxPath, domainPath, mailRoot, false);
 }
 
-std::string NetDirectory(const std::string& name, const std::string& domain, const std::string* mailboxNetPath,
-                         const std::string* domainNetPath, const std::string& netRoot) {
+std::string NetDirectory(const std::string& name, const std::string& domain,
+                         const std::string* mailboxNetPath, const std::string* domainNetPath,
+                         const std::string& netRoot) {
   return StoreDirectory(name, domain, mailboxNetPath, domainNetPath, netRoot, true);
 }
 
-bool MailboxDirectories(const std::string& name, const std::string& domain, const std::string* mailboxMailPath,
-                        const std::string* mailboxNetPath, const std::string* domainMailPath,
-                        const std::string* domainNetPath, const std::string& mailRoot, const std::string& netRoot,
+bool MailboxDirectories(const std::string& name, const std::string& domain,
+                        const std::string* mailboxMailPath, const std::string* mailboxNetPath,
+                        const std::string* domainMailPath, const std::string* domainNetPath,
+                        const std::string& mailRoot, const std::string& netRoot,
                         std::string& mailDir, std::string& netDir) {
   mailDir = MailDirectory(name, domain, mailboxMailPath, domainMailPath, mailRoot);
   netDir = NetDirectory(name, domain, mailboxNetPath, domainNetPath, netRoot);
@@ -185,8 +190,10 @@ std::string SetAsideName(const std::string& path, uint64_t seconds) {
   return p.substr(0, slash + 1) + tag + p.substr(slash + 1);
 }
 
-std::vector<std::string> ProtectedStoreFolders(const std::string& mailRoot, const std::string& netRoot,
-                                               const std::string& domainMailPath, const std::string& domainNetPath,
+std::vector<std::string> ProtectedStoreFolders(const std::string& mailRoot,
+                                               const std::string& netRoot,
+                                               const std::string& domainMailPath,
+                                               const std::string& domainNetPath,
                                                const std::string& domain) {
   std::vector<std::string> out{"/"};
   const std::string program = GetProgramDirectory();
@@ -209,13 +216,15 @@ bool MaySetAside(const std::string& dir, const std::vector<std::string>& protect
     if (folder.empty()) continue;
     const std::string p = platform::ResolvePath(folder);
     if (p == resolved) return false;
-    if (p.size() > resolved.size() && p.compare(0, resolved.size(), resolved) == 0 && p[resolved.size()] == '/')
+    if (p.size() > resolved.size() && p.compare(0, resolved.size(), resolved) == 0 &&
+        p[resolved.size()] == '/')
       return false;
   }
   return true;
 }
 
-bool SetAsideDirectory(const std::string& dir, uint64_t seconds, const std::vector<std::string>& protectedFolders) {
+bool SetAsideDirectory(const std::string& dir, uint64_t seconds,
+                       const std::vector<std::string>& protectedFolders) {
   if (!MaySetAside(dir, protectedFolders)) return false;
   const std::string path = WithoutTrailingSlash(dir);
   return RenameDirectory(path, SetAsideName(path, seconds));
@@ -228,15 +237,16 @@ void SetAsideMailboxDirectories(const std::string& mailDir, const std::string& n
   SetAsideDirectory(netDir, now, protectedFolders);
 }
 
-void SetAsideMailbox(const std::string& name, const std::string& domain, const std::string& mailboxMailPath,
-                     const std::string& mailboxNetPath, const std::string& domainMailPath,
-                     const std::string& domainNetPath) {
+void SetAsideMailbox(const std::string& name, const std::string& domain,
+                     const std::string& mailboxMailPath, const std::string& mailboxNetPath,
+                     const std::string& domainMailPath, const std::string& domainNetPath) {
   std::string mailRoot, netRoot, mailDir, netDir;
   GetStorageRoots(mailRoot, netRoot);
-  MailboxDirectories(name, domain, &mailboxMailPath, &mailboxNetPath, &domainMailPath, &domainNetPath, mailRoot,
-                     netRoot, mailDir, netDir);
-  SetAsideMailboxDirectories(mailDir, netDir,
-                             ProtectedStoreFolders(mailRoot, netRoot, domainMailPath, domainNetPath, domain));
+  MailboxDirectories(name, domain, &mailboxMailPath, &mailboxNetPath, &domainMailPath,
+                     &domainNetPath, mailRoot, netRoot, mailDir, netDir);
+  SetAsideMailboxDirectories(
+      mailDir, netDir,
+      ProtectedStoreFolders(mailRoot, netRoot, domainMailPath, domainNetPath, domain));
 }
 
 bool IsSeenMessageName(const char* name) {
@@ -244,7 +254,8 @@ bool IsSeenMessageName(const char* name) {
   if (!size) return false;
   std::string_view rest(size + 3);
   size_t dot = rest.rfind('.');
-  if (dot != std::string_view::npos && rest.size() - dot == 5 && strncasecmp(rest.data() + dot, ".vqsg", 5) == 0)
+  if (dot != std::string_view::npos && rest.size() - dot == 5 &&
+      strncasecmp(rest.data() + dot, ".vqsg", 5) == 0)
     rest = rest.substr(0, dot);
   dot = rest.rfind('.');
   if (dot == std::string_view::npos) return false;

@@ -28,15 +28,18 @@ bool GetStorageRoots(std::string& mailRoot, std::string& netRoot);
 // The mail directory of a mailbox. mailboxPath / domainPath null: read from the mailbox
 // row / domain row. Always returns a path; missing directories of the root layout are
 // created on the way.
-std::string MailDirectory(const std::string& name, const std::string& domain, const std::string* mailboxPath,
-                          const std::string* domainPath, const std::string& mailRoot);
+std::string MailDirectory(const std::string& name, const std::string& domain,
+                          const std::string* mailboxPath, const std::string* domainPath,
+                          const std::string& mailRoot);
 // The same with the net-store paths (ftpstorepath) and the net-store root.
-std::string NetDirectory(const std::string& name, const std::string& domain, const std::string* mailboxNetPath,
-                         const std::string* domainNetPath, const std::string& netRoot);
+std::string NetDirectory(const std::string& name, const std::string& domain,
+                         const std::string* mailboxNetPath, const std::string* domainNetPath,
+                         const std::string& netRoot);
 // Both; true when both results are non-empty.
-bool MailboxDirectories(const std::string& name, const std::string& domain, const std::string* mailboxMailPath,
-                        const std::string* mailboxNetPath, const std::string* domainMailPath,
-                        const std::string* domainNetPath, const std::string& mailRoot, const std::string& netRoot,
+bool MailboxDirectories(const std::string& name, const std::string& domain,
+                        const std::string* mailboxMailPath, const std::string* mailboxNetPath,
+                        const std::string* domainMailPath, const std::string* domainNetPath,
+                        const std::string& mailRoot, const std::string& netRoot,
                         std::string& mailDir, std::string& netDir);
 
 // Moves a directory: a plain rename when it works (never over an existing target), else
@@ -59,24 +62,27 @@ std::string SetAsideName(const std::string& path, uint64_t seconds);
 // The folders that are never set aside, nor any ancestor of them: "/", the program folder,
 // the two roots, the domain's own store paths (empty texts are left out) and the domain's
 // folders under the two roots (<root><domain> or <root>#primary).
-std::vector<std::string> ProtectedStoreFolders(const std::string& mailRoot, const std::string& netRoot,
-                                               const std::string& domainMailPath, const std::string& domainNetPath,
+std::vector<std::string> ProtectedStoreFolders(const std::string& mailRoot,
+                                               const std::string& netRoot,
+                                               const std::string& domainMailPath,
+                                               const std::string& domainNetPath,
                                                const std::string& domain);
 // True when dir may be set aside: it is a real directory (not a link) and is neither one
 // of the protected folders nor an ancestor of one (compared after resolving links and
 // "..", so another spelling of the same folder is caught).
 bool MaySetAside(const std::string& dir, const std::vector<std::string>& protectedFolders);
 // Sets one directory aside at the given time; false when refused or the move failed.
-bool SetAsideDirectory(const std::string& dir, uint64_t seconds, const std::vector<std::string>& protectedFolders);
+bool SetAsideDirectory(const std::string& dir, uint64_t seconds,
+                       const std::vector<std::string>& protectedFolders);
 // Sets both directories of a deleted mailbox aside with one time from the clock.
 void SetAsideMailboxDirectories(const std::string& mailDir, const std::string& netDir,
                                 const std::vector<std::string>& protectedFolders);
 
 // What a deleted mailbox needs: both directories found (made when missing, from the paths
 // as the rows hold them), guarded and set aside with one time from the clock.
-void SetAsideMailbox(const std::string& name, const std::string& domain, const std::string& mailboxMailPath,
-                     const std::string& mailboxNetPath, const std::string& domainMailPath,
-                     const std::string& domainNetPath);
+void SetAsideMailbox(const std::string& name, const std::string& domain,
+                     const std::string& mailboxMailPath, const std::string& mailboxNetPath,
+                     const std::string& domainMailPath, const std::string& domainNetPath);
 
 // Counts the messages of a mail folder: every entry that is not a directory, and of those
 // the new ones (no "S" among the flag letters after ",S=" in the file name). True when the

@@ -50,8 +50,9 @@ std::string EscapeFilterValue(const std::string& value) {
   return out;
 }
 
-bool LdapBindAuthenticate(const std::string& name, const std::string& password, const std::string& host,
-                          uint32_t port, bool secure, const std::string& searchDn, const std::string& searchPassword,
+bool LdapBindAuthenticate(const std::string& name, const std::string& password,
+                          const std::string& host, uint32_t port, bool secure,
+                          const std::string& searchDn, const std::string& searchPassword,
                           const std::string& baseDn, const std::string& filter) {
   // An empty password would be an unauthenticated bind, which directories accept.
   if (name.empty() || password.empty() || host.empty()) return false;
@@ -66,8 +67,8 @@ bool LdapBindAuthenticate(const std::string& name, const std::string& password, 
   const std::string filterText = ReplaceAll(filter, "$uid", EscapeFilterValue(name));
   std::string userDn;
   LDAPMessage* result = nullptr;
-  int rc = ldap_search_ext_s(ld, baseDn.c_str(), LDAP_SCOPE_SUBTREE, filterText.c_str(), nullptr, 0, nullptr,
-                             nullptr, nullptr, 0, &result);
+  int rc = ldap_search_ext_s(ld, baseDn.c_str(), LDAP_SCOPE_SUBTREE, filterText.c_str(), nullptr, 0,
+                             nullptr, nullptr, nullptr, 0, &result);
   if (rc == LDAP_SUCCESS && result && ldap_count_entries(ld, result) == 1) {
     if (LDAPMessage* entry = ldap_first_entry(ld, result)) {
       if (char* dn = ldap_get_dn(ld, entry)) {
@@ -87,13 +88,14 @@ bool LdapBindAuthenticate(const std::string& name, const std::string& password, 
   return ok;
 }
 
-bool RadiusAuthenticate(const std::string& name, const std::string& password, const std::string& server,
-                        uint32_t port, const std::string& field4, const std::string& secret) {
+bool RadiusAuthenticate(const std::string& name, const std::string& password,
+                        const std::string& server, uint32_t port, const std::string& field4,
+                        const std::string& secret) {
   if (port > 65535) return false;
   char result[10] = {};
   char reply[257] = {};
-  return RADIUS_Authen(server.c_str(), static_cast<int>(port), secret.c_str(), field4.c_str(), name.c_str(),
-                       password.c_str(), result, reply) == kRadiusAccepted;
+  return RADIUS_Authen(server.c_str(), static_cast<int>(port), secret.c_str(), field4.c_str(),
+                       name.c_str(), password.c_str(), result, reply) == kRadiusAccepted;
 }
 
 std::string DecodeThirdAuthSecret(const std::string& field5, const std::string& field4) {
@@ -119,13 +121,15 @@ std::vector<std::string> SplitThirdAuth(const std::string& thirdauth) {
   }
 }
 
-bool ThirdAuthAuthenticate(const std::string& thirdauth, const std::string& name, const std::string& password) {
+bool ThirdAuthAuthenticate(const std::string& thirdauth, const std::string& name,
+                           const std::string& password) {
   if (thirdauth.empty()) return false;
   const std::vector<std::string> f = SplitThirdAuth(thirdauth);
   if (f.size() == 8 && strcasecmp(f[0].c_str(), "ldap") == 0)
-    return LdapBindAuthenticate(name, password, f[1], DecimalValue(f[2]), DecimalValue(f[3]) != 0, f[4],
-                                DecodeThirdAuthSecret(f[5], f[4]), f[6], f[7]);
+    return LdapBindAuthenticate(name, password, f[1], DecimalValue(f[2]), DecimalValue(f[3]) != 0,
+                                f[4], DecodeThirdAuthSecret(f[5], f[4]), f[6], f[7]);
   if (f.size() == 6 && strcasecmp(f[0].c_str(), "radius") == 0)
-    return RadiusAuthenticate(name, password, f[1], DecimalValue(f[2]), f[4], DecodeThirdAuthSecret(f[5], f[4]));
+    return RadiusAuthenticate(name, password, f[1], DecimalValue(f[2]), f[4],
+                              DecodeThirdAuthSecret(f[5], f[4]));
   return false;
 }

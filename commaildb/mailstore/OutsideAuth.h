@@ -25,13 +25,15 @@ std::string EscapeFilterValue(const std::string& value);
 // Binds with the search account, finds exactly one entry under baseDn for the filter
 // (every "$uid" replaced by the escaped name), then binds as that entry with the password.
 // An empty name or password is refused without asking the server.
-bool LdapBindAuthenticate(const std::string& name, const std::string& password, const std::string& host,
-                          uint32_t port, bool secure, const std::string& searchDn, const std::string& searchPassword,
+bool LdapBindAuthenticate(const std::string& name, const std::string& password,
+                          const std::string& host, uint32_t port, bool secure,
+                          const std::string& searchDn, const std::string& searchPassword,
                           const std::string& baseDn, const std::string& filter);
 
 // RADIUS_Authen with the setting's fields; true when it accepted.
-bool RadiusAuthenticate(const std::string& name, const std::string& password, const std::string& server,
-                        uint32_t port, const std::string& field4, const std::string& secret);
+bool RadiusAuthenticate(const std::string& name, const std::string& password,
+                        const std::string& server, uint32_t port, const std::string& field4,
+                        const std::string& secret);
 
 // Field 5 decoded: the "{aes}" layer keyed by field 4, then Base64 into at most 127 bytes.
 // Empty when the field is empty or too long.
@@ -41,4 +43,5 @@ std::string DecodeThirdAuthSecret(const std::string& field5, const std::string& 
 std::vector<std::string> SplitThirdAuth(const std::string& thirdauth);
 
 // The outside check a thirdauth text describes; false for any other layout.
-bool ThirdAuthAuthenticate(const std::string& thirdauth, const std::string& name, const std::string& password);
+bool ThirdAuthAuthenticate(const std::string& thirdauth, const std::string& name,
+                           const std::string& password);

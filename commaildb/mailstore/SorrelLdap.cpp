@@ -123,8 +123,9 @@ std::string EscapeDnValue(const std::string& value) {
   std::string out;
   for (size_t i = 0; i < value.size(); ++i) {
     char c = value[i];
-    bool escape = c == '"' || c == '+' || c == ',' || c == ';' || c == '<' || c == '>' || c == '\\' ||
-                  (i == 0 && (c == ' ' || c == '#')) || (i + 1 == value.size() && c == ' ');
+    bool escape = c == '"' || c == '+' || c == ',' || c == ';' || c == '<' || c == '>' ||
+                  c == '\\' || (i == 0 && (c == ' ' || c == '#')) ||
+                  (i + 1 == value.size() && c == ' ');
     if (c == '\0') {
       out += "\\00";
     } else {
@@ -176,9 +177,12 @@ CSorrelLdap::CSorrelLdap() {
   doc.ResetChildPos();
   while (doc.FindChildElem()) {
     const std::string tag = doc.GetChildTagName();
-    if (CfgSameName(tag, "basedn")) base = doc.GetChildData();
-    else if (CfgSameName(tag, "rootdn")) root = doc.GetChildData();
-    else if (CfgSameName(tag, "rootpwd")) password = doc.GetChildData();
+    if (CfgSameName(tag, "basedn"))
+      base = doc.GetChildData();
+    else if (CfgSameName(tag, "rootdn"))
+      root = doc.GetChildData();
+    else if (CfgSameName(tag, "rootpwd"))
+      password = doc.GetChildData();
   }
   if (!password.empty()) password = DecodeBase64ValueToString(DecodeAesField(root, password));
 
@@ -232,8 +236,8 @@ bool CSorrelLdap::Connect() {
 
 bool CSorrelLdap::EntryExists(const std::string& dn) {
   LDAPMessage* result = nullptr;
-  int rc = ldap_search_ext_s(connection, dn.c_str(), LDAP_SCOPE_BASE, "(objectclass=*)", nullptr, 0, nullptr,
-                             nullptr, nullptr, 0, &result);
+  int rc = ldap_search_ext_s(connection, dn.c_str(), LDAP_SCOPE_BASE, "(objectclass=*)", nullptr, 0,
+                             nullptr, nullptr, nullptr, 0, &result);
   if (result) ldap_msgfree(result);
   return rc == LDAP_SUCCESS;
 }
@@ -244,7 +248,8 @@ bool CSorrelLdap::EnsureEntry(const std::string& dn) {
   mods.Add("objectclass", {"top", "organization"}, LDAP_MOD_ADD);
   // The naming attribute of the first RDN, which the directory requires in the entry.
   LDAPDN parsed = nullptr;
-  if (ldap_str2dn(dn.c_str(), &parsed, LDAP_DN_FORMAT_LDAPV3) == LDAP_SUCCESS && parsed && parsed[0]) {
+  if (ldap_str2dn(dn.c_str(), &parsed, LDAP_DN_FORMAT_LDAPV3) == LDAP_SUCCESS && parsed &&
+      parsed[0]) {
     for (int i = 0; parsed[0][i]; ++i) {
       const LDAPAVA* ava = parsed[0][i];
       mods.Add(std::string(ava->la_attr.bv_val, ava->la_attr.bv_len).c_str(),
@@ -261,7 +266,9 @@ bool CSorrelLdap::AddEntry(const UserRow& row) {
   const std::string mail = MirrorMail(row.name, row.domain);
   const std::string cn = row.fullname.empty() ? row.name : row.fullname;
   ModList mods;
-  mods.Add("objectclass", {"top", "person", "organizationalPerson", "inetorgperson", "officeperson"}, LDAP_MOD_ADD);
+  mods.Add("objectclass",
+           {"top", "person", "organizationalPerson", "inetorgperson", "officeperson"},
+           LDAP_MOD_ADD);
   mods.Add("uid", {OrSpace(uid)}, LDAP_MOD_ADD);
   std::string password;
   if (LdapPasswordForm(row.password, password)) mods.Add("userpassword", {password}, LDAP_MOD_ADD);
@@ -276,7 +283,8 @@ bool CSorrelLdap::AddEntry(const UserRow& row) {
   mods.Add("telephoneNumber", {OrSpace(row.officephone)}, LDAP_MOD_ADD);
   mods.Add("homepostaladdress", {OrSpace(row.homeaddress)}, LDAP_MOD_ADD);
   mods.Add("homephone", {OrSpace(row.homephone)}, LDAP_MOD_ADD);
-  return ldap_add_ext_s(connection, EntryDn(uid, baseDn).c_str(), mods.Array(), nullptr, nullptr) == LDAP_SUCCESS;
+  return ldap_add_ext_s(connection, EntryDn(uid, baseDn).c_str(), mods.Array(), nullptr, nullptr) ==
+         LDAP_SUCCESS;
 }
 
 bool CSorrelLdap::UpdateEntry(const UserRow& row, bool withPassword) {
@@ -287,12 +295,13 @@ bool CSorrelLdap::UpdateEntry(const UserRow& row, bool withPassword) {
   ModList mods;
   AddPersonal(mods, row, MirrorMail(row.name, row.domain), LDAP_MOD_REPLACE);
   std::string password;
-  if (withPassword && LdapPasswordForm(row.password, password)) mods.Add("userpassword", {password}, LDAP_MOD_REPLACE);
+  if (withPassword && LdapPasswordForm(row.password, password))
+    mods.Add("userpassword", {password}, LDAP_MOD_REPLACE);
   return ldap_modify_ext_s(connection, dn.c_str(), mods.Array(), nullptr, nullptr) == LDAP_SUCCESS;
 }
 
 bool CSorrelLdap::DeleteEntry(const std::string& name, const std::string& domain) {
   if (!connection) return false;
-  return ldap_delete_ext_s(connection, EntryDn(MirrorUid(name, domain), baseDn).c_str(), nullptr, nullptr) ==
-         LDAP_SUCCESS;
+  return ldap_delete_ext_s(connection, EntryDn(MirrorUid(name, domain), baseDn).c_str(), nullptr,
+                           nullptr) == LDAP_SUCCESS;
 }

@@ -25,8 +25,8 @@ class CSorrelLdap {
   // Reads the configuration and connects when it is complete.
   CSorrelLdap();
   // Configures and connects to the given directory (no configuration files read).
-  CSorrelLdap(const std::string& host, int32_t port, const std::string& bindDn, const std::string& bindPassword,
-              const std::string& baseDn);
+  CSorrelLdap(const std::string& host, int32_t port, const std::string& bindDn,
+              const std::string& bindPassword, const std::string& baseDn);
   virtual ~CSorrelLdap();
   CSorrelLdap(const CSorrelLdap&) = delete;
   CSorrelLdap& operator=(const CSorrelLdap&) = delete;

@@ -50,8 +50,8 @@ bool ValidHostPart(const std::string& h) {
 }
 
 struct DirectoryPath {
-  bool tls = false;     // ldaps://
-  std::string uri;      // empty: the default server
+  bool tls = false;  // ldaps://
+  std::string uri;   // empty: the default server
   std::string dn;
 };
 
@@ -59,9 +59,12 @@ bool ParseDirectoryPath(const std::string& path, DirectoryPath& out) {
   size_t sep = path.find("://");
   if (sep == std::string::npos) return false;
   std::string scheme = path.substr(0, sep);
-  if (strcasecmp(scheme.c_str(), "ldap") == 0) out.tls = false;
-  else if (strcasecmp(scheme.c_str(), "ldaps") == 0) out.tls = true;
-  else return false;
+  if (strcasecmp(scheme.c_str(), "ldap") == 0)
+    out.tls = false;
+  else if (strcasecmp(scheme.c_str(), "ldaps") == 0)
+    out.tls = true;
+  else
+    return false;
   std::string rest = path.substr(sep + 3);
   size_t slash = rest.find('/');
   std::string host = rest.substr(0, slash);
@@ -146,7 +149,8 @@ int Converse(int count, const pam_message** msgs, pam_response** out, void* data
     switch (msgs[i]->msg_style) {
       case PAM_PROMPT_ECHO_OFF: answer = cred->password; break;
       case PAM_PROMPT_ECHO_ON: answer = cred->user; break;
-      case PAM_ERROR_MSG: case PAM_TEXT_INFO: break;
+      case PAM_ERROR_MSG:
+      case PAM_TEXT_INFO: break;
       default:
         for (int k = 0; k < i; ++k) std::free(replies[k].resp);
         std::free(replies);
@@ -199,8 +203,8 @@ bool VerifyAdsiLogon(const char* path, const char* user, const char* password) {
 
 bool VerifyNtlmLogon(const char* domain, const char* user, const char* password) {
   if (Empty(user) || Empty(password)) return false;
-  std::string account = IsLocalDomain(domain) ? std::string(user)
-                                              : std::string(domain) + "\\" + user;
+  std::string account =
+      IsLocalDomain(domain) ? std::string(user) : std::string(domain) + "\\" + user;
   const std::string service = Setting("PamService", "velmora");
   const std::string guest = Setting("GuestAccount", "guest");
   if (SameAccount(account, guest)) return false;
@@ -217,8 +221,10 @@ bool VerifyNtlmLogon(const char* domain, const char* user, const char* password)
   if (ok) {
     // A module may map the name it was given; the guest check holds for the final one.
     const void* item = nullptr;
-    if (pam_get_item(h, PAM_USER, &item) != PAM_SUCCESS || !item) ok = false;
-    else if (SameAccount(static_cast<const char*>(item), guest)) ok = false;
+    if (pam_get_item(h, PAM_USER, &item) != PAM_SUCCESS || !item)
+      ok = false;
+    else if (SameAccount(static_cast<const char*>(item), guest))
+      ok = false;
   }
   pam_end(h, rc);
   return ok;

@@ -77,10 +77,23 @@ void Utf8Decode(std::string_view in, std::wstring& out) {
     }
     int len;
     char32_t cp, min;
-    if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; min = 0x80; }
-    else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; min = 0x800; }
-    else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; min = 0x10000; }
-    else { out.push_back(static_cast<wchar_t>(kReplacement)); ++i; continue; }
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+      cp = c & 0x1F;
+      min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      cp = c & 0x0F;
+      min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      cp = c & 0x07;
+      min = 0x10000;
+    } else {
+      out.push_back(static_cast<wchar_t>(kReplacement));
+      ++i;
+      continue;
+    }
     int k = 1;
     for (; k < len && i + k < n; ++k) {
       unsigned char d = s[i + k];
@@ -199,8 +212,7 @@ bool MultiByteToWide(unsigned codePage, std::string_view in, std::wstring& out) 
   return true;
 }
 
-bool WideToMultiByte(unsigned codePage, std::wstring_view in, std::string& out,
-                     bool* usedDefault) {
+bool WideToMultiByte(unsigned codePage, std::wstring_view in, std::string& out, bool* usedDefault) {
   out.clear();
   if (usedDefault) *usedDefault = false;
   const std::string name = CodePageName(codePage);

@@ -45,8 +45,8 @@ bool GuidFromString(const std::string& text, GUID* out) {
     i += 2;
   }
   if (n != 16) return false;
-  out->Data1 = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) |
-               (uint32_t(bytes[2]) << 8) | bytes[3];
+  out->Data1 = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) |
+               bytes[3];
   out->Data2 = static_cast<uint16_t>((bytes[4] << 8) | bytes[5]);
   out->Data3 = static_cast<uint16_t>((bytes[6] << 8) | bytes[7]);
   std::memcpy(out->Data4, bytes + 8, 8);
@@ -58,13 +58,16 @@ bool GuidFromString(const std::string& text, GUID* out) {
 BSTR SysAllocStringLen(const OLECHAR* text, uint32_t chars) {
   if (chars > (UINT32_MAX - 8) / 2) return nullptr;
   size_t bytes = size_t(chars) * sizeof(OLECHAR);
-  auto* block = static_cast<unsigned char*>(std::malloc(sizeof(uint32_t) + bytes + sizeof(OLECHAR)));
+  auto* block =
+      static_cast<unsigned char*>(std::malloc(sizeof(uint32_t) + bytes + sizeof(OLECHAR)));
   if (!block) return nullptr;
   uint32_t prefix = static_cast<uint32_t>(bytes);
   std::memcpy(block, &prefix, sizeof prefix);
   BSTR s = reinterpret_cast<BSTR>(block + sizeof(uint32_t));
-  if (text) std::memcpy(s, text, bytes);
-  else std::memset(s, 0, bytes);
+  if (text)
+    std::memcpy(s, text, bytes);
+  else
+    std::memset(s, 0, bytes);
   s[chars] = 0;
   return s;
 }
@@ -98,14 +101,29 @@ BSTR BstrFromUtf8(const std::string& text) {
     unsigned c = p[i];
     uint32_t cp;
     int extra;
-    if (c < 0x80) { cp = c; extra = 0; }
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-    else { out.push_back(0xFFFD); ++i; continue; }
+    if (c < 0x80) {
+      cp = c;
+      extra = 0;
+    } else if ((c & 0xE0) == 0xC0) {
+      cp = c & 0x1F;
+      extra = 1;
+    } else if ((c & 0xF0) == 0xE0) {
+      cp = c & 0x0F;
+      extra = 2;
+    } else if ((c & 0xF8) == 0xF0) {
+      cp = c & 0x07;
+      extra = 3;
+    } else {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
     bool ok = true;
     for (int k = 1; k <= extra; ++k) {
-      if (i + k >= n || (p[i + k] & 0xC0) != 0x80) { ok = false; break; }
+      if (i + k >= n || (p[i + k] & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
       cp = (cp << 6) | (p[i + k] & 0x3F);
     }
     static const uint32_t minOf[] = {0, 0x80, 0x800, 0x10000};
@@ -138,7 +156,8 @@ std::string BstrToUtf8(BSTR s) {
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
       cp = 0xFFFD;
     }
-    if (cp < 0x80) out.push_back(static_cast<char>(cp));
+    if (cp < 0x80)
+      out.push_back(static_cast<char>(cp));
     else if (cp < 0x800) {
       out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
       out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
@@ -209,9 +228,11 @@ static bool ParseInteger(BSTR s, long long* out) {
 
 static bool AsInteger(const VARIANT* src, long long* out, HRESULT* hr) {
   switch (src->vt) {
-    case VT_EMPTY: case VT_NULL: *out = 0; return true;
+    case VT_EMPTY:
+    case VT_NULL: *out = 0; return true;
     case VT_I2: *out = src->iVal; return true;
-    case VT_I4: case VT_INT: *out = src->lVal; return true;
+    case VT_I4:
+    case VT_INT: *out = src->lVal; return true;
     case VT_BOOL: *out = src->boolVal ? -1 : 0; return true;
     case VT_BSTR:
       if (ParseInteger(src->bstrVal, out)) return true;
@@ -242,23 +263,33 @@ HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, VARTYPE vt) {
       break;
     case VT_I2:
       if (AsInteger(src, &n, &hr)) {
-        if (n < INT16_MIN || n > INT16_MAX) hr = DISP_E_OVERFLOW;
-        else { tmp.vt = VT_I2; tmp.iVal = static_cast<int16_t>(n); }
+        if (n < INT16_MIN || n > INT16_MAX)
+          hr = DISP_E_OVERFLOW;
+        else {
+          tmp.vt = VT_I2;
+          tmp.iVal = static_cast<int16_t>(n);
+        }
       }
       break;
-    case VT_I4: case VT_INT:
+    case VT_I4:
+    case VT_INT:
       if (AsInteger(src, &n, &hr)) {
-        if (n < INT32_MIN || n > INT32_MAX) hr = DISP_E_OVERFLOW;
-        else { tmp.vt = vt; tmp.lVal = static_cast<int32_t>(n); }
+        if (n < INT32_MIN || n > INT32_MAX)
+          hr = DISP_E_OVERFLOW;
+        else {
+          tmp.vt = vt;
+          tmp.lVal = static_cast<int32_t>(n);
+        }
       }
       break;
     case VT_BOOL:
-      if (AsInteger(src, &n, &hr)) { tmp.vt = VT_BOOL; tmp.boolVal = n ? VARIANT_TRUE : VARIANT_FALSE; }
+      if (AsInteger(src, &n, &hr)) {
+        tmp.vt = VT_BOOL;
+        tmp.boolVal = n ? VARIANT_TRUE : VARIANT_FALSE;
+      }
       break;
-    case VT_EMPTY:
-      break;
-    default:
-      hr = DISP_E_TYPEMISMATCH;
+    case VT_EMPTY: break;
+    default: hr = DISP_E_TYPEMISMATCH;
   }
   if (FAILED(hr)) {
     VariantClear(&tmp);

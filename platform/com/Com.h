@@ -65,10 +65,10 @@ extern const IID IID_IDispatch;
 extern const IID IID_IClassFactory;
 
 // ---- BSTR: length-prefixed UTF-16, NUL-terminated, owned by whoever holds it ----
-BSTR SysAllocString(const OLECHAR* text);                // null in, null out
+BSTR SysAllocString(const OLECHAR* text);                     // null in, null out
 BSTR SysAllocStringLen(const OLECHAR* text, uint32_t chars);  // text may be null: zero-filled
-void SysFreeString(BSTR s);                              // null is fine
-uint32_t SysStringLen(BSTR s);                           // 0 for null
+void SysFreeString(BSTR s);                                   // null is fine
+uint32_t SysStringLen(BSTR s);                                // 0 for null
 uint32_t SysStringByteLen(BSTR s);
 
 // UTF-8 <-> BSTR for hosts and tests (the libraries use the codec's conversions).
@@ -78,8 +78,14 @@ std::string BstrToUtf8(BSTR s);
 
 // ---- VARIANT subset ----
 enum : VARTYPE {
-  VT_EMPTY = 0, VT_NULL = 1, VT_I2 = 2, VT_I4 = 3, VT_BSTR = 8, VT_ERROR = 10,
-  VT_BOOL = 11, VT_INT = 22
+  VT_EMPTY = 0,
+  VT_NULL = 1,
+  VT_I2 = 2,
+  VT_I4 = 3,
+  VT_BSTR = 8,
+  VT_ERROR = 10,
+  VT_BOOL = 11,
+  VT_INT = 22
 };
 
 struct VARIANT {
@@ -95,7 +101,7 @@ struct VARIANT {
 };
 
 void VariantInit(VARIANT* v);
-HRESULT VariantClear(VARIANT* v);                 // frees a BSTR it holds
+HRESULT VariantClear(VARIANT* v);                        // frees a BSTR it holds
 HRESULT VariantCopy(VARIANT* dest, const VARIANT* src);  // deep copy of a BSTR
 // Coerces src into dest (cleared first) as OLE Automation does for the types above:
 // numbers to and from decimal text, range-checked (DISP_E_OVERFLOW), text that is no
@@ -153,8 +159,16 @@ class CComPtr {
   T* operator->() const { return p_; }
   T* get() const { return p_; }
   explicit operator bool() const { return p_ != nullptr; }
-  void** out() { Reset(); return reinterpret_cast<void**>(&p_); }
-  void Reset() { if (p_) { p_->Release(); p_ = nullptr; } }
+  void** out() {
+    Reset();
+    return reinterpret_cast<void**>(&p_);
+  }
+  void Reset() {
+    if (p_) {
+      p_->Release();
+      p_ = nullptr;
+    }
+  }
 
  private:
   T* p_ = nullptr;

@@ -88,8 +88,10 @@ class CComClassFactory final : public IClassFactory, private CComObjectRoot {
     return hr;
   }
   HRESULT LockServer(bool lock) override {
-    if (lock) Module().Lock();
-    else Module().Unlock();
+    if (lock)
+      Module().Lock();
+    else
+      Module().Unlock();
     return S_OK;
   }
 };

@@ -65,8 +65,8 @@ HRESULT CLSIDFromProgID(const std::string& progId, CLSID* out) {
   std::string text;
   if (!platform::RegReadString(HKEY_CLASSES_ROOT, progId + "\\CLSID", "", text)) {
     std::string cur;
-    if (!platform::RegReadString(HKEY_CLASSES_ROOT, progId + "\\CurVer", "", cur) ||
-        cur.empty() || cur.find('\\') != std::string::npos ||
+    if (!platform::RegReadString(HKEY_CLASSES_ROOT, progId + "\\CurVer", "", cur) || cur.empty() ||
+        cur.find('\\') != std::string::npos ||
         !platform::RegReadString(HKEY_CLASSES_ROOT, cur + "\\CLSID", "", text))
       return CO_E_CLASSSTRING;
   }
@@ -93,8 +93,8 @@ HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, uint32_t context, 
   if (!out) return E_POINTER;
   *out = nullptr;
   IClassFactory* factory = nullptr;
-  HRESULT hr = CoGetClassObject(clsid, context, IID_IClassFactory,
-                                reinterpret_cast<void**>(&factory));
+  HRESULT hr =
+      CoGetClassObject(clsid, context, IID_IClassFactory, reinterpret_cast<void**>(&factory));
   if (FAILED(hr)) return hr;
   hr = factory->CreateInstance(outer, iid, out);
   factory->Release();
@@ -126,8 +126,12 @@ HRESULT RegisterServerLibrary(const std::string& path, bool unregister) {
 
 std::string HResultText(HRESULT hr) {
   static const std::map<HRESULT, const char*> names = {
-      {E_NOTIMPL, "E_NOTIMPL"}, {E_NOINTERFACE, "E_NOINTERFACE"}, {E_POINTER, "E_POINTER"},
-      {E_FAIL, "E_FAIL"}, {E_OUTOFMEMORY, "E_OUTOFMEMORY"}, {E_INVALIDARG, "E_INVALIDARG"},
+      {E_NOTIMPL, "E_NOTIMPL"},
+      {E_NOINTERFACE, "E_NOINTERFACE"},
+      {E_POINTER, "E_POINTER"},
+      {E_FAIL, "E_FAIL"},
+      {E_OUTOFMEMORY, "E_OUTOFMEMORY"},
+      {E_INVALIDARG, "E_INVALIDARG"},
       {DISP_E_UNKNOWNNAME, "unknown method name"},
       {DISP_E_MEMBERNOTFOUND, "member not found"},
       {DISP_E_TYPEMISMATCH, "argument type mismatch"},

@@ -16,8 +16,8 @@ HRESULT CLSIDFromString(const std::string& text, CLSID* out);
 // library is never unmapped: server libraries hold process-wide state (the configuration
 // file mutexes, the crypto library's), so unloading one is not safe.
 HRESULT CoGetClassObject(const CLSID& clsid, uint32_t context, const IID& iid, void** out);
-HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, uint32_t context,
-                         const IID& iid, void** out);
+HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, uint32_t context, const IID& iid,
+                         void** out);
 // Lets go of every loaded library whose DllCanUnloadNow says S_OK; the next creation
 // looks it up again.
 void CoFreeUnusedLibraries();

@@ -36,48 +36,70 @@ struct DispTable {
 
 namespace comdisp {
 
-template <class T> struct InArg;
-template <> struct InArg<BSTR> {
+template <class T>
+struct InArg;
+template <>
+struct InArg<BSTR> {
   static constexpr VARTYPE vt = VT_BSTR;
   static BSTR Get(VARIANT& v) { return v.bstrVal; }
 };
-template <> struct InArg<int32_t> {
+template <>
+struct InArg<int32_t> {
   static constexpr VARTYPE vt = VT_I4;
   static int32_t Get(VARIANT& v) { return v.lVal; }
 };
-template <> struct InArg<int16_t> {
+template <>
+struct InArg<int16_t> {
   static constexpr VARTYPE vt = VT_I2;
   static int16_t Get(VARIANT& v) { return v.iVal; }
 };
 
-template <class T> struct OutArg { static constexpr bool is = false; };
-template <> struct OutArg<BSTR*> {
+template <class T>
+struct OutArg {
+  static constexpr bool is = false;
+};
+template <>
+struct OutArg<BSTR*> {
   static constexpr bool is = true;
   using Value = BSTR;
-  static void Put(VARIANT* r, BSTR v) { r->vt = VT_BSTR; r->bstrVal = v; }
+  static void Put(VARIANT* r, BSTR v) {
+    r->vt = VT_BSTR;
+    r->bstrVal = v;
+  }
   static void Drop(BSTR v) { SysFreeString(v); }
 };
-template <> struct OutArg<int32_t*> {
+template <>
+struct OutArg<int32_t*> {
   static constexpr bool is = true;
   using Value = int32_t;
-  static void Put(VARIANT* r, int32_t v) { r->vt = VT_I4; r->lVal = v; }
+  static void Put(VARIANT* r, int32_t v) {
+    r->vt = VT_I4;
+    r->lVal = v;
+  }
   static void Drop(int32_t) {}
 };
-template <> struct OutArg<int16_t*> {
+template <>
+struct OutArg<int16_t*> {
   static constexpr bool is = true;
   using Value = int16_t;
-  static void Put(VARIANT* r, int16_t v) { r->vt = VT_I2; r->iVal = v; }
+  static void Put(VARIANT* r, int16_t v) {
+    r->vt = VT_I2;
+    r->iVal = v;
+  }
   static void Drop(int16_t) {}
 };
 
-template <class M> struct Sig;
+template <class M>
+struct Sig;
 template <class C, class... A>
 struct Sig<HRESULT (C::*)(A...)> {
   using Args = std::tuple<A...>;
   static constexpr size_t n = sizeof...(A);
   static constexpr bool hasOut = [] {
-    if constexpr (sizeof...(A) == 0) return false;
-    else return OutArg<std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>>::is;
+    if constexpr (sizeof...(A) == 0)
+      return false;
+    else
+      return OutArg<std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>>::is;
   }();
   static constexpr size_t inCount = hasOut ? n - 1 : n;
 };
@@ -87,10 +109,14 @@ HRESULT InvokeWith(I* self, VARIANT* args, VARIANT* result, std::index_sequence<
   using S = Sig<decltype(M)>;
   VARIANT conv[sizeof...(K) + 1];
   for (auto& v : conv) VariantInit(&v);
-  auto clear = [&] { for (auto& v : conv) VariantClear(&v); };
+  auto clear = [&] {
+    for (auto& v : conv) VariantClear(&v);
+  };
   HRESULT hr = S_OK;
-  ((SUCCEEDED(hr) ? (hr = VariantChangeType(
-        &conv[K], &args[K], InArg<std::tuple_element_t<K, typename S::Args>>::vt)) : hr), ...);
+  ((SUCCEEDED(hr) ? (hr = VariantChangeType(&conv[K], &args[K],
+                                            InArg<std::tuple_element_t<K, typename S::Args>>::vt))
+                  : hr),
+   ...);
   if (FAILED(hr)) {
     clear();
     return hr;
@@ -99,8 +125,10 @@ HRESULT InvokeWith(I* self, VARIANT* args, VARIANT* result, std::index_sequence<
     using O = OutArg<std::tuple_element_t<S::n - 1, typename S::Args>>;
     typename O::Value out{};
     hr = (self->*M)(InArg<std::tuple_element_t<K, typename S::Args>>::Get(conv[K])..., &out);
-    if (result && SUCCEEDED(hr)) O::Put(result, out);
-    else O::Drop(out);
+    if (result && SUCCEEDED(hr))
+      O::Put(result, out);
+    else
+      O::Drop(out);
   } else {
     hr = (self->*M)(InArg<std::tuple_element_t<K, typename S::Args>>::Get(conv[K])...);
   }
@@ -125,8 +153,8 @@ constexpr DispMethod<I> DispEntry(DISPID id, const char* name) {
 }
 
 template <class I>
-HRESULT DispGetIDsOfNames(const DispTable<I>& table, const OLECHAR* const* names,
-                          uint32_t count, DISPID* ids) {
+HRESULT DispGetIDsOfNames(const DispTable<I>& table, const OLECHAR* const* names, uint32_t count,
+                          DISPID* ids) {
   if (!names || !ids || count == 0) return E_POINTER;
   for (uint32_t i = 0; i < count; ++i) ids[i] = -1;
   if (!names[0]) return DISP_E_UNKNOWNNAME;

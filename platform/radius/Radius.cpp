@@ -29,13 +29,14 @@ std::string Md5(const std::string& bytes) {
 std::string HmacMd5(const std::string& key, const std::string& bytes) {
   unsigned char out[EVP_MAX_MD_SIZE];
   unsigned int n = 0;
-  if (!HMAC(EVP_md5(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(bytes.data()),
-            bytes.size(), out, &n))
+  if (!HMAC(EVP_md5(), key.data(), static_cast<int>(key.size()),
+            reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), out, &n))
     return std::string();
   return std::string(reinterpret_cast<char*>(out), n);
 }
 
-std::string HidePassword(const std::string& password, const std::string& secret, const std::string& authenticator) {
+std::string HidePassword(const std::string& password, const std::string& secret,
+                         const std::string& authenticator) {
   std::string padded = password;
   size_t len = padded.empty() ? 16 : (padded.size() + 15) / 16 * 16;
   padded.resize(len, '\0');
@@ -52,7 +53,8 @@ std::string HidePassword(const std::string& password, const std::string& secret,
   return out;
 }
 
-std::string RevealPassword(const std::string& hidden, const std::string& secret, const std::string& authenticator) {
+std::string RevealPassword(const std::string& hidden, const std::string& secret,
+                           const std::string& authenticator) {
   if (hidden.empty() || hidden.size() % 16 != 0) return std::string();
   std::string out;
   std::string previous = authenticator;
@@ -73,7 +75,8 @@ std::string Attribute(uint8_t type, const std::string& value) {
   return a + value;
 }
 
-std::string Packet(uint8_t code, uint8_t identifier, const std::string& authenticator, const std::string& attributes) {
+std::string Packet(uint8_t code, uint8_t identifier, const std::string& authenticator,
+                   const std::string& attributes) {
   std::string p;
   size_t len = 20 + attributes.size();
   p += static_cast<char>(code);
@@ -139,7 +142,8 @@ bool SignMessageAuthenticator(std::string& packet, const std::string& secret) {
   return true;
 }
 
-void SignResponse(std::string& reply, const std::string& requestAuthenticator, const std::string& secret) {
+void SignResponse(std::string& reply, const std::string& requestAuthenticator,
+                  const std::string& secret) {
   if (reply.size() < 20) return;
   std::string work = reply;
   work.replace(4, 16, requestAuthenticator.substr(0, 16));
@@ -159,7 +163,8 @@ int ReadIntSetting(const char* name, int fallback, int low, int high) {
     value = static_cast<long>(dword);
   } else {
     std::string text;
-    if (!platform::RegReadString(platform::HKEY_LOCAL_MACHINE, kSettingsKey, name, text)) return fallback;
+    if (!platform::RegReadString(platform::HKEY_LOCAL_MACHINE, kSettingsKey, name, text))
+      return fallback;
     char* end = nullptr;
     value = std::strtol(text.c_str(), &end, 10);
     if (end == text.c_str()) return fallback;
@@ -173,7 +178,8 @@ bool SameAddress(const sockaddr_storage& a, socklen_t alen, const sockaddr* b) {
   if (a.ss_family == AF_INET) {
     auto* x = reinterpret_cast<const sockaddr_in*>(&a);
     auto* y = reinterpret_cast<const sockaddr_in*>(b);
-    return alen >= sizeof(sockaddr_in) && x->sin_port == y->sin_port && x->sin_addr.s_addr == y->sin_addr.s_addr;
+    return alen >= sizeof(sockaddr_in) && x->sin_port == y->sin_port &&
+           x->sin_addr.s_addr == y->sin_addr.s_addr;
   }
   if (a.ss_family == AF_INET6) {
     auto* x = reinterpret_cast<const sockaddr_in6*>(&a);
@@ -192,21 +198,25 @@ struct ReplyOutcome {
 
 }  // namespace
 
-bool radius::CheckReply(const std::string& packetIn, uint8_t identifier, const std::string& requestAuth,
-                        const std::string& secret, bool requireMessageAuthenticator, uint8_t& codeOut,
-                        std::string& messageOut, std::string* refusal) {
+bool radius::CheckReply(const std::string& packetIn, uint8_t identifier,
+                        const std::string& requestAuth, const std::string& secret,
+                        bool requireMessageAuthenticator, uint8_t& codeOut, std::string& messageOut,
+                        std::string* refusal) {
   if (packetIn.size() < 20) return false;
   size_t len = (static_cast<uint8_t>(packetIn[2]) << 8) | static_cast<uint8_t>(packetIn[3]);
   if (len < 20 || len > packetIn.size() || len > 4096) return false;
   std::string packet = packetIn.substr(0, len);  // octets past the length are padding
   uint8_t code = static_cast<uint8_t>(packet[0]);
-  if (code != radius::kAccessAccept && code != radius::kAccessReject && code != radius::kAccessChallenge) return false;
+  if (code != radius::kAccessAccept && code != radius::kAccessReject &&
+      code != radius::kAccessChallenge)
+    return false;
   if (static_cast<uint8_t>(packet[1]) != identifier) return false;
 
   std::string work = packet;
   work.replace(4, 16, requestAuth);
   std::string expected = radius::Md5(work + secret);
-  if (expected.size() != 16 || CRYPTO_memcmp(expected.data(), packet.data() + 4, 16) != 0) return false;
+  if (expected.size() != 16 || CRYPTO_memcmp(expected.data(), packet.data() + 4, 16) != 0)
+    return false;
 
   // Walk the attributes: well-formed, at most one Message-Authenticator of 16 bytes.
   size_t maAt = std::string::npos;
@@ -249,13 +259,15 @@ namespace {
 
 enum class TryResult { Answered, TimedOut, Refused, Failed };
 
-TryResult WaitForReply(int fd, const addrinfo* server, uint8_t identifier, const std::string& requestAuth,
-                       const std::string& secret, const RadiusSettings& settings, ReplyOutcome& outcome) {
+TryResult WaitForReply(int fd, const addrinfo* server, uint8_t identifier,
+                       const std::string& requestAuth, const std::string& secret,
+                       const RadiusSettings& settings, ReplyOutcome& outcome) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::seconds(settings.timeoutSeconds);
   char buf[4096];
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return TryResult::TimedOut;
     pollfd p{fd, POLLIN, 0};
     int r = poll(&p, 1, static_cast<int>(left));
@@ -273,9 +285,9 @@ TryResult WaitForReply(int fd, const addrinfo* server, uint8_t identifier, const
       return TryResult::Failed;
     }
     if (!SameAddress(from, fromLen, server->ai_addr)) continue;
-    if (radius::CheckReply(std::string(buf, static_cast<size_t>(n)), identifier, requestAuth, secret,
-                           settings.requireMessageAuthenticator, outcome.code, outcome.message,
-                           &outcome.refusal))
+    if (radius::CheckReply(std::string(buf, static_cast<size_t>(n)), identifier, requestAuth,
+                           secret, settings.requireMessageAuthenticator, outcome.code,
+                           outcome.message, &outcome.refusal))
       return TryResult::Answered;
   }
 }
@@ -297,9 +309,10 @@ RadiusSettings ReadRadiusSettings() {
   return s;
 }
 
-int RADIUS_Authen(const char* server, int port, const char* secret, const char* nasIdentifier, const char* user,
-                  const char* password, char* result, char* replyMessage) {
-  if (!server || !*server || !secret || !*secret || !user || !*user || !password) return kRadiusBadArgument;
+int RADIUS_Authen(const char* server, int port, const char* secret, const char* nasIdentifier,
+                  const char* user, const char* password, char* result, char* replyMessage) {
+  if (!server || !*server || !secret || !*secret || !user || !*user || !password)
+    return kRadiusBadArgument;
   const std::string sharedSecret = secret;
   const std::string userName = user;
   const std::string pass = password;
@@ -318,12 +331,14 @@ int RADIUS_Authen(const char* server, int port, const char* secret, const char* 
 
   uint8_t identifier = 0;
   std::string requestAuth(16, '\0');
-  if (!platform::SecureRandomBytes(&identifier, 1) || !platform::SecureRandomBytes(requestAuth.data(), 16)) {
+  if (!platform::SecureRandomBytes(&identifier, 1) ||
+      !platform::SecureRandomBytes(requestAuth.data(), 16)) {
     freeaddrinfo(list);
     return kRadiusNetworkError;
   }
   std::string attributes = radius::Attribute(radius::kUserName, userName) +
-                           radius::Attribute(radius::kUserPassword, radius::HidePassword(pass, sharedSecret, requestAuth));
+                           radius::Attribute(radius::kUserPassword,
+                                             radius::HidePassword(pass, sharedSecret, requestAuth));
   if (!nas.empty()) attributes += radius::Attribute(radius::kNasIdentifier, nas);
   attributes += radius::Attribute(radius::kMessageAuthenticator, std::string(16, '\0'));
   std::string request = radius::Packet(radius::kAccessRequest, identifier, requestAuth, attributes);
@@ -350,8 +365,10 @@ int RADIUS_Authen(const char* server, int port, const char* secret, const char* 
         continue;
       }
       TryResult r = WaitForReply(fd, a, identifier, requestAuth, sharedSecret, settings, outcome);
-      if (r == TryResult::Answered) answered = true;
-      else if (r == TryResult::Refused || r == TryResult::Failed) break;
+      if (r == TryResult::Answered)
+        answered = true;
+      else if (r == TryResult::Refused || r == TryResult::Failed)
+        break;
     }
     close(fd);
   }

@@ -34,8 +34,8 @@ enum RadiusResult : int {
 // replyMessage: 257 bytes or null, gets the Reply-Message texts of an accepted or refused
 // reply, cut to 256 bytes; without a valid reply, why a reply that proved the secret was
 // refused (a missing or wrong Message-Authenticator), else empty.
-int RADIUS_Authen(const char* server, int port, const char* secret, const char* nasIdentifier, const char* user,
-                  const char* password, char* result, char* replyMessage);
+int RADIUS_Authen(const char* server, int port, const char* secret, const char* nasIdentifier,
+                  const char* user, const char* password, char* result, char* replyMessage);
 
 struct RadiusSettings {
   int timeoutSeconds = 3;
@@ -47,33 +47,39 @@ RadiusSettings ReadRadiusSettings();
 // Packet building blocks, for the exchange and for test responders. Byte strings.
 namespace radius {
 
-inline constexpr uint8_t kAccessRequest = 1, kAccessAccept = 2, kAccessReject = 3, kAccessChallenge = 11;
+inline constexpr uint8_t kAccessRequest = 1, kAccessAccept = 2, kAccessReject = 3,
+                         kAccessChallenge = 11;
 inline constexpr uint8_t kUserName = 1, kUserPassword = 2, kReplyMessage = 18, kNasIdentifier = 32,
                          kMessageAuthenticator = 80;
 
 std::string Md5(const std::string& bytes);
 std::string HmacMd5(const std::string& key, const std::string& bytes);
 // User-Password hiding of RFC 2865 section 5.2 (password up to 128 bytes).
-std::string HidePassword(const std::string& password, const std::string& secret, const std::string& authenticator);
-std::string RevealPassword(const std::string& hidden, const std::string& secret, const std::string& authenticator);
+std::string HidePassword(const std::string& password, const std::string& secret,
+                         const std::string& authenticator);
+std::string RevealPassword(const std::string& hidden, const std::string& secret,
+                           const std::string& authenticator);
 // One attribute: type, length, value (value up to 253 bytes).
 std::string Attribute(uint8_t type, const std::string& value);
 // A packet with its length set: code, identifier, authenticator (16 bytes), attributes.
-std::string Packet(uint8_t code, uint8_t identifier, const std::string& authenticator, const std::string& attributes);
+std::string Packet(uint8_t code, uint8_t identifier, const std::string& authenticator,
+                   const std::string& attributes);
 // Fills the value of a Message-Authenticator attribute already in the packet (16 bytes of
 // anything): HMAC-MD5 over the packet with that value zeroed. For a reply, the
 // authenticator field must hold the request's authenticator while this runs.
 bool SignMessageAuthenticator(std::string& packet, const std::string& secret);
 // Sets the Response Authenticator of a reply to the request with requestAuthenticator.
-void SignResponse(std::string& reply, const std::string& requestAuthenticator, const std::string& secret);
+void SignResponse(std::string& reply, const std::string& requestAuthenticator,
+                  const std::string& secret);
 // Whether a datagram is a valid reply to the request with that identifier and authenticator:
 // a known code, the identifier, a well-formed attribute list, the Response Authenticator and
 // the Message-Authenticator (when present, or required) proving the secret. code and
 // message (the Reply-Message texts, at most 256 bytes) are set for a valid reply. A reply
 // whose Response Authenticator proves the secret but whose Message-Authenticator is missing
 // (when required) or wrong sets refusal (when given) to why it was refused.
-bool CheckReply(const std::string& datagram, uint8_t identifier, const std::string& requestAuthenticator,
-                const std::string& secret, bool requireMessageAuthenticator, uint8_t& code, std::string& message,
+bool CheckReply(const std::string& datagram, uint8_t identifier,
+                const std::string& requestAuthenticator, const std::string& secret,
+                bool requireMessageAuthenticator, uint8_t& code, std::string& message,
                 std::string* refusal = nullptr);
 // The value of the first attribute of that type; false when absent or the packet is malformed.
 bool FindAttribute(const std::string& packet, uint8_t type, std::string& value);

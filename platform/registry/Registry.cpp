@@ -162,7 +162,8 @@ bool LoadHive(const std::string& path, Hive& hive) {
       v.text = Unescape(rest.substr(3));
     } else if (rest.substr(0, 6) == "dword:") {
       v.type = RegType::Dword;
-      v.dword = static_cast<std::uint32_t>(std::strtoul(std::string(rest.substr(6)).c_str(), nullptr, 10));
+      v.dword = static_cast<std::uint32_t>(
+          std::strtoul(std::string(rest.substr(6)).c_str(), nullptr, 10));
     } else {
       continue;
     }
@@ -389,9 +390,12 @@ std::vector<std::string> RegEnumSubKeys(RegHive hive, std::string_view key) {
   std::string c = CanonicalKey(key);
   for (const Key& k : h) {
     std::string_view rest;
-    if (c.empty()) rest = k.path;
-    else if (IsUnder(k.path, c)) rest = std::string_view(k.path).substr(c.size() + 1);
-    else continue;
+    if (c.empty())
+      rest = k.path;
+    else if (IsUnder(k.path, c))
+      rest = std::string_view(k.path).substr(c.size() + 1);
+    else
+      continue;
     // A key written by hand may lack its parents: name the child on the way down.
     std::string child(rest.substr(0, rest.find('\\')));
     if (child.empty()) continue;
@@ -419,8 +423,7 @@ bool RegWriteString(RegHive hive, std::string_view key, std::string_view name,
   return RegEdit(hive, [&](RegEditor& e) { e.WriteString(key, name, value); });
 }
 
-bool RegWriteDword(RegHive hive, std::string_view key, std::string_view name,
-                   std::uint32_t value) {
+bool RegWriteDword(RegHive hive, std::string_view key, std::string_view name, std::uint32_t value) {
   return RegEdit(hive, [&](RegEditor& e) { e.WriteDword(key, name, value); });
 }
 

@@ -58,8 +58,7 @@ std::vector<RegValue> RegEnumValues(RegHive hive, std::string_view key);
 bool RegCreateKey(RegHive hive, std::string_view key);  // with its parents
 bool RegWriteString(RegHive hive, std::string_view key, std::string_view name,
                     std::string_view value);
-bool RegWriteDword(RegHive hive, std::string_view key, std::string_view name,
-                   std::uint32_t value);
+bool RegWriteDword(RegHive hive, std::string_view key, std::string_view name, std::uint32_t value);
 // True when the value is gone afterwards (also when it never existed).
 bool RegDeleteValue(RegHive hive, std::string_view key, std::string_view name);
 // Deletes the key with all its sub-keys and values; true when it is gone afterwards.

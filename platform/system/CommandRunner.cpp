@@ -97,8 +97,8 @@ CommandResult ProcessRunner::Run(const std::vector<std::string>& argv,
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                      POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setflags(&attr,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   std::vector<std::string> args(argv);
   std::vector<std::string> env = ChildEnvironment();
@@ -213,8 +213,8 @@ CommandResult FakeCommandRunner::Run(const std::vector<std::string>& argv,
                                      std::chrono::milliseconds timeout) {
   calls_.push_back({argv, timeout});
   Answer answer = fallback_;
-  auto once = std::find_if(once_.begin(), once_.end(),
-                           [&](const Rule& r) { return Matches(r, argv); });
+  auto once =
+      std::find_if(once_.begin(), once_.end(), [&](const Rule& r) { return Matches(r, argv); });
   if (once != once_.end()) {
     answer = once->answer;
     once_.erase(once);

@@ -41,7 +41,8 @@ bool RenameEntry(const std::string& from, const std::string& to, bool replace) {
   if (from.empty() || to.empty()) return false;
   if (replace) return rename(from.c_str(), to.c_str()) == 0;
   // renameat2 with RENAME_NOREPLACE: no window in which an existing target is lost.
-  if (syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 1u /*RENAME_NOREPLACE*/) == 0)
+  if (syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
+              1u /*RENAME_NOREPLACE*/) == 0)
     return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // File systems without the flag: check first, then a plain rename.
@@ -64,7 +65,8 @@ bool ListDirectory(const std::string& path,
       case DT_LNK: kind = EntryKind::Link; break;
       case DT_UNKNOWN: {
         struct stat st;
-        kind = fstatat(dfd, n, &st, AT_SYMLINK_NOFOLLOW) == 0 ? KindOfMode(st.st_mode) : EntryKind::Missing;
+        kind = fstatat(dfd, n, &st, AT_SYMLINK_NOFOLLOW) == 0 ? KindOfMode(st.st_mode)
+                                                              : EntryKind::Missing;
         break;
       }
       default: kind = EntryKind::Other; break;

@@ -13,7 +13,9 @@ enum class EntryKind { Missing, File, Directory, Link, Other };
 EntryKind PathKind(const std::string& path);
 inline bool PathExists(const std::string& path) { return PathKind(path) != EntryKind::Missing; }
 // True when the path is a directory (a link to a directory is not).
-inline bool IsRealDirectory(const std::string& path) { return PathKind(path) == EntryKind::Directory; }
+inline bool IsRealDirectory(const std::string& path) {
+  return PathKind(path) == EntryKind::Directory;
+}
 
 // mkdir of one level (mode 0755 before the umask); true when it was created.
 bool MakeDirectory(const std::string& path);

@@ -61,12 +61,9 @@ FirewallKind FirewallBackend::Kind() {
 
 std::vector<std::string> FirewallBackend::ListCommand() {
   switch (Kind()) {
-    case FirewallKind::Ufw:
-      return {settings_.ufwPath, "status"};
-    case FirewallKind::Nftables:
-      return {settings_.nftPath, "-j", "list", "ruleset"};
-    case FirewallKind::None:
-      break;
+    case FirewallKind::Ufw: return {settings_.ufwPath, "status"};
+    case FirewallKind::Nftables: return {settings_.nftPath, "-j", "list", "ruleset"};
+    case FirewallKind::None: break;
   }
   return {};
 }
@@ -74,16 +71,14 @@ std::vector<std::string> FirewallBackend::ListCommand() {
 std::vector<std::string> FirewallBackend::AddCommand(const std::string& name, int port) {
   const std::string portText = std::to_string(port);
   switch (Kind()) {
-    case FirewallKind::Ufw:
-      return {settings_.ufwPath, "allow", portText + "/tcp", "comment", name};
+    case FirewallKind::Ufw: return {settings_.ufwPath, "allow", portText + "/tcp", "comment", name};
     case FirewallKind::Nftables: {
       std::vector<std::string> chain = ChainWords(settings_.nftChain);
       // nft reads its words as one rule text: the comment needs its own quotation marks.
-      return {settings_.nftPath, "add", "rule", chain[0], chain[1], chain[2], "tcp", "dport",
-              portText, "accept", "comment", "\"" + name + "\""};
+      return {settings_.nftPath, "add",    "rule",   chain[0],  chain[1],          chain[2], "tcp",
+              "dport",           portText, "accept", "comment", "\"" + name + "\""};
     }
-    case FirewallKind::None:
-      break;
+    case FirewallKind::None: break;
   }
   return {};
 }

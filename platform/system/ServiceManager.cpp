@@ -47,9 +47,8 @@ bool ServiceManager::Show(const std::string& property, const std::string& unit,
                           std::string& value) {
   value.clear();
   if (!ValidUnitName(unit)) return false;
-  CommandResult r =
-      runner_.Run({settings_.systemctlPath, "show", "-p", property, "--value", unit},
-                  settings_.timeout);
+  CommandResult r = runner_.Run({settings_.systemctlPath, "show", "-p", property, "--value", unit},
+                                settings_.timeout);
   if (!r.Succeeded()) return false;
   std::string text = r.output;
   size_t end = text.find_first_of("\r\n");

@@ -13,13 +13,15 @@ int VirtualKey(int key) {
     case Qt::Key_Right: return 0x27;
     case Qt::Key_Delete: return 0x2E;
     case Qt::Key_Insert: return 0x2D;
-    case Qt::Key_Return: case Qt::Key_Enter: return 0x0D;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 0x0D;
     case Qt::Key_Escape: return 0x1B;
     case Qt::Key_Home: return 0x24;
     case Qt::Key_End: return 0x23;
     case Qt::Key_PageUp: return 0x21;
     case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 0x09;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 0x09;
     case Qt::Key_Backspace: return 0x08;
     case Qt::Key_Space: return 0x20;
     default:
@@ -41,8 +43,10 @@ unsigned CharCode(const QKeyEvent* e) {
   if (ctrl && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
     return unsigned(e->key() - Qt::Key_A + 1);
   switch (e->key()) {
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
     case Qt::Key_Escape: return 27;
     case Qt::Key_Backspace: return 8;
     default: break;
@@ -121,7 +125,8 @@ class ReportModel : public QAbstractTableModel {
         return f;
       }
       case Qt::ForegroundRole:
-        if (auto it = styles.find({i.row(), i.column()}); it != styles.end()) return it->second.colour;
+        if (auto it = styles.find({i.row(), i.column()}); it != styles.end())
+          return it->second.colour;
         if (!ownerData) {
           auto& cs = rows[i.row()].colours;
           auto it = cs.find(i.column());
@@ -130,8 +135,9 @@ class ReportModel : public QAbstractTableModel {
         return {};
       case Qt::TextAlignmentRole: {
         int a = i.column() < int(aligns.size()) ? aligns[i.column()] : LVCFMT_LEFT;
-        return int((a == LVCFMT_RIGHT ? Qt::AlignRight : a == LVCFMT_CENTER ? Qt::AlignHCenter
-                                                                             : Qt::AlignLeft) |
+        return int((a == LVCFMT_RIGHT    ? Qt::AlignRight
+                    : a == LVCFMT_CENTER ? Qt::AlignHCenter
+                                         : Qt::AlignLeft) |
                    Qt::AlignVCenter);
       }
       default: return {};
@@ -150,23 +156,29 @@ class ReportModel : public QAbstractTableModel {
     return f;
   }
   QVariant headerData(int s, Qt::Orientation o, int role) const override {
-    if (o == Qt::Horizontal && role == Qt::DisplayRole && s < int(headers.size())) return headers[s];
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && s < int(headers.size()))
+      return headers[s];
     if (o == Qt::Horizontal && role == Qt::TextAlignmentRole && s < int(aligns.size()))
-      return int((aligns[s] == LVCFMT_RIGHT ? Qt::AlignRight
-                  : aligns[s] == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+      return int((aligns[s] == LVCFMT_RIGHT    ? Qt::AlignRight
+                  : aligns[s] == LVCFMT_CENTER ? Qt::AlignHCenter
+                                               : Qt::AlignLeft) |
+                 Qt::AlignVCenter);
     return {};
   }
-  void Reset() { beginResetModel(); endResetModel(); }
-  using QAbstractTableModel::beginResetModel;
-  using QAbstractTableModel::endResetModel;
+  void Reset() {
+    beginResetModel();
+    endResetModel();
+  }
   using QAbstractTableModel::beginInsertColumns;
   using QAbstractTableModel::beginInsertRows;
   using QAbstractTableModel::beginRemoveColumns;
   using QAbstractTableModel::beginRemoveRows;
+  using QAbstractTableModel::beginResetModel;
   using QAbstractTableModel::endInsertColumns;
   using QAbstractTableModel::endInsertRows;
   using QAbstractTableModel::endRemoveColumns;
   using QAbstractTableModel::endRemoveRows;
+  using QAbstractTableModel::endResetModel;
 };
 
 class ReportView : public QTreeView {
@@ -231,8 +243,8 @@ class ReportView : public QTreeView {
       return;
     }
     if (typed.isEmpty() || !OwnerAlive()) return;
-    bool fresh = !sinceTyped_.isValid() ||
-                 sinceTyped_.elapsed() > QApplication::keyboardInputInterval();
+    bool fresh =
+        !sinceTyped_.isValid() || sinceTyped_.elapsed() > QApplication::keyboardInputInterval();
     sinceTyped_.restart();
     if (fresh) search_.clear();
     search_ += typed;
@@ -249,8 +261,8 @@ class ReportView : public QTreeView {
     int row = findItem(start, W(text));
     if (row < 0 || row >= n || !OwnerAlive()) return;
     QModelIndex found = model->index(row, 0);
-    selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect |
-                                                 QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(
+        found, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(found);
   }
   void mouseMoveEvent(QMouseEvent* e) override {
@@ -281,7 +293,9 @@ QWidget* MakeReportListWidget(CWnd::Impl* impl, const CtlDef& c, QWidget* parent
   v->model->checkable = c.hints & kCheckBoxes;
   if (c.width) v->setMinimumWidth(c.width);
   v->setMinimumHeight(c.height ? c.height : 160);
-  v->model->checkChanged = impl->Guard([v](int row) { if (v->checkChanged) v->checkChanged(row); });
+  v->model->checkChanged = impl->Guard([v](int row) {
+    if (v->checkChanged) v->checkChanged(row);
+  });
   QObject::connect(v->header(), &QHeaderView::sectionClicked, impl->Guard([v](int col) {
     if (v->columnClick) v->columnClick(col);
   }));
@@ -298,7 +312,9 @@ QWidget* MakeReportListWidget(CWnd::Impl* impl, const CtlDef& c, QWidget* parent
                    impl->Guard([v](const QPoint& p) {
                      if (v->headerMenu) v->headerMenu(p.x(), p.y());
                    }));
-  auto layout = impl->Guard([v](int, int, int) { if (v->layoutChanged) v->layoutChanged(); });
+  auto layout = impl->Guard([v](int, int, int) {
+    if (v->layoutChanged) v->layoutChanged();
+  });
   QObject::connect(v->header(), &QHeaderView::sectionMoved, layout);
   QObject::connect(v->header(), &QHeaderView::sectionResized, layout);
   return v;
@@ -311,6 +327,7 @@ bool CListCtrl::IsValid() const { return ReportOf(owner_, id_) != nullptr; }
 class FilledHeader : public QHeaderView {
  public:
   explicit FilledHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
  protected:
   void paintEvent(QPaintEvent* e) override {
     QHeaderView::paintEvent(e);
@@ -489,7 +506,8 @@ void CListCtrl::SetImageStrip(int stripId) {
   auto* v = ReportOf(owner_, id_);
   if (!v) return;
   v->model->strip = stripId;
-  if (const ImageStripDef* s = FindImageStrip(stripId)) v->setIconSize(QSize(s->cellWidth, s->cellHeight));
+  if (const ImageStripDef* s = FindImageStrip(stripId))
+    v->setIconSize(QSize(s->cellWidth, s->cellHeight));
   v->viewport()->update();
 }
 void CListCtrl::SetItemImage(int row, int image) {
@@ -555,9 +573,9 @@ int CListCtrl::GetSelectionMark() const {
 void CListCtrl::SelectRow(int row, bool selected) {
   auto* v = ReportOf(owner_, id_);
   if (!v || row < 0 || row >= v->model->rowCount()) return;
-  v->selectionModel()->select(v->model->index(row, 0),
-                              (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
-                                  QItemSelectionModel::Rows);
+  v->selectionModel()->select(v->model->index(row, 0), (selected ? QItemSelectionModel::Select
+                                                                 : QItemSelectionModel::Deselect) |
+                                                           QItemSelectionModel::Rows);
 }
 void CListCtrl::SelectAll() {
   auto* v = ReportOf(owner_, id_);
@@ -679,12 +697,18 @@ void CListCtrl::PressKey(unsigned vk, bool ctrl) {
   int key = ToolkitKey(vk);
   Qt::KeyboardModifiers mods = ctrl ? Qt::ControlModifier : Qt::NoModifier;
   QString text;
-  if (ctrl && key >= Qt::Key_A && key <= Qt::Key_Z) text = QChar(char16_t(key - Qt::Key_A + 1));
-  else if (key == Qt::Key_Tab) text = "\t";
-  else if (key == Qt::Key_Return) text = "\r";
-  else if (key == Qt::Key_Escape) text = QChar(char16_t(27));
-  else if (key >= Qt::Key_A && key <= Qt::Key_Z) text = QChar(char16_t(key - Qt::Key_A + 'a'));
-  else if (key >= Qt::Key_0 && key <= Qt::Key_9) text = QChar(char16_t(key));
+  if (ctrl && key >= Qt::Key_A && key <= Qt::Key_Z)
+    text = QChar(char16_t(key - Qt::Key_A + 1));
+  else if (key == Qt::Key_Tab)
+    text = "\t";
+  else if (key == Qt::Key_Return)
+    text = "\r";
+  else if (key == Qt::Key_Escape)
+    text = QChar(char16_t(27));
+  else if (key >= Qt::Key_A && key <= Qt::Key_Z)
+    text = QChar(char16_t(key - Qt::Key_A + 'a'));
+  else if (key >= Qt::Key_0 && key <= Qt::Key_9)
+    text = QChar(char16_t(key));
   QKeyEvent press(QEvent::KeyPress, key, mods, text);
   QApplication::sendEvent(v, &press);
   if (!v) return;
@@ -709,6 +733,7 @@ class TreeView : public QTreeWidget {
     dropTarget = item;
     if (item) item->setBackground(0, palette().brush(QPalette::Highlight).color().lighter(160));
   }
+
  protected:
   QPoint pressPos;
   QTreeWidgetItem* pressItem = nullptr;
@@ -774,7 +799,9 @@ class TreeView : public QTreeWidget {
     if (keyDown) keyDown(VirtualKey(e->key()));
   }
 };
-TreeView* TreeOf(CWnd* owner, int id) { return dynamic_cast<TreeView*>(owner->GetImpl()->Item(id)); }
+TreeView* TreeOf(CWnd* owner, int id) {
+  return dynamic_cast<TreeView*>(owner->GetImpl()->Item(id));
+}
 QTreeWidgetItem* QI(HTREEITEM h) { return reinterpret_cast<QTreeWidgetItem*>(h); }
 HTREEITEM HI(QTreeWidgetItem* i) { return reinterpret_cast<HTREEITEM>(i); }
 }  // namespace
@@ -809,12 +836,16 @@ HTREEITEM CTreeCtrl::InsertItem(const std::wstring& text, HTREEITEM parent, HTRE
   if (t->manualChecks) item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
   QTreeWidgetItem* p = parent == TVI_ROOT ? nullptr : QI(parent);
   auto insertAt = [&](int index) {
-    if (p) p->insertChild(index, item);
-    else t->insertTopLevelItem(index, item);
+    if (p)
+      p->insertChild(index, item);
+    else
+      t->insertTopLevelItem(index, item);
   };
   int count = p ? p->childCount() : t->topLevelItemCount();
-  if (after == TVI_LAST || after == nullptr) insertAt(count);
-  else if (after == TVI_FIRST) insertAt(0);
+  if (after == TVI_LAST || after == nullptr)
+    insertAt(count);
+  else if (after == TVI_FIRST)
+    insertAt(0);
   else {
     int idx = p ? p->indexOfChild(QI(after)) : t->indexOfTopLevelItem(QI(after));
     insertAt(idx < 0 ? count : idx + 1);
@@ -873,9 +904,7 @@ HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const {
   int k = t->indexOfTopLevelItem(i) + 1;
   return k < t->topLevelItemCount() ? HI(t->topLevelItem(k)) : nullptr;
 }
-bool CTreeCtrl::ItemHasChildren(HTREEITEM item) const {
-  return item && QI(item)->childCount() > 0;
-}
+bool CTreeCtrl::ItemHasChildren(HTREEITEM item) const { return item && QI(item)->childCount() > 0; }
 void CTreeCtrl::Expand(HTREEITEM item, bool expand) {
   if (item) QI(item)->setExpanded(expand);
 }
@@ -902,7 +931,8 @@ void CTreeCtrl::SetImageStrip(int stripId) {
   auto* t = TreeOf(owner_, id_);
   if (!t) return;
   t->setProperty("strip", stripId);
-  if (const ImageStripDef* s = FindImageStrip(stripId)) t->setIconSize(QSize(s->cellWidth, s->cellHeight));
+  if (const ImageStripDef* s = FindImageStrip(stripId))
+    t->setIconSize(QSize(s->cellWidth, s->cellHeight));
 }
 void CTreeCtrl::SetItemImage(HTREEITEM item, int image) {
   auto* t = TreeOf(owner_, id_);
@@ -958,8 +988,8 @@ DateTimeValue CDateTimeCtrl::GetTime() const {
   auto* d = DateOf(owner_, id_);
   if (!d) return {};
   QDateTime t = d->dateTime();
-  return {t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
-          t.time().second()};
+  return {t.date().year(), t.date().month(),  t.date().day(),
+          t.time().hour(), t.time().minute(), t.time().second()};
 }
 std::wstring CDateTimeCtrl::GetText() const {
   auto* d = DateOf(owner_, id_);
@@ -976,8 +1006,8 @@ void CDateTimeCtrl::GetRange(DateTimeValue& a, DateTimeValue& b) const {
   auto* d = DateOf(owner_, id_);
   if (!d) return;
   auto v = [](const QDateTime& t) {
-    return DateTimeValue{t.date().year(), t.date().month(), t.date().day(), t.time().hour(),
-                         t.time().minute(), t.time().second()};
+    return DateTimeValue{t.date().year(), t.date().month(),  t.date().day(),
+                         t.time().hour(), t.time().minute(), t.time().second()};
   };
   a = v(d->minimumDateTime());
   b = v(d->maximumDateTime());
@@ -990,14 +1020,17 @@ static QLineEdit* BuddyOf(CWnd* owner, int id) {
 }
 namespace {
 int SpinClamp(QLineEdit* e, long long v) {
-  const int low = e->property("velmoraSpinLow").toInt(), high = e->property("velmoraSpinHigh").toInt();
+  const int low = e->property("velmoraSpinLow").toInt(),
+            high = e->property("velmoraSpinHigh").toInt();
   return int(std::clamp<long long>(v, std::min(low, high), std::max(low, high)));
 }
 void SpinStep(QLineEdit* e, int delta) {
   bool ok = false;
   long long v = e->text().toLongLong(&ok);
-  if (!ok) v = e->property("velmoraSpinLow").toInt();
-  else v += delta;
+  if (!ok)
+    v = e->property("velmoraSpinLow").toInt();
+  else
+    v += delta;
   e->setText(QString::number(SpinClamp(e, v)));
 }
 }  // namespace
@@ -1011,8 +1044,12 @@ void CSpinButtonCtrl::SetRange(int low, int high) {
   QStyle* st = e->style();
   QAction* down = e->addAction(st->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
   QAction* up = e->addAction(st->standardIcon(QStyle::SP_ArrowUp), QLineEdit::TrailingPosition);
-  QObject::connect(up, &QAction::triggered, e, [e] { if (e->isEnabled()) SpinStep(e, 1); });
-  QObject::connect(down, &QAction::triggered, e, [e] { if (e->isEnabled()) SpinStep(e, -1); });
+  QObject::connect(up, &QAction::triggered, e, [e] {
+    if (e->isEnabled()) SpinStep(e, 1);
+  });
+  QObject::connect(down, &QAction::triggered, e, [e] {
+    if (e->isEnabled()) SpinStep(e, -1);
+  });
   // the arrows take room inside the edit: keep the digits visible
   e->setMinimumWidth(e->minimumWidth() + 2 * e->height());
 }
@@ -1078,6 +1115,7 @@ class PendingPaneSize : public QObject {
     QObject::connect(s, &QSplitter::splitterMoved, this, [this] { index = -1; });  // the user's
   }
   int index = 0, pixels = 0;
+
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
     auto* s = static_cast<QSplitter*>(o);
@@ -1091,6 +1129,7 @@ class PendingPaneSize : public QObject {
     }
     return false;
   }
+
  private:
   std::function<void(int, int)> apply_;
 };
@@ -1125,7 +1164,8 @@ void CSplitterWnd::SetPaneSize(int index, int pixels) {
   s->setSizes(sizes);
   if (QWidget* w = s->widget(index)) {
     if (s->orientation() == Qt::Horizontal) w->setMinimumWidth(std::min(pixels, 40));
-    w->resize(s->orientation() == Qt::Horizontal ? QSize(pixels, w->height()) : QSize(w->width(), pixels));
+    w->resize(s->orientation() == Qt::Horizontal ? QSize(pixels, w->height())
+                                                 : QSize(w->width(), pixels));
   }
 }
 int CSplitterWnd::GetPaneSize(int index) const {
@@ -1163,7 +1203,8 @@ void CSplitterWnd::DragBar(int index, int pixels) {
   QPoint to = grip + (across ? QPoint(target - start, 0) : QPoint(0, target - start));
   auto send = [h](QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
     QMouseEvent e(type, QPointF(local), QPointF(h->mapToGlobal(local)),
-                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                  Qt::NoModifier);
     QApplication::sendEvent(h, &e);
   };
   send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
@@ -1175,8 +1216,10 @@ void CSplitterWnd::SetFixedPane(int index, int pixels) {
   if (!s || index < 0 || index >= s->count()) return;
   s->setHandleWidth(3);
   if (QWidget* w = s->widget(index)) {
-    if (s->orientation() == Qt::Vertical) w->setFixedHeight(pixels);
-    else w->setFixedWidth(pixels);
+    if (s->orientation() == Qt::Vertical)
+      w->setFixedHeight(pixels);
+    else
+      w->setFixedWidth(pixels);
   }
   for (int i = 1; i < s->count(); ++i)
     if (QSplitterHandle* h = s->handle(i)) h->setEnabled(false);
@@ -1225,7 +1268,9 @@ int CTreeCtrl::InsertColumn(int column, const std::wstring& heading, int format,
   t->setColumnCount(int(labels.size()));
   t->setHeaderLabels(labels);
   t->setHeaderHidden(false);
-  Qt::Alignment a = format == LVCFMT_RIGHT ? Qt::AlignRight : format == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+  Qt::Alignment a = format == LVCFMT_RIGHT    ? Qt::AlignRight
+                    : format == LVCFMT_CENTER ? Qt::AlignHCenter
+                                              : Qt::AlignLeft;
   t->headerItem()->setTextAlignment(column, a | Qt::AlignVCenter);
   t->setProperty(("align" + std::to_string(column)).c_str(), int(a));
   if (width >= 0) t->header()->resizeSection(column, HeadingWidth(t->header(), heading, width));
@@ -1266,7 +1311,8 @@ void CTreeCtrl::OnColumnClick(std::function<void(int)> h) {
 void CTreeCtrl::OnKeyDown(std::function<void(int)> h) {
   if (auto* t = TreeOf(owner_, id_)) t->keyDown = std::move(h);
 }
-void CTreeCtrl::SortChildren(HTREEITEM parent, const std::function<bool(HTREEITEM, HTREEITEM)>& less) {
+void CTreeCtrl::SortChildren(HTREEITEM parent,
+                             const std::function<bool(HTREEITEM, HTREEITEM)>& less) {
   auto* t = TreeOf(owner_, id_);
   if (!t) return;
   QSignalBlocker b(t);
@@ -1280,9 +1326,8 @@ void CTreeCtrl::SortChildren(HTREEITEM parent, const std::function<bool(HTREEITE
     for (int k = 0; k < i->childCount(); ++k) remember(i->child(k));
   };
   for (auto* k : kids) remember(k);
-  std::stable_sort(kids.begin(), kids.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-    return less(HI(a), HI(b));
-  });
+  std::stable_sort(kids.begin(), kids.end(),
+                   [&](QTreeWidgetItem* a, QTreeWidgetItem* b) { return less(HI(a), HI(b)); });
   p->addChildren(kids);
   for (auto& [i, e] : expanded) i->setExpanded(e);
   if (cur) t->setCurrentItem(cur);

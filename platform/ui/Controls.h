@@ -209,6 +209,7 @@ class CSplitterWnd : public CWnd {
   // What the user's drag of the bar after pane index does, to give that pane pixels (tests);
   // a bar that cannot be dragged stays where it is.
   void DragBar(int index, int pixels);
+
  private:
   std::vector<std::unique_ptr<CWnd>> panes_;
   int rows_ = 0, cols_ = 0;
@@ -230,6 +231,7 @@ class CDateTimeCtrl {
   // The earliest and latest moments the picker accepts; a value outside is moved inside.
   void SetRange(const DateTimeValue& earliest, const DateTimeValue& latest);
   void GetRange(DateTimeValue& earliest, DateTimeValue& latest) const;
+
  private:
   CWnd* owner_;
   int id_;
@@ -250,6 +252,7 @@ class CSpinButtonCtrl {
   // What a click on the arrows does: one step up (positive) or down (negative).
   void Step(int delta);
   bool IsBound() const;
+
  private:
   CWnd* owner_;
   int id_;

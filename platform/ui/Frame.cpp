@@ -34,8 +34,10 @@ class AnimWidget : public QWidget, public CAnimateCtrl {
     phase_ = 0;
     if (movie_) movie_->jumpToFrame(from < 0 ? 0 : from);
     playing_ = repeat != 0 || to != from;
-    if (playing_) timer_.start();
-    else timer_.stop();
+    if (playing_)
+      timer_.start();
+    else
+      timer_.stop();
     update();
   }
   void Stop() override {
@@ -72,8 +74,10 @@ class AnimWidget : public QWidget, public CAnimateCtrl {
     ring.setCapStyle(Qt::RoundCap);
     p.setPen(ring);
     p.setBrush(Qt::NoBrush);
-    if (playing_) p.drawArc(r.adjusted(1, 1, -1, -1), -phase_ * 16 * 360 / kFrames, 120 * 16);
-    else p.drawEllipse(r.adjusted(1, 1, -1, -1));
+    if (playing_)
+      p.drawArc(r.adjusted(1, 1, -1, -1), -phase_ * 16 * 360 / kFrames, 120 * 16);
+    else
+      p.drawEllipse(r.adjusted(1, 1, -1, -1));
   }
 
  private:
@@ -119,19 +123,25 @@ class MainWindow : public QMainWindow {
  public:
   explicit MainWindow(CFrameWnd* owner) : owner_(owner) {}
   void Detach() { owner_ = nullptr; }
+
  protected:
   void closeEvent(QCloseEvent* e) override {
-    if (owner_ && !owner_->OnClose()) e->ignore();
-    else e->accept();
+    if (owner_ && !owner_->OnClose())
+      e->ignore();
+    else
+      e->accept();
   }
+
  private:
   CFrameWnd* owner_;
 };
 
 void CollectActions(QMenu* m, std::vector<QAction*>& out) {
   for (QAction* a : m->actions()) {
-    if (a->menu()) CollectActions(a->menu(), out);
-    else if (!a->isSeparator()) out.push_back(a);
+    if (a->menu())
+      CollectActions(a->menu(), out);
+    else if (!a->isSeparator())
+      out.push_back(a);
   }
 }
 }  // namespace
@@ -353,8 +363,10 @@ int CFrameWnd::GetMenuId() const { return fd_->menuId; }
 static void FindItems(const std::vector<MenuItemDef>& items, int id,
                       std::vector<const MenuItemDef*>& out) {
   for (const auto& it : items) {
-    if (!it.popup.empty()) FindItems(it.popup, id, out);
-    else if (it.id == id) out.push_back(&it);
+    if (!it.popup.empty())
+      FindItems(it.popup, id, out);
+    else if (it.id == id)
+      out.push_back(&it);
   }
 }
 std::wstring CFrameWnd::GetMenuItemText(int id) const {
@@ -417,7 +429,8 @@ bool CFrameWnd::DispatchCommand(int id) {
   return false;
 }
 void CFrameWnd::SetStatusText(const std::wstring& text) {
-  if (auto* w = qobject_cast<QMainWindow*>(impl_->widget.data())) w->statusBar()->showMessage(Q(text));
+  if (auto* w = qobject_cast<QMainWindow*>(impl_->widget.data()))
+    w->statusBar()->showMessage(Q(text));
 }
 std::wstring CFrameWnd::GetStatusText() const {
   auto* w = qobject_cast<QMainWindow*>(impl_->widget.data());
@@ -533,8 +546,14 @@ CRect CMDIFrameWnd::GetMDIClientRect() const {
 bool CMDIFrameWnd::DispatchCommand(int id) {
   // the active child sees a command first, then the frame, then the application
   if (active_ && active_->DispatchCommand(id)) return true;
-  if (id == 57650) { MDICascade(); return true; }
-  if (id == 57651) { MDITile(); return true; }
+  if (id == 57650) {
+    MDICascade();
+    return true;
+  }
+  if (id == 57651) {
+    MDITile();
+    return true;
+  }
   return CFrameWnd::DispatchCommand(id);
 }
 void CMDIFrameWnd::AddChild(CMDIChildWnd* child) { children_.push_back(child); }
@@ -553,6 +572,7 @@ class SubWindow : public QMdiSubWindow {
   explicit SubWindow(CMDIChildWnd* owner) : owner_(owner) { setAttribute(Qt::WA_DeleteOnClose); }
   void Detach() { owner_ = nullptr; }
   bool closing = false;
+
  protected:
   void closeEvent(QCloseEvent* e) override {
     if (owner_ && !closing && !owner_->OnClose()) {
@@ -562,6 +582,7 @@ class SubWindow : public QMdiSubWindow {
     closing = true;
     QMdiSubWindow::closeEvent(e);
   }
+
  private:
   CMDIChildWnd* owner_;
 };
@@ -577,8 +598,9 @@ static void PlaceNewChild(QMdiArea* area, QMdiSubWindow* sub, int index) {
   if (room.width() < 320 || room.height() < 240) room = QSize(1000, 600);
   int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) + 4;
   QSize size(room.width() * 3 / 4, room.height() * 3 / 4);
-  int places = std::max(1, std::min((room.width() - size.width()) / step,
-                                   (room.height() - size.height()) / step) + 1);
+  int places = std::max(
+      1,
+      std::min((room.width() - size.width()) / step, (room.height() - size.height()) / step) + 1);
   int k = index % places;
   sub->setGeometry(k * step, k * step, size.width(), size.height());
 }
@@ -685,18 +707,19 @@ class AppFilter : public QObject {
       case QEvent::NonClientAreaMouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(e);
         bool nc = e->type() == QEvent::NonClientAreaMouseButtonPress;
-        if (m->button() == Qt::LeftButton) msg.message = nc ? WM_NCLBUTTONDOWN : WM_LBUTTONDOWN;
-        else if (m->button() == Qt::RightButton) msg.message = nc ? WM_NCRBUTTONDOWN : WM_RBUTTONDOWN;
-        else if (m->button() == Qt::MiddleButton) msg.message = nc ? WM_NCMBUTTONDOWN : WM_MBUTTONDOWN;
-        else return false;
+        if (m->button() == Qt::LeftButton)
+          msg.message = nc ? WM_NCLBUTTONDOWN : WM_LBUTTONDOWN;
+        else if (m->button() == Qt::RightButton)
+          msg.message = nc ? WM_NCRBUTTONDOWN : WM_RBUTTONDOWN;
+        else if (m->button() == Qt::MiddleButton)
+          msg.message = nc ? WM_NCMBUTTONDOWN : WM_MBUTTONDOWN;
+        else
+          return false;
         msg.wParam = MouseFlags(m->buttons(), m->modifiers());
         break;
       }
-      case QEvent::MouseMove:
-        msg.message = WM_MOUSEMOVE;
-        break;
-      default:
-        return false;
+      case QEvent::MouseMove: msg.message = WM_MOUSEMOVE; break;
+      default: return false;
     }
     return app->PreTranslateMessage(msg);
   }
@@ -708,7 +731,9 @@ CWinApp::~CWinApp() {
   if (g_app == this) g_app = nullptr;
 }
 CWinApp* CWinApp::Current() { return g_app; }
-void CWinApp::OnCommand(int id, std::function<void()> h) { commands_.emplace_back(id, std::move(h)); }
+void CWinApp::OnCommand(int id, std::function<void()> h) {
+  commands_.emplace_back(id, std::move(h));
+}
 bool CWinApp::DispatchCommand(int id) {
   for (auto& [cid, h] : commands_)
     if (cid == id && h) {

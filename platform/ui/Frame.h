@@ -17,6 +17,7 @@ class CCmdUI {
   void SetCheck(bool on = true) { checked_ = on; }
   bool Enabled() const { return enabled_; }
   bool Checked() const { return checked_; }
+
  private:
   int id_;
   bool enabled_ = true;
@@ -64,6 +65,7 @@ class CFrameWnd : public CWnd {
   bool DispatchCommand(int id) override;
   struct FrameData;
   FrameData& Data() const { return *fd_; }
+
  private:
   std::unique_ptr<FrameData> fd_;
 };
@@ -83,6 +85,7 @@ class CMDIFrameWnd : public CFrameWnd {
   // Called when the active child changes (null when the last one closed).
   virtual void OnChildActivated(CMDIChildWnd* child) {}
   bool DispatchCommand(int id) override;
+
  private:
   friend class CMDIChildWnd;
   void AddChild(CMDIChildWnd* child);
@@ -110,6 +113,7 @@ class CMDIChildWnd : public CWnd {
   void SendClose();
   void AdoptByFrame();
   virtual bool OnClose() { return true; }
+
  private:
   friend class CMDIFrameWnd;
   CMDIFrameWnd* frame_ = nullptr;
@@ -147,6 +151,7 @@ class CWinApp {
   int Run();
   void Quit(int code = 0);
   static CWinApp* Current();
+
  private:
   CFrameWnd* main_ = nullptr;
   std::vector<std::pair<int, std::function<void()>>> commands_;

@@ -12,15 +12,25 @@ bool IsContainer(const QWidget* w) {
 
 QString Describe(const QWidget* w) {
   QString text;
-  if (auto* l = qobject_cast<const QLabel*>(w)) text = l->text();
-  else if (auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
-  else if (auto* g = qobject_cast<const QGroupBox*>(w)) text = g->title();
-  else if (auto* e = qobject_cast<const QLineEdit*>(w)) text = e->text();
-  else if (auto* c = qobject_cast<const QComboBox*>(w)) text = c->currentText();
-  else if (auto* d = qobject_cast<const QDateTimeEdit*>(w)) text = d->text();
+  if (auto* l = qobject_cast<const QLabel*>(w))
+    text = l->text();
+  else if (auto* b = qobject_cast<const QAbstractButton*>(w))
+    text = b->text();
+  else if (auto* g = qobject_cast<const QGroupBox*>(w))
+    text = g->title();
+  else if (auto* e = qobject_cast<const QLineEdit*>(w))
+    text = e->text();
+  else if (auto* c = qobject_cast<const QComboBox*>(w))
+    text = c->currentText();
+  else if (auto* d = qobject_cast<const QDateTimeEdit*>(w))
+    text = d->text();
   QRect g = w->geometry();
-  return QString("%1 \"%2\" at %3,%4 %5x%6").arg(w->metaObject()->className(), text.left(40))
-      .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+  return QString("%1 \"%2\" at %3,%4 %5x%6")
+      .arg(w->metaObject()->className(), text.left(40))
+      .arg(g.x())
+      .arg(g.y())
+      .arg(g.width())
+      .arg(g.height());
 }
 
 void Check(QWidget* parent, std::vector<std::wstring>& out) {
@@ -34,11 +44,12 @@ void Check(QWidget* parent, std::vector<std::wstring>& out) {
     int needH = min.height();
     if (w->hasHeightForWidth()) needH = std::max(needH, w->heightForWidth(w->width()));
     if ((min.width() > 0 && w->width() < min.width()) || (needH > 0 && w->height() < needH))
-      out.push_back(W(Describe(w) + QString(" is smaller than its minimum %1x%2")
-                                        .arg(min.width()).arg(needH)));
+      out.push_back(W(Describe(w) +
+                      QString(" is smaller than its minimum %1x%2").arg(min.width()).arg(needH)));
     if (!parent->rect().contains(w->geometry()))
       out.push_back(W(Describe(w) + QString(" reaches outside its parent (%1x%2)")
-                                        .arg(parent->width()).arg(parent->height())));
+                                        .arg(parent->width())
+                                        .arg(parent->height())));
   }
   for (size_t i = 0; i < kids.size(); ++i)
     for (size_t j = i + 1; j < kids.size(); ++j)

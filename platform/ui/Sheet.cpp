@@ -30,7 +30,9 @@ class TabRows : public QWidget {
   }
   int HeightFor(int width) const { return int(Rows(width).size()) * TabHeight() + 2; }
   QSize sizeHint() const override { return {Widest(), HeightFor(planned_)}; }
-  QSize minimumSizeHint() const override { return {Widest(), HeightFor(std::max(planned_, width()))}; }
+  QSize minimumSizeHint() const override {
+    return {Widest(), HeightFor(std::max(planned_, width()))};
+  }
 
  protected:
   void resizeEvent(QResizeEvent* e) override {
@@ -58,16 +60,24 @@ class TabRows : public QWidget {
   void keyPressEvent(QKeyEvent* e) override {
     int next = current_;
     switch (e->key()) {
-      case Qt::Key_Left: case Qt::Key_Up: next = current_ - 1; break;
-      case Qt::Key_Right: case Qt::Key_Down: next = current_ + 1; break;
+      case Qt::Key_Left:
+      case Qt::Key_Up: next = current_ - 1; break;
+      case Qt::Key_Right:
+      case Qt::Key_Down: next = current_ + 1; break;
       case Qt::Key_Home: next = 0; break;
       case Qt::Key_End: next = Count() - 1; break;
       default: return QWidget::keyPressEvent(e);
     }
     if (next >= 0 && next < Count() && next != current_ && pick) pick(next);
   }
-  void focusInEvent(QFocusEvent* e) override { QWidget::focusInEvent(e); update(); }
-  void focusOutEvent(QFocusEvent* e) override { QWidget::focusOutEvent(e); update(); }
+  void focusInEvent(QFocusEvent* e) override {
+    QWidget::focusInEvent(e);
+    update();
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QWidget::focusOutEvent(e);
+    update();
+  }
 
  private:
   void Init(QStyleOptionTab& opt, int i, const QRect& r) const {
@@ -86,7 +96,8 @@ class TabRows : public QWidget {
     QStyleOptionTab opt;
     opt.initFrom(this);
     opt.shape = QTabBar::RoundedNorth;
-    QSize c(10, fontMetrics().height() + style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &opt, this));
+    QSize c(10,
+            fontMetrics().height() + style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &opt, this));
     return style()->sizeFromContents(QStyle::CT_TabBarTab, &opt, c, this).height();
   }
   int TabWidth(int i) const {
@@ -151,6 +162,7 @@ class TabRows : public QWidget {
 class SheetPane : public QWidget {
  public:
   using QWidget::QWidget;
+
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
@@ -170,6 +182,7 @@ class SheetKeys : public QObject {
       : QObject(sheet), sheet_(sheet), step_(std::move(step)) {
     qApp->installEventFilter(this);
   }
+
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() != QEvent::KeyPress) return false;
@@ -188,6 +201,7 @@ class SheetKeys : public QObject {
     step_(step);
     return true;
   }
+
  private:
   QWidget* sheet_;
   std::function<void(int)> step_;
@@ -207,9 +221,11 @@ class PageMeasure : public CWnd {
   int HeightAt(int width) const {
     QLayout* l = Layout();
     if (!l) return 0;
-    return l->hasHeightForWidth() ? std::max(l->totalHeightForWidth(width), l->totalMinimumSize().height())
-                                  : l->totalSizeHint().height();
+    return l->hasHeightForWidth()
+               ? std::max(l->totalHeightForWidth(width), l->totalMinimumSize().height())
+               : l->totalSizeHint().height();
   }
+
  private:
   QLayout* Layout() const { return impl_->widget ? impl_->widget->layout() : nullptr; }
 };
@@ -354,8 +370,8 @@ void CPropertySheet::EnsurePage(CPropertyPage* page) {
 bool CPropertySheet::Activate(int index) {
   CPropertyPage* next = GetPage(index);
   if (!next) return false;
-  if (CPropertyPage* cur = GetActivePage(); cur && cur != next && cur->created_ &&
-                                            !cur->OnKillActive())
+  if (CPropertyPage* cur = GetActivePage();
+      cur && cur != next && cur->created_ && !cur->OnKillActive())
     return false;
   EnsurePage(next);
   active_ = index;
@@ -415,10 +431,9 @@ bool CPropertySheet::DispatchCommand(int id) {
   if (CWnd::DispatchCommand(id)) return true;
   CPropertyPage* cur = GetActivePage();
   switch (id) {
-    case ID_APPLY_NOW:
-      ApplyAll();
-      return true;
-    case ID_WIZNEXT: case ID_WIZBACK: {
+    case ID_APPLY_NOW: ApplyAll(); return true;
+    case ID_WIZNEXT:
+    case ID_WIZBACK: {
       if (!cur) return true;
       int r = id == ID_WIZNEXT ? cur->OnWizardNext() : cur->OnWizardBack();
       if (r == -1) return true;
@@ -436,7 +451,6 @@ bool CPropertySheet::DispatchCommand(int id) {
         if (p->created_) p->OnReset();
       EndDialog(IDCANCEL);
       return true;
-    default:
-      return CDialog::DispatchCommand(id);
+    default: return CDialog::DispatchCommand(id);
   }
 }

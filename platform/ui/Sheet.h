@@ -20,12 +20,13 @@ class CPropertyPage : public CDialog {
   void SetModified(bool modified = true);
   virtual bool OnSetActive() { return true; }
   virtual bool OnKillActive() { return true; }  // false keeps the page
-  virtual bool OnApply() { return true; }        // OK and Apply, for every created page
+  virtual bool OnApply() { return true; }       // OK and Apply, for every created page
   virtual void OnReset() {}
   // Wizard buttons: -1 stays on the page, 0 goes on, another value jumps to that page.
   virtual int OnWizardNext() { return 0; }
   virtual int OnWizardBack() { return 0; }
   virtual bool OnWizardFinish() { return true; }
+
  private:
   friend class CPropertySheet;
   bool CreateIn(CWnd* sheet, int placeholderId);
@@ -33,10 +34,18 @@ class CPropertyPage : public CDialog {
   bool created_ = false;
 };
 
-enum : unsigned { PSWIZB_BACK = 0x1, PSWIZB_NEXT = 0x2, PSWIZB_FINISH = 0x4,
-                  PSWIZB_DISABLEDFINISH = 0x8 };
-enum : int { ID_APPLY_NOW = 0x3021, ID_WIZBACK = 0x3023, ID_WIZNEXT = 0x3024,
-             ID_WIZFINISH = 0x3025 };
+enum : unsigned {
+  PSWIZB_BACK = 0x1,
+  PSWIZB_NEXT = 0x2,
+  PSWIZB_FINISH = 0x4,
+  PSWIZB_DISABLEDFINISH = 0x8
+};
+enum : int {
+  ID_APPLY_NOW = 0x3021,
+  ID_WIZBACK = 0x3023,
+  ID_WIZNEXT = 0x3024,
+  ID_WIZFINISH = 0x3025
+};
 
 class CPropertySheet : public CDialog {
  public:
@@ -52,17 +61,23 @@ class CPropertySheet : public CDialog {
   int GetActiveIndex() const { return active_; }
   CPropertyPage* GetActivePage() const { return GetPage(active_); }
   bool SetActivePage(int index);
-  template <class T> T& Page() {
+  template <class T>
+  T& Page() {
     for (auto* p : pages_)
-      if (auto* t = dynamic_cast<T*>(p)) { EnsurePage(p); return *t; }
+      if (auto* t = dynamic_cast<T*>(p)) {
+        EnsurePage(p);
+        return *t;
+      }
     throw std::logic_error("no such page");
   }
   void EnsurePage(CPropertyPage* page);
   bool IsApplyEnabled() const;
   bool DispatchCommand(int id) override;
+
  protected:
   bool BuildWindow(CWnd* parent) override;
   void OnOK() override;
+
  private:
   friend class CPropertyPage;
   void UpdateButtons();

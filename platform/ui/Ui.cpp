@@ -1,7 +1,7 @@
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwctype>
-#include <cstdlib>
 #include <map>
 
 #include "platform/ui/UiImpl.h"
@@ -102,7 +102,8 @@ QIcon StripIcon(int stripId, int index) {
   return cache[key] = QIcon(px);
 }
 
-template <class M> static auto* Find(M& m, int id) {
+template <class M>
+static auto* Find(M& m, int id) {
   auto it = m.find(id);
   return it == m.end() ? nullptr : &it->second;
 }
@@ -195,8 +196,7 @@ static QPixmap PaintedIcon(StdIcon icon, int size) {
       p.drawRoundedRect(QRectF(14, 14, 4, 11), 1.5, 1.5);
       return px;
     }
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -261,7 +261,8 @@ static int ShowBox(const std::wstring& text, const std::wstring& caption, unsign
   switch (flags & MB_TYPEMASK) {
     case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
     case MB_YESNOCANCEL:
-      buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+      buttons = {
+          {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
       break;
     case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
     case MB_RETRYCANCEL:
@@ -436,7 +437,8 @@ int UiTestScope::RecordBox(MessageBoxRecord box) {
     answers_.pop_front();
   } else {
     switch (box.flags & MB_TYPEMASK) {
-      case MB_YESNO: case MB_YESNOCANCEL: answer = IDYES; break;
+      case MB_YESNO:
+      case MB_YESNOCANCEL: answer = IDYES; break;
       case MB_RETRYCANCEL: answer = IDRETRY; break;
       default: answer = IDOK; break;
     }
@@ -520,8 +522,8 @@ void UiTestScope::SendMouseMove(CWnd& target) { SendMouseMoveTo(target, 5, 5); }
 void UiTestScope::SendMouseMoveTo(CWnd& target, int x, int y) {
   if (QWidget* q = target.GetImpl()->widget) {
     if (auto* scope = Current()) scope->MoveCursorTo(target, x, y);
-    QMouseEvent move(QEvent::MouseMove, QPointF(x, y), q->mapToGlobal(QPointF(x, y)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, y), q->mapToGlobal(QPointF(x, y)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(q, &move);
   }
 }
@@ -552,8 +554,8 @@ void UiTestScope::SendDoubleClick(CWnd& target, int x, int y, unsigned mk) {
   QWidget* child = q->childAt(x, y);
   QWidget* receiver = child ? child : q;
   QPointF local = receiver->mapFrom(q, QPointF(x, y));
-  QMouseEvent dbl(QEvent::MouseButtonDblClick, local, receiver->mapToGlobal(local),
-                  Qt::LeftButton, buttons | Qt::LeftButton, mods);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, local, receiver->mapToGlobal(local), Qt::LeftButton,
+                  buttons | Qt::LeftButton, mods);
   QApplication::sendEvent(receiver, &dbl);
 }
 
@@ -562,11 +564,14 @@ bool ParseLocaleDateTime(const std::wstring& text, double& days) {
   // separated by "/", "-" or ".", the year first or last (then the locale's order of day and
   // month), and an optional time "H:mm[:ss]" with "AM"/"PM", after a blank or "T".
   size_t i = 0, n = text.size();
-  auto blanks = [&] { while (i < n && (text[i] == L' ' || text[i] == L'\t')) ++i; };
+  auto blanks = [&] {
+    while (i < n && (text[i] == L' ' || text[i] == L'\t')) ++i;
+  };
   auto number = [&](int& v, int& digits) {
     v = 0;
     digits = 0;
-    while (i < n && text[i] >= L'0' && text[i] <= L'9' && digits < 9) v = v * 10 + (text[i++] - L'0'), ++digits;
+    while (i < n && text[i] >= L'0' && text[i] <= L'9' && digits < 9)
+      v = v * 10 + (text[i++] - L'0'), ++digits;
     return digits > 0;
   };
   blanks();
@@ -576,8 +581,10 @@ bool ParseLocaleDateTime(const std::wstring& text, double& days) {
     if (!number(f[k], d[k])) return false;
     if (k < 2) {
       if (i >= n || (text[i] != L'/' && text[i] != L'-' && text[i] != L'.')) return false;
-      if (k == 0) sep = text[i];
-      else if (text[i] != sep) return false;
+      if (k == 0)
+        sep = text[i];
+      else if (text[i] != sep)
+        return false;
       ++i;
     }
   }

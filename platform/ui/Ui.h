@@ -14,15 +14,31 @@
 
 // Answers and message-box flags in the class library's numbering, so callers read as designed.
 enum : int {
-  IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7,
+  IDOK = 1,
+  IDCANCEL = 2,
+  IDABORT = 3,
+  IDRETRY = 4,
+  IDIGNORE = 5,
+  IDYES = 6,
+  IDNO = 7,
   IDC_STATIC = -1
 };
 enum : unsigned {
-  MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5,
-  MB_ICONERROR = 0x10, MB_ICONSTOP = 0x10, MB_ICONQUESTION = 0x20, MB_ICONWARNING = 0x30,
-  MB_ICONEXCLAMATION = 0x30, MB_ICONINFORMATION = 0x40,
-  MB_DEFBUTTON2 = 0x100, MB_DEFBUTTON3 = 0x200,
-  MB_TYPEMASK = 0xF, MB_ICONMASK = 0xF0
+  MB_OK = 0x0,
+  MB_OKCANCEL = 0x1,
+  MB_YESNOCANCEL = 0x3,
+  MB_YESNO = 0x4,
+  MB_RETRYCANCEL = 0x5,
+  MB_ICONERROR = 0x10,
+  MB_ICONSTOP = 0x10,
+  MB_ICONQUESTION = 0x20,
+  MB_ICONWARNING = 0x30,
+  MB_ICONEXCLAMATION = 0x30,
+  MB_ICONINFORMATION = 0x40,
+  MB_DEFBUTTON2 = 0x100,
+  MB_DEFBUTTON3 = 0x200,
+  MB_TYPEMASK = 0xF,
+  MB_ICONMASK = 0xF0
 };
 
 using COLORREF = std::uint32_t;  // 0x00BBGGRR, as the class library keeps colours
@@ -36,19 +52,26 @@ constexpr COLORREF RGB(int r, int g, int b) {
 // a Text directly followed by a field is a label beside that field; Group ... EndGroup is a
 // frame; consecutive buttons form a row (OK and Cancel at the end are right-aligned).
 enum class Ctl {
-  Text,        // static text (a label when a field follows)
-  Edit, Password, Number, MultiEdit,
-  Check, Radio,
-  Button, DefButton,
-  Combo,       // drop-down combo box with an edit part
-  DropList,    // drop-down list
+  Text,  // static text (a label when a field follows)
+  Edit,
+  Password,
+  Number,
+  MultiEdit,
+  Check,
+  Radio,
+  Button,
+  DefButton,
+  Combo,     // drop-down combo box with an edit part
+  DropList,  // drop-down list
   ListBox,
   ReportList,  // CListCtrl in report view
   Tree,        // CTreeCtrl
-  Date, Time,  // CDateTimeCtrl
-  Group, EndGroup,
-  Picture,     // image or owner-painted picture
-  Link,        // text with <a href="...">...</a>
+  Date,
+  Time,  // CDateTimeCtrl
+  Group,
+  EndGroup,
+  Picture,  // image or owner-painted picture
+  Link,     // text with <a href="...">...</a>
   Progress,
   Tab,         // tab strip (pages are added by the owner)
   Custom,      // owner-painted area (CDC)
@@ -57,22 +80,22 @@ enum class Ctl {
 
 // Hints where the automatic layout reads badly.
 enum : unsigned {
-  kSameRow = 0x1,    // continue the previous control's row
-  kStretch = 0x2,    // take the spare height of the window
+  kSameRow = 0x1,  // continue the previous control's row
+  kStretch = 0x2,  // take the spare height of the window
   kDisabled = 0x4,
   kHidden = 0x8,
-  kWrap = 0x10,      // word-wrapped text
-  kSorted = 0x20,    // sorted combo or list
+  kWrap = 0x10,    // word-wrapped text
+  kSorted = 0x20,  // sorted combo or list
   kReadOnly = 0x40,
   kBold = 0x80,
-  kCenter = 0x100,   // centred text
-  kRight = 0x200,    // right-aligned in its row
+  kCenter = 0x100,         // centred text
+  kRight = 0x200,          // right-aligned in its row
   kNoLabelColumn = 0x400,  // a label that spans the row instead of sitting beside its field
   kMultiSelect = 0x800,
-  kCheckBoxes = 0x1000,    // list or tree with a check box per item
-  kLarge = 0x2000,         // larger text (headings)
-  kLowerCase = 0x4000,     // an edit that turns every typed letter into lower case
-  kVScroll = 0x8000        // a multi-line edit that always shows its vertical scroll bar
+  kCheckBoxes = 0x1000,  // list or tree with a check box per item
+  kLarge = 0x2000,       // larger text (headings)
+  kLowerCase = 0x4000,   // an edit that turns every typed letter into lower case
+  kVScroll = 0x8000      // a multi-line edit that always shows its vertical scroll bar
 };
 
 struct CtlDef {
@@ -122,8 +145,24 @@ struct AccelTableDef {
   std::vector<AccelDef> keys;
 };
 // Built-in pictures for tool-bar buttons and windows.
-enum class StdIcon { None, Connect, Disconnect, About, Help, Refresh, Add, Delete, Edit,
-                     Save, Open, Server, Information, Warning, Error, Question };
+enum class StdIcon {
+  None,
+  Connect,
+  Disconnect,
+  About,
+  Help,
+  Refresh,
+  Add,
+  Delete,
+  Edit,
+  Save,
+  Open,
+  Server,
+  Information,
+  Warning,
+  Error,
+  Question
+};
 struct ToolbarDef {
   int id;
   std::vector<int> buttons;  // command ids; 0 is a separator

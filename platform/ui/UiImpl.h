@@ -44,11 +44,14 @@ struct CWnd::Impl {
   std::map<int, std::function<void(const std::wstring&)>> links;
   std::map<int, QTimer*> timers;
   // Runs fn only while the window still exists.
-  template <class F> auto Guard(F fn) {
+  template <class F>
+  auto Guard(F fn) {
     return [a = std::weak_ptr<bool>(alive), fn](auto&&... args) {
       if (auto p = a.lock(); p && *p) {
-        if constexpr (std::is_invocable_v<F, decltype(args)...>) fn(std::forward<decltype(args)>(args)...);
-        else fn();
+        if constexpr (std::is_invocable_v<F, decltype(args)...>)
+          fn(std::forward<decltype(args)>(args)...);
+        else
+          fn();
       }
     };
   }
@@ -66,9 +69,10 @@ struct CWnd::Impl {
 // A widget painted by its CWnd's OnPaint and passing mouse input to it.
 class PaintWidget : public QWidget {
  public:
-  PaintWidget(CWnd* owner, QWidget* parent, Qt::WindowFlags f = {}) : QWidget(parent, f),
-      owner_(owner) {}
+  PaintWidget(CWnd* owner, QWidget* parent, Qt::WindowFlags f = {})
+      : QWidget(parent, f), owner_(owner) {}
   void Detach() { owner_ = nullptr; }
+
  protected:
   void paintEvent(QPaintEvent*) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -77,6 +81,7 @@ class PaintWidget : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void changeEvent(QEvent* e) override;
+
  private:
   CWnd* owner_;
 };
@@ -86,6 +91,7 @@ class PictureLabel : public QLabel {
  public:
   using QLabel::QLabel;
   std::function<void(CDC&)> painter;
+
  protected:
   void paintEvent(QPaintEvent* e) override;
 };

@@ -73,10 +73,13 @@ class UiTestScope {
   // dialog, sets its controls and presses its buttons (ClickItem(IDOK)); a dialog still
   // open when the handler returns ends with IDCANCEL.
   void OnModal(std::function<void(CDialog&)> handler) { modals_.push_back(std::move(handler)); }
-  template <class T> void OnModal(std::function<void(T&)> handler) {
+  template <class T>
+  void OnModal(std::function<void(T&)> handler) {
     modals_.push_back([handler](CDialog& d) {
-      if (auto* t = dynamic_cast<T*>(&d)) handler(*t);
-      else UiTestScope::Current()->mismatched_ = true;
+      if (auto* t = dynamic_cast<T*>(&d))
+        handler(*t);
+      else
+        UiTestScope::Current()->mismatched_ = true;
     });
   }
   const std::vector<ModalRecord>& Modals() const { return modalRuns_; }
@@ -93,7 +96,7 @@ class UiTestScope {
   bool openSucceeds = true;
   std::wstring clipboard;
   std::deque<std::optional<std::wstring>> fileAnswers;  // empty queue: cancelled
-  std::function<void()> whileFileDialogOpen;  // runs while each file dialog is open
+  std::function<void()> whileFileDialogOpen;            // runs while each file dialog is open
 
   // Balloon tips, in the order shown.
   std::vector<BalloonRecord> balloons;

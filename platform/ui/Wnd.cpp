@@ -51,15 +51,17 @@ void CDC::TextOut(int x, int y, const std::wstring& text) {
   impl_->painter->drawText(x, y + fm.ascent(), Q(text));
 }
 void CDC::DrawText(int x, int y, int w, int h, const std::wstring& text, unsigned format) {
-  int flags = (format & DT_CENTER) ? Qt::AlignHCenter
-              : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+  int flags = (format & DT_CENTER)  ? Qt::AlignHCenter
+              : (format & DT_RIGHT) ? Qt::AlignRight
+                                    : Qt::AlignLeft;
   flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : Qt::AlignTop;
   if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
   impl_->painter->setPen(impl_->textColour);
   QString t = Q(text);
   if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS))
     t = QFontMetrics(impl_->painter->font())
-            .elidedText(t, (format & DT_PATH_ELLIPSIS) ? Qt::ElideMiddle : Qt::ElideRight, std::max(0, w));
+            .elidedText(t, (format & DT_PATH_ELLIPSIS) ? Qt::ElideMiddle : Qt::ElideRight,
+                        std::max(0, w));
   impl_->painter->drawText(QRect(x, y, w, h), flags, t);
 }
 int CDC::GetTextWidth(const std::wstring& text) const {
@@ -181,8 +183,10 @@ std::wstring CDC::ElideText(const std::wstring& text, int width, unsigned format
 }
 
 void PictureLabel::paintEvent(QPaintEvent* e) {
-  if (painter) PaintWith(this, painter);
-  else QLabel::paintEvent(e);
+  if (painter)
+    PaintWith(this, painter);
+  else
+    QLabel::paintEvent(e);
 }
 
 // ---- CWnd ----------------------------------------------------------------------------------
@@ -217,9 +221,12 @@ void CWnd::DestroyWindow() { impl_->Release(); }
 
 void CWnd::SetWindowText(const std::wstring& text) {
   if (auto* w = impl_->widget.data()) {
-    if (w->isWindow()) w->setWindowTitle(Q(text));
-    else if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) sub->setWindowTitle(Q(text));
-    else w->setWindowTitle(Q(text));
+    if (w->isWindow())
+      w->setWindowTitle(Q(text));
+    else if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
+      sub->setWindowTitle(Q(text));
+    else
+      w->setWindowTitle(Q(text));
   }
 }
 std::wstring CWnd::GetWindowText() const {
@@ -273,7 +280,8 @@ CRect CWnd::GetClientRect() const {
 void CWnd::BringToFront() {
   QWidget* w = impl_->widget;
   if (!w) return;
-  if (w->isMinimized()) w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  if (w->isMinimized())
+    w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
   w->show();
   w->raise();
   w->activateWindow();
@@ -288,8 +296,7 @@ void CWnd::ShowMaximized() {
 
 static QImage WithWindowFrame(const QImage& content, const QString& title, const QIcon& icon) {
   const int bar = 30, border = 1;
-  QImage img(content.width() + 2 * border, content.height() + bar + border,
-             QImage::Format_ARGB32);
+  QImage img(content.width() + 2 * border, content.height() + bar + border, QImage::Format_ARGB32);
   img.fill(QColor(0x9a, 0xa4, 0xb0));
   QPainter p(&img);
   QLinearGradient g(0, 0, 0, bar);
@@ -336,7 +343,8 @@ void CWnd::SetIconPainter(std::function<void(CDC&)> paint) {
 }
 bool CWnd::HasIcon() const {
   QWidget* w = impl_->widget;
-  return w && !w->windowIcon().isNull() && w->windowIcon().cacheKey() != QApplication::windowIcon().cacheKey();
+  return w && !w->windowIcon().isNull() &&
+         w->windowIcon().cacheKey() != QApplication::windowIcon().cacheKey();
 }
 
 bool CWnd::SaveImage(const std::wstring& pngPath) {
@@ -368,15 +376,23 @@ bool CWnd::HasItem(int id) const { return impl_->Item(id) != nullptr; }
 void CWnd::SetDlgItemText(int id, const std::wstring& text) {
   QWidget* w = impl_->Item(id);
   QString t = Q(text);
-  if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(t);
-  else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) pe->setPlainText(t);
+  if (auto* e = qobject_cast<QLineEdit*>(w))
+    e->setText(t);
+  else if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
+    pe->setPlainText(t);
   else if (auto* c = qobject_cast<QComboBox*>(w)) {
-    if (c->isEditable()) c->setEditText(t);
-    else c->setCurrentIndex(c->findText(t));
-  } else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(t);
-  else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(t);
-  else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(t);
-  else if (w) w->setWindowTitle(t);
+    if (c->isEditable())
+      c->setEditText(t);
+    else
+      c->setCurrentIndex(c->findText(t));
+  } else if (auto* l = qobject_cast<QLabel*>(w))
+    l->setText(t);
+  else if (auto* b = qobject_cast<QAbstractButton*>(w))
+    b->setText(t);
+  else if (auto* g = qobject_cast<QGroupBox*>(w))
+    g->setTitle(t);
+  else if (w)
+    w->setWindowTitle(t);
 }
 
 std::wstring CWnd::GetDlgItemText(int id) const {
@@ -399,9 +415,15 @@ unsigned CWnd::GetDlgItemInt(int id, bool* ok) const {
   bool good = b != std::wstring::npos;
   unsigned long long v = 0;
   for (size_t i = good ? b : t.size(); i < t.size(); ++i) {
-    if (t[i] < L'0' || t[i] > L'9') { good = i > b; break; }
+    if (t[i] < L'0' || t[i] > L'9') {
+      good = i > b;
+      break;
+    }
     v = v * 10 + unsigned(t[i] - L'0');
-    if (v > 0xFFFFFFFFull) { good = false; break; }
+    if (v > 0xFFFFFFFFull) {
+      good = false;
+      break;
+    }
   }
   if (ok) *ok = good;
   return good ? unsigned(v) : 0;
@@ -455,7 +477,9 @@ static void WidenForChars(QWidget* w, int chars) {
     QStyleOptionComboBox opt;
     opt.initFrom(c);
     opt.editable = c->isEditable();
-    need = c->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(need - 16, fm.height()), c).width();
+    need = c->style()
+               ->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(need - 16, fm.height()), c)
+               .width();
   }
   if (w->minimumWidth() < need) w->setMinimumWidth(need);
   if (w->maximumWidth() < need) w->setMaximumWidth(need);
@@ -475,12 +499,15 @@ static void SetPlainToolTip(QWidget* w, const std::wstring& text) {
   if (!w) return;
   QString t = Q(text);
   w->setProperty("velmoraTip", t);
-  w->setToolTip(Qt::mightBeRichText(t) ? "<p style='white-space:pre'>" + t.toHtmlEscaped() + "</p>" : t);
+  w->setToolTip(Qt::mightBeRichText(t) ? "<p style='white-space:pre'>" + t.toHtmlEscaped() + "</p>"
+                                       : t);
 }
 static std::wstring PlainToolTip(const QWidget* w) {
   return w ? W(w->property("velmoraTip").toString()) : std::wstring();
 }
-void CWnd::SetItemToolTip(int id, const std::wstring& text) { SetPlainToolTip(impl_->Item(id), text); }
+void CWnd::SetItemToolTip(int id, const std::wstring& text) {
+  SetPlainToolTip(impl_->Item(id), text);
+}
 std::wstring CWnd::GetItemToolTip(int id) const { return PlainToolTip(impl_->Item(id)); }
 void CWnd::SetToolTip(const std::wstring& text) { SetPlainToolTip(impl_->widget, text); }
 std::wstring CWnd::GetToolTip() const { return PlainToolTip(impl_->widget); }
@@ -740,15 +767,19 @@ void CWnd::ClickItem(int id) {
   }
 }
 void CWnd::SelectComboItem(int id, int index) {
-  if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id))) c->setCurrentIndex(index);
-  else if (auto* l = qobject_cast<QListWidget*>(impl_->Item(id))) l->setCurrentRow(index);
-  else if (auto* t = qobject_cast<QTabWidget*>(impl_->Item(id))) t->setCurrentIndex(index);
+  if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id)))
+    c->setCurrentIndex(index);
+  else if (auto* l = qobject_cast<QListWidget*>(impl_->Item(id)))
+    l->setCurrentRow(index);
+  else if (auto* t = qobject_cast<QTabWidget*>(impl_->Item(id)))
+    t->setCurrentIndex(index);
 }
 namespace {
 class CharFilter : public QObject {
  public:
   CharFilter(QObject* parent, std::function<bool(wchar_t)> refuse)
       : QObject(parent), refuse_(std::move(refuse)) {}
+
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::KeyPress) {
@@ -757,6 +788,7 @@ class CharFilter : public QObject {
     }
     return QObject::eventFilter(o, e);
   }
+
  private:
   std::function<bool(wchar_t)> refuse_;
 };
@@ -775,7 +807,9 @@ void CWnd::TypeItemChar(int id, wchar_t ch) {
   QWidget* w = impl_->Item(id);
   if (!w) return;
   QString t = QString(QChar(char16_t(ch)));
-  int key = ch == L'\b' ? Qt::Key_Backspace : ch >= L'a' && ch <= L'z' ? Qt::Key_A + (ch - L'a') : int(QChar(char16_t(ch)).toUpper().unicode());
+  int key = ch == L'\b'                ? Qt::Key_Backspace
+            : ch >= L'a' && ch <= L'z' ? Qt::Key_A + (ch - L'a')
+                                       : int(QChar(char16_t(ch)).toUpper().unicode());
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, ch == L'\b' ? QString() : t);
   QApplication::sendEvent(w, &press);
   QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, ch == L'\b' ? QString() : t);
@@ -791,7 +825,9 @@ void CWnd::PressItemKey(int id, unsigned vk) {
   if (QApplication::activeWindow() != top) QApplication::setActiveWindow(top);
   w->setFocus(Qt::OtherFocusReason);
   int key = ToolkitKeyOf(vk);
-  QString text = key == Qt::Key_Escape ? QString(QChar(char16_t(27))) : key == Qt::Key_Return ? QString("\r") : QString();
+  QString text = key == Qt::Key_Escape   ? QString(QChar(char16_t(27)))
+                 : key == Qt::Key_Return ? QString("\r")
+                                         : QString();
   // as the toolkit delivers a key: first offered as a shortcut override, then pressed
   QKeyEvent over(QEvent::ShortcutOverride, key, Qt::NoModifier, text);
   QApplication::sendEvent(w, &over);
@@ -939,11 +975,17 @@ CRect CWnd::GetWindowRect() const {
 
 static bool IsField(Ctl k) {
   switch (k) {
-    case Ctl::Edit: case Ctl::Password: case Ctl::Number: case Ctl::Combo: case Ctl::DropList:
-    case Ctl::Date: case Ctl::Time: case Ctl::MultiEdit: case Ctl::ListBox: case Ctl::Progress:
-      return true;
-    default:
-      return false;
+    case Ctl::Edit:
+    case Ctl::Password:
+    case Ctl::Number:
+    case Ctl::Combo:
+    case Ctl::DropList:
+    case Ctl::Date:
+    case Ctl::Time:
+    case Ctl::MultiEdit:
+    case Ctl::ListBox:
+    case Ctl::Progress: return true;
+    default: return false;
   }
 }
 static bool IsButton(Ctl k) { return k == Ctl::Button || k == Ctl::DefButton; }
@@ -995,13 +1037,15 @@ struct Builder {
         l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         l->setOpenExternalLinks(false);
         QObject::connect(l, &QLabel::linkActivated, guard([im, ow, id](const QString& href) {
-          auto it = im->links.find(id);
-          if (it != im->links.end() && it->second) it->second(W(href));
-        }));
+                           auto it = im->links.find(id);
+                           if (it != im->links.end() && it->second) it->second(W(href));
+                         }));
         w = l;
         break;
       }
-      case Ctl::Edit: case Ctl::Password: case Ctl::Number: {
+      case Ctl::Edit:
+      case Ctl::Password:
+      case Ctl::Number: {
         auto* e = new QLineEdit(text, parent);
         if (c.kind == Ctl::Password) e->setEchoMode(QLineEdit::Password);
         if (c.kind == Ctl::Number)
@@ -1011,9 +1055,9 @@ struct Builder {
         e->setMinimumWidth(Chars(c.width ? c.width : (c.kind == Ctl::Number ? 8 : 28)));
         if (c.width) e->setMaximumWidth(Chars(c.width) + 24);
         QObject::connect(e, &QLineEdit::textChanged, guard([im, ow, id](const QString&) {
-          auto it = im->changes.find(id);
-          if (it != im->changes.end() && it->second) it->second();
-        }));
+                           auto it = im->changes.find(id);
+                           if (it != im->changes.end() && it->second) it->second();
+                         }));
         w = e;
         break;
       }
@@ -1022,66 +1066,70 @@ struct Builder {
         if (c.hints & kReadOnly) e->setReadOnly(true);
         if (c.hints & kVScroll) e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         if (c.height)
-          e->setFixedHeight(std::max(fm.lineSpacing() * c.height + 12, e->minimumSizeHint().height()));
+          e->setFixedHeight(
+              std::max(fm.lineSpacing() * c.height + 12, e->minimumSizeHint().height()));
         e->setMinimumWidth(Chars(c.width ? c.width : 40));
         QObject::connect(e, &QPlainTextEdit::textChanged, guard([im, ow, id] {
-          auto it = im->changes.find(id);
-          if (it != im->changes.end() && it->second) it->second();
-        }));
+                           auto it = im->changes.find(id);
+                           if (it != im->changes.end() && it->second) it->second();
+                         }));
         w = e;
         break;
       }
-      case Ctl::Check: case Ctl::Radio: {
+      case Ctl::Check:
+      case Ctl::Radio: {
         QAbstractButton* b;
-        if (c.kind == Ctl::Check) b = new QCheckBox(text, parent);
+        if (c.kind == Ctl::Check)
+          b = new QCheckBox(text, parent);
         else {
           b = new QRadioButton(text, parent);
           if (!radioGroup) radioGroup = new QButtonGroup(parent);
           radioGroup->addButton(b);
         }
-        QObject::connect(b, &QAbstractButton::clicked, guard([im, ow, id](bool) {
-          ow->DispatchCommand(id);
-        }));
+        QObject::connect(b, &QAbstractButton::clicked,
+                         guard([im, ow, id](bool) { ow->DispatchCommand(id); }));
         w = b;
         break;
       }
-      case Ctl::Button: case Ctl::DefButton: {
+      case Ctl::Button:
+      case Ctl::DefButton: {
         auto* b = new QPushButton(text, parent);
         b->setAutoDefault(false);
         if (c.kind == Ctl::DefButton || id == IDOK) b->setDefault(true);
         // never below what the style needs, or a squeezed row clips the caption
-        b->setMinimumWidth(std::max({Chars(10), fm.horizontalAdvance(text) + 24,
-                                     b->minimumSizeHint().width()}));
+        b->setMinimumWidth(
+            std::max({Chars(10), fm.horizontalAdvance(text) + 24, b->minimumSizeHint().width()}));
         if (c.width) b->setMinimumWidth(Chars(c.width));
-        QObject::connect(b, &QAbstractButton::clicked, guard([im, ow, id](bool) {
-          ow->DispatchCommand(id);
-        }));
+        QObject::connect(b, &QAbstractButton::clicked,
+                         guard([im, ow, id](bool) { ow->DispatchCommand(id); }));
         w = b;
         break;
       }
-      case Ctl::Combo: case Ctl::DropList: {
+      case Ctl::Combo:
+      case Ctl::DropList: {
         auto* cb = new QComboBox(parent);
         cb->setEditable(c.kind == Ctl::Combo);
         if (c.hints & kSorted) cb->setInsertPolicy(QComboBox::InsertAlphabetically);
         cb->setMinimumWidth(Chars(c.width ? c.width : 24));
         if (cb->isEditable()) {
           cb->lineEdit()->setText(text);
-          QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, guard([im, ow, id](const QString&) {
-            auto it = im->changes.find(id);
-            if (it != im->changes.end() && it->second) it->second();
-          }));
+          QObject::connect(cb->lineEdit(), &QLineEdit::textEdited,
+                           guard([im, ow, id](const QString&) {
+                             auto it = im->changes.find(id);
+                             if (it != im->changes.end() && it->second) it->second();
+                           }));
         }
         QObject::connect(cb, &QComboBox::activated, guard([im, ow, id](int) {
-          auto it = im->selChanges.find(id);
-          if (it != im->selChanges.end() && it->second) it->second();
-        }));
+                           auto it = im->selChanges.find(id);
+                           if (it != im->selChanges.end() && it->second) it->second();
+                         }));
         QObject::connect(cb, &QComboBox::currentIndexChanged, guard([im, id, cb](int) {
-          // a programmatic change (a test's choice) counts as the user's choice
-          if (!cb->view()->isVisible()) {
-            auto it = im->selChanges.find(id);
-            if (it != im->selChanges.end() && it->second) it->second();
-          }
-        }));
+                           // a programmatic change (a test's choice) counts as the user's choice
+                           if (!cb->view()->isVisible()) {
+                             auto it = im->selChanges.find(id);
+                             if (it != im->selChanges.end() && it->second) it->second();
+                           }
+                         }));
         w = cb;
         break;
       }
@@ -1092,31 +1140,35 @@ struct Builder {
         l->setMinimumWidth(Chars(c.width ? c.width : 24));
         if (c.height) l->setFixedHeight(fm.lineSpacing() * c.height + 8);
         QObject::connect(l, &QListWidget::currentRowChanged, guard([im, ow, id](int) {
-          auto it = im->selChanges.find(id);
-          if (it != im->selChanges.end() && it->second) it->second();
-        }));
+                           auto it = im->selChanges.find(id);
+                           if (it != im->selChanges.end() && it->second) it->second();
+                         }));
         w = l;
         break;
       }
       case Ctl::ReportList: w = MakeReportList(c, parent); break;
       case Ctl::Tree: w = MakeTree(c, parent); break;
-      case Ctl::Date: case Ctl::Time: {
+      case Ctl::Date:
+      case Ctl::Time: {
         auto* d = new QDateTimeEdit(QDateTime::currentDateTime(), parent);
         d->setCalendarPopup(c.kind == Ctl::Date);
         d->setDisplayFormat(c.kind == Ctl::Date ? "yyyy/MM/dd" : "HH:mm:ss");
         d->setMinimumWidth(d->sizeHint().width());  // the whole date or time shows
         QObject::connect(d, &QDateTimeEdit::dateTimeChanged, guard([im, ow, id](const QDateTime&) {
-          auto it = im->changes.find(id);
-          if (it != im->changes.end() && it->second) it->second();
-        }));
+                           auto it = im->changes.find(id);
+                           if (it != im->changes.end() && it->second) it->second();
+                         }));
         w = d;
         break;
       }
-      case Ctl::Picture: case Ctl::Custom: {
+      case Ctl::Picture:
+      case Ctl::Custom: {
         auto* p = new PictureLabel(parent);
         p->setAlignment(Qt::AlignCenter);
-        if (c.width && c.height) p->setFixedSize(c.width, c.height);
-        else if (c.width || c.height) p->setMinimumSize(c.width, c.height);
+        if (c.width && c.height)
+          p->setFixedSize(c.width, c.height);
+        else if (c.width || c.height)
+          p->setMinimumSize(c.width, c.height);
         w = p;
         break;
       }
@@ -1130,9 +1182,9 @@ struct Builder {
       case Ctl::Tab: {
         auto* t = new QTabWidget(parent);
         QObject::connect(t, &QTabWidget::currentChanged, guard([im, id](int) {
-          auto it = im->selChanges.find(id);
-          if (it != im->selChanges.end() && it->second) it->second();
-        }));
+                           auto it = im->selChanges.find(id);
+                           if (it != im->selChanges.end() && it->second) it->second();
+                         }));
         w = t;
         break;
       }
@@ -1143,7 +1195,8 @@ struct Builder {
         if (c.width || c.height) w->setMinimumSize(c.width, c.height);
         break;
       }
-      case Ctl::Group: case Ctl::EndGroup: break;
+      case Ctl::Group:
+      case Ctl::EndGroup: break;
     }
     if (!w) return nullptr;
     if (c.hints & kDisabled) w->setEnabled(false);
@@ -1313,9 +1366,12 @@ class DialogWidget : public QDialog {
   DialogWidget(CDialog* owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
   void Detach() { owner_ = nullptr; }
   void reject() override {
-    if (owner_) owner_->DispatchCommand(IDCANCEL);
-    else QDialog::reject();
+    if (owner_)
+      owner_->DispatchCommand(IDCANCEL);
+    else
+      QDialog::reject();
   }
+
  protected:
   void contextMenuEvent(QContextMenuEvent* e) override {
     if (!owner_) return;
@@ -1325,9 +1381,10 @@ class DialogWidget : public QDialog {
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     if (!owner_) return;
     QPoint p = e->position().toPoint();
-    static_cast<CWnd*>(owner_)->OnLButtonDblClk(MouseFlags(e->buttons() | e->button(),
-                                                           e->modifiers()), p.x(), p.y());
+    static_cast<CWnd*>(owner_)->OnLButtonDblClk(
+        MouseFlags(e->buttons() | e->button(), e->modifiers()), p.x(), p.y());
   }
+
  private:
   CDialog* owner_;
 };
@@ -1349,7 +1406,8 @@ bool CDialog::BuildWindow(CWnd* parent) {
   impl_->Adopt(d, true);
   auto* sysMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), d);
   sysMenuKey->setContext(Qt::WindowShortcut);
-  QObject::connect(sysMenuKey, &QShortcut::activated, impl_->Guard([this] { ShowSystemMenu(0, 0); }));
+  QObject::connect(sysMenuKey, &QShortcut::activated,
+                   impl_->Guard([this] { ShowSystemMenu(0, 0); }));
   if (templateId_) {
     const DialogDef* def = FindDialogTemplate(templateId_);
     if (!def) return false;
@@ -1394,14 +1452,21 @@ int CDialog::DoModal() {
 void CDialog::EndDialog(int result) {
   ended_ = true;
   result_ = result;
-  if (auto* d = qobject_cast<QDialog*>(impl_->widget.data()); d && inModal_ && !UiTestScope::Current())
+  if (auto* d = qobject_cast<QDialog*>(impl_->widget.data());
+      d && inModal_ && !UiTestScope::Current())
     d->done(result);
 }
 
 bool CDialog::DispatchCommand(int id) {
   if (CWnd::DispatchCommand(id)) return true;
-  if (id == IDOK) { OnOK(); return true; }
-  if (id == IDCANCEL) { OnCancel(); return true; }
+  if (id == IDOK) {
+    OnOK();
+    return true;
+  }
+  if (id == IDCANCEL) {
+    OnCancel();
+    return true;
+  }
   return false;
 }
 

@@ -16,12 +16,25 @@ class CWnd;
 class QWidget;
 
 // Key and button state of mouse messages, and the messages the application filter sees.
-enum : unsigned { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8,
-                  MK_MBUTTON = 0x10 };
 enum : unsigned {
-  WM_KEYDOWN = 0x100, WM_CHAR = 0x102, WM_SYSKEYDOWN = 0x104, WM_MOUSEMOVE = 0x200,
-  WM_LBUTTONDOWN = 0x201, WM_LBUTTONDBLCLK = 0x203, WM_RBUTTONDOWN = 0x204, WM_MBUTTONDOWN = 0x207,
-  WM_NCLBUTTONDOWN = 0xA1, WM_NCRBUTTONDOWN = 0xA4, WM_NCMBUTTONDOWN = 0xA7
+  MK_LBUTTON = 0x1,
+  MK_RBUTTON = 0x2,
+  MK_SHIFT = 0x4,
+  MK_CONTROL = 0x8,
+  MK_MBUTTON = 0x10
+};
+enum : unsigned {
+  WM_KEYDOWN = 0x100,
+  WM_CHAR = 0x102,
+  WM_SYSKEYDOWN = 0x104,
+  WM_MOUSEMOVE = 0x200,
+  WM_LBUTTONDOWN = 0x201,
+  WM_LBUTTONDBLCLK = 0x203,
+  WM_RBUTTONDOWN = 0x204,
+  WM_MBUTTONDOWN = 0x207,
+  WM_NCLBUTTONDOWN = 0xA1,
+  WM_NCRBUTTONDOWN = 0xA4,
+  WM_NCMBUTTONDOWN = 0xA7
 };
 struct MSG {
   unsigned message = 0;
@@ -37,9 +50,16 @@ struct CRect {
 };
 
 // DT_PATH_ELLIPSIS cuts text that does not fit in its middle, keeping both ends.
-enum : unsigned { DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4,
-                  DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20, DT_PATH_ELLIPSIS = 0x4000,
-                  DT_END_ELLIPSIS = 0x8000 };
+enum : unsigned {
+  DT_LEFT = 0x0,
+  DT_CENTER = 0x1,
+  DT_RIGHT = 0x2,
+  DT_VCENTER = 0x4,
+  DT_WORDBREAK = 0x10,
+  DT_SINGLELINE = 0x20,
+  DT_PATH_ELLIPSIS = 0x4000,
+  DT_END_ELLIPSIS = 0x8000
+};
 
 // Painting on a window, a control or an image.
 class CDC {
@@ -72,16 +92,28 @@ class CDC {
   void Draw3dRect(int x, int y, int w, int h, COLORREF topLeft, COLORREF bottomRight);
   // Text that does not fit into width ends in "..." (what DT_END_ELLIPSIS draws), or with
   // DT_PATH_ELLIPSIS has it in the middle.
-  std::wstring ElideText(const std::wstring& text, int width, unsigned format = DT_END_ELLIPSIS) const;
+  std::wstring ElideText(const std::wstring& text, int width,
+                         unsigned format = DT_END_ELLIPSIS) const;
+
  private:
   Impl* impl_;
 };
 
 // System colours in the class library's numbering, from the toolkit's palette.
-enum : int { COLOR_WINDOWFRAME = 6, COLOR_APPWORKSPACE = 12, COLOR_HIGHLIGHT = 13,
-             COLOR_HIGHLIGHTTEXT = 14, COLOR_BTNFACE = 15, COLOR_BTNSHADOW = 16,
-             COLOR_BTNTEXT = 18, COLOR_BTNHIGHLIGHT = 20, COLOR_3DDKSHADOW = 21,
-             COLOR_3DLIGHT = 22, COLOR_WINDOW = 5, COLOR_WINDOWTEXT = 8 };
+enum : int {
+  COLOR_WINDOWFRAME = 6,
+  COLOR_APPWORKSPACE = 12,
+  COLOR_HIGHLIGHT = 13,
+  COLOR_HIGHLIGHTTEXT = 14,
+  COLOR_BTNFACE = 15,
+  COLOR_BTNSHADOW = 16,
+  COLOR_BTNTEXT = 18,
+  COLOR_BTNHIGHLIGHT = 20,
+  COLOR_3DDKSHADOW = 21,
+  COLOR_3DLIGHT = 22,
+  COLOR_WINDOW = 5,
+  COLOR_WINDOWTEXT = 8
+};
 COLORREF GetSysColor(int index);
 
 class CWnd {
@@ -186,15 +218,15 @@ class CWnd {
 
   // ---- handlers
   void OnCommand(int id, std::function<void()> handler);
-  void OnChange(int id, std::function<void()> handler);      // edit text changed
-  void OnSelChange(int id, std::function<void()> handler);   // combo or list selection
+  void OnChange(int id, std::function<void()> handler);     // edit text changed
+  void OnSelChange(int id, std::function<void()> handler);  // combo or list selection
   void OnLinkClick(int id, std::function<void(const std::wstring& href)> handler);
   // Runs the handler of a command id; false when none handles it.
   virtual bool DispatchCommand(int id);
 
   // ---- what a user does, for tests and scripted use: runs the same handlers
-  void ClickItem(int id);                     // button press; check box toggle; radio select
-  void SelectComboItem(int id, int index);    // a choice in a combo or list box
+  void ClickItem(int id);                   // button press; check box toggle; radio select
+  void SelectComboItem(int id, int index);  // a choice in a combo or list box
   void TypeItemText(int id, const std::wstring& text);  // replaces the text, runs OnChange
   // Typed characters of an edit control for which refuse answers true are swallowed (text
   // that is pasted or set by the program is not filtered).
@@ -203,7 +235,7 @@ class CWnd {
   // A key (virtual-key code: 0x1B Escape, 0x0D Return ...) pressed while the control has the
   // focus; what the control leaves goes on to its window, as typed keys do.
   void PressItemKey(int id, unsigned virtualKey);
-  void ClickLink(int id);                     // the control's first link
+  void ClickLink(int id);  // the control's first link
 
   // ---- timers (a test scope fires them itself)
   void SetTimer(int id, unsigned milliseconds);
@@ -244,6 +276,7 @@ class CWnd {
   void BuildControls(const DialogDef& def);
   std::unique_ptr<Impl> impl_;
   CWnd* parent_ = nullptr;
+
  private:
   bool CreateChildInHost(CWnd* parent, QWidget* host);
 };
@@ -298,6 +331,7 @@ class CFormView : public CWnd {
   int TemplateId() const { return templateId_; }
   bool Create(CWnd* parent, int placeholderId = 0);
   virtual void OnInitialUpdate() {}
+
  private:
   int templateId_;
 };

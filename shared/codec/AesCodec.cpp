@@ -38,7 +38,8 @@ bool Crypt(bool encrypt, const char* data, std::size_t length, const char* key,
   unsigned char k[16];
   KeyBytes(key, keyLength, k);
   std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
-  if (!ctx || !Aes128Cbc() || EVP_CipherInit_ex(ctx.get(), Aes128Cbc(), nullptr, k, k, encrypt ? 1 : 0) != 1)
+  if (!ctx || !Aes128Cbc() ||
+      EVP_CipherInit_ex(ctx.get(), Aes128Cbc(), nullptr, k, k, encrypt ? 1 : 0) != 1)
     return false;
   // Deciphering checks the padding itself, whole.
   if (!encrypt) EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
@@ -54,7 +55,9 @@ bool Crypt(bool encrypt, const char* data, std::size_t length, const char* key,
   return true;
 }
 
-bool StartsWithAes(const std::string& v) { return v.size() >= 5 && strncasecmp(v.c_str(), "{aes}", 5) == 0; }
+bool StartsWithAes(const std::string& v) {
+  return v.size() >= 5 && strncasecmp(v.c_str(), "{aes}", 5) == 0;
+}
 
 std::string KeyTextOf(const unsigned char* digest, std::size_t n, const std::string& alphabet) {
   std::string out;
@@ -113,7 +116,8 @@ bool EncodeBase64Block(const std::string& in, std::string& out) {
   if (in.empty() || in.size() > kBase64Limit) return false;
   std::string buf(4 * ((in.size() + 2) / 3) + 1, '\0');
   int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(buf.data()),
-                          reinterpret_cast<const unsigned char*>(in.data()), static_cast<int>(in.size()));
+                          reinterpret_cast<const unsigned char*>(in.data()),
+                          static_cast<int>(in.size()));
   if (n < 0) return false;
   buf.resize(static_cast<std::size_t>(n));
   out = std::move(buf);
@@ -125,11 +129,13 @@ bool DecodeBase64Block(const std::string& in, std::string& out) {
   if (in.empty() || in.size() > kBase64Limit) return false;
   std::string buf(3 * ((in.size() + 3) / 4) + 3, '\0');
   int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(buf.data()),
-                          reinterpret_cast<const unsigned char*>(in.data()), static_cast<int>(in.size()));
+                          reinterpret_cast<const unsigned char*>(in.data()),
+                          static_cast<int>(in.size()));
   if (n < 0) return false;
   // The block decoder counts padding as zero bytes; drop one per trailing "=".
   std::size_t end = in.size();
-  while (end > 0 && (in[end - 1] == ' ' || in[end - 1] == '\t' || in[end - 1] == '\r' || in[end - 1] == '\n'))
+  while (end > 0 &&
+         (in[end - 1] == ' ' || in[end - 1] == '\t' || in[end - 1] == '\r' || in[end - 1] == '\n'))
     --end;
   std::size_t pads = 0;
   while (end > 0 && in[end - 1] == '=' && pads < 2) {
@@ -142,8 +148,12 @@ bool DecodeBase64Block(const std::string& in, std::string& out) {
   return true;
 }
 
-std::string OwnAlphabetMd5(const std::string& passPhrase) { return DerivedKey(FetchedMd(true), passPhrase, true); }
-std::string OwnAlphabetSha1(const std::string& passPhrase) { return DerivedKey(FetchedMd(false), passPhrase, false); }
+std::string OwnAlphabetMd5(const std::string& passPhrase) {
+  return DerivedKey(FetchedMd(true), passPhrase, true);
+}
+std::string OwnAlphabetSha1(const std::string& passPhrase) {
+  return DerivedKey(FetchedMd(false), passPhrase, false);
+}
 
 bool AesBase64Encrypt(const std::string& data, const std::string& keyText, std::string& out) {
   out.clear();

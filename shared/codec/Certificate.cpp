@@ -64,8 +64,10 @@ class PendingFile {
       while (ok && off < data.size()) {
         ssize_t w = ::write(fd, data.data() + off, data.size() - off);
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) ok = false;
-        else off += static_cast<size_t>(w);
+        if (w <= 0)
+          ok = false;
+        else
+          off += static_cast<size_t>(w);
       }
       ok = ok && ::fsync(fd) == 0;
       ok = ::close(fd) == 0 && ok;
@@ -127,8 +129,8 @@ KeyPtr NewRsaKey(int requested) {
 // PKCS#1 "RSA PRIVATE KEY", not enciphered.
 bool KeyPem(EVP_PKEY* key, std::string& out) {
   BioPtr bio(BIO_new(BIO_s_mem()));
-  if (!bio || !PEM_write_bio_PrivateKey_traditional(bio.get(), key, nullptr, nullptr, 0,
-                                                    nullptr, nullptr))
+  if (!bio ||
+      !PEM_write_bio_PrivateKey_traditional(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr))
     return false;
   out = BioText(bio.get());
   return !out.empty();
@@ -178,16 +180,26 @@ bool ReadCertInfo(const char* markup, CertInfo& info) {
   while (doc.FindElem()) {
     const std::string tag = doc.GetTagName();
     const std::string data = doc.GetData();
-    if (tag == "type") info.type = static_cast<int>(Integer(data));
-    else if (tag == "expire") info.expire = Integer(data);
-    else if (tag == "encrypt") info.encrypt = static_cast<int>(Integer(data));
-    else if (tag == "country") info.country += data;
-    else if (tag == "state") info.state += data;
-    else if (tag == "city") info.city += data;
-    else if (tag == "org") info.org += data;
-    else if (tag == "unit") info.unit += data;
-    else if (tag == "cn") info.cn += data;
-    else if (tag == "email") info.email += data;
+    if (tag == "type")
+      info.type = static_cast<int>(Integer(data));
+    else if (tag == "expire")
+      info.expire = Integer(data);
+    else if (tag == "encrypt")
+      info.encrypt = static_cast<int>(Integer(data));
+    else if (tag == "country")
+      info.country += data;
+    else if (tag == "state")
+      info.state += data;
+    else if (tag == "city")
+      info.city += data;
+    else if (tag == "org")
+      info.org += data;
+    else if (tag == "unit")
+      info.unit += data;
+    else if (tag == "cn")
+      info.cn += data;
+    else if (tag == "email")
+      info.email += data;
   }
   return true;
 }
@@ -238,8 +250,7 @@ bool CreateSelfSignedCertificate(const char* certPath, const char* keyPath, cons
   raw[0] &= 0x7F;
   raw[0] |= 0x40;
   BnPtr serial(BN_bin2bn(raw, sizeof raw, nullptr));
-  if (!serial || !BN_to_ASN1_INTEGER(serial.get(), X509_get_serialNumber(cert.get())))
-    return false;
+  if (!serial || !BN_to_ASN1_INTEGER(serial.get(), X509_get_serialNumber(cert.get()))) return false;
 
   X509_NAME* subject = X509_REQ_get_subject_name(req.get());
   if (X509_set_issuer_name(cert.get(), subject) != 1 ||
@@ -279,8 +290,8 @@ bool WritePkcs12(const char* certPath, const char* keyPath, const char* outPath,
   KeyPtr key(PEM_read_bio_PrivateKey(keyBio.get(), nullptr, &NoPassword, nullptr));
   X509Ptr cert(PEM_read_bio_X509(certBio.get(), nullptr, &NoPassword, nullptr));
   if (!key || !cert || X509_check_private_key(cert.get(), key.get()) != 1) return false;
-  P12Ptr p12(PKCS12_create(password ? password : "", nullptr, key.get(), cert.get(), nullptr,
-                           0, 0, 0, 0, 0));
+  P12Ptr p12(PKCS12_create(password ? password : "", nullptr, key.get(), cert.get(), nullptr, 0, 0,
+                           0, 0, 0));
   if (!p12) return false;
   BioPtr out(BIO_new(BIO_s_mem()));
   if (!out || i2d_PKCS12_bio(out.get(), p12.get()) != 1) return false;

@@ -21,10 +21,22 @@ void ToHex(const unsigned char* d, unsigned n, char* out) {
 
 // Fetched once: an implicit fetch on every call costs more than a short digest.
 const EVP_MD* Fetched(const char* name) { return EVP_MD_fetch(nullptr, name, nullptr); }
-const EVP_MD* Md5() { static const EVP_MD* md = Fetched("MD5"); return md; }
-const EVP_MD* Sha1() { static const EVP_MD* md = Fetched("SHA1"); return md; }
-const EVP_MD* Sha256() { static const EVP_MD* md = Fetched("SHA256"); return md; }
-const EVP_MD* Sm3() { static const EVP_MD* md = Fetched("SM3"); return md; }
+const EVP_MD* Md5() {
+  static const EVP_MD* md = Fetched("MD5");
+  return md;
+}
+const EVP_MD* Sha1() {
+  static const EVP_MD* md = Fetched("SHA1");
+  return md;
+}
+const EVP_MD* Sha256() {
+  static const EVP_MD* md = Fetched("SHA256");
+  return md;
+}
+const EVP_MD* Sm3() {
+  static const EVP_MD* md = Fetched("SM3");
+  return md;
+}
 
 // Digest of the bytes as hex into out; the number of characters, 0 when unavailable.
 int DigestHex(const EVP_MD* md, const char* data, std::size_t length, char* out) {
@@ -75,10 +87,18 @@ class Md5Ctx {
 
 }  // namespace
 
-void Md5Hex(const char* data, std::size_t length, char* out) { DigestHexC(Md5(), data, length, out); }
-void Sha1Hex(const char* data, std::size_t length, char* out) { DigestHexC(Sha1(), data, length, out); }
-void Sha256Hex(const char* data, std::size_t length, char* out) { DigestHexC(Sha256(), data, length, out); }
-int Sm3Hex(const char* data, std::size_t length, char* out) { return DigestHexC(Sm3(), data, length, out); }
+void Md5Hex(const char* data, std::size_t length, char* out) {
+  DigestHexC(Md5(), data, length, out);
+}
+void Sha1Hex(const char* data, std::size_t length, char* out) {
+  DigestHexC(Sha1(), data, length, out);
+}
+void Sha256Hex(const char* data, std::size_t length, char* out) {
+  DigestHexC(Sha256(), data, length, out);
+}
+int Sm3Hex(const char* data, std::size_t length, char* out) {
+  return DigestHexC(Sm3(), data, length, out);
+}
 std::string Md5Hex(std::string_view data) { return DigestHexS(Md5(), data); }
 std::string Sha1Hex(std::string_view data) { return DigestHexS(Sha1(), data); }
 std::string Sha256Hex(std::string_view data) { return DigestHexS(Sha256(), data); }
@@ -105,12 +125,16 @@ void Md5Crypt(const char* password, const char* salt, char* out) {
 
   for (int i = 0; i < 1000; ++i) {
     if (!ctx.Begin()) return;
-    if (i & 1) ctx.Add(password, pl);
-    else ctx.Add(fin, 16);
+    if (i & 1)
+      ctx.Add(password, pl);
+    else
+      ctx.Add(fin, 16);
     if (i % 3) ctx.Add(salt, sl);
     if (i % 7) ctx.Add(password, pl);
-    if (i & 1) ctx.Add(fin, 16);
-    else ctx.Add(password, pl);
+    if (i & 1)
+      ctx.Add(fin, 16);
+    else
+      ctx.Add(password, pl);
     if (!ctx.End(fin)) return;
   }
 

@@ -19,16 +19,21 @@ bool UsableAlphabet(const std::string& a) {
 }
 
 SharedServerSettings Load() {
-  SharedServerSettings s{kDefaultCodecPassPhrase, kDefaultCodecAlphabetMd5, kDefaultCodecAlphabetSha1,
-                         kDefaultAdminProtocolKey};
+  SharedServerSettings s{kDefaultCodecPassPhrase, kDefaultCodecAlphabetMd5,
+                         kDefaultCodecAlphabetSha1, kDefaultAdminProtocolKey};
   using platform::HKEY_LOCAL_MACHINE;
-  for (const platform::RegValue& v : platform::RegEnumValues(HKEY_LOCAL_MACHINE, kServerSettingsKey)) {
+  for (const platform::RegValue& v :
+       platform::RegEnumValues(HKEY_LOCAL_MACHINE, kServerSettingsKey)) {
     if (v.type != platform::REG_SZ) continue;
     auto is = [&](const char* name) { return strcasecmp(v.name.c_str(), name) == 0; };
-    if (is("CodecPassPhrase") && !v.text.empty()) s.codecPassPhrase = v.text;
-    else if (is("CodecAlphabetMd5") && UsableAlphabet(v.text)) s.codecAlphabetMd5 = v.text;
-    else if (is("CodecAlphabetSha1") && UsableAlphabet(v.text)) s.codecAlphabetSha1 = v.text;
-    else if (is("AdminProtocolKey") && !v.text.empty()) s.adminProtocolKey = v.text;
+    if (is("CodecPassPhrase") && !v.text.empty())
+      s.codecPassPhrase = v.text;
+    else if (is("CodecAlphabetMd5") && UsableAlphabet(v.text))
+      s.codecAlphabetMd5 = v.text;
+    else if (is("CodecAlphabetSha1") && UsableAlphabet(v.text))
+      s.codecAlphabetSha1 = v.text;
+    else if (is("AdminProtocolKey") && !v.text.empty())
+      s.adminProtocolKey = v.text;
   }
   return s;
 }
@@ -52,7 +57,8 @@ SharedServerSettings GetSharedServerSettings() {
   const std::uint64_t nowWrites = platform::RegWriteCount();
   const Clock::time_point now = Clock::now();
   std::lock_guard<std::mutex> g(m);
-  if (loaded && nowWrites == writes && nowPath == path && now - looked < std::chrono::seconds(1)) return cached;
+  if (loaded && nowWrites == writes && nowPath == path && now - looked < std::chrono::seconds(1))
+    return cached;
   const std::uint64_t nowStamp = platform::RegHiveStamp(platform::HKEY_LOCAL_MACHINE);
   if (!loaded || nowStamp != stamp || nowPath != path) {
     cached = Load();

@@ -48,15 +48,25 @@ std::string FromWide(unsigned cp, std::wstring_view in) {
 
 }  // namespace
 
-std::wstring AnsiToWide(const char* text, int length) { return ToWide(CP_ACP, NarrowSpan(text, length)); }
+std::wstring AnsiToWide(const char* text, int length) {
+  return ToWide(CP_ACP, NarrowSpan(text, length));
+}
 std::wstring AnsiToWide(const std::string& text) { return ToWide(CP_ACP, text); }
-std::string WideToAnsi(const wchar_t* text, int length) { return FromWide(CP_ACP, WideSpan(text, length)); }
+std::string WideToAnsi(const wchar_t* text, int length) {
+  return FromWide(CP_ACP, WideSpan(text, length));
+}
 std::string WideToAnsi(const std::wstring& text) { return FromWide(CP_ACP, text); }
-std::wstring Utf8ToWide(const char* text, int length) { return ToWide(CP_UTF8, NarrowSpan(text, length)); }
+std::wstring Utf8ToWide(const char* text, int length) {
+  return ToWide(CP_UTF8, NarrowSpan(text, length));
+}
 std::wstring Utf8ToWide(const std::string& text) { return ToWide(CP_UTF8, text); }
-std::string WideToUtf8(const wchar_t* text, int length) { return FromWide(CP_UTF8, WideSpan(text, length)); }
+std::string WideToUtf8(const wchar_t* text, int length) {
+  return FromWide(CP_UTF8, WideSpan(text, length));
+}
 std::string WideToUtf8(const std::wstring& text) { return FromWide(CP_UTF8, text); }
-std::string BstrToString(const wchar_t* text, int length) { return FromWide(CP_UTF8, WideSpan(text, length)); }
+std::string BstrToString(const wchar_t* text, int length) {
+  return FromWide(CP_UTF8, WideSpan(text, length));
+}
 std::string BstrToString(const std::wstring& text) { return FromWide(CP_UTF8, text); }
 
 std::string BstrToString(const char16_t* text, int length) {
@@ -80,9 +90,13 @@ std::wstring Utf7ToWide(const char* text) { return ToWide(CP_UTF7, NarrowSpan(te
 std::string WideToUtf7(const wchar_t* text) { return FromWide(CP_UTF7, WideSpan(text, -1)); }
 std::string WideToUtf7(const std::wstring& text) { return FromWide(CP_UTF7, text); }
 
-std::string AnsiToUtf8(const char* text, int length) { return BstrToString(AnsiToWide(text, length)); }
+std::string AnsiToUtf8(const char* text, int length) {
+  return BstrToString(AnsiToWide(text, length));
+}
 std::string AnsiToUtf8(const std::string& text) { return BstrToString(AnsiToWide(text)); }
-std::string Utf8ToAnsi(const char* text, int length) { return WideToAnsi(Utf8ToWide(text, length)); }
+std::string Utf8ToAnsi(const char* text, int length) {
+  return WideToAnsi(Utf8ToWide(text, length));
+}
 std::string Utf8ToAnsi(const std::string& text) { return WideToAnsi(Utf8ToWide(text)); }
 std::string AnsiToUtf7(const char* text) { return WideToUtf7(AnsiToWide(text, -1)); }
 std::string Utf7ToAnsi(const char* text) { return WideToAnsi(Utf7ToWide(text)); }
@@ -203,7 +217,9 @@ std::string HexEncode(std::string_view bytes) {
   return out;
 }
 
-std::string HexEncode(const char* text) { return text ? HexEncode(std::string_view(text)) : std::string(); }
+std::string HexEncode(const char* text) {
+  return text ? HexEncode(std::string_view(text)) : std::string();
+}
 
 namespace {
 int HexDigit(char c) {
@@ -280,8 +296,8 @@ std::size_t Base64DecodeRaw(const char* text, std::size_t length, unsigned char*
     }
     // A short last group (not written by the encoder) carries k - 1 bytes.
     const std::size_t n = k == 4 ? 3 : (k > 0 ? k - 1 : 0);
-    const unsigned char b[3] = {static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 8),
-                                static_cast<unsigned char>(v)};
+    const unsigned char b[3] = {static_cast<unsigned char>(v >> 16),
+                                static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
     for (std::size_t j = 0; j < n; ++j) out[o + j] = b[j];
     o += n;
   }
@@ -293,14 +309,16 @@ std::size_t Base64DecodeRaw(const char* text, std::size_t length, unsigned char*
 
 std::string Base64EncodeRaw(std::string_view bytes) {
   std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  std::size_t n = Base64EncodeRaw(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), out.data());
+  std::size_t n = Base64EncodeRaw(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                  bytes.size(), out.data());
   out.resize(n);
   return out;
 }
 
 std::string Base64DecodeRaw(std::string_view text) {
   std::string out(3 * ((text.size() + 3) / 4) + 1, '\0');
-  std::size_t n = Base64DecodeRaw(text.data(), text.size(), reinterpret_cast<unsigned char*>(out.data()));
+  std::size_t n =
+      Base64DecodeRaw(text.data(), text.size(), reinterpret_cast<unsigned char*>(out.data()));
   out.resize(n);
   return out;
 }

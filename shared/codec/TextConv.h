@@ -51,7 +51,7 @@ std::wstring ImapUtf7ToWide(const std::string& text);
 int ImapBase64Value(char c);
 
 // Hexadecimal: two lowercase digits per byte, high half first.
-std::string HexEncode(const char* text);      // up to the NUL
+std::string HexEncode(const char* text);        // up to the NUL
 std::string HexEncode(std::string_view bytes);  // every byte
 // Upper- and lower-case digits; a final single digit gives one byte with it as the high
 // half. False (and out empty) on any other character.

@@ -40,7 +40,8 @@ CMutexHandle* GetConfigFileMutex(const char* path) {
   // Made on first use, kept for the life of the process, in the table's order.
   static std::array<CMutexHandle*, kConfigFiles.size()>* table = [] {
     auto* t = new std::array<CMutexHandle*, kConfigFiles.size()>;
-    for (std::size_t i = 0; i < kConfigFiles.size(); ++i) (*t)[i] = new CMutexHandle(kConfigFiles[i]);
+    for (std::size_t i = 0; i < kConfigFiles.size(); ++i)
+      (*t)[i] = new CMutexHandle(kConfigFiles[i]);
     return t;
   }();
   if (!path) return nullptr;

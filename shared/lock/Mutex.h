@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace platform { class NamedMutex; }
+namespace platform {
+class NamedMutex;
+}
 
 class CMyMutex {
  public:
@@ -45,7 +47,9 @@ class CMutexHandle : public CMyMutex {
 class CMyMutexGuard {
  public:
   explicit CMyMutexGuard(CMyMutex* m) : m_(m), locked_(m && m->Lock()) {}
-  ~CMyMutexGuard() { if (locked_) m_->Unlock(); }
+  ~CMyMutexGuard() {
+    if (locked_) m_->Unlock();
+  }
   CMyMutexGuard(const CMyMutexGuard&) = delete;
   CMyMutexGuard& operator=(const CMyMutexGuard&) = delete;
   bool Locked() const { return locked_; }

@@ -7,7 +7,7 @@
 // Empty input gives "". With lineBreaks, CR LF after every 76 characters.
 std::string Base64Encode(const void* data, uint32_t length, bool lineBreaks);
 inline std::string Base64Encode(const std::string& bytes, bool lineBreaks = false) {
-    return Base64Encode(bytes.data(), static_cast<uint32_t>(bytes.size()), lineBreaks);
+  return Base64Encode(bytes.data(), static_cast<uint32_t>(bytes.size()), lineBreaks);
 }
 // The other form: replaces output with the text and returns its length.
 uint32_t Base64Encode(const void* data, uint32_t length, std::string& output, bool lineBreaks);
@@ -22,7 +22,7 @@ std::string Base64DecodeToString(const std::string& text);
 // "{BASE64}" + Base64 without line breaks.
 std::string EncodeBase64Value(const void* data, uint32_t length);
 inline std::string EncodeBase64Value(const std::string& bytes) {
-    return EncodeBase64Value(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  return EncodeBase64Value(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 // A "{BASE64}" value (prefix in any case) decoded, or any other value copied unchanged (at
 // most capacity bytes). Output zeroed first.

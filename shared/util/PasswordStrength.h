@@ -6,11 +6,11 @@
 
 // Class bits of a password's characters.
 enum : int {
-    kPwdLower = 1,
-    kPwdDigit = 2,
-    kPwdUpper = 4,
-    kPwdSymbol = 8,
-    kPwdOther = 16,
+  kPwdLower = 1,
+  kPwdDigit = 2,
+  kPwdUpper = 4,
+  kPwdSymbol = 8,
+  kPwdOther = 16,
 };
 int ClassifyPasswordChars(const std::wstring& password);
 int ClassifyPasswordChars(const std::string& password);

@@ -11,10 +11,11 @@
 std::wstring XmlEscape(const std::wstring& text, bool quotes = false);
 std::string XmlEscape(const std::string& text, bool quotes = false);
 // Splits at every separator; without skipEmpty an empty text gives one empty piece.
-void SplitText(const std::wstring& text, wchar_t separator, std::vector<std::wstring>& out, bool skipEmpty);
+void SplitText(const std::wstring& text, wchar_t separator, std::vector<std::wstring>& out,
+               bool skipEmpty);
 // The same with a separator text (not empty).
-void SplitTextBy(const std::wstring& text, const std::wstring& separator, std::vector<std::wstring>& out,
-                 bool skipEmpty);
+void SplitTextBy(const std::wstring& text, const std::wstring& separator,
+                 std::vector<std::wstring>& out, bool skipEmpty);
 // "%.2f GB" / "%.2f MB" / "%.2f KB" / "%I64u B".
 std::wstring FormatByteSize(uint64_t bytes);
 // "%.2f GB" / "%.2f MB" / "%I64u KB" of a kilobyte count.
@@ -44,8 +45,10 @@ bool FindInList(const std::string& text, const std::vector<std::string>& list, b
 std::string ToLowerCopy(const std::string& text);
 // Every occurrence of find (not empty) replaced, left to right; null replacement removes.
 std::string ReplaceAll(const std::string& text, const std::string& find, const char* replacement);
-inline std::string ReplaceAll(const std::string& text, const std::string& find, const std::string& replacement) {
-    return ReplaceAll(text, find, replacement.c_str());
+inline std::string ReplaceAll(const std::string& text, const std::string& find,
+                              const std::string& replacement) {
+  return ReplaceAll(text, find, replacement.c_str());
 }
 // Like SplitText, but an empty text gives no pieces.
-void SplitString(const std::string& text, char separator, std::vector<std::string>& out, bool skipEmpty);
+void SplitString(const std::string& text, char separator, std::vector<std::string>& out,
+                 bool skipEmpty);

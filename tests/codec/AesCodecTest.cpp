@@ -2,9 +2,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <openssl/evp.h>
 #include <chrono>
 #include <thread>
-#include <openssl/evp.h>
 
 #include "platform/registry/Registry.h"
 #include "shared/codec/AesCodec.h"
@@ -56,7 +56,8 @@ TEST_F(CodecAes, FieldsDecipherWithTheOpensslCommandAndBack) {
 }
 
 TEST_F(CodecAes, KeyTextIsCompletedWithZerosOrCut) {
-  for (const std::string& key : {std::string("abc"), std::string("0123456789abcdefEXTRA"), std::string()}) {
+  for (const std::string& key :
+       {std::string("abc"), std::string("0123456789abcdefEXTRA"), std::string()}) {
     for (const std::string& v : kValues) {
       std::string b64;
       ASSERT_TRUE(AesBase64Encrypt(v, key, b64));
@@ -80,11 +81,13 @@ TEST_F(CodecAes, SizesOfTheEncipheredForms) {
 
 TEST_F(CodecAes, FieldsLeftAloneWhenTheyCannotBeProcessed) {
   const std::string f = EncodeAesField("p", "value");
-  struct Case { std::string in, encoded, decoded; } cases[] = {
+  struct Case {
+    std::string in, encoded, decoded;
+  } cases[] = {
       {"", "", ""},
       {"{AES}already", "{AES}already", "{AES}already"},
-      {"{aes}!!!!", "{aes}!!!!", "{aes}!!!!"},            // not Base64
-      {"{aes}QUJD", "{aes}QUJD", "{aes}QUJD"},            // not whole blocks
+      {"{aes}!!!!", "{aes}!!!!", "{aes}!!!!"},  // not Base64
+      {"{aes}QUJD", "{aes}QUJD", "{aes}QUJD"},  // not whole blocks
       {"{aes}", "{aes}", "{aes}"},
       {f.substr(0, f.size() - 4), f.substr(0, f.size() - 4), f.substr(0, f.size() - 4)},
   };
@@ -100,13 +103,15 @@ TEST_F(CodecAes, FieldsLeftAloneWhenTheyCannotBeProcessed) {
 // Raw AES-128-CBC deciphering without any padding rule, to see what a wrong key yields.
 std::string RawDecrypt(const std::string& cipher, const std::string& key16) {
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-  EVP_DecryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr, reinterpret_cast<const unsigned char*>(key16.data()),
+  EVP_DecryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr,
+                     reinterpret_cast<const unsigned char*>(key16.data()),
                      reinterpret_cast<const unsigned char*>(key16.data()));
   EVP_CIPHER_CTX_set_padding(ctx, 0);
   std::string out(cipher.size() + 16, '\0');
   int n1 = 0, n2 = 0;
   EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n1,
-                    reinterpret_cast<const unsigned char*>(cipher.data()), static_cast<int>(cipher.size()));
+                    reinterpret_cast<const unsigned char*>(cipher.data()),
+                    static_cast<int>(cipher.size()));
   EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + n1, &n2);
   EVP_CIPHER_CTX_free(ctx);
   out.resize(static_cast<std::size_t>(n1 + n2));
@@ -149,7 +154,8 @@ TEST_F(CodecAes, CipherLayerRefusesBadInput) {
   EXPECT_EQ(AesCbcEncrypt("abc", 3, nullptr, 1, out), -1);
   std::string c;
   ASSERT_EQ(AesCbcEncryptString(std::string(20, 'z'), "key", c), 0);
-  for (std::size_t len : {0u, 15u, 17u, 31u}) EXPECT_EQ(AesCbcDecrypt(c.data(), len, "key", 3, out), -1) << len;
+  for (std::size_t len : {0u, 15u, 17u, 31u})
+    EXPECT_EQ(AesCbcDecrypt(c.data(), len, "key", 3, out), -1) << len;
   EXPECT_EQ(AesCbcDecrypt(c.data(), c.size(), "key", 3, out), 0);
   EXPECT_EQ(out, std::string(20, 'z'));
 
@@ -157,13 +163,15 @@ TEST_F(CodecAes, CipherLayerRefusesBadInput) {
   const std::string k = Key16("key");
   auto encryptRaw = [&](const std::string& block) {
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    EVP_EncryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr, reinterpret_cast<const unsigned char*>(k.data()),
+    EVP_EncryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr,
+                       reinterpret_cast<const unsigned char*>(k.data()),
                        reinterpret_cast<const unsigned char*>(k.data()));
     EVP_CIPHER_CTX_set_padding(ctx, 0);
     std::string o(block.size() + 16, '\0');
     int n = 0, m = 0;
     EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(o.data()), &n,
-                      reinterpret_cast<const unsigned char*>(block.data()), static_cast<int>(block.size()));
+                      reinterpret_cast<const unsigned char*>(block.data()),
+                      static_cast<int>(block.size()));
     EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(o.data()) + n, &m);
     EVP_CIPHER_CTX_free(ctx);
     o.resize(static_cast<std::size_t>(n + m));
@@ -180,10 +188,19 @@ TEST_F(CodecAes, CipherLayerRefusesBadInput) {
 
 TEST_F(CodecAes, Base64BlockLayer) {
   std::string out;
-  struct Case { std::string in; bool ok; std::string out; } cases[] = {
-      {"Zm9vYmFy", true, "foobar"}, {"Zm9vYg==", true, "foob"},   {"Zm9vYmE=", true, "fooba"},
-      {"  Zm9v\r\n", true, "foo"},  {"Zm9", false, ""},           {"Zm9v!A==", false, ""},
-      {"", false, ""},              {"Zm 9v", false, ""},
+  struct Case {
+    std::string in;
+    bool ok;
+    std::string out;
+  } cases[] = {
+      {"Zm9vYmFy", true, "foobar"},
+      {"Zm9vYg==", true, "foob"},
+      {"Zm9vYmE=", true, "fooba"},
+      {"  Zm9v\r\n", true, "foo"},
+      {"Zm9", false, ""},
+      {"Zm9v!A==", false, ""},
+      {"", false, ""},
+      {"Zm 9v", false, ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DecodeBase64Block(c.in, out), c.ok) << c.in;
@@ -195,21 +212,24 @@ TEST_F(CodecAes, Base64BlockLayer) {
 }
 
 TEST_F(CodecAes, Base64ShapeTest) {
-  struct Case { std::string text; bool shaped; } cases[] = {
+  struct Case {
+    std::string text;
+    bool shaped;
+  } cases[] = {
       {"", true},
       {"abc", false},
-      {std::string(22, 'A') + "==", true},       // 18 - 2 = 16
-      {std::string(23, 'A') + "=", false},       // 17
-      {std::string(24, 'A'), false},             // 18
+      {std::string(22, 'A') + "==", true},  // 18 - 2 = 16
+      {std::string(23, 'A') + "=", false},  // 17
+      {std::string(24, 'A'), false},        // 18
       {"{" + std::string(21, 'A') + "==", false},
       {"{aes}" + std::string(19, 'A'), false},
-      {std::string(44, 'A'), false},             // 33
-      {std::string(43, 'A') + "=", true},        // 32
-      {std::string(25, 'A'), false},             // 18
-      {std::string(27, 'A') + "==", false},      // 16 from 29/4 = 7 groups: 21 - 2 = 19
-      {"AAA=", false},                           // 3 - 1 = 2
-      {"A===", true},                            // 3 - 3 = 0
-      {"====", false},                           // -1
+      {std::string(44, 'A'), false},         // 33
+      {std::string(43, 'A') + "=", true},    // 32
+      {std::string(25, 'A'), false},         // 18
+      {std::string(27, 'A') + "==", false},  // 16 from 29/4 = 7 groups: 21 - 2 = 19
+      {"AAA=", false},                       // 3 - 1 = 2
+      {"A===", true},                        // 3 - 3 = 0
+      {"====", false},                       // -1
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsBase64Shaped(c.text), c.shaped) << c.text;
@@ -235,8 +255,10 @@ TEST_F(CodecAes, DerivedKeyTextsUseTheSharedAlphabets) {
     for (char c : hex) o += alphabet[std::string("0123456789abcdef").find(c)];
     return o;
   };
-  EXPECT_EQ(OwnAlphabetMd5("phrase"), mapped(openssl_tool::Digest("md5", "phrase"), kDefaultCodecAlphabetMd5));
-  EXPECT_EQ(OwnAlphabetSha1("phrase"), mapped(openssl_tool::Digest("sha1", "phrase"), kDefaultCodecAlphabetSha1));
+  EXPECT_EQ(OwnAlphabetMd5("phrase"),
+            mapped(openssl_tool::Digest("md5", "phrase"), kDefaultCodecAlphabetMd5));
+  EXPECT_EQ(OwnAlphabetSha1("phrase"),
+            mapped(openssl_tool::Digest("sha1", "phrase"), kDefaultCodecAlphabetSha1));
   EXPECT_EQ(OwnAlphabetMd5("").size(), 32u);
   EXPECT_EQ(OwnAlphabetSha1("").size(), 40u);
   EXPECT_EQ(OwnAlphabetMd5(""), OwnAlphabetMd5(kDefaultCodecPassPhrase));
@@ -251,14 +273,19 @@ TEST_F(CodecAes, SharedSettingsComeFromTheMachineHive) {
   const std::string field = EncodeAesField("", "v");
 
   using platform::HKEY_LOCAL_MACHINE;
-  ASSERT_TRUE(platform::RegWriteString(HKEY_LOCAL_MACHINE, kServerSettingsKey, "CodecPassPhrase", "site phrase"));
-  ASSERT_TRUE(platform::RegWriteString(HKEY_LOCAL_MACHINE, kServerSettingsKey, "CodecAlphabetMd5", "ABCDEFGHIJKLMNOP"));
-  ASSERT_TRUE(platform::RegWriteString(HKEY_LOCAL_MACHINE, kServerSettingsKey, "CodecAlphabetSha1", "AABBCCDDEEFFGGHH"));
-  ASSERT_TRUE(platform::RegWriteString(HKEY_LOCAL_MACHINE, kServerSettingsKey, "AdminProtocolKey", "k2"));
+  ASSERT_TRUE(platform::RegWriteString(HKEY_LOCAL_MACHINE, kServerSettingsKey, "CodecPassPhrase",
+                                       "site phrase"));
+  ASSERT_TRUE(platform::RegWriteString(HKEY_LOCAL_MACHINE, kServerSettingsKey, "CodecAlphabetMd5",
+                                       "ABCDEFGHIJKLMNOP"));
+  ASSERT_TRUE(platform::RegWriteString(HKEY_LOCAL_MACHINE, kServerSettingsKey, "CodecAlphabetSha1",
+                                       "AABBCCDDEEFFGGHH"));
+  ASSERT_TRUE(
+      platform::RegWriteString(HKEY_LOCAL_MACHINE, kServerSettingsKey, "AdminProtocolKey", "k2"));
   const SharedServerSettings s = GetSharedServerSettings();
   EXPECT_EQ(s.codecPassPhrase, "site phrase");
   EXPECT_EQ(s.codecAlphabetMd5, "ABCDEFGHIJKLMNOP");
-  EXPECT_EQ(s.codecAlphabetSha1, kDefaultCodecAlphabetSha1) << "repeated characters: not an alphabet";
+  EXPECT_EQ(s.codecAlphabetSha1, kDefaultCodecAlphabetSha1)
+      << "repeated characters: not an alphabet";
   EXPECT_EQ(s.adminProtocolKey, "k2");
   EXPECT_NE(OwnAlphabetMd5(""), before);
   EXPECT_EQ(OwnAlphabetMd5(""), OwnAlphabetMd5("site phrase"));
@@ -273,12 +300,16 @@ namespace {
 // after another process did; between those the settings come from memory, not the file.
 TEST_F(CodecAes, SharedSettingsFollowOtherWritersWithoutReadingTheHiveEachTime) {
   using platform::HKEY_LOCAL_MACHINE;
-  ASSERT_TRUE(platform::RegWriteString(HKEY_LOCAL_MACHINE, kServerSettingsKey, "AdminProtocolKey", "mine"));
+  ASSERT_TRUE(
+      platform::RegWriteString(HKEY_LOCAL_MACHINE, kServerSettingsKey, "AdminProtocolKey", "mine"));
   EXPECT_EQ(GetSharedServerSettings().adminProtocolKey, "mine");
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0)
-    _exit(platform::RegWriteString(HKEY_LOCAL_MACHINE, kServerSettingsKey, "AdminProtocolKey", "theirs") ? 0 : 1);
+    _exit(platform::RegWriteString(HKEY_LOCAL_MACHINE, kServerSettingsKey, "AdminProtocolKey",
+                                   "theirs")
+              ? 0
+              : 1);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

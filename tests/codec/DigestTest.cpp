@@ -21,8 +21,15 @@ TEST(CodecDigest, PublishedVectors) {
 
 TEST(CodecDigest, EqualsTheOpensslCommand) {
   std::string bin("a\0b\xff\x80", 5);
-  const std::string inputs[] = {"", "abc", "message digest", std::string(55, 'x'), std::string(56, 'x'),
-                                std::string(64, 'y'), std::string(65, 'y'), "\xc3\xa9t\xc3\xa9", bin,
+  const std::string inputs[] = {"",
+                                "abc",
+                                "message digest",
+                                std::string(55, 'x'),
+                                std::string(56, 'x'),
+                                std::string(64, 'y'),
+                                std::string(65, 'y'),
+                                "\xc3\xa9t\xc3\xa9",
+                                bin,
                                 std::string(10000, 'q')};
   for (const std::string& in : inputs) {
     SCOPED_TRACE(in.size());
@@ -53,10 +60,16 @@ TEST(CodecDigest, BufferFormTakesTheLengthOrRunsToTheNul) {
 }
 
 TEST(CodecCrypt, EqualsOpensslPasswd1) {
-  struct Case { std::string password, salt; } cases[] = {
-      {"password", "saltsalt"}, {"", "ab"},   {"x", "s"},
-      {std::string(16, 'p'), "12345678"},     {std::string(17, 'p'), "./Az09"},
-      {std::string(70, 'L'), "zZ"},           {"p\xc3\xa4ss w\xc3\xb6rd!", "Qw3rTy"},
+  struct Case {
+    std::string password, salt;
+  } cases[] = {
+      {"password", "saltsalt"},
+      {"", "ab"},
+      {"x", "s"},
+      {std::string(16, 'p'), "12345678"},
+      {std::string(17, 'p'), "./Az09"},
+      {std::string(70, 'L'), "zZ"},
+      {"p\xc3\xa4ss w\xc3\xb6rd!", "Qw3rTy"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.password + " / " + c.salt);
@@ -73,11 +86,14 @@ TEST(CodecCrypt, EqualsOpensslPasswd1) {
 }
 
 TEST(CodecCrypt, SaltComesFromTheExistingValue) {
-  struct Case { const char* existing; const char* saltPart; } cases[] = {
+  struct Case {
+    const char* existing;
+    const char* saltPart;
+  } cases[] = {
       {"$1$abc$whatever", "$1$abc$"},
       {"$1$abcdefghijk$rest", "$1$abcdefgh$"},  // at most 8
-      {"$1$abcdefgh", "$1$abcdefgh$"},           // no closing "$"
-      {"plainsalt", "$1$plainsal$"},             // not a crypt value: a salt still
+      {"$1$abcdefgh", "$1$abcdefgh$"},          // no closing "$"
+      {"plainsalt", "$1$plainsal$"},            // not a crypt value: a salt still
       {"ab$cd", "$1$ab$"},
   };
   for (const auto& c : cases) {

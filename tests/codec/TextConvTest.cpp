@@ -9,11 +9,15 @@
 namespace {
 
 TEST(CodecImapUtf7, KnownFolderNames) {
-  struct Case { std::wstring wide; std::string imap; } cases[] = {
+  struct Case {
+    std::wstring wide;
+    std::string imap;
+  } cases[] = {
       {L"Entw\u00fcrfe", "Entw&APw-rfe"},
       {L"A&B", "A&-B"},
       {L"\u20ac", "&IKw-"},
-      {L"~peter/mail/\u53f0\u5317/\u65e5\u672c\u8a9e", "~peter/mail/&U,BTFw-/&ZeVnLIqe-"},  // RFC 3501
+      {L"~peter/mail/\u53f0\u5317/\u65e5\u672c\u8a9e",
+       "~peter/mail/&U,BTFw-/&ZeVnLIqe-"},  // RFC 3501
       {L"tab\there\x7f", "tab\there\x7f"},
       {L"\U0001F600", "&2D3eAA-"},  // a surrogate pair
       {L"\u00e9\u00e8 \u00e0", "&AOkA6A- &AOA-"},
@@ -92,7 +96,8 @@ TEST(CodecCodepage, AnsiCodePageSetting) {
   // Every byte CP1252 defines comes back after a trip through UTF-8.
   std::string all;
   for (int c = 1; c < 256; ++c)
-    if (c != 0x81 && c != 0x8d && c != 0x8f && c != 0x90 && c != 0x9d) all.push_back(static_cast<char>(c));
+    if (c != 0x81 && c != 0x8d && c != 0x8f && c != 0x90 && c != 0x9d)
+      all.push_back(static_cast<char>(c));
   EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(all)), all);
   ASSERT_TRUE(platform::SetSystemCodePage("CP936"));
   EXPECT_EQ(AnsiToUtf8("\xd6\xd0\xce\xc4"), "\xe4\xb8\xad\xe6\x96\x87");
@@ -105,10 +110,13 @@ TEST(CodecHex, EncodeAndDecode) {
   EXPECT_EQ(HexEncode("abc"), "616263");
   EXPECT_EQ(HexEncode(std::string("\0\xff\x10", 3)), "00ff10");
   EXPECT_EQ(HexEncode(static_cast<const char*>(nullptr)), "");
-  struct Case { const char* text; bool ok; std::string bytes; } cases[] = {
-      {"616263", true, "abc"}, {"6", true, "\x60"},  {"", true, ""},
-      {"4A4b", true, "JK"},    {"6g", false, ""},     {"61 62", false, ""},
-      {"0x61", false, ""},     {"616", true, "a\x60"},
+  struct Case {
+    const char* text;
+    bool ok;
+    std::string bytes;
+  } cases[] = {
+      {"616263", true, "abc"}, {"6", true, "\x60"},  {"", true, ""},      {"4A4b", true, "JK"},
+      {"6g", false, ""},       {"61 62", false, ""}, {"0x61", false, ""}, {"616", true, "a\x60"},
   };
   for (const auto& c : cases) {
     std::string out = "stale";
@@ -118,9 +126,16 @@ TEST(CodecHex, EncodeAndDecode) {
 }
 
 TEST(CodecBase64Raw, Rfc4648Vectors) {
-  struct Case { std::string bytes, text; } cases[] = {
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+  struct Case {
+    std::string bytes, text;
+  } cases[] = {
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
       {std::string("\0\xfb\xff", 3), "APv/"},
   };
   for (const auto& c : cases) {
@@ -140,16 +155,19 @@ TEST(CodecBase64Raw, Rfc4648Vectors) {
 }
 
 TEST(CodecBase64Raw, UnevenTextNeverReadsPastItsEnd) {
-  struct Case { std::string text, bytes; } cases[] = {
-      {"Zm9vYg", "foob"}, {"Zm9vYmE", "fooba"}, {"Z", ""}, {"Zm9vY", "foo"}, {"QQ=", "A"},
-      {"!!!!", std::string(3, '\0')},
+  struct Case {
+    std::string text, bytes;
+  } cases[] = {
+      {"Zm9vYg", "foob"}, {"Zm9vYmE", "fooba"}, {"Z", ""},
+      {"Zm9vY", "foo"},   {"QQ=", "A"},         {"!!!!", std::string(3, '\0')},
   };
   for (const auto& c : cases) {
     // Exactly the text's bytes on the heap, no NUL after them.
     auto buf = std::make_unique<char[]>(c.text.size());
     std::memcpy(buf.get(), c.text.data(), c.text.size());
     std::string out(3 * ((c.text.size() + 3) / 4) + 1, '\x7e');
-    std::size_t n = Base64DecodeRaw(buf.get(), c.text.size(), reinterpret_cast<unsigned char*>(out.data()));
+    std::size_t n =
+        Base64DecodeRaw(buf.get(), c.text.size(), reinterpret_cast<unsigned char*>(out.data()));
     EXPECT_EQ(std::string(out.data(), n), c.bytes) << c.text;
   }
 }

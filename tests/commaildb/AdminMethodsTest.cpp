@@ -34,7 +34,9 @@ class CorvielAdminTest : public CorvielTest {
     doc.SetDoc(testproc::ReadFile(Data("adminuser.cfg")).c_str());
     std::vector<std::string> out;
     doc.ResetPos();
-    if (!doc.FindElem("database") || !doc.IntoElem() || !doc.FindElem("adminuser") || !doc.IntoElem()) return out;
+    if (!doc.FindElem("database") || !doc.IntoElem() || !doc.FindElem("adminuser") ||
+        !doc.IntoElem())
+      return out;
     while (doc.FindElem("item")) {
       doc.ResetChildPos();
       std::vector<std::string> fields;
@@ -54,9 +56,10 @@ TEST_F(CorvielAdminTest, AddAdminUserStoresTheServersPasswordForm) {
   const std::string pw = "S3cret pass";
   const std::string stored = "{sha1}" + Hex(EVP_sha1(), "{md5}" + Hex(EVP_md5(), pw));
   ASSERT_EQ(o_->AddAdminUser(Bstr("Root"), Bstr(pw), 0, Bstr("")), 0);
-  EXPECT_EQ(Item("root"), (std::vector<std::string>{"username=root", "password=" + stored, "status=0", "description=",
-                                                     "usertype=0", "adminrange=", "mailmonitor=0", "mailsign=0",
-                                                     "mailarchive=0", "secret="}));
+  EXPECT_EQ(Item("root"),
+            (std::vector<std::string>{"username=root", "password=" + stored, "status=0",
+                                      "description=", "usertype=0", "adminrange=", "mailmonitor=0",
+                                      "mailsign=0", "mailarchive=0", "secret="}));
   ASSERT_EQ(o_->AddAdminUser(Bstr("dom"), Bstr("x"), 2, Bstr("a.org;b.org")), 0);
   EXPECT_EQ(Item("dom")[4], "usertype=1");
   EXPECT_EQ(Item("dom")[5], "adminrange=a.org;b.org");
@@ -84,7 +87,8 @@ TEST_F(CorvielAdminTest, AddAndDeleteStatuses) {
       {"password at the field's width", "fitpw", std::string(64, 'p'), 0, "", 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(o_->AddAdminUser(Bstr(c.user), Bstr(c.password), c.type, Bstr(c.range)), c.status) << c.what;
+    EXPECT_EQ(o_->AddAdminUser(Bstr(c.user), Bstr(c.password), c.type, Bstr(c.range)), c.status)
+        << c.what;
   EXPECT_TRUE(Item("longpw").empty());
 
   EXPECT_EQ(o_->DeleteAdminUser(Bstr("nobody")), 2);

@@ -14,13 +14,14 @@ TEST(CorvielBoundary, CutsNeverSplitACharacter) {
   const Case cases[] = {
       {"abc", 3, "abc"},
       {"abcd", 3, "abc"},
-      {"ab\xc3\xa9", 3, "ab"},                  // 2-byte character across the end
+      {"ab\xc3\xa9", 3, "ab"},  // 2-byte character across the end
       {"ab\xc3\xa9", 4, "ab\xc3\xa9"},
       {"a\xe4\xb8\xad\xe6\x96\x87", 5, "a\xe4\xb8\xad"},  // 3-byte characters
-      {"\xf0\x9f\x98\x80x", 3, ""},              // 4-byte character
+      {"\xf0\x9f\x98\x80x", 3, ""},                       // 4-byte character
       {"", 0, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(corviel::CutUtf8(c.text, c.width), c.cut) << c.text << " " << c.width;
+  for (const Case& c : cases)
+    EXPECT_EQ(corviel::CutUtf8(c.text, c.width), c.cut) << c.text << " " << c.width;
 }
 
 TEST(CorvielBoundary, NullAndEmptyBstrsAreEmptyTexts) {

@@ -30,7 +30,8 @@ TEST_F(CorvielTest, EightThreadsWithInitControlInTheMiddleLoseNoRow) {
         const std::string group = "g" + std::to_string(t) + "x" + std::to_string(i);
         bool ok = o->AddDomain(Bstr(domain)) == 0 &&
                   o->ModifyDomainFlow(Bstr(domain), i, 1, 2, 3, 4, 5) == 0 &&
-                  o->AddGroup(Bstr(group), Bstr(domain), Bstr("d"), Bstr("a@" + domain), 1, Bstr("")) == 0 &&
+                  o->AddGroup(Bstr(group), Bstr(domain), Bstr("d"), Bstr("a@" + domain), 1,
+                              Bstr("")) == 0 &&
                   o->AddGroupMember(Bstr(group), Bstr(domain), Bstr("b@primary.org")) == 0 &&
                   Take(o->GetGroupMember(Bstr(group), Bstr(domain))) == "a@" + domain + ";b" &&
                   o->ModifyGroup3(Bstr(group), Bstr(domain), static_cast<int16_t>(i), 1) == 0;
@@ -57,9 +58,11 @@ TEST_F(CorvielTest, EightThreadsWithInitControlInTheMiddleLoseNoRow) {
     EXPECT_GT(made[t], 0) << "thread " << t;
     total += made[t];
   }
-  EXPECT_EQ(SqlValue("domain.db", "SELECT count(*) FROM domain WHERE domain LIKE 't%'"), std::to_string(total));
-  EXPECT_EQ(SqlValue("mailgroup.db", "SELECT count(*) FROM mailgroup WHERE memberlist LIKE 'a@%;b'"),
+  EXPECT_EQ(SqlValue("domain.db", "SELECT count(*) FROM domain WHERE domain LIKE 't%'"),
             std::to_string(total));
+  EXPECT_EQ(
+      SqlValue("mailgroup.db", "SELECT count(*) FROM mailgroup WHERE memberlist LIKE 'a@%;b'"),
+      std::to_string(total));
   EXPECT_EQ(SqlValue("domain.db", "SELECT count(*) FROM domain WHERE type=1"), "1");
   EXPECT_EQ(Take(again->GetDBPath()), prog_);
 }

@@ -54,16 +54,18 @@ class CorvielTest : public ::testing::Test {
     return names;
   }
   void WriteAdminFile() const {
-    testproc::WriteFile(Data("adminuser.cfg"),
-                        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<database>\r\n<adminuser>\r\n"
-                        "</adminuser>\r\n</database>\r\n");
+    testproc::WriteFile(
+        Data("adminuser.cfg"),
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<database>\r\n<adminuser>\r\n"
+        "</adminuser>\r\n</database>\r\n");
   }
 
   // One row of a query through the sqlite3 shell, its values in column order; empty when
   // no row came back.
   std::vector<std::string> SqlRow(const std::string& dbFile, const std::string& sql) const {
-    testproc::Result r = testproc::Run({"/usr/bin/sqlite3", "-batch", "-noheader", "-list", "-separator",
-                                        "\x1f", "-newline", "\x1e", Data(dbFile), sql});
+    testproc::Result r =
+        testproc::Run({"/usr/bin/sqlite3", "-batch", "-noheader", "-list", "-separator", "\x1f",
+                       "-newline", "\x1e", Data(dbFile), sql});
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<std::string> values;
     if (r.out.empty()) return values;
@@ -71,7 +73,8 @@ class CorvielTest : public ::testing::Test {
     size_t start = 0;
     while (true) {
       size_t sep = row.find('\x1f', start);
-      values.push_back(row.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
+      values.push_back(
+          row.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
       if (sep == std::string::npos) break;
       start = sep + 1;
     }
@@ -87,7 +90,8 @@ class CorvielTest : public ::testing::Test {
   }
 
   // Runs comhost with the calls on its standard input (one a line), with extra environment.
-  testproc::Result Script(const std::string& calls, const std::vector<std::string>& env = {}) const {
+  testproc::Result Script(const std::string& calls,
+                          const std::vector<std::string>& env = {}) const {
     return testproc::Run({COMHOST, kMailDBInterfaceVersionIndependentProgId}, calls, env);
   }
 

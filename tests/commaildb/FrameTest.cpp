@@ -87,7 +87,8 @@ TEST_F(CorvielTest, RegistrationWritesExactlyTheClassAndTypeLibraryKeys) {
 
   // The class key is rewritten whole; other classes under CLSID are left alone.
   ASSERT_TRUE(platform::RegWriteString(HKEY_CLASSES_ROOT, cls + "\\Stale", "", "old"));
-  ASSERT_TRUE(platform::RegWriteString(HKEY_CLASSES_ROOT, "CLSID\\{00000000-1111-2222-3333-444444444444}", "", "x"));
+  ASSERT_TRUE(platform::RegWriteString(HKEY_CLASSES_ROOT,
+                                       "CLSID\\{00000000-1111-2222-3333-444444444444}", "", "x"));
   ASSERT_EQ(RegisterServerLibrary(CORVIEL_LIB, false), S_OK);
   EXPECT_FALSE(platform::RegKeyExists(HKEY_CLASSES_ROOT, cls + "\\Stale"));
   EXPECT_EQ(ClassesRoot().count(cls + "\\InprocServer32 | ThreadingModel = Both"), 1u);
@@ -125,12 +126,14 @@ TEST_F(CorvielTest, BothProgIdsCreateTheObjectAndUnloadingFollowsTheCounts) {
 
   IClassFactory* f = nullptr;
   ASSERT_EQ(CoGetClassObject(CLSID_MailDBInterface, CLSCTX_INPROC_SERVER, IID_IClassFactory,
-                             reinterpret_cast<void**>(&f)), S_OK);
+                             reinterpret_cast<void**>(&f)),
+            S_OK);
   ASSERT_EQ(f->LockServer(true), S_OK);
   f->Release();
   EXPECT_EQ(canUnload(), S_FALSE);  // the lock keeps the server
   ASSERT_EQ(CoGetClassObject(CLSID_MailDBInterface, CLSCTX_INPROC_SERVER, IID_IClassFactory,
-                             reinterpret_cast<void**>(&f)), S_OK);
+                             reinterpret_cast<void**>(&f)),
+            S_OK);
   f->LockServer(false);
   f->Release();
   EXPECT_EQ(canUnload(), S_OK);
@@ -150,57 +153,221 @@ class Recorder final : public IMailDBInterface {
   std::vector<std::string> args;
 
   void InitControl(BSTR pstrProgPath) override { Hit(__func__, {Arg(pstrProgPath)}); }
-  BSTR GetDBPath() override { Hit(__func__, {}); return BstrFromUtf8(__func__); }
+  BSTR GetDBPath() override {
+    Hit(__func__, {});
+    return BstrFromUtf8(__func__);
+  }
   int16_t AddDomain(BSTR pstrDomain) override { return Hit(__func__, {Arg(pstrDomain)}); }
-  int16_t ModifyDomain(BSTR pstrDomain, BSTR pstrNTDomain, BSTR pstrHost, BSTR pstrIP, BSTR pstrAdmin, int16_t uRegister, int16_t uConfirm) override { return Hit(__func__, {Arg(pstrDomain), Arg(pstrNTDomain), Arg(pstrHost), Arg(pstrIP), Arg(pstrAdmin), Arg(uRegister), Arg(uConfirm)}); }
-  int16_t ModifyDomainStorage(BSTR pstrDomain, int32_t lMailboxStorage, int32_t iMailboxTotal, int32_t lNetStoreStorage, int32_t lMinMailboxQuota) override { return Hit(__func__, {Arg(pstrDomain), Arg(lMailboxStorage), Arg(iMailboxTotal), Arg(lNetStoreStorage), Arg(lMinMailboxQuota)}); }
-  int16_t ModifyDomainRight(BSTR pstrDomain, int32_t lExpireTime, int16_t uPop3Control, int16_t uImapControl, int16_t uWebmailControl, int16_t uNetStoreControl, int16_t uCalendarControl, int16_t uNotebookControl, int16_t uExternalPop3) override { return Hit(__func__, {Arg(pstrDomain), Arg(lExpireTime), Arg(uPop3Control), Arg(uImapControl), Arg(uWebmailControl), Arg(uNetStoreControl), Arg(uCalendarControl), Arg(uNotebookControl), Arg(uExternalPop3)}); }
-  int16_t ModifyDomainRight1(BSTR pstrDomain, int16_t uModifyUserInfo, int16_t uExternalPop3, int16_t uAutoForward, int16_t uAutoReply, int16_t uSpamControl, int16_t uPublicContact) override { return Hit(__func__, {Arg(pstrDomain), Arg(uModifyUserInfo), Arg(uExternalPop3), Arg(uAutoForward), Arg(uAutoReply), Arg(uSpamControl), Arg(uPublicContact)}); }
-  int16_t ModifyDomainRight2(BSTR pstrDomain, int16_t uSmsNotify, int16_t uSendSms) override { return Hit(__func__, {Arg(pstrDomain), Arg(uSmsNotify), Arg(uSendSms)}); }
-  int16_t ModifyDomainSendRecv(BSTR pstrDomain, int16_t uSendControl, int16_t uRecvControl, BSTR pstrSendDomainList, BSTR pstrRecvDomainList) override { return Hit(__func__, {Arg(pstrDomain), Arg(uSendControl), Arg(uRecvControl), Arg(pstrSendDomainList), Arg(pstrRecvDomainList)}); }
-  int16_t ModifyDomainFlow(BSTR pstrDomain, int32_t lSendMaxMsgSize, int16_t uSendFreq, int16_t uLocalTimes, int32_t lLocalSize, int16_t uRemoteTimes, int32_t lRemoteSize) override { return Hit(__func__, {Arg(pstrDomain), Arg(lSendMaxMsgSize), Arg(uSendFreq), Arg(uLocalTimes), Arg(lLocalSize), Arg(uRemoteTimes), Arg(lRemoteSize)}); }
-  int16_t ModifyDomainPwdPolicy(BSTR pstrDomain, int16_t uChgPwd, int16_t uExpiryDays, int16_t uPwdLength, int16_t uPwdStrength) override { return Hit(__func__, {Arg(pstrDomain), Arg(uChgPwd), Arg(uExpiryDays), Arg(uPwdLength), Arg(uPwdStrength)}); }
-  int16_t ModifyDomainLimit(BSTR pstrDomain, int16_t uSignatureNum, int16_t uAddressNum, int16_t uMailFilterNum, int16_t uExternalMailNum, int32_t lMaxPop3MailSize, int16_t uMaxPop3MailTotal) override { return Hit(__func__, {Arg(pstrDomain), Arg(uSignatureNum), Arg(uAddressNum), Arg(uMailFilterNum), Arg(uExternalMailNum), Arg(lMaxPop3MailSize), Arg(uMaxPop3MailTotal)}); }
+  int16_t ModifyDomain(BSTR pstrDomain, BSTR pstrNTDomain, BSTR pstrHost, BSTR pstrIP,
+                       BSTR pstrAdmin, int16_t uRegister, int16_t uConfirm) override {
+    return Hit(__func__, {Arg(pstrDomain), Arg(pstrNTDomain), Arg(pstrHost), Arg(pstrIP),
+                          Arg(pstrAdmin), Arg(uRegister), Arg(uConfirm)});
+  }
+  int16_t ModifyDomainStorage(BSTR pstrDomain, int32_t lMailboxStorage, int32_t iMailboxTotal,
+                              int32_t lNetStoreStorage, int32_t lMinMailboxQuota) override {
+    return Hit(__func__, {Arg(pstrDomain), Arg(lMailboxStorage), Arg(iMailboxTotal),
+                          Arg(lNetStoreStorage), Arg(lMinMailboxQuota)});
+  }
+  int16_t ModifyDomainRight(BSTR pstrDomain, int32_t lExpireTime, int16_t uPop3Control,
+                            int16_t uImapControl, int16_t uWebmailControl, int16_t uNetStoreControl,
+                            int16_t uCalendarControl, int16_t uNotebookControl,
+                            int16_t uExternalPop3) override {
+    return Hit(__func__, {Arg(pstrDomain), Arg(lExpireTime), Arg(uPop3Control), Arg(uImapControl),
+                          Arg(uWebmailControl), Arg(uNetStoreControl), Arg(uCalendarControl),
+                          Arg(uNotebookControl), Arg(uExternalPop3)});
+  }
+  int16_t ModifyDomainRight1(BSTR pstrDomain, int16_t uModifyUserInfo, int16_t uExternalPop3,
+                             int16_t uAutoForward, int16_t uAutoReply, int16_t uSpamControl,
+                             int16_t uPublicContact) override {
+    return Hit(__func__,
+               {Arg(pstrDomain), Arg(uModifyUserInfo), Arg(uExternalPop3), Arg(uAutoForward),
+                Arg(uAutoReply), Arg(uSpamControl), Arg(uPublicContact)});
+  }
+  int16_t ModifyDomainRight2(BSTR pstrDomain, int16_t uSmsNotify, int16_t uSendSms) override {
+    return Hit(__func__, {Arg(pstrDomain), Arg(uSmsNotify), Arg(uSendSms)});
+  }
+  int16_t ModifyDomainSendRecv(BSTR pstrDomain, int16_t uSendControl, int16_t uRecvControl,
+                               BSTR pstrSendDomainList, BSTR pstrRecvDomainList) override {
+    return Hit(__func__, {Arg(pstrDomain), Arg(uSendControl), Arg(uRecvControl),
+                          Arg(pstrSendDomainList), Arg(pstrRecvDomainList)});
+  }
+  int16_t ModifyDomainFlow(BSTR pstrDomain, int32_t lSendMaxMsgSize, int16_t uSendFreq,
+                           int16_t uLocalTimes, int32_t lLocalSize, int16_t uRemoteTimes,
+                           int32_t lRemoteSize) override {
+    return Hit(__func__, {Arg(pstrDomain), Arg(lSendMaxMsgSize), Arg(uSendFreq), Arg(uLocalTimes),
+                          Arg(lLocalSize), Arg(uRemoteTimes), Arg(lRemoteSize)});
+  }
+  int16_t ModifyDomainPwdPolicy(BSTR pstrDomain, int16_t uChgPwd, int16_t uExpiryDays,
+                                int16_t uPwdLength, int16_t uPwdStrength) override {
+    return Hit(__func__, {Arg(pstrDomain), Arg(uChgPwd), Arg(uExpiryDays), Arg(uPwdLength),
+                          Arg(uPwdStrength)});
+  }
+  int16_t ModifyDomainLimit(BSTR pstrDomain, int16_t uSignatureNum, int16_t uAddressNum,
+                            int16_t uMailFilterNum, int16_t uExternalMailNum,
+                            int32_t lMaxPop3MailSize, int16_t uMaxPop3MailTotal) override {
+    return Hit(__func__,
+               {Arg(pstrDomain), Arg(uSignatureNum), Arg(uAddressNum), Arg(uMailFilterNum),
+                Arg(uExternalMailNum), Arg(lMaxPop3MailSize), Arg(uMaxPop3MailTotal)});
+  }
   int16_t DeleteDomain(BSTR pstrDomain) override { return Hit(__func__, {Arg(pstrDomain)}); }
-  int16_t AddDomainAlias(BSTR pstrAliasDomain, BSTR pstrRealDomain) override { return Hit(__func__, {Arg(pstrAliasDomain), Arg(pstrRealDomain)}); }
-  int16_t DeleteDomainAlias(BSTR pstrAliasDomain) override { return Hit(__func__, {Arg(pstrAliasDomain)}); }
-  int16_t AddUser(BSTR pstrUser, BSTR pstrDomain, BSTR pstrPassword) override { return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(pstrPassword)}); }
-  int16_t ModifyUser(BSTR pstrUser, BSTR pstrDomain, BSTR pstrFullName, BSTR pstrDescription, BSTR pstrOrganizationUnit, BSTR pstrOffice) override { return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(pstrFullName), Arg(pstrDescription), Arg(pstrOrganizationUnit), Arg(pstrOffice)}); }
-  int16_t ModifyUser1(BSTR pstrUser, BSTR pstrDomain, BSTR pstrMobile, BSTR pstrHomePhone, BSTR pstrHomeAddress, BSTR pstrJobTitle, BSTR pstrOfficePhone) override { return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(pstrMobile), Arg(pstrHomePhone), Arg(pstrHomeAddress), Arg(pstrJobTitle), Arg(pstrOfficePhone)}); }
-  int16_t ModifyUserStatus(BSTR pstrUser, BSTR pstrDomain, int16_t uStatus) override { return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(uStatus)}); }
-  int16_t ModifyUserAuthType(BSTR pstrUser, BSTR pstrDomain, int16_t uAuthType) override { return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(uAuthType)}); }
-  int16_t ModifyUserQuota(BSTR pstrUser, BSTR pstrDomain, int32_t lMailQuota, int16_t iMailTotalLimit, int16_t iWarningLimit, int32_t lNetStoreQuota, int32_t iNetStoreTotalLimit) override { return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(lMailQuota), Arg(iMailTotalLimit), Arg(iWarningLimit), Arg(lNetStoreQuota), Arg(iNetStoreTotalLimit)}); }
-  int16_t ModifyUserRight(BSTR pstrUser, BSTR pstrDomain, int32_t lExpireTime, int16_t uPop3Control, int16_t uImapControl, int16_t uWebmailControl, int16_t uNetStoreControl, int16_t uCalendarControl, int16_t uNotebookControl, int16_t uExternalPop3) override { return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(lExpireTime), Arg(uPop3Control), Arg(uImapControl), Arg(uWebmailControl), Arg(uNetStoreControl), Arg(uCalendarControl), Arg(uNotebookControl), Arg(uExternalPop3)}); }
-  int16_t ModifyUserRight1(BSTR pstrUser, BSTR pstrDomain, int16_t uModifyUserInfo, int16_t uExternalPop3, int16_t uAutoForward, int16_t uAutoReply, int16_t uSpamControl, int16_t uPublicContact) override { return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(uModifyUserInfo), Arg(uExternalPop3), Arg(uAutoForward), Arg(uAutoReply), Arg(uSpamControl), Arg(uPublicContact)}); }
-  int16_t ModifyUserRight2(BSTR pstrUser, BSTR pstrDomain, int16_t uSmsNotify, int16_t uSendSms) override { return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(uSmsNotify), Arg(uSendSms)}); }
-  int16_t ModifyUserSendRecv(BSTR pstrUser, BSTR pstrDomain, int16_t uSendControl, int16_t uRecvControl, BSTR pstrSendDomainList, BSTR pstrRecvDomainList) override { return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(uSendControl), Arg(uRecvControl), Arg(pstrSendDomainList), Arg(pstrRecvDomainList)}); }
-  int16_t ModifyUserFlow(BSTR pstrUser, BSTR pstrDomain, int32_t lSendMaxMsgSize, int16_t uSendFreq, int16_t uLocalTimes, int32_t lLocalSize, int16_t uRemoteTimes, int32_t lRemoteSize) override { return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(lSendMaxMsgSize), Arg(uSendFreq), Arg(uLocalTimes), Arg(lLocalSize), Arg(uRemoteTimes), Arg(lRemoteSize)}); }
-  int16_t ModifyUserPwdPolicy(BSTR pstrUser, BSTR pstrDomain, int16_t uChgPwd, int16_t uExpiryDays) override { return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(uChgPwd), Arg(uExpiryDays)}); }
-  int16_t ModifyUserAccess(BSTR pstrUser, BSTR pstrDomain, int16_t uSevice, int16_t uControl, BSTR pstrIPList) override { return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(uSevice), Arg(uControl), Arg(pstrIPList)}); }
-  int16_t DeleteUser(BSTR pstrUser, BSTR pstrDomain) override { return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain)}); }
-  int16_t ChangePassword(BSTR pstrUser, BSTR pstrDomain, BSTR pstrOldPwd, BSTR pstrNewPwd) override { return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(pstrOldPwd), Arg(pstrNewPwd)}); }
-  int16_t CheckUser(BSTR pstrUser, BSTR pstrDomain) override { return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain)}); }
-  int16_t Authenticate(BSTR pstrUser, BSTR pstrDomain, BSTR pstrPass) override { return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(pstrPass)}); }
-  int16_t AddUserAlias(BSTR pstrAliasUser, BSTR pstrDomain, BSTR pstrRealMailbox) override { return Hit(__func__, {Arg(pstrAliasUser), Arg(pstrDomain), Arg(pstrRealMailbox)}); }
-  int16_t DeleteUserAlias(BSTR pstrAliasUser, BSTR pstrDomain) override { return Hit(__func__, {Arg(pstrAliasUser), Arg(pstrDomain)}); }
-  int16_t AddGroup(BSTR pstrName, BSTR pstrDomain, BSTR pstrDescription, BSTR pstrMemberList, int16_t uRight, BSTR pstrSenderList) override { return Hit(__func__, {Arg(pstrName), Arg(pstrDomain), Arg(pstrDescription), Arg(pstrMemberList), Arg(uRight), Arg(pstrSenderList)}); }
-  int16_t ModifyGroup(BSTR pstrName, BSTR pstrDomain, BSTR pstrDescription, BSTR pstrMemberList, int16_t uRight, BSTR pstrSenderList) override { return Hit(__func__, {Arg(pstrName), Arg(pstrDomain), Arg(pstrDescription), Arg(pstrMemberList), Arg(uRight), Arg(pstrSenderList)}); }
-  int16_t ModifyGroup1(BSTR pstrName, BSTR pstrDomain, BSTR pstrSubGroup, BSTR pstrManager, int16_t uVisual, int16_t uSender) override { return Hit(__func__, {Arg(pstrName), Arg(pstrDomain), Arg(pstrSubGroup), Arg(pstrManager), Arg(uVisual), Arg(uSender)}); }
-  int16_t ModifyGroup2(BSTR pstrName, BSTR pstrDomain, BSTR pstrSubGroup) override { return Hit(__func__, {Arg(pstrName), Arg(pstrDomain), Arg(pstrSubGroup)}); }
-  int16_t ModifyGroup3(BSTR pstrName, BSTR pstrDomain, int16_t uOrder, int16_t uSortby) override { return Hit(__func__, {Arg(pstrName), Arg(pstrDomain), Arg(uOrder), Arg(uSortby)}); }
-  int16_t DeleteGroup(BSTR pstrName, BSTR pstrDomain) override { return Hit(__func__, {Arg(pstrName), Arg(pstrDomain)}); }
-  int16_t AddAdminUser(BSTR pstrUser, BSTR pstrPass, int16_t uUserType, BSTR pstrAdminRange) override { return Hit(__func__, {Arg(pstrUser), Arg(pstrPass), Arg(uUserType), Arg(pstrAdminRange)}); }
+  int16_t AddDomainAlias(BSTR pstrAliasDomain, BSTR pstrRealDomain) override {
+    return Hit(__func__, {Arg(pstrAliasDomain), Arg(pstrRealDomain)});
+  }
+  int16_t DeleteDomainAlias(BSTR pstrAliasDomain) override {
+    return Hit(__func__, {Arg(pstrAliasDomain)});
+  }
+  int16_t AddUser(BSTR pstrUser, BSTR pstrDomain, BSTR pstrPassword) override {
+    return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(pstrPassword)});
+  }
+  int16_t ModifyUser(BSTR pstrUser, BSTR pstrDomain, BSTR pstrFullName, BSTR pstrDescription,
+                     BSTR pstrOrganizationUnit, BSTR pstrOffice) override {
+    return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(pstrFullName), Arg(pstrDescription),
+                          Arg(pstrOrganizationUnit), Arg(pstrOffice)});
+  }
+  int16_t ModifyUser1(BSTR pstrUser, BSTR pstrDomain, BSTR pstrMobile, BSTR pstrHomePhone,
+                      BSTR pstrHomeAddress, BSTR pstrJobTitle, BSTR pstrOfficePhone) override {
+    return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(pstrMobile), Arg(pstrHomePhone),
+                          Arg(pstrHomeAddress), Arg(pstrJobTitle), Arg(pstrOfficePhone)});
+  }
+  int16_t ModifyUserStatus(BSTR pstrUser, BSTR pstrDomain, int16_t uStatus) override {
+    return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(uStatus)});
+  }
+  int16_t ModifyUserAuthType(BSTR pstrUser, BSTR pstrDomain, int16_t uAuthType) override {
+    return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(uAuthType)});
+  }
+  int16_t ModifyUserQuota(BSTR pstrUser, BSTR pstrDomain, int32_t lMailQuota,
+                          int16_t iMailTotalLimit, int16_t iWarningLimit, int32_t lNetStoreQuota,
+                          int32_t iNetStoreTotalLimit) override {
+    return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(lMailQuota), Arg(iMailTotalLimit),
+                          Arg(iWarningLimit), Arg(lNetStoreQuota), Arg(iNetStoreTotalLimit)});
+  }
+  int16_t ModifyUserRight(BSTR pstrUser, BSTR pstrDomain, int32_t lExpireTime, int16_t uPop3Control,
+                          int16_t uImapControl, int16_t uWebmailControl, int16_t uNetStoreControl,
+                          int16_t uCalendarControl, int16_t uNotebookControl,
+                          int16_t uExternalPop3) override {
+    return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(lExpireTime), Arg(uPop3Control),
+                          Arg(uImapControl), Arg(uWebmailControl), Arg(uNetStoreControl),
+                          Arg(uCalendarControl), Arg(uNotebookControl), Arg(uExternalPop3)});
+  }
+  int16_t ModifyUserRight1(BSTR pstrUser, BSTR pstrDomain, int16_t uModifyUserInfo,
+                           int16_t uExternalPop3, int16_t uAutoForward, int16_t uAutoReply,
+                           int16_t uSpamControl, int16_t uPublicContact) override {
+    return Hit(__func__,
+               {Arg(pstrUser), Arg(pstrDomain), Arg(uModifyUserInfo), Arg(uExternalPop3),
+                Arg(uAutoForward), Arg(uAutoReply), Arg(uSpamControl), Arg(uPublicContact)});
+  }
+  int16_t ModifyUserRight2(BSTR pstrUser, BSTR pstrDomain, int16_t uSmsNotify,
+                           int16_t uSendSms) override {
+    return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(uSmsNotify), Arg(uSendSms)});
+  }
+  int16_t ModifyUserSendRecv(BSTR pstrUser, BSTR pstrDomain, int16_t uSendControl,
+                             int16_t uRecvControl, BSTR pstrSendDomainList,
+                             BSTR pstrRecvDomainList) override {
+    return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(uSendControl), Arg(uRecvControl),
+                          Arg(pstrSendDomainList), Arg(pstrRecvDomainList)});
+  }
+  int16_t ModifyUserFlow(BSTR pstrUser, BSTR pstrDomain, int32_t lSendMaxMsgSize, int16_t uSendFreq,
+                         int16_t uLocalTimes, int32_t lLocalSize, int16_t uRemoteTimes,
+                         int32_t lRemoteSize) override {
+    return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(lSendMaxMsgSize), Arg(uSendFreq),
+                          Arg(uLocalTimes), Arg(lLocalSize), Arg(uRemoteTimes), Arg(lRemoteSize)});
+  }
+  int16_t ModifyUserPwdPolicy(BSTR pstrUser, BSTR pstrDomain, int16_t uChgPwd,
+                              int16_t uExpiryDays) override {
+    return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(uChgPwd), Arg(uExpiryDays)});
+  }
+  int16_t ModifyUserAccess(BSTR pstrUser, BSTR pstrDomain, int16_t uSevice, int16_t uControl,
+                           BSTR pstrIPList) override {
+    return Hit(__func__,
+               {Arg(pstrUser), Arg(pstrDomain), Arg(uSevice), Arg(uControl), Arg(pstrIPList)});
+  }
+  int16_t DeleteUser(BSTR pstrUser, BSTR pstrDomain) override {
+    return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain)});
+  }
+  int16_t ChangePassword(BSTR pstrUser, BSTR pstrDomain, BSTR pstrOldPwd,
+                         BSTR pstrNewPwd) override {
+    return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(pstrOldPwd), Arg(pstrNewPwd)});
+  }
+  int16_t CheckUser(BSTR pstrUser, BSTR pstrDomain) override {
+    return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain)});
+  }
+  int16_t Authenticate(BSTR pstrUser, BSTR pstrDomain, BSTR pstrPass) override {
+    return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(pstrPass)});
+  }
+  int16_t AddUserAlias(BSTR pstrAliasUser, BSTR pstrDomain, BSTR pstrRealMailbox) override {
+    return Hit(__func__, {Arg(pstrAliasUser), Arg(pstrDomain), Arg(pstrRealMailbox)});
+  }
+  int16_t DeleteUserAlias(BSTR pstrAliasUser, BSTR pstrDomain) override {
+    return Hit(__func__, {Arg(pstrAliasUser), Arg(pstrDomain)});
+  }
+  int16_t AddGroup(BSTR pstrName, BSTR pstrDomain, BSTR pstrDescription, BSTR pstrMemberList,
+                   int16_t uRight, BSTR pstrSenderList) override {
+    return Hit(__func__, {Arg(pstrName), Arg(pstrDomain), Arg(pstrDescription), Arg(pstrMemberList),
+                          Arg(uRight), Arg(pstrSenderList)});
+  }
+  int16_t ModifyGroup(BSTR pstrName, BSTR pstrDomain, BSTR pstrDescription, BSTR pstrMemberList,
+                      int16_t uRight, BSTR pstrSenderList) override {
+    return Hit(__func__, {Arg(pstrName), Arg(pstrDomain), Arg(pstrDescription), Arg(pstrMemberList),
+                          Arg(uRight), Arg(pstrSenderList)});
+  }
+  int16_t ModifyGroup1(BSTR pstrName, BSTR pstrDomain, BSTR pstrSubGroup, BSTR pstrManager,
+                       int16_t uVisual, int16_t uSender) override {
+    return Hit(__func__, {Arg(pstrName), Arg(pstrDomain), Arg(pstrSubGroup), Arg(pstrManager),
+                          Arg(uVisual), Arg(uSender)});
+  }
+  int16_t ModifyGroup2(BSTR pstrName, BSTR pstrDomain, BSTR pstrSubGroup) override {
+    return Hit(__func__, {Arg(pstrName), Arg(pstrDomain), Arg(pstrSubGroup)});
+  }
+  int16_t ModifyGroup3(BSTR pstrName, BSTR pstrDomain, int16_t uOrder, int16_t uSortby) override {
+    return Hit(__func__, {Arg(pstrName), Arg(pstrDomain), Arg(uOrder), Arg(uSortby)});
+  }
+  int16_t DeleteGroup(BSTR pstrName, BSTR pstrDomain) override {
+    return Hit(__func__, {Arg(pstrName), Arg(pstrDomain)});
+  }
+  int16_t AddAdminUser(BSTR pstrUser, BSTR pstrPass, int16_t uUserType,
+                       BSTR pstrAdminRange) override {
+    return Hit(__func__, {Arg(pstrUser), Arg(pstrPass), Arg(uUserType), Arg(pstrAdminRange)});
+  }
   int16_t DeleteAdminUser(BSTR pstrUser) override { return Hit(__func__, {Arg(pstrUser)}); }
-  BSTR GetFolderMsgCount(BSTR pstrUser, BSTR pstrDomain, BSTR pstrPasswd, BSTR pstrFolder, int16_t uOnlyNew) override { Hit(__func__, {Arg(pstrUser), Arg(pstrDomain), Arg(pstrPasswd), Arg(pstrFolder), Arg(uOnlyNew)}); return BstrFromUtf8(__func__); }
-  int16_t GetUserStatus(BSTR pstrUser, BSTR pstrDomain) override { return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain)}); }
-  BSTR GetGroupMember(BSTR pstrName, BSTR pstrDomain) override { Hit(__func__, {Arg(pstrName), Arg(pstrDomain)}); return BstrFromUtf8(__func__); }
-  BSTR GetGroupChildren(BSTR pstrName, BSTR pstrDomain) override { Hit(__func__, {Arg(pstrName), Arg(pstrDomain)}); return BstrFromUtf8(__func__); }
-  int16_t AddGroupMember(BSTR pstrName, BSTR pstrDomain, BSTR pstrMember) override { return Hit(__func__, {Arg(pstrName), Arg(pstrDomain), Arg(pstrMember)}); }
-  int16_t DelGroupMember(BSTR pstrName, BSTR pstrDomain, BSTR pstrMember) override { return Hit(__func__, {Arg(pstrName), Arg(pstrDomain), Arg(pstrMember)}); }
-  BSTR GetAllGroups(BSTR pstrDomain) override { Hit(__func__, {Arg(pstrDomain)}); return BstrFromUtf8(__func__); }
-  BSTR GetGroupsOfUser(BSTR pstrUser, BSTR pstrDomain) override { Hit(__func__, {Arg(pstrUser), Arg(pstrDomain)}); return BstrFromUtf8(__func__); }
-  BSTR GetAllUsers(BSTR pstrDomain) override { Hit(__func__, {Arg(pstrDomain)}); return BstrFromUtf8(__func__); }
-  BSTR GetAllDomains() override { Hit(__func__, {}); return BstrFromUtf8(__func__); }
+  BSTR GetFolderMsgCount(BSTR pstrUser, BSTR pstrDomain, BSTR pstrPasswd, BSTR pstrFolder,
+                         int16_t uOnlyNew) override {
+    Hit(__func__,
+        {Arg(pstrUser), Arg(pstrDomain), Arg(pstrPasswd), Arg(pstrFolder), Arg(uOnlyNew)});
+    return BstrFromUtf8(__func__);
+  }
+  int16_t GetUserStatus(BSTR pstrUser, BSTR pstrDomain) override {
+    return Hit(__func__, {Arg(pstrUser), Arg(pstrDomain)});
+  }
+  BSTR GetGroupMember(BSTR pstrName, BSTR pstrDomain) override {
+    Hit(__func__, {Arg(pstrName), Arg(pstrDomain)});
+    return BstrFromUtf8(__func__);
+  }
+  BSTR GetGroupChildren(BSTR pstrName, BSTR pstrDomain) override {
+    Hit(__func__, {Arg(pstrName), Arg(pstrDomain)});
+    return BstrFromUtf8(__func__);
+  }
+  int16_t AddGroupMember(BSTR pstrName, BSTR pstrDomain, BSTR pstrMember) override {
+    return Hit(__func__, {Arg(pstrName), Arg(pstrDomain), Arg(pstrMember)});
+  }
+  int16_t DelGroupMember(BSTR pstrName, BSTR pstrDomain, BSTR pstrMember) override {
+    return Hit(__func__, {Arg(pstrName), Arg(pstrDomain), Arg(pstrMember)});
+  }
+  BSTR GetAllGroups(BSTR pstrDomain) override {
+    Hit(__func__, {Arg(pstrDomain)});
+    return BstrFromUtf8(__func__);
+  }
+  BSTR GetGroupsOfUser(BSTR pstrUser, BSTR pstrDomain) override {
+    Hit(__func__, {Arg(pstrUser), Arg(pstrDomain)});
+    return BstrFromUtf8(__func__);
+  }
+  BSTR GetAllUsers(BSTR pstrDomain) override {
+    Hit(__func__, {Arg(pstrDomain)});
+    return BstrFromUtf8(__func__);
+  }
+  BSTR GetAllDomains() override {
+    Hit(__func__, {});
+    return BstrFromUtf8(__func__);
+  }
 
  private:
   static std::string Arg(BSTR b) { return b ? BstrToUtf8(b) : "<null>"; }
@@ -219,58 +386,58 @@ struct MethodRow {
   char result;         // v none, h short, s BSTR
 };
 const MethodRow kMethods[] = {
-      {"InitControl", "s", 'v'},
-      {"GetDBPath", "", 's'},
-      {"AddDomain", "s", 'h'},
-      {"ModifyDomain", "ssssshh", 'h'},
-      {"ModifyDomainStorage", "sllll", 'h'},
-      {"ModifyDomainRight", "slhhhhhhh", 'h'},
-      {"ModifyDomainRight1", "shhhhhh", 'h'},
-      {"ModifyDomainRight2", "shh", 'h'},
-      {"ModifyDomainSendRecv", "shhss", 'h'},
-      {"ModifyDomainFlow", "slhhlhl", 'h'},
-      {"ModifyDomainPwdPolicy", "shhhh", 'h'},
-      {"ModifyDomainLimit", "shhhhlh", 'h'},
-      {"DeleteDomain", "s", 'h'},
-      {"AddDomainAlias", "ss", 'h'},
-      {"DeleteDomainAlias", "s", 'h'},
-      {"AddUser", "sss", 'h'},
-      {"ModifyUser", "ssssss", 'h'},
-      {"ModifyUser1", "sssssss", 'h'},
-      {"ModifyUserStatus", "ssh", 'h'},
-      {"ModifyUserAuthType", "ssh", 'h'},
-      {"ModifyUserQuota", "sslhhll", 'h'},
-      {"ModifyUserRight", "sslhhhhhhh", 'h'},
-      {"ModifyUserRight1", "sshhhhhh", 'h'},
-      {"ModifyUserRight2", "sshh", 'h'},
-      {"ModifyUserSendRecv", "sshhss", 'h'},
-      {"ModifyUserFlow", "sslhhlhl", 'h'},
-      {"ModifyUserPwdPolicy", "sshh", 'h'},
-      {"ModifyUserAccess", "sshhs", 'h'},
-      {"DeleteUser", "ss", 'h'},
-      {"ChangePassword", "ssss", 'h'},
-      {"CheckUser", "ss", 'h'},
-      {"Authenticate", "sss", 'h'},
-      {"AddUserAlias", "sss", 'h'},
-      {"DeleteUserAlias", "ss", 'h'},
-      {"AddGroup", "sssshs", 'h'},
-      {"ModifyGroup", "sssshs", 'h'},
-      {"ModifyGroup1", "sssshh", 'h'},
-      {"ModifyGroup2", "sss", 'h'},
-      {"ModifyGroup3", "sshh", 'h'},
-      {"DeleteGroup", "ss", 'h'},
-      {"AddAdminUser", "sshs", 'h'},
-      {"DeleteAdminUser", "s", 'h'},
-      {"GetFolderMsgCount", "ssssh", 's'},
-      {"GetUserStatus", "ss", 'h'},
-      {"GetGroupMember", "ss", 's'},
-      {"GetGroupChildren", "ss", 's'},
-      {"AddGroupMember", "sss", 'h'},
-      {"DelGroupMember", "sss", 'h'},
-      {"GetAllGroups", "s", 's'},
-      {"GetGroupsOfUser", "ss", 's'},
-      {"GetAllUsers", "s", 's'},
-      {"GetAllDomains", "", 's'},
+    {"InitControl", "s", 'v'},
+    {"GetDBPath", "", 's'},
+    {"AddDomain", "s", 'h'},
+    {"ModifyDomain", "ssssshh", 'h'},
+    {"ModifyDomainStorage", "sllll", 'h'},
+    {"ModifyDomainRight", "slhhhhhhh", 'h'},
+    {"ModifyDomainRight1", "shhhhhh", 'h'},
+    {"ModifyDomainRight2", "shh", 'h'},
+    {"ModifyDomainSendRecv", "shhss", 'h'},
+    {"ModifyDomainFlow", "slhhlhl", 'h'},
+    {"ModifyDomainPwdPolicy", "shhhh", 'h'},
+    {"ModifyDomainLimit", "shhhhlh", 'h'},
+    {"DeleteDomain", "s", 'h'},
+    {"AddDomainAlias", "ss", 'h'},
+    {"DeleteDomainAlias", "s", 'h'},
+    {"AddUser", "sss", 'h'},
+    {"ModifyUser", "ssssss", 'h'},
+    {"ModifyUser1", "sssssss", 'h'},
+    {"ModifyUserStatus", "ssh", 'h'},
+    {"ModifyUserAuthType", "ssh", 'h'},
+    {"ModifyUserQuota", "sslhhll", 'h'},
+    {"ModifyUserRight", "sslhhhhhhh", 'h'},
+    {"ModifyUserRight1", "sshhhhhh", 'h'},
+    {"ModifyUserRight2", "sshh", 'h'},
+    {"ModifyUserSendRecv", "sshhss", 'h'},
+    {"ModifyUserFlow", "sslhhlhl", 'h'},
+    {"ModifyUserPwdPolicy", "sshh", 'h'},
+    {"ModifyUserAccess", "sshhs", 'h'},
+    {"DeleteUser", "ss", 'h'},
+    {"ChangePassword", "ssss", 'h'},
+    {"CheckUser", "ss", 'h'},
+    {"Authenticate", "sss", 'h'},
+    {"AddUserAlias", "sss", 'h'},
+    {"DeleteUserAlias", "ss", 'h'},
+    {"AddGroup", "sssshs", 'h'},
+    {"ModifyGroup", "sssshs", 'h'},
+    {"ModifyGroup1", "sssshh", 'h'},
+    {"ModifyGroup2", "sss", 'h'},
+    {"ModifyGroup3", "sshh", 'h'},
+    {"DeleteGroup", "ss", 'h'},
+    {"AddAdminUser", "sshs", 'h'},
+    {"DeleteAdminUser", "s", 'h'},
+    {"GetFolderMsgCount", "ssssh", 's'},
+    {"GetUserStatus", "ss", 'h'},
+    {"GetGroupMember", "ss", 's'},
+    {"GetGroupChildren", "ss", 's'},
+    {"AddGroupMember", "sss", 'h'},
+    {"DelGroupMember", "sss", 'h'},
+    {"GetAllGroups", "s", 's'},
+    {"GetGroupsOfUser", "ss", 's'},
+    {"GetAllUsers", "s", 's'},
+    {"GetAllDomains", "", 's'},
 };
 
 // Arguments as a script gives them: every one a text ("100", "101", ...).
@@ -301,7 +468,9 @@ TEST(CorvielDispatch, EveryDispIdReachesTheMethodOfItsPositionWithItsArgumentsIn
     DISPPARAMS params{args.data(), static_cast<uint32_t>(n)};
     Recorder rec;
     VARIANT result;
-    ASSERT_EQ(DispInvoke(table, static_cast<IMailDBInterface*>(&rec), id, DISPATCH_METHOD, &params, &result), S_OK);
+    ASSERT_EQ(DispInvoke(table, static_cast<IMailDBInterface*>(&rec), id, DISPATCH_METHOD, &params,
+                         &result),
+              S_OK);
     Clear(args);
     EXPECT_EQ(rec.method, m.name);
     std::vector<std::string> expected;
@@ -328,7 +497,8 @@ TEST(CorvielDispatch, WrongCountsAndTypesAreRefusedBeforeTheMethodRuns) {
   auto call = [&](DISPID id, std::vector<VARIANT> args, Recorder& rec) {
     DISPPARAMS params{args.data(), static_cast<uint32_t>(args.size())};
     VARIANT result;
-    HRESULT hr = DispInvoke(table, static_cast<IMailDBInterface*>(&rec), id, DISPATCH_METHOD, &params, &result);
+    HRESULT hr = DispInvoke(table, static_cast<IMailDBInterface*>(&rec), id, DISPATCH_METHOD,
+                            &params, &result);
     Clear(args);
     VariantClear(&result);
     return hr;
@@ -394,10 +564,11 @@ TEST_F(CorvielTest, NullTextsAreEmptyArgumentsInEveryMethod) {
   ASSERT_NE(o, nullptr);
   IDispatch* d = o;
   const std::vector<std::string> files = DataFiles();  // InitControl's own look at the domain table
-  const std::map<std::string, std::string> texts = {
-      {"GetGroupMember", "ERROR: name is empty"}, {"GetGroupChildren", "ERROR: name is empty"},
-      {"GetAllGroups", "ERROR: user is empty"},   {"GetGroupsOfUser", "ERROR: user is empty"},
-      {"GetDBPath", prog_}};
+  const std::map<std::string, std::string> texts = {{"GetGroupMember", "ERROR: name is empty"},
+                                                    {"GetGroupChildren", "ERROR: name is empty"},
+                                                    {"GetAllGroups", "ERROR: user is empty"},
+                                                    {"GetGroupsOfUser", "ERROR: user is empty"},
+                                                    {"GetDBPath", prog_}};
   for (const MethodRow& m : kMethods) {
     const std::string name = m.name;
     if (name == "InitControl" || name == "GetAllDomains") continue;
@@ -454,8 +625,10 @@ TEST_F(CorvielTest, InitControlTakesTheRegistryFolderWhenTheArgumentIsEmpty) {
       {"neither", "", "", ""},
   };
   for (const Case& c : cases) {
-    if (c.registry.empty()) platform::RegDeleteValue(HKEY_LOCAL_MACHINE, key, "ProgPath");
-    else ASSERT_TRUE(platform::RegWriteString(HKEY_LOCAL_MACHINE, key, "ProgPath", c.registry));
+    if (c.registry.empty())
+      platform::RegDeleteValue(HKEY_LOCAL_MACHINE, key, "ProgPath");
+    else
+      ASSERT_TRUE(platform::RegWriteString(HKEY_LOCAL_MACHINE, key, "ProgPath", c.registry));
     o->InitControl(Bstr(c.argument));
     EXPECT_EQ(Take(o->GetDBPath()), c.expected) << c.what;
   }
@@ -481,8 +654,10 @@ TEST_F(CorvielTest, ALongProgramFolderIsHeldWhole) {
 }
 
 TEST_F(CorvielTest, InitControlFindsThePrimaryDomainOfAnExistingDatabase) {
-  ASSERT_EQ(Script("InitControl " + prog_ + "\nAddDomain First.org\nAddDomain second.org\n").status, 0);
-  testproc::Result r = Script("InitControl " + prog_ + "\nAddGroup team '' '' 'bob@FIRST.ORG;ann@second.org' 0 ''\n" +
+  ASSERT_EQ(Script("InitControl " + prog_ + "\nAddDomain First.org\nAddDomain second.org\n").status,
+            0);
+  testproc::Result r = Script("InitControl " + prog_ +
+                              "\nAddGroup team '' '' 'bob@FIRST.ORG;ann@second.org' 0 ''\n" +
                               "GetGroupMember team ''\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "0\nbob;ann@second.org\n");

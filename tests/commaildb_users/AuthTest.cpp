@@ -44,7 +44,8 @@ TEST(CommaildbUsersLocalPassword, EveryStoredForm) {
       {"{md5}" + Md5Hex("Secret1"), Md5Hex("Secret1"), false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(corviel::LocalPasswordMatches(c.given, c.stored), c.match) << c.stored << " / " << c.given;
+    EXPECT_EQ(corviel::LocalPasswordMatches(c.given, c.stored), c.match)
+        << c.stored << " / " << c.given;
 }
 
 class CommaildbUsersAuth : public CommaildbUsersTest {
@@ -59,7 +60,8 @@ class CommaildbUsersAuth : public CommaildbUsersTest {
   // Writes the stored form as the server would find it (outer layer under the name).
   void StoreForm(const std::string& name, const std::string& inner) {
     const std::string outer = EncodeKeyField(name, inner);
-    SetUser("password='" + outer.substr(0, 64) + "', passwd='" + (outer.size() > 64 ? outer.substr(64) : "") + "'",
+    SetUser("password='" + outer.substr(0, 64) + "', passwd='" +
+                (outer.size() > 64 ? outer.substr(64) : "") + "'",
             name);
   }
 };
@@ -88,10 +90,13 @@ TEST_F(CommaildbUsersAuth, StatusesBeforeAndAfterThePassword) {
       {"must change, whatever the password", "chgpassword=4", "Secret1", 7},
       {"expiring, never changed", "chgpassword=2, lastchgpwdtime=0", "Secret1", 7},
       {"30 days, changed 29.5 days ago",
-       "chgpassword=2, pwdexpiredays=0, lastchgpwdtime=" + now + "-29*" + day + "-43200", "Secret1", 7},
+       "chgpassword=2, pwdexpiredays=0, lastchgpwdtime=" + now + "-29*" + day + "-43200", "Secret1",
+       7},
       {"30 days, changed 28.5 days ago",
-       "chgpassword=2, pwdexpiredays=30, lastchgpwdtime=" + now + "-28*" + day + "-43200", "Secret1", 0},
-      {"checked after the expiry rule", "chgpassword=2, pwdexpiredays=30, lastchgpwdtime=" + now, "bad", 4},
+       "chgpassword=2, pwdexpiredays=30, lastchgpwdtime=" + now + "-28*" + day + "-43200",
+       "Secret1", 0},
+      {"checked after the expiry rule", "chgpassword=2, pwdexpiredays=30, lastchgpwdtime=" + now,
+       "bad", 4},
       {"status first, then expiry", "status=1, expiretime=1", "Secret1", 5},
   };
   for (const Case& c : cases) {
@@ -148,9 +153,11 @@ class CommaildbUsersFolders : public CommaildbUsersAuth {
     testproc::WriteFile(prog_ + "store/example.org/eve/spam/4,S=5.RS.vqsg", "x");
     testproc::WriteFile(prog_ + "store/example.org/x.msg", "outside the mailbox");
   }
-  std::string Count(const std::string& folders, int16_t onlyNew = 0, const std::string& password = "Plain-Pass",
-                    const std::string& user = "eve", const std::string& domain = "example.org") {
-    return Take(o_->GetFolderMsgCount(Bstr(user), Bstr(domain), Bstr(password), Bstr(folders), onlyNew));
+  std::string Count(const std::string& folders, int16_t onlyNew = 0,
+                    const std::string& password = "Plain-Pass", const std::string& user = "eve",
+                    const std::string& domain = "example.org") {
+    return Take(
+        o_->GetFolderMsgCount(Bstr(user), Bstr(domain), Bstr(password), Bstr(folders), onlyNew));
   }
   std::string inbox_;
 };
@@ -183,8 +190,10 @@ TEST_F(CommaildbUsersFolders, ErrorTexts) {
     std::string set;
     const char* text;
   } cases[] = {
-      {"status=2", "ERROR: mailbox is disabled"},       {"expiretime=1", "ERROR: mailbox is expired"},
-      {"chgpassword=4", "ERROR: password is expired"},  {"authtype=1", "ERROR: NT auth failed"},
+      {"status=2", "ERROR: mailbox is disabled"},
+      {"expiretime=1", "ERROR: mailbox is expired"},
+      {"chgpassword=4", "ERROR: password is expired"},
+      {"authtype=1", "ERROR: NT auth failed"},
       {"authtype=2", "ERROR: third-party auth failed"},
   };
   for (const Case& c : cases) {
@@ -200,13 +209,15 @@ TEST_F(CommaildbUsersFolders, TheStoredFormIsAPasswordOnlyWhenTheSettingSaysSo) 
   ASSERT_TRUE(users.GetUser("eve", "example.org", row));
   ASSERT_GE(row.password.size(), 20u);
   EXPECT_EQ(Count("inbox", 0, row.password), "ERROR: user or password is failed");
-  ASSERT_TRUE(platform::RegWriteDword(platform::HKEY_LOCAL_MACHINE, kServerKey, "FolderCountStoredForm", 1));
+  ASSERT_TRUE(platform::RegWriteDword(platform::HKEY_LOCAL_MACHINE, kServerKey,
+                                      "FolderCountStoredForm", 1));
   EXPECT_EQ(Count("inbox", 0, row.password), "2/3");
   std::string upper = row.password;
   for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
   EXPECT_EQ(Count("inbox", 0, upper), "ERROR: user or password is failed");
   EXPECT_EQ(Count("inbox"), "2/3");
-  ASSERT_TRUE(platform::RegWriteDword(platform::HKEY_LOCAL_MACHINE, kServerKey, "FolderCountStoredForm", 0));
+  ASSERT_TRUE(platform::RegWriteDword(platform::HKEY_LOCAL_MACHINE, kServerKey,
+                                      "FolderCountStoredForm", 0));
   EXPECT_EQ(Count("inbox", 0, row.password), "ERROR: user or password is failed");
 }
 

@@ -11,7 +11,9 @@ namespace {
 TEST_F(CommaildbUsersTest, EightThreadsAuthenticateAndChangePasswords) {
   constexpr int kThreads = 8;
   for (int t = 0; t < kThreads; ++t)
-    ASSERT_EQ(o_->AddUser(Bstr("t" + std::to_string(t)), Bstr(t % 2 ? "example.org" : ""), Bstr("pw-0")), 0);
+    ASSERT_EQ(
+        o_->AddUser(Bstr("t" + std::to_string(t)), Bstr(t % 2 ? "example.org" : ""), Bstr("pw-0")),
+        0);
 
   std::atomic<bool> stop{false};
   std::atomic<int> failures{0};
@@ -30,7 +32,8 @@ TEST_F(CommaildbUsersTest, EightThreadsAuthenticateAndChangePasswords) {
         const int16_t stale = o->Authenticate(user, domain, current);
         const int16_t after = o->Authenticate(user, domain, next);
         if (before != 0 || change != 0 || stale != 4 || after != 0) {
-          ADD_FAILURE() << "thread " << t << " round " << i << ": " << before << change << stale << after;
+          ADD_FAILURE() << "thread " << t << " round " << i << ": " << before << change << stale
+                        << after;
           failures.fetch_add(1);
           break;
         }

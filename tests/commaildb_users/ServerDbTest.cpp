@@ -18,12 +18,14 @@ TEST_P(CommaildbUsersServerDb, AddAuthenticateChangeAndDelete) {
   std::filesystem::create_directories(prog + "data");
   std::filesystem::create_directories(prog + "store");
   std::filesystem::create_directories(prog + "netstore");
-  const dbservers::ServerInfo& i = block == "pgsql" ? TheServers().pg.Info() : TheServers().maria.Info();
+  const dbservers::ServerInfo& i =
+      block == "pgsql" ? TheServers().pg.Info() : TheServers().maria.Info();
   testproc::WriteFile(prog + "data/system.cfg",
-                      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<database><dboption><dbtype>" + block +
-                          "</dbtype><" + block + "><host>" + i.host + "</host><port>" + std::to_string(i.port) +
-                          "</port><username>" + i.user + "</username><password>" + i.password +
-                          "</password><database>" + i.database + "</database><tblprefix>cu_</tblprefix></" + block +
+                      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<database><dboption><dbtype>" +
+                          block + "</dbtype><" + block + "><host>" + i.host + "</host><port>" +
+                          std::to_string(i.port) + "</port><username>" + i.user +
+                          "</username><password>" + i.password + "</password><database>" +
+                          i.database + "</database><tblprefix>cu_</tblprefix></" + block +
                           "></dboption></database>\r\n");
   CComModule module;
   CMailDBInterface* o = new CMailDBInterface(module);
@@ -46,7 +48,9 @@ TEST_P(CommaildbUsersServerDb, AddAuthenticateChangeAndDelete) {
   EXPECT_EQ(o->AddUser(Bstr("ann"), Bstr("example.org"), Bstr("x")), 2);
   EXPECT_EQ(o->AddUser(Bstr("bob"), Bstr("example.org"), Bstr("bob pw")), 0);
   EXPECT_EQ(o->AddUser(Bstr("cid"), Bstr("example.org"), Bstr("cid pw")), 5);
-  ASSERT_EQ(o->ModifyUser(Bstr("bob"), Bstr("example.org"), Bstr("Bob B"), Bstr(""), Bstr(""), Bstr("")), 0);
+  ASSERT_EQ(
+      o->ModifyUser(Bstr("bob"), Bstr("example.org"), Bstr("Bob B"), Bstr(""), Bstr(""), Bstr("")),
+      0);
   const std::string all = Take(o->GetAllUsers(Bstr("example.org")));
   EXPECT_TRUE(all == "ann{};bob{Bob B}" || all == "bob{Bob B};ann{}") << all;
   EXPECT_EQ(Take(o->GetAllUsers(Bstr("primary.org"))), "");

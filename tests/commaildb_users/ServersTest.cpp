@@ -10,9 +10,9 @@
 #include "commaildb/mailstore/MailStore.h"
 #include "platform/com/Dispatch.h"
 #include "platform/registry/Registry.h"
-#include "tests/commaildb/BstrText.h"
 #include "shared/codec/AesCodec.h"
 #include "shared/util/Base64.h"
+#include "tests/commaildb/BstrText.h"
 #include "tests/mailstore/MirrorDirectory.h"
 #include "tests/platform/com/TestProcess.h"
 #include "tests/support/radius/RadiusServers.h"
@@ -26,12 +26,16 @@ const std::string kBase = "o=mirror,dc=velmora,dc=test";
 const std::string kSearchDn = "cn=search,dc=velmora,dc=test";
 
 const char* const kPeople =
-    "dn: cn=search,dc=velmora,dc=test\nobjectClass: person\ncn: search\nsn: search\nuserPassword: search-pass\n\n"
-    "dn: uid=carl,ou=people,dc=velmora,dc=test\nobjectClass: inetOrgPerson\nuid: carl\ncn: Carl\nsn: C\n"
+    "dn: cn=search,dc=velmora,dc=test\nobjectClass: person\ncn: search\nsn: search\nuserPassword: "
+    "search-pass\n\n"
+    "dn: uid=carl,ou=people,dc=velmora,dc=test\nobjectClass: inetOrgPerson\nuid: carl\ncn: "
+    "Carl\nsn: C\n"
     "userPassword: carl-pass\n\n"
-    "dn: uid=twin1,ou=people,dc=velmora,dc=test\nobjectClass: inetOrgPerson\nuid: twin1\ncn: twin\nsn: T\n"
+    "dn: uid=twin1,ou=people,dc=velmora,dc=test\nobjectClass: inetOrgPerson\nuid: twin1\ncn: "
+    "twin\nsn: T\n"
     "userPassword: twin-pass\n\n"
-    "dn: uid=twin2,ou=people,dc=velmora,dc=test\nobjectClass: inetOrgPerson\nuid: twin2\ncn: twin\nsn: T\n"
+    "dn: uid=twin2,ou=people,dc=velmora,dc=test\nobjectClass: inetOrgPerson\nuid: twin2\ncn: "
+    "twin\nsn: T\n"
     "userPassword: twin-pass\n";
 
 testproc::TempHome* g_home = nullptr;
@@ -45,10 +49,12 @@ class ServersEnvironment : public ::testing::Environment {
     g_home = new testproc::TempHome();
     setenv("LDAPNOINIT", "1", 1);
     g_otherCa = g_home->Path("other-ca.pem");
-    ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Other CA' -keyout " +
-                           g_home->Path("other-ca.key") + " -out " + g_otherCa + " >/dev/null 2>&1")
-                              .c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(
+            ("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Other CA' -keyout " +
+             g_home->Path("other-ca.key") + " -out " + g_otherCa + " >/dev/null 2>&1")
+                .c_str()),
+        0);
     g_dir = new MirrorDirectory();
     g_dir->Ldap().Options().ldif = kPeople;
     ASSERT_TRUE(g_dir->Start()) << g_dir->LastError();
@@ -72,7 +78,9 @@ std::string Dn(const std::string& uid) { return "uid=" + uid + "," + kBase; }
 // The entry as the directory returns it, "" when it is missing.
 std::string Entry(const std::string& dn) { return g_dir->Entry(dn); }
 
-bool WhoAmI(const std::string& dn, const std::string& password) { return g_dir->Binds(dn, password); }
+bool WhoAmI(const std::string& dn, const std::string& password) {
+  return g_dir->Binds(dn, password);
+}
 
 class CommaildbUsersServers : public ::testing::Test {
  protected:
@@ -83,11 +91,14 @@ class CommaildbUsersServers : public ::testing::Test {
     fs::create_directories(prog_ + "data");
     const std::string root = g_dir->Ldap().RootDn();
     testproc::WriteFile(prog_ + "data/system.cfg",
-                        "<database><ldapinfo><basedn>" + kBase + "</basedn><rootdn>" + root + "</rootdn><rootpwd>" +
-                            EncodeAesField(root, g_dir->Ldap().RootPassword()) + "</rootpwd></ldapinfo></database>");
-    testproc::WriteFile(prog_ + "data/service.cfg", "<database><service><ldap><bindip>0.0.0.0</bindip><port>" +
-                                                        std::to_string(g_dir->Ldap().Port()) +
-                                                        "</port></ldap></service></database>");
+                        "<database><ldapinfo><basedn>" + kBase + "</basedn><rootdn>" + root +
+                            "</rootdn><rootpwd>" +
+                            EncodeAesField(root, g_dir->Ldap().RootPassword()) +
+                            "</rootpwd></ldapinfo></database>");
+    testproc::WriteFile(prog_ + "data/service.cfg",
+                        "<database><service><ldap><bindip>0.0.0.0</bindip><port>" +
+                            std::to_string(g_dir->Ldap().Port()) +
+                            "</port></ldap></service></database>");
     platform::RegDeleteValue(platform::HKEY_LOCAL_MACHINE, kKey, "LdapCaFile");
     o_ = new CMailDBInterface(module_);
     o_->AddRef();
@@ -102,7 +113,8 @@ class CommaildbUsersServers : public ::testing::Test {
     fs::remove_all(prog_);
   }
   void Sql(const std::string& file, const std::string& sql) {
-    ASSERT_EQ(std::system(("sqlite3 " + prog_ + "data/" + file + " " + ShellQuote(sql)).c_str()), 0);
+    ASSERT_EQ(std::system(("sqlite3 " + prog_ + "data/" + file + " " + ShellQuote(sql)).c_str()),
+              0);
   }
   void SetDomain(const std::string& set, const std::string& domain = "example.org") {
     Sql("domain.db", "UPDATE domain SET " + set + " WHERE domain='" + domain + "'");
@@ -133,7 +145,9 @@ TEST_F(CommaildbUsersServers, TheDirectoryFollowsTheMailboxMethods) {
     EXPECT_FALSE(WhoAmI(Dn(name + "@example.org"), name + " px")) << schemes[s];
   }
   // A sha256 mailbox keeps its directory password when its personal fields change.
-  ASSERT_EQ(o_->ModifyUser(Bstr("u-sha256"), Bstr("example.org"), Bstr("Sam Two"), Bstr(""), Bstr("Org"), Bstr("")), 0);
+  ASSERT_EQ(o_->ModifyUser(Bstr("u-sha256"), Bstr("example.org"), Bstr("Sam Two"), Bstr(""),
+                           Bstr("Org"), Bstr("")),
+            0);
   const std::string sam = Entry(Dn("u-sha256@example.org"));
   EXPECT_NE(sam.find("cn: Sam Two"), std::string::npos) << sam;
   EXPECT_NE(sam.find("sn: Sam Two"), std::string::npos) << sam;
@@ -146,7 +160,9 @@ TEST_F(CommaildbUsersServers, TheDirectoryFollowsTheMailboxMethods) {
 
   // A new password reaches the directory.
   SetDomain("pwdencrypt=0");
-  ASSERT_EQ(o_->ChangePassword(Bstr("u-md5"), Bstr("example.org"), Bstr("u-md5 pw"), Bstr("fresh pw")), 0);
+  ASSERT_EQ(
+      o_->ChangePassword(Bstr("u-md5"), Bstr("example.org"), Bstr("u-md5 pw"), Bstr("fresh pw")),
+      0);
   EXPECT_TRUE(WhoAmI(Dn("u-md5@example.org"), "fresh pw"));
   EXPECT_FALSE(WhoAmI(Dn("u-md5@example.org"), "u-md5 pw"));
 
@@ -157,12 +173,14 @@ TEST_F(CommaildbUsersServers, TheDirectoryFollowsTheMailboxMethods) {
   EXPECT_TRUE(WhoAmI(Dn("u-md5@example.org"), "fresh pw"));
 
   // A mailbox whose entry went missing gets it back, password included, on its next change.
-  ASSERT_EQ(
-      std::system(("LDAPNOINIT=1 ldapdelete -x -H " + g_dir->Ldap().Url() + " -D " + ShellQuote(g_dir->Ldap().RootDn()) +
-                   " -w " + ShellQuote(g_dir->Ldap().RootPassword()) + " " + ShellQuote(Dn("u-sha1@example.org")))
-                      .c_str()),
-      0);
-  ASSERT_EQ(o_->ModifyUser1(Bstr("u-sha1"), Bstr("example.org"), Bstr("555"), Bstr(""), Bstr(""), Bstr(""), Bstr("")),
+  ASSERT_EQ(std::system(("LDAPNOINIT=1 ldapdelete -x -H " + g_dir->Ldap().Url() + " -D " +
+                         ShellQuote(g_dir->Ldap().RootDn()) + " -w " +
+                         ShellQuote(g_dir->Ldap().RootPassword()) + " " +
+                         ShellQuote(Dn("u-sha1@example.org")))
+                            .c_str()),
+            0);
+  ASSERT_EQ(o_->ModifyUser1(Bstr("u-sha1"), Bstr("example.org"), Bstr("555"), Bstr(""), Bstr(""),
+                            Bstr(""), Bstr("")),
             0);
   EXPECT_TRUE(WhoAmI(Dn("u-sha1@example.org"), "u-sha1 pw"));
 
@@ -187,8 +205,9 @@ TEST_F(CommaildbUsersServers, OutsideLdapAndRadius) {
   };
   auto ldap = [&](bool secure, const std::string& searchPassword, const std::string& filter) {
     const int port = secure ? g_dir->Ldap().TlsPort() : g_dir->Ldap().Port();
-    SetDomain("thirdauth='ldap||127.0.0.1||" + std::to_string(port) + "||" + (secure ? "1" : "0") + "||" + kSearchDn +
-              "||" + EncodeAesField(kSearchDn, Base64Encode(searchPassword)) + "||dc=velmora,dc=test||" + filter + "'");
+    SetDomain("thirdauth='ldap||127.0.0.1||" + std::to_string(port) + "||" + (secure ? "1" : "0") +
+              "||" + kSearchDn + "||" + EncodeAesField(kSearchDn, Base64Encode(searchPassword)) +
+              "||dc=velmora,dc=test||" + filter + "'");
   };
   ldap(false, "search-pass", "(uid=$uid)");
   EXPECT_EQ(auth("carl", "carl-pass"), 0);
@@ -199,11 +218,14 @@ TEST_F(CommaildbUsersServers, OutsideLdapAndRadius) {
   ldap(false, "bad-search", "(uid=$uid)");
   EXPECT_EQ(auth("carl", "carl-pass"), 3);
   ldap(true, "search-pass", "(uid=$uid)");
-  ASSERT_TRUE(platform::RegWriteString(platform::HKEY_LOCAL_MACHINE, kKey, "LdapCaFile", g_dir->Ldap().CaFile()));
+  ASSERT_TRUE(platform::RegWriteString(platform::HKEY_LOCAL_MACHINE, kKey, "LdapCaFile",
+                                       g_dir->Ldap().CaFile()));
   EXPECT_EQ(auth("carl", "carl-pass"), 0);
-  ASSERT_TRUE(platform::RegWriteString(platform::HKEY_LOCAL_MACHINE, kKey, "LdapCaFile", g_otherCa));
+  ASSERT_TRUE(
+      platform::RegWriteString(platform::HKEY_LOCAL_MACHINE, kKey, "LdapCaFile", g_otherCa));
   EXPECT_EQ(auth("carl", "carl-pass"), 3);
-  BSTR text = o_->GetFolderMsgCount(Bstr("carl"), Bstr("example.org"), Bstr("carl-pass"), Bstr("inbox"), 0);
+  BSTR text =
+      o_->GetFolderMsgCount(Bstr("carl"), Bstr("example.org"), Bstr("carl-pass"), Bstr("inbox"), 0);
   EXPECT_EQ(BstrToUtf8(text), "ERROR: third-party auth failed");
   SysFreeString(text);
 

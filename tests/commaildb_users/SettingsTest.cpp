@@ -18,7 +18,9 @@ class CommaildbUsersSettings : public CommaildbUsersTest {
     SqlRows r = Users("SELECT " + columns + " FROM mailuser WHERE name='" + name + "'");
     return r.empty() ? std::vector<std::string>{} : r[0];
   }
-  void BlockWrites() { Users("CREATE TRIGGER block BEFORE UPDATE ON mailuser BEGIN SELECT RAISE(ABORT,'no'); END"); }
+  void BlockWrites() {
+    Users("CREATE TRIGGER block BEFORE UPDATE ON mailuser BEGIN SELECT RAISE(ABORT,'no'); END");
+  }
 };
 
 struct SetterCase {
@@ -33,35 +35,46 @@ TEST_F(CommaildbUsersSettings, EachSetterWritesItsColumns) {
   const SetterCase cases[] = {
       {"ModifyUser",
        [&](CMailDBInterface* o, const char* u) {
-         return o->ModifyUser(Bstr(u), Bstr("Example.org"), Bstr(longName), Bstr("Desc"), Bstr("Org"), Bstr("Room 1"));
+         return o->ModifyUser(Bstr(u), Bstr("Example.org"), Bstr(longName), Bstr("Desc"),
+                              Bstr("Org"), Bstr("Room 1"));
        },
        "fullname,description,company,office",
        {std::string(127, 'n'), "Desc", "Org", "Room 1"}},
       {"ModifyUser1",
        [](CMailDBInterface* o, const char* u) {
-         return o->ModifyUser1(Bstr(u), Bstr("example.org"), Bstr(std::string(40, '1')), Bstr("22"), Bstr("Street"),
-                               Bstr("Boss"), Bstr("33"));
+         return o->ModifyUser1(Bstr(u), Bstr("example.org"), Bstr(std::string(40, '1')), Bstr("22"),
+                               Bstr("Street"), Bstr("Boss"), Bstr("33"));
        },
        "mobile,homephone,homeaddress,jobtitle,officephone",
        {std::string(32, '1'), "22", "Street", "Boss", "33"}},
       {"ModifyUserStatus 2",
-       [](CMailDBInterface* o, const char* u) { return o->ModifyUserStatus(Bstr(u), Bstr("example.org"), 2); },
+       [](CMailDBInterface* o, const char* u) {
+         return o->ModifyUserStatus(Bstr(u), Bstr("example.org"), 2);
+       },
        "status",
        {"2"}},
       {"ModifyUserStatus 7 is normal",
-       [](CMailDBInterface* o, const char* u) { return o->ModifyUserStatus(Bstr(u), Bstr("example.org"), 7); },
+       [](CMailDBInterface* o, const char* u) {
+         return o->ModifyUserStatus(Bstr(u), Bstr("example.org"), 7);
+       },
        "status",
        {"0"}},
       {"ModifyUserStatus -1 is normal",
-       [](CMailDBInterface* o, const char* u) { return o->ModifyUserStatus(Bstr(u), Bstr("example.org"), -1); },
+       [](CMailDBInterface* o, const char* u) {
+         return o->ModifyUserStatus(Bstr(u), Bstr("example.org"), -1);
+       },
        "status",
        {"0"}},
       {"ModifyUserAuthType 2",
-       [](CMailDBInterface* o, const char* u) { return o->ModifyUserAuthType(Bstr(u), Bstr("example.org"), 2); },
+       [](CMailDBInterface* o, const char* u) {
+         return o->ModifyUserAuthType(Bstr(u), Bstr("example.org"), 2);
+       },
        "authtype",
        {"2"}},
       {"ModifyUserAuthType 5 is local",
-       [](CMailDBInterface* o, const char* u) { return o->ModifyUserAuthType(Bstr(u), Bstr("example.org"), 5); },
+       [](CMailDBInterface* o, const char* u) {
+         return o->ModifyUserAuthType(Bstr(u), Bstr("example.org"), 5);
+       },
        "authtype",
        {"0"}},
       {"ModifyUserQuota sign-extends",
@@ -83,7 +96,9 @@ TEST_F(CommaildbUsersSettings, EachSetterWritesItsColumns) {
        "rights",
        {"0000001111010000000"}},
       {"ModifyUserRight2",
-       [](CMailDBInterface* o, const char* u) { return o->ModifyUserRight2(Bstr(u), Bstr("example.org"), 1, 1); },
+       [](CMailDBInterface* o, const char* u) {
+         return o->ModifyUserRight2(Bstr(u), Bstr("example.org"), 1, 1);
+       },
        "rights",
        {"0000000000001000000"}},
       {"ModifyUserSendRecv keeps whole lists",
@@ -95,16 +110,21 @@ TEST_F(CommaildbUsersSettings, EachSetterWritesItsColumns) {
        {"2", "254", "a.org;'b'", "3000"}},
       {"ModifyUserFlow",
        [](CMailDBInterface* o, const char* u) {
-         return o->ModifyUserFlow(Bstr(u), Bstr("example.org"), -1, -32768, 32767, -2147483647 - 1, 5, 2147483647);
+         return o->ModifyUserFlow(Bstr(u), Bstr("example.org"), -1, -32768, 32767, -2147483647 - 1,
+                                  5, 2147483647);
        },
        "maxmsgsize,sendfreq,localtimes,localsize,remotetimes,remotesize",
        {"-1", "-32768", "32767", "-2147483648", "5", "2147483647"}},
       {"ModifyUserPwdPolicy",
-       [](CMailDBInterface* o, const char* u) { return o->ModifyUserPwdPolicy(Bstr(u), Bstr("example.org"), 6, 90); },
+       [](CMailDBInterface* o, const char* u) {
+         return o->ModifyUserPwdPolicy(Bstr(u), Bstr("example.org"), 6, 90);
+       },
        "chgpassword,pwdexpiredays",
        {"6", "90"}},
       {"ModifyUserPwdPolicy 0 days is 30",
-       [](CMailDBInterface* o, const char* u) { return o->ModifyUserPwdPolicy(Bstr(u), Bstr("example.org"), 2, 0); },
+       [](CMailDBInterface* o, const char* u) {
+         return o->ModifyUserPwdPolicy(Bstr(u), Bstr("example.org"), 2, 0);
+       },
        "chgpassword,pwdexpiredays",
        {"2", "30"}},
       {"ModifyUserAccess pop3",
@@ -145,7 +165,8 @@ TEST_F(CommaildbUsersSettings, EachSetterWritesItsColumns) {
 
 TEST_F(CommaildbUsersSettings, AFailedWriteChangesNothing) {
   BlockWrites();
-  EXPECT_EQ(o_->ModifyUser(Bstr("bob"), Bstr("example.org"), Bstr("X"), Bstr(""), Bstr(""), Bstr("")), 3);
+  EXPECT_EQ(
+      o_->ModifyUser(Bstr("bob"), Bstr("example.org"), Bstr("X"), Bstr(""), Bstr(""), Bstr("")), 3);
   EXPECT_EQ(o_->ModifyUserPwdPolicy(Bstr("bob"), Bstr("example.org"), 1, 1), 3);
   EXPECT_EQ(o_->ModifyUserQuota(Bstr("bob"), Bstr("example.org"), 1, 1, 1, 1, 1), 5);
   EXPECT_EQ(o_->ModifyUserRight(Bstr("bob"), Bstr("example.org"), 0, 0, 0, 0, 0, 0, 0, 0), 5);
@@ -164,20 +185,28 @@ TEST_F(CommaildbUsersSettings, QuotaChecksAgainstTheDomain) {
     int16_t status;
     std::string counters;  // usedmailboxstorage,usednetdiskstorage afterwards
   } cases[] = {
-      {"no capacities", "mailboxstorage=0, netdiskstorage=0, usedmailboxstorage=1024, usednetdiskstorage=1024", 2097152,
-       2097152, 0, "2048,2048"},
-      {"mail over capacity", "mailboxstorage=1500, usedmailboxstorage=1024", 2097152, 1024, 4, "1024,0"},
-      {"mail fits by the difference", "mailboxstorage=2048, usedmailboxstorage=1024", 2097152, 1048576, 0, "2048,0"},
-      {"net store over capacity", "netdiskstorage=1500, usednetdiskstorage=1024", 1048576, 2097152, 4, "0,1024"},
-      {"smaller quotas give back", "usedmailboxstorage=1024, usednetdiskstorage=1024", 0, 0, 0, "0,0"},
+      {"no capacities",
+       "mailboxstorage=0, netdiskstorage=0, usedmailboxstorage=1024, usednetdiskstorage=1024",
+       2097152, 2097152, 0, "2048,2048"},
+      {"mail over capacity", "mailboxstorage=1500, usedmailboxstorage=1024", 2097152, 1024, 4,
+       "1024,0"},
+      {"mail fits by the difference", "mailboxstorage=2048, usedmailboxstorage=1024", 2097152,
+       1048576, 0, "2048,0"},
+      {"net store over capacity", "netdiskstorage=1500, usednetdiskstorage=1024", 1048576, 2097152,
+       4, "0,1024"},
+      {"smaller quotas give back", "usedmailboxstorage=1024, usednetdiskstorage=1024", 0, 0, 0,
+       "0,0"},
   };
   for (const Case& c : cases) {
     SetUser("mailquota=1048576, ftpquota=1048576", "bob");
     SetDomain("mailboxstorage=0, netdiskstorage=0, usedmailboxstorage=0, usednetdiskstorage=0");
     SetDomain(c.domain);
-    EXPECT_EQ(o_->ModifyUserQuota(Bstr("bob"), Bstr("example.org"), c.mail, 1, 1, c.net, 1), c.status) << c.what;
+    EXPECT_EQ(o_->ModifyUserQuota(Bstr("bob"), Bstr("example.org"), c.mail, 1, 1, c.net, 1),
+              c.status)
+        << c.what;
     EXPECT_EQ(DomainValue("usedmailboxstorage || ',' || usednetdiskstorage"), c.counters) << c.what;
-    EXPECT_EQ(Columns("mailquota")[0], c.status == 0 ? std::to_string(c.mail) : "1048576") << c.what;
+    EXPECT_EQ(Columns("mailquota")[0], c.status == 0 ? std::to_string(c.mail) : "1048576")
+        << c.what;
   }
   Domains("DELETE FROM domain WHERE domain='example.org'");
   EXPECT_EQ(o_->ModifyUserQuota(Bstr("bob"), Bstr("example.org"), 1, 1, 1, 1, 1), 3);
@@ -187,7 +216,8 @@ TEST_F(CommaildbUsersSettings, RightChecksTheNetStoreOnlyWhenItsSwitchChanges) {
   SetUser("ftpquota=2097152, rights='0000000000000000000'", "bob");
   SetDomain("netdiskstorage=2048, usednetdiskstorage=1024");
   // Clearing the switch (uNetStoreControl 1) over capacity: 4, nothing changes.
-  EXPECT_EQ(o_->ModifyUserRight(Bstr("bob"), Bstr("example.org"), 5, 1, 1, 1, 1, 1, 1, 1), 0);  // already clear
+  EXPECT_EQ(o_->ModifyUserRight(Bstr("bob"), Bstr("example.org"), 5, 1, 1, 1, 1, 1, 1, 1),
+            0);  // already clear
   SetUser("rights='0001000000000000000', expiretime=0", "bob");
   EXPECT_EQ(o_->ModifyUserRight(Bstr("bob"), Bstr("example.org"), 5, 1, 1, 1, 1, 1, 1, 1), 4);
   EXPECT_EQ(Columns("rights,expiretime"), (std::vector<std::string>{"0001000000000000000", "0"}));
@@ -207,7 +237,8 @@ TEST_F(CommaildbUsersSettings, RightChecksTheNetStoreOnlyWhenItsSwitchChanges) {
 }
 
 TEST_F(CommaildbUsersSettings, ChangePassword) {
-  auto change = [&](const std::string& oldPw, const std::string& newPw, const std::string& user = "bob") {
+  auto change = [&](const std::string& oldPw, const std::string& newPw,
+                    const std::string& user = "bob") {
     return o_->ChangePassword(Bstr(user), Bstr("example.org"), Bstr(oldPw), Bstr(newPw));
   };
   EXPECT_EQ(change("Secret1", ""), 1);
@@ -218,12 +249,15 @@ TEST_F(CommaildbUsersSettings, ChangePassword) {
   EXPECT_EQ(change("Secret1", std::string(257, 'x')), 1);
 
   SetUser("chgpassword=6", "bob");
-  const std::string before = Users("SELECT count(*) FROM pwdhistory WHERE userid='bob@example.org'")[0][0];
+  const std::string before =
+      Users("SELECT count(*) FROM pwdhistory WHERE userid='bob@example.org'")[0][0];
   EXPECT_EQ(change("Secret1", "Second2"), 0);
-  EXPECT_EQ(Columns("chgpassword,lastchgpwdtime"), (std::vector<std::string>{"2", std::to_string(kNow)}));
+  EXPECT_EQ(Columns("chgpassword,lastchgpwdtime"),
+            (std::vector<std::string>{"2", std::to_string(kNow)}));
   EXPECT_EQ(o_->Authenticate(Bstr("bob"), Bstr("example.org"), Bstr("Second2")), 0);
   EXPECT_EQ(o_->Authenticate(Bstr("bob"), Bstr("example.org"), Bstr("Secret1")), 4);
-  SqlRows history = Users("SELECT passwd FROM pwdhistory WHERE userid='bob@example.org' ORDER BY rowid");
+  SqlRows history =
+      Users("SELECT passwd FROM pwdhistory WHERE userid='bob@example.org' ORDER BY rowid");
   EXPECT_EQ(std::to_string(history.size()), std::to_string(std::stoi(before) + 1));
   EXPECT_EQ(history.back()[0], Sha1Hex(Md5Hex("Second2")));
 

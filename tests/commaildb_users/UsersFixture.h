@@ -72,18 +72,23 @@ class CommaildbUsersTest : public ::testing::Test {
 
   std::string Data(const std::string& file) const { return prog_ + "data/" + file; }
   SqlRows Users(const std::string& sql) const { return SqlQuery(Data("mailuser.db"), sql); }
-  std::string UserValue(const std::string& column, const std::string& name, const std::string& domain) const {
-    SqlRows r = Users("SELECT " + column + " FROM mailuser WHERE name='" + name + "' AND domain='" + domain + "'");
+  std::string UserValue(const std::string& column, const std::string& name,
+                        const std::string& domain) const {
+    SqlRows r = Users("SELECT " + column + " FROM mailuser WHERE name='" + name + "' AND domain='" +
+                      domain + "'");
     return r.empty() ? "<no row>" : r[0][0];
   }
-  void SetUser(const std::string& assignments, const std::string& name, const std::string& domain = "example.org") {
-    Users("UPDATE mailuser SET " + assignments + " WHERE name='" + name + "' AND domain='" + domain + "'");
+  void SetUser(const std::string& assignments, const std::string& name,
+               const std::string& domain = "example.org") {
+    Users("UPDATE mailuser SET " + assignments + " WHERE name='" + name + "' AND domain='" +
+          domain + "'");
   }
   SqlRows Domains(const std::string& sql) const { return SqlQuery(Data("domain.db"), sql); }
   void SetDomain(const std::string& assignments, const std::string& domain = "example.org") {
     Domains("UPDATE domain SET " + assignments + " WHERE domain='" + domain + "'");
   }
-  std::string DomainValue(const std::string& column, const std::string& domain = "example.org") const {
+  std::string DomainValue(const std::string& column,
+                          const std::string& domain = "example.org") const {
     SqlRows r = Domains("SELECT " + column + " FROM domain WHERE domain='" + domain + "'");
     return r.empty() ? "<no row>" : r[0][0];
   }

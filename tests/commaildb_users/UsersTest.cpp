@@ -16,8 +16,8 @@ TEST_F(CommaildbUsersTest, AddUserInThePrimaryDomainKeepsTheBareNameAndJoinsEver
   EXPECT_EQ(UserValue("count(*)", "bob", "*"), "1");
   EXPECT_EQ(UserValue("count(*)", "ann", "*"), "1");
   EXPECT_EQ(UserValue("count(*)", "eve", "example.org"), "1");
-  const SqlRows groups =
-      SqlQuery(Data("mailgroup.db"), "SELECT name, domain, memberlist FROM mailgroup ORDER BY domain");
+  const SqlRows groups = SqlQuery(Data("mailgroup.db"),
+                                  "SELECT name, domain, memberlist FROM mailgroup ORDER BY domain");
   ASSERT_EQ(groups.size(), 2u);
   EXPECT_EQ(groups[0], (std::vector<std::string>{"everyone", "*", "bob;ann"}));
   EXPECT_EQ(groups[1], (std::vector<std::string>{"everyone", "example.org", "eve@example.org"}));
@@ -25,21 +25,28 @@ TEST_F(CommaildbUsersTest, AddUserInThePrimaryDomainKeepsTheBareNameAndJoinsEver
 
 TEST_F(CommaildbUsersTest, AddUserTakesTheDomainDefaults) {
   SetDomain(
-      "pwdencrypt=1, expiretime=1900000000, publicuserinfo=1, mailquota=5242880, mailcount=500, ftpquota=2048,"
-      " ftpcount=9, warninglimit=80, sendcontrol=2, recvcontrol=3, senddomainlist='a.org', recvdomainlist='b.org',"
-      " maxmsgsize=1000, sendfreq=4, localtimes=5, localsize=6, remotetimes=7, remotesize=8, maxrcpt=99,"
-      " chgpassword=6, pwdexpiredays=45, authcode=1, forcechgpwd=1, twiceauth=1, autoarchive='arch',"
+      "pwdencrypt=1, expiretime=1900000000, publicuserinfo=1, mailquota=5242880, mailcount=500, "
+      "ftpquota=2048,"
+      " ftpcount=9, warninglimit=80, sendcontrol=2, recvcontrol=3, senddomainlist='a.org', "
+      "recvdomainlist='b.org',"
+      " maxmsgsize=1000, sendfreq=4, localtimes=5, localsize=6, remotetimes=7, remotesize=8, "
+      "maxrcpt=99,"
+      " chgpassword=6, pwdexpiredays=45, authcode=1, forcechgpwd=1, twiceauth=1, "
+      "autoarchive='arch',"
       " autocleanup='clean', rights='1111111111011011111'");
   ASSERT_EQ(o_->AddUser(Bstr("eve"), Bstr("example.org"), Bstr("pw")), 0);
   const SqlRows r = Users(
-      "SELECT expiretime, publicinfo, mailquota, mailcount, ftpquota, ftpcount, warninglimit, sendcontrol,"
-      " recvcontrol, senddomainlist, recvdomainlist, maxmsgsize, sendfreq, localtimes, localsize, remotetimes,"
-      " remotesize, maxrcpt, chgpassword, pwdexpiredays, authcode, forcechgpwd, twiceauth, autoarchive,"
+      "SELECT expiretime, publicinfo, mailquota, mailcount, ftpquota, ftpcount, warninglimit, "
+      "sendcontrol,"
+      " recvcontrol, senddomainlist, recvdomainlist, maxmsgsize, sendfreq, localtimes, localsize, "
+      "remotetimes,"
+      " remotesize, maxrcpt, chgpassword, pwdexpiredays, authcode, forcechgpwd, twiceauth, "
+      "autoarchive,"
       " autocleanup, rights, status, authtype, spamdealing FROM mailuser WHERE name='eve'");
   ASSERT_EQ(r.size(), 1u);
-  EXPECT_EQ(r[0], (std::vector<std::string>{"1900000000", "1", "5242880", "500", "2048", "9", "80", "2", "3", "a.org",
-                                            "b.org", "1000", "4", "5", "6", "7", "8", "0", "6", "45", "1", "1", "1",
-                                            "arch", "clean",
+  EXPECT_EQ(r[0], (std::vector<std::string>{"1900000000", "1", "5242880", "500", "2048", "9", "80",
+                                            "2", "3", "a.org", "b.org", "1000", "4", "5", "6", "7",
+                                            "8", "0", "6", "45", "1", "1", "1", "arch", "clean",
                                             // userstat (position 18) is not taken over
                                             "1111111111011011110", "0", "0", "0"}));
   // The scheme is the domain's: the stored form is the sha1 one.
@@ -72,7 +79,8 @@ TEST_F(CommaildbUsersTest, AddUserStatuses) {
       {"new", "example.org", "{plain}" + std::string(190, 'A'), 1},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(o_->AddUser(Bstr(c.user), Bstr(c.domain), Bstr(c.password)), c.status) << c.user << " " << c.domain;
+    EXPECT_EQ(o_->AddUser(Bstr(c.user), Bstr(c.domain), Bstr(c.password)), c.status)
+        << c.user << " " << c.domain;
   EXPECT_EQ(Users("SELECT count(*) FROM mailuser")[0][0], "1");
 }
 
@@ -86,16 +94,18 @@ TEST_F(CommaildbUsersTest, DomainLimits) {
       {"no mailbox limit", "mailboxtotal=0, usedmailboxtotal=10", 0},
       {"1 GiB quota over a 2 GiB store with 1 GiB + 1 KB used",
        "mailquota=1073741824, mailboxstorage=2097152, usedmailboxstorage=1048577", 6},
-      {"exactly full", "mailquota=1073741824, mailboxstorage=2097152, usedmailboxstorage=1048576", 0},
+      {"exactly full", "mailquota=1073741824, mailboxstorage=2097152, usedmailboxstorage=1048576",
+       0},
       {"net store over capacity with the switch set",
        "rights='0001000000000000000', ftpquota=2048, netdiskstorage=10, usednetdiskstorage=9", 6},
-      {"net store switch clear", "rights='0000000000000000000', ftpquota=2048, netdiskstorage=10, usednetdiskstorage=9",
-       0},
+      {"net store switch clear",
+       "rights='0000000000000000000', ftpquota=2048, netdiskstorage=10, usednetdiskstorage=9", 0},
   };
   int n = 0;
   for (const Case& c : cases) {
     SetDomain(
-        "mailboxtotal=0, usedmailboxtotal=0, mailquota=0, mailboxstorage=0, usedmailboxstorage=0, ftpquota=0,"
+        "mailboxtotal=0, usedmailboxtotal=0, mailquota=0, mailboxstorage=0, usedmailboxstorage=0, "
+        "ftpquota=0,"
         " netdiskstorage=0, usednetdiskstorage=0, rights='0000000000000000000'");
     SetDomain(c.domain);
     const std::string name = "u" + std::to_string(n++);
@@ -113,27 +123,35 @@ TEST_F(CommaildbUsersTest, CountersFollowAddsAndDeletesAndTouchNothingElse) {
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < after.size(); ++i) {
       const std::string& column = names[i][0];
-      if (column == "usedmailboxtotal" || column == "usedmailboxstorage" || column == "usednetdiskstorage") continue;
+      if (column == "usedmailboxtotal" || column == "usedmailboxstorage" ||
+          column == "usednetdiskstorage")
+        continue;
       EXPECT_EQ(after[i], before[i]) << step << ": " << column;
     }
   };
   std::vector<std::string> before = DomainRowValues();
   ASSERT_EQ(o_->AddUser(Bstr("a"), Bstr("example.org"), Bstr("pw")), 0);
   ASSERT_EQ(o_->AddUser(Bstr("b"), Bstr("example.org"), Bstr("pw")), 0);
-  EXPECT_EQ(DomainValue("usedmailboxtotal || ',' || usedmailboxstorage || ',' || usednetdiskstorage"), "2,2048,8");
+  EXPECT_EQ(
+      DomainValue("usedmailboxtotal || ',' || usedmailboxstorage || ',' || usednetdiskstorage"),
+      "2,2048,8");
   expectOnlyCountersChanged(before, "AddUser");
 
   // A change made to the domain meanwhile survives the next mailbox change.
   SetDomain("description='meanwhile'");
   before = DomainRowValues();
   ASSERT_EQ(o_->DeleteUser(Bstr("a"), Bstr("example.org")), 0);
-  EXPECT_EQ(DomainValue("usedmailboxtotal || ',' || usedmailboxstorage || ',' || usednetdiskstorage"), "1,1024,4");
+  EXPECT_EQ(
+      DomainValue("usedmailboxtotal || ',' || usedmailboxstorage || ',' || usednetdiskstorage"),
+      "1,1024,4");
   expectOnlyCountersChanged(before, "DeleteUser");
 
   // Counters never go below 0.
   SetDomain("usedmailboxtotal=0, usedmailboxstorage=10, usednetdiskstorage=0");
   ASSERT_EQ(o_->DeleteUser(Bstr("b"), Bstr("example.org")), 0);
-  EXPECT_EQ(DomainValue("usedmailboxtotal || ',' || usedmailboxstorage || ',' || usednetdiskstorage"), "0,0,0");
+  EXPECT_EQ(
+      DomainValue("usedmailboxtotal || ',' || usedmailboxstorage || ',' || usednetdiskstorage"),
+      "0,0,0");
 }
 
 TEST_F(CommaildbUsersTest, TheEleventhMailboxIsRefused) {
@@ -207,12 +225,17 @@ TEST_F(CommaildbUsersTest, GetAllUsers) {
   ASSERT_EQ(o_->AddUser(Bstr("bob"), Bstr("example.org"), Bstr("pw")), 0);
   ASSERT_EQ(o_->AddUser(Bstr("eve"), Bstr("example.org"), Bstr("pw")), 0);
   ASSERT_EQ(o_->AddUser(Bstr("ann"), Bstr(""), Bstr("pw")), 0);
-  ASSERT_EQ(o_->ModifyUser(Bstr("eve"), Bstr("example.org"), Bstr("Eve Smith"), Bstr(""), Bstr(""), Bstr("")), 0);
+  ASSERT_EQ(o_->ModifyUser(Bstr("eve"), Bstr("example.org"), Bstr("Eve Smith"), Bstr(""), Bstr(""),
+                           Bstr("")),
+            0);
   EXPECT_EQ(Take(o_->GetAllUsers(Bstr("Example.org"))), "bob{};eve{Eve Smith}");
   // Texts beyond plain ASCII go through the code page and come back whole.
   ASSERT_EQ(o_->AddUser(Bstr("fay"), Bstr("example.org"), Bstr("pw")), 0);
-  ASSERT_EQ(o_->ModifyUser(Bstr("fay"), Bstr("example.org"), Bstr("Fa\xc3\xbf \\ ~"), Bstr(""), Bstr(""), Bstr("")), 0);
-  EXPECT_EQ(Take(o_->GetAllUsers(Bstr("example.org"))), "bob{};eve{Eve Smith};fay{Fa\xc3\xbf \\ ~}");
+  ASSERT_EQ(o_->ModifyUser(Bstr("fay"), Bstr("example.org"), Bstr("Fa\xc3\xbf \\ ~"), Bstr(""),
+                           Bstr(""), Bstr("")),
+            0);
+  EXPECT_EQ(Take(o_->GetAllUsers(Bstr("example.org"))),
+            "bob{};eve{Eve Smith};fay{Fa\xc3\xbf \\ ~}");
   EXPECT_EQ(Take(o_->GetAllUsers(Bstr("primary.org"))), "ann{}");
   EXPECT_EQ(Take(o_->GetAllUsers(Bstr("empty.org"))), "");
   EXPECT_EQ(Take(o_->GetAllUsers(Bstr(""))), "ERROR: user is empty");
@@ -227,7 +250,10 @@ namespace {
 // than the field holds, give 1 and nothing is written.
 TEST_F(CommaildbUsersTest, ControlCharactersAndOverlongNamesGiveOne) {
   using namespace std::string_literals;
-  const std::vector<std::string> bad = {"ann\0evil"s, "ann\x01"s, "a\nb"s, "a\x7f" "b"s, std::string(65, 'a')};
+  const std::vector<std::string> bad = {"ann\0evil"s, "ann\x01"s, "a\nb"s,
+                                        "a\x7f"
+                                        "b"s,
+                                        std::string(65, 'a')};
   for (const std::string& n : bad) {
     SCOPED_TRACE(::testing::PrintToString(n));
     EXPECT_EQ(o_->AddUser(Bstr(n), Bstr("example.org"), Bstr("Secret1")), 1);

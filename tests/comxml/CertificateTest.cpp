@@ -16,9 +16,7 @@ std::string Sh(const std::string& cmd, int* status = nullptr) {
   return r.out;
 }
 
-std::string Info(const std::string& fields) {
-  return "<certinfo>" + fields + "</certinfo>";
-}
+std::string Info(const std::string& fields) { return "<certinfo>" + fields + "</certinfo>"; }
 
 const std::string kFull =
     "<country>DE</country><state>Bavaria</state><city>Munich</city><org>Velmora Test</org>"
@@ -73,10 +71,16 @@ TEST_F(DorvaneCert, SelfSignedCertificate) {
 }
 
 TEST_F(DorvaneCert, KeySizes) {
-  struct Row { std::string encrypt; int bits; };
-  const Row rows[] = {{"<encrypt>0</encrypt>", 1024}, {"<encrypt>1024</encrypt>", 1024},
-                      {"", 1024}, {"<encrypt>2048</encrypt>", 2048},
-                      {"<encrypt>4096</encrypt>", 2048}, {"<encrypt>512</encrypt>", 2048}};
+  struct Row {
+    std::string encrypt;
+    int bits;
+  };
+  const Row rows[] = {{"<encrypt>0</encrypt>", 1024},
+                      {"<encrypt>1024</encrypt>", 1024},
+                      {"", 1024},
+                      {"<encrypt>2048</encrypt>", 2048},
+                      {"<encrypt>4096</encrypt>", 2048},
+                      {"<encrypt>512</encrypt>", 2048}};
   for (const auto& r : rows) {
     ASSERT_EQ(Create(Info(r.encrypt + kFull)), "1") << r.encrypt;
     EXPECT_NE(Sh("openssl x509 -in '" + cert + "' -noout -text")
@@ -110,9 +114,11 @@ TEST_F(DorvaneCert, SubjectRules) {
   // A three-letter country is required but left out; absent fields are skipped; repeated
   // elements append; other children are ignored; non-ASCII text is UTF-8.
   ASSERT_EQ(Create(Info("<country>DEU</country><cn>a.</cn><other>x</other><cn>test</cn>"
-                        "<org>B\xC3\xBCro</org><email>x@y.test</email>")), "1");
-  EXPECT_EQ(Sh("openssl x509 -in '" + cert + "' -noout -subject -nameopt utf8,sep_comma_plus_space"),
-            "subject=O=B\xC3\xBCro, emailAddress=x@y.test, CN=a.test\n");
+                        "<org>B\xC3\xBCro</org><email>x@y.test</email>")),
+            "1");
+  EXPECT_EQ(
+      Sh("openssl x509 -in '" + cert + "' -noout -subject -nameopt utf8,sep_comma_plus_space"),
+      "subject=O=B\xC3\xBCro, emailAddress=x@y.test, CN=a.test\n");
 }
 
 TEST_F(DorvaneCert, Request) {
@@ -133,12 +139,12 @@ TEST_F(DorvaneCert, Request) {
 
 TEST_F(DorvaneCert, RefusedInformationWritesNoFile) {
   const std::string cases[] = {
-      Info("<country>DE</country><email>a@b.test</email>"),                      // no cn
-      Info("<country></country><cn>x</cn><email>a@b.test</email>"),              // empty country
-      Info("<country>DE</country><cn>x</cn><email></email>"),                    // empty email
-      Info("<type>1</type><country>DE</country><cn>x</cn>"),                     // request too
-      "<other>" + kFull + "</other>",                                           // no certinfo
-      Info("<country>DE</country><cn>x</cn><email>\xC3\xA9@b.test</email>"),     // e-mail not ASCII
+      Info("<country>DE</country><email>a@b.test</email>"),                   // no cn
+      Info("<country></country><cn>x</cn><email>a@b.test</email>"),           // empty country
+      Info("<country>DE</country><cn>x</cn><email></email>"),                 // empty email
+      Info("<type>1</type><country>DE</country><cn>x</cn>"),                  // request too
+      "<other>" + kFull + "</other>",                                         // no certinfo
+      Info("<country>DE</country><cn>x</cn><email>\xC3\xA9@b.test</email>"),  // e-mail not ASCII
       "",
   };
   for (const auto& info : cases) {
@@ -177,7 +183,8 @@ TEST_F(DorvaneCert, Pkcs12) {
   Sh("openssl pkcs12 -in '" + p12 + "' -info -noout -passin pass:wrong", &st);
   EXPECT_NE(st, 0);
   // The bundle holds this certificate.
-  std::string inside = Sh("openssl pkcs12 -in '" + p12 + "' -nokeys -passin pass:p12-pw | openssl x509 -noout -serial");
+  std::string inside = Sh("openssl pkcs12 -in '" + p12 +
+                          "' -nokeys -passin pass:p12-pw | openssl x509 -noout -serial");
   EXPECT_EQ(inside, Sh("openssl x509 -in '" + cert + "' -noout -serial"));
 
   // Failures write nothing: missing files, a key of another certificate, an enciphered key.

@@ -183,7 +183,8 @@ TEST_F(DorvaneFiles, TwoProcessesWriting500TimesEachLeaveNoTornFile) {
   auto script = [&](char w) {
     std::string s;
     for (int i = 0; i < 500; ++i)
-      s += "SetDoc " + Quoted(Document(w, i, 20000 + (i % 7) * 3000)) + "\nWriteDB " + Quoted(path) + "\n";
+      s += "SetDoc " + Quoted(Document(w, i, 20000 + (i % 7) * 3000)) + "\nWriteDB " +
+           Quoted(path) + "\n";
     return s;
   };
   std::string inputs[2] = {script('A'), script('B')};
@@ -286,15 +287,18 @@ TEST_F(DorvaneFiles, ScriptHostEditsAndSavesAFile) {
   const std::string path = Data("service.cfg");
   WriteFile(path, "<service><smtp><port>25</port></smtp></service>");
   auto r = testproc::Run({COMHOST, "Dorvane.XmlParse1"},
-                         "ReadDB " + Quoted(path) + "\n"
-                         "FindElem service\n"
-                         "IntoElem\n"
-                         "FindElem smtp\n"
-                         "FindChildElem port\n"
-                         "SetChildData 2525\n"
-                         "AddChildElem banner \"Velmora \\\"mail\\\"\"\n"
-                         "WriteDB " + Quoted(path) + "\n"
-                         "GetChildData\n");
+                         "ReadDB " + Quoted(path) +
+                             "\n"
+                             "FindElem service\n"
+                             "IntoElem\n"
+                             "FindElem smtp\n"
+                             "FindChildElem port\n"
+                             "SetChildData 2525\n"
+                             "AddChildElem banner \"Velmora \\\"mail\\\"\"\n"
+                             "WriteDB " +
+                             Quoted(path) +
+                             "\n"
+                             "GetChildData\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "1\n1\n1\n1\n1\n1\n1\n1\nVelmora \"mail\"\n");
   CXmlDB doc;

@@ -23,8 +23,10 @@ inline std::string XpCall(IDispatch* d, const std::string& method,
   VariantInit(&r);
   HRESULT hr = DispCallByName(d, method.c_str(), v.data(), static_cast<uint32_t>(v.size()), &r);
   for (auto& x : v) VariantClear(&x);
-  if (hrOut) *hrOut = hr;
-  else EXPECT_EQ(hr, S_OK) << method;
+  if (hrOut)
+    *hrOut = hr;
+  else
+    EXPECT_EQ(hr, S_OK) << method;
   std::string out;
   if (r.vt != VT_EMPTY) {
     VARIANT t;

@@ -27,7 +27,8 @@ struct Child {
 
   // input goes to standard input through a pipe; with inputFd >= 0 that descriptor (a
   // terminal, say) is standard input instead.
-  bool Start(const std::vector<std::string>& args, const std::string& input = {}, int inputFd = -1) {
+  bool Start(const std::vector<std::string>& args, const std::string& input = {},
+             int inputFd = -1) {
     int outPipe[2], inPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(inPipe, O_CLOEXEC) != 0) return false;
     posix_spawn_file_actions_t fa;
@@ -86,12 +87,12 @@ struct Child {
 };
 
 // Starts the server on a free port of the folder; the port it listens on, 0 on failure.
-inline unsigned StartServer(Child& c, const std::string& folder, const std::string& address = "127.0.0.1",
+inline unsigned StartServer(Child& c, const std::string& folder,
+                            const std::string& address = "127.0.0.1",
                             const std::vector<std::string>& more = {}) {
   std::vector<std::string> args{"--data", folder, "--address", address, "--port", "0"};
   args.insert(args.end(), more.begin(), more.end());
-  if (!c.Start(args) || !c.WaitFor("certificate SHA-256 ") || !c.WaitFor("\n", 5))
-    return 0;
+  if (!c.Start(args) || !c.WaitFor("certificate SHA-256 ") || !c.WaitFor("\n", 5)) return 0;
   const size_t at = c.seen.find(" port ");
   return at == std::string::npos ? 0 : static_cast<unsigned>(std::stoul(c.seen.substr(at + 6)));
 }

@@ -101,7 +101,8 @@ class DemoTest : public ::testing::Test {
   }
 
   // A login request on a socket of its own (no session), as the login dialog sends it.
-  static std::string Login(CBlockSocket& socket, const std::string& user, const std::string& password) {
+  static std::string Login(CBlockSocket& socket, const std::string& user,
+                           const std::string& password) {
     std::wstring body = ElementLine(L"username", std::wstring(user.begin(), user.end())) +
                         ElementLine(L"password", std::wstring(password.begin(), password.end())) +
                         ElementLine(L"version", L"1");

@@ -85,12 +85,12 @@ TEST_F(DemoTest, DomainErrorCodes) {
   alias.realdomain = L"one.example";
   ASSERT_EQ(AddDomainAlias(result, alias), 0);
 
-  EXPECT_EQ(AddDomain(result, Domain(L"ONE.example")), 2);   // the name is a domain
-  EXPECT_EQ(AddDomain(result, Domain(L"alias.example")), 3); // the name is a domain alias
+  EXPECT_EQ(AddDomain(result, Domain(L"ONE.example")), 2);    // the name is a domain
+  EXPECT_EQ(AddDomain(result, Domain(L"alias.example")), 3);  // the name is a domain alias
   DomainRecord second = Domain(L"two.example");
   second.authhost = L"corp";
-  EXPECT_EQ(AddDomain(result, second), 4);                   // the NT domain is in use
-  EXPECT_EQ(AddDomain(result, Domain(L"bad domain")), 1);    // invalid name: "failure" alone
+  EXPECT_EQ(AddDomain(result, second), 4);                 // the NT domain is in use
+  EXPECT_EQ(AddDomain(result, Domain(L"bad domain")), 1);  // invalid name: "failure" alone
   EXPECT_EQ(AddDomain(result, Domain(L"")), 1);
 
   // A rename onto an existing name.

@@ -12,9 +12,9 @@
 #include "tests/platform/com/TestProcess.h"
 #include "tests/support/demo/DemoFront.h"
 
+#include "admin/domains/DomainArea.h"
 #include "admin/domains/DomainPages.h"
 #include "admin/domains/DomainView.h"
-#include "admin/domains/DomainArea.h"
 #include "admin/resources/AdminResources.h"
 #include "admin/shell/App.h"
 #include "admin/shell/Branding.h"
@@ -62,11 +62,13 @@ class DemoEndToEnd : public ::testing::Test {
     const testproc::Result wizard =
         testproc::Run({WizardRunPath(), server, "postmaster", "Example.org", "Wizard-Pass-1"});
     EXPECT_EQ(wizard.status, 0) << wizard.out << wizard.err;
-    EXPECT_NE(wizard.out.find("Add new domain example.org success."), std::string::npos) << wizard.out;
+    EXPECT_NE(wizard.out.find("Add new domain example.org success."), std::string::npos)
+        << wizard.out;
     EXPECT_EQ(Sqlite("domain.db", "SELECT domain,type FROM domain;"), "example.org|1\n");
     EXPECT_EQ(Sqlite("mailuser.db", "SELECT name,domain FROM mailuser;"), "postmaster|*\n");
     Child add;
-    EXPECT_TRUE(add.Start({"--data", server, "--add-admin", "admin"}, std::string(kAdminPassword) + "\n"));
+    EXPECT_TRUE(
+        add.Start({"--data", server, "--add-admin", "admin"}, std::string(kAdminPassword) + "\n"));
     EXPECT_EQ(add.Wait(), 0) << add.seen;
     const unsigned port = StartServer(demo, server);
     EXPECT_NE(port, 0u) << demo.seen;
@@ -74,7 +76,8 @@ class DemoEndToEnd : public ::testing::Test {
   }
   testproc::Result Corviel(const std::string& calls) {
     EXPECT_EQ(RegisterServerLibrary(CORVIEL_LIB, false), S_OK);
-    return testproc::Run({COMHOST, "Corviel.MailDBInterface"}, "InitControl " + server + "\n" + calls);
+    return testproc::Run({COMHOST, "Corviel.MailDBInterface"},
+                         "InitControl " + server + "\n" + calls);
   }
 
   std::string root, server;
@@ -93,10 +96,12 @@ TEST_F(DemoEndToEnd, WizardFolderServedToTheRequestFunctionsAndSeenByCorviel) {
   IConnectionHost* previousHost = SetConnectionHost(&host);
   ICertificatePinStore* previousPins = SetCertificatePinStore(&pins);
   ASSERT_TRUE(ConnectServer(L"127.0.0.1", port, host.socket));
-  const std::wstring login = ElementLine(L"username", L"admin") + ElementLine(L"password", Utf8ToWide(std::string(kAdminPassword)));
+  const std::wstring login = ElementLine(L"username", L"admin") +
+                             ElementLine(L"password", Utf8ToWide(std::string(kAdminPassword)));
   std::string session;
-  ASSERT_TRUE(FindReplyElement(SendRequest(MakeCommandText(FormatConnectionCode(100), login), &host.socket, 30),
-                               "session", session));
+  ASSERT_TRUE(FindReplyElement(
+      SendRequest(MakeCommandText(FormatConnectionCode(100), login), &host.socket, 30), "session",
+      session));
   host.session.assign(session.begin(), session.end());
 
   std::string result;
@@ -117,8 +122,9 @@ TEST_F(DemoEndToEnd, WizardFolderServedToTheRequestFunctionsAndSeenByCorviel) {
   ASSERT_EQ(AddDomainAlias(result, alias), 0);
 
   // Corviel through the script host, on the same folder.
-  testproc::Result r = Corviel("GetAllDomains\nAddDomainAlias shop.example example.org\n"
-                               "AddDomainAlias mail.example.org example.org\nAddUser carol shop.example Carol-Pass-1\n");
+  testproc::Result r = Corviel(
+      "GetAllDomains\nAddDomainAlias shop.example example.org\n"
+      "AddDomainAlias mail.example.org example.org\nAddUser carol shop.example Carol-Pass-1\n");
   ASSERT_EQ(r.status, 0) << r.err;
   // Both domains; an alias named like the new domain and the alias added above both answer
   // 2; the mailbox is added.
@@ -127,7 +133,8 @@ TEST_F(DemoEndToEnd, WizardFolderServedToTheRequestFunctionsAndSeenByCorviel) {
   ASSERT_EQ(GetUserList(result, users, L"shop.example"), 0);
   ASSERT_EQ(users.size(), 1u);
   EXPECT_EQ(users[0].name, L"carol");
-  EXPECT_EQ(Sqlite("domain.db", "SELECT usedmailboxtotal FROM domain WHERE domain='shop.example';"), "1\n");
+  EXPECT_EQ(Sqlite("domain.db", "SELECT usedmailboxtotal FROM domain WHERE domain='shop.example';"),
+            "1\n");
 
   host.socket.Close();
   SetConnectionHost(previousHost);
@@ -195,7 +202,8 @@ TEST_F(DemoEndToEnd, AdminLogsInAndItsDomainViewsWorkOnTheFolder) {
     scope.OnModal<CDomainAliasAdd>([](CDomainAliasAdd& d) {
       d.SetDlgItemText(kCtlAliasName, L"mail.example.org");
       for (int i = 0; i < d.ComboGetCount(kCtlAliasRealDomain); ++i)
-        if (d.ComboGetText(kCtlAliasRealDomain, i) == L"example.org") d.SelectComboItem(kCtlAliasRealDomain, i);
+        if (d.ComboGetText(kCtlAliasRealDomain, i) == L"example.org")
+          d.SelectComboItem(kCtlAliasRealDomain, i);
       d.ClickItem(IDOK);
     });
     aliases->OnAdd();
@@ -203,7 +211,8 @@ TEST_F(DemoEndToEnd, AdminLogsInAndItsDomainViewsWorkOnTheFolder) {
     ASSERT_TRUE(aliases->Refresh());
     ASSERT_EQ(aliases->ShownAliases().size(), 1u);
 
-    const testproc::Result r = Corviel("GetAllDomains\nAddDomainAlias mail.example.org example.org\n");
+    const testproc::Result r =
+        Corviel("GetAllDomains\nAddDomainAlias mail.example.org example.org\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "example.org;shop.example\n2\n");
 

@@ -85,7 +85,8 @@ TEST_F(DemoTest, GroupMembership) {
   DomainRecord other;
   other.domain = L"other.example";
   ASSERT_EQ(AddDomain(result, other), 0);
-  for (auto [name, domain] : {std::pair{L"red", L""}, {L"blue", L""}, {L"green", L"other.example"}}) {
+  for (auto [name, domain] :
+       {std::pair{L"red", L""}, {L"blue", L""}, {L"green", L"other.example"}}) {
     GroupRecord g;
     g.name = name;
     g.domain = domain;

@@ -16,8 +16,8 @@
 #include <termios.h>
 
 #include <chrono>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -128,8 +128,10 @@ TEST_F(DemoLimitsTest, ConnectAndCloseKeepsThreadsAndMemoryFlat) {
   setenv("ASAN_OPTIONS", (saved + (saved.empty() ? "" : ":") + "quarantine_size_mb=0").c_str(), 1);
   Child c;
   const unsigned port = StartServer(c, *folder);
-  if (given) setenv("ASAN_OPTIONS", saved.c_str(), 1);
-  else unsetenv("ASAN_OPTIONS");
+  if (given)
+    setenv("ASAN_OPTIONS", saved.c_str(), 1);
+  else
+    unsetenv("ASAN_OPTIONS");
   ASSERT_NE(port, 0u) << c.seen;
   const long threads = Figures(c.pid).threads;
   ConnectAndClose(c.pid, threads, port, 2000);  // the allocator's own pools settle first
@@ -137,11 +139,12 @@ TEST_F(DemoLimitsTest, ConnectAndCloseKeepsThreadsAndMemoryFlat) {
   const auto start = Clock::now();
   ConnectAndClose(c.pid, threads, port, 40000);
   const ProcessFigures after = Settled(c.pid, threads);
-  std::printf("40,000 connect-and-close connections in %.1f s\n"
-              "  before: RSS %ld KiB, size %ld KiB, %ld mappings, %ld threads\n"
-              "  after:  RSS %ld KiB, size %ld KiB, %ld mappings, %ld threads\n",
-              SecondsSince(start), before.rssKiB, before.sizeKiB, before.mappings, before.threads,
-              after.rssKiB, after.sizeKiB, after.mappings, after.threads);
+  std::printf(
+      "40,000 connect-and-close connections in %.1f s\n"
+      "  before: RSS %ld KiB, size %ld KiB, %ld mappings, %ld threads\n"
+      "  after:  RSS %ld KiB, size %ld KiB, %ld mappings, %ld threads\n",
+      SecondsSince(start), before.rssKiB, before.sizeKiB, before.mappings, before.threads,
+      after.rssKiB, after.sizeKiB, after.mappings, after.threads);
   EXPECT_EQ(after.threads, threads);
   // An ended thread kept would hold two mappings and 8 MiB of address space: 80,000 mappings
   // and 320 GiB for all of them. What remains is the sanitizer's allocator mapping its
@@ -185,7 +188,8 @@ TEST_F(DemoLimitsTest, SixtyFifthConnectionAtOnceIsClosedAtAccept) {
 
 TEST_F(DemoLimitsTest, StalledHandshakeAndStalledRequestAreClosedOnTime) {
   Child c;
-  const unsigned port = StartServer(c, *folder, "127.0.0.1", {"--handshake-seconds", "1", "--request-seconds", "2"});
+  const unsigned port =
+      StartServer(c, *folder, "127.0.0.1", {"--handshake-seconds", "1", "--request-seconds", "2"});
   ASSERT_NE(port, 0u) << c.seen;
   // No TLS at all.
   const int fd = PlainConnect(port);
@@ -254,7 +258,8 @@ TEST_F(DemoLimitsTest, RequestsOverTheSizeLimitCloseTheConnectionQuickly) {
   bool failed = false;
   try {
     big.SendAll(head.data(), static_cast<uint32_t>(head.size()));
-    for (int i = 0; i < 100; ++i) sent += big.SendAll(block.data(), static_cast<uint32_t>(block.size()), 30);
+    for (int i = 0; i < 100; ++i)
+      sent += big.SendAll(block.data(), static_cast<uint32_t>(block.size()), 30);
     failed = big.Receive(buf, sizeof buf, 30) <= 0;
   } catch (const CStringException& e) {
     failed = true;
@@ -311,8 +316,9 @@ TEST_F(DemoLimitsTest, FailedLoginsSlowFurtherAttemptsForThatAccount) {
   const double right = attempt("admin", kAdminPassword, reply);
   const bool in = reply.find("<session>") != std::string::npos;
   const double afterwards = attempt("admin", "wrong", reply);
-  std::printf("attempt 6 %.2f s, 7 %.2f s, another account %.2f s, right password %.2f s, next %.2f s\n",
-              sixth, seventh, other, right, afterwards);
+  std::printf(
+      "attempt 6 %.2f s, 7 %.2f s, another account %.2f s, right password %.2f s, next %.2f s\n",
+      sixth, seventh, other, right, afterwards);
   EXPECT_GE(sixth, 0.3);
   EXPECT_GE(seventh, 0.6);
   EXPECT_LT(other, 0.3);
@@ -324,7 +330,8 @@ TEST_F(DemoLimitsTest, FailedLoginsSlowFurtherAttemptsForThatAccount) {
 TEST(DemoLoginThrottle, WaitGrowsByOneStepUpToThirty) {
   DemoLoginThrottle t(std::chrono::milliseconds(10));
   std::vector<long> waits;
-  for (int i = 0; i < 40; ++i) waits.push_back(static_cast<long>(t.Attempt("Carol", false).count()));
+  for (int i = 0; i < 40; ++i)
+    waits.push_back(static_cast<long>(t.Attempt("Carol", false).count()));
   for (int i = 0; i < 5; ++i) EXPECT_EQ(waits[size_t(i)], 0) << i;
   EXPECT_EQ(waits[5], 10);
   EXPECT_EQ(waits[6], 20);

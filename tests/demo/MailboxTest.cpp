@@ -106,8 +106,9 @@ TEST_F(DemoTest, MailboxListsByDomainKey) {
   DomainRecord other;
   other.domain = L"other.example";
   ASSERT_EQ(AddDomain(result, other), 0);
-  ASSERT_EQ(AddUser(result, Mailbox(L"bob", L"", L"Bob-Pass-1"), false), 0);           // empty: primary
-  ASSERT_EQ(AddUser(result, Mailbox(L"carl", L"EXAMPLE.ORG", L"Carl-Pass-1"), false), 0);  // primary by name
+  ASSERT_EQ(AddUser(result, Mailbox(L"bob", L"", L"Bob-Pass-1"), false), 0);  // empty: primary
+  ASSERT_EQ(AddUser(result, Mailbox(L"carl", L"EXAMPLE.ORG", L"Carl-Pass-1"), false),
+            0);  // primary by name
   ASSERT_EQ(AddUser(result, Mailbox(L"dora", L"other.example", L"Dora-Pass-1"), false), 0);
 
   std::vector<UserRecord> users;
@@ -164,7 +165,8 @@ TEST_F(DemoTest, MailboxNameConflictsAndInvalidNames) {
 TEST_F(DemoTest, MailboxNamesWithControlCharactersOrTooLongAreRefused) {
   std::string result;
   const uint32_t before = CMailUserDB().CountUsers(nullptr, nullptr, {});
-  for (const std::wstring& name : {std::wstring(L"ann\0evil", 8), std::wstring(L"ann\x01"), std::wstring(L"a\nb")}) {
+  for (const std::wstring& name :
+       {std::wstring(L"ann\0evil", 8), std::wstring(L"ann\x01"), std::wstring(L"a\nb")}) {
     UserInfoRecord rec = Mailbox(L"", L"", L"Ann-Pass-1");
     rec.name = name;
     EXPECT_EQ(AddUser(result, rec, false), 1) << name.size();
@@ -189,8 +191,9 @@ TEST_F(DemoTest, TextValuesHoldingANulAreRefused) {
     return handlers.Handle(r).text;
   };
   std::string session;
-  ASSERT_TRUE(FindReplyElement(request("100", "", {{"username", kAdminName}, {"password", kAdminPassword}}),
-                               "session", session));
+  ASSERT_TRUE(
+      FindReplyElement(request("100", "", {{"username", kAdminName}, {"password", kAdminPassword}}),
+                       "session", session));
   const std::string nul("Ann\0evil", 8);
   const uint32_t before = CMailUserDB().CountUsers(nullptr, nullptr, {});
   struct Case {
@@ -202,12 +205,14 @@ TEST_F(DemoTest, TextValuesHoldingANulAreRefused) {
       {"10310", {{"domain", "nul.example"}, {"description", nul}}},
       {"10510", {{"name", "nulgroup"}, {"description", nul}}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Result(request(c.code, session, c.elements)), "failure") << c.code;
+  for (const Case& c : cases)
+    EXPECT_EQ(Result(request(c.code, session, c.elements)), "failure") << c.code;
   EXPECT_EQ(CMailUserDB().CountUsers(nullptr, nullptr, {}), before);
   EXPECT_FALSE(CDomainDB().DomainExists("nul.example"));
 
   // A change of a stored mailbox is refused the same way and leaves the row as it was.
-  ASSERT_EQ(Result(request("10410", session, {{"name", "nulann"}, {"password", "Ann-Pass-1"}, {"fullname", "Ann"}})),
+  ASSERT_EQ(Result(request("10410", session,
+                           {{"name", "nulann"}, {"password", "Ann-Pass-1"}, {"fullname", "Ann"}})),
             "success");
   EXPECT_EQ(Result(request("10412", session, {{"name", "nulann"}, {"fullname", nul}})), "failure");
   UserRow row;
@@ -232,7 +237,8 @@ TEST_F(DemoTest, MailboxAddsAreHeldToTheDomainLimits) {
   huge.mailquota = 200ull * 1024 * 1024;
   EXPECT_EQ(AddUser(result, huge, false), 1);  // beyond the storage
   EXPECT_EQ(AddUser(result, Mailbox(L"a2", L"small.example", L"Pass-a2-x"), false), 0);
-  EXPECT_EQ(AddUser(result, Mailbox(L"a3", L"small.example", L"Pass-a3-x"), false), 1);  // beyond the count
+  EXPECT_EQ(AddUser(result, Mailbox(L"a3", L"small.example", L"Pass-a3-x"), false),
+            1);  // beyond the count
   EXPECT_EQ(StoredDomain("small.example").usedmailboxtotal, 2);
   EXPECT_EQ(StoredDomain("small.example").usedmailboxstorage, 100 * 1024);
 

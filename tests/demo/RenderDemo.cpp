@@ -7,8 +7,8 @@
 #include <iostream>
 
 #include "DemoFixture.h"
-#include "admin/domains/DomainView.h"
 #include "admin/domains/DomainArea.h"
+#include "admin/domains/DomainView.h"
 #include "admin/resources/AdminResources.h"
 #include "admin/shell/App.h"
 #include "admin/shell/Branding.h"
@@ -70,9 +70,17 @@ int main(int argc, char** argv) {
     const std::wstring body = ElementLine(L"username", L"admin") +
                               ElementLine(L"password", Utf8ToWide(std::string(kAdminPassword)));
     std::string session;
-    FindReplyElement(SendRequest(MakeCommandText(FormatConnectionCode(100), body), &child->m_socket, 30),
-                     "session", session);
-    child->m_data = {Utf8ToWide(session), L"127.0.0.1", server.Port(), L"admin", 1, {}, 0, 0,
+    FindReplyElement(
+        SendRequest(MakeCommandText(FormatConnectionCode(100), body), &child->m_socket, 30),
+        "session", session);
+    child->m_data = {Utf8ToWide(session),
+                     L"127.0.0.1",
+                     server.Port(),
+                     L"admin",
+                     1,
+                     {},
+                     0,
+                     0,
                      Utf8ToWide(std::string(kFirstDomain))};
     child->SetWindowText(L"admin@127.0.0.1:" + std::to_wstring(server.Port()));
     child->MDIActivate();

@@ -53,8 +53,11 @@ TEST_F(DemoTest, RefusedLogins) {
   struct Case {
     const char* user;
     const char* password;
-  } cases[] = {{kAdminName, "wrong"}, {kAdminName, ""}, {"nobody", kAdminPassword},
-               {"locked", "Locked-Pass-1"}, {"", ""},
+  } cases[] = {{kAdminName, "wrong"},
+               {kAdminName, ""},
+               {"nobody", kAdminPassword},
+               {"locked", "Locked-Pass-1"},
+               {"", ""},
                {"ranged", "Ranged-Pass-1"}};  // no ranges are kept: super administrators only
   for (const Case& c : cases) {
     CBlockSocket socket(30, true);
@@ -111,7 +114,8 @@ TEST_F(DemoTest, SessionServicesAndCommandsOutsideTheSet) {
 namespace {
 
 // One request with a session on a socket of its own; the whole reply.
-std::string Exchange(CBlockSocket& socket, const std::wstring& request, const std::wstring& session) {
+std::string Exchange(CBlockSocket& socket, const std::wstring& request,
+                     const std::wstring& session) {
   const std::string bytes = BuildRequestBytes(request, session);
   socket.SendAll(bytes.data(), static_cast<uint32_t>(bytes.size()));
   std::string reply;
@@ -145,8 +149,10 @@ TEST_F(DemoTest, ConnectionsAtOnceEachWithItsOwnSession) {
       for (int i = 0; i < kMailboxes; ++i) {
         const std::wstring name = L"t" + std::to_wstring(c) + L"m" + std::to_wstring(i);
         const std::wstring body = ElementLine(L"name", name) + ElementLine(L"domain", L"") +
-                                  ElementLine(L"password", L"Thread-Pass-1") + ElementLine(L"pwdencrypt", 0u);
-        added[c] += Result(Exchange(*sockets[c], MakeCommand(104, 10, body), sessions[c])) == "success";
+                                  ElementLine(L"password", L"Thread-Pass-1") +
+                                  ElementLine(L"pwdencrypt", 0u);
+        added[c] +=
+            Result(Exchange(*sockets[c], MakeCommand(104, 10, body), sessions[c])) == "success";
       }
     });
   }

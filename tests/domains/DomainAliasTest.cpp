@@ -19,7 +19,8 @@ class DomainAliases : public DomainFixture {
  protected:
   std::vector<std::wstring> Rows(CDomainAliasView& v, int column) {
     std::vector<std::wstring> out;
-    for (int r = 0; r < int(v.ShownAliases().size()); ++r) out.push_back(v.OnGetDispInfo(r, column));
+    for (int r = 0; r < int(v.ShownAliases().size()); ++r)
+      out.push_back(v.OnGetDispInfo(r, column));
     return out;
   }
 };
@@ -46,7 +47,8 @@ TEST_F(DomainAliases, RefreshSortsAndFiltersForTheDomainAdministrator) {
   EXPECT_FALSE(w.IsItemEnabled(kCtlAliasAdd));
   EXPECT_FALSE(w.IsItemEnabled(kCtlAliasDelete));
   w.OnAdd();
-  EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{L"Insufficient rights to complete the operation."});
+  EXPECT_EQ(TakeBoxes(),
+            std::vector<std::wstring>{L"Insufficient rights to complete the operation."});
 
   server.SetReply("10615", StandInRefusalReply("Denied"));
   EXPECT_FALSE(w.Refresh());
@@ -67,7 +69,8 @@ TEST_F(DomainAliases, AddFetchesDomainNamesOnceAndShowsItsOutcomes) {
   server.SetReply("10610", StandInSuccessReply());
   std::vector<std::wstring> offered;
   ui.OnModal<CDomainAliasAdd>([&](CDomainAliasAdd& d) {
-    for (int i = 0; i < d.ComboGetCount(kCtlAliasRealDomain); ++i) offered.push_back(d.ComboGetText(kCtlAliasRealDomain, i));
+    for (int i = 0; i < d.ComboGetCount(kCtlAliasRealDomain); ++i)
+      offered.push_back(d.ComboGetText(kCtlAliasRealDomain, i));
     EXPECT_EQ(d.ComboGetCurSel(kCtlAliasRealDomain), -1) << "nothing preselected";
     d.SetDlgItemText(kCtlAliasName, L"Alias.NET");
     d.SelectComboItem(kCtlAliasRealDomain, 1);
@@ -83,11 +86,14 @@ TEST_F(DomainAliases, AddFetchesDomainNamesOnceAndShowsItsOutcomes) {
   EXPECT_EQ(v.ShownAliases()[0].domainid, 0u);
 
   size_t lists = Requests("10315").size();
-  struct Case { std::string reply; std::wstring message; };
-  for (const Case& c : {Case{Failure(2), L"Added failed! x.net domain already exists."},
-                        Case{Failure(3), L"Added failed! x.net domain alias already exists."},
-                        Case{Failure(4), L"NT domain has been using."},
-                        Case{Failure(6), L"Add domain failed."}}) {
+  struct Case {
+    std::string reply;
+    std::wstring message;
+  };
+  for (const Case& c :
+       {Case{Failure(2), L"Added failed! x.net domain already exists."},
+        Case{Failure(3), L"Added failed! x.net domain alias already exists."},
+        Case{Failure(4), L"NT domain has been using."}, Case{Failure(6), L"Add domain failed."}}) {
     server.QueueReply("10610", c.reply);
     ui.OnModal<CDomainAliasAdd>([](CDomainAliasAdd& d) {
       d.SetDlgItemText(kCtlAliasName, L"x.net");
@@ -102,7 +108,11 @@ TEST_F(DomainAliases, AddFetchesDomainNamesOnceAndShowsItsOutcomes) {
 }
 
 TEST_F(DomainAliases, DialogRefusesEmptyAndInvalidInput) {
-  struct Case { std::wstring alias; int real; std::wstring message; };
+  struct Case {
+    std::wstring alias;
+    int real;
+    std::wstring message;
+  };
   for (const Case& c : {Case{L"", 0, L"Domain alias and domain can't be empty."},
                         Case{L"x.net", -1, L"Domain alias and domain can't be empty."},
                         Case{L"bad alias.net", 0, L"Domain alias contains invalid characters."},
@@ -114,7 +124,8 @@ TEST_F(DomainAliases, DialogRefusesEmptyAndInvalidInput) {
     d.ClickItem(IDOK);
     EXPECT_EQ(d.IsEnded(), c.message.empty()) << c.alias;
     EXPECT_EQ(TakeBoxes(), c.message.empty() ? std::vector<std::wstring>{}
-                                             : std::vector<std::wstring>{c.message}) << c.alias;
+                                             : std::vector<std::wstring>{c.message})
+        << c.alias;
     if (c.message.empty()) {
       EXPECT_EQ(d.m_alias, L"ok.net");
       EXPECT_EQ(d.m_realDomain, L"a.org");
@@ -136,9 +147,11 @@ TEST_F(DomainAliases, DeleteGoesOnAfterAFailureAndFindsNewAliasesByName) {
   v.OnDelete();
   auto dels = Requests("10611");
   ASSERT_EQ(dels.size(), 3u);
-  EXPECT_EQ(dels[0].elements, (Elements{{"domainid", "3"}, {"domain", "c.net"}})) << "from the last row";
-  EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{L"Are you sure you want to delete the selected account(s)?",
-                                                    L"Delete domain alias failed."}));
+  EXPECT_EQ(dels[0].elements, (Elements{{"domainid", "3"}, {"domain", "c.net"}}))
+      << "from the last row";
+  EXPECT_EQ(TakeBoxes(),
+            (std::vector<std::wstring>{L"Are you sure you want to delete the selected account(s)?",
+                                       L"Delete domain alias failed."}));
   EXPECT_EQ(Rows(v, 0), std::vector<std::wstring>{L"b.net"});
 }
 

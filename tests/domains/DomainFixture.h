@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "admin/domains/DomainView.h"
 #include "admin/domains/DomainArea.h"
 #include "admin/domains/DomainIds.h"
+#include "admin/domains/DomainView.h"
 #include "tests/support/frame/AdminFrameFixture.h"
 
 using Item = std::vector<std::pair<std::string, std::string>>;
@@ -56,7 +56,8 @@ class DomainFixture : public AdminFrameFixture {
   }
   static std::vector<std::wstring> Column(CDomainView& v, int column) {
     std::vector<std::wstring> out;
-    for (int r = 0; r < int(v.ShownDomains().size()); ++r) out.push_back(v.OnGetDispInfo(r, column));
+    for (int r = 0; r < int(v.ShownDomains().size()); ++r)
+      out.push_back(v.OnGetDispInfo(r, column));
     return out;
   }
 };

@@ -7,14 +7,16 @@ namespace {
 class DomainListInput : public DomainFixture {
  protected:
   void ServeThree() {
-    server.SetReply("10315", DomainListReply({DomainItem(1, "beta.org"),
-                                              DomainItem(2, "Main.org", 1),
-                                              DomainItem(3, "alpha.org")}));
+    server.SetReply("10315",
+                    DomainListReply({DomainItem(1, "beta.org"), DomainItem(2, "Main.org", 1),
+                                     DomainItem(3, "alpha.org")}));
   }
   void ServeAliases() {
-    server.SetReply("10615", StandInSuccessReply(StandInListElement(
-        "domainalias", {{{"domainid", "1"}, {"domain", "b.net"}, {"realdomain", "beta.org"}},
-                        {{"domainid", "2"}, {"domain", "a.net"}, {"realdomain", "Main.org"}}})));
+    server.SetReply("10615",
+                    StandInSuccessReply(StandInListElement(
+                        "domainalias",
+                        {{{"domainid", "1"}, {"domain", "b.net"}, {"realdomain", "beta.org"}},
+                         {{"domainid", "2"}, {"domain", "a.net"}, {"realdomain", "Main.org"}}})));
   }
 };
 

@@ -22,7 +22,8 @@ class DomainPages : public DomainFixture {
 
 TEST_F(DomainPages, SheetHoldsSixteenPagesInTabOrder) {
   CDomainSheet s(kStrAddDomainCaption, nullptr);
-  const int want[] = {147, 344, 149, 343, 356, 379, 382, 403, 401, 402, 366, 414, 413, 405, 457, 287};
+  const int want[] = {147, 344, 149, 343, 356, 379, 382, 403,
+                      401, 402, 366, 414, 413, 405, 457, 287};
   ASSERT_EQ(s.GetPageCount(), 16);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(s.GetPage(i)->TemplateId(), want[i]) << i;
   ASSERT_TRUE(s.Create());
@@ -37,17 +38,44 @@ TEST_F(DomainPages, SheetHoldsSixteenPagesInTabOrder) {
 // and the values the page shows are the form's defaults.
 TEST_F(DomainPages, RecordThroughPagesNeverOpenedComesBackUnchanged) {
   DomainRecord in;
-  in.domain = L"a.org"; in.description = L"d"; in.pwdencrypt = 4;
-  in.mailboxstorage = 3 << 20; in.netdiskstorage = 1536; in.mailboxtotal = 77;
-  in.publicuserinfo = 1; in.everyonegroup = 1; in.authhost = L"CORP"; in.allowforward = 1;
-  in.defaultmailbox = L"catch"; in.mailquota = 1025; in.ftpquota = 0; in.mailcount = 5;
-  in.mailstorepath = L"D:\\mail"; in.sendcontrol = 0x1F; in.recvcontrol = 0x21;
-  in.senddomainlist = L"x.org;y.org"; in.netdiskcontrol = 2; in.calendarcontrol = 1;
-  in.notebookcontrol = 0; in.autoforward = 1; in.smsnotify = 1; in.expiretime = 1900000000;
-  in.maxmsgsize = 10485760; in.localsize = 2097152; in.remotesize = 1000; in.chgpassword = 0x16;
-  in.pwdexpiredays = 45; in.pwdlevel = 0x105; in.pwdlength = 10; in.pwdhistory = 3;
-  in.pop3maxmailsize = 2048; in.signature = L"{base64}YWJj"; in.signformat = 1;
-  in.thirdauth = L"ldap||h||389||0||u||||dn||f"; in.dkimkey = L"mail||KEY"; in.syncapi = L"adsi||x";
+  in.domain = L"a.org";
+  in.description = L"d";
+  in.pwdencrypt = 4;
+  in.mailboxstorage = 3 << 20;
+  in.netdiskstorage = 1536;
+  in.mailboxtotal = 77;
+  in.publicuserinfo = 1;
+  in.everyonegroup = 1;
+  in.authhost = L"CORP";
+  in.allowforward = 1;
+  in.defaultmailbox = L"catch";
+  in.mailquota = 1025;
+  in.ftpquota = 0;
+  in.mailcount = 5;
+  in.mailstorepath = L"D:\\mail";
+  in.sendcontrol = 0x1F;
+  in.recvcontrol = 0x21;
+  in.senddomainlist = L"x.org;y.org";
+  in.netdiskcontrol = 2;
+  in.calendarcontrol = 1;
+  in.notebookcontrol = 0;
+  in.autoforward = 1;
+  in.smsnotify = 1;
+  in.expiretime = 1900000000;
+  in.maxmsgsize = 10485760;
+  in.localsize = 2097152;
+  in.remotesize = 1000;
+  in.chgpassword = 0x16;
+  in.pwdexpiredays = 45;
+  in.pwdlevel = 0x105;
+  in.pwdlength = 10;
+  in.pwdhistory = 3;
+  in.pop3maxmailsize = 2048;
+  in.signature = L"{base64}YWJj";
+  in.signformat = 1;
+  in.thirdauth = L"ldap||h||389||0||u||||dn||f";
+  in.dkimkey = L"mail||KEY";
+  in.syncapi = L"adsi||x";
   CDomainSheet s(kStrModifyDomainCaption, nullptr);
   s.FillPages(in);
   EXPECT_EQ(s.m_page2.Text(kCtlQuotaMailbox), L"1025");
@@ -114,10 +142,14 @@ TEST_F(DomainPages, RecordThroughPagesNeverOpenedComesBackUnchanged) {
 
 TEST_F(DomainPages, SizesWithUnitsAndTheirTypingLimits) {
   // stored value -> shown text and unit -> typed back
-  struct Case { std::uint64_t mailquota; std::wstring text; int unit; };
-  for (const Case& c : {Case{0, L"0", 0}, Case{1610612736, L"1536", 1}, Case{1025, L"1025", 3},
-                        Case{1ull << 30, L"1", 0}, Case{3072, L"3", 2},
-                        Case{1000ull << 30, L"1000", 0}}) {
+  struct Case {
+    std::uint64_t mailquota;
+    std::wstring text;
+    int unit;
+  };
+  for (const Case& c :
+       {Case{0, L"0", 0}, Case{1610612736, L"1536", 1}, Case{1025, L"1025", 3},
+        Case{1ull << 30, L"1", 0}, Case{3072, L"3", 2}, Case{1000ull << 30, L"1000", 0}}) {
     CDomainSheet s(kStrModifyDomainCaption, nullptr);
     DomainRecord rec;
     rec.domain = L"a.org";
@@ -126,7 +158,8 @@ TEST_F(DomainPages, SizesWithUnitsAndTheirTypingLimits) {
     EXPECT_EQ(s.m_page2.Text(kCtlQuotaMailbox), c.text) << c.mailquota;
     EXPECT_EQ(s.m_page2.Index(kCtlQuotaMailboxUnit), c.unit) << c.mailquota;
     Open(s, 2);
-    EXPECT_EQ(s.m_page2.GetDlgItemText(kCtlQuotaMailbox), c.text) << "a long stored value is not cut";
+    EXPECT_EQ(s.m_page2.GetDlgItemText(kCtlQuotaMailbox), c.text)
+        << "a long stored value is not cut";
     ASSERT_TRUE(Leave(s)) << c.mailquota;
     DomainRecord out;
     s.ReadPages(out);
@@ -191,20 +224,32 @@ TEST_F(DomainPages, EverySizeFieldShowsItsLargestExactUnit) {
   auto setCap = [](DomainRecord& r, std::uint64_t v) { r.netdiskstorage = v; };
   auto getCap = [](const DomainRecord& r) -> std::uint64_t { return r.netdiskstorage; };
   const Case cases[] = {
-      {"maxmsgsize", setMsg, getMsg, msg, kCtlFlowMaxMessageSize, kCtlFlowMaxMessageSizeUnit, 10485760, L"10", 0},
-      {"maxmsgsize", setMsg, getMsg, msg, kCtlFlowMaxMessageSize, kCtlFlowMaxMessageSizeUnit, 2048, L"2", 1},
-      {"maxmsgsize", setMsg, getMsg, msg, kCtlFlowMaxMessageSize, kCtlFlowMaxMessageSizeUnit, 1536, L"1536", 2},
-      {"maxmsgsize", setMsg, getMsg, msg, kCtlFlowMaxMessageSize, kCtlFlowMaxMessageSizeUnit, 0, L"0", 0},
-      {"localsize", setLocal, getLocal, msg, kCtlFlowLocalSize, kCtlFlowLocalSizeUnit, 2097152, L"2", 0},
-      {"localsize", setLocal, getLocal, msg, kCtlFlowLocalSize, kCtlFlowLocalSizeUnit, 3072, L"3", 1},
-      {"localsize", setLocal, getLocal, msg, kCtlFlowLocalSize, kCtlFlowLocalSizeUnit, 1000, L"1000", 2},
+      {"maxmsgsize", setMsg, getMsg, msg, kCtlFlowMaxMessageSize, kCtlFlowMaxMessageSizeUnit,
+       10485760, L"10", 0},
+      {"maxmsgsize", setMsg, getMsg, msg, kCtlFlowMaxMessageSize, kCtlFlowMaxMessageSizeUnit, 2048,
+       L"2", 1},
+      {"maxmsgsize", setMsg, getMsg, msg, kCtlFlowMaxMessageSize, kCtlFlowMaxMessageSizeUnit, 1536,
+       L"1536", 2},
+      {"maxmsgsize", setMsg, getMsg, msg, kCtlFlowMaxMessageSize, kCtlFlowMaxMessageSizeUnit, 0,
+       L"0", 0},
+      {"localsize", setLocal, getLocal, msg, kCtlFlowLocalSize, kCtlFlowLocalSizeUnit, 2097152,
+       L"2", 0},
+      {"localsize", setLocal, getLocal, msg, kCtlFlowLocalSize, kCtlFlowLocalSizeUnit, 3072, L"3",
+       1},
+      {"localsize", setLocal, getLocal, msg, kCtlFlowLocalSize, kCtlFlowLocalSizeUnit, 1000,
+       L"1000", 2},
       {"localsize", setLocal, getLocal, msg, kCtlFlowLocalSize, kCtlFlowLocalSizeUnit, 0, L"0", 1},
-      {"pop3maxmailsize", setPop3, getPop3, pop3, kCtlSettingsPop3Size, kCtlSettingsPop3SizeUnit, 0, L"0", 0},
-      {"pop3maxmailsize", setPop3, getPop3, pop3, kCtlSettingsPop3Size, kCtlSettingsPop3SizeUnit, 2000u << 20, L"2000", 0},
-      {"pop3maxmailsize", setPop3, getPop3, pop3, kCtlSettingsPop3Size, kCtlSettingsPop3SizeUnit, 1023, L"1023", 2},
-      {"netdiskstorage", setCap, getCap, basic, kCtlBasicNetdisk, kCtlBasicNetdiskUnit, 5u << 20, L"5", 0},
+      {"pop3maxmailsize", setPop3, getPop3, pop3, kCtlSettingsPop3Size, kCtlSettingsPop3SizeUnit, 0,
+       L"0", 0},
+      {"pop3maxmailsize", setPop3, getPop3, pop3, kCtlSettingsPop3Size, kCtlSettingsPop3SizeUnit,
+       2000u << 20, L"2000", 0},
+      {"pop3maxmailsize", setPop3, getPop3, pop3, kCtlSettingsPop3Size, kCtlSettingsPop3SizeUnit,
+       1023, L"1023", 2},
+      {"netdiskstorage", setCap, getCap, basic, kCtlBasicNetdisk, kCtlBasicNetdiskUnit, 5u << 20,
+       L"5", 0},
       {"netdiskstorage", setCap, getCap, basic, kCtlBasicNetdisk, kCtlBasicNetdiskUnit, 0, L"0", 0},
-      {"netdiskstorage", setCap, getCap, basic, kCtlBasicNetdisk, kCtlBasicNetdiskUnit, 1025, L"1025", 2},
+      {"netdiskstorage", setCap, getCap, basic, kCtlBasicNetdisk, kCtlBasicNetdiskUnit, 1025,
+       L"1025", 2},
   };
   for (const Case& c : cases) {
     CDomainSheet s(kStrModifyDomainCaption, nullptr);
@@ -226,7 +271,8 @@ TEST_F(DomainPages, FlowControlSizesAreRangeCheckedIn32Bits) {
   s.m_page1.Text(kCtlBasicDomain) = L"a.org";
   Open(s, 5);
   CAddDomainPage8& p = s.m_page8;
-  EXPECT_EQ(p.ComboGetText(kCtlFlowLocalSizeUnit, p.ComboGetCurSel(kCtlFlowLocalSizeUnit)), L"MB") << "0 shows in MB";
+  EXPECT_EQ(p.ComboGetText(kCtlFlowLocalSizeUnit, p.ComboGetCurSel(kCtlFlowLocalSizeUnit)), L"MB")
+      << "0 shows in MB";
   p.SelectComboItem(kCtlFlowMaxMessageSizeUnit, 1);
   p.SetDlgItemText(kCtlFlowMaxMessageSize, L"12345");
   ASSERT_TRUE(Leave(s));
@@ -239,7 +285,8 @@ TEST_F(DomainPages, FlowControlSizesAreRangeCheckedIn32Bits) {
   p.SetDlgItemText(kCtlFlowMaxMessageSize, L"5000");
   ui.ClearBoxes();
   EXPECT_FALSE(s.SetActivePage(0));
-  EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{L"The number is too large. Enter no more than 4095."});
+  EXPECT_EQ(TakeBoxes(),
+            std::vector<std::wstring>{L"The number is too large. Enter no more than 4095."});
   p.SetDlgItemText(kCtlFlowMaxMessageSize, L"4095");
   p.SelectComboItem(kCtlFlowLocalSizeUnit, 0);
   p.SetDlgItemText(kCtlFlowLocalSize, L"4096");  // 4096 GB per day in kilobytes overflows as well
@@ -257,7 +304,10 @@ TEST_F(DomainPages, FlowControlSizesAreRangeCheckedIn32Bits) {
 
 TEST_F(DomainPages, PasswordPolicyClampsAndPresets) {
   // typed -> stored
-  struct Case { std::wstring days, length, history; std::uint32_t d, l, h; };
+  struct Case {
+    std::wstring days, length, history;
+    std::uint32_t d, l, h;
+  };
   for (const Case& c : {Case{L"0", L"0", L"0", 30, 4, 1}, Case{L"999", L"32", L"20", 999, 32, 20},
                         Case{L"", L"33", L"21", 30, 32, 20}, Case{L"1", L"3", L"1", 1, 4, 1}}) {
     CDomainSheet s(kStrAddDomainCaption, nullptr);
@@ -271,7 +321,10 @@ TEST_F(DomainPages, PasswordPolicyClampsAndPresets) {
     EXPECT_EQ(out.pwdhistory, c.h) << c.history;
   }
   // stored level -> boxes
-  struct Level { std::uint32_t stored; int rules; };
+  struct Level {
+    std::uint32_t stored;
+    int rules;
+  };
   for (const Level& l : {Level{0, 0xE7}, Level{1, 0xEF}, Level{2, 0xFF}, Level{3, 0},
                          Level{7, 0xEF}, Level{0x105, 0x05}}) {
     CDomainSheet s(kStrModifyDomainCaption, nullptr);
@@ -291,7 +344,8 @@ TEST_F(DomainPages, PasswordPolicyClampsAndPresets) {
   CAddDomainPage9& p = s.m_page9;
   EXPECT_EQ(p.GetDlgItemText(kCtlPasswordExpiryDays), L"30");
   EXPECT_EQ(p.GetDlgItemText(kCtlPasswordLength), L"8");
-  EXPECT_FALSE(p.IsItemEnabled(kCtlPasswordChangeAtLogon)) << "cannot change: the must-change rules are off";
+  EXPECT_FALSE(p.IsItemEnabled(kCtlPasswordChangeAtLogon))
+      << "cannot change: the must-change rules are off";
   p.ClickItem(kCtlPasswordCannotChange);
   EXPECT_TRUE(p.IsItemEnabled(kCtlPasswordChangeAtLogon));
   p.ClickItem(kCtlPasswordChangeEvery);
@@ -299,7 +353,8 @@ TEST_F(DomainPages, PasswordPolicyClampsAndPresets) {
   p.SetDlgItemText(kCtlPasswordLength, L"3");
   ui.ClearBoxes();
   EXPECT_FALSE(s.SetActivePage(0));
-  EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{L"The password length must be more than 4 characters."});
+  EXPECT_EQ(TakeBoxes(),
+            std::vector<std::wstring>{L"The password length must be more than 4 characters."});
   p.ClickItem(kCtlPasswordMinLength);
   ASSERT_TRUE(s.SetActivePage(0));
   DomainRecord out;
@@ -312,7 +367,10 @@ TEST_F(DomainPages, PasswordPolicyClampsAndPresets) {
 TEST_F(DomainPages, BasicAndAdvancedLeaveChecks) {
   CDomainSheet s(kStrAddDomainCaption, nullptr);
   Open(s, 0);
-  struct Case { std::wstring domain; std::wstring message; };
+  struct Case {
+    std::wstring domain;
+    std::wstring message;
+  };
   for (const Case& c : {Case{L"", L"Domain field can't be empty."},
                         Case{L"bad_name.org", L"Domain contains invalid characters."},
                         Case{L"nodot", L"Domain contains invalid characters."}}) {
@@ -325,22 +383,27 @@ TEST_F(DomainPages, BasicAndAdvancedLeaveChecks) {
   s.m_page1.SetDlgItemText(kCtlBasicDomain, L"Mixed.ORG");
   ASSERT_TRUE(s.SetActivePage(1));
   CAddDomainPage5& p = s.m_page5;
-  EXPECT_EQ(p.GetDlgItemText(kCtlAdvancedDeliverDomain), L"@mixed.org") << "typed letters become lower case";
+  EXPECT_EQ(p.GetDlgItemText(kCtlAdvancedDeliverDomain), L"@mixed.org")
+      << "typed letters become lower case";
   EXPECT_FALSE(p.IsItemEnabled(kCtlAdvancedDeliverMailbox));
   EXPECT_FALSE(p.IsItemEnabled(kCtlAdvancedApproval));
   p.ClickItem(kCtlAdvancedRegister);
   EXPECT_TRUE(p.IsItemEnabled(kCtlAdvancedApproval) && p.IsItemEnabled(kCtlAdvancedNotifyAdmin));
   p.ClickItem(kCtlAdvancedDeliverTo);
   EXPECT_TRUE(p.IsItemEnabled(kCtlAdvancedDeliverMailbox));
-  for (auto [box, message] : {std::pair<std::wstring, std::wstring>{L"", L"The mailbox of receiving invalid mail address can't be empty."},
-                              {L"a b", L"The mailbox of receiving invalid mail address contains unexpected characters."}}) {
+  for (auto [box, message] :
+       {std::pair<std::wstring, std::wstring>{
+            L"", L"The mailbox of receiving invalid mail address can't be empty."},
+        {L"a b",
+         L"The mailbox of receiving invalid mail address contains unexpected characters."}}) {
     p.SetDlgItemText(kCtlAdvancedDeliverMailbox, box);
     EXPECT_FALSE(s.SetActivePage(0));
     EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{message});
   }
   p.SetDlgItemText(kCtlAdvancedDeliverMailbox, L"postmaster");
   p.SetDlgItemText(kCtlAdvancedHostname, std::wstring(129, L'h'));
-  EXPECT_EQ(p.GetDlgItemText(kCtlAdvancedHostname).size(), 128u) << "the host name edit takes what the element holds";
+  EXPECT_EQ(p.GetDlgItemText(kCtlAdvancedHostname).size(), 128u)
+      << "the host name edit takes what the element holds";
   p.SetDlgItemText(kCtlAdvancedHostname, L"Mail.Mixed.org");
   ASSERT_TRUE(s.SetActivePage(0));
   DomainRecord out;
@@ -370,7 +433,10 @@ TEST_F(DomainPages, NtDomainOfAnotherDomainIsRefused) {
 }
 
 TEST_F(DomainPages, QuotaPageChecksPathsAndTheDomainAdministratorsZeroQuota) {
-  struct Case { std::wstring path; std::wstring message; };
+  struct Case {
+    std::wstring path;
+    std::wstring message;
+  };
   const std::wstring notAscii = L"The directory name must be english characters!";
   const std::wstring notAbsolute =
       L"The directory name must be an absolute path, not the same as the system directory!";
@@ -384,7 +450,8 @@ TEST_F(DomainPages, QuotaPageChecksPathsAndTheDomainAdministratorsZeroQuota) {
     s.m_page2.SetDlgItemText(kCtlQuotaNetdiskPath, c.path);
     EXPECT_EQ(s.SetActivePage(0), c.message.empty()) << c.path;
     EXPECT_EQ(TakeBoxes(), c.message.empty() ? std::vector<std::wstring>{}
-                                             : std::vector<std::wstring>{c.message}) << c.path;
+                                             : std::vector<std::wstring>{c.message})
+        << c.path;
   }
   for (int admin : {1, 2}) {
     CDomainSheet s(kStrModifyDomainCaption, nullptr);
@@ -397,8 +464,9 @@ TEST_F(DomainPages, QuotaPageChecksPathsAndTheDomainAdministratorsZeroQuota) {
     EXPECT_EQ(s.m_page2.IsItemEnabled(kCtlQuotaMailboxPath), admin == 1);
     s.m_page2.SetDlgItemText(kCtlQuotaMailbox, L"0");
     EXPECT_EQ(s.SetActivePage(0), admin == 1);
-    EXPECT_EQ(TakeBoxes(), admin == 1 ? std::vector<std::wstring>{}
-                                      : std::vector<std::wstring>{L"The mailbox quota can not be zero!"});
+    EXPECT_EQ(TakeBoxes(), admin == 1
+                               ? std::vector<std::wstring>{}
+                               : std::vector<std::wstring>{L"The mailbox quota can not be zero!"});
   }
 }
 
@@ -413,7 +481,10 @@ TEST_F(DomainPages, RightsExpiryIsLocalMidnightOfTheChosenDay) {
   CDateTimeCtrl(p, kCtlRightsExpiry).SetTime({2030, 3, 15, 17, 45, 12});
   ASSERT_TRUE(s.SetActivePage(0));
   std::tm tm{};
-  tm.tm_year = 130; tm.tm_mon = 2; tm.tm_mday = 15; tm.tm_isdst = -1;
+  tm.tm_year = 130;
+  tm.tm_mon = 2;
+  tm.tm_mday = 15;
+  tm.tm_isdst = -1;
   DomainRecord out;
   s.ReadPages(out);
   EXPECT_EQ(out.expiretime, std::uint64_t(std::mktime(&tm)));
@@ -423,7 +494,10 @@ TEST_F(DomainPages, RightsExpiryIsLocalMidnightOfTheChosenDay) {
   ASSERT_TRUE(s.SetActivePage(0));
   s.ReadPages(out);
   std::tm last{};
-  last.tm_year = 150; last.tm_mon = 11; last.tm_mday = 31; last.tm_isdst = -1;
+  last.tm_year = 150;
+  last.tm_mon = 11;
+  last.tm_mday = 31;
+  last.tm_isdst = -1;
   EXPECT_EQ(out.expiretime, std::uint64_t(std::mktime(&last))) << "the last day the picker offers";
   ASSERT_TRUE(s.SetActivePage(3));
   p.ClickItem(CAddDomainPage4::kExpiryCheck);
@@ -435,7 +509,10 @@ TEST_F(DomainPages, RightsExpiryIsLocalMidnightOfTheChosenDay) {
   DomainRecord rec;
   rec.domain = L"a.org";
   std::tm early{};
-  early.tm_year = 115; early.tm_mon = 0; early.tm_mday = 5; early.tm_isdst = -1;
+  early.tm_year = 115;
+  early.tm_mon = 0;
+  early.tm_mday = 5;
+  early.tm_isdst = -1;
   rec.expiretime = std::uint64_t(std::mktime(&early));
   old.FillPages(rec);
   Open(old, 3);
@@ -463,7 +540,9 @@ TEST_F(DomainPages, SendReceiveBitsAndSignatureEncoding) {
   CDomainSheet s(kStrAddDomainCaption, nullptr);
   s.m_page1.Text(kCtlBasicDomain) = L"a.org";
   Open(s, 4);
-  for (int id : {kCtlSendRecvDenyRecvOwn, kCtlSendRecvDenyRecvSystem, kCtlSendRecvDenyRecvRemote, kCtlSendRecvDenySendRemote}) s.m_page6.ClickItem(id);
+  for (int id : {kCtlSendRecvDenyRecvOwn, kCtlSendRecvDenyRecvSystem, kCtlSendRecvDenyRecvRemote,
+                 kCtlSendRecvDenySendRemote})
+    s.m_page6.ClickItem(id);
   s.m_page6.SetDlgItemText(kCtlSendRecvSendExceptions, L"X.org;Y.org");
   ASSERT_TRUE(s.SetActivePage(10));
   s.m_page7.SetDlgItemText(kCtlSignatureText, L"abc");
@@ -475,8 +554,11 @@ TEST_F(DomainPages, SendReceiveBitsAndSignatureEncoding) {
   EXPECT_EQ(out.senddomainlist, L"x.org;y.org");
   EXPECT_EQ(out.signature, L"{BASE64}YWJj");
 
-  struct Case { std::wstring text; };
-  for (const Case& c : {Case{L"line one\r\nline two"}, Case{L"Gr\u00fc\u00dfe \u4f60\u597d"}, Case{L""}}) {
+  struct Case {
+    std::wstring text;
+  };
+  for (const Case& c :
+       {Case{L"line one\r\nline two"}, Case{L"Gr\u00fc\u00dfe \u4f60\u597d"}, Case{L""}}) {
     CDomainSheet t(kStrModifyDomainCaption, nullptr);
     t.m_page7.Text(kCtlSignatureText) = c.text;
     DomainRecord r;
@@ -490,11 +572,15 @@ TEST_F(DomainPages, SendReceiveBitsAndSignatureEncoding) {
   DomainRecord r;
   r.signature = L"not encoded";
   plain.FillPages(r);
-  EXPECT_EQ(plain.m_page7.Text(kCtlSignatureText), L"not encoded") << "a value without the prefix is taken as it is";
+  EXPECT_EQ(plain.m_page7.Text(kCtlSignatureText), L"not encoded")
+      << "a value without the prefix is taken as it is";
 }
 
 TEST_F(DomainPages, CheckDomainTextOutcomes) {
-  struct Case { const wchar_t* text; int want; };
+  struct Case {
+    const wchar_t* text;
+    int want;
+  };
   for (const Case& c : {Case{L"", 1}, Case{L"a.org", 0}, Case{L"mail-1.example.co", 0},
                         Case{L"a..org", 2}, Case{L"a_b.org", 2}, Case{L"org", 2}})
     EXPECT_EQ(CheckDomainText(c.text), c.want) << c.text;

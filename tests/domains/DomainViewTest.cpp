@@ -12,10 +12,9 @@ class DomainList : public DomainFixture {
  protected:
   // Three domains: the primary one in the middle of the reply.
   void ServeThree() {
-    server.SetReply("10315", DomainListReply({
-        DomainItem(1, "beta.org", 0, {{"authhost", "CORP"}}),
-        DomainItem(2, "Main.org", 1),
-        DomainItem(3, "alpha.org")}));
+    server.SetReply("10315",
+                    DomainListReply({DomainItem(1, "beta.org", 0, {{"authhost", "CORP"}}),
+                                     DomainItem(2, "Main.org", 1), DomainItem(3, "alpha.org")}));
   }
   // Fills the Add sheet's first page and presses OK.
   void AnswerSheet(std::function<void(CDomainSheet&)> fill) {
@@ -29,14 +28,20 @@ class DomainList : public DomainFixture {
 TEST_F(DomainList, RefreshShowsRowsAndKeepsThemWhenTheServerFails) {
   CChildFrame& f = OpenFrame();
   CDomainView& v = DomainView(f);
-  server.SetReply("10315", DomainListReply({
-      DomainItem(1, "b.org", 0, {{"distrib", "1||1||x||h||m"}, {"mailboxtotal", "0"},
-                                 {"usedmailboxtotal", "3"}, {"mailboxstorage", "0"},
-                                 {"usedmailboxstorage", "2048"}, {"usedmailquota", "1536"},
-                                 {"usedmailcount", "7"}}),
-      DomainItem(2, "a.org", 1, {{"distrib", "1||1||x||h"}, {"mailboxtotal", "50"},
-                                 {"usedmailboxtotal", "4"}, {"mailboxstorage", "1048576"},
-                                 {"usedmailboxstorage", "512"}})}));
+  server.SetReply("10315", DomainListReply({DomainItem(1, "b.org", 0,
+                                                       {{"distrib", "1||1||x||h||m"},
+                                                        {"mailboxtotal", "0"},
+                                                        {"usedmailboxtotal", "3"},
+                                                        {"mailboxstorage", "0"},
+                                                        {"usedmailboxstorage", "2048"},
+                                                        {"usedmailquota", "1536"},
+                                                        {"usedmailcount", "7"}}),
+                                            DomainItem(2, "a.org", 1,
+                                                       {{"distrib", "1||1||x||h"},
+                                                        {"mailboxtotal", "50"},
+                                                        {"usedmailboxtotal", "4"},
+                                                        {"mailboxstorage", "1048576"},
+                                                        {"usedmailboxstorage", "512"}})}));
   ASSERT_TRUE(v.Refresh());
   EXPECT_EQ(Column(v, 0), (std::vector<std::wstring>{L"a.org", L"b.org"})) << "primary first";
   EXPECT_EQ(Column(v, 1), (std::vector<std::wstring>{L"Primary", L"Common"}));
@@ -51,9 +56,14 @@ TEST_F(DomainList, RefreshShowsRowsAndKeepsThemWhenTheServerFails) {
 
   server.SetReply("10315", StandInRefusalReply("Access denied"));
   EXPECT_FALSE(v.Refresh());
-  server.SetReply("10315", [] { StandInReply r; r.fault = StandInReply::Fault::CloseBeforeReply; return r; }());
+  server.SetReply("10315", [] {
+    StandInReply r;
+    r.fault = StandInReply::Fault::CloseBeforeReply;
+    return r;
+  }());
   EXPECT_FALSE(v.Refresh());
-  EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{L"Access denied", L"The server has not response."}));
+  EXPECT_EQ(TakeBoxes(),
+            (std::vector<std::wstring>{L"Access denied", L"The server has not response."}));
   EXPECT_EQ(v.List().GetItemCount(), 2) << "the rows stay";
 }
 
@@ -72,32 +82,89 @@ TEST_F(DomainList, AddSendsEveryFieldOfTheNewDomainInOrder) {
   EXPECT_TRUE(primaryShown) << "no primary domain yet";
   auto adds = Requests("10310");
   ASSERT_EQ(adds.size(), 1u);
-  const Elements want = {
-      {"domain", "new.example.com"}, {"type", "1"}, {"description", ""}, {"pwdencrypt", "0"},
-      {"mailboxstorage", "0"}, {"mailboxtotal", "0"}, {"netdiskstorage", "0"},
-      {"everyonegroup", "0"}, {"publicuserinfo", "0"}, {"pubuserinfobyself", "0"},
-      {"pubuserinfoaccess", "0"}, {"authhost", ""}, {"adminmailbox", ""},
-      {"directlyvisiturl", ""}, {"directlyvisitip", ""}, {"allowregister", "0"},
-      {"adminconfirm", "0"}, {"sendnotifymail", "0"}, {"allowforward", "0"},
-      {"defaultmailbox", ""}, {"mailquota", "524288000"}, {"mailcount", "50000"},
-      {"warninglimit", "90"}, {"ftpquota", "524288000"}, {"ftpcount", "10000"},
-      {"mailstorepath", ""}, {"ftpstorepath", ""}, {"sendcontrol", "0"}, {"recvcontrol", "0"},
-      {"senddomainlist", ""}, {"recvdomainlist", ""}, {"expiretime", "0"},
-      {"smtpcontrol", "0"}, {"pop3control", "0"}, {"imapcontrol", "0"},
-      {"webmailcontrol", "0"}, {"netdiskcontrol", "1"}, {"calendarcontrol", "1"},
-      {"notebookcontrol", "1"}, {"modifyuserinfo", "0"}, {"externalpop3", "0"},
-      {"autoforward", "1"}, {"autoreply", "0"}, {"publiccontact", "0"}, {"smsnotify", "0"},
-      {"deletemsg", "0"}, {"archivemsg", "0"}, {"pushmail", "0"}, {"userstat", "0"},
-      {"sendfreq", "0"}, {"maxrcpt", "0"}, {"maxmsgsize", "0"}, {"localtimes", "0"},
-      {"localsize", "0"}, {"remotetimes", "0"}, {"remotesize", "0"}, {"chgpassword", "0"},
-      {"pwdexpiredays", "30"}, {"pwdlevel", "487"}, {"pwdlength", "8"}, {"pwdhistory", "1"},
-      {"authcode", "0"}, {"forcechgpwd", "0"}, {"twiceauth", "0"}, {"addressnum", "1000"},
-      {"mailfilternum", "100"}, {"signaturenum", "10"}, {"pop3mailnum", "10"},
-      {"pop3maxmailsize", "52428800"}, {"pop3maxmailcount", "1000"}, {"signature", ""},
-      {"signformat", "0"}, {"company", ""}, {"website", ""}, {"icpno", ""}, {"logoimage", ""},
-      {"thirdauth", ""}, {"autoarchive", "0||180"},
-      {"autocleanup", "0||30||0||30||0||90||0||1095"}, {"migration", ""},
-      {"distrib", ""}, {"dkimkey", ""}, {"syncapi", ""}};
+  const Elements want = {{"domain", "new.example.com"},
+                         {"type", "1"},
+                         {"description", ""},
+                         {"pwdencrypt", "0"},
+                         {"mailboxstorage", "0"},
+                         {"mailboxtotal", "0"},
+                         {"netdiskstorage", "0"},
+                         {"everyonegroup", "0"},
+                         {"publicuserinfo", "0"},
+                         {"pubuserinfobyself", "0"},
+                         {"pubuserinfoaccess", "0"},
+                         {"authhost", ""},
+                         {"adminmailbox", ""},
+                         {"directlyvisiturl", ""},
+                         {"directlyvisitip", ""},
+                         {"allowregister", "0"},
+                         {"adminconfirm", "0"},
+                         {"sendnotifymail", "0"},
+                         {"allowforward", "0"},
+                         {"defaultmailbox", ""},
+                         {"mailquota", "524288000"},
+                         {"mailcount", "50000"},
+                         {"warninglimit", "90"},
+                         {"ftpquota", "524288000"},
+                         {"ftpcount", "10000"},
+                         {"mailstorepath", ""},
+                         {"ftpstorepath", ""},
+                         {"sendcontrol", "0"},
+                         {"recvcontrol", "0"},
+                         {"senddomainlist", ""},
+                         {"recvdomainlist", ""},
+                         {"expiretime", "0"},
+                         {"smtpcontrol", "0"},
+                         {"pop3control", "0"},
+                         {"imapcontrol", "0"},
+                         {"webmailcontrol", "0"},
+                         {"netdiskcontrol", "1"},
+                         {"calendarcontrol", "1"},
+                         {"notebookcontrol", "1"},
+                         {"modifyuserinfo", "0"},
+                         {"externalpop3", "0"},
+                         {"autoforward", "1"},
+                         {"autoreply", "0"},
+                         {"publiccontact", "0"},
+                         {"smsnotify", "0"},
+                         {"deletemsg", "0"},
+                         {"archivemsg", "0"},
+                         {"pushmail", "0"},
+                         {"userstat", "0"},
+                         {"sendfreq", "0"},
+                         {"maxrcpt", "0"},
+                         {"maxmsgsize", "0"},
+                         {"localtimes", "0"},
+                         {"localsize", "0"},
+                         {"remotetimes", "0"},
+                         {"remotesize", "0"},
+                         {"chgpassword", "0"},
+                         {"pwdexpiredays", "30"},
+                         {"pwdlevel", "487"},
+                         {"pwdlength", "8"},
+                         {"pwdhistory", "1"},
+                         {"authcode", "0"},
+                         {"forcechgpwd", "0"},
+                         {"twiceauth", "0"},
+                         {"addressnum", "1000"},
+                         {"mailfilternum", "100"},
+                         {"signaturenum", "10"},
+                         {"pop3mailnum", "10"},
+                         {"pop3maxmailsize", "52428800"},
+                         {"pop3maxmailcount", "1000"},
+                         {"signature", ""},
+                         {"signformat", "0"},
+                         {"company", ""},
+                         {"website", ""},
+                         {"icpno", ""},
+                         {"logoimage", ""},
+                         {"thirdauth", ""},
+                         {"autoarchive", "0||180"},
+                         {"autocleanup", "0||30||0||30||0||90||0||1095"},
+                         {"migration", ""},
+                         {"distrib", ""},
+                         {"dkimkey", ""},
+                         {"syncapi", ""}};
   ASSERT_EQ(adds[0].elements.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(adds[0].elements[i], want[i]) << i;
   ASSERT_EQ(v.ShownDomains().size(), 1u);
@@ -113,13 +180,15 @@ TEST_F(DomainList, AddFailuresShowTheirMessagesAndAddNoRow) {
   CDomainView& v = DomainView(f);
   ServeThree();
   ASSERT_TRUE(v.Refresh());
-  struct Case { std::string reply; std::wstring message; };
-  const Case cases[] = {
-      {Failure(2), L"Added failed! x.org domain already exists."},
-      {Failure(3), L"Added failed! x.org domain alias already exists."},
-      {Failure(4), L"NT domain has been using."},
-      {Failure(9), L"Add domain failed."},
-      {"", L"Add domain failed."}};
+  struct Case {
+    std::string reply;
+    std::wstring message;
+  };
+  const Case cases[] = {{Failure(2), L"Added failed! x.org domain already exists."},
+                        {Failure(3), L"Added failed! x.org domain alias already exists."},
+                        {Failure(4), L"NT domain has been using."},
+                        {Failure(9), L"Add domain failed."},
+                        {"", L"Add domain failed."}};
   for (const Case& c : cases) {
     if (c.reply.empty()) {
       StandInReply r;
@@ -150,9 +219,13 @@ TEST_F(DomainList, ModifyRenamesSendsTheOldNameAndUpdatesTheRow) {
   ASSERT_TRUE(v.Refresh());
   // rows: main.org, alpha.org, beta.org
   v.List().SelectRow(2);
-  server.SetReply("10313", InfoReply({{"domainid", "1"}, {"domain", "beta.org"}, {"type", "0"},
-                                      {"everyonegroup", "5"}, {"mailquota", "1610612736"},
-                                      {"sendcontrol", "17"}, {"authhost", "CORP"}}));
+  server.SetReply("10313", InfoReply({{"domainid", "1"},
+                                      {"domain", "beta.org"},
+                                      {"type", "0"},
+                                      {"everyonegroup", "5"},
+                                      {"mailquota", "1610612736"},
+                                      {"sendcontrol", "17"},
+                                      {"authhost", "CORP"}}));
   server.SetReply("10312", StandInSuccessReply());
   AnswerSheet([](CDomainSheet& s) {
     EXPECT_EQ(s.m_page1.GetDlgItemText(kCtlBasicDomain), L"beta.org");
@@ -170,22 +243,89 @@ TEST_F(DomainList, ModifyRenamesSendsTheOldNameAndUpdatesTheRow) {
   EXPECT_EQ(e[1], (std::pair<std::string, std::string>{"domain", "gamma.org"}));
   EXPECT_EQ(e[e.size() - 2], (std::pair<std::string, std::string>{"olddomain", "beta.org"}));
   EXPECT_EQ(e.back(), (std::pair<std::string, std::string>{"oldeveryonegroup", "1"}));
-  static const char* const order[] = {
-      "domain", "type", "description", "pwdencrypt", "mailboxstorage", "mailboxtotal",
-      "netdiskstorage", "everyonegroup", "publicuserinfo", "pubuserinfobyself",
-      "pubuserinfoaccess", "authhost", "adminmailbox", "directlyvisiturl", "directlyvisitip",
-      "allowregister", "adminconfirm", "sendnotifymail", "allowforward", "defaultmailbox",
-      "mailquota", "mailcount", "warninglimit", "ftpquota", "ftpcount", "mailstorepath",
-      "ftpstorepath", "sendcontrol", "recvcontrol", "senddomainlist", "recvdomainlist",
-      "expiretime", "smtpcontrol", "pop3control", "imapcontrol", "webmailcontrol",
-      "netdiskcontrol", "calendarcontrol", "notebookcontrol", "modifyuserinfo", "externalpop3",
-      "autoforward", "autoreply", "publiccontact", "smsnotify", "deletemsg", "archivemsg",
-      "pushmail", "userstat", "sendfreq", "maxrcpt", "maxmsgsize", "localtimes", "localsize",
-      "remotetimes", "remotesize", "chgpassword", "pwdexpiredays", "pwdlevel", "pwdlength",
-      "pwdhistory", "authcode", "forcechgpwd", "twiceauth", "addressnum", "mailfilternum",
-      "signaturenum", "pop3mailnum", "pop3maxmailsize", "pop3maxmailcount", "signature",
-      "signformat", "company", "website", "icpno", "logoimage", "thirdauth", "autoarchive",
-      "autocleanup", "migration", "distrib", "dkimkey", "syncapi"};
+  static const char* const order[] = {"domain",
+                                      "type",
+                                      "description",
+                                      "pwdencrypt",
+                                      "mailboxstorage",
+                                      "mailboxtotal",
+                                      "netdiskstorage",
+                                      "everyonegroup",
+                                      "publicuserinfo",
+                                      "pubuserinfobyself",
+                                      "pubuserinfoaccess",
+                                      "authhost",
+                                      "adminmailbox",
+                                      "directlyvisiturl",
+                                      "directlyvisitip",
+                                      "allowregister",
+                                      "adminconfirm",
+                                      "sendnotifymail",
+                                      "allowforward",
+                                      "defaultmailbox",
+                                      "mailquota",
+                                      "mailcount",
+                                      "warninglimit",
+                                      "ftpquota",
+                                      "ftpcount",
+                                      "mailstorepath",
+                                      "ftpstorepath",
+                                      "sendcontrol",
+                                      "recvcontrol",
+                                      "senddomainlist",
+                                      "recvdomainlist",
+                                      "expiretime",
+                                      "smtpcontrol",
+                                      "pop3control",
+                                      "imapcontrol",
+                                      "webmailcontrol",
+                                      "netdiskcontrol",
+                                      "calendarcontrol",
+                                      "notebookcontrol",
+                                      "modifyuserinfo",
+                                      "externalpop3",
+                                      "autoforward",
+                                      "autoreply",
+                                      "publiccontact",
+                                      "smsnotify",
+                                      "deletemsg",
+                                      "archivemsg",
+                                      "pushmail",
+                                      "userstat",
+                                      "sendfreq",
+                                      "maxrcpt",
+                                      "maxmsgsize",
+                                      "localtimes",
+                                      "localsize",
+                                      "remotetimes",
+                                      "remotesize",
+                                      "chgpassword",
+                                      "pwdexpiredays",
+                                      "pwdlevel",
+                                      "pwdlength",
+                                      "pwdhistory",
+                                      "authcode",
+                                      "forcechgpwd",
+                                      "twiceauth",
+                                      "addressnum",
+                                      "mailfilternum",
+                                      "signaturenum",
+                                      "pop3mailnum",
+                                      "pop3maxmailsize",
+                                      "pop3maxmailcount",
+                                      "signature",
+                                      "signformat",
+                                      "company",
+                                      "website",
+                                      "icpno",
+                                      "logoimage",
+                                      "thirdauth",
+                                      "autoarchive",
+                                      "autocleanup",
+                                      "migration",
+                                      "distrib",
+                                      "dkimkey",
+                                      "syncapi"};
   for (size_t i = 0; i < 83; ++i) EXPECT_EQ(e[i + 1].first, order[i]) << i;
   EXPECT_EQ(mod[0].Value("authhost"), "CORP");
   EXPECT_EQ(mod[0].Value("type"), "0") << "the type stays as read";
@@ -196,7 +336,10 @@ TEST_F(DomainList, ModifyRenamesSendsTheOldNameAndUpdatesTheRow) {
   EXPECT_EQ(f.m_domainNames, (std::vector<std::wstring>{L"gamma.org", L"Main.org", L"alpha.org"}));
 
   // result codes
-  struct Case { int code; std::wstring message; };
+  struct Case {
+    int code;
+    std::wstring message;
+  };
   for (const Case& c : {Case{2, L"Added failed! delta.org domain already exists."},
                         Case{3, L"Added failed! delta.org domain alias already exists."},
                         Case{4, L"NT domain has been using."}, Case{7, L"Modify domain failed."}}) {
@@ -232,7 +375,8 @@ TEST_F(DomainList, ModifyFindsARowAddedSinceTheRefreshByItsOldName) {
   server.SetReply("10312", StandInSuccessReply());
   AnswerSheet([](CDomainSheet& s) { s.m_page1.SetDlgItemText(kCtlBasicDomain, L"eta.org"); });
   v.OnModify();
-  EXPECT_EQ(Column(v, 0), (std::vector<std::wstring>{L"Main.org", L"alpha.org", L"beta.org", L"eta.org"}));
+  EXPECT_EQ(Column(v, 0),
+            (std::vector<std::wstring>{L"Main.org", L"alpha.org", L"beta.org", L"eta.org"}));
   EXPECT_EQ(Requests("10312").back().Value("olddomain"), "zeta.org");
 }
 
@@ -267,7 +411,9 @@ TEST_F(DomainList, DeleteOfThreeRowsWithThePrimaryInTheMiddle) {
   EXPECT_EQ(Requests("10311").size(), 3u);
   auto boxes = TakeBoxes();
   ASSERT_EQ(boxes.size(), 3u);
-  EXPECT_EQ(boxes[1], L"The domain contains groups and users!  \nPlease delete these groups and users first.");
+  EXPECT_EQ(
+      boxes[1],
+      L"The domain contains groups and users!  \nPlease delete these groups and users first.");
   EXPECT_EQ(v.ShownDomains().size(), 3u);
   server.SetReply("10311", Failure(8));
   v.List().SelectRow(2);
@@ -307,14 +453,16 @@ TEST_F(DomainList, DomainAdministratorSeesHisDomainsAndCannotAddDeleteOrRename) 
   v.OnAdd();
   v.List().SelectRow(0);
   v.OnDelete();
-  EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{L"Insufficient rights to complete the operation.",
-                                                    L"Insufficient rights to complete the operation."}));
+  EXPECT_EQ(TakeBoxes(),
+            (std::vector<std::wstring>{L"Insufficient rights to complete the operation.",
+                                       L"Insufficient rights to complete the operation."}));
   server.SetReply("10313", InfoReply({{"domainid", "3"}, {"domain", "alpha.org"}}));
   server.SetReply("10312", StandInSuccessReply());
   ui.OnModal<CDomainSheet>([](CDomainSheet& s) {
     EXPECT_FALSE(s.m_page1.IsItemEnabled(kCtlBasicDomain));
     EXPECT_FALSE(s.m_page1.IsItemEnabled(kCtlBasicCapacity));
-    EXPECT_TRUE(s.m_page1.IsItemEnabled(kCtlBasicAddToEveryone)) << "new users into everyone stays open";
+    EXPECT_TRUE(s.m_page1.IsItemEnabled(kCtlBasicAddToEveryone))
+        << "new users into everyone stays open";
     s.m_page1.SetDlgItemText(kCtlBasicDomain, L"other.org");
     s.ClickItem(IDOK);
   });
@@ -350,8 +498,10 @@ TEST_F(DomainList, SortChoiceFlipsAndIsSharedByEveryConnection) {
 
   // the numeric columns sort on the used value only
   std::vector<DomainRecord> rows(3);
-  rows[0].usedmailboxtotal = 5; rows[0].mailboxtotal = 1;
-  rows[1].usedmailboxtotal = 1; rows[1].mailboxtotal = 100;
+  rows[0].usedmailboxtotal = 5;
+  rows[0].mailboxtotal = 1;
+  rows[1].usedmailboxtotal = 1;
+  rows[1].mailboxtotal = 100;
   rows[2].usedmailboxtotal = 3;
   ListSortState byCount{5, false};
   SortDomainRows(rows, byCount);
@@ -366,7 +516,8 @@ TEST_F(DomainList, SortChoiceFlipsAndIsSharedByEveryConnection) {
     ListSortState byName{0, asc};
     auto fast = names, plain = names;
     SortDomainRows(fast, byName);
-    std::sort(plain.begin(), plain.end(), [&](auto& a, auto& b) { return CompareDomainRows(a, b, byName); });
+    std::sort(plain.begin(), plain.end(),
+              [&](auto& a, auto& b) { return CompareDomainRows(a, b, byName); });
     for (size_t i = 0; i < fast.size(); ++i) EXPECT_EQ(fast[i].domain, plain[i].domain) << i;
     EXPECT_EQ((asc ? fast.front() : fast.back()).domain, L"c.org") << "the primary domain";
   }
@@ -395,7 +546,8 @@ TEST_F(DomainList, TypeAheadWrapsAndKeysRunTheirCommands) {
   v.List().SelectRow(1);
   ui.AnswerNext(IDCANCEL);
   EXPECT_TRUE(v.PreTranslateMessage({WM_KEYDOWN, kVkDelete, nullptr}));
-  EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{L"Are you sure you want to delete the selected account(s)?"});
+  EXPECT_EQ(TakeBoxes(),
+            std::vector<std::wstring>{L"Are you sure you want to delete the selected account(s)?"});
 }
 
 TEST_F(DomainList, NtDomainIsTakenOnlyByAnotherDomain) {

@@ -23,9 +23,14 @@ std::vector<PageField<Rec>> Fields() {
   auto cut = Field::Text(1, &Rec::name, 5, kFieldCut);
   auto clamp = Field::Number(2, &Rec::count, 3, L"7", kFieldClamp);
   clamp.clamp = {1, 30, 999};
-  return {cut, clamp, Field::Check(3, &Rec::flag), Field::Check(4, &Rec::off, kFieldInverted),
-          Field::Bit(5, &Rec::bits, 0x4), Field::Radio({6, 7, 8}, &Rec::pick, 2),
-          Field::Size(9, &Rec::big, 10, kUnits, L"0", 1), Field::Size(11, &Rec::small, 12, kUnits, L"0", 1)};
+  return {cut,
+          clamp,
+          Field::Check(3, &Rec::flag),
+          Field::Check(4, &Rec::off, kFieldInverted),
+          Field::Bit(5, &Rec::bits, 0x4),
+          Field::Radio({6, 7, 8}, &Rec::pick, 2),
+          Field::Size(9, &Rec::big, 10, kUnits, L"0", 1),
+          Field::Size(11, &Rec::small, 12, kUnits, L"0", 1)};
 }
 
 TEST(PageModel, DefaultsAndEachConversionBothWays) {
@@ -65,11 +70,16 @@ TEST(PageModel, DefaultsAndEachConversionBothWays) {
   EXPECT_EQ(out.pick, 1u);
   EXPECT_EQ(out.big, 3ull << 20);
 
-  struct Case { std::wstring typed; int unit; std::uint64_t big; std::uint32_t small; };
-  for (const Case& c : {Case{L"4095", 0, 4095ull << 20, 4095u << 20},
-                        Case{L"4096", 0, 4096ull << 20, 0xFFFFFFFFu},
-                        Case{L"99999999999999999999999", 2, ~0ull, 0xFFFFFFFFu},
-                        Case{L"", 1, 0, 0}, Case{L"12x", 1, 12 << 10, 12 << 10}}) {
+  struct Case {
+    std::wstring typed;
+    int unit;
+    std::uint64_t big;
+    std::uint32_t small;
+  };
+  for (const Case& c :
+       {Case{L"4095", 0, 4095ull << 20, 4095u << 20}, Case{L"4096", 0, 4096ull << 20, 0xFFFFFFFFu},
+        Case{L"99999999999999999999999", 2, ~0ull, 0xFFFFFFFFu}, Case{L"", 1, 0, 0},
+        Case{L"12x", 1, 12 << 10, 12 << 10}}) {
     v.text[9] = v.text[11] = c.typed;
     v.index[10] = v.index[12] = c.unit;
     T::Read(fs, v, out);
@@ -130,7 +140,8 @@ TEST(PageModel, CompoundPartsBothWays) {
   EXPECT_EQ(c.password.plain, L"pw");
   EXPECT_EQ(c.secret, L"s");
   EXPECT_TRUE(c.hasTail);
-  EXPECT_EQ(JoinParts(E::Write(kCompound, c, 7)), L"two||1||7||u\u00e9||" + sealed + L"||" + secret + L"||T");
+  EXPECT_EQ(JoinParts(E::Write(kCompound, c, 7)),
+            L"two||1||7||u\u00e9||" + sealed + L"||" + secret + L"||T");
   // a new key seals the password again; a number out of range is written as 0; fewer parts
   c.user = L"v";
   c.password.shown.clear();

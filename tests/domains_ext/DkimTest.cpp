@@ -13,7 +13,7 @@ namespace {
 
 // Runs a shell command with input on stdin; its stdout, or nullopt when it failed.
 std::optional<std::string> RunOpenssl(const std::string& command, const std::string& input,
-                               const std::filesystem::path& dir) {
+                                      const std::filesystem::path& dir) {
   std::filesystem::path in = dir / "in.pem";
   { std::ofstream(in, std::ios::binary) << input; }
   std::string full = command + " < '" + in.string() + "' 2>/dev/null";
@@ -58,8 +58,7 @@ TEST_F(DomainsExtDkim, Pkcs8AcceptedGarbageRefused) {
   ASSERT_TRUE(ec);
   for (const std::string& bad :
        {std::string(), std::string("garbage"),
-        std::string("-----BEGIN RSA PRIVATE KEY-----\nAAAA\n-----END RSA PRIVATE KEY-----\n"),
-        *ec})
+        std::string("-----BEGIN RSA PRIVATE KEY-----\nAAAA\n-----END RSA PRIVATE KEY-----\n"), *ec})
     EXPECT_EQ(DkimPublicKeyBase64(bad), "") << bad;
 }
 
@@ -99,7 +98,8 @@ TEST_F(DomainsExtDkim, PageGeneratesAsksBeforeRegeneratingAndRefusesBrokenKeys) 
   // a broken key does not leave the page; clearing the selector stores nothing
   ASSERT_TRUE(s.SetActivePage(12));
   ui.ClearBoxes();
-  p.TypeItemText(kCtlDkimKey, L"-----BEGIN RSA PRIVATE KEY-----\nbroken\n-----END RSA PRIVATE KEY-----");
+  p.TypeItemText(kCtlDkimKey,
+                 L"-----BEGIN RSA PRIVATE KEY-----\nbroken\n-----END RSA PRIVATE KEY-----");
   ui.AnswerNext(IDOK);
   EXPECT_FALSE(s.SetActivePage(0));
   EXPECT_EQ(ui.Boxes().back().stringId, 255);
@@ -122,7 +122,8 @@ TEST_F(DomainsExtDkim, StoredKeyOpensWithItsRecord) {
   s.m_page1.SetDlgItemText(kCtlBasicDomain, L"sales.example.com");
   ASSERT_TRUE(s.SetActivePage(12));
   EXPECT_EQ(s.m_page14.GetDlgItemText(kCtlDkimDnsHost), L"s1._domainkey");
-  EXPECT_EQ(s.m_page14.GetDlgItemText(kCtlDkimDnsValue), L"v=DKIM1; k=rsa; p=" + Utf8ToWide(DkimPublicKeyBase64(pem)));
+  EXPECT_EQ(s.m_page14.GetDlgItemText(kCtlDkimDnsValue),
+            L"v=DKIM1; k=rsa; p=" + Utf8ToWide(DkimPublicKeyBase64(pem)));
   EXPECT_EQ(s.m_page14.GetDlgItemText(kCtlDkimDnsHostDomain), L".sales.example.com");
   ASSERT_TRUE(s.SetActivePage(0));
   DomainRecord out;

@@ -45,8 +45,15 @@ class DomainsExt : public DomainFixture {
 };
 
 // Page indexes in the sheet.
-enum { kMessages = 7, kThirdAuth = 8, kMigration = 9, kCustom = 11, kDkim = 12, kDistrib = 13,
-       kSync = 14 };
+enum {
+  kMessages = 7,
+  kThirdAuth = 8,
+  kMigration = 9,
+  kCustom = 11,
+  kDkim = 12,
+  kDistrib = 13,
+  kSync = 14
+};
 
 // ---- element in -> page -> element out ----------------------------------------------------
 
@@ -54,13 +61,17 @@ TEST_F(DomainsExt, ElementsOfPagesOpenedAndLeftComeBackByteForByte) {
   const std::wstring ldap = L"ldap||dc.example.com||636||1||cn=admin||" +
                             Sealed("cn=admin", "s3cr\xc3\xa9t") + L"||dc=example||(uid=$uid)";
   const std::wstring radius = L"radius||r.example.com||1812||0||nas||" + Sealed("nas", "pw");
-  const std::wstring migration = L"1||imap||old.example.com||993||1||$uid@old.example.com||0||9999||"
-                                 L"smtp.old.example.com||465||1";
-  const std::wstring distrib = L"1||0||" + Sealed("", "sync-pw") + L"||||master.example.com|6000|1|60";
-  const std::wstring dkim = L"s1||-----BEGIN RSA PRIVATE KEY-----\r\nnot a key\r\n-----END RSA PRIVATE KEY-----";
-  const std::wstring sync = L"ldap||ldap://dc||" + Aes("ldap://dc", "cn=a") + L"||" + Aes("ldap://dc", "pw") +
-                            L"||" + Aes("ldap://dc", "(o=x)") + L"||name:uid;fullname:cn||||2||" +
-                            Aes("ldap://dc", "fixed1") + L"||1||0||1||0||bob;amy||1||{aes}server-tail";
+  const std::wstring migration =
+      L"1||imap||old.example.com||993||1||$uid@old.example.com||0||9999||"
+      L"smtp.old.example.com||465||1";
+  const std::wstring distrib =
+      L"1||0||" + Sealed("", "sync-pw") + L"||||master.example.com|6000|1|60";
+  const std::wstring dkim =
+      L"s1||-----BEGIN RSA PRIVATE KEY-----\r\nnot a key\r\n-----END RSA PRIVATE KEY-----";
+  const std::wstring sync = L"ldap||ldap://dc||" + Aes("ldap://dc", "cn=a") + L"||" +
+                            Aes("ldap://dc", "pw") + L"||" + Aes("ldap://dc", "(o=x)") +
+                            L"||name:uid;fullname:cn||||2||" + Aes("ldap://dc", "fixed1") +
+                            L"||1||0||1||0||bob;amy||1||{aes}server-tail";
   DomainRecord in;
   in.thirdauth = ldap;
   in.migration = migration;
@@ -76,13 +87,15 @@ TEST_F(DomainsExt, ElementsOfPagesOpenedAndLeftComeBackByteForByte) {
   s.FillPages(in);
   ui.AnswerNext(IDOK);  // the broken DKIM key is reported when its page opens
   Open(s, kMessages);
-  for (int page : {kThirdAuth, kMigration, kCustom, kDistrib, kSync}) ASSERT_TRUE(s.SetActivePage(page)) << page;
+  for (int page : {kThirdAuth, kMigration, kCustom, kDistrib, kSync})
+    ASSERT_TRUE(s.SetActivePage(page)) << page;
   DomainRecord out;
   s.ReadPages(out);
   EXPECT_EQ(out.thirdauth, ldap);
   EXPECT_EQ(out.migration, migration);
   EXPECT_EQ(out.autoarchive, L"1||365");
-  EXPECT_EQ(out.autocleanup, L"1||7||0||30||1||60||1||730") << "730 days shown as 2 years, sent as days";
+  EXPECT_EQ(out.autocleanup, L"1||7||0||30||1||60||1||730")
+      << "730 days shown as 2 years, sent as days";
   EXPECT_EQ(out.distrib, distrib);
   EXPECT_EQ(out.syncapi, sync) << "a page opened without an edit keeps the server's tail";
   EXPECT_EQ(out.company, in.company);
@@ -151,7 +164,10 @@ TEST_F(DomainsExt, PagesNeverOpenedHandBackTheirElements) {
 
 // Values the pages read differently from how they write them, and values they ignore.
 TEST_F(DomainsExt, CodecsNormaliseOrIgnore) {
-  struct Case { const char* what; std::wstring in, out; };
+  struct Case {
+    const char* what;
+    std::wstring in, out;
+  };
   const std::wstring pw = Sealed("u", "p");
   std::vector<Case> thirdauth = {
       {"radius ssl cleared", L"radius||h||1812||1||u||" + pw, L"radius||h||1812||0||u||" + pw},
@@ -165,8 +181,10 @@ TEST_F(DomainsExt, CodecsNormaliseOrIgnore) {
     EXPECT_EQ(p.GetThirdAuthValue(), c.out) << c.what;
   }
   std::vector<Case> migration = {
-      {"eight parts", L"1||pop3||in||110||0||$uid||1||500", L"1||pop3||in||110||0||$uid||1||500||||25||0"},
-      {"capital IMAP reads as POP3", L"0||IMAP||in||143||0||a||0||5||out||25||0", L"0||pop3||in||143||0||a||0||5||out||25||0"},
+      {"eight parts", L"1||pop3||in||110||0||$uid||1||500",
+       L"1||pop3||in||110||0||$uid||1||500||||25||0"},
+      {"capital IMAP reads as POP3", L"0||IMAP||in||143||0||a||0||5||out||25||0",
+       L"0||pop3||in||143||0||a||0||5||out||25||0"},
       {"seven parts ignored", L"1||pop3||in||110||0||$uid||1", L""},
   };
   for (auto& c : migration) {
@@ -183,7 +201,8 @@ TEST_F(DomainsExt, CodecsNormaliseOrIgnore) {
   r.otherUnit = 0;
   EXPECT_EQ(r.GetCleanupValue(), L"0||30||0||30||0||90||0||730");
   EXPECT_EQ(r.GetCleanupValue(), L"0||30||0||30||0||90||0||730") << "reading twice converts once";
-  for (auto [days, text, unit] : {std::tuple{L"400", L"400", 1}, {L"0", L"0", 1}, {L"730", L"2", 0}}) {
+  for (auto [days, text, unit] :
+       {std::tuple{L"400", L"400", 1}, {L"0", L"0", 1}, {L"730", L"2", 0}}) {
     MessageRetention m;
     m.otherNumber = days;
     m.ShowOtherInYears();
@@ -204,7 +223,8 @@ TEST_F(DomainsExt, PasswordsSealedUnderTheirKeys) {
   auth.m_user = L"cn=r\u00f6ot";
   auth.m_password.plain = L"p\u00e4ss";
   std::wstring v = auth.GetThirdAuthValue();
-  EXPECT_EQ(v, L"ldap||h||389||0||cn=r\u00f6ot||" + Sealed("cn=r\xc3\xb6ot", "p\xc3\xa4ss") + L"||||");
+  EXPECT_EQ(v,
+            L"ldap||h||389||0||cn=r\u00f6ot||" + Sealed("cn=r\xc3\xb6ot", "p\xc3\xa4ss") + L"||||");
   // a long password is not cut
   std::string longPw(300, 'x');
   CAddDomainPage10 back;
@@ -309,8 +329,8 @@ TEST_F(DomainsExt, SyncValueBySource) {
   // short values are ignored; a longer one keeps its sixteenth part while unchanged
   CAddDomainPage16 s;
   s.SetSyncApiValue(L"adsi||a||b||c||||||||0||||0||0||0||0||||0");  // 15 parts, no tail
-  EXPECT_EQ(s.GetSyncApiValue(), L"adsi||a||" + Aes("a", "b") + L"||" + Aes("a", "c") +
-                                     L"||||||||0||||0||0||0||0||||0");
+  EXPECT_EQ(s.GetSyncApiValue(),
+            L"adsi||a||" + Aes("a", "b") + L"||" + Aes("a", "c") + L"||||||||0||||0||0||0||0||||0");
   s.SetSyncApiValue(L"qywx||corp||s||t||k||url||7||1||||0||0||0||0||x||1||TAIL||extra");
   std::wstring kept = s.GetSyncApiValue();
   EXPECT_EQ(kept.substr(kept.size() - 6), L"||TAIL") << "17 parts: back with 16";
@@ -375,16 +395,45 @@ TEST_F(DomainsExt, SyncPageMarksChangedOnlyOnRealEdits) {
 }
 
 TEST_F(DomainsExt, SyncPageLeaveChecks) {
-  struct Case { int source; std::vector<std::pair<int, std::wstring>> texts; int auth; std::wstring fixed;
-                std::wstring map; std::wstring message; };
+  struct Case {
+    int source;
+    std::vector<std::pair<int, std::wstring>> texts;
+    int auth;
+    std::wstring fixed;
+    std::wstring map;
+    std::wstring message;
+  };
   const std::vector<Case> cases = {
-      {1, {{kCtlSyncText1, L"ldap://dc"}, {kCtlSyncText2, L"cn=a"}, {kCtlSyncText3, L"pw"}}, 0, L"", L"fullname:cn",
+      {1,
+       {{kCtlSyncText1, L"ldap://dc"}, {kCtlSyncText2, L"cn=a"}, {kCtlSyncText3, L"pw"}},
+       0,
+       L"",
+       L"fullname:cn",
        L"The name must be set in the field mapping!"},
-      {1, {{kCtlSyncText1, L"ldap://dc"}, {kCtlSyncText2, L"cn=a"}, {kCtlSyncText3, L"pw"}}, 0, L"", L"name:uid", L""},
-      {0, {{kCtlSyncText1, L"LDAP://dc"}, {kCtlSyncText2, L"admin"}, {kCtlSyncText3, L"pw"}}, 2, L"12345", L"",
+      {1,
+       {{kCtlSyncText1, L"ldap://dc"}, {kCtlSyncText2, L"cn=a"}, {kCtlSyncText3, L"pw"}},
+       0,
+       L"",
+       L"name:uid",
+       L""},
+      {0,
+       {{kCtlSyncText1, L"LDAP://dc"}, {kCtlSyncText2, L"admin"}, {kCtlSyncText3, L"pw"}},
+       2,
+       L"12345",
+       L"",
        L"Password length should be at least 6 characters."},
-      {0, {{kCtlSyncText1, L"LDAP://dc"}, {kCtlSyncText2, L"admin"}, {kCtlSyncText3, L"pw"}}, 2, L"", L"", L"Fixed password can't be empty."},
-      {0, {{kCtlSyncText1, L"LDAP://dc"}, {kCtlSyncText3, L"pw"}}, 0, L"", L"", L"Username can't be empty."},
+      {0,
+       {{kCtlSyncText1, L"LDAP://dc"}, {kCtlSyncText2, L"admin"}, {kCtlSyncText3, L"pw"}},
+       2,
+       L"",
+       L"",
+       L"Fixed password can't be empty."},
+      {0,
+       {{kCtlSyncText1, L"LDAP://dc"}, {kCtlSyncText3, L"pw"}},
+       0,
+       L"",
+       L"",
+       L"Username can't be empty."},
       {4, {{kCtlSyncText2, L"appkey"}}, 2, L"", L"", L"AppSecret can't be empty."},
       {4, {}, 2, L"", L"", L""},  // Feishu newly chosen: nothing configured, nothing checked
   };
@@ -408,12 +457,15 @@ TEST_F(DomainsExt, SyncPageLeaveChecks) {
 // ---- field maps and the account picker ------------------------------------------------------
 
 TEST_F(DomainsExt, FieldMapTexts) {
-  struct Case { std::wstring in, out; bool hasName; };
-  for (const Case& c : {Case{L"name:uid;fullname:cn", L"fullname:cn;name:uid", true},
-                        Case{L"name:a:b", L"name:a:b", true},
-                        Case{L"mail:mail;name:uid", L"name:uid", true},
-                        Case{L"fullname:cn", L"fullname:cn", false},
-                        Case{L"name:;:x;junk", L"", false}, Case{L"", L"", false}}) {
+  struct Case {
+    std::wstring in, out;
+    bool hasName;
+  };
+  for (const Case& c :
+       {Case{L"name:uid;fullname:cn", L"fullname:cn;name:uid", true},
+        Case{L"name:a:b", L"name:a:b", true}, Case{L"mail:mail;name:uid", L"name:uid", true},
+        Case{L"fullname:cn", L"fullname:cn", false}, Case{L"name:;:x;junk", L"", false},
+        Case{L"", L"", false}}) {
     auto e = FieldMapEntries();
     ParseFieldMap(c.in, e);
     EXPECT_EQ(BuildFieldMap(e), c.out) << WideToUtf8(c.in);
@@ -474,8 +526,11 @@ TEST_F(DomainsExt, AccountPickerTicksIgnoringCaseAndReturnsRowOrder) {
 // ---- logo -----------------------------------------------------------------------------------
 
 TEST_F(DomainsExt, LogoValueAndPrivateTemporaryFile) {
-  for (auto [path, type] : {std::pair{"D:/art/Logo.PNG", "png"}, {"a.jpe", "jpg"}, {"a.JPEG", "jpg"},
-                            {"noext", "jpg"}, {"a.bmp", ""}})
+  for (auto [path, type] : {std::pair{"D:/art/Logo.PNG", "png"},
+                            {"a.jpe", "jpg"},
+                            {"a.JPEG", "jpg"},
+                            {"noext", "jpg"},
+                            {"a.bmp", ""}})
     EXPECT_EQ(LogoTypeOfPath(path), type) << path;
   std::filesystem::path file = dir_ / "tmp" / "Logo.PNG";
   { std::ofstream(file, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8); }
@@ -541,13 +596,19 @@ class DomainsExtDistributed : public DomainsExt {
 TEST_F(DomainsExtDistributed, RequestAndReplies) {
   OpenFrame();
   // 300 bytes; ";" at 120 and at 140: cut at the first one from byte 128 on
-  std::string longUsers = std::string(120, 'a') + ";" + std::string(19, 'b') + ";" + std::string(159, 'c');
-  struct Case { StandInReply reply; bool leaves; std::wstring message; };
+  std::string longUsers =
+      std::string(120, 'a') + ";" + std::string(19, 'b') + ";" + std::string(159, 'c');
+  struct Case {
+    StandInReply reply;
+    bool leaves;
+    std::wstring message;
+  };
   const std::vector<Case> cases = {
       {StandInSuccessReply(), true, L""},
       {"<protocol><result>ERR_1</result><error>refused</error></protocol>", false,
        L"Connect the master srever failed!\nError: refused"},
-      {"<protocol><result>err_2</result><user>" + longUsers + "</user><group>g1</group></protocol>", false,
+      {"<protocol><result>err_2</result><user>" + longUsers + "</user><group>g1</group></protocol>",
+       false,
        L"The same user or group already exists on the master server!\nUsers: " +
            Utf8ToWide(longUsers.substr(0, 140)) + L"...\nGroups: g1"},
       {"<protocol><result>1003</result></protocol>", false, L"Check distributed failed!"},
@@ -564,8 +625,8 @@ TEST_F(DomainsExtDistributed, RequestAndReplies) {
     auto reqs = Requests("10318");
     ASSERT_EQ(reqs.size(), 1u);
     EXPECT_EQ(reqs[0].Value("domain"), "sales.example.com");
-    EXPECT_EQ(reqs[0].Value("distrib"),
-              "1||0||" + WideToUtf8(Sealed("", "pw")) + "||b.example.com||master.example.com|6000|1|60");
+    EXPECT_EQ(reqs[0].Value("distrib"), "1||0||" + WideToUtf8(Sealed("", "pw")) +
+                                            "||b.example.com||master.example.com|6000|1|60");
   }
 }
 
@@ -591,12 +652,14 @@ TEST_F(DomainsExtDistributed, NoConnectionIsAFailureAndMastersAskNothing) {
   Stored(m);
   Open(m, kDistrib);
   EXPECT_EQ(m.m_page13.GetItemToolTip(kCtlDistribSlaveHost),
-            L"The hostname must be same as \"Hostname/IP address\" in \"System Options\" of the slave server.");
+            L"The hostname must be same as \"Hostname/IP address\" in \"System Options\" of the "
+            L"slave server.");
   m.m_page13.SetDlgItemText(kCtlDistribSlaveHost, L"  A.example.com ");
   m.m_page13.ClickItem(kCtlDistribAddSlave);
   m.m_page13.SetDlgItemText(kCtlDistribSlaveHost, L"b.example.com");
   m.m_page13.ClickItem(kCtlDistribAddSlave);
-  EXPECT_EQ(m.m_page13.GetDlgItemText(kCtlDistribSlaveHost), L"") << "a host already listed clears the edit";
+  EXPECT_EQ(m.m_page13.GetDlgItemText(kCtlDistribSlaveHost), L"")
+      << "a host already listed clears the edit";
   EXPECT_TRUE(Leave(m));
   EXPECT_EQ(m.m_page13.m_slaveList, L"a.example.com;b.example.com");
   DomainRecord slave;
@@ -613,13 +676,18 @@ TEST_F(DomainsExtDistributed, NoConnectionIsAFailureAndMastersAskNothing) {
   da.SetAdminType(2);
   Stored(da);
   Open(da, kDistrib);
-  for (int id : {kCtlDistribEnabled, kCtlDistribPassword, kCtlDistribAsMaster, kCtlDistribAsSlave, kCtlDistribSlaveHost, kCtlDistribAddSlave, kCtlDistribDeleteSlaves, kCtlDistribMasterHost, kCtlDistribMasterPort}) EXPECT_FALSE(da.m_page13.IsItemEnabled(id)) << id;
+  for (int id : {kCtlDistribEnabled, kCtlDistribPassword, kCtlDistribAsMaster, kCtlDistribAsSlave,
+                 kCtlDistribSlaveHost, kCtlDistribAddSlave, kCtlDistribDeleteSlaves,
+                 kCtlDistribMasterHost, kCtlDistribMasterPort})
+    EXPECT_FALSE(da.m_page13.IsItemEnabled(id)) << id;
   EXPECT_TRUE(Leave(da));
   EXPECT_TRUE(Requests("10318").empty());
   // an empty password with the box ticked keeps the page
   CDomainSheet e(kStrAddDomainCaption, nullptr);
   Open(e, kDistrib);
-  for (int id : {kCtlDistribPassword, kCtlDistribAsMaster, kCtlDistribAsSlave, kCtlDistribSlaveHost, kCtlDistribAddSlave, kCtlDistribMasterHost, kCtlDistribMasterPort}) EXPECT_FALSE(e.m_page13.IsItemEnabled(id)) << id;
+  for (int id : {kCtlDistribPassword, kCtlDistribAsMaster, kCtlDistribAsSlave, kCtlDistribSlaveHost,
+                 kCtlDistribAddSlave, kCtlDistribMasterHost, kCtlDistribMasterPort})
+    EXPECT_FALSE(e.m_page13.IsItemEnabled(id)) << id;
   e.m_page13.ClickItem(kCtlDistribEnabled);
   EXPECT_TRUE(e.m_page13.IsItemEnabled(kCtlDistribPassword));
   EXPECT_TRUE(e.m_page13.IsItemEnabled(kCtlDistribSlaveHost)) << "a master lists its slaves";
@@ -659,9 +727,11 @@ TEST_F(DomainsExt, SyncDirectoryReads) {
   EXPECT_EQ(fields[1].Value("filter"), "(o=<x>)") << "escaped on the wire, whole at the server";
   EXPECT_EQ(DecodeBase64ValueToString(DecodeAesField("cn=a", fields[1].Value("password"))), "p&w");
   // users: the picker gets them, ticks the stored exception and hands back the new list
-  server.QueueReply("14519", StandInSuccessReply(StandInListElement("ldapuser", {
-      {{"name", "bob"}, {"fullname", "Bob B"}, {"homephone", std::string(40, '9')}},
-      {{"name", "amy"}, {"fullname", "Amy A"}}})));
+  server.QueueReply(
+      "14519", StandInSuccessReply(StandInListElement(
+                   "ldapuser",
+                   {{{"name", "bob"}, {"fullname", "Bob B"}, {"homephone", std::string(40, '9')}},
+                    {{"name", "amy"}, {"fullname", "Amy A"}}})));
   ui.OnModal<CSelectNTUserDlg>([](CSelectNTUserDlg& d) {
     EXPECT_EQ(d.m_accounts.size(), 2u);
     EXPECT_EQ(d.m_accounts[0].homephone.size(), 32u) << "cut to the field";
@@ -691,7 +761,8 @@ TEST_F(DomainsExt, SyncServiceUsersSendTheTailDeciphered) {
   CDomainSheet s(kStrModifyDomainCaption, nullptr);
   s.FillPages(rec);
   Open(s, kSync);
-  server.QueueReply("14520", StandInSuccessReply(StandInListElement("apiuser", {{{"name", "zed"}}})));
+  server.QueueReply("14520",
+                    StandInSuccessReply(StandInListElement("apiuser", {{{"name", "zed"}}})));
   ui.OnModal<CSelectNTUserDlg>([](CSelectNTUserDlg& d) {
     EXPECT_EQ(d.List().GetItemText(0, 0), L"zed");
     d.ClickItem(IDOK);

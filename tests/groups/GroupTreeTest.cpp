@@ -29,7 +29,8 @@ std::vector<std::wstring> Rows(const std::vector<GroupRecord>& groups, const std
   BuildGroupTree(domain, groups, tree);
   std::vector<std::wstring> out;
   WalkGroupTree(tree, groups, [&](const GroupTreeRow& r) {
-    out.push_back(std::to_wstring(r.depth) + L" " + groups[r.index].name + (r.repeated ? L"*" : L""));
+    out.push_back(std::to_wstring(r.depth) + L" " + groups[r.index].name +
+                  (r.repeated ? L"*" : L""));
   });
   return out;
 }
@@ -43,7 +44,8 @@ TEST(GroupTree, ResolvesEntriesByDomainWithTheNameExactAndTheDomainIgnoringCase)
   EXPECT_FALSE(t[L"c"].hasParent);
 
   BuildGroupTree(L"", groups, t);
-  EXPECT_TRUE(t[L"a"].subGroups.empty()) << "'@domain' entries do not resolve in the primary domain";
+  EXPECT_TRUE(t[L"a"].subGroups.empty())
+      << "'@domain' entries do not resolve in the primary domain";
   groups[0].subgroup = L"c;b;B;x;@;b@";
   BuildGroupTree(L"", groups, t);
   EXPECT_EQ(t[L"a"].subGroups, (std::vector<std::uint32_t>{1, 1, 2}))
@@ -69,22 +71,28 @@ TEST(GroupTree, RowsOfTheTree) {
   };
   const Case cases[] = {
       {"top-level rows in key order, children in list order",
-       {{L"zeta", L"m;b"}, {L"m"}, {L"b"}, {L"Alpha"}}, L"",
+       {{L"zeta", L"m;b"}, {L"m"}, {L"b"}, {L"Alpha"}},
+       L"",
        {L"0 Alpha", L"0 zeta", L"1 m", L"1 b"}},
       {"a group under two parents shows under each, never at the top",
-       {{L"p1", L"s"}, {L"p2", L"s"}, {L"s"}}, L"",
+       {{L"p1", L"s"}, {L"p2", L"s"}, {L"s"}},
+       L"",
        {L"0 p1", L"1 s", L"0 p2", L"1 s"}},
       {"another domain: only its '@domain' entries",
-       {{L"p", L"a@x.org;b;c@y.org"}, {L"a"}, {L"b"}, {L"c"}}, L"x.org",
+       {{L"p", L"a@x.org;b;c@y.org"}, {L"a"}, {L"b"}, {L"c"}},
+       L"x.org",
        {L"0 b", L"0 c", L"0 p", L"1 a"}},
       {"a group that lists itself is shown once, without children, below itself",
-       {{L"me", L"me;kid"}, {L"kid"}}, L"",
+       {{L"me", L"me;kid"}, {L"kid"}},
+       L"",
        {L"0 me", L"1 me*", L"1 kid"}},
       {"a cycle below a top-level row stops where it comes back",
-       {{L"top", L"a"}, {L"a", L"b"}, {L"b", L"a"}}, L"",
+       {{L"top", L"a"}, {L"a", L"b"}, {L"b", L"a"}},
+       L"",
        {L"0 top", L"1 a", L"2 b", L"3 a*"}},
       {"a pure cycle is shown from its first group in key order",
-       {{L"y", L"x"}, {L"x", L"y"}, {L"lone"}}, L"",
+       {{L"y", L"x"}, {L"x", L"y"}, {L"lone"}},
+       L"",
        {L"0 lone", L"0 x", L"1 y", L"2 x*"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Rows(Groups(c.groups), c.domain), c.rows) << c.what;
@@ -92,7 +100,8 @@ TEST(GroupTree, RowsOfTheTree) {
 
 TEST(GroupTree, DeepChainIsWalkedWhole) {
   std::vector<G> gs;
-  for (int i = 0; i < 50; ++i) gs.push_back({L"g" + std::to_wstring(1000 + i), L"g" + std::to_wstring(1001 + i)});
+  for (int i = 0; i < 50; ++i)
+    gs.push_back({L"g" + std::to_wstring(1000 + i), L"g" + std::to_wstring(1001 + i)});
   auto rows = Rows(Groups(gs), L"");
   ASSERT_EQ(rows.size(), 50u);
   EXPECT_EQ(rows.front(), L"0 g1000");

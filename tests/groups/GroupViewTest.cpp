@@ -21,7 +21,8 @@ class GroupView : public GroupFixture {
   int Combo(CGroupView& v, std::vector<std::wstring>* items = nullptr) {
     if (items) {
       items->clear();
-      for (int i = 0; i < v.ComboGetCount(kCtlGroupDomain); ++i) items->push_back(v.ComboGetText(kCtlGroupDomain, i));
+      for (int i = 0; i < v.ComboGetCount(kCtlGroupDomain); ++i)
+        items->push_back(v.ComboGetText(kCtlGroupDomain, i));
     }
     return v.ComboGetCurSel(kCtlGroupDomain);
   }
@@ -36,17 +37,18 @@ TEST_F(GroupView, RefreshShowsThePrimaryDomainsTreeUnderTheKeyStar) {
   ASSERT_TRUE(v.Refresh());
   std::vector<std::wstring> items;
   int sel = Combo(v, &items);
-  EXPECT_EQ(items, (std::vector<std::wstring>{L"alpha.org", L"main.org", L"other.org"})) << "sorted";
+  EXPECT_EQ(items, (std::vector<std::wstring>{L"alpha.org", L"main.org", L"other.org"}))
+      << "sorted";
   EXPECT_EQ(v.ComboGetText(kCtlGroupDomain, sel), L"main.org");
   auto lists = Requests("10515");
   ASSERT_EQ(lists.size(), 1u);
   EXPECT_EQ(lists[0].Value("domain"), "*");
   EXPECT_EQ(TreeRows(v), (std::vector<std::wstring>{L"0 Board", L"0 sales", L"1 west", L"1 east"}))
       << "names at the top, display order below";
-  EXPECT_EQ(RowCells(v, L"sales"),
-            (std::vector<std::wstring>{L"sales", L"Sales team", L"", L"sales@main.org", L"", L"3", L""}));
-  EXPECT_EQ(RowCells(v, L"west"),
-            (std::vector<std::wstring>{L"west", L"Western", L"", L"west@main.org", L"", L"0", L"2"}))
+  EXPECT_EQ(RowCells(v, L"sales"), (std::vector<std::wstring>{L"sales", L"Sales team", L"",
+                                                              L"sales@main.org", L"", L"3", L""}));
+  EXPECT_EQ(RowCells(v, L"west"), (std::vector<std::wstring>{L"west", L"Western", L"",
+                                                             L"west@main.org", L"", L"0", L"2"}))
       << "no full name: the description moves over";
   EXPECT_EQ(v.GetDlgItemText(kCtlGroupTotal), L"Total:4");
   EXPECT_EQ(f.m_domainNames, (std::vector<std::wstring>{L"other.org", L"main.org", L"alpha.org"}));
@@ -70,7 +72,8 @@ TEST_F(GroupView, FailedRefreshesKeepWhatWasShown) {
   EXPECT_FALSE(v.Refresh());
   state.Silence("10315");
   EXPECT_FALSE(v.Refresh());
-  EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{L"Access denied", L"The server has not response."}));
+  EXPECT_EQ(TakeBoxes(),
+            (std::vector<std::wstring>{L"Access denied", L"The server has not response."}));
   EXPECT_EQ(TreeRows(v), rows);
   EXPECT_EQ(Combo(v), 1);
 
@@ -100,7 +103,8 @@ TEST_F(GroupView, ADomainSeenBeforeComesFromTheCacheAndRefreshAsksAgain) {
   state.groups["other.org"].push_back({"new", "", "", "", "", ""});
   ASSERT_TRUE(v.Refresh());
   EXPECT_EQ(Requests("10515").size(), 3u);
-  EXPECT_EQ(TreeRows(v), (std::vector<std::wstring>{L"0 new", L"0 ops"})) << "the chosen domain stays";
+  EXPECT_EQ(TreeRows(v), (std::vector<std::wstring>{L"0 new", L"0 ops"}))
+      << "the chosen domain stays";
 }
 
 TEST_F(GroupView, ADomainAdministratorSeesOnlyManagedDomainsAndAddsOnlyWithOne) {
@@ -122,7 +126,8 @@ TEST_F(GroupView, ADomainAdministratorSeesOnlyManagedDomainsAndAddsOnlyWithOne) 
   EXPECT_TRUE(TreeRows(v).empty());
   f.m_data.adminRange = {L"other.org"};
   ASSERT_TRUE(v.Refresh());
-  EXPECT_TRUE(v.IsItemEnabled(kCtlGroupAdd)) << "a later refresh with a domain enables adding again";
+  EXPECT_TRUE(v.IsItemEnabled(kCtlGroupAdd))
+      << "a later refresh with a domain enables adding again";
 }
 
 TEST_F(GroupView, SearchIsCaseSensitiveAndTheLocalBoxHidesOtherHosts) {
@@ -186,8 +191,8 @@ TEST_F(GroupView, SubGroupsOfAnotherDomainAndCycles) {
   CGroupView& v = View(f);
   ASSERT_TRUE(v.Refresh());
   Choose(v, L"other.org");
-  EXPECT_EQ(TreeRows(v), (std::vector<std::wstring>{L"0 c", L"0 top", L"1 a", L"2 b", L"3 a", L"0 x", L"1 y",
-                                                     L"2 x"}));
+  EXPECT_EQ(TreeRows(v), (std::vector<std::wstring>{L"0 c", L"0 top", L"1 a", L"2 b", L"3 a",
+                                                    L"0 x", L"1 y", L"2 x"}));
   EXPECT_EQ(v.GetDlgItemText(kCtlGroupTotal), L"Total:6");
 }
 
@@ -213,14 +218,16 @@ TEST_F(GroupView, MemberListsResolveThroughTheDirectoryBuiltOnce) {
   v.ResolveMemberItems({L"ann", L"g:OPS@other.org"}, items, {});
   EXPECT_EQ(Requests("10415").size(), 3u) << "kept for the life of the view";
   ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(items[1], (MemberItem{MemberItem::kGroup, L"ops", L"other.org", L"Operations", L"", L""}));
+  EXPECT_EQ(items[1],
+            (MemberItem{MemberItem::kGroup, L"ops", L"other.org", L"Operations", L"", L""}));
   items.resize(1);
 
   std::wstring list, external;
   v.BuildMemberList(items, list, external);
   EXPECT_EQ(list, L"ann");
   v.BuildMemberList({{MemberItem::kMailbox, L"b", L"alpha.org", L"B", L"", L""},
-                     {MemberItem::kMailbox, L"x", L"far.net", L"Far", L"", L""}}, list, external);
+                     {MemberItem::kMailbox, L"x", L"far.net", L"Far", L"", L""}},
+                    list, external);
   EXPECT_EQ(list, L"b@alpha.org;x@far.net");
   EXPECT_EQ(external, L"Far|x@far.net") << "only outside the server's domains";
 }

@@ -21,12 +21,19 @@ TEST(MemberLists, BuildWritesEntriesAndExternalNames) {
     std::wstring list, external;
   };
   const Case cases[] = {
-      {"primary domain bare, written out or empty", {Item(M, L"a", L""), Item(M, L"b", L"MAIN.org")}, L"a;b", L""},
+      {"primary domain bare, written out or empty",
+       {Item(M, L"a", L""), Item(M, L"b", L"MAIN.org")},
+       L"a;b",
+       L""},
       {"another domain keeps it", {Item(M, L"c", L"other.org", L"Cee")}, L"c@other.org", L""},
-      {"groups get g:", {Item(Gr, L"staff", L""), Item(Gr, L"ops", L"other.org")}, L"g:staff;g:ops@other.org", L""},
+      {"groups get g:",
+       {Item(Gr, L"staff", L""), Item(Gr, L"ops", L"other.org")},
+       L"g:staff;g:ops@other.org",
+       L""},
       {"outside addresses with a full name are named",
        {Item(M, L"x", L"far.net", L"A;B|C<D>"), Item(M, L"y", L"far.net")},
-       L"x@far.net;y@far.net", L"A_B_C_D_|x@far.net"},
+       L"x@far.net;y@far.net",
+       L"A_B_C_D_|x@far.net"},
       {"an empty list", {}, L"", L""},
   };
   for (const Case& c : cases) {
@@ -42,7 +49,8 @@ TEST(MemberLists, BuildWritesEntriesAndExternalNames) {
 
 TEST(MemberLists, ParseExternalNames) {
   EXPECT_EQ(ParseExternalMemberNames(L";A|B|a@x.org;;no-bar;C|noat;D|d@y@z;|e@w"),
-            (std::vector<ExternalMemberName>{{L"a", L"x.org", L"A|B"}, {L"d", L"y@z", L"D"}, {L"e", L"w", L""}}))
+            (std::vector<ExternalMemberName>{
+                {L"a", L"x.org", L"A|B"}, {L"d", L"y@z", L"D"}, {L"e", L"w", L""}}))
       << "the last '|' and the first '@' split";
 }
 
@@ -126,7 +134,9 @@ TEST_F(ResolveFixture, RandomListsSurviveResolveAndBuild) {
         case 0: items.push_back(Item(M, L"ann", L"", L"Ann")); break;
         case 1: items.push_back(Item(M, L"bob", L"other.org", L"Bob")); break;
         case 2: items.push_back(Item(Gr, L"Staff", L"", L"All staff")); break;
-        case 3: items.push_back(Item(Gr, L"lost" + std::to_wstring(pick(5)), pick(2) ? L"" : L"x.org")); break;
+        case 3:
+          items.push_back(Item(Gr, L"lost" + std::to_wstring(pick(5)), pick(2) ? L"" : L"x.org"));
+          break;
         case 4: {
           std::wstring k = std::to_wstring(pick(9));
           items.push_back(Item(M, L"u" + k, L"far.net", L"Name " + k));
@@ -134,7 +144,8 @@ TEST_F(ResolveFixture, RandomListsSurviveResolveAndBuild) {
         }
         case 5: {
           std::wstring name = longText(L'n');
-          items.push_back(Item(M, name, longText(L'd') + L".org", std::wstring(name.size() + 70, L'f')));
+          items.push_back(
+              Item(M, name, longText(L'd') + L".org", std::wstring(name.size() + 70, L'f')));
           break;
         }
         case 6: items.push_back(Item(Gr, longText(L'g'), L"")); break;

@@ -5,8 +5,8 @@
 
 namespace {
 
-UserRecord User(std::wstring name, std::wstring domain, std::wstring full = L"", std::wstring dept = L"",
-                std::wstring host = L"") {
+UserRecord User(std::wstring name, std::wstring domain, std::wstring full = L"",
+                std::wstring dept = L"", std::wstring host = L"") {
   UserRecord u;
   u.name = std::move(name);
   u.domain = std::move(domain);
@@ -32,8 +32,11 @@ class Picker : public ::testing::Test {
     RegisterGroupArea();
     CGroupSelectMember::SortState() = {};
     names = {L"other.org", L"main.org", L"beta.org"};
-    caches.users[L"*"] = {User(L"bob", L""), User(L"Ann", L"", L"Ann A", L"12"), User(L"carl", L"", L"", L"0"),
-                          User(L"dora", L"", L"", L"12a"), User(L"eve", L"", L"", L"99"),
+    caches.users[L"*"] = {User(L"bob", L""),
+                          User(L"Ann", L"", L"Ann A", L"12"),
+                          User(L"carl", L"", L"", L"0"),
+                          User(L"dora", L"", L"", L"12a"),
+                          User(L"eve", L"", L"", L"99"),
                           User(L"far", L"", L"", L"a:b:c", L"mx2")};
     caches.departments[L"*"] = {{12, L"Sales:x", L"", 0}, {12, L"Later", L"", 0}};
     caches.groups[L"*"] = {Group(L"staff", L""), Group(L"remote", L"", L"mx2")};
@@ -44,8 +47,10 @@ class Picker : public ::testing::Test {
     caches.departments[L"beta.org"] = {};
     caches.groups[L"beta.org"] = {};
   }
-  std::unique_ptr<CGroupSelectMember> Open(int adminType = 1, std::vector<std::wstring> managed = {},
-                                           std::vector<MemberItem> chosen = {}, int groups = 0, int local = 0) {
+  std::unique_ptr<CGroupSelectMember> Open(int adminType = 1,
+                                           std::vector<std::wstring> managed = {},
+                                           std::vector<MemberItem> chosen = {}, int groups = 0,
+                                           int local = 0) {
     auto p = std::make_unique<CGroupSelectMember>();
     p->selected = std::move(chosen);
     p->includeGroups = groups;
@@ -63,12 +68,14 @@ class Picker : public ::testing::Test {
   }
   static std::vector<std::wstring> Combo(CGroupSelectMember& p) {
     std::vector<std::wstring> out;
-    for (int i = 0; i < p.ComboGetCount(kCtlPickDomain); ++i) out.push_back(p.ComboGetText(kCtlPickDomain, i));
+    for (int i = 0; i < p.ComboGetCount(kCtlPickDomain); ++i)
+      out.push_back(p.ComboGetText(kCtlPickDomain, i));
     return out;
   }
   static std::vector<std::wstring> Chosen(CGroupSelectMember& p) {
     std::vector<std::wstring> out;
-    for (int i = 0; i < p.ComboGetCount(kCtlPickSelected); ++i) out.push_back(p.ComboGetText(kCtlPickSelected, i));
+    for (int i = 0; i < p.ComboGetCount(kCtlPickSelected); ++i)
+      out.push_back(p.ComboGetText(kCtlPickSelected, i));
     return out;
   }
   UiTestScope ui;
@@ -106,12 +113,14 @@ TEST_F(Picker, CandidatesAreFilteredSortedAndShowDepartmentNames) {
   EXPECT_EQ(Names(*p), std::vector<std::wstring>{L"Ann"}) << "in the full name";
 
   auto g = Open(1, {}, {}, 1, 1);
-  EXPECT_EQ(Names(*g), (std::vector<std::wstring>{L"staff", L"Ann", L"bob", L"carl", L"dora", L"eve"}))
+  EXPECT_EQ(Names(*g),
+            (std::vector<std::wstring>{L"staff", L"Ann", L"bob", L"carl", L"dora", L"eve"}))
       << "groups first ascending; nothing kept on another host";
   EXPECT_EQ(g->OnGetDispInfo(0, 2), L"about staff");
   EXPECT_EQ(g->OnGetImage(0), kImageGroup);
   g->OnColumnClick(0);
-  EXPECT_EQ(Names(*g), (std::vector<std::wstring>{L"eve", L"dora", L"carl", L"bob", L"Ann", L"staff"}))
+  EXPECT_EQ(Names(*g),
+            (std::vector<std::wstring>{L"eve", L"dora", L"carl", L"bob", L"Ann", L"staff"}))
       << "descending: mailboxes first";
   auto next = Open(1, {}, {}, 1, 0);
   EXPECT_EQ(CGroupSelectMember::SortState().ascending, false);
@@ -127,15 +136,18 @@ TEST_F(Picker, CandidatesAreFilteredSortedAndShowDepartmentNames) {
 
 TEST_F(Picker, AddKeepsOneEntryPerTextAndRemoveGivesEntriesBack) {
   // The selected bob of the primary domain is kept with an empty domain; other.org's ann.
-  auto p = Open(1, {}, {{MemberItem::kMailbox, L"bob", L"", L"", L"", L""},
-                        {MemberItem::kMailbox, L"ann", L"other.org", L"", L"", L""}});
+  auto p = Open(1, {},
+                {{MemberItem::kMailbox, L"bob", L"", L"", L"", L""},
+                 {MemberItem::kMailbox, L"ann", L"other.org", L"", L"", L""}});
   EXPECT_EQ(Chosen(*p), (std::vector<std::wstring>{L"bob@main.org", L"ann@other.org"}));
-  p->available.push_back({MemberItem::kMailbox, L"BOB", L"Main.org", L"", L"", L""});  // written out
+  p->available.push_back(
+      {MemberItem::kMailbox, L"BOB", L"Main.org", L"", L"", L""});  // written out
   p->List().SetItemCount(int(p->available.size()));
-  p->List().SelectRow(0);                                // Ann
-  p->List().SelectRow(int(p->available.size()) - 1);    // BOB@Main.org
+  p->List().SelectRow(0);                             // Ann
+  p->List().SelectRow(int(p->available.size()) - 1);  // BOB@Main.org
   p->ClickItem(kCtlPickAdd);
-  EXPECT_EQ(Chosen(*p), (std::vector<std::wstring>{L"bob@main.org", L"ann@other.org", L"Ann@main.org"}));
+  EXPECT_EQ(Chosen(*p),
+            (std::vector<std::wstring>{L"bob@main.org", L"ann@other.org", L"Ann@main.org"}));
   ASSERT_EQ(p->selected.size(), 3u);
   EXPECT_EQ(p->selected[2].fullname, L"Ann A");
   EXPECT_EQ(Names(*p), (std::vector<std::wstring>{L"carl", L"dora", L"eve", L"far"}));

@@ -27,8 +27,9 @@ TEST(LockConfigTable, LookupByPath) {
   EXPECT_EQ(GetConfigFileMutex("/etc/other.cfg"), nullptr);
   EXPECT_EQ(GetConfigFileMutex("/etc/system.cfg.bak"), nullptr);
   EXPECT_EQ(GetConfigFileMutex(nullptr), nullptr);
-  const char* names[] = {"system.cfg",  "service.cfg",  "filter.cfg",    "gateway.cfg",   "monitor.cfg",
-                         "pubmbox.cfg", "userauth.cfg", "mailgroup.cfg", "adminuser.cfg", "domain.cfg"};
+  const char* names[] = {"system.cfg",    "service.cfg", "filter.cfg",   "gateway.cfg",
+                         "monitor.cfg",   "pubmbox.cfg", "userauth.cfg", "mailgroup.cfg",
+                         "adminuser.cfg", "domain.cfg"};
   std::set<CMutexHandle*> seen;
   for (const char* n : names) {
     CMutexHandle* m = GetConfigFileMutex((std::string("/cfg/") + n).c_str());

@@ -47,8 +47,9 @@ TEST_F(DepartmentTreeTest, AddBesideAndBelowWithTheirParentIds) {
   v.OnAddDepartment();
   auto adds = state->Handled("14810");
   ASSERT_EQ(adds.size(), 1u);
-  EXPECT_EQ(adds[0].elements, (StandInFields{{"name", "New department"}, {"domain", "example.com"},
-                                             {"parentid", "10"}}));
+  EXPECT_EQ(
+      adds[0].elements,
+      (StandInFields{{"name", "New department"}, {"domain", "example.com"}, {"parentid", "10"}}));
   HTREEITEM east = v.Tree().GetSelectedItem();
   EXPECT_EQ(v.Tree().GetItemText(east), L"East");  // renamed at once
   EXPECT_EQ(v.Tree().GetParentItem(east), ItemOf(v, 10));
@@ -78,8 +79,9 @@ TEST_F(DepartmentTreeTest, AddBesideAndBelowWithTheirParentIds) {
   state->RefuseAll("14810", 2);
   const int items = v.Tree().GetCount();
   v.OnAddDepartment();
-  EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{
-                             L"Add department failed! Check for duplicate name.\nThe same department name already exists!"}));
+  EXPECT_EQ(TakeBoxes(),
+            (std::vector<std::wstring>{L"Add department failed! Check for duplicate name.\nThe "
+                                       L"same department name already exists!"}));
   EXPECT_EQ(v.Tree().GetCount(), items);
 }
 
@@ -90,7 +92,8 @@ TEST_F(DepartmentTreeTest, Rename) {
   EXPECT_TRUE(v.OnBeginDepartmentRename(sales));
   // unchanged text: 467, nothing sent
   EXPECT_FALSE(v.OnDepartmentRenamed(sales, std::wstring(L"Sales")));
-  EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{L"Modify department failed! Check for duplicate name."}));
+  EXPECT_EQ(TakeBoxes(),
+            (std::vector<std::wstring>{L"Modify department failed! Check for duplicate name."}));
   EXPECT_EQ(Count("14812"), 0u);
   // cancelled: nothing at all
   EXPECT_FALSE(v.OnDepartmentRenamed(sales, std::nullopt));
@@ -100,16 +103,20 @@ TEST_F(DepartmentTreeTest, Rename) {
   v.m_editLabel = [](const std::wstring&) { return std::optional<std::wstring>(L"Support"); };
   v.Tree().SelectItem(sales);
   v.OnModifyDepartment();
-  EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{
-                             L"Modify department failed! Check for duplicate name.\nThe same department name already exists!"}));
+  EXPECT_EQ(TakeBoxes(),
+            (std::vector<std::wstring>{L"Modify department failed! Check for duplicate name.\nThe "
+                                       L"same department name already exists!"}));
   EXPECT_EQ(v.Tree().GetItemText(sales), L"Sales");
   // accepted: the exact body, with the old name
   state->ClearRefusals();
   v.m_editLabel = [](const std::wstring&) { return std::optional<std::wstring>(L"Sales EU"); };
   v.OnModifyDepartment();
   auto r = state->Handled("14812").back();
-  EXPECT_EQ(r.elements, (StandInFields{{"departmentid", "10"}, {"name", "Sales EU"}, {"domain", "example.com"},
-                                       {"parentid", "0"}, {"oldname", "Sales"}}));
+  EXPECT_EQ(r.elements, (StandInFields{{"departmentid", "10"},
+                                       {"name", "Sales EU"},
+                                       {"domain", "example.com"},
+                                       {"parentid", "0"},
+                                       {"oldname", "Sales"}}));
   EXPECT_EQ(v.Tree().GetItemText(sales), L"Sales EU");
   EXPECT_EQ(v.Departments().at(10).name, L"Sales EU");
   EXPECT_EQ(Caches(v).departments[L"*"][0].name, L"Sales EU");
@@ -122,7 +129,9 @@ TEST_F(DepartmentTreeTest, Drops) {
   v.Tree().OnMouseMove(ItemOf(v, 12));
   v.Tree().OnLButtonUp();
   auto r = state->Handled("14812").back();
-  EXPECT_EQ(r.elements, (StandInFields{{"departmentid", "10"}, {"name", "Sales"}, {"domain", "example.com"},
+  EXPECT_EQ(r.elements, (StandInFields{{"departmentid", "10"},
+                                       {"name", "Sales"},
+                                       {"domain", "example.com"},
                                        {"parentid", "12"}}));  // a move sends no old name
   DepartmentRecord d;
   ASSERT_TRUE(v.FindDepartmentByItem(v.Tree().GetSelectedItem(), d));
@@ -142,7 +151,8 @@ TEST_F(DepartmentTreeTest, Drops) {
   v.Tree().OnBeginDrag(ItemOf(v, 12));
   v.Tree().OnMouseMove(ItemOf(v, 11));
   v.Tree().OnLButtonUp();
-  EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{L"Modify department failed! Check for duplicate name."}));
+  EXPECT_EQ(TakeBoxes(),
+            (std::vector<std::wstring>{L"Modify department failed! Check for duplicate name."}));
   EXPECT_EQ(ItemOf(v, 12), before);
   EXPECT_EQ(v.Tree().GetParentItem(before), v.RootItem());
   EXPECT_FALSE(v.MoveDepartment(v.RootItem(), ItemOf(v, 11)));
@@ -154,7 +164,8 @@ TEST_F(DepartmentTreeTest, DeleteOneLeavesItsChildrenAtTheTopLevel) {
   v.OnDeleteDepartment();
   auto r = state->Handled("14811");
   ASSERT_EQ(r.size(), 1u);
-  EXPECT_EQ(r[0].elements, (StandInFields{{"departmentid", "10"}, {"name", "Sales"}, {"domain", "example.com"}}));
+  EXPECT_EQ(r[0].elements,
+            (StandInFields{{"departmentid", "10"}, {"name", "Sales"}, {"domain", "example.com"}}));
   EXPECT_EQ(v.Departments().count(10), 0u);
   EXPECT_EQ(v.Tree().GetParentItem(ItemOf(v, 11)), v.RootItem());
   EXPECT_EQ(Caches(v).departments[L"*"].size(), 2u);
@@ -174,7 +185,8 @@ TEST_F(DepartmentTreeTest, DeleteATreeWhoseMiddleChildIsRefused) {
   state->AddDepartment("*", {4, "Last", 1});
   CUserView& v = View(OpenFrame());
   ASSERT_TRUE(v.Refresh());
-  state->Refuse("14811", [](const StandInRequest& r) { return r.Value("departmentid") == "3" ? 1 : 0; });
+  state->Refuse("14811",
+                [](const StandInRequest& r) { return r.Value("departmentid") == "3" ? 1 : 0; });
   v.Tree().SelectItem(ItemOf(v, 1));
   v.OnDeleteDepartmentTree();
   std::vector<std::string> sent;

@@ -31,7 +31,8 @@ UserRecord Box(std::uint32_t id, const std::wstring& name, std::wstring dept = L
   return u;
 }
 
-DepartmentMap Depts(std::initializer_list<std::tuple<std::uint32_t, std::wstring, std::uint32_t>> list) {
+DepartmentMap Depts(
+    std::initializer_list<std::tuple<std::uint32_t, std::wstring, std::uint32_t>> list) {
   DepartmentMap m;
   for (auto& [id, name, parent] : list) {
     DepartmentRecord d;
@@ -52,9 +53,9 @@ std::vector<std::wstring> Names(const CMailboxList& l) {
 const std::int64_t kNow = 1700000000;
 
 TEST_F(MailboxListTest, BuildCases) {
-  std::vector<UserRecord> cache = {Box(1, L"abel"), Box(2, L"xAByz"), Box(3, L"carl"),
-                                   Box(4, L"Everyone"), Box(5, L"dora", L"7"),
-                                   Box(6, L"emil", L"12"), Box(7, L"fritz", L"R:D:9")};
+  std::vector<UserRecord> cache = {
+      Box(1, L"abel"),       Box(2, L"xAByz"),       Box(3, L"carl"),           Box(4, L"Everyone"),
+      Box(5, L"dora", L"7"), Box(6, L"emil", L"12"), Box(7, L"fritz", L"R:D:9")};
   cache[1].fullname = L"GRAB";
   cache[2].fullname = L"Carl Abner";
   cache[2].mailhost = L"mx2";
@@ -73,7 +74,9 @@ TEST_F(MailboxListTest, BuildCases) {
       {"search is case-sensitive", {0, L"ab"}, {L"abel"}},
       {"search in name, upper case", {0, L"AB"}, {L"xAByz"}},
       {"search in full name", {0, L"Abner"}, {L"carl"}},
-      {"only localhost", {0, L"", true}, {L"abel", L"xAByz", L"Everyone", L"dora", L"emil", L"fritz"}},
+      {"only localhost",
+       {0, L"", true},
+       {L"abel", L"xAByz", L"Everyone", L"dora", L"emil", L"fritz"}},
       {"department by rewritten id", {7}, {L"dora"}},
       {"department whose name was cut", {12}, {L"emil"}},
       {"department name holding a colon", {9}, {L"fritz"}},
@@ -129,9 +132,17 @@ TEST_F(MailboxListTest, CountersAndTheirLine) {
 
 TEST_F(MailboxListTest, CellTexts) {
   UserRecord u = Box(1, L"anna");
-  struct { std::uint32_t status; std::uint64_t pause; std::int64_t now; const wchar_t* word; } words[] = {
-      {0, 0, kNow, L"Normal"}, {1, 0, kNow, L"Disabled"}, {2, 0, kNow, L"Pending"},
-      {4, 0, kNow, L"Suspended"}, {9, 0, kNow, L"Normal"},
+  struct {
+    std::uint32_t status;
+    std::uint64_t pause;
+    std::int64_t now;
+    const wchar_t* word;
+  } words[] = {
+      {0, 0, kNow, L"Normal"},
+      {1, 0, kNow, L"Disabled"},
+      {2, 0, kNow, L"Pending"},
+      {4, 0, kNow, L"Suspended"},
+      {9, 0, kNow, L"Normal"},
       // paused at 14:00:00 UTC
       {3, 1700056800, 1700056800, L"Pause(Until 14:10:00)"},
       {3, 1700056800, 1700056800 + 599, L"Pause(Until 14:10:00)"},
@@ -152,7 +163,10 @@ TEST_F(MailboxListTest, CellTexts) {
   EXPECT_EQ(MailboxCell(u, 14, kNow), L"     3/Unlimited");
 
   const std::uint64_t t = 1700056800;  // 2023-11-15 14:00:00 UTC
-  const struct { char order; const wchar_t* text; } formats[] = {
+  const struct {
+    char order;
+    const wchar_t* text;
+  } formats[] = {
       {'0', L"11/15/2023 14:00:00"}, {'1', L"15/11/2023 14:00:00"}, {'2', L"2023/11/15 14:00:00"}};
   for (auto& f : formats) {
     ChooseDateFormats(f.order);
@@ -166,23 +180,32 @@ TEST_F(MailboxListTest, CellTexts) {
 TEST_F(MailboxListTest, OrderByEachKeyKind) {
   std::vector<UserRecord> rows = {Box(1, L"bob", L"Sales:7"), Box(2, L"Alice", L"Sales:12"),
                                   Box(3, L"carol", L"")};
-  rows[0].usedmailquota = 500; rows[0].mailquota = 1;
-  rows[1].usedmailquota = 100; rows[1].mailquota = 9999;
+  rows[0].usedmailquota = 500;
+  rows[0].mailquota = 1;
+  rows[1].usedmailquota = 100;
+  rows[1].mailquota = 9999;
   rows[2].usedmailquota = 300;
-  rows[0].fullname = L"b"; rows[1].fullname = L"C"; rows[2].fullname = L"a";
-  rows[0].createtime = 30; rows[1].createtime = 10; rows[2].createtime = 20;
-  rows[0].status = 2; rows[1].status = 0; rows[2].status = 1;
+  rows[0].fullname = L"b";
+  rows[1].fullname = L"C";
+  rows[2].fullname = L"a";
+  rows[0].createtime = 30;
+  rows[1].createtime = 10;
+  rows[2].createtime = 20;
+  rows[0].status = 2;
+  rows[1].status = 0;
+  rows[2].status = 1;
   auto sorted = [&](int col, bool asc) {
     std::vector<UserRecord> r = rows;
     SortMailboxes(r, {col, asc});
     std::vector<std::uint32_t> ids;
     for (auto& u : r) ids.push_back(u.userid);
     // the comparison agrees with the sort
-    for (size_t i = 1; i < r.size(); ++i) EXPECT_FALSE(CompareMailboxes(r[i], r[i - 1], {col, asc}));
+    for (size_t i = 1; i < r.size(); ++i)
+      EXPECT_FALSE(CompareMailboxes(r[i], r[i - 1], {col, asc}));
     return ids;
   };
   using V = std::vector<std::uint32_t>;
-  EXPECT_EQ(sorted(0, true), (V{2, 1, 3}));    // wide, ignoring case
+  EXPECT_EQ(sorted(0, true), (V{2, 1, 3}));  // wide, ignoring case
   EXPECT_EQ(sorted(0, false), (V{3, 1, 2}));
   EXPECT_EQ(sorted(1, true), (V{3, 1, 2}));    // code page, letters folded
   EXPECT_EQ(sorted(2, true), (V{2, 3, 1}));    // status number
@@ -192,7 +215,8 @@ TEST_F(MailboxListTest, OrderByEachKeyKind) {
 }
 
 TEST_F(MailboxListTest, SingleEntriesFoundByIdOrNameAndDomain) {
-  std::vector<UserRecord> cache = {Box(1, L"anna"), Box(0, L"bert"), Box(0, L"Bert"), Box(3, L"cara")};
+  std::vector<UserRecord> cache = {Box(1, L"anna"), Box(0, L"bert"), Box(0, L"Bert"),
+                                   Box(3, L"cara")};
   cache[1].domain = L"Example.COM";
   CMailboxList l;
   l.Build(&cache, {}, {}, kNow);
@@ -239,14 +263,21 @@ TEST_F(MailboxListTest, DepartmentPlacement) {
     const char* what;
     DepartmentMap map;
     std::map<std::uint32_t, std::uint32_t> parentOf;  // id -> parent item's id (0 root)
-    std::vector<std::uint32_t> order;                  // insertion order
+    std::vector<std::uint32_t> order;                 // insertion order
   } cases[] = {
       {"orphan under the root", Depts({{1, L"a", 0}, {2, L"b", 99}}), {{1, 0}, {2, 0}}, {1, 2}},
-      {"child listed before its parent", Depts({{3, L"child", 8}, {8, L"parent", 0}}),
-       {{3, 8}, {8, 0}}, {8, 3}},
-      {"three levels", Depts({{1, L"top", 0}, {2, L"mid", 1}, {3, L"low", 2}}),
-       {{1, 0}, {2, 1}, {3, 2}}, {1, 2, 3}},
-      {"cycle", Depts({{1, L"a", 2}, {2, L"b", 1}, {5, L"c", 5}}), {{1, 0}, {2, 1}, {5, 0}}, {1, 2, 5}},
+      {"child listed before its parent",
+       Depts({{3, L"child", 8}, {8, L"parent", 0}}),
+       {{3, 8}, {8, 0}},
+       {8, 3}},
+      {"three levels",
+       Depts({{1, L"top", 0}, {2, L"mid", 1}, {3, L"low", 2}}),
+       {{1, 0}, {2, 1}, {3, 2}},
+       {1, 2, 3}},
+      {"cycle",
+       Depts({{1, L"a", 2}, {2, L"b", 1}, {5, L"c", 5}}),
+       {{1, 0}, {2, 1}, {5, 0}},
+       {1, 2, 5}},
   };
   for (Case& c : cases) {
     std::map<std::uintptr_t, std::uint32_t> idOfItem;  // item -> id; root is item 1

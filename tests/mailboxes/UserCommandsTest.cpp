@@ -44,9 +44,10 @@ TEST_F(UserCommandsTest, DeleteReportsTheRefusedOnesAndCorrectsTheUsage) {
   std::vector<std::string> sent;
   for (auto& r : state->Handled("10411")) sent.push_back(r.Value("name"));
   EXPECT_EQ(sent, (std::vector<std::string>{"carl", "bert", "anna"}));  // the last row first
-  EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{
-                             L"Are you sure you want to delete the selected account(s)?",
-                             L"Delete user failed.\r\nSuccessfully deleted user number:2\r\nFailed to delete user number:1"}));
+  EXPECT_EQ(TakeBoxes(),
+            (std::vector<std::wstring>{L"Are you sure you want to delete the selected account(s)?",
+                                       L"Delete user failed.\r\nSuccessfully deleted user "
+                                       L"number:2\r\nFailed to delete user number:1"}));
   EXPECT_EQ(Names(v), (std::vector<std::wstring>{L"bert", L"dora", L"emil"}));
   EXPECT_EQ(Caches(v).users[L"*"].size(), 3u);
   // the local 100 MB mailbox lowers the storage by 102400, the remote one leaves it alone
@@ -143,7 +144,7 @@ TEST_F(UserCommandsTest, ImportMenuOrStraightToTheFile) {
   ASSERT_TRUE(w.Refresh());
   const size_t weakAsked = Count("13415");
   w.OnImport();
-  EXPECT_EQ(ui.menus.size(), 1u);  // no menu
+  EXPECT_EQ(ui.menus.size(), 1u);            // no menu
   EXPECT_EQ(Count("13415"), weakAsked + 1);  // the file import loads the words
   ASSERT_EQ(w.ImportDomains().size(), 1u);
   EXPECT_EQ(w.ImportDomains()[0].domain, L"other.org");

@@ -21,9 +21,13 @@ TEST_F(UserGroupViewTest, ListsExactlyTheNodesTheTreeShows) {
     std::vector<std::wstring> rights;
     std::vector<std::wstring> items;
   } cases[] = {
-      {"super administrator", kSuperAdmin, {},
+      {"super administrator",
+       kSuperAdmin,
+       {},
        {L"Users", L"Groups", L"User Aliases", L"Administrators", L"Public Contacts"}},
-      {"role administrator without aliases", kRoleAdmin, {L"usr_user", L"usr_group"},
+      {"role administrator without aliases",
+       kRoleAdmin,
+       {L"usr_user", L"usr_group"},
        {L"Users", L"Groups"}},
   };
   for (const Case& c : cases) {

@@ -103,7 +103,8 @@ TEST_F(UserViewTest, SwitchingDomainsUsesTheCacheAndAsksAgainAfterAFailure) {
   EXPECT_EQ(f.m_caches.users.size(), 2u);
 
   // a failed list counts as missing: the next build asks again
-  state->Refuse("10415", [](const StandInRequest& r) { return r.Value("domain") == "other.org" ? 4 : 0; });
+  state->Refuse("10415",
+                [](const StandInRequest& r) { return r.Value("domain") == "other.org" ? 4 : 0; });
   ASSERT_TRUE(v.Refresh());
   EXPECT_TRUE(v.ShownRows().empty());
   state->ClearRefusals();

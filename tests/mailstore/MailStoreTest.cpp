@@ -44,7 +44,8 @@ class MailstoreDirs : public ::testing::Test {
   // Every path under the folder, with "@" marking links, for before/after comparisons.
   std::set<std::string> Tree(const std::string& rel = "") const {
     std::set<std::string> out;
-    for (auto it = fs::recursive_directory_iterator(P(rel)); it != fs::recursive_directory_iterator(); ++it)
+    for (auto it = fs::recursive_directory_iterator(P(rel));
+         it != fs::recursive_directory_iterator(); ++it)
       out.insert(it->path().string() + (it->is_symlink() ? "@" : ""));
     return out;
   }
@@ -58,25 +59,69 @@ struct LayoutCase {
   const char* domain;
   std::optional<std::string> mailboxPath;  // relative to the program folder; nullopt = ""
   std::optional<std::string> domainPath;
-  std::vector<std::string> existing;       // directories made first
-  std::string expected;                    // relative
-  std::vector<std::string> absent;         // must not exist afterwards
+  std::vector<std::string> existing;  // directories made first
+  std::string expected;               // relative
+  std::vector<std::string> absent;    // must not exist afterwards
 };
 
 TEST_F(MailstoreDirs, MailDirectoryLayouts) {
   const std::vector<LayoutCase> cases = {
       {"another domain", "bob", "example.com", {}, {}, {}, "store/example.com/bob", {}},
-      {"full-address directory wins", "bob", "example.com", {}, {}, {"store/bob@example.com"},
-       "store/bob@example.com", {"store/example.com"}},
-      {"primary domain by empty text", "bob", "", {}, {}, {"store/bob@primary.test"}, "store/#primary/bob", {}},
-      {"primary domain by name in capitals", "bob", "PRIMARY.TEST", {}, {}, {}, "store/#primary/bob",
+      {"full-address directory wins",
+       "bob",
+       "example.com",
+       {},
+       {},
+       {"store/bob@example.com"},
+       "store/bob@example.com",
+       {"store/example.com"}},
+      {"primary domain by empty text",
+       "bob",
+       "",
+       {},
+       {},
+       {"store/bob@primary.test"},
+       "store/#primary/bob",
+       {}},
+      {"primary domain by name in capitals",
+       "bob",
+       "PRIMARY.TEST",
+       {},
+       {},
+       {},
+       "store/#primary/bob",
        {"store/PRIMARY.TEST"}},
-      {"domain's own path", "bob", "example.com", {}, "dstore", {"dstore"}, "dstore/bob", {"store/example.com"}},
-      {"domain's own path with final slash and full-address directory", "bob", "example.com", {}, "dstore/",
-       {"dstore", "dstore/bob@example.com"}, "dstore/bob@example.com", {"dstore/bob"}},
-      {"domain path that cannot be made falls back to the root", "bob", "example.com", {}, "missing/deeper", {},
-       "store/example.com/bob", {"missing"}},
-      {"mailbox's own path as stored", "bob", "example.com", "own/bob/", "dstore", {"own"}, "own/bob/",
+      {"domain's own path",
+       "bob",
+       "example.com",
+       {},
+       "dstore",
+       {"dstore"},
+       "dstore/bob",
+       {"store/example.com"}},
+      {"domain's own path with final slash and full-address directory",
+       "bob",
+       "example.com",
+       {},
+       "dstore/",
+       {"dstore", "dstore/bob@example.com"},
+       "dstore/bob@example.com",
+       {"dstore/bob"}},
+      {"domain path that cannot be made falls back to the root",
+       "bob",
+       "example.com",
+       {},
+       "missing/deeper",
+       {},
+       "store/example.com/bob",
+       {"missing"}},
+      {"mailbox's own path as stored",
+       "bob",
+       "example.com",
+       "own/bob/",
+       "dstore",
+       {"own"},
+       "own/bob/",
        {"dstore/bob", "store/example.com"}},
   };
   for (const auto& c : cases) {
@@ -110,8 +155,8 @@ TEST_F(MailstoreDirs, PathsNotGivenAreReadFromTheStores) {
   ASSERT_EQ(users.InsertUser(user), 0) << users.LastError();
 
   std::string mail, net;
-  ASSERT_TRUE(MailboxDirectories("ann", "example.com", nullptr, nullptr, nullptr, nullptr, P("store/"),
-                                 P("netstore/"), mail, net));
+  ASSERT_TRUE(MailboxDirectories("ann", "example.com", nullptr, nullptr, nullptr, nullptr,
+                                 P("store/"), P("netstore/"), mail, net));
   EXPECT_EQ(mail, P("dmail/ann"));
   EXPECT_EQ(net, P("annnet"));
 }
@@ -126,11 +171,13 @@ TEST_F(MailstoreDirs, StorageRoots) {
   const std::vector<Case> cases = {
       {"no file", nullptr, false, P("store/"), P("netstore/")},
       {"no advanced block", "<database><dboption/></database>", true, P("store/"), P("netstore/")},
-      {"configured", "<database><advanced><directory><mailstore>/srv/mail</mailstore>"
-                     "<netstore>/srv/net</netstore></directory></advanced></database>",
+      {"configured",
+       "<database><advanced><directory><mailstore>/srv/mail</mailstore>"
+       "<netstore>/srv/net</netstore></directory></advanced></database>",
        true, "/srv/mail/", "/srv/net/"},
-      {"final slash kept, empty value ignored", "<database><advanced><directory><netstore></netstore>"
-                                                "<mailstore>/srv/mail/</mailstore></directory></advanced></database>",
+      {"final slash kept, empty value ignored",
+       "<database><advanced><directory><netstore></netstore>"
+       "<mailstore>/srv/mail/</mailstore></directory></advanced></database>",
        true, "/srv/mail//", P("netstore/")},
   };
   for (const auto& c : cases) {
@@ -145,8 +192,10 @@ TEST_F(MailstoreDirs, StorageRoots) {
 }
 
 TEST(MailstoreSetAside, Names) {
-  EXPECT_EQ(SetAsideName("/srv/store/example.com/bob", 1700000000), "/srv/store/example.com/#del-1700000000$bob");
-  EXPECT_EQ(SetAsideName("/srv/store/example.com/bob//", 1700000000), "/srv/store/example.com/#del-1700000000$bob");
+  EXPECT_EQ(SetAsideName("/srv/store/example.com/bob", 1700000000),
+            "/srv/store/example.com/#del-1700000000$bob");
+  EXPECT_EQ(SetAsideName("/srv/store/example.com/bob//", 1700000000),
+            "/srv/store/example.com/#del-1700000000$bob");
   EXPECT_EQ(SetAsideName("bob", 5), "bob#del-5$");
   EXPECT_EQ(SetAsideName("/x", 18446744073709551615ull), "/#del-18446744073709551615$x");
   EXPECT_EQ(SetAsideName("///", 1), "");
@@ -181,12 +230,14 @@ TEST_F(MailstoreDirs, GuardedFoldersAreNeverSetAside) {
   fs::create_directories(P("dstore/carl"));
   fs::create_directory_symlink(P("store/example.com/bob"), P("store/example.com/link"));
   fs::create_directories(P("netstore/example.com"));
-  const auto guard = ProtectedStoreFolders(P("store/"), P("netstore/"), P("dstore"), "", "example.com");
+  const auto guard =
+      ProtectedStoreFolders(P("store/"), P("netstore/"), P("dstore"), "", "example.com");
   const std::set<std::string> before = Tree();
   for (const std::string& dir :
-       {std::string("/"), dir_, P("store"), P("store/"), P("store/../store"), P("dstore"), P("dstore/"),
-        P("store/example.com"), P("netstore/example.com/"), P("store/example.com/link"),
-        P("store/example.com/link/"), P("data/../"), std::string("")}) {
+       {std::string("/"), dir_, P("store"), P("store/"), P("store/../store"), P("dstore"),
+        P("dstore/"), P("store/example.com"), P("netstore/example.com/"),
+        P("store/example.com/link"), P("store/example.com/link/"), P("data/../"),
+        std::string("")}) {
     SCOPED_TRACE(dir);
     EXPECT_FALSE(MaySetAside(dir, guard));
     EXPECT_FALSE(SetAsideDirectory(dir, 1700000000, guard));
@@ -196,7 +247,8 @@ TEST_F(MailstoreDirs, GuardedFoldersAreNeverSetAside) {
   EXPECT_TRUE(MaySetAside(P("store/example.com/bob"), guard));
   // The primary domain's folder is guarded for mailboxes of the primary domain.
   fs::create_directories(P("store/#primary"));
-  EXPECT_FALSE(MaySetAside(P("store/#primary"), ProtectedStoreFolders(P("store/"), P("netstore/"), "", "", "")));
+  EXPECT_FALSE(MaySetAside(P("store/#primary"),
+                           ProtectedStoreFolders(P("store/"), P("netstore/"), "", "", "")));
 }
 
 TEST_F(MailstoreDirs, MoveTreeMovesLinksAsLinks) {

@@ -58,14 +58,14 @@ std::string ShellQuote(const std::string& s) {
 
 std::string MirrorDirectory::Entry(const std::string& dn) {
   return RunCapture("LDAPNOINIT=1 ldapsearch -x -LLL -o ldif-wrap=no -H " + ldap_.Url() + " -D " +
-                    ShellQuote(ldap_.RootDn()) + " -w " + ShellQuote(ldap_.RootPassword()) + " -s base -b " +
-                    ShellQuote(dn) + " 2>/dev/null");
+                    ShellQuote(ldap_.RootDn()) + " -w " + ShellQuote(ldap_.RootPassword()) +
+                    " -s base -b " + ShellQuote(dn) + " 2>/dev/null");
 }
 
 bool MirrorDirectory::Binds(const std::string& dn, const std::string& password) {
   int status = -1;
-  RunCapture("LDAPNOINIT=1 ldapwhoami -x -H " + ldap_.Url() + " -D " + ShellQuote(dn) + " -w " + ShellQuote(password) +
-                 " >/dev/null 2>&1",
+  RunCapture("LDAPNOINIT=1 ldapwhoami -x -H " + ldap_.Url() + " -D " + ShellQuote(dn) + " -w " +
+                 ShellQuote(password) + " >/dev/null 2>&1",
              &status);
   return status == 0;
 }
@@ -83,7 +83,8 @@ bool MirrorDirectory::Start() {
     return false;
   }
   kill(first, SIGTERM);
-  for (int i = 0; i < 200 && Answers(ldap_.Port()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  for (int i = 0; i < 200 && Answers(ldap_.Port()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // slapd closes the database
 
   std::string conf = ReadAll(dir + "/slapd.conf");
@@ -98,9 +99,10 @@ bool MirrorDirectory::Start() {
   std::ofstream(dir + "/slapd.conf", std::ios::trunc) << conf;
 
   const std::string p = std::to_string(ldap_.Port()), t = std::to_string(ldap_.TlsPort());
-  std::string urls = "ldap://127.0.0.1:" + p + "/ ldap://127.0.0.2:" + p + "/ ldaps://127.0.0.1:" + t +
-                     "/ ldaps://127.0.0.2:" + t + "/";
-  std::vector<std::string> args = {"/usr/sbin/slapd", "-d", "0", "-h", urls, "-f", dir + "/slapd.conf"};
+  std::string urls = "ldap://127.0.0.1:" + p + "/ ldap://127.0.0.2:" + p +
+                     "/ ldaps://127.0.0.1:" + t + "/ ldaps://127.0.0.2:" + t + "/";
+  std::vector<std::string> args = {"/usr/sbin/slapd",  "-d", "0", "-h", urls, "-f",
+                                   dir + "/slapd.conf"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

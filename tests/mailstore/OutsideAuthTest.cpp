@@ -26,12 +26,16 @@ std::string g_registry;
 std::string g_otherCa;
 
 const char* const kPeople =
-    "dn: cn=search,dc=velmora,dc=test\nobjectClass: person\ncn: search\nsn: search\nuserPassword: search-pass\n\n"
-    "dn: uid=ann,ou=people,dc=velmora,dc=test\nobjectClass: inetOrgPerson\nuid: ann\ncn: Ann\nsn: A\n"
+    "dn: cn=search,dc=velmora,dc=test\nobjectClass: person\ncn: search\nsn: search\nuserPassword: "
+    "search-pass\n\n"
+    "dn: uid=ann,ou=people,dc=velmora,dc=test\nobjectClass: inetOrgPerson\nuid: ann\ncn: Ann\nsn: "
+    "A\n"
     "userPassword: ann-pass\n\n"
-    "dn: uid=twin1,ou=people,dc=velmora,dc=test\nobjectClass: inetOrgPerson\nuid: twin1\ncn: twin\nsn: T\n"
+    "dn: uid=twin1,ou=people,dc=velmora,dc=test\nobjectClass: inetOrgPerson\nuid: twin1\ncn: "
+    "twin\nsn: T\n"
     "userPassword: twin-pass\n\n"
-    "dn: uid=twin2,ou=people,dc=velmora,dc=test\nobjectClass: inetOrgPerson\nuid: twin2\ncn: twin\nsn: T\n"
+    "dn: uid=twin2,ou=people,dc=velmora,dc=test\nobjectClass: inetOrgPerson\nuid: twin2\ncn: "
+    "twin\nsn: T\n"
     "userPassword: twin-pass\n";
 
 class OutsideEnvironment : public ::testing::Environment {
@@ -43,10 +47,12 @@ class OutsideEnvironment : public ::testing::Environment {
     setenv("VELMORA_REGISTRY_MACHINE_DIR", g_registry.c_str(), 1);
     setenv("LDAPNOINIT", "1", 1);  // no ldaprc of the user running the tests
     g_otherCa = g_registry + "/other-ca.pem";
-    ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Other CA' -keyout " +
-                           g_registry + "/other-ca.key -out " + g_otherCa + " >/dev/null 2>&1")
-                              .c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(
+            ("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Other CA' -keyout " +
+             g_registry + "/other-ca.key -out " + g_otherCa + " >/dev/null 2>&1")
+                .c_str()),
+        0);
     g_ldap = new SlapdServer();
     g_ldap->Options().ldif = kPeople;
     ASSERT_TRUE(g_ldap->Start()) << g_ldap->LastError();
@@ -74,12 +80,13 @@ class MailstoreOutside : public ::testing::Test {
   static void TrustCa(const std::string& file) {
     ASSERT_TRUE(platform::RegWriteString(platform::HKEY_LOCAL_MACHINE, kKey, "LdapCaFile", file));
   }
-  static bool Ldap(const std::string& name, const std::string& password, const std::string& host = "127.0.0.1",
-                   bool secure = false, const std::string& searchPassword = "search-pass",
+  static bool Ldap(const std::string& name, const std::string& password,
+                   const std::string& host = "127.0.0.1", bool secure = false,
+                   const std::string& searchPassword = "search-pass",
                    const std::string& filter = "(&(objectClass=inetOrgPerson)(uid=$uid))") {
     uint32_t port = static_cast<uint32_t>(secure ? g_ldap->TlsPort() : g_ldap->Port());
-    return LdapBindAuthenticate(name, password, host, port, secure, "cn=search,dc=velmora,dc=test", searchPassword,
-                                "dc=velmora,dc=test", filter);
+    return LdapBindAuthenticate(name, password, host, port, secure, "cn=search,dc=velmora,dc=test",
+                                searchPassword, "dc=velmora,dc=test", filter);
   }
 };
 
@@ -116,7 +123,8 @@ TEST_F(MailstoreOutside, LdapSearchThenBind) {
 }
 
 TEST_F(MailstoreOutside, LdapsVerifiesTheServer) {
-  EXPECT_FALSE(Ldap("ann", "ann-pass", "127.0.0.1", true));  // the test CA is not in the system store
+  EXPECT_FALSE(
+      Ldap("ann", "ann-pass", "127.0.0.1", true));  // the test CA is not in the system store
   TrustCa(g_ldap->CaFile());
   EXPECT_TRUE(Ldap("ann", "ann-pass", "127.0.0.1", true));
   EXPECT_FALSE(Ldap("ann", "ann-pass", "127.0.0.2", true));  // the certificate does not name it
@@ -134,8 +142,8 @@ TEST_F(MailstoreOutside, SilentServerIsRefusedWithinTheTimeOut) {
   socklen_t len = sizeof sa;
   getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
   auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(LdapBindAuthenticate("ann", "ann-pass", "127.0.0.1", ntohs(sa.sin_port), false, "cn=s", "p",
-                                    "dc=velmora,dc=test", "(uid=$uid)"));
+  EXPECT_FALSE(LdapBindAuthenticate("ann", "ann-pass", "127.0.0.1", ntohs(sa.sin_port), false,
+                                    "cn=s", "p", "dc=velmora,dc=test", "(uid=$uid)"));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
   close(fd);
 }
@@ -143,10 +151,11 @@ TEST_F(MailstoreOutside, SilentServerIsRefusedWithinTheTimeOut) {
 TEST_F(MailstoreOutside, ThirdAuthLayouts) {
   const std::string searchDn = "cn=search,dc=velmora,dc=test";
   const std::string searchPass = EncodeAesField(searchDn, Base64Encode(std::string("search-pass")));
-  const std::string ldap = "LDAP||127.0.0.1||" + std::to_string(g_ldap->Port()) + "||0||" + searchDn + "||" +
-                           searchPass + "||dc=velmora,dc=test||(uid=$uid)";
+  const std::string ldap = "LDAP||127.0.0.1||" + std::to_string(g_ldap->Port()) + "||0||" +
+                           searchDn + "||" + searchPass + "||dc=velmora,dc=test||(uid=$uid)";
   // Field 3 is not used; field 4 goes to the server and keys field 5's "{aes}" layer.
-  const std::string radius = "radius||127.0.0.1||" + std::to_string(g_radius->Port()) + "||||nas-1||" +
+  const std::string radius = "radius||127.0.0.1||" + std::to_string(g_radius->Port()) +
+                             "||||nas-1||" +
                              EncodeAesField("nas-1", Base64Encode(std::string("radius-secret")));
   struct Case {
     const char* what;
@@ -161,7 +170,8 @@ TEST_F(MailstoreOutside, ThirdAuthLayouts) {
       {"radius, good password", radius, "ann", "ann-radius", true},
       {"radius, wrong password", radius, "ann", "ann-pass", false},
       {"radius with five fields", radius.substr(0, radius.rfind("||")), "ann", "ann-radius", false},
-      {"radius with a wrong secret", radius.substr(0, radius.rfind("||") + 2) + Base64Encode(std::string("x")), "ann",
+      {"radius with a wrong secret",
+       radius.substr(0, radius.rfind("||") + 2) + Base64Encode(std::string("x")), "ann",
        "ann-radius", false},
       {"another first field", "kerberos||127.0.0.1||0||x||y||z", "ann", "ann-radius", false},
       {"empty", "", "ann", "ann-pass", false},

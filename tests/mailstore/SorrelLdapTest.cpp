@@ -31,9 +31,13 @@ const std::string kBase = "o=mirror,dc=velmora,dc=test";
 // The entry as LDIF (attributes as the directory returns them), "" when missing.
 std::string Search(const std::string& dn) { return g_dir->Entry(dn); }
 
-bool WhoAmI(const std::string& dn, const std::string& password) { return g_dir->Binds(dn, password); }
+bool WhoAmI(const std::string& dn, const std::string& password) {
+  return g_dir->Binds(dn, password);
+}
 
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::trunc) << text; }
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::trunc) << text;
+}
 
 std::string LdapInfo(const std::string& rootPassword) {
   const std::string root = g_dir->Ldap().RootDn();
@@ -47,7 +51,8 @@ void WriteConfig(const std::string& ldapinfo, const std::string& service) {
 }
 
 std::string ServiceAt(const std::string& ip, int port) {
-  return "<service><ldap><bindip>" + ip + "</bindip><port>" + std::to_string(port) + "</port></ldap></service>";
+  return "<service><ldap><bindip>" + ip + "</bindip><port>" + std::to_string(port) +
+         "</port></ldap></service>";
 }
 
 class MirrorEnvironment : public ::testing::Environment {
@@ -138,7 +143,8 @@ class RefusingLdapServer {
   int OtherRequests() const { return others_; }
   // Waits until the server has read every connection to its end.
   bool WaitClosed(int count) const {
-    for (int i = 0; i < 200 && closed_ < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && closed_ < count; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return closed_ >= count;
   }
 
@@ -180,7 +186,8 @@ class RefusingLdapServer {
       std::vector<unsigned char> reply = {0x30, static_cast<unsigned char>(2 + idLen + 9), 0x02,
                                           static_cast<unsigned char>(idLen)};
       reply.insert(reply.end(), body.begin() + 2, body.begin() + 2 + static_cast<long>(idLen));
-      for (unsigned char b : {0x61, 0x07, 0x0a, 0x01, 0x31, 0x04, 0x00, 0x04, 0x00}) reply.push_back(b);
+      for (unsigned char b : {0x61, 0x07, 0x0a, 0x01, 0x31, 0x04, 0x00, 0x04, 0x00})
+        reply.push_back(b);
       if (write(c, reply.data(), reply.size()) != static_cast<ssize_t>(reply.size())) return;
     }
   }
@@ -222,7 +229,8 @@ TEST(MailstoreMirrorUnits, PasswordForms) {
     std::string form;
   };
   std::string bytes;
-  for (size_t i = 0; i < 32; i += 2) bytes += static_cast<char>(std::stoi(md5.substr(i, 2), nullptr, 16));
+  for (size_t i = 0; i < 32; i += 2)
+    bytes += static_cast<char>(std::stoi(md5.substr(i, 2), nullptr, 16));
   const std::string md5Form = "{md5}" + Base64Encode(bytes);
   const std::vector<Case> cases = {
       {"{md5}" + md5, true, md5Form},
@@ -403,15 +411,18 @@ TEST(MailstoreMirror, RefusedBindStaysUnconnected) {
 
 TEST(MailstoreMirror, LongRootPasswordIsHeldWhole) {
   const std::string longPassword(80, 'k');
-  ASSERT_TRUE(g_dir->Ldap().Modify("dn: cn=long," + kBase.substr(kBase.find(',') + 1) +
-                                   "\nobjectClass: person\ncn: long\nsn: long\nuserPassword: " + longPassword + "\n"));
+  ASSERT_TRUE(g_dir->Ldap().Modify(
+      "dn: cn=long," + kBase.substr(kBase.find(',') + 1) +
+      "\nobjectClass: person\ncn: long\nsn: long\nuserPassword: " + longPassword + "\n"));
   // The fixture's root is the only writer: it makes the base entries, the long account binds.
-  CSorrelLdap root("127.0.0.1", g_dir->Ldap().Port(), g_dir->Ldap().RootDn(), g_dir->Ldap().RootPassword(), kBase);
+  CSorrelLdap root("127.0.0.1", g_dir->Ldap().Port(), g_dir->Ldap().RootDn(),
+                   g_dir->Ldap().RootPassword(), kBase);
   ASSERT_TRUE(root.IsConnected());
-  CSorrelLdap mirror("127.0.0.1", g_dir->Ldap().Port(), "cn=long,dc=velmora,dc=test", longPassword, kBase);
+  CSorrelLdap mirror("127.0.0.1", g_dir->Ldap().Port(), "cn=long,dc=velmora,dc=test", longPassword,
+                     kBase);
   EXPECT_TRUE(mirror.IsConnected());
-  CSorrelLdap cut("127.0.0.1", g_dir->Ldap().Port(), "cn=long,dc=velmora,dc=test", longPassword.substr(0, 32),
-                  kBase);
+  CSorrelLdap cut("127.0.0.1", g_dir->Ldap().Port(), "cn=long,dc=velmora,dc=test",
+                  longPassword.substr(0, 32), kBase);
   EXPECT_FALSE(cut.IsConnected());
 }
 

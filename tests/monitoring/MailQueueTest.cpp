@@ -1,9 +1,9 @@
 // The mail queue view against the stand-in's queue: loading and its boxes, the cells, the
 // sort shared by every connection, type-ahead, the operations on the server's queue, the
 // download file, "Delivery Detail", and timer 1 with open boxes and dialogs.
+#include <sys/stat.h>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 
 #include "tests/monitoring/MonitoringFixture.h"
 
@@ -47,12 +47,19 @@ TEST(MailQueueCells, TextsByValue) {
   RegisterMonitoringArea();
   EXPECT_EQ(QueueTimeText(0), L"");
   EXPECT_FALSE(QueueTimeText(1700000000).empty());
-  struct { int32_t value; const wchar_t* queue; const wchar_t* recipient; } states[] = {
-      {0, L"Wait for delivery", L"Wait for delivery"}, {1, L"Wait for retry", L"OK"},
-      {2, L"Delivering", L"Failed"}, {3, L"Wait for signature", L"Wait for signature"},
-      {4, L"Wait for delivery", L"Wait for retry"}, {7, L"Wait for retry", L"Wait for delivery"},
-      {11, L"Wait for retry", L"OK"}, {-1, L"Wait for retry", L"Wait for retry"},
-      {9, L"Wait for retry", L"Delivering"}};
+  struct {
+    int32_t value;
+    const wchar_t* queue;
+    const wchar_t* recipient;
+  } states[] = {{0, L"Wait for delivery", L"Wait for delivery"},
+                {1, L"Wait for retry", L"OK"},
+                {2, L"Delivering", L"Failed"},
+                {3, L"Wait for signature", L"Wait for signature"},
+                {4, L"Wait for delivery", L"Wait for retry"},
+                {7, L"Wait for retry", L"Wait for delivery"},
+                {11, L"Wait for retry", L"OK"},
+                {-1, L"Wait for retry", L"Wait for retry"},
+                {9, L"Wait for retry", L"Delivering"}};
   for (auto& s : states) {
     EXPECT_EQ(QueueStatusText(s.value), s.queue) << s.value;
     EXPECT_EQ(RecipientStateText(s.value), s.recipient) << s.value;
@@ -78,7 +85,8 @@ TEST_F(MailQueueTest, CellsOfALoadedQueue) {
   EXPECT_EQ(v.OnGetDispInfo(0, 2), L"");
   EXPECT_EQ(v.OnGetDispInfo(0, 3), L"");
   EXPECT_EQ(v.OnGetDispInfo(1, 2), QueueTimeText(1700000000));
-  EXPECT_EQ(Column(v, 4), (std::vector<std::wstring>{L"1023 B", L"1.00 KB", L"1.00 MB", L"1.00 GB"}));
+  EXPECT_EQ(Column(v, 4),
+            (std::vector<std::wstring>{L"1023 B", L"1.00 KB", L"1.00 MB", L"1.00 GB"}));
   EXPECT_EQ(Column(v, 7), (std::vector<std::wstring>{L"Wait for delivery", L"Wait for retry",
                                                      L"Delivering", L"Wait for signature"}));
   EXPECT_EQ(v.OnGetDispInfo(1, 8), L"joe");
@@ -99,9 +107,14 @@ TEST_F(MailQueueTest, RefreshOutcomesAndTheirBoxes) {
   EXPECT_EQ(ui.Boxes().size(), 0u);
   model.overfull = false;
 
-  struct Case { const char* name; std::function<void()> arm; int box; } cases[] = {
+  struct Case {
+    const char* name;
+    std::function<void()> arm;
+    int box;
+  } cases[] = {
       {"refused", [&] { model.listRefusal = "failure"; }, -1},
-      {"no protocol", [&] { model.listReplyOverride = "<reply>busy</reply>\r\n</protocol>\r\n"; }, kStrNoResponse},
+      {"no protocol", [&] { model.listReplyOverride = "<reply>busy</reply>\r\n</protocol>\r\n"; },
+       kStrNoResponse},
       // last: the connection is gone after it
       {"no reply", [&] { server.FailRequest({}); }, kStrNoResponse},
   };
@@ -124,8 +137,8 @@ TEST_F(MailQueueTest, RefreshOutcomesAndTheirBoxes) {
 
 TEST_F(MailQueueTest, SortFlipsAndIsSharedByEveryConnection) {
   CChildFrame* f1 = nullptr;
-  CMailQueueView& v = Loaded({Msg("b", 1, 300, "Zed@x"), Msg("C", 1, 100, "adam@x"),
-                              Msg("a", 1, 200, "bob@x")}, &f1);
+  CMailQueueView& v = Loaded(
+      {Msg("b", 1, 300, "Zed@x"), Msg("C", 1, 100, "adam@x"), Msg("a", 1, 200, "bob@x")}, &f1);
   EXPECT_EQ(Column(v, 1), (std::vector<std::wstring>{L"a", L"b", L"C"})) << "Queue ID, no case";
   v.OnColumnClick(0);
   EXPECT_EQ(Column(v, 1), (std::vector<std::wstring>{L"C", L"b", L"a"})) << "same column flips";
@@ -393,7 +406,8 @@ TEST_F(MailQueueTest, ATickUnderDetailOrTheSaveDialogReloadsNothing) {
   CMailQueueView& v = Loaded(q, &f);
   size_t lists = Requests("12015").size();
   Select(v, {L"T1"});
-  ui.OnModal<CMailQueueDetailDlg>([&](CMailQueueDetailDlg&) { ui.FireTimer(f, kAutoRefreshTimer); });
+  ui.OnModal<CMailQueueDetailDlg>(
+      [&](CMailQueueDetailDlg&) { ui.FireTimer(f, kAutoRefreshTimer); });
   v.OnDetail();
   EXPECT_EQ(Requests("12015").size(), lists);
   EXPECT_EQ(v.List().GetSelectedRows().size(), 1u) << "the selection stays";
@@ -461,7 +475,8 @@ TEST_F(MailQueueTest, TheTimerStopsAndStartsWithTheBoxAndTheLoads) {
   ui.FireTimer(f, kAutoRefreshTimer);
   model.overfull = true;
   ui.FireTimer(f, kAutoRefreshTimer);
-  EXPECT_EQ(TakeBoxIds(), std::vector<int>{kStrQueueOverflow}) << "overfull again after a normal load";
+  EXPECT_EQ(TakeBoxIds(), std::vector<int>{kStrQueueOverflow})
+      << "overfull again after a normal load";
 }
 
 TEST_F(MailQueueTest, AFrameThatIsNotActiveNeverRefreshes) {

@@ -27,7 +27,6 @@
 #include "tests/support/standin/MonitorStandIn.h"
 #include "tests/support/standin/StandIn.h"
 
-
 class PinByPort : public ICertificatePinStore {
  public:
   std::vector<std::pair<unsigned, std::string>> pins;

@@ -42,13 +42,27 @@ TEST(SessionCells, TextsByValue) {
   EXPECT_EQ(KeepTimeText(3725), L"1:2:5");
   EXPECT_EQ(KeepTimeText(0), L"0:0:0");
   EXPECT_EQ(KeepTimeText(-5), L"0:0:0");
-  struct { const wchar_t* in; const wchar_t* out; } names[] = {
-      {L"admin", L"ADMIN"}, {L"smtp", L"SMTP"}, {L"SMTP", L"SMTP"}, {L"smtpmsa", L"SMTP(MSA)"},
-      {L"smtpssl", L"Secure SMTP"}, {L"pop3", L"POP3"}, {L"pop3ssl", L"Secure POP3"},
-      {L"imap4", L"IMAP"}, {L"imap4ssl", L"Secure IMAP"}, {L"ftp", L"FTP"},
-      {L"ftpssl", L"Secure FTP"}, {L"msms", L"MSMS"}, {L"queue", L"Queue"},
-      {L"popmail", L"POP3 Download"}, {L"pop3client", L"POP3 Download"},
-      {L"imapclient", L"IMAP Download"}, {L"webmail", L"Webmail"}, {L"gopher", L""}};
+  struct {
+    const wchar_t* in;
+    const wchar_t* out;
+  } names[] = {{L"admin", L"ADMIN"},
+               {L"smtp", L"SMTP"},
+               {L"SMTP", L"SMTP"},
+               {L"smtpmsa", L"SMTP(MSA)"},
+               {L"smtpssl", L"Secure SMTP"},
+               {L"pop3", L"POP3"},
+               {L"pop3ssl", L"Secure POP3"},
+               {L"imap4", L"IMAP"},
+               {L"imap4ssl", L"Secure IMAP"},
+               {L"ftp", L"FTP"},
+               {L"ftpssl", L"Secure FTP"},
+               {L"msms", L"MSMS"},
+               {L"queue", L"Queue"},
+               {L"popmail", L"POP3 Download"},
+               {L"pop3client", L"POP3 Download"},
+               {L"imapclient", L"IMAP Download"},
+               {L"webmail", L"Webmail"},
+               {L"gopher", L""}};
   for (auto& n : names) EXPECT_EQ(ServiceDisplayName(n.in), n.out) << n.in;
   EXPECT_EQ(SessionTimeText(5, 9), QueueTimeText(5));
   EXPECT_EQ(SessionTimeText(0, 9), QueueTimeText(9));
@@ -71,8 +85,8 @@ TEST_F(SessionsTest, CellsOfALoadedList) {
   EXPECT_EQ(Column(v, 0), (std::vector<std::wstring>{L"1", L"2", L"3"}));
   EXPECT_EQ(Column(v, 2), (std::vector<std::wstring>{L"SMTP", L"Secure IMAP", L""}));
   EXPECT_EQ(Column(v, 3), (std::vector<std::wstring>{L"No", L"Yes", L"No"}));
-  EXPECT_EQ(Column(v, 4), (std::vector<std::wstring>{L"192.0.2.1:25", L"[2001:db8::1]:143",
-                                                     L"198.51.100.2"}));
+  EXPECT_EQ(Column(v, 4),
+            (std::vector<std::wstring>{L"192.0.2.1:25", L"[2001:db8::1]:143", L"198.51.100.2"}));
   EXPECT_EQ(v.OnGetDispInfo(1, 1), QueueTimeText(1700000100));
   EXPECT_EQ(v.OnGetDispInfo(1, 5), QueueTimeText(1700000100)) << "login time for no activity";
   EXPECT_EQ(Column(v, 6), (std::vector<std::wstring>{L"1:2:5", L"0:0:0", L"0:0:0"}));
@@ -81,7 +95,8 @@ TEST_F(SessionsTest, CellsOfALoadedList) {
   EXPECT_EQ(v.OnFindItem(2, L"192"), 0) << "type-ahead by remote IP, wrapping";
 
   v.OnColumnClick(2);
-  EXPECT_EQ(Column(v, 2), (std::vector<std::wstring>{L"", L"Secure IMAP", L"SMTP"})) << "by received name";
+  EXPECT_EQ(Column(v, 2), (std::vector<std::wstring>{L"", L"Secure IMAP", L"SMTP"}))
+      << "by received name";
   v.OnColumnClick(2);
   EXPECT_EQ(Column(v, 2), (std::vector<std::wstring>{L"SMTP", L"Secure IMAP", L""}));
   EXPECT_EQ(CActiveConnectView::SortState().column, 2);
@@ -148,8 +163,10 @@ TEST_F(SessionsTest, FailedLoadsLeaveNoRowsAndStopTheTimer) {
   CChildFrame* f = nullptr;
   CActiveConnectView& v = Shown({Session("u1", "smtp", "192.0.2.1", 25)}, &f);
   ASSERT_TRUE(ui.HasTimer(f, kAutoRefreshTimer));
-  struct { std::string refusal, override; int box; } cases[] = {
-      {"failure", "", -1}, {"", "<reply/>\r\n</protocol>\r\n", kStrNoResponse}};
+  struct {
+    std::string refusal, override;
+    int box;
+  } cases[] = {{"failure", "", -1}, {"", "<reply/>\r\n</protocol>\r\n", kStrNoResponse}};
   for (auto& c : cases) {
     ASSERT_TRUE(v.Refresh());
     model.sessionRefusal = c.refusal;

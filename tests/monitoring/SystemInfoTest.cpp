@@ -14,10 +14,12 @@ std::string InfoReply(const std::vector<std::pair<std::string, std::string>>& el
 }
 
 const std::vector<std::pair<std::string, std::string>> kFull = {
-    {"haveusercount", "1520"}, {"vqruntime", "3 DD 4 HH 5 MM 6 SS"}, {"osruntime", "dd hh 7SS"},
-    {"mailstorediskfree", "40 GB"}, {"mailstoredisktotal", "100 GB"}, {"systemdiskfree", "9 GB"},
-    {"systemdisktotal", "50 GB"}, {"memoryfree", "2 GB"}, {"memorytotal", "8 GB"},
-    {"operation", "Linux 6.1"}, {"havedomaincount", "12x"}, {"productname", "Velmora Mail Server"}};
+    {"haveusercount", "1520"},        {"vqruntime", "3 DD 4 HH 5 MM 6 SS"},
+    {"osruntime", "dd hh 7SS"},       {"mailstorediskfree", "40 GB"},
+    {"mailstoredisktotal", "100 GB"}, {"systemdiskfree", "9 GB"},
+    {"systemdisktotal", "50 GB"},     {"memoryfree", "2 GB"},
+    {"memorytotal", "8 GB"},          {"operation", "Linux 6.1"},
+    {"havedomaincount", "12x"},       {"productname", "Velmora Mail Server"}};
 
 class SystemInfoTest : public MonitoringFixture {
  protected:
@@ -41,35 +43,36 @@ class SystemInfoTest : public MonitoringFixture {
 
 TEST_F(SystemInfoTest, RowsOfASuperAdministratorInTableOrder) {
   CSystemInfoView& v = Shown(InfoReply(kFull), kSuperAdmin);
-  EXPECT_EQ(Rows(v), (std::vector<std::wstring>{
-                         L"Product name=Velmora Mail Server", L"OS=Linux 6.1",
-                         L"Total memory=8 GB", L"Free memory=2 GB",
-                         L"Total disk space of the system=50 GB",
-                         L"Free disk space of the system=9 GB",
-                         L"Total disk space of the mail store =100 GB",
-                         L"Free disk space of the mail store=40 GB",
-                         L"OS runtime=dd hh 7seconds",
-                         L"Mail server runtime=3 days 4 hours 5 minutes 6 seconds",
-                         L"The number of assigned domains=12",
-                         L"The number of assigned mailboxes=1520",
-                         L"Official website=https://www.velmora.example",
-                         L"Support E-Mail=support@velmora.example"}));
+  EXPECT_EQ(
+      Rows(v),
+      (std::vector<std::wstring>{
+          L"Product name=Velmora Mail Server", L"OS=Linux 6.1", L"Total memory=8 GB",
+          L"Free memory=2 GB", L"Total disk space of the system=50 GB",
+          L"Free disk space of the system=9 GB", L"Total disk space of the mail store =100 GB",
+          L"Free disk space of the mail store=40 GB", L"OS runtime=dd hh 7seconds",
+          L"Mail server runtime=3 days 4 hours 5 minutes 6 seconds",
+          L"The number of assigned domains=12", L"The number of assigned mailboxes=1520",
+          L"Official website=https://www.velmora.example",
+          L"Support E-Mail=support@velmora.example"}));
   EXPECT_TRUE(ui.Boxes().empty());
 }
 
 TEST_F(SystemInfoTest, RowsAboveMissingAndOtherAdministrators) {
-  const auto partial = InfoReply({{"vqruntime", "1 DD"}, {"memorytotal", "4 GB"},
-                                  {"haveusercount", "abc"}, {"productname", "P"}},
+  const auto partial = InfoReply({{"vqruntime", "1 DD"},
+                                  {"memorytotal", "4 GB"},
+                                  {"haveusercount", "abc"},
+                                  {"productname", "P"}},
                                  false);
   int warning = 0;
   auto rows = SystemInfoRows(partial, kSuperAdmin, warning);
   std::vector<std::wstring> captions;
   for (auto& r : rows) captions.push_back(r.caption + L"=" + r.value);
-  EXPECT_EQ(captions, (std::vector<std::wstring>{
-                          L"Product name=P", L"Total memory=4 GB", L"Mail server runtime=1 days",
-                          L"The number of assigned domains=0", L"The number of assigned mailboxes=0",
-                          L"Official website=https://www.velmora.example",
-                          L"Support E-Mail=support@velmora.example"}));
+  EXPECT_EQ(captions,
+            (std::vector<std::wstring>{
+                L"Product name=P", L"Total memory=4 GB", L"Mail server runtime=1 days",
+                L"The number of assigned domains=0", L"The number of assigned mailboxes=0",
+                L"Official website=https://www.velmora.example",
+                L"Support E-Mail=support@velmora.example"}));
   for (int type : {kDomainAdmin, kRoleAdmin}) {
     auto full = kFull;
     full.push_back({"disklimitflag", "1"});
@@ -84,8 +87,11 @@ TEST_F(SystemInfoTest, RowsAboveMissingAndOtherAdministrators) {
 }
 
 TEST_F(SystemInfoTest, DiskSpaceWarnings) {
-  struct { const char* flag; int box; } cases[] = {
-      {nullptr, 0}, {"0", 0}, {"1", 62938}, {"2", 62939}, {"3", 62940}, {"4", 62941}, {"7", 0}};
+  struct {
+    const char* flag;
+    int box;
+  } cases[] = {{nullptr, 0}, {"0", 0},     {"1", 62938}, {"2", 62939},
+               {"3", 62940}, {"4", 62941}, {"7", 0}};
   CChildFrame* f = nullptr;
   CSystemInfoView& v = Shown(InfoReply(kFull), kSuperAdmin, &f);
   for (auto& c : cases) {
@@ -129,9 +135,9 @@ TEST_F(SystemInfoTest, LinksOpenTheirTargets) {
     CRect r = v.List().GetLinkRect(row, 1);
     v.List().OnLButtonDown(r.left + 2, (r.top + r.bottom) / 2);
   }
-  EXPECT_EQ(ui.opened, (std::vector<std::wstring>{
-                           L"https://www.velmora.example/redirect.php?f=eh_7.40915",
-                           L"mailto:support@velmora.example"}));
+  EXPECT_EQ(ui.opened,
+            (std::vector<std::wstring>{L"https://www.velmora.example/redirect.php?f=eh_7.40915",
+                                       L"mailto:support@velmora.example"}));
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -25,290 +25,326 @@ const char kKey[] = "socket-test-key";
 
 // A request the stand-in answers; the command goes plain, which it records as the raw code.
 std::string RawRequest(const std::string& code) {
-    return "<protocol>\r\n<command>" + code + "</command>\r\n</protocol>\r\n";
+  return "<protocol>\r\n<command>" + code + "</command>\r\n</protocol>\r\n";
 }
 
 SockAddr Loopback(uint16_t port) {
-    SockAddr a;
-    EXPECT_TRUE(a.Resolve("127.0.0.1", port));
-    return a;
+  SockAddr a;
+  EXPECT_TRUE(a.Resolve("127.0.0.1", port));
+  return a;
 }
 
 int ReceiveTimeoutSeconds(int fd) {
-    timeval tv{};
-    socklen_t len = sizeof tv;
-    getsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, &len);
-    return static_cast<int>(tv.tv_sec);
+  timeval tv{};
+  socklen_t len = sizeof tv;
+  getsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, &len);
+  return static_cast<int>(tv.tv_sec);
 }
 
 int SendTimeoutSeconds(int fd) {
-    timeval tv{};
-    socklen_t len = sizeof tv;
-    getsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, &len);
-    return static_cast<int>(tv.tv_sec);
+  timeval tv{};
+  socklen_t len = sizeof tv;
+  getsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, &len);
+  return static_cast<int>(tv.tv_sec);
 }
 
 // Reads until the reply's end marker or the peer closes.
 template <class Socket>
 std::string ReadReply(Socket& s, int timeout = 10) {
-    std::string out;
-    char buf[8192];
-    for (;;) {
-        int32_t n = s.Receive(buf, sizeof buf, timeout);
-        if (n <= 0) break;
-        out.append(buf, static_cast<size_t>(n));
-        if (out.find("</protocol>") != std::string::npos) break;
-    }
-    return out;
+  std::string out;
+  char buf[8192];
+  for (;;) {
+    int32_t n = s.Receive(buf, sizeof buf, timeout);
+    if (n <= 0) break;
+    out.append(buf, static_cast<size_t>(n));
+    if (out.find("</protocol>") != std::string::npos) break;
+  }
+  return out;
 }
 
 size_t OpenFdCount() {
-    size_t n = 0;
-    if (DIR* d = opendir("/proc/self/fd")) {
-        while (readdir(d)) ++n;
-        closedir(d);
-    }
-    return n;
+  size_t n = 0;
+  if (DIR* d = opendir("/proc/self/fd")) {
+    while (readdir(d)) ++n;
+    closedir(d);
+  }
+  return n;
 }
 
 class NetSocket : public ::testing::TestWithParam<bool> {
-protected:
-    void SetUp() override {
-        InitSocketLibrary();
-        StandInOptions o;
-        o.protocolKey = kKey;
-        o.tls = GetParam();
-        ASSERT_TRUE(server.Start(o)) << server.Error();
-    }
-    bool Tls() const { return GetParam(); }
+ protected:
+  void SetUp() override {
+    InitSocketLibrary();
+    StandInOptions o;
+    o.protocolKey = kKey;
+    o.tls = GetParam();
+    ASSERT_TRUE(server.Start(o)) << server.Error();
+  }
+  bool Tls() const { return GetParam(); }
 
-    StandInServer server;
+  StandInServer server;
 };
 
 TEST_P(NetSocket, ExchangesARequestAndReply) {
-    const std::string reply = StandInSuccessReply("<value>42</value>\r\n");
-    server.SetReply("11", reply);
-    CBlockSocket s;
-    s.Create(AF_INET, SOCK_STREAM, 30, Tls(), false);
-    s.Connect(Loopback(server.Port()));
-    ASSERT_TRUE(s.IsOpen());
-    std::string req = RawRequest("11");
-    EXPECT_EQ(s.SendAll(req.data(), static_cast<uint32_t>(req.size()), 5), req.size());
-    EXPECT_EQ(ReadReply(s), reply);
-    ASSERT_TRUE(server.WaitForRequests(1, std::chrono::seconds(5)));
-    EXPECT_EQ(server.Requests()[0].code, "11");
-    EXPECT_FALSE(server.Requests()[0].codeEnciphered);
-    s.Close();
-    EXPECT_FALSE(s.IsOpen());
+  const std::string reply = StandInSuccessReply("<value>42</value>\r\n");
+  server.SetReply("11", reply);
+  CBlockSocket s;
+  s.Create(AF_INET, SOCK_STREAM, 30, Tls(), false);
+  s.Connect(Loopback(server.Port()));
+  ASSERT_TRUE(s.IsOpen());
+  std::string req = RawRequest("11");
+  EXPECT_EQ(s.SendAll(req.data(), static_cast<uint32_t>(req.size()), 5), req.size());
+  EXPECT_EQ(ReadReply(s), reply);
+  ASSERT_TRUE(server.WaitForRequests(1, std::chrono::seconds(5)));
+  EXPECT_EQ(server.Requests()[0].code, "11");
+  EXPECT_FALSE(server.Requests()[0].codeEnciphered);
+  s.Close();
+  EXPECT_FALSE(s.IsOpen());
 }
 
 TEST_P(NetSocket, PeerCloseReadsAsZero) {
-    StandInReply close;
-    close.fault = StandInReply::Fault::CloseBeforeReply;
-    server.SetReply("12", close);
-    CBlockSocket s;
-    s.Create(AF_INET, SOCK_STREAM, 30, Tls(), false);
-    s.Connect(Loopback(server.Port()));
-    std::string req = RawRequest("12");
-    s.SendAll(req.data(), static_cast<uint32_t>(req.size()), 5);
-    char buf[64];
-    EXPECT_EQ(s.Receive(buf, sizeof buf, 10), 0);
-    s.Close();
+  StandInReply close;
+  close.fault = StandInReply::Fault::CloseBeforeReply;
+  server.SetReply("12", close);
+  CBlockSocket s;
+  s.Create(AF_INET, SOCK_STREAM, 30, Tls(), false);
+  s.Connect(Loopback(server.Port()));
+  std::string req = RawRequest("12");
+  s.SendAll(req.data(), static_cast<uint32_t>(req.size()), 5);
+  char buf[64];
+  EXPECT_EQ(s.Receive(buf, sizeof buf, 10), 0);
+  s.Close();
 }
 
 TEST_P(NetSocket, ReceiveTimeOutThrowsAndRestoresStoredTimeout) {
-    StandInReply silent;
-    silent.fault = StandInReply::Fault::Silent;
-    server.SetReply("13", silent);
-    CBlockSocket s;
-    s.Create(AF_INET, SOCK_STREAM, 120, Tls(), false);
-    s.Connect(Loopback(server.Port()));
-    s.SetTimeout(1800, false);
-    std::string req = RawRequest("13");
-    s.SendAll(req.data(), static_cast<uint32_t>(req.size()), 7);
-    EXPECT_EQ(ReceiveTimeoutSeconds(s.Handle()), 1800);
-    char buf[64];
-    try {
-        s.Receive(buf, sizeof buf, 1);
-        FAIL() << "a receive time-out must throw";
-    } catch (const CStringException& e) {
-        EXPECT_STREQ(e.what(), "recv: Connection timed out (errno = 10060)");
-    }
-    EXPECT_EQ(ReceiveTimeoutSeconds(s.Handle()), 1800);
-    EXPECT_EQ(SendTimeoutSeconds(s.Handle()), 1800);
-    EXPECT_EQ(s.StoredTimeout(), 1800);
-    s.Close();
+  StandInReply silent;
+  silent.fault = StandInReply::Fault::Silent;
+  server.SetReply("13", silent);
+  CBlockSocket s;
+  s.Create(AF_INET, SOCK_STREAM, 120, Tls(), false);
+  s.Connect(Loopback(server.Port()));
+  s.SetTimeout(1800, false);
+  std::string req = RawRequest("13");
+  s.SendAll(req.data(), static_cast<uint32_t>(req.size()), 7);
+  EXPECT_EQ(ReceiveTimeoutSeconds(s.Handle()), 1800);
+  char buf[64];
+  try {
+    s.Receive(buf, sizeof buf, 1);
+    FAIL() << "a receive time-out must throw";
+  } catch (const CStringException& e) {
+    EXPECT_STREQ(e.what(), "recv: Connection timed out (errno = 10060)");
+  }
+  EXPECT_EQ(ReceiveTimeoutSeconds(s.Handle()), 1800);
+  EXPECT_EQ(SendTimeoutSeconds(s.Handle()), 1800);
+  EXPECT_EQ(s.StoredTimeout(), 1800);
+  s.Close();
 }
 
 TEST_P(NetSocket, ResetMidReplyThrows) {
-    StandInReply r(StandInSuccessReply(std::string(100000, 'x')));
-    r.fault = StandInReply::Fault::ResetMidReply;
-    r.faultAfter = 10;
-    server.SetReply("14", r);
-    CBlockSocket s;
-    s.Create(AF_INET, SOCK_STREAM, 30, Tls(), false);
-    s.Connect(Loopback(server.Port()));
-    std::string req = RawRequest("14");
-    s.SendAll(req.data(), static_cast<uint32_t>(req.size()), 5);
-    char buf[8192];
-    EXPECT_THROW(
-        {
-            for (int i = 0; i < 100; ++i)
-                if (s.Receive(buf, sizeof buf, 5) == 0) break;
-        },
-        CStringException);
-    s.Close();
+  StandInReply r(StandInSuccessReply(std::string(100000, 'x')));
+  r.fault = StandInReply::Fault::ResetMidReply;
+  r.faultAfter = 10;
+  server.SetReply("14", r);
+  CBlockSocket s;
+  s.Create(AF_INET, SOCK_STREAM, 30, Tls(), false);
+  s.Connect(Loopback(server.Port()));
+  std::string req = RawRequest("14");
+  s.SendAll(req.data(), static_cast<uint32_t>(req.size()), 5);
+  char buf[8192];
+  EXPECT_THROW(
+      {
+        for (int i = 0; i < 100; ++i)
+          if (s.Receive(buf, sizeof buf, 5) == 0) break;
+      },
+      CStringException);
+  s.Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(NetPlainAndTls, NetSocket, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Tls" : "Plain"; });
 
 TEST(NetSocketBasics, ErrorTextsFollowTheTable) {
-    struct Case {
-        int code;
-        const char* text;
-    } cases[] = {{0, ""},
-                 {10060, "Connection timed out"},
-                 {10061, "Connection refused"},
-                 {10054, "Connection reset by peer"},
-                 {11001, "Host not found"},
-                 {8, "Insufficient memory available"},
-                 {1102, "Unknown error"},
-                 {10062, "Unknown error"}};
-    for (const auto& c : cases) EXPECT_EQ(SocketErrorText(c.code), c.text) << c.code;
-    EXPECT_EQ(SocketErrorMessage("recv", 0), "recv:  (errno = 0)");
-    EXPECT_EQ(SocketErrorMessage("send", 10054), "send: Connection reset by peer (errno = 10054)");
+  struct Case {
+    int code;
+    const char* text;
+  } cases[] = {{0, ""},
+               {10060, "Connection timed out"},
+               {10061, "Connection refused"},
+               {10054, "Connection reset by peer"},
+               {11001, "Host not found"},
+               {8, "Insufficient memory available"},
+               {1102, "Unknown error"},
+               {10062, "Unknown error"}};
+  for (const auto& c : cases) EXPECT_EQ(SocketErrorText(c.code), c.text) << c.code;
+  EXPECT_EQ(SocketErrorMessage("recv", 0), "recv:  (errno = 0)");
+  EXPECT_EQ(SocketErrorMessage("send", 10054), "send: Connection reset by peer (errno = 10054)");
 }
 
 TEST(NetSocketBasics, LinuxErrorsMapToTheWinsockCodes) {
-    struct Case {
-        int e, code;
-    } cases[] = {{EINTR, 10004}, {EAGAIN, 10060}, {ETIMEDOUT, 10060}, {ECONNREFUSED, 10061},
-                 {ECONNRESET, 10054}, {EPIPE, 10054}, {ENOTCONN, 10057}, {EADDRINUSE, 10048},
-                 {EHOSTUNREACH, 10065}, {ENETUNREACH, 10051}, {EBADF, 10038}, {EINVAL, 10022}};
-    for (const auto& c : cases) EXPECT_EQ(MapSocketError(c.e), c.code) << c.e;
+  struct Case {
+    int e, code;
+  } cases[] = {{EINTR, 10004},        {EAGAIN, 10060},     {ETIMEDOUT, 10060},
+               {ECONNREFUSED, 10061}, {ECONNRESET, 10054}, {EPIPE, 10054},
+               {ENOTCONN, 10057},     {EADDRINUSE, 10048}, {EHOSTUNREACH, 10065},
+               {ENETUNREACH, 10051},  {EBADF, 10038},      {EINVAL, 10022}};
+  for (const auto& c : cases) EXPECT_EQ(MapSocketError(c.e), c.code) << c.e;
 }
 
 TEST(NetSocketBasics, ConnectRefusedNamesTheError) {
-    StandInServer probe;
-    StandInOptions o;
-    o.protocolKey = kKey;
-    o.tls = false;
-    ASSERT_TRUE(probe.Start(o));
-    uint16_t port = probe.Port();
-    probe.Stop();  // nothing listens there now
-    CBlockSocket s;
-    s.Create(AF_INET, SOCK_STREAM, 5, false, false);
-    try {
-        s.Connect(Loopback(port));
-        FAIL();
-    } catch (const CStringException& e) {
-        EXPECT_STREQ(e.what(), "connect: Connection refused (errno = 10061)");
-    }
-    EXPECT_TRUE(s.IsOpen()) << "a failed connect leaves the socket to its owner";
-    s.Close();
+  StandInServer probe;
+  StandInOptions o;
+  o.protocolKey = kKey;
+  o.tls = false;
+  ASSERT_TRUE(probe.Start(o));
+  uint16_t port = probe.Port();
+  probe.Stop();  // nothing listens there now
+  CBlockSocket s;
+  s.Create(AF_INET, SOCK_STREAM, 5, false, false);
+  try {
+    s.Connect(Loopback(port));
+    FAIL();
+  } catch (const CStringException& e) {
+    EXPECT_STREQ(e.what(), "connect: Connection refused (errno = 10061)");
+  }
+  EXPECT_TRUE(s.IsOpen()) << "a failed connect leaves the socket to its owner";
+  s.Close();
 }
 
 TEST(NetSocketBasics, TimeoutSettingsAndClosedObject) {
-    CBlockSocket s;
-    EXPECT_FALSE(s.IsOpen());
-    s.Close();  // nothing held: no effect
-    char buf[4] = {};
-    EXPECT_EQ(s.SendAll(buf, 4, 0), 0u);
-    EXPECT_EQ(s.Send(buf, 4, 0), 0);
-    EXPECT_EQ(s.Receive(buf, 4, 0), 0);
+  CBlockSocket s;
+  EXPECT_FALSE(s.IsOpen());
+  s.Close();  // nothing held: no effect
+  char buf[4] = {};
+  EXPECT_EQ(s.SendAll(buf, 4, 0), 0u);
+  EXPECT_EQ(s.Send(buf, 4, 0), 0);
+  EXPECT_EQ(s.Receive(buf, 4, 0), 0);
 
-    s.Create(AF_INET, SOCK_STREAM, 30, false, false);
-    EXPECT_EQ(ReceiveTimeoutSeconds(s.Handle()), 30);
-    s.SetTimeout(0, false);
-    EXPECT_EQ(s.StoredTimeout(), 120);
-    EXPECT_EQ(ReceiveTimeoutSeconds(s.Handle()), 120);
-    s.SetTimeout(7, true);
-    EXPECT_EQ(s.StoredTimeout(), 120);
-    EXPECT_EQ(ReceiveTimeoutSeconds(s.Handle()), 7);
-    s.SetTimeout(0, true);
-    EXPECT_EQ(ReceiveTimeoutSeconds(s.Handle()), 120);
-    EXPECT_EQ(s.SendAll(buf, 0, 0), 0u);
-    s.Close();
+  s.Create(AF_INET, SOCK_STREAM, 30, false, false);
+  EXPECT_EQ(ReceiveTimeoutSeconds(s.Handle()), 30);
+  s.SetTimeout(0, false);
+  EXPECT_EQ(s.StoredTimeout(), 120);
+  EXPECT_EQ(ReceiveTimeoutSeconds(s.Handle()), 120);
+  s.SetTimeout(7, true);
+  EXPECT_EQ(s.StoredTimeout(), 120);
+  EXPECT_EQ(ReceiveTimeoutSeconds(s.Handle()), 7);
+  s.SetTimeout(0, true);
+  EXPECT_EQ(ReceiveTimeoutSeconds(s.Handle()), 120);
+  EXPECT_EQ(s.SendAll(buf, 0, 0), 0u);
+  s.Close();
 }
 
 TEST(NetSocketBasics, CreateReleasesTheSocketItHolds) {
-    CBlockSocket s;
-    s.Create(AF_INET, SOCK_STREAM, 5, false, false);
-    size_t before = OpenFdCount();
-    for (int i = 0; i < 50; ++i) s.Create(AF_INET, SOCK_STREAM, 5, true, false);
-    EXPECT_EQ(OpenFdCount(), before);
-    s.Close();
+  CBlockSocket s;
+  s.Create(AF_INET, SOCK_STREAM, 5, false, false);
+  size_t before = OpenFdCount();
+  for (int i = 0; i < 50; ++i) s.Create(AF_INET, SOCK_STREAM, 5, true, false);
+  EXPECT_EQ(OpenFdCount(), before);
+  s.Close();
 }
 
 TEST(NetSocketBasics, SendInChunksGivesUpAtTheFifthEmptySend) {
-    std::vector<int32_t> asked;
-    // Moves 8192, then 100, then nothing ever again.
-    int call = 0;
-    auto send = [&](const char*, int32_t n) -> int32_t {
-        asked.push_back(n);
-        ++call;
-        if (call == 1) return n;
-        if (call == 2) return 100;
-        return 0;
-    };
-    std::string data(20000, 'x');
-    EXPECT_EQ(SendInChunks(send, data.data(), static_cast<uint32_t>(data.size())), 8292u);
-    ASSERT_EQ(asked.size(), 7u);  // two moving sends, five empty ones
-    EXPECT_EQ(asked[0], 8192);
-    EXPECT_EQ(asked[1], 8192);
-    EXPECT_EQ(asked[2], 8192);
+  std::vector<int32_t> asked;
+  // Moves 8192, then 100, then nothing ever again.
+  int call = 0;
+  auto send = [&](const char*, int32_t n) -> int32_t {
+    asked.push_back(n);
+    ++call;
+    if (call == 1) return n;
+    if (call == 2) return 100;
+    return 0;
+  };
+  std::string data(20000, 'x');
+  EXPECT_EQ(SendInChunks(send, data.data(), static_cast<uint32_t>(data.size())), 8292u);
+  ASSERT_EQ(asked.size(), 7u);  // two moving sends, five empty ones
+  EXPECT_EQ(asked[0], 8192);
+  EXPECT_EQ(asked[1], 8192);
+  EXPECT_EQ(asked[2], 8192);
 
-    // Progress resets the count of empty sends.
-    int pattern = 0;
-    auto flaky = [&](const char*, int32_t n) -> int32_t { return (pattern++ % 4 == 3) ? n : 0; };
-    EXPECT_EQ(SendInChunks(flaky, data.data(), 20000), 20000u);
-    EXPECT_EQ(SendInChunks(send, data.data(), 0), 0u);
+  // Progress resets the count of empty sends.
+  int pattern = 0;
+  auto flaky = [&](const char*, int32_t n) -> int32_t { return (pattern++ % 4 == 3) ? n : 0; };
+  EXPECT_EQ(SendInChunks(flaky, data.data(), 20000), 20000u);
+  EXPECT_EQ(SendInChunks(send, data.data(), 0), 0u);
 }
 
 TEST(NetSocketBasics, ResolveKeepsBothFamilies) {
-    SockAddr a;
-    ASSERT_TRUE(a.Resolve("127.0.0.1", 6000));
-    EXPECT_FALSE(a.ipv6);
-    EXPECT_EQ(a.Length(), sizeof(sockaddr_in));
-    EXPECT_EQ(ntohs(a.in4.sin_port), 6000);
-    SockAddr b;
-    ASSERT_TRUE(b.Resolve("::1", 6001));
-    EXPECT_TRUE(b.ipv6);
-    EXPECT_EQ(b.Length(), 28u);
-    EXPECT_EQ(b.Family(), AF_INET6);
-    SockAddr c;
-    EXPECT_FALSE(c.Resolve("no-such-host.invalid", 1));
-    EXPECT_FALSE(c.ipv6);
+  SockAddr a;
+  ASSERT_TRUE(a.Resolve("127.0.0.1", 6000));
+  EXPECT_FALSE(a.ipv6);
+  EXPECT_EQ(a.Length(), sizeof(sockaddr_in));
+  EXPECT_EQ(ntohs(a.in4.sin_port), 6000);
+  SockAddr b;
+  ASSERT_TRUE(b.Resolve("::1", 6001));
+  EXPECT_TRUE(b.ipv6);
+  EXPECT_EQ(b.Length(), 28u);
+  EXPECT_EQ(b.Family(), AF_INET6);
+  SockAddr c;
+  EXPECT_FALSE(c.Resolve("no-such-host.invalid", 1));
+  EXPECT_FALSE(c.ipv6);
 }
 
 TEST(NetSocketBasics, FailedIpv6ConnectFallsBackToIpv4) {
-    StandInServer server;
-    StandInOptions o;
-    o.protocolKey = kKey;
-    ASSERT_TRUE(server.Start(o));  // listens on 127.0.0.1 only
-    server.SetReply("15", StandInSuccessReply());
-    SockAddr a;
-    ASSERT_TRUE(a.Resolve("127.0.0.1", server.Port()));
-    ASSERT_TRUE(a.Resolve("::1", server.Port()));  // now holds both; IPv6 preferred
-    ASSERT_TRUE(a.ipv6);
-    CBlockSocket s;
-    s.Create(a.Family(), SOCK_STREAM, 10, true, false);
-    s.Connect(a, true);
-    EXPECT_EQ(s.Family(), AF_INET);
-    std::string req = RawRequest("15");
-    s.SendAll(req.data(), static_cast<uint32_t>(req.size()), 5);
-    EXPECT_EQ(ReadReply(s), StandInSuccessReply());
-    s.Close();
+  StandInServer server;
+  StandInOptions o;
+  o.protocolKey = kKey;
+  ASSERT_TRUE(server.Start(o));  // listens on 127.0.0.1 only
+  server.SetReply("15", StandInSuccessReply());
+  SockAddr a;
+  ASSERT_TRUE(a.Resolve("127.0.0.1", server.Port()));
+  ASSERT_TRUE(a.Resolve("::1", server.Port()));  // now holds both; IPv6 preferred
+  ASSERT_TRUE(a.ipv6);
+  CBlockSocket s;
+  s.Create(a.Family(), SOCK_STREAM, 10, true, false);
+  s.Connect(a, true);
+  EXPECT_EQ(s.Family(), AF_INET);
+  std::string req = RawRequest("15");
+  s.SendAll(req.data(), static_cast<uint32_t>(req.size()), 5);
+  EXPECT_EQ(ReadReply(s), StandInSuccessReply());
+  s.Close();
 
-    CBlockSocket strict;
-    strict.Create(a.Family(), SOCK_STREAM, 10, true, false);
-    EXPECT_THROW(strict.Connect(a), CStringException);
-    strict.Close();
+  CBlockSocket strict;
+  strict.Create(a.Family(), SOCK_STREAM, 10, true, false);
+  EXPECT_THROW(strict.Connect(a), CStringException);
+  strict.Close();
 }
 
 TEST(NetSocketBasics, TlsHandshakeFailureIsReportedAndFreed) {
-    // A peer that answers the client hello with something that is no TLS at all.
+  // A peer that answers the client hello with something that is no TLS at all.
+  int lfd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(lfd, 1), 0);
+  socklen_t len = sizeof a;
+  getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
+  std::thread peer([lfd] {
+    int c = ::accept(lfd, nullptr, nullptr);
+    char buf[512];
+    ::recv(c, buf, sizeof buf, 0);
+    const char junk[] = "HTTP/1.0 400 Bad Request\r\n\r\n";
+    ::send(c, junk, sizeof junk - 1, MSG_NOSIGNAL);
+    ::close(c);
+  });
+  CBlockSocket s;
+  s.Create(AF_INET, SOCK_STREAM, 10, true, false);
+  try {
+    s.Connect(Loopback(ntohs(a.sin_port)));
+    FAIL();
+  } catch (const CStringException& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("SSL_connect[1] - ", 0), 0u) << e.what();
+  }
+  EXPECT_TRUE(s.IsOpen());
+  s.Close();
+  peer.join();
+  ::close(lfd);
+}
+
+// A peer that takes the TCP connection but never completes TLS: silent, or dripping a byte
+// now and then so that no single read waits long. Either way the connect ends within the
+// socket's time-out, worded as a handshake failure.
+TEST(NetSocketBasics, StalledHandshakeEndsWithinTheTimeOut) {
+  for (bool drip : {false, true}) {
     int lfd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -317,156 +353,124 @@ TEST(NetSocketBasics, TlsHandshakeFailureIsReportedAndFreed) {
     ASSERT_EQ(::listen(lfd, 1), 0);
     socklen_t len = sizeof a;
     getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
-    std::thread peer([lfd] {
-        int c = ::accept(lfd, nullptr, nullptr);
-        char buf[512];
-        ::recv(c, buf, sizeof buf, 0);
-        const char junk[] = "HTTP/1.0 400 Bad Request\r\n\r\n";
-        ::send(c, junk, sizeof junk - 1, MSG_NOSIGNAL);
-        ::close(c);
+    std::atomic<bool> done{false};
+    std::thread peer([&] {
+      if (!drip) return;  // the kernel completes the TCP handshake from the backlog
+      int c = ::accept(lfd, nullptr, nullptr);
+      // The start of a handshake record whose body never comes whole.
+      const char record[] = {0x16, 0x03, 0x03, 0x40, 0x00, 0x02};
+      for (size_t i = 0; !done && c >= 0; ++i) {
+        ::send(c, &record[i % sizeof record], 1, MSG_NOSIGNAL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+      if (c >= 0) ::close(c);
     });
     CBlockSocket s;
-    s.Create(AF_INET, SOCK_STREAM, 10, true, false);
+    s.Create(AF_INET, SOCK_STREAM, 2, true, false);
+    const auto start = std::chrono::steady_clock::now();
+    std::string text;
     try {
-        s.Connect(Loopback(ntohs(a.sin_port)));
-        FAIL();
+      s.Connect(Loopback(ntohs(a.sin_port)));
     } catch (const CStringException& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("SSL_connect[1] - ", 0), 0u) << e.what();
+      text = e.what();
     }
-    EXPECT_TRUE(s.IsOpen());
-    s.Close();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    done = true;
     peer.join();
+    std::printf("%s peer: connect failed after %.2f s: %s\n", drip ? "dripping" : "silent", seconds,
+                text.c_str());
+    EXPECT_EQ(text.rfind("SSL_connect[5] - ", 0), 0u) << text;
+    EXPECT_GE(seconds, 1.5);
+    EXPECT_LT(seconds, 5.0);
+    EXPECT_TRUE(s.IsOpen());
+    EXPECT_EQ(ReceiveTimeoutSeconds(s.Handle()), 2) << "blocking again with its time-outs";
+    s.Close();
     ::close(lfd);
-}
-
-// A peer that takes the TCP connection but never completes TLS: silent, or dripping a byte
-// now and then so that no single read waits long. Either way the connect ends within the
-// socket's time-out, worded as a handshake failure.
-TEST(NetSocketBasics, StalledHandshakeEndsWithinTheTimeOut) {
-    for (bool drip : {false, true}) {
-        int lfd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        ASSERT_EQ(::listen(lfd, 1), 0);
-        socklen_t len = sizeof a;
-        getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
-        std::atomic<bool> done{false};
-        std::thread peer([&] {
-            if (!drip) return;  // the kernel completes the TCP handshake from the backlog
-            int c = ::accept(lfd, nullptr, nullptr);
-            // The start of a handshake record whose body never comes whole.
-            const char record[] = {0x16, 0x03, 0x03, 0x40, 0x00, 0x02};
-            for (size_t i = 0; !done && c >= 0; ++i) {
-                ::send(c, &record[i % sizeof record], 1, MSG_NOSIGNAL);
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            }
-            if (c >= 0) ::close(c);
-        });
-        CBlockSocket s;
-        s.Create(AF_INET, SOCK_STREAM, 2, true, false);
-        const auto start = std::chrono::steady_clock::now();
-        std::string text;
-        try {
-            s.Connect(Loopback(ntohs(a.sin_port)));
-        } catch (const CStringException& e) {
-            text = e.what();
-        }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        done = true;
-        peer.join();
-        std::printf("%s peer: connect failed after %.2f s: %s\n", drip ? "dripping" : "silent", seconds, text.c_str());
-        EXPECT_EQ(text.rfind("SSL_connect[5] - ", 0), 0u) << text;
-        EXPECT_GE(seconds, 1.5);
-        EXPECT_LT(seconds, 5.0);
-        EXPECT_TRUE(s.IsOpen());
-        EXPECT_EQ(ReceiveTimeoutSeconds(s.Handle()), 2) << "blocking again with its time-outs";
-        s.Close();
-        ::close(lfd);
-    }
+  }
 }
 
 TEST(NetSocketBasics, PeerCheckRefusalStopsTheHandshake) {
-    StandInServer server;
-    StandInOptions o;
-    o.protocolKey = kKey;
-    ASSERT_TRUE(server.Start(o));
-    CBlockSocket s;
-    TlsPeerCertificate seen;
-    s.SetPeerCheck("localhost", [&](const TlsPeerCertificate& c, std::string& refusal) {
-        seen = c;
-        refusal = "refused by the test";
-        return false;
-    });
-    s.Create(AF_INET, SOCK_STREAM, 10, true, false);
-    try {
-        s.Connect(Loopback(server.Port()));
-        FAIL();
-    } catch (const CStringException& e) {
-        EXPECT_STREQ(e.what(), "refused by the test");
-    }
-    EXPECT_TRUE(seen.present);
-    EXPECT_FALSE(seen.verified);  // self-signed
-    EXPECT_EQ(seen.fingerprint, server.Fingerprint());
-    EXPECT_NE(seen.subject.find("localhost"), std::string::npos);
-    EXPECT_FALSE(seen.notAfter.empty());
-    s.Close();
+  StandInServer server;
+  StandInOptions o;
+  o.protocolKey = kKey;
+  ASSERT_TRUE(server.Start(o));
+  CBlockSocket s;
+  TlsPeerCertificate seen;
+  s.SetPeerCheck("localhost", [&](const TlsPeerCertificate& c, std::string& refusal) {
+    seen = c;
+    refusal = "refused by the test";
+    return false;
+  });
+  s.Create(AF_INET, SOCK_STREAM, 10, true, false);
+  try {
+    s.Connect(Loopback(server.Port()));
+    FAIL();
+  } catch (const CStringException& e) {
+    EXPECT_STREQ(e.what(), "refused by the test");
+  }
+  EXPECT_TRUE(seen.present);
+  EXPECT_FALSE(seen.verified);  // self-signed
+  EXPECT_EQ(seen.fingerprint, server.Fingerprint());
+  EXPECT_NE(seen.subject.find("localhost"), std::string::npos);
+  EXPECT_FALSE(seen.notAfter.empty());
+  s.Close();
 }
 
 TEST(NetLeanSocket, ExchangesOverTlsAndWritesShortTexts) {
-    InitSocketLibrary(nullptr, nullptr);
-    StandInServer server;
-    StandInOptions o;
-    o.protocolKey = kKey;
-    ASSERT_TRUE(server.Start(o));
-    server.SetReply("16", StandInSuccessReply());
-    CLeanBlockSocket s;
-    s.Create(AF_INET, SOCK_STREAM, 10, true, false);
-    s.Connect(Loopback(server.Port()));
-    int nodelay = 0;
-    socklen_t len = sizeof nodelay;
-    getsockopt(s.Handle(), IPPROTO_TCP, TCP_NODELAY, &nodelay, &len);
-    EXPECT_EQ(nodelay, 1);
-    std::string req = RawRequest("16");
-    EXPECT_EQ(s.Send(req.data(), static_cast<int32_t>(req.size()), 5), static_cast<int32_t>(req.size()));
-    EXPECT_EQ(ReadReply(s), StandInSuccessReply());
-    s.Close();
-    s.Close();
+  InitSocketLibrary(nullptr, nullptr);
+  StandInServer server;
+  StandInOptions o;
+  o.protocolKey = kKey;
+  ASSERT_TRUE(server.Start(o));
+  server.SetReply("16", StandInSuccessReply());
+  CLeanBlockSocket s;
+  s.Create(AF_INET, SOCK_STREAM, 10, true, false);
+  s.Connect(Loopback(server.Port()));
+  int nodelay = 0;
+  socklen_t len = sizeof nodelay;
+  getsockopt(s.Handle(), IPPROTO_TCP, TCP_NODELAY, &nodelay, &len);
+  EXPECT_EQ(nodelay, 1);
+  std::string req = RawRequest("16");
+  EXPECT_EQ(s.Send(req.data(), static_cast<int32_t>(req.size()), 5),
+            static_cast<int32_t>(req.size()));
+  EXPECT_EQ(ReadReply(s), StandInSuccessReply());
+  s.Close();
+  s.Close();
 
-    server.Stop();
-    CLeanBlockSocket refused;
-    refused.Create(AF_INET, SOCK_STREAM, 5, false, false);
-    try {
-        refused.Connect(Loopback(1));
-        FAIL();
-    } catch (const CStringException& e) {
-        EXPECT_STREQ(e.what(), "connect: Connection refused");
-    }
+  server.Stop();
+  CLeanBlockSocket refused;
+  refused.Create(AF_INET, SOCK_STREAM, 5, false, false);
+  try {
+    refused.Connect(Loopback(1));
+    FAIL();
+  } catch (const CStringException& e) {
+    EXPECT_STREQ(e.what(), "connect: Connection refused");
+  }
 }
 
 TEST(NetLeanSocket, ReceiveTimeOutThrows) {
-    StandInServer server;
-    StandInOptions o;
-    o.protocolKey = kKey;
-    o.tls = false;
-    ASSERT_TRUE(server.Start(o));
-    StandInReply silent;
-    silent.fault = StandInReply::Fault::Silent;
-    server.SetReply("17", silent);
-    CLeanBlockSocket s;
-    s.Create(AF_INET, SOCK_STREAM, 30, false, false);
-    s.Connect(Loopback(server.Port()));
-    std::string req = RawRequest("17");
-    s.Send(req.data(), static_cast<int32_t>(req.size()), 0);
-    char buf[16];
-    try {
-        s.Receive(buf, sizeof buf, 1);
-        FAIL();
-    } catch (const CStringException& e) {
-        EXPECT_STREQ(e.what(), "recv: Connection timed out");
-    }
-    EXPECT_EQ(ReceiveTimeoutSeconds(s.Handle()), 30);
+  StandInServer server;
+  StandInOptions o;
+  o.protocolKey = kKey;
+  o.tls = false;
+  ASSERT_TRUE(server.Start(o));
+  StandInReply silent;
+  silent.fault = StandInReply::Fault::Silent;
+  server.SetReply("17", silent);
+  CLeanBlockSocket s;
+  s.Create(AF_INET, SOCK_STREAM, 30, false, false);
+  s.Connect(Loopback(server.Port()));
+  std::string req = RawRequest("17");
+  s.Send(req.data(), static_cast<int32_t>(req.size()), 0);
+  char buf[16];
+  try {
+    s.Receive(buf, sizeof buf, 1);
+    FAIL();
+  } catch (const CStringException& e) {
+    EXPECT_STREQ(e.what(), "recv: Connection timed out");
+  }
+  EXPECT_EQ(ReceiveTimeoutSeconds(s.Handle()), 30);
 }
 
 }  // namespace

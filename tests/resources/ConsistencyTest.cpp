@@ -14,11 +14,11 @@
 #include "admin/domains/DomainPages.h"
 #include "admin/groups/GroupArea.h"
 #include "admin/mailboxes/MailboxArea.h"
-#include "admin/system/SystemArea.h"
 #include "admin/monitoring/MonitoringArea.h"
 #include "admin/resources/AdminResources.h"
 #include "admin/security/SecurityArea.h"
 #include "admin/shell/PageModel.h"
+#include "admin/system/SystemArea.h"
 #include "platform/ui/UiTest.h"
 
 namespace {
@@ -39,7 +39,8 @@ std::vector<std::pair<std::string, int>> IdsNamed(const std::string& prefix) {
   const char* src = std::getenv("VELMORA_SOURCE_DIR");
   if (!src) return ids;
   const std::regex named("\\b(k" + prefix + "\\w+) = (\\d+)");
-  for (const auto& e : std::filesystem::recursive_directory_iterator(std::filesystem::path(src) / "admin")) {
+  for (const auto& e :
+       std::filesystem::recursive_directory_iterator(std::filesystem::path(src) / "admin")) {
     if (!e.path().filename().string().ends_with("Ids.h")) continue;
     std::ifstream in(e.path());
     std::stringstream text;

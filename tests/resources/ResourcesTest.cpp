@@ -21,7 +21,8 @@ TEST(ResourcesShell, TemplatesBuildWithUniqueIds) {
       if (c.kind == Ctl::Group) ++groups;
       if (c.kind == Ctl::EndGroup) --groups;
       EXPECT_GE(groups, 0) << "dialog " << id;
-      if (c.id != IDC_STATIC) EXPECT_TRUE(seen.insert(c.id).second) << "dialog " << id << " id " << c.id;
+      if (c.id != IDC_STATIC)
+        EXPECT_TRUE(seen.insert(c.id).second) << "dialog " << id << " id " << c.id;
     }
     EXPECT_EQ(groups, 0) << "every frame of dialog " << id << " is closed";
     CDialog d(id);
@@ -32,8 +33,8 @@ TEST(ResourcesShell, TemplatesBuildWithUniqueIds) {
 
 TEST(ResourcesShell, MessagesAndMenusExist) {
   RegisterAdminResources();
-  for (int id : {129, 57346, 61528, 61589, 63002, 61468, 61565, 201, 61451, 288, 285, 286,
-                 61590, 61591, 32771, 32772, 32786, 32787, 57664, 57670})
+  for (int id : {129, 57346, 61528, 61589, 63002, 61468, 61565, 201,   61451, 288,
+                 285, 286,   61590, 61591, 32771, 32772, 32786, 32787, 57664, 57670})
     EXPECT_TRUE(HasStringRes(id)) << id;
   EXPECT_EQ(LoadStringRes(61565), L"Port must ranging between 1 and 65535!");
   for (int id : {128, 129, 246, 247}) EXPECT_NE(FindMenuTemplate(id), nullptr) << id;

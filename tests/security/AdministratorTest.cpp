@@ -18,9 +18,10 @@ StandInReply NoReply() {
 }
 
 std::vector<std::wstring> Names(std::vector<AdministratorRecord> rows, ListSortState s) {
-  std::stable_sort(rows.begin(), rows.end(), [&](const AdministratorRecord& a, const AdministratorRecord& b) {
-    return CompareAdministrators(a, b, s);
-  });
+  std::stable_sort(rows.begin(), rows.end(),
+                   [&](const AdministratorRecord& a, const AdministratorRecord& b) {
+                     return CompareAdministrators(a, b, s);
+                   });
   std::vector<std::wstring> out;
   for (auto& r : rows) out.push_back(r.username);
   return out;
@@ -77,7 +78,8 @@ TEST_F(AdministratorTest, ListShowsCellsAndHeaderClicksSort) {
   EXPECT_EQ(Column(v, 0), (std::vector<std::wstring>{L"admin", L"Bea", L"odd", L"zed"}));
   EXPECT_EQ(Column(v, 1), (std::vector<std::wstring>{L"Super administrator", L"Role administrator",
                                                      L"", L"Domain administrator"}));
-  EXPECT_EQ(Column(v, 2), (std::vector<std::wstring>{L"Enable", L"Enable", L"Enable", L"Disabled"}));
+  EXPECT_EQ(Column(v, 2),
+            (std::vector<std::wstring>{L"Enable", L"Enable", L"Enable", L"Disabled"}));
   EXPECT_EQ(Column(v, 3)[3], L"Zone");
   v.OnColumnClick(0);
   EXPECT_EQ(Column(v, 0), (std::vector<std::wstring>{L"zed", L"odd", L"Bea", L"admin"}));
@@ -157,10 +159,15 @@ TEST_F(AdministratorTest, AddSendsScopeForEachKind) {
     d.ClickItem(IDOK);
   });
   v.OnAdd();
-  EXPECT_EQ(Last("12610"), (Elements{{"username", "dom.admin"}, {"password", "p<w"}, {"status", "1"},
-                                     {"description", "a & b"}, {"usertype", "1"},
-                                     {"adminrange", "Alpha.test;zeta.test"}, {"mailmonitor", "1"},
-                                     {"mailsign", "0"}, {"mailarchive", "0"}}));
+  EXPECT_EQ(Last("12610"), (Elements{{"username", "dom.admin"},
+                                     {"password", "p<w"},
+                                     {"status", "1"},
+                                     {"description", "a & b"},
+                                     {"usertype", "1"},
+                                     {"adminrange", "Alpha.test;zeta.test"},
+                                     {"mailmonitor", "1"},
+                                     {"mailsign", "0"},
+                                     {"mailarchive", "0"}}));
   EXPECT_NE(Requests("12610").back().raw.find("<password>p&lt;w</password>"), std::string::npos);
   EXPECT_EQ(Requests("10315").size(), 1u);
   EXPECT_EQ(RowOf(v, L"dom.admin"), 1);  // the list was read again
@@ -314,7 +321,8 @@ TEST_F(AdministratorTest, DeleteLeavesOutTheOwnAccountAndSendsEvenWhenEmpty) {
   sent = Requests("12611");
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[1].elements, (Elements{{"username", "bob"}, {"username", "carl"}}));
-  EXPECT_NE(sent[1].raw.find("<username>bob</username><username>carl</username>"), std::string::npos);
+  EXPECT_NE(sent[1].raw.find("<username>bob</username><username>carl</username>"),
+            std::string::npos);
   EXPECT_EQ(Column(v, 0), (std::vector<std::wstring>{L"admin"}));
 
   // Cancel sends nothing

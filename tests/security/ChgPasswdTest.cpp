@@ -75,9 +75,9 @@ TEST_F(ChgPasswdTest, SuccessEmptiesTheFormAndDisablesTheButtons) {
   EXPECT_EQ(ui.Boxes()[0].icon(), MB_ICONINFORMATION);
   auto sent = Requests("12414");
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].elements, (std::vector<std::pair<std::string, std::string>>{
-                                  {"username", "admin"}, {"oldpassword", "old<pw&"},
-                                  {"newpassword", "n&w<"}}));
+  EXPECT_EQ(sent[0].elements,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"username", "admin"}, {"oldpassword", "old<pw&"}, {"newpassword", "n&w<"}}));
   EXPECT_NE(sent[0].raw.find("<oldpassword>old&lt;pw&amp;</oldpassword>"), std::string::npos);
   EXPECT_EQ(stand.Admin("admin")["password"], SecurityStandIn::StoredForm("n&w<"));
   for (int id : {kCtlOldPassword, kCtlNewPassword, kCtlConfirmPassword})

@@ -45,8 +45,9 @@ class ScheduleTest : public SecurityFixture {
  protected:
   void SetUp() override {
     SecurityFixture::SetUp();
-    RegisterDialogs({{39501, L"Select Users for Action", {{IDOK, Ctl::DefButton, L"OK"},
-                                                          {IDCANCEL, Ctl::Button, L"Cancel"}}}});
+    RegisterDialogs({{39501,
+                      L"Select Users for Action",
+                      {{IDOK, Ctl::DefButton, L"OK"}, {IDCANCEL, Ctl::Button, L"Cancel"}}}});
     SetActionUsersFactory([] { return std::make_unique<TestActionUsers>(); });
     CScheduleView::SortState() = {};
     setenv("TZ", "Europe/Berlin", 1);
@@ -69,8 +70,8 @@ class ScheduleTest : public SecurityFixture {
   }
   int Task(const char* name, const char* type, const char* time, const char* action = "1",
            Fields more = {}) {
-    Fields f = {{"name", name}, {"type", type}, {"actiontime", time}, {"action", action},
-                {"enable", "1"}, {"lastruntime", "0"}};
+    Fields f = {{"name", name},     {"type", type},  {"actiontime", time},
+                {"action", action}, {"enable", "1"}, {"lastruntime", "0"}};
     for (auto& [k, v] : more) f[k] = v;
     return stand.AddTask(f);
   }
@@ -79,7 +80,8 @@ class ScheduleTest : public SecurityFixture {
     return r.empty() ? Elements{} : r.back().elements;
   }
   // Opens the edit dialog of the task with that name and runs handler in it.
-  void Edit(CScheduleView& v, const std::wstring& name, std::function<void(CScheduleEditDlg&)> handler) {
+  void Edit(CScheduleView& v, const std::wstring& name,
+            std::function<void(CScheduleEditDlg&)> handler) {
     v.List().ClearSelection();
     for (int r = 0; r < int(v.ShownRows().size()); ++r)
       if (v.ShownRows()[size_t(r)].name == name) v.List().SelectRow(r);
@@ -100,13 +102,14 @@ TEST_F(ScheduleTest, CellTexts) {
   Task("r-a-name-of-forty-characters-long-xxxxxxx", "1", "60");
   CChildFrame& f = OpenFrame();
   CScheduleView& v = Shown(f);
-  EXPECT_EQ(Column(v, 0), (std::vector<std::wstring>{L"p0", L"p172800", L"p5400", L"p600", L"p7200", L"p90",
-                                                     L"q-once", L"r-a-name-of-forty-characters-lon"}));
-  EXPECT_EQ(Column(v, 2), (std::vector<std::wstring>{
-                              L"Repeat: Every 0 days", L"Repeat: Every 2 days", L"Repeat: Every 90 minutes",
-                              L"Repeat: Every 10 minutes", L"Repeat: Every 2 hours",
-                              L"Repeat: Every 90 seconds", L"One Time: At 2030/06/01 08:30:00",
-                              L"Repeat: Every 1 minutes"}));
+  EXPECT_EQ(Column(v, 0),
+            (std::vector<std::wstring>{L"p0", L"p172800", L"p5400", L"p600", L"p7200", L"p90",
+                                       L"q-once", L"r-a-name-of-forty-characters-lon"}));
+  EXPECT_EQ(Column(v, 2),
+            (std::vector<std::wstring>{
+                L"Repeat: Every 0 days", L"Repeat: Every 2 days", L"Repeat: Every 90 minutes",
+                L"Repeat: Every 10 minutes", L"Repeat: Every 2 hours", L"Repeat: Every 90 seconds",
+                L"One Time: At 2030/06/01 08:30:00", L"Repeat: Every 1 minutes"}));
   EXPECT_EQ(Column(v, 1)[0], L"Download system POP3");
   EXPECT_EQ(Column(v, 1)[1], L"");  // action 9
   EXPECT_EQ(Column(v, 1)[4], L"Handle unused mailbox");
@@ -143,9 +146,9 @@ TEST_F(ScheduleTest, AddBodies) {
   });
   v.OnAdd();
   Elements repeat = Last("11110");
-  EXPECT_EQ(Tags(repeat), (std::vector<std::string>{"name", "enable", "type", "actiontime", "action",
-                                                     "starttime", "endtime", "workday", "folder", "deal",
-                                                     "actionusers", "exclude"}));
+  EXPECT_EQ(Tags(repeat), (std::vector<std::string>{"name", "enable", "type", "actiontime",
+                                                    "action", "starttime", "endtime", "workday",
+                                                    "folder", "deal", "actionusers", "exclude"}));
   EXPECT_EQ(Get(repeat, "name"), "pop &");
   EXPECT_EQ(Get(repeat, "type"), "1");
   EXPECT_EQ(Get(repeat, "actiontime"), "10800");
@@ -174,7 +177,8 @@ TEST_F(ScheduleTest, AddBodies) {
   v.OnAdd();
   Elements clean = Last("11110");
   EXPECT_EQ(Get(clean, "type"), "0");
-  EXPECT_EQ(Get(clean, "actiontime"), std::to_string(DateCommand("Europe/Berlin", "2030-06-01 08:30:00")));
+  EXPECT_EQ(Get(clean, "actiontime"),
+            std::to_string(DateCommand("Europe/Berlin", "2030-06-01 08:30:00")));
   EXPECT_EQ(Tags(clean)[4], "dealdays");
   EXPECT_EQ(Tags(clean)[5], "action");
   EXPECT_EQ(Get(clean, "dealdays"), "31");
@@ -194,7 +198,8 @@ TEST_F(ScheduleTest, DialogRules) {
     DateTimeValue earliest, latest;
     CDateTimeCtrl(d, kCtlTaskDate).GetRange(earliest, latest);
     EXPECT_EQ(earliest, (DateTimeValue{2020, 1, 1, 0, 0, 0}));
-    EXPECT_EQ((std::vector<int>{latest.year, latest.month, latest.day}), (std::vector<int>{2050, 12, 31}));
+    EXPECT_EQ((std::vector<int>{latest.year, latest.month, latest.day}),
+              (std::vector<int>{2050, 12, 31}));
     CDateTimeCtrl(d, kCtlTaskDate).SetTime({2051, 6, 1, 0, 0, 0});
     EXPECT_EQ(CDateTimeCtrl(d, kCtlTaskDate).GetTime().year, 2050);
     d.ClickItem(kCtlTaskRepeat);
@@ -249,11 +254,10 @@ TEST_F(ScheduleTest, OkChecksInOrder) {
     ok();
   });
   v.OnAdd();
-  EXPECT_EQ(seen, (std::vector<std::wstring>{L"Task name can't be empty.",
-                                             L"Characters \"<\" or \">\"  are not allowed.",
-                                             L"Scheduler time can't be empty.",
-                                             L"Please input days of clear mail.",
-                                             L"Please input days of clear user."}));
+  EXPECT_EQ(seen, (std::vector<std::wstring>{
+                      L"Task name can't be empty.", L"Characters \"<\" or \">\"  are not allowed.",
+                      L"Scheduler time can't be empty.", L"Please input days of clear mail.",
+                      L"Please input days of clear user."}));
   Elements sent = Last("11110");
   EXPECT_EQ(Get(sent, "actiontime"), "59999940");
   EXPECT_EQ(Get(sent, "dealdays"), "7");
@@ -269,8 +273,14 @@ TEST_F(ScheduleTest, LoadTaskAndTheModifyBody) {
   for (const Case& c : periods) Task((std::string("p") + c.time).c_str(), "1", c.time);
   const long long later = DateCommand("Europe/Berlin", "2040-03-15 23:45:10");
   Task("late", "0", std::to_string(later).c_str(), "4",
-       {{"dealdays", "45"}, {"folder", "101"}, {"deal", "2"}, {"workday", "0111110"},
-        {"starttime", "6:00"}, {"endtime", "18:00"}, {"actionusers", "*@a.test"}, {"exclude", "1"}});
+       {{"dealdays", "45"},
+        {"folder", "101"},
+        {"deal", "2"},
+        {"workday", "0111110"},
+        {"starttime", "6:00"},
+        {"endtime", "18:00"},
+        {"actionusers", "*@a.test"},
+        {"exclude", "1"}});
   CChildFrame& f = OpenFrame();
   CScheduleView& v = Shown(f);
   for (const Case& c : periods)
@@ -293,9 +303,10 @@ TEST_F(ScheduleTest, LoadTaskAndTheModifyBody) {
     d.ClickItem(IDOK);
   });
   Elements body = Last("11112");
-  EXPECT_EQ(Tags(body), (std::vector<std::string>{"schedulerid", "name", "enable", "type", "actiontime",
-                                                   "action", "dealdays", "starttime", "endtime", "workday",
-                                                   "folder", "deal", "actionusers", "exclude"}));
+  EXPECT_EQ(Tags(body),
+            (std::vector<std::string>{"schedulerid", "name", "enable", "type", "actiontime",
+                                      "action", "dealdays", "starttime", "endtime", "workday",
+                                      "folder", "deal", "actionusers", "exclude"}));
   EXPECT_EQ(Get(body, "name"), "");
   EXPECT_EQ(Get(body, "actiontime"), std::to_string(later));
   EXPECT_EQ(Get(body, "folder"), "101111");
@@ -401,7 +412,8 @@ TEST_F(ScheduleTest, ReplyOutcomes) {
   v.OnDelete();
   auto del = Requests("11111");
   ASSERT_EQ(del.size(), 2u);
-  EXPECT_EQ(del[1].elements, (Elements{{"schedulerid", "1"}, {"schedulerid", "2"}, {"schedulerid", "3"}}));
+  EXPECT_EQ(del[1].elements,
+            (Elements{{"schedulerid", "1"}, {"schedulerid", "2"}, {"schedulerid", "3"}}));
   EXPECT_TRUE(v.ShownRows().empty());  // the add answered without "result" stored nothing
   // a refused read opens nothing; two rows selected do nothing
   Task("y", "1", "60");
@@ -426,7 +438,9 @@ TEST_F(ScheduleTest, ReadReplyWithoutIdTakesTheRows) {
   const int id = Task("x", "1", "600");
   CChildFrame& f = OpenFrame();
   CScheduleView& v = Shown(f);
-  server.QueueReply("11113", StandInSuccessReply("<name>x</name>\r\n<type>1</type>\r\n<actiontime>600</actiontime>\r\n"));
+  server.QueueReply(
+      "11113",
+      StandInSuccessReply("<name>x</name>\r\n<type>1</type>\r\n<actiontime>600</actiontime>\r\n"));
   Edit(v, L"x", [](CScheduleEditDlg& d) { d.ClickItem(IDOK); });
   EXPECT_EQ(Get(Last("11112"), "schedulerid"), std::to_string(id));
   EXPECT_EQ(Get(Last("11112"), "actiontime"), "600");

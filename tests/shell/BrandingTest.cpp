@@ -5,7 +5,10 @@
 namespace {
 
 TEST(ShellDates, FormatsFollowTheLocaleDateOrder) {
-  struct Case { char order; const wchar_t *dateTime, *date, *picker; };
+  struct Case {
+    char order;
+    const wchar_t *dateTime, *date, *picker;
+  };
   for (const Case& c : {Case{'0', L"%m/%d/%Y %H:%M:%S", L"%m/%d/%Y", L"MM/dd/yyyy"},
                         Case{'1', L"%d/%m/%Y %H:%M:%S", L"%d/%m/%Y", L"dd/MM/yyyy"},
                         Case{'2', L"%Y/%m/%d %H:%M:%S", L"%Y/%m/%d", L"yyyy/MM/dd"},
@@ -26,14 +29,19 @@ TEST(ShellPaths, ProgramFolderEndsAfterTheLastSlash) {
 using ShellBranding = ShellFixture;
 
 TEST_F(ShellBranding, IniFollowsWindowsRules) {
-  WriteConfig("\xEF\xBB\xBF; comment\r\n[Other]\r\nsystemname=Wrong\r\n"
-              "[CONFIG]\r\n  SystemName =  \"Acme Mail\"  \r\nversion=1.0\r\nversion=2.0\r\n"
-              "list=a,b;c\\n\r\nlong=abcdefghij\r\n[config]\r\ncompanyname=Second section\r\n");
+  WriteConfig(
+      "\xEF\xBB\xBF; comment\r\n[Other]\r\nsystemname=Wrong\r\n"
+      "[CONFIG]\r\n  SystemName =  \"Acme Mail\"  \r\nversion=1.0\r\nversion=2.0\r\n"
+      "list=a,b;c\\n\r\nlong=abcdefghij\r\n[config]\r\ncompanyname=Second section\r\n");
   std::wstring p = BrandingFilePath();
-  struct Case { const wchar_t* key; const wchar_t* want; int max; };
-  for (const Case& c : {Case{L"systemname", L"Acme Mail", 128}, Case{L"VERSION", L"1.0", 32},
-                        Case{L"list", L"a,b;c\\n", 128}, Case{L"long", L"abcd", 5},
-                        Case{L"missing", L"dflt", 128}})
+  struct Case {
+    const wchar_t* key;
+    const wchar_t* want;
+    int max;
+  };
+  for (const Case& c :
+       {Case{L"systemname", L"Acme Mail", 128}, Case{L"VERSION", L"1.0", 32},
+        Case{L"list", L"a,b;c\\n", 128}, Case{L"long", L"abcd", 5}, Case{L"missing", L"dflt", 128}})
     EXPECT_EQ(ReadIniString(p, L"config", c.key, L"dflt", c.max), c.want) << c.key;
   EXPECT_EQ(ReadIniString(p, L"Config", L"companyname", L"dflt", 128), L"dflt")
       << "the first section of that name is the one read";
@@ -55,9 +63,10 @@ TEST_F(ShellBranding, PartialAndFullFiles) {
   EXPECT_EQ(OemBranding.systemName, L"Acme Mail");
   EXPECT_EQ(OemBranding.version, L"7.4.1(Build 0915) x64") << "a missing key keeps its default";
   EXPECT_EQ(AppCaption(), L"Acme Mail");
-  WriteConfig("[Config]\nsystemname=Acme Mail\nversion=9.9 (Build 1)\ncompanyname=Acme Ltd\n"
-              "logobmp=img\\logo.png\nlogoavi=logo.gif\nlogoicon=/usr/share/acme.png\n"
-              "splashbmp=img\\splash.png\n");
+  WriteConfig(
+      "[Config]\nsystemname=Acme Mail\nversion=9.9 (Build 1)\ncompanyname=Acme Ltd\n"
+      "logobmp=img\\logo.png\nlogoavi=logo.gif\nlogoicon=/usr/share/acme.png\n"
+      "splashbmp=img\\splash.png\n");
   LoadOemBranding();
   EXPECT_EQ(OemBranding.version, L"9.9 (Build 1)");
   EXPECT_EQ(OemBranding.companyName, L"Acme Ltd");
@@ -85,7 +94,8 @@ TEST_F(ShellAbout, LanguageSectionDecidesTheLinks) {
     about.Create();
     EXPECT_TRUE(about.IsItemVisible(kCtlAboutHomepage));
     EXPECT_FALSE(about.IsItemVisible(kCtlAboutEmail));
-    EXPECT_EQ(about.GetDlgItemText(kCtlAboutHomepage), L"<a href=\"https://acme.example/\">Acme home</a>");
+    EXPECT_EQ(about.GetDlgItemText(kCtlAboutHomepage),
+              L"<a href=\"https://acme.example/\">Acme home</a>");
     about.ClickLink(kCtlAboutHomepage);
     EXPECT_EQ(ui.opened, std::vector<std::wstring>{L"https://acme.example/"});
   }
@@ -94,8 +104,9 @@ TEST_F(ShellAbout, LanguageSectionDecidesTheLinks) {
   about.Create();
   EXPECT_FALSE(about.IsItemVisible(kCtlAboutHomepage));
   EXPECT_TRUE(about.IsItemVisible(kCtlAboutEmail));
-  EXPECT_EQ(about.GetDlgItemText(kCtlAboutEmail), L"<a href=\"" + MakerSetting(L"EmailUrl") + L"\">" +
-                                            MakerSetting(L"EmailText") + L"</a>");
+  EXPECT_EQ(
+      about.GetDlgItemText(kCtlAboutEmail),
+      L"<a href=\"" + MakerSetting(L"EmailUrl") + L"\">" + MakerSetting(L"EmailText") + L"</a>");
 }
 
 TEST_F(ShellAbout, CtrlDoubleClickOnTheLogoTogglesTheCredits) {

@@ -27,7 +27,10 @@ struct Calls {
 struct PlainView : CFormView {
   static inline Calls calls;
   PlainView() : CFormView(238) {}
-  bool Refresh() { ++calls.refresh; return calls.refreshResult; }
+  bool Refresh() {
+    ++calls.refresh;
+    return calls.refreshResult;
+  }
 };
 struct SettingsView : CFormView {
   static inline Calls calls;
@@ -52,7 +55,10 @@ struct SettingsView : CFormView {
 struct AutoView : CFormView {
   static inline Calls calls;
   AutoView() : CFormView(174) {}
-  bool Refresh() { ++calls.refresh; return calls.refreshResult; }
+  bool Refresh() {
+    ++calls.refresh;
+    return calls.refreshResult;
+  }
 };
 
 class ShellChildFrame : public ShellFixture {
@@ -60,8 +66,11 @@ class ShellChildFrame : public ShellFixture {
   void SetUp() override {
     ShellFixture::SetUp();
     RegisterDialogs({{238, L"", {{1000, Ctl::Text, L"services"}}},
-                     {245, L"", {{1001, Ctl::Edit}, {kCtlApply, Ctl::Button, L"Apply", kDisabled},
-                                 {kCtlReset, Ctl::Button, L"Reset", kDisabled}}},
+                     {245,
+                      L"",
+                      {{1001, Ctl::Edit},
+                       {kCtlApply, Ctl::Button, L"Apply", kDisabled},
+                       {kCtlReset, Ctl::Button, L"Reset", kDisabled}}},
                      {174, L"", {{kCtlAutoRefresh, Ctl::Check, L"Auto refresh"}}}});
     ClearNodeViewClasses();
     RegisterNodeView<PlainView>(2, 238);
@@ -112,22 +121,42 @@ TEST_F(ShellChildFrame, NodeTablePerAdministrator) {
   };
   const Case cases[] = {
       {"super", 1, 0, 0, {}, {}, 62},
-      {"domain admin with both permissions", 2, 1, 1, {L"a.example"},
+      {"domain admin with both permissions",
+       2,
+       1,
+       1,
+       {L"a.example"},
        {L"System Information", L"  System Setup", L"    Mail Monitoring", L"    Mail Signing",
         L"    Public Mail Folders", L"  Domain Settings", L"    Domains", L"    Domain Aliases",
         L"  Users and Groups", L"    Users", L"    Groups", L"    User Aliases",
         L"  Change Password"}},
-      {"domain admin without permissions", 2, 0, 0, {},
-       {L"System Information", L"  System Setup", L"    Public Mail Folders",
-        L"  Domain Settings", L"    Domains", L"    Domain Aliases", L"  Users and Groups",
-        L"    Users", L"    Groups", L"    User Aliases", L"  Change Password"}},
-      {"role: pop3 in capitals and users", 3, 0, 0, {L"SYS_POP3", L"usr_user"},
+      {"domain admin without permissions",
+       2,
+       0,
+       0,
+       {},
+       {L"System Information", L"  System Setup", L"    Public Mail Folders", L"  Domain Settings",
+        L"    Domains", L"    Domain Aliases", L"  Users and Groups", L"    Users", L"    Groups",
+        L"    User Aliases", L"  Change Password"}},
+      {"role: pop3 in capitals and users",
+       3,
+       0,
+       0,
+       {L"SYS_POP3", L"usr_user"},
        {L"System Information", L"  System Setup", L"    POP3 Download", L"  Users and Groups",
         L"    Users", L"  Change Password"}},
-      {"role: queue alone", 3, 0, 0, {L"stat_queue", L"no_such_key"},
+      {"role: queue alone",
+       3,
+       0,
+       0,
+       {L"stat_queue", L"no_such_key"},
        {L"System Information", L"  System Status", L"    Mail Queue", L"  Change Password"}},
       {"role: logs", 3, 0, 0, {L"log_log"}, {}, 17},
-      {"role: advanced settings child only", 3, 0, 0, {L"sys_ssl", L"spam_grey"},
+      {"role: advanced settings child only",
+       3,
+       0,
+       0,
+       {L"sys_ssl", L"spam_grey"},
        {L"System Information", L"  System Setup", L"    SSL Certificates", L"  Anti-Spam",
         L"    Greylisting", L"  Change Password"}},
       {"unknown type", 7, 1, 1, {L"sys_smtp"}, {}, 0},
@@ -139,8 +168,10 @@ TEST_F(ShellChildFrame, NodeTablePerAdministrator) {
     v.m_mailSign = c.sign;
     v.m_rights = c.rights;
     v.BuildNodeTable();
-    if (c.want.empty()) EXPECT_EQ(v.Nodes().size(), c.count) << c.what;
-    else EXPECT_EQ(Captions(v), c.want) << c.what;
+    if (c.want.empty())
+      EXPECT_EQ(v.Nodes().size(), c.count) << c.what;
+    else
+      EXPECT_EQ(Captions(v), c.want) << c.what;
   }
 }
 
@@ -154,7 +185,8 @@ TEST_F(ShellChildFrame, SuperAdministratorBranchesAndLookups) {
     return out;
   };
   EXPECT_EQ(names(v.GetChildNodes(kStrNodeMailGateway)), (std::vector<int>{5, 6}));
-  EXPECT_EQ(names(v.GetChildNodes(kStrNodeAdvanced)), (std::vector<int>{9, 10, 11, 12, 13, 14, 15, 16}));
+  EXPECT_EQ(names(v.GetChildNodes(kStrNodeAdvanced)),
+            (std::vector<int>{9, 10, 11, 12, 13, 14, 15, 16}));
   EXPECT_EQ(names(v.GetChildNodes(99999)), (std::vector<int>{1, 23, 33, 36, 42, 49, 65}))
       << "an unknown caption lists the branches";
   EXPECT_EQ(v.FindNode(17)->nodeIndex, 0) << "a node no record has gives System Information";
@@ -389,8 +421,8 @@ TEST_F(ShellChildFrame, SelectorGeometry) {
     int width, visible;
     bool drop;
   };
-  for (const Case& c : {Case{800, 1, 180, 1, false}, Case{800, 4, 180, 4, false},
-                        Case{700, 4, 171, 3, true}}) {
+  for (const Case& c :
+       {Case{800, 1, 180, 1, false}, Case{800, 4, 180, 4, false}, Case{700, 4, 171, 3, true}}) {
     CWnd host;
     ASSERT_TRUE(host.CreatePopup(c.barWidth, 26, nullptr));
     CDocSelector bar;
@@ -435,7 +467,8 @@ TEST_F(ShellChildFrame, SelectorTitlesWholeOrCutInTheMiddle) {
     ASSERT_EQ(bar.AddFrameButton(frames.back().get(), kIconFrame), 1);
   }
   for (int i = 0; i < 2; ++i)  // painting decides what is shown
-    ASSERT_TRUE(bar.Button(i).SaveImage((dir_ / ("button" + std::to_string(i) + ".png")).wstring()));
+    ASSERT_TRUE(
+        bar.Button(i).SaveImage((dir_ / ("button" + std::to_string(i) + ".png")).wstring()));
   EXPECT_EQ(bar.Button(0).ShownCaption(), fits) << "a title that fits is shown whole";
   const std::wstring& cut = bar.Button(1).ShownCaption();
   size_t dots = cut.find(L'\u2026');
@@ -446,7 +479,8 @@ TEST_F(ShellChildFrame, SelectorTitlesWholeOrCutInTheMiddle) {
   EXPECT_TRUE(tooLong.ends_with(cut.substr(dots + 1)));
   EXPECT_TRUE(cut.ends_with(L":6000")) << "the port stays readable";
   for (int i = 0; i < 2; ++i)
-    EXPECT_EQ(bar.Button(i).GetToolTip(), i ? tooLong : fits) << "the tooltip holds the whole title";
+    EXPECT_EQ(bar.Button(i).GetToolTip(), i ? tooLong : fits)
+        << "the tooltip holds the whole title";
   for (auto& f : frames) f->SendClose();
 }
 
@@ -483,8 +517,10 @@ TEST_F(ShellChildFrame, TwoServersKeepTheirOwnConnections) {
   StandInServer one, two;
   ASSERT_TRUE(one.Start(o)) << one.Error();
   ASSERT_TRUE(two.Start(o)) << two.Error();
-  one.SetReply("12213", "<protocol><result>success</result><maindomain>one.example</maindomain></protocol>");
-  two.SetReply("12213", "<protocol><result>success</result><maindomain>two.example</maindomain></protocol>");
+  one.SetReply("12213",
+               "<protocol><result>success</result><maindomain>one.example</maindomain></protocol>");
+  two.SetReply("12213",
+               "<protocol><result>success</result><maindomain>two.example</maindomain></protocol>");
   auto connect = [&](StandInServer& s) {
     CChildFrame* f = Open(L"127.0.0.1");
     f->m_data.port = s.Port();
@@ -533,9 +569,10 @@ class ShellConnect : public ShellChildFrame {
     StandInOptions o;
     o.protocolKey = GetSharedServerSettings().adminProtocolKey;
     ASSERT_TRUE(server.Start(o)) << server.Error();
-    server.SetReply("100", "<protocol><result>success</result><session>S-1</session>"
-                           "<usertype>1</usertype><adminrange>a.example;b.example</adminrange>"
-                           "<primarydomain>login.example</primarydomain></protocol>");
+    server.SetReply("100",
+                    "<protocol><result>success</result><session>S-1</session>"
+                    "<usertype>1</usertype><adminrange>a.example;b.example</adminrange>"
+                    "<primarydomain>login.example</primarydomain></protocol>");
   }
   void Connect() {
     ui.OnModal<CLoginDlg>([&](CLoginDlg& d) {
@@ -559,8 +596,9 @@ class ShellConnect : public ShellChildFrame {
 };
 
 TEST_F(ShellConnect, ConnectShowsTheFrameForTheAdministrator) {
-  server.SetReply("12213", "<protocol><result>success</result><maindomain>main.example"
-                           "</maindomain></protocol>");
+  server.SetReply("12213",
+                  "<protocol><result>success</result><maindomain>main.example"
+                  "</maindomain></protocol>");
   Connect();
   CChildFrame* f = main->ActiveFrame();
   ASSERT_NE(f, nullptr);
@@ -572,7 +610,8 @@ TEST_F(ShellConnect, ConnectShowsTheFrameForTheAdministrator) {
   ASSERT_EQ(main->ServerList().size(), 1u);
   EXPECT_NE(main->ServerList()[0].find(L"$main.example$"), std::wstring::npos);
   ASSERT_EQ(main->Selector().ButtonCount(), 1);
-  EXPECT_EQ(main->Selector().Button(0).Caption(), L"admin@127.0.0.1:" + std::to_wstring(server.Port()));
+  EXPECT_EQ(main->Selector().Button(0).Caption(),
+            L"admin@127.0.0.1:" + std::to_wstring(server.Port()));
   EXPECT_EQ(Codes(), (std::vector<std::string>{"100", "12213"}));
 }
 

@@ -29,10 +29,13 @@ TEST(ShellVersion, ClientDescriptionListsAtMost21Servers) {
 }
 
 TEST(ShellVersion, VersionsCompareByNumericComponents) {
-  struct Case { const char *a, *b; int want; };
-  for (const Case& c : {Case{"7.40915", "7.40915", 0}, Case{"7.4", "7.40915", -1},
-                        Case{"7.10", "7.9", 1}, Case{"8", "7.40915", 1},
-                        Case{"7.40915.1", "7.40915", 1}, Case{"7.040915", "7.40915", 0}})
+  struct Case {
+    const char *a, *b;
+    int want;
+  };
+  for (const Case& c :
+       {Case{"7.40915", "7.40915", 0}, Case{"7.4", "7.40915", -1}, Case{"7.10", "7.9", 1},
+        Case{"8", "7.40915", 1}, Case{"7.40915.1", "7.40915", 1}, Case{"7.040915", "7.40915", 0}})
     EXPECT_EQ(CompareVersions(c.a, c.b), c.want) << c.a << " vs " << c.b;
 }
 
@@ -41,8 +44,11 @@ TEST(ShellVersion, ReplyParsing) {
   EXPECT_TRUE(r.hasLatest);
   EXPECT_EQ(r.shown, "7.5") << "no showversion: the latest version is shown";
   std::string desc(3000, 'x');
-  r = ParseVersionReply("<x><lastversion>8.0</lastversion><showversion>8.0 Beta</showversion>"
-                        "<desc_english>" + desc + "</desc_english></x>", L"english");
+  r = ParseVersionReply(
+      "<x><lastversion>8.0</lastversion><showversion>8.0 Beta</showversion>"
+      "<desc_english>" +
+          desc + "</desc_english></x>",
+      L"english");
   EXPECT_EQ(r.shown, "8.0 Beta");
   EXPECT_EQ(r.description.size(), 1024u);
   EXPECT_FALSE(ParseVersionReply("<lastversion>", L"english").hasLatest);
@@ -53,7 +59,8 @@ TEST(ShellLinks, ServerLinksOpenOnlyForWebAndMail) {
   UiTestScope ui;
   for (const wchar_t* ok : {L"https://a.example/p", L"HTTP://a.example", L"mailto:x@a.example"})
     EXPECT_TRUE(OpenServerLink(ok)) << ok;
-  for (const wchar_t* bad : {L"file:///etc/passwd", L"javascript:alert(1)", L"/bin/sh", L"https:", L""})
+  for (const wchar_t* bad :
+       {L"file:///etc/passwd", L"javascript:alert(1)", L"/bin/sh", L"https:", L""})
     EXPECT_FALSE(OpenServerLink(bad)) << bad;
   EXPECT_EQ(ui.opened.size(), 3u);
 }
@@ -122,9 +129,9 @@ TEST_F(ShellFrame, SupportHelpAndLanguage) {
   std::ofstream(dir_ / "help" / "help.pdf") << "%PDF-1.4\n";
   frame.SendCommand(kCmdHelpContents);
   EXPECT_TRUE(ui.Boxes().empty());
-  EXPECT_EQ(ui.opened, (std::vector<std::wstring>{MakerSetting(L"SupportUrl"),
-                                                  L"https://help.acme.example/",
-                                                  ProgramFolder + L"help/help.pdf"}));
+  EXPECT_EQ(ui.opened,
+            (std::vector<std::wstring>{MakerSetting(L"SupportUrl"), L"https://help.acme.example/",
+                                       ProgramFolder + L"help/help.pdf"}));
   EXPECT_FALSE(frame.QueryCommandState(kCmdLanguage).Checked());
   WriteAdminValue(L"Language", L"English");
   EXPECT_TRUE(frame.QueryCommandState(kCmdLanguage).Checked());
@@ -148,9 +155,11 @@ TEST_F(ShellFrame, WhatCannotBeOpenedIsSaid) {
   };
   WriteConfig("[english]\nsupporturl=https://help.acme.example/\n");
   Answer("");  // no version reply: the download page is opened directly
-  for (const Case& c : {Case{kCmdHelpContents, L"The help file could not be opened:\n" + help},
-                        Case{kCmdSupport, L"No program could open this address:\nhttps://help.acme.example/"},
-                        Case{kCmdCheckVersion, L"No program could open this address:\n" + MakerSetting(L"DownloadUrl")}}) {
+  for (const Case& c :
+       {Case{kCmdHelpContents, L"The help file could not be opened:\n" + help},
+        Case{kCmdSupport, L"No program could open this address:\nhttps://help.acme.example/"},
+        Case{kCmdCheckVersion,
+             L"No program could open this address:\n" + MakerSetting(L"DownloadUrl")}}) {
     ui.ClearBoxes();
     frame.SendCommand(c.command);
     ASSERT_EQ(ui.Boxes().size(), 1u) << c.command;
@@ -182,7 +191,8 @@ TEST_F(ShellFrame, BusyAnimationPlaysAroundARequest) {
 TEST_F(ShellFrame, MenusAndToolTipsFollowTheResources) {
   EXPECT_EQ(frame.GetMenuId(), 128);
   EXPECT_EQ(frame.ToolTipOf(kCmdConnect), L"Connect Server");
-  EXPECT_EQ(frame.GetPopupItemsOf(kCmdConnect), (std::vector<int>{kCmdConnect, kCmdDisconnect, kCmdExit}));
+  EXPECT_EQ(frame.GetPopupItemsOf(kCmdConnect),
+            (std::vector<int>{kCmdConnect, kCmdDisconnect, kCmdExit}));
   EXPECT_EQ(frame.GetMenuItemText(kCmdCheckVersion), L"Check the latest &Version\tF10");
 }
 
@@ -190,7 +200,8 @@ TEST_F(ShellFrame, StatusBarReturnsToReadyWhenAPromptIsCleared) {
   EXPECT_EQ(frame.GetStatusText(), L"Ready");
   QMainWindow* w = nullptr;
   for (QWidget* t : QApplication::topLevelWidgets())
-    if (auto* m = qobject_cast<QMainWindow*>(t); m && m->statusBar()->currentMessage() == "Ready") w = m;
+    if (auto* m = qobject_cast<QMainWindow*>(t); m && m->statusBar()->currentMessage() == "Ready")
+      w = m;
   ASSERT_NE(w, nullptr);
   // what Qt sends as the pointer enters and then leaves a menu item with a prompt
   QStatusTipEvent enter(QStringLiteral("Connect to a server")), leave(QString{});
@@ -201,10 +212,12 @@ TEST_F(ShellFrame, StatusBarReturnsToReadyWhenAPromptIsCleared) {
 }
 
 TEST(ShellSecondFactor, LinksEncodeNamesAndSecretsAreBase32) {
-  struct Case { const wchar_t* user; const wchar_t* encoded; };
+  struct Case {
+    const wchar_t* user;
+    const wchar_t* encoded;
+  };
   for (const Case& c : {Case{L"admin", L"admin"}, Case{L"a b@c.d", L"a%20b%40c.d"},
-                        Case{L"x?y&z#%:", L"x%3Fy%26z%23%25%3A"},
-                        Case{L"\u00e9", L"%C3%A9"}})
+                        Case{L"x?y&z#%:", L"x%3Fy%26z%23%25%3A"}, Case{L"\u00e9", L"%C3%A9"}})
     EXPECT_EQ(BuildEnrolmentLink(c.user, L"S"),
               std::wstring(L"otpauth://totp/") + c.encoded + L"?secret=S&issuer=VelmoraAdmin");
   CBlockSocket socket;
@@ -228,7 +241,8 @@ TEST(ShellSecondFactor, MatrixHasAFourModuleLightBorder) {
   ASSERT_EQ(m[0].size(), m.size());
   for (size_t k = 0; k < m.size(); ++k)
     for (size_t ring = 0; ring < 4; ++ring) {
-      EXPECT_FALSE(m[ring][k] || m[k][ring] || m[m.size() - 1 - ring][k] || m[k][m.size() - 1 - ring]);
+      EXPECT_FALSE(m[ring][k] || m[k][ring] || m[m.size() - 1 - ring][k] ||
+                   m[k][m.size() - 1 - ring]);
     }
   EXPECT_TRUE(m[4][4]) << "the finder pattern's corner";
   EXPECT_TRUE(m[4][4 + n - 1]);
@@ -238,7 +252,8 @@ TEST(ShellSecondFactor, MatrixHasAFourModuleLightBorder) {
 using ShellQr = ShellFixture;
 
 TEST_F(ShellQr, TheQrDialogDecodesToExactlyTheEnrolmentLink) {
-  std::wstring link = BuildEnrolmentLink(L"john smith@example.com", L"JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP");
+  std::wstring link =
+      BuildEnrolmentLink(L"john smith@example.com", L"JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP");
   CLoginQRCodeDlg dlg(link);
   ASSERT_TRUE(dlg.Create());
   std::wstring png = (dir_ / "qr.png").wstring();

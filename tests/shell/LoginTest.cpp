@@ -31,8 +31,9 @@ class ShellLogin : public ShellFixture {
     ASSERT_TRUE(server.Start(o)) << server.Error();
     port = server.Port();
     // the frame reads the primary domain right after the login
-    server.SetReply("12213", "<protocol><result>success</result><maindomain>example.org"
-                             "</maindomain></protocol>");
+    server.SetReply("12213",
+                    "<protocol><result>success</result><maindomain>example.org"
+                    "</maindomain></protocol>");
     // the round trip runs only while the program has its main window
     mainFrame = std::make_unique<CMainFrame>();
     ASSERT_TRUE(mainFrame->LoadFrame(kFrameResource));
@@ -72,7 +73,11 @@ class ShellLogin : public ShellFixture {
 };
 
 TEST_F(ShellLogin, WrongInputIsCaughtBeforeConnecting) {
-  struct Case { std::wstring user, pw, host, port; int message; unsigned icon; };
+  struct Case {
+    std::wstring user, pw, host, port;
+    int message;
+    unsigned icon;
+  };
   const Case cases[] = {
       {L"", L"pw", L"127.0.0.1", L"6000", kStrLoginFailed, MB_ICONERROR},
       {L"admin", L"", L"127.0.0.1", L"6000", kStrLoginFailed, MB_ICONERROR},
@@ -84,10 +89,13 @@ TEST_F(ShellLogin, WrongInputIsCaughtBeforeConnecting) {
   for (const Case& c : cases) {
     ui.ClearBoxes();
     CLoginDlg d;
-    EXPECT_EQ(Login(d, [&](CLoginDlg& dlg) {
-      Fill(dlg, c.user, c.pw, false, c.host);
-      dlg.SetDlgItemText(kCtlLoginPort, c.port);
-    }), IDCANCEL) << "the dialog stays open";
+    EXPECT_EQ(Login(d,
+                    [&](CLoginDlg& dlg) {
+                      Fill(dlg, c.user, c.pw, false, c.host);
+                      dlg.SetDlgItemText(kCtlLoginPort, c.port);
+                    }),
+              IDCANCEL)
+        << "the dialog stays open";
     ASSERT_EQ(ui.Boxes().size(), 1u);
     EXPECT_EQ(ui.Boxes()[0].stringId, c.message);
     EXPECT_EQ(ui.Boxes()[0].icon(), c.icon);
@@ -154,9 +162,10 @@ TEST_F(ShellLogin, SuccessSendsTheLoginCommandAndReadsTheAnswer) {
 }
 
 TEST_F(ShellLogin, DomainAdministratorsGetNoUpdateNotices) {
-  server.SetReply("100", "<protocol><result>success</result><session>S</session><usertype>1"
-                         "</usertype><patchversion>7.4.2</patchversion><visiturl>https://x.example/"
-                         "</visiturl></protocol>");
+  server.SetReply("100",
+                  "<protocol><result>success</result><session>S</session><usertype>1"
+                  "</usertype><patchversion>7.4.2</patchversion><visiturl>https://x.example/"
+                  "</visiturl></protocol>");
   CLoginDlg d;
   ASSERT_EQ(Login(d, [&](CLoginDlg& dlg) { Fill(dlg); }), IDOK);
   EXPECT_EQ(d.m_answer.adminType, 2);
@@ -165,8 +174,9 @@ TEST_F(ShellLogin, DomainAdministratorsGetNoUpdateNotices) {
 }
 
 TEST_F(ShellLogin, SecondFactorIsAskedAndSentOnTheSameConnection) {
-  server.SetReply("100", "<protocol><result>success</result><session>S-2</session>"
-                         "<usertype>0</usertype><twiceauth>1</twiceauth></protocol>");
+  server.SetReply("100",
+                  "<protocol><result>success</result><session>S-2</session>"
+                  "<usertype>0</usertype><twiceauth>1</twiceauth></protocol>");
   server.QueueReply("190", "<protocol><result>1003</result></protocol>");
   server.QueueReply("190", "<protocol><result>success</result></protocol>");
   CLoginDlg d;
@@ -197,8 +207,9 @@ TEST_F(ShellLogin, SecondFactorIsAskedAndSentOnTheSameConnection) {
 }
 
 TEST_F(ShellLogin, CancelledOrUnconfirmedSecondFactorSavesNothing) {
-  server.SetReply("100", "<protocol><result>success</result><session>S</session>"
-                         "<twiceauth>1</twiceauth></protocol>");
+  server.SetReply("100",
+                  "<protocol><result>success</result><session>S</session>"
+                  "<twiceauth>1</twiceauth></protocol>");
   server.SetReply("190", "<protocol><other/></protocol>");
   for (bool cancel : {true, false}) {
     CLoginDlg d;
@@ -217,8 +228,9 @@ TEST_F(ShellLogin, CancelledOrUnconfirmedSecondFactorSavesNothing) {
 }
 
 TEST_F(ShellLogin, EnrolmentShowsOneLinkAndSendsItsSecret) {
-  server.SetReply("100", "<protocol><result>success</result><session>S</session>"
-                         "<twiceauth>1</twiceauth><nosecret>1</nosecret></protocol>");
+  server.SetReply("100",
+                  "<protocol><result>success</result><session>S</session>"
+                  "<twiceauth>1</twiceauth><nosecret>1</nosecret></protocol>");
   server.SetReply("190", "<protocol><result>success</result></protocol>");
   std::vector<std::wstring> links;
   CLoginDlg d;
@@ -251,7 +263,8 @@ TEST_F(ShellLogin, AChangedServerCertificateIsRefused) {
     CLoginDlg d;
     ASSERT_EQ(Login(d, [&](CLoginDlg& dlg) { Fill(dlg); }), IDOK);
     ASSERT_FALSE(ui.Boxes().empty());
-    EXPECT_EQ(ui.Boxes().front().buttons(), unsigned(MB_YESNOCANCEL)) << "asked once, trusted always";
+    EXPECT_EQ(ui.Boxes().front().buttons(), unsigned(MB_YESNOCANCEL))
+        << "asked once, trusted always";
   }
   ASSERT_TRUE(server.ReplaceCertificate());
   ui.ClearBoxes();
@@ -265,17 +278,21 @@ TEST_F(ShellLogin, AChangedServerCertificateIsRefused) {
 
 TEST_F(ShellLogin, HistoryKeepsTwentyServersMostRecentFirst) {
   for (int i = 1; i <= 20; ++i)
-    WriteAdminValue(L"LastHost" + std::to_wstring(i),
-                    FormatHistoryValue({L"host" + std::to_wstring(i) + L".example", 6000, L"u", L"p"}));
+    WriteAdminValue(
+        L"LastHost" + std::to_wstring(i),
+        FormatHistoryValue({L"host" + std::to_wstring(i) + L".example", 6000, L"u", L"p"}));
   WriteAdminValue(L"HostType", L"1");
   server.SetReply("100", kSuccess);
   CLoginDlg d;
-  ASSERT_EQ(Login(d, [&](CLoginDlg& dlg) {
-    EXPECT_EQ(dlg.ComboGetCount(kCtlLoginHost), 20);
-    EXPECT_EQ(dlg.GetDlgItemText(kCtlLoginPassword), L"p") << "the first entry's password is shown";
-    EXPECT_TRUE(dlg.IsDlgButtonChecked(kCtlLoginSavePassword));
-    Fill(dlg);
-  }), IDOK);
+  ASSERT_EQ(Login(d,
+                  [&](CLoginDlg& dlg) {
+                    EXPECT_EQ(dlg.ComboGetCount(kCtlLoginHost), 20);
+                    EXPECT_EQ(dlg.GetDlgItemText(kCtlLoginPassword), L"p")
+                        << "the first entry's password is shown";
+                    EXPECT_TRUE(dlg.IsDlgButtonChecked(kCtlLoginSavePassword));
+                    Fill(dlg);
+                  }),
+            IDOK);
   EXPECT_EQ(ParseHistoryValue(ReadAdminValue(L"LastHost1")).host, L"127.0.0.1");
   for (int i = 2; i <= 20; ++i)
     EXPECT_EQ(ParseHistoryValue(ReadAdminValue(L"LastHost" + std::to_wstring(i))).host,
@@ -291,7 +308,8 @@ TEST_F(ShellLogin, AnExistingHostMovesToTheFront) {
   CLoginDlg d;
   ASSERT_EQ(Login(d, [&](CLoginDlg& dlg) { Fill(dlg); }), IDOK);
   std::vector<std::wstring> hosts;
-  for (int i = 1; i <= 4; ++i) hosts.push_back(ParseHistoryValue(ReadAdminValue(L"LastHost" + std::to_wstring(i))).host);
+  for (int i = 1; i <= 4; ++i)
+    hosts.push_back(ParseHistoryValue(ReadAdminValue(L"LastHost" + std::to_wstring(i))).host);
   EXPECT_EQ(hosts, (std::vector<std::wstring>{L"127.0.0.1", L"a.example", L"b.example", L""}))
       << "moved to the front, not duplicated";
 }
@@ -326,7 +344,8 @@ TEST_F(ShellLogin, LocalLoginWithoutSavedPasswordLeavesItEmpty) {
   EXPECT_EQ(d.GetDlgItemText(kCtlLoginPassword), L"old");
   EXPECT_TRUE(d.IsDlgButtonChecked(kCtlLoginSavePassword));
   EXPECT_EQ(EncodeStoredPassword(L"admin", L""), L"");
-  EXPECT_EQ(DecodeStoredPassword(L"admin", EncodeStoredPassword(L"admin", L"s\u00e9cret")), L"s\u00e9cret");
+  EXPECT_EQ(DecodeStoredPassword(L"admin", EncodeStoredPassword(L"admin", L"s\u00e9cret")),
+            L"s\u00e9cret");
   EXPECT_NE(DecodeStoredPassword(L"other", EncodeStoredPassword(L"admin", L"secret")), L"secret")
       << "the user name is the key";
 }
@@ -343,10 +362,12 @@ TEST_F(ShellLogin, ShowAtStartupIsWrittenAtOnce) {
 
 TEST_F(ShellLogin, ConnectOpensAFrameThatLogsOutOnItsOwnSocketWhenClosed) {
   CMainFrame& frame = *mainFrame;
-  server.SetReply("100", "<protocol><result>success</result><session>S-9</session><usertype>0"
-                         "</usertype><newversion>7.5</newversion><primarydomain>example.org"
-                         "</primarydomain></protocol>");
-  EXPECT_FALSE(frame.QueryCommandState(kCmdDisconnect).Enabled()) << "Disconnect is gray without a frame";
+  server.SetReply("100",
+                  "<protocol><result>success</result><session>S-9</session><usertype>0"
+                  "</usertype><newversion>7.5</newversion><primarydomain>example.org"
+                  "</primarydomain></protocol>");
+  EXPECT_FALSE(frame.QueryCommandState(kCmdDisconnect).Enabled())
+      << "Disconnect is gray without a frame";
   ui.OnModal<CLoginDlg>([&](CLoginDlg& dlg) {
     Fill(dlg);
     dlg.ClickItem(IDOK);

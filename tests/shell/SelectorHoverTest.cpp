@@ -95,9 +95,12 @@ TEST_F(ShellSelectorHover, CapturedButtonTracksWhetherTheMouseIsInside) {
   CSwitcherButton& b = bar.Button(0);
   UiTestScope::SendMousePress(b, 5, 5);
   CRect r = b.GetClientRect();
-  struct Case { int x, y; bool inside; };
-  for (const Case& c : {Case{5, 5, true}, Case{r.right + 10, 5, false}, Case{r.right, r.bottom, true},
-                        Case{5, -3, false}}) {
+  struct Case {
+    int x, y;
+    bool inside;
+  };
+  for (const Case& c : {Case{5, 5, true}, Case{r.right + 10, 5, false},
+                        Case{r.right, r.bottom, true}, Case{5, -3, false}}) {
     UiTestScope::SendMouseMoveTo(b, c.x, c.y);
     EXPECT_EQ(b.IsMouseInside(), c.inside) << c.x << "," << c.y;
   }

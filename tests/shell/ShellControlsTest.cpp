@@ -22,8 +22,12 @@ class ShellControls : public ShellFixture {
  protected:
   void SetUp() override {
     ShellFixture::SetUp();
-    RegisterDialogs({{kForm, L"", {{kList, Ctl::ReportList}, {kTree, Ctl::Tree},
-                                    {kSpot, Ctl::Placeholder}, {kEdit, Ctl::Edit}}}});
+    RegisterDialogs({{kForm,
+                      L"",
+                      {{kList, Ctl::ReportList},
+                       {kTree, Ctl::Tree},
+                       {kSpot, Ctl::Placeholder},
+                       {kEdit, Ctl::Edit}}}});
     ASSERT_TRUE(form.Create());
   }
   CDialog form{kForm};
@@ -37,7 +41,8 @@ class ShellColumns : public ShellControls {
   std::unique_ptr<CListCtrl_Column_Persist> MakeList(int columns = 3) {
     auto l = std::make_unique<CListCtrl_Column_Persist>(form, kList);
     while (l->GetColumnCount() > 0) l->DeleteColumn(0);
-    for (int c = 0; c < columns; ++c) l->InsertColumn(c, L"c" + std::to_wstring(c), LVCFMT_LEFT, 100 + c);
+    for (int c = 0; c < columns; ++c)
+      l->InsertColumn(c, L"c" + std::to_wstring(c), LVCFMT_LEFT, 100 + c);
     l->PreSubclassWindow();
     l->AttachConfig(std::make_unique<PersistViewConfigWinApp>(L"DomainList"));
     return l;
@@ -110,9 +115,12 @@ TEST_F(ShellColumns, SwitchingAndResettingProfiles) {
 TEST_F(ShellColumns, CorruptSettingsNeverBreakTheOrder) {
   PersistViewConfigWinApp reg(L"DomainList");
   reg.WriteValue(L"DomainList", L"ActiveProfile", L"Customize");
-  for (auto [name, value] : {std::pair{L"ColumnCount", L"5"}, {L"ColumnData_0", L"1"},
-                             {L"ColumnData_1", L"1"}, {L"ColumnData_2", L"77"},
-                             {L"ColumnData_3", L"x"}, {L"ColumnWidth_3", L"-4"}})
+  for (auto [name, value] : {std::pair{L"ColumnCount", L"5"},
+                             {L"ColumnData_0", L"1"},
+                             {L"ColumnData_1", L"1"},
+                             {L"ColumnData_2", L"77"},
+                             {L"ColumnData_3", L"x"},
+                             {L"ColumnWidth_3", L"-4"}})
     reg.WriteValue(L"DomainList__Customize", name, value);
   auto l = MakeList();
   std::vector<int> order = l->GetColumnOrder();
@@ -149,7 +157,8 @@ TEST(ShellConfig, TypedValuesAndFallbacks) {
 
 TEST(ShellSort, ComparatorRules) {
   auto sorted = [](std::vector<std::wstring> v, int kind, bool asc) {
-    std::stable_sort(v.begin(), v.end(), [&](auto& a, auto& b) { return SortLess(a, b, kind, asc); });
+    std::stable_sort(v.begin(), v.end(),
+                     [&](auto& a, auto& b) { return SortLess(a, b, kind, asc); });
     return v;
   };
   using V = std::vector<std::wstring>;
@@ -163,19 +172,23 @@ TEST(ShellSort, ComparatorRules) {
     EXPECT_EQ(d.back(), L"soon") << "an unparsable date sorts last either way";
     EXPECT_FALSE(SortLess(L"2026-03-01", L"2026-03-01", kSortDate, asc)) << "equal dates are equal";
   }
-  EXPECT_EQ(sorted({L"2026-03-01", L"2025-12-24 10:30"}, kSortDate, true).front(), L"2025-12-24 10:30");
+  EXPECT_EQ(sorted({L"2026-03-01", L"2025-12-24 10:30"}, kSortDate, true).front(),
+            L"2025-12-24 10:30");
   EXPECT_FALSE(SortLess(L"a", L"b", 9, true)) << "an unknown kind orders nothing";
 }
 
 TEST(ShellSort, DateTexts) {
-  struct Case { const wchar_t* text; bool ok; double days; };
-  for (const Case& c : {Case{L"1899-12-30", true, 0}, Case{L"1899-12-29", true, -1},
-                        Case{L"2026-12-24 12:00", true, 46380.5},
-                        Case{L"2026-12-24T06:00:00", true, 46380.25},
-                        Case{L"2026-12-24 12:00 AM", true, 46380},
-                        Case{L"2026-02-30", false, 0}, Case{L"2026-12-24 25:00", false, 0},
-                        Case{L"2026/12-24", false, 0}, Case{L"", false, 0},
-                        Case{L"2026-12-24 10:30 xyz", false, 0}, Case{L"yesterday", false, 0}}) {
+  struct Case {
+    const wchar_t* text;
+    bool ok;
+    double days;
+  };
+  for (const Case& c :
+       {Case{L"1899-12-30", true, 0}, Case{L"1899-12-29", true, -1},
+        Case{L"2026-12-24 12:00", true, 46380.5}, Case{L"2026-12-24T06:00:00", true, 46380.25},
+        Case{L"2026-12-24 12:00 AM", true, 46380}, Case{L"2026-02-30", false, 0},
+        Case{L"2026-12-24 25:00", false, 0}, Case{L"2026/12-24", false, 0}, Case{L"", false, 0},
+        Case{L"2026-12-24 10:30 xyz", false, 0}, Case{L"yesterday", false, 0}}) {
     double d = -99;
     EXPECT_EQ(ParseLocaleDateTime(c.text, d), c.ok) << c.text;
     if (c.ok) EXPECT_DOUBLE_EQ(d, c.days) << c.text;
@@ -243,8 +256,8 @@ TEST(ShellTreeList, NaturalOrder) {
   std::sort(v.begin(), v.end(), [](auto& a, auto& b) { return CompareTreeListTexts(a, b) < 0; });
   EXPECT_EQ(v, (std::vector<std::wstring>{L"item2", L"item10", L"Item3"}));
   // a strict weak order over texts that mix prefixes, cases and numbers
-  const std::vector<std::wstring> s = {L"a9", L"A9", L"a10", L"A10", L"a", L"ab5", L"a1x",
-                                       L"b", L"", L"10", L"9", L"a9b", L"a09"};
+  const std::vector<std::wstring> s = {L"a9", L"A9", L"a10", L"A10", L"a",   L"ab5", L"a1x",
+                                       L"b",  L"",   L"10",  L"9",   L"a9b", L"a09"};
   auto lt = [](auto& a, auto& b) { return CompareTreeListTexts(a, b) < 0; };
   for (auto& a : s) {
     EXPECT_FALSE(lt(a, a));
@@ -267,7 +280,8 @@ TEST_F(ShellControls, TreeListColumnsChecksAndSorting) {
   ASSERT_TRUE(wnd.SubclassDlgItem(kSpot, &form));
   wnd.SetNotify([&](unsigned m, std::uintptr_t w) { posted.push_back({m, w}); });
   CTreeListCtrl& t = wnd.Tree();
-  for (const wchar_t* h : {L"Name", L"Members", L"Note"}) t.InsertColumn(t.ColumnCount(), h, LVCFMT_LEFT, 90);
+  for (const wchar_t* h : {L"Name", L"Members", L"Note"})
+    t.InsertColumn(t.ColumnCount(), h, LVCFMT_LEFT, 90);
   EXPECT_EQ(t.TotalWidth(), 270);
 
   HTREEITEM a = t.InsertItem(L"");
@@ -298,10 +312,12 @@ TEST_F(ShellControls, TreeListColumnsChecksAndSorting) {
   t.InsertItem(L"sub", g2);
   t.ClickColumn(0);
   std::vector<std::wstring> top;
-  for (HTREEITEM i = t.GetRootItem(); i; i = t.GetNextSiblingItem(i)) top.push_back(t.GetItemText(i, 0));
+  for (HTREEITEM i = t.GetRootItem(); i; i = t.GetNextSiblingItem(i))
+    top.push_back(t.GetItemText(i, 0));
   EXPECT_EQ(top, (std::vector<std::wstring>{L"group10", L"group2", L"loner"}));
   std::vector<std::wstring> kids;
-  for (HTREEITEM i = t.GetChildItem(g1); i; i = t.GetNextSiblingItem(i)) kids.push_back(t.GetItemText(i, 0));
+  for (HTREEITEM i = t.GetChildItem(g1); i; i = t.GetNextSiblingItem(i))
+    kids.push_back(t.GetItemText(i, 0));
   EXPECT_EQ(kids, (std::vector<std::wstring>{L"m3", L"m2", L"m1"}));
 }
 
@@ -366,7 +382,9 @@ TEST(ShellGraph, SettingsAndDegenerateRanges) {
   EXPECT_FALSE(g.SetRange(-1, 100));
   EXPECT_EQ(g.RangeMin(), 0);
   EXPECT_EQ(g.RangeMax(), 100);
-  struct Case { int min, max, step, height; };
+  struct Case {
+    int min, max, step, height;
+  };
   for (const Case& c : {Case{100, 0, 5, 300}, Case{0, 3, 5, 300}, Case{0, 100, 5, 30},
                         Case{0, 100000, 1, 300}, Case{7, 7, 1, 10}}) {
     ASSERT_TRUE(g.SetRange(c.min, c.max));
@@ -383,7 +401,10 @@ TEST(ShellGraph, SettingsAndDegenerateRanges) {
 struct Owner : CDragTreeOwner {
   bool allow = true;
   int calls = 0;
-  bool MoveDepartment(HTREEITEM, HTREEITEM) override { ++calls; return allow; }
+  bool MoveDepartment(HTREEITEM, HTREEITEM) override {
+    ++calls;
+    return allow;
+  }
 };
 
 TEST_F(ShellControls, DragTreeMovesWhatTheOwnerAllows) {
@@ -448,11 +469,16 @@ TEST_F(ShellControls, FolderNameEditRefusesTypedSeparators) {
 }
 
 TEST_F(ShellControls, MigrateDialogChoices) {
-  struct Case { std::wstring host, list; int pick; std::wstring want; int count; };
-  for (const Case& c : {Case{L"<localhost>", L"m2.example;m1.example;", -2, L"<localhost>", 3},
-                        Case{L"M1.EX", L"m2.example;m1.example", -2, L"m1.example", 3},
-                        Case{L"", L";;", -2, L"", 1},
-                        Case{L"none.example", L"m1.example", 1, L"m1.example", 2}}) {
+  struct Case {
+    std::wstring host, list;
+    int pick;
+    std::wstring want;
+    int count;
+  };
+  for (const Case& c :
+       {Case{L"<localhost>", L"m2.example;m1.example;", -2, L"<localhost>", 3},
+        Case{L"M1.EX", L"m2.example;m1.example", -2, L"m1.example", 3},
+        Case{L"", L";;", -2, L"", 1}, Case{L"none.example", L"m1.example", 1, L"m1.example", 2}}) {
     CMigrateDlg d;
     d.m_host = c.host;
     d.m_hostList = c.list;

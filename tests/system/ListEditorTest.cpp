@@ -31,16 +31,39 @@ TEST(StringListModel, AddCases) {
   exact.exactDuplicates = true;
   exact.sorted = false;
   const std::vector<AddCase> cases = {
-      {"two names, mixed case, blanks around", HostOptions(), {L"m.example.com"},
-       L"  Web.Example.COM;a.example.org  ", 0, {L"a.example.org", L"m.example.com", L"web.example.com"}},
-      {"again in capitals: nothing added, still taken", HostOptions(), {L"a.example.org"},
-       L"A.EXAMPLE.ORG", 0, {L"a.example.org"}},
+      {"two names, mixed case, blanks around",
+       HostOptions(),
+       {L"m.example.com"},
+       L"  Web.Example.COM;a.example.org  ",
+       0,
+       {L"a.example.org", L"m.example.com", L"web.example.com"}},
+      {"again in capitals: nothing added, still taken",
+       HostOptions(),
+       {L"a.example.org"},
+       L"A.EXAMPLE.ORG",
+       0,
+       {L"a.example.org"}},
       {"single label refused", HostOptions(), {}, L"localhost", 62898, {}},
       {"wildcard refused", HostOptions(), {}, L"*.example.com", 62898, {}},
-      {"blank after the separator refused", HostOptions(), {}, L"a.example.com; b.example.com", 62898, {}},
-      {"empty text does nothing", HostOptions(), {L"x.example.com"}, L"   ", -1, {L"x.example.com"}},
+      {"blank after the separator refused",
+       HostOptions(),
+       {},
+       L"a.example.com; b.example.com",
+       62898,
+       {}},
+      {"empty text does nothing",
+       HostOptions(),
+       {L"x.example.com"},
+       L"   ",
+       -1,
+       {L"x.example.com"}},
       {"tabs removed", HostOptions(), {}, L"mail.exa\tmple.com", 0, {L"mail.example.com"}},
-      {"exact list keeps case and order", exact, {L"Zeta", L"alpha"}, L"Alpha", 0, {L"Zeta", L"alpha", L"Alpha"}},
+      {"exact list keeps case and order",
+       exact,
+       {L"Zeta", L"alpha"},
+       L"Alpha",
+       0,
+       {L"Zeta", L"alpha", L"Alpha"}},
       {"exact list refuses an exact duplicate", exact, {L"Zeta"}, L"Zeta", 0, {L"Zeta"}},
   };
   for (const auto& c : cases) {
@@ -98,7 +121,8 @@ TEST(StringListModel, UpAndDownOnOrderedLists) {
 class ListFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("velmora-listfile-" + std::to_string(getpid()));
+    dir_ =
+        std::filesystem::temp_directory_path() / ("velmora-listfile-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -115,7 +139,9 @@ class ListFiles : public ::testing::Test {
 
 TEST_F(ListFiles, ExportWritesUtf8WithCrLfAfterEveryLine) {
   ASSERT_TRUE(WriteListFile(Path("a.txt"), {L"gr\u00fc\u00dfe.example.com", L"b"}));
-  EXPECT_EQ(Bytes(Path("a.txt")), "gr\xc3\xbc\xc3\x9f" "e.example.com\r\nb\r\n");
+  EXPECT_EQ(Bytes(Path("a.txt")),
+            "gr\xc3\xbc\xc3\x9f"
+            "e.example.com\r\nb\r\n");
   ASSERT_TRUE(WriteListFile(Path("empty.txt"), {}));
   EXPECT_TRUE(std::filesystem::exists(dir_ / "empty.txt"));
   EXPECT_EQ(Bytes(Path("empty.txt")), "");
@@ -135,12 +161,19 @@ TEST_F(ListFiles, ImportReadsEveryLineForm) {
   for (const auto& c : std::vector<ImportCase>{
            {"LF", "a.example.com\nb.example.com\n", {L"a.example.com", L"b.example.com"}},
            {"CR LF", "a.example.com\r\nb.example.com\r\n", {L"a.example.com", L"b.example.com"}},
-           {"no final line end", "a.example.com\r\nb.example.com", {L"a.example.com", L"b.example.com"}},
-           {"an over-long line is skipped whole", "a.example.com\n" + longLine + ".example.com\nb.example.com\n",
+           {"no final line end",
+            "a.example.com\r\nb.example.com",
             {L"a.example.com", L"b.example.com"}},
-           {"invalid, empty and duplicate lines skipped", "a.example.com\n\nnot valid\nA.EXAMPLE.COM\n  c.example.com \n",
+           {"an over-long line is skipped whole",
+            "a.example.com\n" + longLine + ".example.com\nb.example.com\n",
+            {L"a.example.com", L"b.example.com"}},
+           {"invalid, empty and duplicate lines skipped",
+            "a.example.com\n\nnot valid\nA.EXAMPLE.COM\n  c.example.com \n",
             {L"a.example.com", L"c.example.com"}},
-           {"a byte-order mark is not part of the first entry", "\xEF\xBB\xBF" "a.example.com\n", {L"a.example.com"}},
+           {"a byte-order mark is not part of the first entry",
+            "\xEF\xBB\xBF"
+            "a.example.com\n",
+            {L"a.example.com"}},
        }) {
     SCOPED_TRACE(c.name);
     Put(Path("in.txt"), c.bytes);

@@ -24,9 +24,9 @@ using Row = SettingRow<M>;
 struct Case {
   const char* name;
   Row row;
-  std::string reply;                       // the element's text in the reply
-  std::function<bool(const M&)> loaded;    // what the model holds then
-  std::wstring written;                    // the element's text written back
+  std::string reply;                     // the element's text in the reply
+  std::function<bool(const M&)> loaded;  // what the model holds then
+  std::wstring written;                  // the element's text written back
   M start{};
 };
 
@@ -41,7 +41,8 @@ std::string Doc(const std::string& element, const std::string& text, const std::
 }
 
 // Load the row from a reply, then build its block; the block's one value line.
-bool RoundTrip(const Row& row, const std::string& docText, M& m, SettingsKept& kept, std::wstring& value) {
+bool RoundTrip(const Row& row, const std::string& docText, M& m, SettingsKept& kept,
+               std::wstring& value) {
   SettingBlock<M> b;
   b.name = "k";
   b.rows = {row};
@@ -64,16 +65,18 @@ bool RoundTrip(const Row& row, const std::string& docText, M& m, SettingsKept& k
 
 TEST(SettingsModel, EveryKindReadAndWritten) {
   const std::vector<Case> cases = {
-      {"switch non-zero", Setting::Switch("s", &M::sw), "2", [](const M& m) { return m.sw == 1; }, L"1"},
-      {"switch non-zero, no number", Setting::Switch("s", &M::sw), "on", [](const M& m) { return m.sw == 0; }, L"0"},
+      {"switch non-zero", Setting::Switch("s", &M::sw), "2", [](const M& m) { return m.sw == 1; },
+       L"1"},
+      {"switch non-zero, no number", Setting::Switch("s", &M::sw), "on",
+       [](const M& m) { return m.sw == 0; }, L"0"},
       {"switch exactly 1", Setting::Switch("s", &M::sw, 0, SwitchRule::ExactlyOne), "2",
        [](const M& m) { return m.sw == 0; }, L"0"},
       {"switch the text 1", Setting::Switch("s", &M::sw, 0, SwitchRule::TextOne), "01",
        [](const M& m) { return m.sw == 0; }, L"0"},
       {"switch the text 1, on", Setting::Switch("s", &M::sw, 0, SwitchRule::TextOne), "1",
        [](const M& m) { return m.sw == 1; }, L"1"},
-      {"inverted switch", With(Setting::Switch("s", &M::sw), [](Row& r) { r.inverted = true; }), "0",
-       [](const M& m) { return m.sw == 1; }, L"0"},
+      {"inverted switch", With(Setting::Switch("s", &M::sw), [](Row& r) { r.inverted = true; }),
+       "0", [](const M& m) { return m.sw == 1; }, L"0"},
       {"escaped text", Setting::Text("t", &M::text), "a&amp;b&lt;c&gt; &#252;",
        [](const M& m) { return m.text == L"a&b<c> \u00fc"; }, L"a&amp;b&lt;c&gt; \u00fc"},
       {"digits kept as typed", Setting::Digits("d", &M::text), "0070",
@@ -86,8 +89,9 @@ TEST(SettingsModel, EveryKindReadAndWritten) {
        With(Setting::Choice("c", &M::choice, 0, {L"Low", L"High"}, {"low", "high"}, 0, -1),
             [](Row& r) { r.noCase = true; }),
        "HIGH", [](const M& m) { return m.choice == 1; }, L"high"},
-      {"choice, case kept", Setting::Choice("c", &M::choice, 0, {L"Low", L"High"}, {"low", "high"}, 0, 0),
-       "HIGH", [](const M& m) { return m.choice == 0; }, L"low"},
+      {"choice, case kept",
+       Setting::Choice("c", &M::choice, 0, {L"Low", L"High"}, {"low", "high"}, 0, 0), "HIGH",
+       [](const M& m) { return m.choice == 0; }, L"low"},
       {"choice, unknown value keeps the index",
        Setting::Choice("c", &M::choice, 0, {L"Low", L"High"}, {"low", "high"}, 0, -1), "middle",
        [](const M& m) { return m.choice == 1; }, L"high", M{.choice = 1}},
@@ -99,17 +103,23 @@ TEST(SettingsModel, EveryKindReadAndWritten) {
        [](const M& m) { return m.time == 60; }, L"60"},
       {"minutes shown, seconds sent", Setting::MinutesSeconds("ms", &M::minutes, 0, 3, 30), "90",
        [](const M& m) { return m.minutes == 1; }, L"60"},
-      {"minutes: under a minute gives the default", Setting::MinutesSeconds("ms", &M::minutes, 0, 3, 30), "59",
+      {"minutes: under a minute gives the default",
+       Setting::MinutesSeconds("ms", &M::minutes, 0, 3, 30), "59",
        [](const M& m) { return m.minutes == 30; }, L"1800"},
       {"\"{BASE64}\" secret", Setting::Secret("b", &M::secret, SecretForm::Base64Only),
-       "{BASE64}WmVpbGUgMQ0KR3LDvMOfZQ==", [](const M& m) { return m.secret == L"Zeile 1\r\nGr\u00fc\u00dfe"; },
+       "{BASE64}WmVpbGUgMQ0KR3LDvMOfZQ==",
+       [](const M& m) { return m.secret == L"Zeile 1\r\nGr\u00fc\u00dfe"; },
        L"{BASE64}WmVpbGUgMQ0KR3LDvMOfZQ=="},
-      {"\"{BASE64}\" secret without its mark", Setting::Secret("b", &M::secret, SecretForm::Base64Only),
-       "plain text", [](const M& m) { return m.secret == L"plain text"; }, L"{BASE64}cGxhaW4gdGV4dA=="},
+      {"\"{BASE64}\" secret without its mark",
+       Setting::Secret("b", &M::secret, SecretForm::Base64Only), "plain text",
+       [](const M& m) { return m.secret == L"plain text"; }, L"{BASE64}cGxhaW4gdGV4dA=="},
       {"empty secret", Setting::Secret("p", &M::secret, SecretForm::AesOfBase64, &M::user), "",
        [](const M& m) { return m.secret.empty(); }, L""},
       {"list, empty parts dropped", Setting::List("l", &M::list), "a;;b&amp;c;",
-       [](const M& m) { return m.list == std::vector<std::wstring>{L"a", L"b&c"}; }, L"a;b&amp;c"},
+       [](const M& m) {
+         return m.list == std::vector<std::wstring>{L"a", L"b&c"};
+       },
+       L"a;b&amp;c"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,7 +144,8 @@ TEST(SettingsModel, MissingElementLeavesTheMember) {
 // The key AES-128-CBC uses for an "{aes}" value keyed by text, computed with openssl's MD5
 // and the configured alphabet.
 std::string AesKeyOf(const std::string& keyText) {
-  std::string hex = openssl_tool::Digest("md5", keyText.empty() ? kDefaultCodecPassPhrase : keyText);
+  std::string hex =
+      openssl_tool::Digest("md5", keyText.empty() ? kDefaultCodecPassPhrase : keyText);
   std::string k;
   for (char c : hex) k += kDefaultCodecAlphabetMd5[std::string("0123456789abcdef").find(c)];
   return k.substr(0, 16);
@@ -142,21 +153,24 @@ std::string AesKeyOf(const std::string& keyText) {
 
 TEST(SettingsModel, SecretsDecipherOutsideTheProject) {
   const std::wstring long8 =
-      L"\u00dcberl\u00e4nge-\u00c4\u00d6\u00dc-\u00df\u00df\u00df-\u20ac\u20ac\u20ac-\u65e5\u672c\u8a9e-"
-      L"\u00dcberl\u00e4nge-\u00c4\u00d6\u00dc-\u00df\u00df\u00df-\u20ac\u20ac\u20ac-\u65e5\u672c\u8a9e";
+      L"\u00dcberl\u00e4nge-\u00c4\u00d6\u00dc-\u00df\u00df\u00df-\u20ac\u20ac\u20ac-"
+      L"\u65e5\u672c\u8a9e-"
+      L"\u00dcberl\u00e4nge-\u00c4\u00d6\u00dc-\u00df\u00df\u00df-\u20ac\u20ac\u20ac-"
+      L"\u65e5\u672c\u8a9e";
   ASSERT_GT(WideToUtf8(long8).size(), 64u);
   struct SecretCase {
     SecretForm form;
     std::wstring secret;
   };
-  for (const auto& c : {SecretCase{SecretForm::AesOfBase64, L"p\u00e4ss&<w>rd"},
-                        SecretCase{SecretForm::AesOnly, L"api-key-123"},
-                        SecretCase{SecretForm::AesOfBase64, long8},
-                        SecretCase{SecretForm::AesOnly, long8}}) {
+  for (const auto& c :
+       {SecretCase{SecretForm::AesOfBase64, L"p\u00e4ss&<w>rd"},
+        SecretCase{SecretForm::AesOnly, L"api-key-123"}, SecretCase{SecretForm::AesOfBase64, long8},
+        SecretCase{SecretForm::AesOnly, long8}}) {
     SCOPED_TRACE(WideToUtf8(c.secret));
     SettingBlock<M> b;
     b.name = "k";
-    b.rows = {Setting::Text("user", &M::user), Setting::Secret("pwd", &M::secret, c.form, &M::user)};
+    b.rows = {Setting::Text("user", &M::user),
+              Setting::Secret("pwd", &M::secret, c.form, &M::user)};
     M m;
     m.user = L"j\u00fcrgen@example.com";
     m.secret = c.secret;
@@ -167,7 +181,8 @@ TEST(SettingsModel, SecretsDecipherOutsideTheProject) {
     size_t s = text.find("<pwd>") + 5, e = text.find("</pwd>");
     const std::string wire = text.substr(s, e - s);
     ASSERT_EQ(wire.substr(0, 5), "{aes}");
-    const std::string plain = openssl_tool::DecryptBase64(wire.substr(5), AesKeyOf(WideToUtf8(m.user)));
+    const std::string plain =
+        openssl_tool::DecryptBase64(wire.substr(5), AesKeyOf(WideToUtf8(m.user)));
     const std::string utf8 = WideToUtf8(c.secret);
     EXPECT_EQ(plain, c.form == SecretForm::AesOfBase64 ? "{BASE64}" + Base64Encode(utf8) : utf8);
 
@@ -199,12 +214,14 @@ TEST(SettingsModel, TheKeyNameChangesTheValueSent) {
 
 TEST(SettingsModel, UndecipherableSecretIsWrittenBackAsItCame) {
   // enciphered under another key text
-  const std::string other = "{aes}" + openssl_tool::EncryptBase64("{BASE64}c2VjcmV0", AesKeyOf("someone-else"));
+  const std::string other =
+      "{aes}" + openssl_tool::EncryptBase64("{BASE64}c2VjcmV0", AesKeyOf("someone-else"));
   for (const std::string& stored : {other, std::string("{AES}not*base64")}) {
     SCOPED_TRACE(stored);
     SettingBlock<M> b;
     b.name = "k";
-    b.rows = {Setting::Text("user", &M::user), Setting::Secret("pwd", &M::secret, SecretForm::AesOfBase64, &M::user)};
+    b.rows = {Setting::Text("user", &M::user),
+              Setting::Secret("pwd", &M::secret, SecretForm::AesOfBase64, &M::user)};
     CXmlDB doc;
     doc.SetDoc("<protocol><k><user>me</user><pwd>" + stored + "</pwd></k></protocol>");
     M m;
@@ -243,15 +260,17 @@ TEST(SettingsModel, ChildrenReadInDocumentOrderAndOlderNames) {
   b.path = {"advanced"};
   b.rows = {With(Setting::Text("greeting", &M::text), [](Row& r) { r.older = {"servicebanner"}; })};
   CXmlDB doc;
-  doc.SetDoc("<protocol><advanced><k><greeting>first</greeting><servicebanner>later</servicebanner></k>"
-             "</advanced></protocol>");
+  doc.SetDoc(
+      "<protocol><advanced><k><greeting>first</greeting><servicebanner>later</servicebanner></k>"
+      "</advanced></protocol>");
   M m;
   SettingsKept kept;
   ASSERT_TRUE(SettingsTable<M>::Load(doc, b, m, kept));
   EXPECT_EQ(m.text, L"later") << "the later of the two wins";
   std::wstring block;
   SettingsTable<M>::Build(b, m, kept, block);
-  EXPECT_EQ(block, L"<k>\r\n<greeting>later</greeting>\r\n</k>\r\n") << "written under the current name";
+  EXPECT_EQ(block, L"<k>\r\n<greeting>later</greeting>\r\n</k>\r\n")
+      << "written under the current name";
 }
 
 TEST(SettingsModel, RecordFieldsSplit) {

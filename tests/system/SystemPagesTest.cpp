@@ -28,23 +28,24 @@ class SystemPages : public SystemFixture {
 TEST_F(SystemPages, AdminLoginPolicy) {
   struct AdminCase {
     const char* name;
-    std::string reply;       // children of "adminoption"
+    std::string reply;          // children of "adminoption"
     std::wstring typedTimeout;  // typed before the write ("-" none)
     std::wstring timeoutBox, intervalShown;
     std::string block;
   };
   const std::string tail = "<twiceauth>0</twiceauth>\r\n";
   const std::vector<AdminCase> cases = {
-      {"90 s show one minute", "<sessiontimeout>90</sessiontimeout><interval>10</interval>", L"-", L"1", L"10",
-       "<sessiontimeout>60</sessiontimeout>"},
+      {"90 s show one minute", "<sessiontimeout>90</sessiontimeout><interval>10</interval>", L"-",
+       L"1", L"10", "<sessiontimeout>60</sessiontimeout>"},
       {"59 s show 30 minutes", "<sessiontimeout>59</sessiontimeout>", L"-", L"30", L"10",
        "<sessiontimeout>1800</sessiontimeout>"},
       {"an empty box is 1800 s", "<sessiontimeout>600</sessiontimeout>", L"", L"10", L"10",
        "<sessiontimeout>1800</sessiontimeout>"},
-      {"0 s show 30 minutes; interval 45 selects 30", "<sessiontimeout>0</sessiontimeout><interval>45</interval>",
-       L"-", L"30", L"30", "<interval>30</interval>"},
-      {"interval 1 selects 10", "<sessiontimeout>1800</sessiontimeout><interval>1</interval>", L"-", L"30", L"10",
-       "<interval>10</interval>"},
+      {"0 s show 30 minutes; interval 45 selects 30",
+       "<sessiontimeout>0</sessiontimeout><interval>45</interval>", L"-", L"30", L"30",
+       "<interval>30</interval>"},
+      {"interval 1 selects 10", "<sessiontimeout>1800</sessiontimeout><interval>1</interval>", L"-",
+       L"30", L"10", "<interval>10</interval>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,7 +66,8 @@ TEST_F(SystemPages, AdminLoginPolicy) {
   v.AdminPage().TypeItemText(kCtlAdmSessionTimeout, L"5");
   EXPECT_EQ(Block(v.AdminPage()),
             "<adminoption>\r\n<sessiontimeout>300</sessiontimeout>\r\n<twiceauth>0</twiceauth>\r\n"
-            "<interval>20</interval>\r\n<authfailedtimes></authfailedtimes>\r\n<blocktime></blocktime>\r\n"
+            "<interval>20</interval>\r\n<authfailedtimes></authfailedtimes>\r\n<blocktime></"
+            "blocktime>\r\n"
             "</adminoption>\r\n");
 }
 
@@ -94,10 +96,12 @@ TEST_F(SystemPages, WebServerHostList) {
   auto& p = v.HttpPage();
   auto items = [&] {
     std::vector<std::wstring> out;
-    for (int i = 0; i < p.ComboGetCount(kCtlHttpHostList); ++i) out.push_back(p.ComboGetText(kCtlHttpHostList, i));
+    for (int i = 0; i < p.ComboGetCount(kCtlHttpHostList); ++i)
+      out.push_back(p.ComboGetText(kCtlHttpHostList, i));
     return out;
   };
-  EXPECT_EQ(items(), (std::vector<std::wstring>{L"Mail.Example.com", L"webmail.example.org"})) << "case kept, sorted";
+  EXPECT_EQ(items(), (std::vector<std::wstring>{L"Mail.Example.com", L"webmail.example.org"}))
+      << "case kept, sorted";
   struct AddCase {
     const char* name;
     std::wstring typed;
@@ -107,14 +111,25 @@ TEST_F(SystemPages, WebServerHostList) {
   };
   const std::wstring invalid = LoadStringRes(kStrFormatInvalid);
   const std::vector<AddCase> cases = {
-      {"two names, blanks around", L"  B.Example.NET;a.example.com ",
-       {L"a.example.com", L"b.example.net", L"Mail.Example.com", L"webmail.example.org"}, {}, L""},
-      {"again in capitals", L"A.EXAMPLE.COM",
-       {L"a.example.com", L"b.example.net", L"Mail.Example.com", L"webmail.example.org"}, {}, L""},
-      {"single label", L"intranet", {L"a.example.com", L"b.example.net", L"Mail.Example.com", L"webmail.example.org"},
-       {invalid}, L"intranet"},
-      {"blank after the separator", L"c.example.com; d.example.com",
-       {L"a.example.com", L"b.example.net", L"Mail.Example.com", L"webmail.example.org"}, {invalid},
+      {"two names, blanks around",
+       L"  B.Example.NET;a.example.com ",
+       {L"a.example.com", L"b.example.net", L"Mail.Example.com", L"webmail.example.org"},
+       {},
+       L""},
+      {"again in capitals",
+       L"A.EXAMPLE.COM",
+       {L"a.example.com", L"b.example.net", L"Mail.Example.com", L"webmail.example.org"},
+       {},
+       L""},
+      {"single label",
+       L"intranet",
+       {L"a.example.com", L"b.example.net", L"Mail.Example.com", L"webmail.example.org"},
+       {invalid},
+       L"intranet"},
+      {"blank after the separator",
+       L"c.example.com; d.example.com",
+       {L"a.example.com", L"b.example.net", L"Mail.Example.com", L"webmail.example.org"},
+       {invalid},
        L"c.example.com; d.example.com"},
   };
   for (const auto& c : cases) {
@@ -140,10 +155,12 @@ TEST_F(SystemPages, WebServerHostList) {
   EXPECT_FALSE(p.IsItemEnabled(kCtlHttpHostList));
   EXPECT_FALSE(p.IsItemEnabled(kCtlHttpHostAdd));
   p.TypeItemText(kCtlHttpMaxUpload, L"");
-  EXPECT_EQ(Block(p),
-            "<httpoption>\r\n<fastcgi>1</fastcgi>\r\n<phpcache>0</phpcache>\r\n<maxupload></maxupload>\r\n"
-            "<forcehttps>1</forcehttps>\r\n<admindir>webadmin</admindir>\r\n<allowhost>0</allowhost>\r\n"
-            "<mailhost>a.example.com;webmail.example.org</mailhost>\r\n</httpoption>\r\n");
+  EXPECT_EQ(
+      Block(p),
+      "<httpoption>\r\n<fastcgi>1</fastcgi>\r\n<phpcache>0</phpcache>\r\n<maxupload></"
+      "maxupload>\r\n"
+      "<forcehttps>1</forcehttps>\r\n<admindir>webadmin</admindir>\r\n<allowhost>0</allowhost>\r\n"
+      "<mailhost>a.example.com;webmail.example.org</mailhost>\r\n</httpoption>\r\n");
 }
 
 TEST_F(SystemPages, WebServerDirectoryCheck) {
@@ -154,8 +171,10 @@ TEST_F(SystemPages, WebServerDirectoryCheck) {
     bool ok;
     int message;
   };
-  for (const auto& c : std::vector<DirCase>{{L"", false, kStrDirEmpty}, {L" admin", false, kStrDirInvalid},
-                                            {L"   ", false, kStrDirInvalid}, {L"web_admin-2.x", true, 0}}) {
+  for (const auto& c : std::vector<DirCase>{{L"", false, kStrDirEmpty},
+                                            {L" admin", false, kStrDirInvalid},
+                                            {L"   ", false, kStrDirInvalid},
+                                            {L"web_admin-2.x", true, 0}}) {
     p.TypeItemText(kCtlHttpAdminDir, c.typed);
     ASSERT_TRUE(p.ReadBack());
     SettingsCheck r = p.Validate();
@@ -177,32 +196,48 @@ TEST_F(SystemPages, Reports) {
     std::wstring usage, queue;
     std::string block;  // a part of the block written
   };
-  const std::vector<int> all = {kCtlRepArchive, kCtlRepDelete, kCtlRepUsedSpace, kCtlRepUsage, kCtlRepUnused,
-                                kCtlRepMailStat, kCtlRepAutoForward, kCtlRepDiskSpace, kCtlRepQueue};
+  const std::vector<int> all = {kCtlRepArchive,     kCtlRepDelete,    kCtlRepUsedSpace,
+                                kCtlRepUsage,       kCtlRepUnused,    kCtlRepMailStat,
+                                kCtlRepAutoForward, kCtlRepDiskSpace, kCtlRepQueue};
   const std::vector<ReportCase> cases = {
       {"only an address: three reports default on",
        "<report><reporttoaddr>pm@example.com</reporttoaddr></report>",
-       {kCtlRepAutoForward, kCtlRepDiskSpace, kCtlRepQueue}, L"90%", L"100", "<autoforward>1</autoforward>"},
+       {kCtlRepAutoForward, kCtlRepDiskSpace, kCtlRepQueue},
+       L"90%",
+       L"100",
+       "<autoforward>1</autoforward>"},
       {"reports ticked, no address: all cleared",
-       "<report><reporttoaddr></reporttoaddr><archive>1</archive><queue>1</queue></report>", {}, L"90%", L"100",
+       "<report><reporttoaddr></reporttoaddr><archive>1</archive><queue>1</queue></report>",
+       {},
+       L"90%",
+       L"100",
        "<archive>0</archive>\r\n<delete>0</delete>"},
-      {"thresholds", "<report><reporttoaddr>a@example.com</reporttoaddr><usagelimit>85</usagelimit>"
-                     "<queuelimit>500</queuelimit><usage90>1</usage90></report>",
-       {kCtlRepUsage, kCtlRepAutoForward, kCtlRepDiskSpace, kCtlRepQueue}, L"90%", L"500",
+      {"thresholds",
+       "<report><reporttoaddr>a@example.com</reporttoaddr><usagelimit>85</usagelimit>"
+       "<queuelimit>500</queuelimit><usage90>1</usage90></report>",
+       {kCtlRepUsage, kCtlRepAutoForward, kCtlRepDiskSpace, kCtlRepQueue},
+       L"90%",
+       L"500",
        "<usagelimit>90</usagelimit>"},
-      {"queue limit 150 selects 100", "<report><reporttoaddr>a@example.com</reporttoaddr><queuelimit>150</queuelimit>"
-                                      "<usagelimit>60</usagelimit></report>",
-       {kCtlRepUsage, kCtlRepAutoForward, kCtlRepDiskSpace, kCtlRepQueue}, L"60%", L"100",
+      {"queue limit 150 selects 100",
+       "<report><reporttoaddr>a@example.com</reporttoaddr><queuelimit>150</queuelimit>"
+       "<usagelimit>60</usagelimit></report>",
+       {kCtlRepUsage, kCtlRepAutoForward, kCtlRepDiskSpace, kCtlRepQueue},
+       L"60%",
+       L"100",
        "<queuelimit>100</queuelimit>"},
-      {"older form: address in parameter", "<parameter><reporttoaddr>old@example.com</reporttoaddr></parameter>",
-       all, L"90%", L"100", "<reporttoaddr>old@example.com</reporttoaddr>"},
+      {"older form: address in parameter",
+       "<parameter><reporttoaddr>old@example.com</reporttoaddr></parameter>", all, L"90%", L"100",
+       "<reporttoaddr>old@example.com</reporttoaddr>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CSystemParaView& v = Loaded(Adv(c.reply));
     auto& p = v.ReportPage();
     for (int id : all)
-      EXPECT_EQ(p.IsDlgButtonChecked(id), std::find(c.ticked.begin(), c.ticked.end(), id) != c.ticked.end()) << id;
+      EXPECT_EQ(p.IsDlgButtonChecked(id),
+                std::find(c.ticked.begin(), c.ticked.end(), id) != c.ticked.end())
+          << id;
     EXPECT_EQ(p.ComboGetText(kCtlRepUsageLimit, p.ComboGetCurSel(kCtlRepUsageLimit)), c.usage);
     EXPECT_EQ(p.ComboGetText(kCtlRepQueueLimit, p.ComboGetCurSel(kCtlRepQueueLimit)), c.queue);
     EXPECT_NE(Block(p).find(c.block), std::string::npos) << Block(p);
@@ -217,7 +252,8 @@ TEST_F(SystemPages, ReportsCheck) {
     bool tick;
     int message;
   };
-  for (const auto& c : std::vector<CheckCase>{{L"", false, 0}, {L"", true, kStrReportAddressEmpty},
+  for (const auto& c : std::vector<CheckCase>{{L"", false, 0},
+                                              {L"", true, kStrReportAddressEmpty},
                                               {L"no-at-sign", false, kStrMailboxInvalid},
                                               {L"Admin@Example.com", true, 0}}) {
     p.TypeItemText(kCtlRepAddress, c.address);
@@ -242,11 +278,13 @@ TEST_F(SystemPages, Signature) {
   };
   const std::vector<SigCase> cases = {
       {"current form", system_replies::kSignature, L"Zeile 1\r\nGr\u00fc\u00dfe", true},
-      {"plain text without the mark", "<signature><signcontent>Hallo</signcontent><signformat>0</signformat></signature>",
+      {"plain text without the mark",
+       "<signature><signcontent>Hallo</signcontent><signformat>0</signformat></signature>",
        L"Hallo", false},
       {"older form, type 0 is HTML", older("0"), L"Alte Signatur", true},
       {"older form, type 1", older("1"), L"Alte Signatur", false},
-      {"both: signature wins", older("1") + system_replies::kSignature, L"Zeile 1\r\nGr\u00fc\u00dfe", true},
+      {"both: signature wins", older("1") + system_replies::kSignature,
+       L"Zeile 1\r\nGr\u00fc\u00dfe", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -276,7 +314,8 @@ TEST_F(SystemPages, EveryRowFitsItsForm) {
   CChildFrame& f = OpenFrame();
   CSystemParaView& v = View(f);
   auto check = [](const auto& page) {
-    for (const std::string& p : CheckPageFields(page.TemplateId(), page.Fields())) ADD_FAILURE() << p;
+    for (const std::string& p : CheckPageFields(page.TemplateId(), page.Fields()))
+      ADD_FAILURE() << p;
   };
   check(v.AdminPage());
   check(v.Ipv6Page());
@@ -297,7 +336,8 @@ class CThemePage : public CModelSettingsPage<ThemeModel> {
   static SettingBlock<ThemeModel> Block() {
     SettingBlock<ThemeModel> b;
     b.name = "mainpage";
-    b.rows = {Setting::ReplyChoice("theme", &ThemeModel::theme, 1, &ThemeModel::ids, &ThemeModel::names)};
+    b.rows = {
+        Setting::ReplyChoice("theme", &ThemeModel::theme, 1, &ThemeModel::ids, &ThemeModel::names)};
     b.afterRead = [](CXmlDB& doc, ThemeModel& m, bool) {
       // the entries: "id:name" items of the reply's list
       m.ids.clear();
@@ -334,8 +374,10 @@ TEST_F(SystemPages, ReplySourcedChoice) {
                                               {"not listed, then picked", "t9", 0, -1, "t1"}}) {
     SCOPED_TRACE(c.name);
     CXmlDB doc;
-    doc.SetDoc("<protocol><themelist><item>t1||Blue</item><item>t2||Green</item></themelist><mainpage><theme>" +
-               c.stored + "</theme></mainpage></protocol>");
+    doc.SetDoc(
+        "<protocol><themelist><item>t1||Blue</item><item>t2||Green</item></"
+        "themelist><mainpage><theme>" +
+        c.stored + "</theme></mainpage></protocol>");
     p.LoadFromXml(doc);
     EXPECT_EQ(p.ComboGetCount(1), 2);
     EXPECT_EQ(p.ComboGetText(1, 1), L"Green");
@@ -366,7 +408,11 @@ class CTimePage : public CModelSettingsPage<TimeModel> {
 
 TEST_F(SystemPages, TimeWithUnitAndMinimum) {
   RegisterStrings({{39470, L"hours"}, {39471, L"minutes"}, {39472, L"seconds"}});
-  RegisterDialogs({{39465, L"Time", {{IDC_STATIC, Ctl::Text, L"Interval"}, {1, Ctl::Number}, {2, Ctl::DropList, L"", kSameRow}}},
+  RegisterDialogs({{39465,
+                    L"Time",
+                    {{IDC_STATIC, Ctl::Text, L"Interval"},
+                     {1, Ctl::Number},
+                     {2, Ctl::DropList, L"", kSameRow}}},
                    {39466, L"Host", {{9, Ctl::Tab}}}});
   CDialog host(39466);
   ASSERT_TRUE(host.Create());
@@ -414,12 +460,20 @@ TEST_F(SystemPages, TimeWithUnitAndMinimum) {
 
 // The editor on a dialog of its own with Import and Export.
 TEST_F(SystemPages, ListEditorImportAndExport) {
-  RegisterDialogs({{39462, L"List", {{1, Ctl::Edit}, {2, Ctl::Button, L"Add", kSameRow}, {3, Ctl::ListBox, L"", kMultiSelect},
-                                     {4, Ctl::Button, L"Delete"}, {5, Ctl::Button, L"Import"}, {6, Ctl::Button, L"Export"}}}});
+  RegisterDialogs({{39462,
+                    L"List",
+                    {{1, Ctl::Edit},
+                     {2, Ctl::Button, L"Add", kSameRow},
+                     {3, Ctl::ListBox, L"", kMultiSelect},
+                     {4, Ctl::Button, L"Delete"},
+                     {5, Ctl::Button, L"Import"},
+                     {6, Ctl::Button, L"Export"}}}});
   CDialog d(39462);
   ASSERT_TRUE(d.Create());
   StringListOptions o;
-  o.validate = [](const std::wstring& t) { return IsValidIpList(t, false) ? 0 : kStrFormatInvalid; };
+  o.validate = [](const std::wstring& t) {
+    return IsValidIpList(t, false) ? 0 : kStrFormatInvalid;
+  };
   CStringListEditor e({1, 3, 2, 4, 5, 6, 0, 0, L"smtp-iplist.txt"}, o);
   int changes = 0;
   e.Attach(&d, [&] { ++changes; });
@@ -430,7 +484,10 @@ TEST_F(SystemPages, ListEditorImportAndExport) {
   EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{LoadStringRes(kStrSetExportSuccess)});
   EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(file)), 0u);
   // import: no message, lines added
-  { std::ofstream(std::filesystem::path(file), std::ios::binary) << "10.0.0.1\n192.168.*\r\nbad entry\n10.0.0.1\n10.0.0.2"; }
+  {
+    std::ofstream(std::filesystem::path(file), std::ios::binary)
+        << "10.0.0.1\n192.168.*\r\nbad entry\n10.0.0.1\n10.0.0.2";
+  }
   ui.fileAnswers.push_back(file);
   d.ClickItem(5);
   EXPECT_TRUE(TakeBoxes().empty());
@@ -442,7 +499,8 @@ TEST_F(SystemPages, ListEditorImportAndExport) {
   d.ClickItem(6);
   EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{LoadStringRes(kStrSetExportSuccess)});
   std::ifstream in(std::filesystem::path(file), std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "10.0.0.1\r\n10.0.0.2\r\n192.168.*\r\n");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            "10.0.0.1\r\n10.0.0.2\r\n192.168.*\r\n");
   // an unwritable path
   ui.fileAnswers.push_back((dir_ / "no-such-dir" / "x.txt").wstring());
   d.ClickItem(6);

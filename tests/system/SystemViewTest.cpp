@@ -32,8 +32,7 @@ struct TestDbModel {
 constexpr int kFormTestDb = 39461, kCtlTestPort = 1001;
 class CTestDbPage : public CModelSettingsPage<TestDbModel>, public ISystemRestartFlag {
  public:
-  CTestDbPage()
-      : CModelSettingsPage(kFormTestDb, {Block()}) {}
+  CTestDbPage() : CModelSettingsPage(kFormTestDb, {Block()}) {}
   bool& RestartFlag() override { return changed; }
   bool ImportRequired() const override { return importRequired; }
   bool changed = false, importRequired = false;
@@ -49,7 +48,9 @@ class SystemView : public SystemFixture {
  protected:
   void SetUp() override {
     SystemFixture::SetUp();
-    RegisterDialogs({{kFormTestDb, L"Database", {{IDC_STATIC, Ctl::Text, L"Port"}, {kCtlTestPort, Ctl::Number}}}});
+    RegisterDialogs({{kFormTestDb,
+                      L"Database",
+                      {{IDC_STATIC, Ctl::Text, L"Port"}, {kCtlTestPort, Ctl::Number}}}});
   }
   // A view of our own (a test page in the database tab) inside a host window.
   CSystemParaView& OwnView() {
@@ -99,8 +100,10 @@ TEST_F(SystemView, RefreshOutcomes) {
     EXPECT_EQ(v.IsItemEnabled(1016), !c.loaded) << "a failed Refresh changes no button";
     EXPECT_EQ(v.IsItemEnabled(1031), !c.loaded);
     auto boxes = TakeBoxes();
-    if (c.box.empty()) EXPECT_TRUE(boxes.empty());
-    else EXPECT_EQ(boxes, std::vector<std::wstring>{c.box});
+    if (c.box.empty())
+      EXPECT_TRUE(boxes.empty());
+    else
+      EXPECT_EQ(boxes, std::vector<std::wstring>{c.box});
   }
   // 1007: the connection is gone and cannot be opened again
   server.Stop();
@@ -120,8 +123,11 @@ TEST_F(SystemView, LocalServerFlag) {
     std::wstring host;
     bool local;
   };
-  for (const auto& c : std::vector<HostCase>{{L"LocalHost", true}, {L"127.0.0.1", true}, {L"::1", false},
-                                             {L"127.0.0.2", false}, {L"mail.example.com", false}}) {
+  for (const auto& c : std::vector<HostCase>{{L"LocalHost", true},
+                                             {L"127.0.0.1", true},
+                                             {L"::1", false},
+                                             {L"127.0.0.2", false},
+                                             {L"mail.example.com", false}}) {
     CChildFrame& f = OpenFrame(c.host);
     CSystemParaView& v = View(f);
     ASSERT_TRUE(v.Refresh());
@@ -252,7 +258,8 @@ TEST_F(SystemView, WriteTextByteForByte) {
   const std::string body = RequestBody(writes[0].raw);
   const std::string golden = Golden("system-11814.txt");
   if (std::getenv("VELMORA_WRITE_GOLDEN"))
-    std::ofstream(std::string(VELMORA_SYSTEM_GOLDEN) + "/system-11814.txt", std::ios::binary) << body;
+    std::ofstream(std::string(VELMORA_SYSTEM_GOLDEN) + "/system-11814.txt", std::ios::binary)
+        << body;
   EXPECT_EQ(body, golden);
   // the kept blocks are the reply's elements, byte for byte
   for (const std::string& kept : {system_replies::kKeptAdvanced, system_replies::kKeptOutside}) {

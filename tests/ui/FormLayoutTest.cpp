@@ -3,15 +3,14 @@
 // keyboard, and placed inside a small screen.
 #include <gtest/gtest.h>
 
-
 #include "admin/domains/DomainArea.h"
 #include "admin/domains/DomainPages.h"
 #include "admin/groups/GroupArea.h"
 #include "admin/mailboxes/MailboxArea.h"
-#include "admin/system/SystemArea.h"
 #include "admin/monitoring/MonitoringArea.h"
 #include "admin/resources/AdminResources.h"
 #include "admin/security/SecurityArea.h"
+#include "admin/system/SystemArea.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Sheet.h"
 #include "platform/ui/UiImpl.h"
@@ -93,21 +92,24 @@ TEST_F(FormLayout, SheetPagesChangeByKeyboard) {
     int item;  // 0: the focus of the sheet; -1: an edit of the first page
     int step;
   };
-  const Walk walks[] = {{L"Ctrl+Tab", 0, 1},       {L"Ctrl+Shift+Tab", 0, -1},
-                        {L"Ctrl+PgDown", 0, 1},    {L"Ctrl+PgUp", 0, -1},
-                        {L"Ctrl+Tab", -1, 1},      {L"Ctrl+PgDown", -1, 1}};
+  const Walk walks[] = {{L"Ctrl+Tab", 0, 1},   {L"Ctrl+Shift+Tab", 0, -1}, {L"Ctrl+PgDown", 0, 1},
+                        {L"Ctrl+PgUp", 0, -1}, {L"Ctrl+Tab", -1, 1},       {L"Ctrl+PgDown", -1, 1}};
   for (const Walk& w : walks) {
     ASSERT_TRUE(s.SetActivePage(0));
     std::vector<int> seen;
     for (int n = 0; n < 16; ++n) {
-      if (w.item == -1 && s.GetActiveIndex() == 0) UiTestScope::SendKeys(s.m_page1, w.keys, 1032);
-      else UiTestScope::SendKeys(s, w.keys, w.item);
+      if (w.item == -1 && s.GetActiveIndex() == 0)
+        UiTestScope::SendKeys(s.m_page1, w.keys, 1032);
+      else
+        UiTestScope::SendKeys(s, w.keys, w.item);
       seen.push_back(s.GetActiveIndex());
     }
     std::vector<int> want;
     for (int n = 1; n <= 16; ++n) want.push_back(((n * w.step) % 16 + 16) % 16);
-    if (w.item != -1) EXPECT_EQ(seen, want) << std::string(w.keys, w.keys + wcslen(w.keys));
-    else EXPECT_EQ(seen[0], 1) << "from inside an edit";
+    if (w.item != -1)
+      EXPECT_EQ(seen, want) << std::string(w.keys, w.keys + wcslen(w.keys));
+    else
+      EXPECT_EQ(seen[0], 1) << "from inside an edit";
   }
   // the arrow keys on the tab row walk to the last page and back, and stop at the ends
   ASSERT_TRUE(s.SetActivePage(0));

@@ -15,20 +15,21 @@ enum { kForm = 9001, kChild = 9002 };
 void RegisterTestTemplates() {
   RegisterStrings({{9100, L"Disk is full."}, {9101, L"Save the changes?"}});
   RegisterDialogs({
-      {kForm, L"Test form", {
-          {IDC_STATIC, Ctl::Group, L"Where"},
-          {10, Ctl::Radio, L"Here"},
-          {11, Ctl::Radio, L"There", kSameRow},
-          {IDC_STATIC, Ctl::Text, L"Name:"},
-          {12, Ctl::Edit},
-          {IDC_STATIC, Ctl::Text, L"Kind:"},
-          {13, Ctl::Combo},
-          {IDC_STATIC, Ctl::EndGroup},
-          {14, Ctl::Check, L"Remember"},
-          {15, Ctl::Number, L"42"},
-          {16, Ctl::Button, L"Open child"},
-          {IDOK, Ctl::DefButton, L"OK"},
-          {IDCANCEL, Ctl::Button, L"Cancel"}}},
+      {kForm,
+       L"Test form",
+       {{IDC_STATIC, Ctl::Group, L"Where"},
+        {10, Ctl::Radio, L"Here"},
+        {11, Ctl::Radio, L"There", kSameRow},
+        {IDC_STATIC, Ctl::Text, L"Name:"},
+        {12, Ctl::Edit},
+        {IDC_STATIC, Ctl::Text, L"Kind:"},
+        {13, Ctl::Combo},
+        {IDC_STATIC, Ctl::EndGroup},
+        {14, Ctl::Check, L"Remember"},
+        {15, Ctl::Number, L"42"},
+        {16, Ctl::Button, L"Open child"},
+        {IDOK, Ctl::DefButton, L"OK"},
+        {IDCANCEL, Ctl::Button, L"Cancel"}}},
       {kChild, L"Child", {{20, Ctl::Edit}, {IDOK, Ctl::Button, L"OK"}}},
   });
 }
@@ -50,6 +51,7 @@ class TestForm : public CDialog {
   std::wstring log, childText;
   int childResult = 0, okCount = 0;
   bool allowOk = true;
+
  protected:
   bool OnInitDialog() override {
     ComboAddString(13, L"Mailbox");
@@ -73,7 +75,8 @@ TEST_F(UiLayer, ControlsAreBuiltFromTheTemplateAndReachedById) {
   TestForm f;
   ASSERT_TRUE(f.Create());
   EXPECT_EQ(f.GetWindowText(), L"Test form");
-  for (int id : {10, 11, 12, 13, 14, 15, 16, int(IDOK), int(IDCANCEL)}) EXPECT_TRUE(f.HasItem(id)) << id;
+  for (int id : {10, 11, 12, 13, 14, 15, 16, int(IDOK), int(IDCANCEL)})
+    EXPECT_TRUE(f.HasItem(id)) << id;
   EXPECT_FALSE(f.HasItem(IDC_STATIC));
   EXPECT_EQ(f.GetDlgItemInt(15), 42u);
   f.SetDlgItemText(15, L"abc");  // a digits-only field keeps only what it accepts
@@ -118,9 +121,9 @@ TEST_F(UiLayer, ModalRunsAreHandedToQueuedHandlersInOrderAndNest) {
   TestForm f;
   ui.OnModal<TestForm>([](TestForm& d) {
     d.allowOk = false;
-    d.ClickItem(IDOK);         // stays open: OnOK refused
+    d.ClickItem(IDOK);  // stays open: OnOK refused
     EXPECT_FALSE(d.IsEnded());
-    d.ClickItem(16);           // a nested modal run takes the next handler
+    d.ClickItem(16);  // a nested modal run takes the next handler
     d.allowOk = true;
     d.ClickItem(IDOK);
   });
@@ -203,7 +206,8 @@ TEST_F(UiLayer, ShellOpenClipboardFileDialogsAndWaitCursorGoThroughTheScope) {
   EXPECT_EQ(GetClipboardText(), L"copied");
   ui.fileAnswers.push_back(L"/tmp/users.csv");
   ui.fileAnswers.push_back(std::nullopt);
-  EXPECT_EQ(AskOpenFileName(L"Import", L"CSV (*.csv)|*.csv"), std::optional<std::wstring>(L"/tmp/users.csv"));
+  EXPECT_EQ(AskOpenFileName(L"Import", L"CSV (*.csv)|*.csv"),
+            std::optional<std::wstring>(L"/tmp/users.csv"));
   EXPECT_FALSE(AskSaveFileName(L"Export", L"CSV (*.csv)|*.csv").has_value());
   EXPECT_FALSE(AskOpenFileName(L"Import", L"").has_value()) << "no answer left: cancelled";
   {

@@ -23,8 +23,9 @@ struct UiListInput : ::testing::Test {
   void SetUp() override {
     RegisterDialogs({{kForm, L"List", {{kList, Ctl::ReportList}, {kButton, Ctl::Button, L"Add"}}}});
     RegisterImageStrips({{kStrip, 16, 16, 3, [](CDC& dc, int i) {
-      dc.FillSolidRect(0, 0, 16, 16, i == 2 ? kRowPicture : RGB(255, 255, 255));
-    }}});
+                            dc.FillSolidRect(0, 0, 16, 16,
+                                             i == 2 ? kRowPicture : RGB(255, 255, 255));
+                          }}});
     form.Create();
     form.list.InsertColumn(0, L"Name", LVCFMT_LEFT, 150);
     form.list.SetOwnerData([this](int r, int) { return names[size_t(r)]; });
@@ -62,12 +63,12 @@ TEST_F(UiListInput, KeysReachTheOwnerAsKeyDownAndCharacterMessages) {
     std::vector<int> notified;
   };
   const Case cases[] = {
-      {0x2E, false, {{WM_KEYDOWN, 0x2E}}, {0x2E}},                  // Delete
-      {0x74, false, {{WM_KEYDOWN, 0x74}}, {0x74}},                  // F5
-      {'A', true, {{WM_KEYDOWN, 'A'}, {WM_CHAR, 1}}, {'A'}},         // Ctrl+A
-      {0x0D, false, {{WM_KEYDOWN, 0x0D}, {WM_CHAR, 13}}, {0x0D}},   // Enter
-      {0x1B, false, {{WM_KEYDOWN, 0x1B}}, {}},                      // swallowed: no notice
-      {0x09, false, {{WM_KEYDOWN, 0x09}, {WM_CHAR, 9}}, {}},        // Tab moves the focus on
+      {0x2E, false, {{WM_KEYDOWN, 0x2E}}, {0x2E}},                 // Delete
+      {0x74, false, {{WM_KEYDOWN, 0x74}}, {0x74}},                 // F5
+      {'A', true, {{WM_KEYDOWN, 'A'}, {WM_CHAR, 1}}, {'A'}},       // Ctrl+A
+      {0x0D, false, {{WM_KEYDOWN, 0x0D}, {WM_CHAR, 13}}, {0x0D}},  // Enter
+      {0x1B, false, {{WM_KEYDOWN, 0x1B}}, {}},                     // swallowed: no notice
+      {0x09, false, {{WM_KEYDOWN, 0x09}, {WM_CHAR, 9}}, {}},       // Tab moves the focus on
   };
   for (const Case& c : cases) {
     seen.clear();

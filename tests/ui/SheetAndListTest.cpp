@@ -19,8 +19,9 @@ void Register() {
       {kPageA, L"General", {{IDC_STATIC, Ctl::Text, L"Name:"}, {1, Ctl::Edit}}},
       {kPageB, L"Quota", {{IDC_STATIC, Ctl::Text, L"Size:"}, {1, Ctl::Number}}},
       {kPageC, L"Done", {{IDC_STATIC, Ctl::Text, L"Finished."}}},
-      {kListForm, L"", {{100, Ctl::ReportList, L"", kCheckBoxes}, {101, Ctl::Tree},
-                        {102, Ctl::Date}}},
+      {kListForm,
+       L"",
+       {{100, Ctl::ReportList, L"", kCheckBoxes}, {101, Ctl::Tree}, {102, Ctl::Date}}},
   });
 }
 
@@ -243,10 +244,10 @@ namespace {
 TEST_F(UiSheet, ImageStripsGiveRowsAndItemsTheirPictures) {
   int painted = 0;
   RegisterImageStrips({{9300, 16, 16, 3, [&](CDC& dc, int i) {
-    ++painted;
-    EXPECT_EQ(dc.Width(), 16);
-    dc.FillSolidRect(0, 0, 16, 16, RGB(i * 80, 0, 0));
-  }}});
+                          ++painted;
+                          EXPECT_EQ(dc.Width(), 16);
+                          dc.FillSolidRect(0, 0, 16, 16, RGB(i * 80, 0, 0));
+                        }}});
   ListHost h;
   h.Create();
   h.list.InsertColumn(0, L"Name");

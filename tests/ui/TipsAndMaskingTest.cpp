@@ -9,17 +9,17 @@ namespace {
 enum { kTipForm = 9301 };
 
 void RegisterTipTemplates() {
-  RegisterStrings({{9310, L"The hostname must match the slave's own."},
-                   {9311, L"Copied."}});
-  RegisterDialogs({{kTipForm, L"Tips", {
-      {IDC_STATIC, Ctl::Text, L"Host:"},
-      {30, Ctl::Edit},
-      {IDC_STATIC, Ctl::Text, L"Secret:"},
-      {31, Ctl::Edit},
-      {IDC_STATIC, Ctl::Text, L"Password:"},
-      {32, Ctl::Password},
-      {33, Ctl::MultiEdit},
-      {IDOK, Ctl::DefButton, L"OK"}}}});
+  RegisterStrings({{9310, L"The hostname must match the slave's own."}, {9311, L"Copied."}});
+  RegisterDialogs({{kTipForm,
+                    L"Tips",
+                    {{IDC_STATIC, Ctl::Text, L"Host:"},
+                     {30, Ctl::Edit},
+                     {IDC_STATIC, Ctl::Text, L"Secret:"},
+                     {31, Ctl::Edit},
+                     {IDC_STATIC, Ctl::Text, L"Password:"},
+                     {32, Ctl::Password},
+                     {33, Ctl::MultiEdit},
+                     {IDOK, Ctl::DefButton, L"OK"}}}});
 }
 
 class UiTips : public ::testing::Test {
@@ -83,7 +83,10 @@ TEST_F(UiTips, MaskingSwitchesBothWaysAndKeepsTheText) {
 TEST_F(UiTips, SelectingEditText) {
   dlg.SetDlgItemText(31, L"v=DKIM1; p=abc");
   dlg.SetDlgItemText(33, L"line one\nline two");
-  struct Case { int id, start, end; std::wstring selected; };
+  struct Case {
+    int id, start, end;
+    std::wstring selected;
+  };
   for (const Case& c : {Case{31, 0, -1, L"v=DKIM1; p=abc"}, Case{31, 2, 7, L"DKIM1"},
                         Case{31, 5, 500, L"M1; p=abc"}, Case{31, -4, 2, L"v="},
                         Case{33, 0, -1, L"line one\nline two"}, Case{33, 5, 12, L"one\nlin"},
@@ -102,7 +105,10 @@ TEST_F(UiTips, CursorOverFollowsTheScopesCursor) {
   EXPECT_FALSE(child.IsCursorOver()) << "no cursor yet";
   UiTestScope::SendMouseMove(child);
   EXPECT_TRUE(child.IsCursorOver());
-  struct Case { int x, y; bool over; };
+  struct Case {
+    int x, y;
+    bool over;
+  };
   for (const Case& c : {Case{0, 0, true}, Case{49, 19, true}, Case{50, 5, false},
                         Case{-1, 5, false}, Case{5, 20, false}}) {
     ui.MoveCursorTo(child, c.x, c.y);

@@ -12,18 +12,22 @@ TEST_F(WizardPgsql, FirstRunAddsDomainAndMailbox) {
   std::string err;
   ASSERT_TRUE(pg.Start(&err)) << err;
   const auto& i = pg.Info();
-  WriteSystemCfg("<dboption><dbtype>pgsql</dbtype><pgsql><host>" + i.host + "</host><port>" + std::to_string(i.port) +
-                 "</port><username>" + i.user + "</username><password>" + i.password + "</password><database>" +
-                 i.database + "</database></pgsql></dboption>"
-                 "<smtpoption><option><sendauth>0</sendauth><bouncemailaddress></bouncemailaddress></option>"
-                 "</smtpoption>");
+  WriteSystemCfg(
+      "<dboption><dbtype>pgsql</dbtype><pgsql><host>" + i.host + "</host><port>" +
+      std::to_string(i.port) + "</port><username>" + i.user + "</username><password>" + i.password +
+      "</password><database>" + i.database +
+      "</database></pgsql></dboption>"
+      "<smtpoption><option><sendauth>0</sendauth><bouncemailaddress></bouncemailaddress></option>"
+      "</smtpoption>");
   CInitializersDlg& d = OpenDialog();
   d.serviceSteps = nullptr;
   Type("anna", "example.com", "Secret123");
   d.ClickItem(IDOK);
-  EXPECT_EQ(d.resultText, PaneOf("The domain example.com didn't find.\r\nAdd new domain example.com success.\r\n\r\n",
-                                 "The mailbox anna@example.com didn't find.\r\n"
-                                 "Add new mailbox anna@example.com success.\r\n\r\n"));
+  EXPECT_EQ(
+      d.resultText,
+      PaneOf("The domain example.com didn't find.\r\nAdd new domain example.com success.\r\n\r\n",
+             "The mailbox anna@example.com didn't find.\r\n"
+             "Add new mailbox anna@example.com success.\r\n\r\n"));
   {
     CDomainDB domains;
     DomainRow row;
@@ -45,6 +49,7 @@ TEST_F(WizardPgsql, FirstRunAddsDomainAndMailbox) {
   d.ClickItem(IDOK);
   EXPECT_EQ(d.resultText, PaneOf("The domain example.com has existed.\r\n\r\n",
                                  "The mailbox anna@example.com has existed.\r\n\r\n"));
-  EXPECT_NE(ReadFile("data/system.cfg").find("<bouncemailaddress>postmaster@example.com</bouncemailaddress>"),
+  EXPECT_NE(ReadFile("data/system.cfg")
+                .find("<bouncemailaddress>postmaster@example.com</bouncemailaddress>"),
             std::string::npos);
 }

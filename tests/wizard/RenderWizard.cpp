@@ -27,11 +27,13 @@ int main(int argc, char** argv) {
   setenv("VELMORA_REGISTRY_MACHINE_DIR", (root / "registry").c_str(), 1);
   setenv("VELMORA_REGISTRY_USER_DIR", (root / "registry").c_str(), 1);
   setenv("VELMORA_LOCK_DIR", (root / "registry").c_str(), 1);
-  platform::RegWriteString(platform::HKEY_LOCAL_MACHINE, "SOFTWARE\\Sorrel Velmora\\Server", "ProgPath",
-                           (root / "server").string());
-  platform::RegWriteString(platform::HKEY_LOCAL_MACHINE, "SOFTWARE\\Sorrel Velmora\\Server", "FirewallBackend", "none");
+  platform::RegWriteString(platform::HKEY_LOCAL_MACHINE, "SOFTWARE\\Sorrel Velmora\\Server",
+                           "ProgPath", (root / "server").string());
+  platform::RegWriteString(platform::HKEY_LOCAL_MACHINE, "SOFTWARE\\Sorrel Velmora\\Server",
+                           "FirewallBackend", "none");
   std::ofstream(root / "server" / "data" / "system.cfg")
-      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<database><smtpoption><option><sendauth>0</sendauth>"
+      << "<?xml version=\"1.0\" "
+         "encoding=\"UTF-8\"?>\r\n<database><smtpoption><option><sendauth>0</sendauth>"
          "<bouncemailaddress></bouncemailaddress></option></smtpoption></database>\r\n";
   UiInitialize(argc, argv);
   RegisterWizardResources();
@@ -61,7 +63,8 @@ int main(int argc, char** argv) {
       c.Append("POP3 port: 110\r\n", true);
       c.Append("POP3 user: postmaster\r\n", true);
       c.Append("Connect POP3 server success!\r\n\r\n");
-      c.Append("ADMIN server: 127.0.0.1\r\nADMIN port: 6000\r\nConnect ADMIN server success!\r\n\r\n");
+      c.Append(
+          "ADMIN server: 127.0.0.1\r\nADMIN port: 6000\r\nConnect ADMIN server success!\r\n\r\n");
       c.Append("Webmail URL: http://127.0.0.1:6080/ \r\n", true);
       c.Append("Connect HTTP server success!\r\n\r\n");
     };

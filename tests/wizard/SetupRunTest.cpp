@@ -1,6 +1,6 @@
 // Setup runs on SQLite, checked with the sqlite3 shell.
-#include <sys/socket.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,14 +16,16 @@
 namespace {
 
 const char kSmtpOption[] =
-    "<smtpoption><option><sendauth>0</sendauth><bouncemailaddress>old@example.org</bouncemailaddress>"
+    "<smtpoption><option><sendauth>0</sendauth><bouncemailaddress>old@example.org</"
+    "bouncemailaddress>"
     "<maxrcpt>100</maxrcpt></option></smtpoption>";
 
 std::string DomainBlock(const std::string& d) {
   return "The domain " + d + " didn't find.\r\nAdd new domain " + d + " success.\r\n\r\n";
 }
 std::string MailboxBlock(const std::string& m, const std::string& d) {
-  return "The mailbox " + m + "@" + d + " didn't find.\r\nAdd new mailbox " + m + "@" + d + " success.\r\n\r\n";
+  return "The mailbox " + m + "@" + d + " didn't find.\r\nAdd new mailbox " + m + "@" + d +
+         " success.\r\n\r\n";
 }
 
 // A loopback port nothing listens on.
@@ -44,7 +46,8 @@ int ClosedPort() {
 class WizardRun : public WizardFixture {
  protected:
   // A run without the firewall and service steps.
-  void Run(const std::string& mailbox, const std::string& domain, const std::string& password = "Secret123") {
+  void Run(const std::string& mailbox, const std::string& domain,
+           const std::string& password = "Secret123") {
     if (!dlg) OpenDialog();
     WithoutServiceSteps();
     Type(mailbox, domain, password);
@@ -60,7 +63,8 @@ class WizardRun : public WizardFixture {
 TEST_F(WizardRun, FreshDataFolderGetsSchemaPrimaryDomainAndMailbox) {
   WriteSystemCfg(kSmtpOption);
   Run("anna", "Example.com");
-  EXPECT_EQ(dlg->resultText, PaneOf(DomainBlock("example.com"), MailboxBlock("anna", "example.com")));
+  EXPECT_EQ(dlg->resultText,
+            PaneOf(DomainBlock("example.com"), MailboxBlock("anna", "example.com")));
   EXPECT_EQ(WideToUtf8(dlg->GetDlgItemText(IDC_RESULT)), ReplaceAll(dlg->resultText, "\r\n", "\n"));
   EXPECT_TRUE(dlg->IsItemEnabled(IDOK));
   EXPECT_TRUE(dlg->IsItemEnabled(IDCANCEL));
@@ -68,17 +72,22 @@ TEST_F(WizardRun, FreshDataFolderGetsSchemaPrimaryDomainAndMailbox) {
   EXPECT_EQ(dlg->pop3User, "anna");
   EXPECT_EQ(TheWizardSettings().primaryDomain, "example.com");
 
+  EXPECT_EQ(
+      Sqlite(
+          "domain.db",
+          "SELECT domain,type,mailquota,mailcount,ftpquota,ftpcount,warninglimit,rights,pwdlevel,"
+          "pwdlength,pwdhistory,pwdencrypt,addressnum,signaturenum,mailfilternum,pop3mailnum,"
+          "pop3maxmailsize,pop3maxmailcount,mailboxstorage,mailboxtotal,netdiskstorage FROM "
+          "domain;"),
+      "example.com|1|104857600|50000|524288000|10000|80|0001110010000000000|1|8|1|0|1000|10|100|10|"
+      "52428800|1000|0|0|0\n");
   EXPECT_EQ(Sqlite("domain.db",
-                   "SELECT domain,type,mailquota,mailcount,ftpquota,ftpcount,warninglimit,rights,pwdlevel,"
-                   "pwdlength,pwdhistory,pwdencrypt,addressnum,signaturenum,mailfilternum,pop3mailnum,"
-                   "pop3maxmailsize,pop3maxmailcount,mailboxstorage,mailboxtotal,netdiskstorage FROM domain;"),
-            "example.com|1|104857600|50000|524288000|10000|80|0001110010000000000|1|8|1|0|1000|10|100|10|"
-            "52428800|1000|0|0|0\n");
-  EXPECT_EQ(Sqlite("domain.db", "SELECT usedmailboxtotal,usedmailboxstorage,usednetdiskstorage FROM domain;"),
+                   "SELECT usedmailboxtotal,usedmailboxstorage,usednetdiskstorage FROM domain;"),
             "1|102400|512000\n");
-  EXPECT_EQ(Sqlite("mailuser.db",
-                   "SELECT name,domain,mailquota,mailcount,ftpquota,ftpcount,rights FROM mailuser;"),
-            "anna|*|104857600|50000|524288000|10000|0001110010000000000\n");
+  EXPECT_EQ(
+      Sqlite("mailuser.db",
+             "SELECT name,domain,mailquota,mailcount,ftpquota,ftpcount,rights FROM mailuser;"),
+      "anna|*|104857600|50000|524288000|10000|0001110010000000000\n");
   {
     // pwdencrypt 0: the MD5 form, which the server reads.
     CMailUserDB users;
@@ -88,14 +97,17 @@ TEST_F(WizardRun, FreshDataFolderGetsSchemaPrimaryDomainAndMailbox) {
     EXPECT_EQ(u.password, "{md5}5c90b96a75d4f9d5a1cfaa6f532afdc8");
   }
   // The stored form, never the clear password; no history row.
-  EXPECT_EQ(Sqlite("mailuser.db", "SELECT count(*) FROM mailuser WHERE password LIKE '%Secret123%' "
-                                  "OR passwd LIKE '%Secret123%';"),
+  EXPECT_EQ(Sqlite("mailuser.db",
+                   "SELECT count(*) FROM mailuser WHERE password LIKE '%Secret123%' "
+                   "OR passwd LIKE '%Secret123%';"),
             "0\n");
   EXPECT_EQ(Sqlite("mailuser.db", "SELECT count(*) FROM pwdhistory;"), "0\n");
 
   std::string cfg = ReadFile("data/system.cfg");
   EXPECT_NE(cfg.find("<sendauth>1</sendauth>"), std::string::npos) << cfg;
-  EXPECT_NE(cfg.find("<bouncemailaddress>postmaster@example.com</bouncemailaddress>"), std::string::npos) << cfg;
+  EXPECT_NE(cfg.find("<bouncemailaddress>postmaster@example.com</bouncemailaddress>"),
+            std::string::npos)
+      << cfg;
   EXPECT_NE(cfg.find("<maxrcpt>100</maxrcpt>"), std::string::npos);
   EXPECT_EQ(ReadFile("data/system.cfg.bak"), cfg);
 }
@@ -110,18 +122,20 @@ TEST_F(WizardRun, SecondDomainWhileAnotherIsPrimary) {
   EXPECT_EQ(TheWizardSettings().primaryDomain, "example.com");
   EXPECT_EQ(Sqlite("domain.db", "SELECT domain,type FROM domain ORDER BY domain;"),
             "example.com|1\nsecond.org|0\n");
-  EXPECT_EQ(Sqlite("mailuser.db", "SELECT name,domain FROM mailuser ORDER BY name;"), "anna|*\nbob|second.org\n");
+  EXPECT_EQ(Sqlite("mailuser.db", "SELECT name,domain FROM mailuser ORDER BY name;"),
+            "anna|*\nbob|second.org\n");
   std::string cfg = ReadFile("data/system.cfg");
   EXPECT_EQ(cfg, "");  // no system.cfg: nothing is created
 }
 
 TEST_F(WizardRun, DomainThatIsAnAliasIsNotAdded) {
   Run("anna", "example.com");
-  Shell("domain.db", "INSERT INTO domainalias(domain,realdomain) VALUES('alias.net','example.com');");
+  Shell("domain.db",
+        "INSERT INTO domainalias(domain,realdomain) VALUES('alias.net','example.com');");
   Run("anna", "alias.net");
-  EXPECT_EQ(dlg->resultText,
-            PaneOf("The domain alias.net has existed.\r\n\r\n",
-                   "The mailbox anna@alias.net didn't find.\r\nAdd new mailbox anna@alias.net failed.\r\n\r\n"));
+  EXPECT_EQ(dlg->resultText, PaneOf("The domain alias.net has existed.\r\n\r\n",
+                                    "The mailbox anna@alias.net didn't find.\r\nAdd new mailbox "
+                                    "anna@alias.net failed.\r\n\r\n"));
   EXPECT_EQ(dlg->mailboxOutcome, -1);
   EXPECT_EQ(Sqlite("domain.db", "SELECT count(*) FROM domain;"), "1\n");
 }
@@ -130,8 +144,8 @@ TEST_F(WizardRun, MailboxNameThatIsAGroupIsReported) {
   Run("anna", "example.com");
   Shell("mailgroup.db", "INSERT INTO mailgroup(name,domain) VALUES('sales','*');");
   Run("sales", "example.com");
-  EXPECT_EQ(dlg->resultText,
-            PaneOf("The domain example.com has existed.\r\n\r\n", "The mailbox sales@example.com has existed.\r\n\r\n"));
+  EXPECT_EQ(dlg->resultText, PaneOf("The domain example.com has existed.\r\n\r\n",
+                                    "The mailbox sales@example.com has existed.\r\n\r\n"));
   EXPECT_EQ(dlg->mailboxOutcome, 1);
   EXPECT_EQ(Sqlite("mailuser.db", "SELECT name FROM mailuser;"), "anna\n");
 }
@@ -141,24 +155,28 @@ TEST_F(WizardRun, DomainLimitsStopTheMailbox) {
     const char* what;
     const char* limits;
   } cases[] = {
-      {"storage of 1000 KB, quota 2 MiB", "mailboxstorage=1000,usedmailboxstorage=0,mailquota=2097152"},
-      {"unlimited mailbox in a limited domain", "mailboxstorage=1000,usedmailboxstorage=0,mailquota=0"},
+      {"storage of 1000 KB, quota 2 MiB",
+       "mailboxstorage=1000,usedmailboxstorage=0,mailquota=2097152"},
+      {"unlimited mailbox in a limited domain",
+       "mailboxstorage=1000,usedmailboxstorage=0,mailquota=0"},
       {"mailbox count 5 of 5", "mailboxtotal=5,usedmailboxtotal=5"},
       {"used above the capacity", "mailboxstorage=1000,usedmailboxstorage=5000,mailquota=1024"},
       {"net storage too small", "netdiskstorage=100,usednetdiskstorage=0"},
   };
   Run("anna", "example.com");
-  const std::string before = Sqlite("domain.db", "SELECT usedmailboxtotal,usedmailboxstorage,usednetdiskstorage FROM domain;");
+  const std::string before = Sqlite(
+      "domain.db", "SELECT usedmailboxtotal,usedmailboxstorage,usednetdiskstorage FROM domain;");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Shell("domain.db", std::string("UPDATE domain SET ") + c.limits + ";");
     Run("bob", "example.com");
     EXPECT_EQ(dlg->mailboxOutcome, 2);
-    EXPECT_EQ(dlg->resultText,
-              PaneOf("The domain example.com has existed.\r\n\r\n",
-                     "The mailbox bob@example.com didn't find.\r\nAdd new mailbox bob@example.com failed.\r\n"
-                     "The quota or number that all of mailbox in the domain have attached the domain limitation!"
-                     "\r\n\r\n"));
+    EXPECT_EQ(dlg->resultText, PaneOf("The domain example.com has existed.\r\n\r\n",
+                                      "The mailbox bob@example.com didn't find.\r\nAdd new mailbox "
+                                      "bob@example.com failed.\r\n"
+                                      "The quota or number that all of mailbox in the domain have "
+                                      "attached the domain limitation!"
+                                      "\r\n\r\n"));
     EXPECT_EQ(Sqlite("mailuser.db", "SELECT count(*) FROM mailuser WHERE name='bob';"), "0\n");
     // Reset to the wizard's defaults before the next limit.
     Shell("domain.db",
@@ -167,10 +185,12 @@ TEST_F(WizardRun, DomainLimitsStopTheMailbox) {
   }
   EXPECT_EQ(before, "1|102400|512000\n");
   // Within the limits the counters grow by the new mailbox.
-  Shell("domain.db", "UPDATE domain SET mailboxstorage=204800,mailboxtotal=2,netdiskstorage=1024000;");
+  Shell("domain.db",
+        "UPDATE domain SET mailboxstorage=204800,mailboxtotal=2,netdiskstorage=1024000;");
   Run("bob", "example.com");
   EXPECT_EQ(dlg->mailboxOutcome, 0);
-  EXPECT_EQ(Sqlite("domain.db", "SELECT usedmailboxtotal,usedmailboxstorage,usednetdiskstorage FROM domain;"),
+  EXPECT_EQ(Sqlite("domain.db",
+                   "SELECT usedmailboxtotal,usedmailboxstorage,usednetdiskstorage FROM domain;"),
             "2|204800|1024000\n");
 }
 
@@ -178,8 +198,8 @@ TEST_F(WizardRun, SetupTwiceAddsNothingTheSecondTime) {
   WriteSystemCfg(kSmtpOption);
   Run("anna", "example.com");
   Run("anna", "example.com");
-  EXPECT_EQ(dlg->resultText,
-            PaneOf("The domain example.com has existed.\r\n\r\n", "The mailbox anna@example.com has existed.\r\n\r\n"));
+  EXPECT_EQ(dlg->resultText, PaneOf("The domain example.com has existed.\r\n\r\n",
+                                    "The mailbox anna@example.com has existed.\r\n\r\n"));
   EXPECT_EQ(dlg->mailboxOutcome, 1);
   EXPECT_EQ(Sqlite("domain.db", "SELECT count(*),usedmailboxtotal FROM domain;"), "1|1\n");
   EXPECT_EQ(Sqlite("mailuser.db", "SELECT count(*) FROM mailuser;"), "1\n");
@@ -188,7 +208,8 @@ TEST_F(WizardRun, SetupTwiceAddsNothingTheSecondTime) {
 TEST_F(WizardRun, SystemCfgWithoutSendAuthChangesOnlyTheAddress) {
   const std::string original =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<database><smtpoption><option>"
-      "<bouncemailaddress>old@example.org</bouncemailaddress><maxrcpt>100</maxrcpt></option></smtpoption></database>\r\n";
+      "<bouncemailaddress>old@example.org</bouncemailaddress><maxrcpt>100</maxrcpt></option></"
+      "smtpoption></database>\r\n";
   WriteFile("data/system.cfg", original);
   Run("anna", "example.com");
   std::string expected = original;
@@ -200,13 +221,15 @@ TEST_F(WizardRun, SystemCfgWithoutSendAuthChangesOnlyTheAddress) {
 TEST_F(WizardRun, WithoutPrimaryDomainTheBounceAddressStays) {
   WriteSystemCfg(kSmtpOption);
   OpenDialog();  // makes the tables
-  Shell("domain.db", "INSERT INTO domain(domain,type,mailquota,mailcount) VALUES('example.com',0,1048576,10);");
+  Shell("domain.db",
+        "INSERT INTO domain(domain,type,mailquota,mailcount) VALUES('example.com',0,1048576,10);");
   Run("anna", "example.com");
-  EXPECT_EQ(dlg->resultText,
-            PaneOf("The domain example.com has existed.\r\n\r\n", MailboxBlock("anna", "example.com")));
+  EXPECT_EQ(dlg->resultText, PaneOf("The domain example.com has existed.\r\n\r\n",
+                                    MailboxBlock("anna", "example.com")));
   std::string cfg = ReadFile("data/system.cfg");
   EXPECT_NE(cfg.find("<sendauth>1</sendauth>"), std::string::npos) << cfg;
-  EXPECT_NE(cfg.find("<bouncemailaddress>old@example.org</bouncemailaddress>"), std::string::npos) << cfg;
+  EXPECT_NE(cfg.find("<bouncemailaddress>old@example.org</bouncemailaddress>"), std::string::npos)
+      << cfg;
   EXPECT_EQ(ReadFile("data/system.cfg.bak"), cfg);
   // The mailbox belongs to the typed domain, not to a primary domain that does not exist.
   EXPECT_EQ(Sqlite("mailuser.db", "SELECT name,domain FROM mailuser;"), "anna|example.com\n");
@@ -216,36 +239,43 @@ TEST_F(WizardRun, WithoutPrimaryDomainTheBounceAddressStays) {
 TEST_F(WizardRun, DatabaseThatCannotOpenReportsFailures) {
   std::filesystem::remove_all(server + "data");
   Run("anna", "example.com");
-  EXPECT_EQ(dlg->resultText,
-            PaneOf("The domain example.com didn't find.\r\nAdd new domain example.com failed.\r\n\r\n",
-                   "The mailbox anna@example.com didn't find.\r\nAdd new mailbox anna@example.com failed.\r\n\r\n"));
+  EXPECT_EQ(
+      dlg->resultText,
+      PaneOf("The domain example.com didn't find.\r\nAdd new domain example.com failed.\r\n\r\n",
+             "The mailbox anna@example.com didn't find.\r\nAdd new mailbox anna@example.com "
+             "failed.\r\n\r\n"));
   EXPECT_TRUE(dlg->IsItemEnabled(IDOK));
 }
 
 TEST_F(WizardRun, WholeRunPaneByteForByte) {
-  const int smtp = ClosedPort(), pop3 = ClosedPort(), admin = ClosedPort(), http = ClosedPort(), ldap = ClosedPort();
+  const int smtp = ClosedPort(), pop3 = ClosedPort(), admin = ClosedPort(), http = ClosedPort(),
+            ldap = ClosedPort();
   auto service = [](const char* name, int port) {
-    return std::string("<") + name + "><bindip>127.0.0.1</bindip><port>" + std::to_string(port) + "</port></" +
-           name + ">";
+    return std::string("<") + name + "><bindip>127.0.0.1</bindip><port>" + std::to_string(port) +
+           "</port></" + name + ">";
   };
-  WriteFile("data/service.cfg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<database><service>" +
-                                    service("smtp", smtp) + service("pop3", pop3) + service("admin", admin) +
-                                    service("http", http) + service("ldap", ldap) + "</service></database>\r\n");
+  WriteFile("data/service.cfg",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<database><service>" +
+                service("smtp", smtp) + service("pop3", pop3) + service("admin", admin) +
+                service("http", http) + service("ldap", ldap) + "</service></database>\r\n");
   WriteSystemCfg(kSmtpOption);
   OpenDialog();  // the real firewall and service steps
   Type("anna", "example.com", "Secret123");
   PressSetup();
-  const std::string summary = "SMTP server: 127.0.0.1\r\nSMTP port: " + std::to_string(smtp) +
-                              "\r\nPOP3 server: 127.0.0.1\r\nPOP3 port: " + std::to_string(pop3) +
-                              "\r\nPOP3 user: anna\r\nWebmail URL: http://127.0.0.1:" + std::to_string(http) + "/ \r\n";
-  const std::string services =
-      "SMTP server: 127.0.0.1\r\nSMTP port: " + std::to_string(smtp) + "\r\nConnect SMTP server failed!\r\n\r\n" +
-      "POP3 server: 127.0.0.1\r\nPOP3 port: " + std::to_string(pop3) + "\r\nPOP3 user: anna\r\n" +
-      "Connect POP3 server failed!\r\n\r\n" + "ADMIN server: 127.0.0.1\r\nADMIN port: " + std::to_string(admin) +
-      "\r\nConnect ADMIN server failed!\r\n\r\n" + "Webmail URL: http://127.0.0.1:" + std::to_string(http) +
-      "/ \r\nConnect HTTP server failed!\r\n\r\n";
-  EXPECT_EQ(dlg->resultText,
-            PaneOf(DomainBlock("example.com"), MailboxBlock("anna", "example.com"), services, summary));
+  const std::string summary =
+      "SMTP server: 127.0.0.1\r\nSMTP port: " + std::to_string(smtp) +
+      "\r\nPOP3 server: 127.0.0.1\r\nPOP3 port: " + std::to_string(pop3) +
+      "\r\nPOP3 user: anna\r\nWebmail URL: http://127.0.0.1:" + std::to_string(http) + "/ \r\n";
+  const std::string services = "SMTP server: 127.0.0.1\r\nSMTP port: " + std::to_string(smtp) +
+                               "\r\nConnect SMTP server failed!\r\n\r\n" +
+                               "POP3 server: 127.0.0.1\r\nPOP3 port: " + std::to_string(pop3) +
+                               "\r\nPOP3 user: anna\r\n" + "Connect POP3 server failed!\r\n\r\n" +
+                               "ADMIN server: 127.0.0.1\r\nADMIN port: " + std::to_string(admin) +
+                               "\r\nConnect ADMIN server failed!\r\n\r\n" +
+                               "Webmail URL: http://127.0.0.1:" + std::to_string(http) +
+                               "/ \r\nConnect HTTP server failed!\r\n\r\n";
+  EXPECT_EQ(dlg->resultText, PaneOf(DomainBlock("example.com"), MailboxBlock("anna", "example.com"),
+                                    services, summary));
   EXPECT_EQ(WideToUtf8(dlg->GetDlgItemText(IDC_RESULT)), ReplaceAll(dlg->resultText, "\r\n", "\n"));
   EXPECT_EQ(dlg->summaryText, summary);
   // The pane is scrolled so that its end is in view.

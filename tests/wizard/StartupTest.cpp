@@ -17,11 +17,11 @@ std::string Text(CWnd& w, int id) { return WideToUtf8(w.GetDlgItemText(id)); }
 
 // A 2 x 2 PNG picture.
 const unsigned char kPng[] = {
-    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
-    0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xfd, 0xd4, 0x9a, 0x73, 0x00, 0x00, 0x00,
-    0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x44, 0x0c, 0x10, 0x0a, 0x00, 0x1f,
-    0xee, 0x03, 0xfd, 0x8b, 0x5f, 0x14, 0xd4, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60,
-    0x82};
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+    0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xfd,
+    0xd4, 0x9a, 0x73, 0x00, 0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8,
+    0xcf, 0xc0, 0x00, 0x44, 0x0c, 0x10, 0x0a, 0x00, 0x1f, 0xee, 0x03, 0xfd, 0x8b, 0x5f, 0x14,
+    0xd4, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
 }  // namespace
 
@@ -39,7 +39,8 @@ TEST_F(WizardStartup, WithoutLanguageFileShowsResourceTextsAndStringTable) {
   EXPECT_EQ(Text(d, IDC_RESULT), "");
   EXPECT_EQ(d.GetResultText(123), "Initializtion starting......");
   EXPECT_EQ(d.GetResultText(113), "You can test the mailbox using Outlook Express, Palqua, etc.");
-  EXPECT_EQ(d.GetResultText(146), "Password length must be at least 8 characters (Letters, Numbers and Symbols)!");
+  EXPECT_EQ(d.GetResultText(146),
+            "Password length must be at least 8 characters (Letters, Numbers and Symbols)!");
   EXPECT_EQ(d.languageFile, server + "language/english.ini");
   EXPECT_TRUE(d.HasIcon());
 }
@@ -53,8 +54,8 @@ TEST_F(WizardStartup, LanguageFileReplacesPresentKeysEvenWhenEmpty) {
   CInitializersDlg& d = OpenDialog();
   EXPECT_EQ(WideToUtf8(d.GetWindowText()), "Assistent");
   EXPECT_EQ(Text(d, IDC_MAILBOX_LABEL), "Neues Postfach");
-  EXPECT_EQ(Text(d, IDOK), "");                 // present and empty
-  EXPECT_EQ(Text(d, IDCANCEL), "Close");        // missing
+  EXPECT_EQ(Text(d, IDOK), "");           // present and empty
+  EXPECT_EQ(Text(d, IDCANCEL), "Close");  // missing
   EXPECT_EQ(Text(d, IDC_PASSWORD_LABEL), "Password");
   EXPECT_EQ(d.GetResultText(102), "Name fehlt!");
   EXPECT_EQ(d.GetResultText(113), "");
@@ -141,9 +142,11 @@ TEST_F(WizardStartup, ProgramFolderFromProgPathOrExecutable) {
   EXPECT_EQ(TheWizardSettings().programFolder, server);
   EXPECT_EQ(GetProgramDirectory(), server);
 
-  ASSERT_TRUE(platform::RegDeleteValue(platform::HKEY_LOCAL_MACHINE, "SOFTWARE\\Sorrel Velmora\\Server", "ProgPath"));
+  ASSERT_TRUE(platform::RegDeleteValue(platform::HKEY_LOCAL_MACHINE,
+                                       "SOFTWARE\\Sorrel Velmora\\Server", "ProgPath"));
   OpenDialog();
-  std::string exeFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
+  std::string exeFolder =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
   EXPECT_EQ(TheWizardSettings().programFolder, exeFolder);
 
   EXPECT_EQ(WizardProgramFolder("/srv/velmora", "/usr/bin/Initializers"), "/srv/velmora/");
@@ -194,7 +197,8 @@ TEST_F(WizardStartup, PrimaryDomainFoundAtStart) {
 
 TEST_F(WizardStartup, SystemMenuCommand16OpensAboutBoxWithPlaceholdersReplaced) {
   WriteFile("config/config.ini", "[Config]\r\nversion=9.1(Build 7)\r\ncompanyname=Acme Ltd\r\n");
-  WriteFile("language/english.ini", "[InitAbout]\r\ncopyright=(C) %COMPANYNAME% and %COMPANYNAME%\r\nclose=OK\r\n");
+  WriteFile("language/english.ini",
+            "[InitAbout]\r\ncopyright=(C) %COMPANYNAME% and %COMPANYNAME%\r\nclose=OK\r\n");
   CInitializersDlg& d = OpenDialog();
   std::string version, copyright, rights, close, caption;
   ui->OnModal<CAboutDlg>([&](CAboutDlg& about) {
@@ -257,7 +261,8 @@ TEST_F(WizardStartup, RightClickOpensTheSystemMenuAndKeysAreLowerCased) {
   QWidget* edit = d.GetImpl()->Item(IDC_MAILBOX);
   ASSERT_TRUE(edit);
   for (QChar c : QString("AnNa")) {
-    QKeyEvent key(QEvent::KeyPress, 0, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
+    QKeyEvent key(QEvent::KeyPress, 0, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier,
+                  QString(c));
     QApplication::sendEvent(edit, &key);
   }
   EXPECT_EQ(Text(d, IDC_MAILBOX), "anna");

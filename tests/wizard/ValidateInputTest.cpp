@@ -25,9 +25,12 @@ struct Case {
 
 const Case kCases[] = {
     {"leading blank trimmed", " anna", "example.com", "Secret123", "Secret123", nullptr},
-    {"blanks around the domain trimmed", "anna", "  example.com\t", "Secret123", "Secret123", nullptr},
-    {"blank inside the name", "an na", "example.com", "Secret123", "Secret123", "Mailbox name contains invalid char(s)!"},
-    {"domain without a dot", "anna", "localhost", "Secret123", "Secret123", "Mailbox name contains invalid char(s)!"},
+    {"blanks around the domain trimmed", "anna", "  example.com\t", "Secret123", "Secret123",
+     nullptr},
+    {"blank inside the name", "an na", "example.com", "Secret123", "Secret123",
+     "Mailbox name contains invalid char(s)!"},
+    {"domain without a dot", "anna", "localhost", "Secret123", "Secret123",
+     "Mailbox name contains invalid char(s)!"},
     {"eight characters pass", "anna", "example.com", "Abcdefg1", "Abcdefg1", nullptr},
     {"seven characters", "anna", "example.com", "Abcdef1", "Abcdef1",
      "Password length must be at least 8 characters (Letters, Numbers and Symbols)!"},
@@ -39,15 +42,19 @@ const Case kCases[] = {
     {"no upper case", "anna", "example.com", "secret123", "secret123", kWeak},
     {"no digit", "anna", "example.com", "SecretABC", "SecretABC", kWeak},
     {"no lower case", "anna", "example.com", "SECRET123", "SECRET123", kWeak},
-    {"mismatch", "anna", "example.com", "Secret123", "Secret124", "Password and confirm password must be the same!"},
+    {"mismatch", "anna", "example.com", "Secret123", "Secret124",
+     "Password and confirm password must be the same!"},
     {"passwords are not trimmed", "anna", "example.com", "Secret123 ", "Secret123",
      "Password and confirm password must be the same!"},
-    {"empty mailbox", "", "example.com", "Secret123", "Secret123", "Mailbox name can not be empty!"},
-    {"blank mailbox", "   ", "example.com", "Secret123", "Secret123", "Mailbox name can not be empty!"},
+    {"empty mailbox", "", "example.com", "Secret123", "Secret123",
+     "Mailbox name can not be empty!"},
+    {"blank mailbox", "   ", "example.com", "Secret123", "Secret123",
+     "Mailbox name can not be empty!"},
     {"empty domain", "anna", "", "Secret123", "Secret123", "Mailbox name can not be empty!"},
     {"empty password", "anna", "example.com", "", "Secret123", "Password can not be empty!"},
     {"empty confirmation", "anna", "example.com", "Secret123", "", "Password can not be empty!"},
-    {"listed word with blanks at the line's ends", "anna", "example.com", "Listed123", "Listed123", kWeak},
+    {"listed word with blanks at the line's ends", "anna", "example.com", "Listed123", "Listed123",
+     kWeak},
     {"listed word with CR at the end", "anna", "example.com", "Second123", "Second123", kWeak},
     {"listed word in another case", "anna", "example.com", "LISTED123x", "LISTED123x", nullptr},
     {"part of a listed line", "anna", "example.com", "Listed12", "Listed12", nullptr},
@@ -71,7 +78,8 @@ TEST_F(WizardInput, EachCheckShowsItsBox) {
     d.resultText = "old";
     PressSetup();
     if (!c.message) {
-      EXPECT_TRUE(ui->Boxes().empty()) << (ui->Boxes().empty() ? "" : WideToUtf8(ui->Boxes()[0].text));
+      EXPECT_TRUE(ui->Boxes().empty())
+          << (ui->Boxes().empty() ? "" : WideToUtf8(ui->Boxes()[0].text));
       EXPECT_NE(d.resultText.find("Initializtion starting......"), std::string::npos);
       EXPECT_EQ(d.mailboxName.front(), 'a');  // trimmed
       EXPECT_EQ(d.domainName, "example.com");
@@ -90,7 +98,8 @@ TEST_F(WizardInput, EachCheckShowsItsBox) {
     }
   }
   // Only the accepted runs wrote anything: the first accepted domain is there.
-  EXPECT_NE(Sqlite("domain.db", "SELECT domain FROM domain;").find("example.com"), std::string::npos);
+  EXPECT_NE(Sqlite("domain.db", "SELECT domain FROM domain;").find("example.com"),
+            std::string::npos);
   EXPECT_EQ(Sqlite("domain.db", "SELECT count(*) FROM domain WHERE domain='localhost';"), "0\n");
 }
 
@@ -120,18 +129,20 @@ TEST_F(WizardInput, TypedPasswordIsNeverShown) {
 
 TEST_F(WizardInput, WeakWordMatchesWholeTrimmedLinesOnly) {
   WriteFile("data/weakpassword.txt",
-            "xxabc12345\nabc12345xx\n  two words \r\n\r\n   \nabc12345 tail\nqabc12345\n Exact1A\r\nlast9");
+            "xxabc12345\nabc12345xx\n  two words \r\n\r\n   \nabc12345 tail\nqabc12345\n "
+            "Exact1A\r\nlast9");
   struct Case {
     const char* password;
     bool weak;
   } cases[] = {
-      {"abc12345", false},   // only inside longer lines
-      {"xxabc12345", true},  {"two words", true}, {"Exact1A", true},  {"last9", true},
-      {"exact1a", false},    {"two", false},      {" Exact1A", false}, {"Exact1A\r", false},
-      {"", true},  // a line of blanks trims to nothing
+      {"abc12345", false},  // only inside longer lines
+      {"xxabc12345", true}, {"two words", true},  {"Exact1A", true},
+      {"last9", true},      {"exact1a", false},   {"two", false},
+      {" Exact1A", false},  {"Exact1A\r", false}, {"", true},  // a line of blanks trims to nothing
       {"last", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsWeakPassword(c.password, server), c.weak) << '"' << c.password << '"';
+  for (const Case& c : cases)
+    EXPECT_EQ(IsWeakPassword(c.password, server), c.weak) << '"' << c.password << '"';
   WriteFile("data/weakpassword.txt", "");
   EXPECT_FALSE(IsWeakPassword("", server));
   EXPECT_FALSE(IsWeakPassword("abc", server + "missing/"));

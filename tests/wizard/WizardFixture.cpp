@@ -61,14 +61,18 @@ std::string WizardFixture::ReadFile(const std::string& relative) const {
   return s.str();
 }
 
-bool WizardFixture::FileExists(const std::string& relative) const { return fs::exists(server + relative); }
+bool WizardFixture::FileExists(const std::string& relative) const {
+  return fs::exists(server + relative);
+}
 
 void WizardFixture::WriteSystemCfg(const std::string& inner) const {
-  WriteFile("data/system.cfg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<database>" + inner + "</database>\r\n");
+  WriteFile("data/system.cfg",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<database>" + inner + "</database>\r\n");
 }
 
 void WizardFixture::SetMachineValue(const std::string& name, const std::string& value) const {
-  ASSERT_TRUE(platform::RegWriteString(platform::HKEY_LOCAL_MACHINE, "SOFTWARE\\Sorrel Velmora\\Server", name, value));
+  ASSERT_TRUE(platform::RegWriteString(platform::HKEY_LOCAL_MACHINE,
+                                       "SOFTWARE\\Sorrel Velmora\\Server", name, value));
 }
 
 std::string WizardFixture::Sqlite(const std::string& file, const std::string& sql) const {
@@ -91,8 +95,8 @@ CInitializersDlg& WizardFixture::OpenDialog() {
   return *dlg;
 }
 
-void WizardFixture::Type(const std::string& mailbox, const std::string& domain, const std::string& password,
-                         const std::string& confirm) {
+void WizardFixture::Type(const std::string& mailbox, const std::string& domain,
+                         const std::string& password, const std::string& confirm) {
   dlg->TypeItemText(IDC_MAILBOX, Utf8ToWide(mailbox));
   dlg->TypeItemText(IDC_DOMAIN, Utf8ToWide(domain));
   dlg->TypeItemText(IDC_PASSWORD, Utf8ToWide(password));
@@ -103,10 +107,11 @@ void WizardFixture::PressSetup() { dlg->ClickItem(IDOK); }
 
 void WizardFixture::WithoutServiceSteps() { dlg->serviceSteps = nullptr; }
 
-std::string PaneOf(const std::string& domainBlock, const std::string& mailboxBlock, const std::string& serviceBlock,
-                   const std::string& summary) {
+std::string PaneOf(const std::string& domainBlock, const std::string& mailboxBlock,
+                   const std::string& serviceBlock, const std::string& summary) {
   const std::string sep = "=========================================";
-  return "Initializtion starting......\r\n\r\n" + domainBlock + mailboxBlock + serviceBlock + sep + "\r\n\r\n" +
-         "Initializtion finish.\r\n\r\n" + "You can test the mailbox using Outlook Express, Palqua, etc.\r\n" + sep +
-         "\r\n" + summary;
+  return "Initializtion starting......\r\n\r\n" + domainBlock + mailboxBlock + serviceBlock + sep +
+         "\r\n\r\n" + "Initializtion finish.\r\n\r\n" +
+         "You can test the mailbox using Outlook Express, Palqua, etc.\r\n" + sep + "\r\n" +
+         summary;
 }

@@ -36,9 +36,9 @@ std::string Service(const std::string& name, int port) {
 class WizardStepsDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = (std::filesystem::temp_directory_path() /
-              ("velmora-dialog-" + std::to_string(::getpid())))
-                 .string();
+    folder =
+        (std::filesystem::temp_directory_path() / ("velmora-dialog-" + std::to_string(::getpid())))
+            .string();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder + "/data");
     std::filesystem::create_directories(folder + "/registry");
@@ -47,11 +47,12 @@ class WizardStepsDialog : public ::testing::Test {
     platform::RegWriteString(platform::HKEY_LOCAL_MACHINE, "SOFTWARE\\Sorrel Velmora\\Server",
                              "ProgPath", folder);
     SetLocalHostNameSource([] { return std::string("localhost"); });
-    Write(folder + "/data/system.cfg",
-          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<database><dboption><dbtype>sqlite</dbtype>"
-          "</dboption><advanced><parameter><greeting>Velmora ESMTP</greeting></parameter></advanced>"
-          "<smtpoption><option><sendauth>0</sendauth><bouncemailaddress></bouncemailaddress>"
-          "</option></smtpoption></database>\r\n");
+    Write(
+        folder + "/data/system.cfg",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<database><dboption><dbtype>sqlite</dbtype>"
+        "</dboption><advanced><parameter><greeting>Velmora ESMTP</greeting></parameter></advanced>"
+        "<smtpoption><option><sendauth>0</sendauth><bouncemailaddress></bouncemailaddress>"
+        "</option></smtpoption></database>\r\n");
     RegisterWizardResources();
   }
   void TearDown() override {
@@ -107,10 +108,11 @@ TEST_F(WizardStepsDialog, AFullRunShowsTheReportAndTheSummaryScrolledToItsEnd) {
   const std::string expected =
       "Initializtion starting......\r\n\r\n"
       "The domain example.com didn't find.\r\nAdd new domain example.com success.\r\n\r\n"
-      "The mailbox ann@example.com didn't find.\r\nAdd new mailbox ann@example.com success.\r\n\r\n" +
+      "The mailbox ann@example.com didn't find.\r\nAdd new mailbox ann@example.com "
+      "success.\r\n\r\n" +
       smtpLines + "Connect SMTP server success!\r\n\r\n" + pop3Lines +
-      "Connect POP3 server success!\r\n\r\n" + "ADMIN server: " + a + "\r\nADMIN port: " +
-      P(admin.Port()) + "\r\nConnect ADMIN server success!\r\n\r\n" + webmail +
+      "Connect POP3 server success!\r\n\r\n" + "ADMIN server: " + a +
+      "\r\nADMIN port: " + P(admin.Port()) + "\r\nConnect ADMIN server success!\r\n\r\n" + webmail +
       "Connect HTTP server success!\r\n\r\n" + sep + "\r\n" + "Initializtion finish.\r\n\r\n" +
       "You can test the mailbox using Outlook Express, Palqua, etc.\r\n" + sep + smtpLines +
       pop3Lines + webmail;
@@ -142,9 +144,10 @@ TEST_F(WizardStepsDialog, TheQuestionsAreAskedInTheRunsOrderAndActedOn) {
   TestListener directory(Kind::Closer);  // something else holds the directory port
   ASSERT_TRUE(smtp.Start() && directory.Start());
   Write(folder + "/data/service.cfg",
-        "<database><service>" + Service("smtp", smtp.Port()) + Service("pop3", UnusedLoopbackPort()) +
-            Service("admin", UnusedLoopbackPort()) + Service("http", UnusedLoopbackPort()) +
-            Service("ldap", directory.Port()) + "</service></database>\r\n");
+        "<database><service>" + Service("smtp", smtp.Port()) +
+            Service("pop3", UnusedLoopbackPort()) + Service("admin", UnusedLoopbackPort()) +
+            Service("http", UnusedLoopbackPort()) + Service("ldap", directory.Port()) +
+            "</service></database>\r\n");
   runner.On({"/t/systemctl"}, {0, "", "", false, false});
   runner.On({"/t/systemctl", "show", "-p", "LoadState"}, {0, "loaded\n", "", false, false});
   runner.On({"/t/systemctl", "show", "-p", "ActiveState"}, {0, "inactive\n", "", false, false});
@@ -179,10 +182,12 @@ TEST_F(WizardStepsDialog, TheQuestionsAreAskedInTheRunsOrderAndActedOn) {
   }
   EXPECT_EQ(WideToUtf8(ui.Boxes()[0].text),
             "The SMTP port has been used by IIS SMTP service! \nDo you want to stop the service?");
-  EXPECT_EQ(WideToUtf8(ui.Boxes()[1].text),
-            "The LDAP port has been used by Windows! \nDo you want to change the port value to 489?");
-  EXPECT_NE(dlg.resultText.find("SMTP port: " + std::to_string(smtp.Port()) +
-                                "\r\nThe IIS SMTP service stop success!\r\nConnect SMTP server failed!\r\n\r\n"),
+  EXPECT_EQ(
+      WideToUtf8(ui.Boxes()[1].text),
+      "The LDAP port has been used by Windows! \nDo you want to change the port value to 489?");
+  EXPECT_NE(dlg.resultText.find(
+                "SMTP port: " + std::to_string(smtp.Port()) +
+                "\r\nThe IIS SMTP service stop success!\r\nConnect SMTP server failed!\r\n\r\n"),
             std::string::npos);
   std::ifstream in(folder + "/data/service.cfg");
   std::string cfg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -18,13 +18,21 @@ const Answer kOk{0, "", "", false, false};
 class WizardStepsFirewall : public StepFixture {};
 
 const std::vector<std::pair<std::string, std::string>> kRules = {
-    {"Velmora SMTP", "25"},         {"Velmora Secure SMTP", "465"}, {"Velmora SMTP MSA", "587"},
-    {"Velmora POP3", "110"},        {"Velmora Secure POP3", "995"}, {"Velmora IMAP", "143"},
-    {"Velmora Secure IMAP", "993"}, {"Velmora HTTP", "80"},         {"Velmora Secure HTTP", "443"},
-    {"Velmora Webmail", "6080"},    {"Velmora Secure Webmail", "6443"}};
+    {"Velmora SMTP", "25"},
+    {"Velmora Secure SMTP", "465"},
+    {"Velmora SMTP MSA", "587"},
+    {"Velmora POP3", "110"},
+    {"Velmora Secure POP3", "995"},
+    {"Velmora IMAP", "143"},
+    {"Velmora Secure IMAP", "993"},
+    {"Velmora HTTP", "80"},
+    {"Velmora Secure HTTP", "443"},
+    {"Velmora Webmail", "6080"},
+    {"Velmora Secure Webmail", "6443"}};
 
 TEST_F(WizardStepsFirewall, UfwGetsTheElevenRulesInOrder) {
-  runner.On({"/t/ufw", "status"}, {0, "Status: active\n\nTo  Action  From\n22/tcp ALLOW Anywhere\n", "", false, false});
+  runner.On({"/t/ufw", "status"},
+            {0, "Status: active\n\nTo  Action  From\n22/tcp ALLOW Anywhere\n", "", false, false});
   runner.On({"/t/ufw", "allow"}, kOk);
   std::vector<std::string> failed;
   EXPECT_TRUE(AddFirewallRules(ctx, &failed));
@@ -41,7 +49,8 @@ TEST_F(WizardStepsFirewall, UfwGetsTheElevenRulesInOrder) {
 TEST_F(WizardStepsFirewall, NftablesGetsTheElevenRulesInTheConfiguredChain) {
   ctx.settings.firewall.backend = "nftables";
   ctx.settings.firewall.nftChain = "ip mail in_tcp";
-  runner.On({"/t/nft", "-j", "list", "ruleset"}, {0, "{\"nftables\": [{\"metainfo\": {}}]}", "", false, false});
+  runner.On({"/t/nft", "-j", "list", "ruleset"},
+            {0, "{\"nftables\": [{\"metainfo\": {}}]}", "", false, false});
   runner.On({"/t/nft", "add"}, kOk);
   EXPECT_TRUE(AddFirewallRules(ctx));
   std::vector<std::vector<std::string>> expected = {{"/t/nft", "-j", "list", "ruleset"}};
@@ -65,7 +74,8 @@ TEST_F(WizardStepsFirewall, ARuleSetThatHoldsOneOfTheNamesIsLeftAlone) {
   };
   for (const Case& c : cases) {
     runner = platform::FakeCommandRunner{};
-    runner.On({"/t/ufw", "status"}, {0, std::string("Status: active\n") + c.listing, "", false, false});
+    runner.On({"/t/ufw", "status"},
+              {0, std::string("Status: active\n") + c.listing, "", false, false});
     runner.On({"/t/ufw", "allow"}, kOk);
     EXPECT_TRUE(AddFirewallRules(ctx)) << c.listing;
     size_t adds = 0;
@@ -91,7 +101,8 @@ TEST_F(WizardStepsFirewall, AFailedOrHungCommandDoesNotStopTheOthers) {
   ctx.settings.firewall.timeout = 4s;
   runner.On({"/t/ufw", "status"}, {0, "Status: active\n", "", false, false});
   runner.On({"/t/ufw", "allow"}, kOk);
-  runner.Once({"/t/ufw", "allow", "465/tcp"}, {1, "", "ERROR: Could not update running firewall", false, false});
+  runner.Once({"/t/ufw", "allow", "465/tcp"},
+              {1, "", "ERROR: Could not update running firewall", false, false});
   runner.Once({"/t/ufw", "allow", "143/tcp"}, {0, "", "", true, false});
   std::vector<std::string> failed;
   EXPECT_TRUE(AddFirewallRules(ctx, &failed));
@@ -108,11 +119,14 @@ TEST_F(WizardStepsFirewall, CommandsRunOneAfterTheOther) {
     std::ofstream s(stub);
     s << "#!/bin/sh\n"
          "[ \"$1\" = status ] && { echo 'Status: active'; exit 0; }\n"
-         "echo \"start $2\" >> " << log << "\n"
+         "echo \"start $2\" >> "
+      << log
+      << "\n"
          "[ \"$2\" = 465/tcp ] && sleep 30\n"
          "[ \"$2\" = 995/tcp ] && exit 1\n"
          "sleep 0.02\n"
-         "echo \"end $2\" >> " << log << "\n";
+         "echo \"end $2\" >> "
+      << log << "\n";
   }
   ::chmod(stub.c_str(), 0755);
   platform::ProcessRunner real;
@@ -130,7 +144,8 @@ TEST_F(WizardStepsFirewall, CommandsRunOneAfterTheOther) {
   std::vector<std::string> expected;
   for (const auto& rule : kRules) {
     expected.push_back("start " + rule.second + "/tcp");
-    if (rule.second != "465" && rule.second != "995") expected.push_back("end " + rule.second + "/tcp");
+    if (rule.second != "465" && rule.second != "995")
+      expected.push_back("end " + rule.second + "/tcp");
   }
   EXPECT_EQ(lines, expected);
 }

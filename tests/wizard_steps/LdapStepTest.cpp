@@ -39,7 +39,8 @@ class WizardStepsLdap : public StepFixture {
   }
   void RootPassword(const std::string& password) {
     WriteSystemCfg("<ldapinfo><basedn>" + slapd->Suffix() + "</basedn><rootdn>" + slapd->RootDn() +
-                   "</rootdn><rootpwd>" + password + "</rootpwd><anonymous>0</anonymous></ldapinfo>");
+                   "</rootdn><rootpwd>" + password +
+                   "</rootpwd><anonymous>0</anonymous></ldapinfo>");
   }
   static SlapdServer* slapd;
   static std::string startError;
@@ -139,7 +140,8 @@ TEST_F(WizardStepsLdap, MovingThePortSavesEvenWithoutThePortElement) {
     std::filesystem::remove(folder + "/data/service.cfg.bak");
     WriteServiceCfg(c.services);
     EXPECT_EQ(MoveLdapPort(), c.saved) << c.services;
-    EXPECT_NE(ReadDataFile("service.cfg").find(c.expect), std::string::npos) << ReadDataFile("service.cfg");
+    EXPECT_NE(ReadDataFile("service.cfg").find(c.expect), std::string::npos)
+        << ReadDataFile("service.cfg");
     EXPECT_TRUE(DataFileExists("service.cfg.bak")) << c.services;
   }
   std::filesystem::remove(folder + "/data/service.cfg.bak");

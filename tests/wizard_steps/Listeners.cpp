@@ -32,7 +32,8 @@ bool TestListener::Start() {
     if (inet_pton(AF_INET, address_.c_str(), &a->sin_addr) != 1) return false;
     len = sizeof *a;
   }
-  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&ss), len) != 0 || ::listen(listenFd_, 16) != 0) {
+  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&ss), len) != 0 ||
+      ::listen(listenFd_, 16) != 0) {
     ::close(listenFd_);
     listenFd_ = -1;
     return false;
@@ -66,15 +67,9 @@ void TestListener::Loop() {
     if (fd < 0) continue;
     ++accepted_;
     switch (kind_) {
-      case Kind::Closer:
-        ::close(fd);
-        break;
-      case Kind::Silent:
-        held_.push_back(fd);
-        break;
-      case Kind::Greeter:
-        Serve(fd);
-        break;
+      case Kind::Closer: ::close(fd); break;
+      case Kind::Silent: held_.push_back(fd); break;
+      case Kind::Greeter: Serve(fd); break;
     }
   }
 }

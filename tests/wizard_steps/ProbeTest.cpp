@@ -58,7 +58,8 @@ TEST(WizardStepsProbes, OtherServicesOnlyNeedTheConnection) {
   EXPECT_EQ(http.Accepted(), 2);
   const uint16_t nothing = UnusedLoopbackPort();
   EXPECT_FALSE(ProbeService("http", "127.0.0.1", nothing, false, "", "", 2));
-  for (int port : {0, -1, 70000}) EXPECT_FALSE(ProbeService("http", "127.0.0.1", port, false, "", "", 2));
+  for (int port : {0, -1, 70000})
+    EXPECT_FALSE(ProbeService("http", "127.0.0.1", port, false, "", "", 2));
   EXPECT_FALSE(ProbeService("http", "", 80, false, "", "", 2));
   EXPECT_FALSE(ProbeService("http", "no-such-host.invalid", 80, false, "", "", 2));
 }

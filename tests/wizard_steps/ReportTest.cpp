@@ -36,12 +36,14 @@ TEST_F(WizardStepsReport, AMissingServiceFileGivesTheMessageAndTheDefaultPorts) 
   ReportHttp(ctx);
   ReportLdap(ctx);
   const std::string e = "Geting service config parameter occurs error!\r\n";
-  EXPECT_EQ(result, e + "SMTP server: \r\nSMTP port: 25\r\nConnect SMTP server failed!\r\n\r\n" +
-                        e + "POP3 server: \r\nPOP3 port: 110\r\nConnect POP3 server failed!\r\n\r\n" +
-                        e + "ADMIN server: \r\nADMIN port: 6000\r\nConnect ADMIN server failed!\r\n\r\n" +
-                        e + "Webmail URL: http://:6080/ \r\nConnect HTTP server failed!\r\n\r\n" + e);
-  EXPECT_EQ(summary, "SMTP server: \r\nSMTP port: 25\r\nPOP3 server: \r\nPOP3 port: 110\r\n"
-                     "Webmail URL: http://:6080/ \r\n");
+  EXPECT_EQ(result,
+            e + "SMTP server: \r\nSMTP port: 25\r\nConnect SMTP server failed!\r\n\r\n" + e +
+                "POP3 server: \r\nPOP3 port: 110\r\nConnect POP3 server failed!\r\n\r\n" + e +
+                "ADMIN server: \r\nADMIN port: 6000\r\nConnect ADMIN server failed!\r\n\r\n" + e +
+                "Webmail URL: http://:6080/ \r\nConnect HTTP server failed!\r\n\r\n" + e);
+  EXPECT_EQ(summary,
+            "SMTP server: \r\nSMTP port: 25\r\nPOP3 server: \r\nPOP3 port: 110\r\n"
+            "Webmail URL: http://:6080/ \r\n");
   EXPECT_TRUE(boxes.empty());
 }
 
@@ -49,8 +51,9 @@ TEST_F(WizardStepsReport, AnyAddressIsTheLocalAddressAndAMissingPortTheDefault) 
   TestListener smtp(Kind::Greeter, "220 Velmora Mail Server\r\n", "127.0.0.3");
   ASSERT_TRUE(smtp.Start());
   ctx.localAddress = "127.0.0.3";
-  WriteServiceCfg("<smtp><bindip></bindip><port>" + P(smtp.Port()) +
-                  "</port></smtp><http><ip>127.0.0.9</ip></http><pop3><bindip>0.0.0.0</bindip></pop3>");
+  WriteServiceCfg(
+      "<smtp><bindip></bindip><port>" + P(smtp.Port()) +
+      "</port></smtp><http><ip>127.0.0.9</ip></http><pop3><bindip>0.0.0.0</bindip></pop3>");
   ReportSmtp(ctx);
   EXPECT_EQ(result, "SMTP server: 127.0.0.3\r\nSMTP port: " + P(smtp.Port()) +
                         "\r\nConnect SMTP server success!\r\n\r\n");
@@ -109,9 +112,11 @@ TEST_F(WizardStepsReport, AFullRunReadsAsDesignedByteForByte) {
   ctx.settings.firewall.backend = "ufw";
   runner.On({"/t/ufw"}, {0, "Status: active\n", "", false, false});
 
-  result = "Initializtion starting......\r\n\r\n"
-           "The domain example.com didn't find.\r\nAdd new domain example.com success.\r\n\r\n"
-           "The mailbox ann@example.com didn't find.\r\nAdd new mailbox ann@example.com success.\r\n\r\n";
+  result =
+      "Initializtion starting......\r\n\r\n"
+      "The domain example.com didn't find.\r\nAdd new domain example.com success.\r\n\r\n"
+      "The mailbox ann@example.com didn't find.\r\nAdd new mailbox ann@example.com "
+      "success.\r\n\r\n";
   const std::string before = result;
   ctx.pop3User = "ann";
   ctx.mailboxOutcome = 0;
@@ -125,18 +130,18 @@ TEST_F(WizardStepsReport, AFullRunReadsAsDesignedByteForByte) {
 
   const std::string a = "127.0.0.1";
   const std::string smtpLines = "SMTP server: " + a + "\r\nSMTP port: " + P(smtp.Port()) + "\r\n";
-  const std::string pop3Lines = "POP3 server: " + a + "\r\nPOP3 port: " + P(pop3.Port()) +
-                                "\r\nPOP3 user: ann\r\n";
+  const std::string pop3Lines =
+      "POP3 server: " + a + "\r\nPOP3 port: " + P(pop3.Port()) + "\r\nPOP3 user: ann\r\n";
   const std::string webmail = "Webmail URL: http://" + a + ":" + P(http.Port()) + "/ \r\n";
   const std::string sep = std::string(41, '=') + "\r\n";
-  EXPECT_EQ(result,
-            before + smtpLines + "Connect SMTP server success!\r\n\r\n" + pop3Lines +
-                "Connect POP3 server success!\r\n\r\n" + "ADMIN server: " + a +
-                "\r\nADMIN port: " + P(admin.Port()) + "\r\nConnect ADMIN server success!\r\n\r\n" +
-                webmail + "Connect HTTP server success!\r\n\r\n" + sep + "\r\n" +
-                "Initializtion finish.\r\n\r\n" +
-                "You can test the mailbox using Outlook Express, Palqua, etc.\r\n" + sep +
-                smtpLines + pop3Lines + webmail);
+  EXPECT_EQ(result, before + smtpLines + "Connect SMTP server success!\r\n\r\n" + pop3Lines +
+                        "Connect POP3 server success!\r\n\r\n" + "ADMIN server: " + a +
+                        "\r\nADMIN port: " + P(admin.Port()) +
+                        "\r\nConnect ADMIN server success!\r\n\r\n" + webmail +
+                        "Connect HTTP server success!\r\n\r\n" + sep + "\r\n" +
+                        "Initializtion finish.\r\n\r\n" +
+                        "You can test the mailbox using Outlook Express, Palqua, etc.\r\n" + sep +
+                        smtpLines + pop3Lines + webmail);
   EXPECT_EQ(summary, smtpLines + pop3Lines + webmail);
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(scrolls, 1);
@@ -162,8 +167,10 @@ TEST_F(WizardStepsReport, SettingsComeFromTheMachineRegistryWithTheirDefaults) {
   using platform::HKEY_LOCAL_MACHINE;
   ASSERT_TRUE(platform::RegWriteString(HKEY_LOCAL_MACHINE, key, "FirewallBackend", "nftables"));
   ASSERT_TRUE(platform::RegWriteString(HKEY_LOCAL_MACHINE, key, "NftProgram", "/opt/nft"));
-  ASSERT_TRUE(platform::RegWriteString(HKEY_LOCAL_MACHINE, key, "UfwProgram", "ufw"));  // not absolute
-  ASSERT_TRUE(platform::RegWriteString(HKEY_LOCAL_MACHINE, key, "ForeignSmtpUnit", "exim4.service"));
+  ASSERT_TRUE(
+      platform::RegWriteString(HKEY_LOCAL_MACHINE, key, "UfwProgram", "ufw"));  // not absolute
+  ASSERT_TRUE(
+      platform::RegWriteString(HKEY_LOCAL_MACHINE, key, "ForeignSmtpUnit", "exim4.service"));
   ASSERT_TRUE(platform::RegWriteDword(HKEY_LOCAL_MACHINE, key, "ServiceWaitHint", 0));
   ASSERT_TRUE(platform::RegWriteString(HKEY_LOCAL_MACHINE, key, "ProbeTimeout", "5"));
   ASSERT_TRUE(platform::RegWriteString(HKEY_LOCAL_MACHINE, key, "CommandTimeout", "ten"));

@@ -40,13 +40,13 @@ TEST_F(WizardStepsForeignSmtp, YesStopsDisablesAndFollowsTheUnit) {
   EXPECT_EQ(boxes[0].text, StepMessage(138));
   EXPECT_EQ(boxes[0].caption, StepMessage(106));
   EXPECT_EQ(boxes[0].flags, unsigned(MB_YESNO | MB_ICONEXCLAMATION));
-  EXPECT_EQ(runner.CallLines(), (std::vector<std::string>{
-                                    "/t/systemctl --no-block stop Smtpsvc",
-                                    "/t/systemctl disable Smtpsvc",
-                                    "/t/systemctl show -p LoadState --value Smtpsvc",
-                                    "/t/systemctl show -p ActiveState --value Smtpsvc",
-                                    "/t/systemctl show -p ActiveState --value Smtpsvc",
-                                    "/t/systemctl show -p ActiveState --value Smtpsvc"}));
+  EXPECT_EQ(runner.CallLines(),
+            (std::vector<std::string>{"/t/systemctl --no-block stop Smtpsvc",
+                                      "/t/systemctl disable Smtpsvc",
+                                      "/t/systemctl show -p LoadState --value Smtpsvc",
+                                      "/t/systemctl show -p ActiveState --value Smtpsvc",
+                                      "/t/systemctl show -p ActiveState --value Smtpsvc",
+                                      "/t/systemctl show -p ActiveState --value Smtpsvc"}));
   // A tenth of the 30 s wait hint between polls, and no real sleep.
   EXPECT_EQ(clock.sleeps, (std::vector<std::chrono::milliseconds>{3000ms, 3000ms}));
   EXPECT_EQ(result, StepMessage(142) + "\r\n");
@@ -75,8 +75,12 @@ TEST_F(WizardStepsForeignSmtp, TheMessageFollowsWhereTheUnitEnded) {
 
 TEST_F(WizardStepsForeignSmtp, AnUnknownOrUnreadableUnitGivesTheFailureMessage) {
   // What systemctl answers for a unit that does not exist.
-  runner.On({"/t/systemctl", "--no-block", "stop"}, {5, "", "Failed to stop Smtpsvc.service: Unit Smtpsvc.service not loaded.", false, false});
-  runner.On({"/t/systemctl", "disable"}, {1, "", "Failed to disable unit: Unit file Smtpsvc.service does not exist.", false, false});
+  runner.On(
+      {"/t/systemctl", "--no-block", "stop"},
+      {5, "", "Failed to stop Smtpsvc.service: Unit Smtpsvc.service not loaded.", false, false});
+  runner.On(
+      {"/t/systemctl", "disable"},
+      {1, "", "Failed to disable unit: Unit file Smtpsvc.service does not exist.", false, false});
   runner.On({"/t/systemctl", "show", "-p", "LoadState"}, Out("not-found"));
   runner.On({"/t/systemctl", "show", "-p", "ActiveState"}, Out("inactive"));
   answers = {IDYES};
@@ -119,7 +123,10 @@ TEST_F(WizardStepsForeignSmtp, TheWaitEndsOnceTheHintPassesWithoutAChange) {
   } cases[] = {
       {"hint 0: one poll", 0ms, {"deactivating"}, 2, {1000ms}},
       {"hint 2 s: polls a second apart", 2000ms, {"deactivating"}, 4, {1000ms, 1000ms, 1000ms}},
-      {"a change restarts the wait", 2000ms, {"deactivating", "deactivating", "activating"}, 6,
+      {"a change restarts the wait",
+       2000ms,
+       {"deactivating", "deactivating", "activating"},
+       6,
        {1000ms, 1000ms, 1000ms, 1000ms, 1000ms}},
       {"long hint: at most 10 s apart", 200000ms, {"deactivating", "inactive"}, 2, {10000ms}},
       {"settled at once: no poll", 30000ms, {"inactive"}, 1, {}},
@@ -155,9 +162,9 @@ TEST_F(WizardStepsForeignSmtp, StartTypesMapToDisableAndEnable) {
   EXPECT_TRUE(SetServiceStartType(services, "Smtpsvc", 1));
   EXPECT_TRUE(SetServiceStartType(services, "Smtpsvc", 2));
   EXPECT_FALSE(SetServiceStartType(services, "Smtpsvc", 3));
-  EXPECT_EQ(runner.CallLines(), (std::vector<std::string>{"/t/systemctl disable Smtpsvc",
-                                                          "/t/systemctl enable Smtpsvc",
-                                                          "/t/systemctl disable Smtpsvc"}));
+  EXPECT_EQ(runner.CallLines(),
+            (std::vector<std::string>{"/t/systemctl disable Smtpsvc", "/t/systemctl enable Smtpsvc",
+                                      "/t/systemctl disable Smtpsvc"}));
 }
 
 // The question comes only when the server's own greeting is missing and the foreign
@@ -184,9 +191,11 @@ TEST_F(WizardStepsForeignSmtp, TheSmtpSectionAsksOnlyForTheForeignGreeting) {
     answers = {IDYES};
     ReportSmtp(ctx);
     EXPECT_EQ(boxes.size(), c.asked ? 1u : 0u) << c.greeting;
-    std::string expected = "SMTP server: 127.0.0.1\r\nSMTP port: " + std::to_string(smtp.Port()) + "\r\n";
+    std::string expected =
+        "SMTP server: 127.0.0.1\r\nSMTP port: " + std::to_string(smtp.Port()) + "\r\n";
     if (c.asked) expected += StepMessage(142) + "\r\n";
-    expected += c.outcome == 131 ? "Connect SMTP server success!\r\n\r\n" : "Connect SMTP server failed!\r\n\r\n";
+    expected += c.outcome == 131 ? "Connect SMTP server success!\r\n\r\n"
+                                 : "Connect SMTP server failed!\r\n\r\n";
     EXPECT_EQ(result, expected) << c.greeting;
     EXPECT_EQ(runner.Calls().empty(), !c.asked);
   }

@@ -32,7 +32,8 @@ std::string StepMessage(int id) {
       {131, "Connect %s server success!"},
       {132, "Connect %s server failed!"},
       {138, "The SMTP port has been used by IIS SMTP service! \nDo you want to stop the service?"},
-      {139, "The LDAP port has been used by Windows! \nDo you want to change the port value to 489?"},
+      {139,
+       "The LDAP port has been used by Windows! \nDo you want to change the port value to 489?"},
       {142, "The IIS SMTP service stop success!"},
       {143, "The IIS SMTP service stop failed!"},
   };
@@ -104,8 +105,8 @@ void StepFixture::WriteServiceCfg(const std::string& services) {
 }
 
 void StepFixture::WriteSystemCfg(const std::string& inner) {
-  WriteDataFile("system.cfg",
-                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<database>" + inner + "</database>\r\n");
+  WriteDataFile("system.cfg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<database>" + inner +
+                                  "</database>\r\n");
 }
 
 std::string StepFixture::Service(const std::string& name, const std::string& ip, int port) {

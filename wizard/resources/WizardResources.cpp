@@ -4,9 +4,11 @@ namespace {
 
 std::vector<DialogDef> Dialogs() {
   return {
-      {IDD_INITIALIZERS_DIALOG, L"Initialize Wizard Tool",
+      {IDD_INITIALIZERS_DIALOG,
+       L"Initialize Wizard Tool",
        {
-           {IDC_WIZARD_PICTURE, Ctl::Picture, L"", kCenter, kWizardBannerWidth, kWizardBannerHeight},
+           {IDC_WIZARD_PICTURE, Ctl::Picture, L"", kCenter, kWizardBannerWidth,
+            kWizardBannerHeight},
            {IDC_MAILBOX_LABEL, Ctl::Text, L"New mailbox name"},
            {IDC_MAILBOX, Ctl::Edit, L"", kLowerCase, 18},
            {IDC_STATIC, Ctl::Text, L"@", kSameRow},
@@ -22,7 +24,8 @@ std::vector<DialogDef> Dialogs() {
            {IDC_RESULT, Ctl::MultiEdit, L"", kReadOnly | kVScroll, 0, 15},
        },
        66},
-      {IDD_ABOUTBOX, L"About",
+      {IDD_ABOUTBOX,
+       L"About",
        {
            {IDC_ABOUT_PICTURE, Ctl::Picture, L"", kCenter, kAboutPictureSize, kAboutPictureSize},
            {IDC_ABOUT_VERSION, Ctl::Text, L"Initialize Wizard Tool %VERSION%", kCenter | kBold},
@@ -65,19 +68,24 @@ std::vector<StringDef> Strings() {
       {130, L"ADMIN port: %s"},
       {131, L"Connect %s server success!"},
       {132, L"Connect %s server failed!"},
-      {137, L"The quota or number that all of mailbox in the domain have attached the domain limitation!"},
+      {137,
+       L"The quota or number that all of mailbox in the domain have attached the domain "
+       L"limitation!"},
       {138, L"The SMTP port has been used by IIS SMTP service! \nDo you want to stop the service?"},
-      {139, L"The LDAP port has been used by Windows! \nDo you want to change the port value to 489?"},
+      {139,
+       L"The LDAP port has been used by Windows! \nDo you want to change the port value to 489?"},
       {142, L"The IIS SMTP service stop success!"},
       {143, L"The IIS SMTP service stop failed!"},
       {145, L"Password can not equals or contains the username!"},
       {146, L"Password length must be at least 8 characters (Letters, Numbers and Symbols)!"},
-      {147, L"Password is weak! The weak password has the following forms:\n"
-            L"1. Password is a simple combination of numbers (eg: 12345678, 88888888)\n"
-            L"2. Password is simple words, letter and number combination (eg: password, abc12345)\n"
-            L"3. password same as username or username with a simple n of numbers (eg: admin, admin123)\n"
-            L"\n"
-            L"Best to use letters, numbers, symbols combination."},
+      {147,
+       L"Password is weak! The weak password has the following forms:\n"
+       L"1. Password is a simple combination of numbers (eg: 12345678, 88888888)\n"
+       L"2. Password is simple words, letter and number combination (eg: password, abc12345)\n"
+       L"3. password same as username or username with a simple n of numbers (eg: admin, "
+       L"admin123)\n"
+       L"\n"
+       L"Best to use letters, numbers, symbols combination."},
   };
 }
 

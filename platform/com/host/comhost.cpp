@@ -38,13 +38,20 @@ bool SplitLine(const std::string& line, std::vector<std::string>& words, std::st
   for (size_t i = 0; i < line.size(); ++i) {
     char c = line[i];
     if (c == ' ' || c == '\t' || c == '\r') {
-      if (inWord) { words.push_back(cur); cur.clear(); inWord = false; }
+      if (inWord) {
+        words.push_back(cur);
+        cur.clear();
+        inWord = false;
+      }
       continue;
     }
     inWord = true;
     if (c == '\'') {
       size_t end = line.find('\'', i + 1);
-      if (end == std::string::npos) { error = "unclosed single quote"; return false; }
+      if (end == std::string::npos) {
+        error = "unclosed single quote";
+        return false;
+      }
       cur += line.substr(i + 1, end - i - 1);
       i = end;
     } else if (c == '"') {
@@ -57,7 +64,10 @@ bool SplitLine(const std::string& line, std::vector<std::string>& words, std::st
           cur += line[j];
         }
       }
-      if (j >= line.size()) { error = "unclosed double quote"; return false; }
+      if (j >= line.size()) {
+        error = "unclosed double quote";
+        return false;
+      }
       i = j;
     } else if (c == '\\' && i + 1 < line.size()) {
       cur += line[++i];
@@ -73,7 +83,8 @@ void PrintResult(const VARIANT& v) {
   switch (v.vt) {
     case VT_BSTR: std::cout << BstrToUtf8(v.bstrVal) << '\n'; break;
     case VT_I2: std::cout << v.iVal << '\n'; break;
-    case VT_I4: case VT_INT: std::cout << v.lVal << '\n'; break;
+    case VT_I4:
+    case VT_INT: std::cout << v.lVal << '\n'; break;
     case VT_BOOL: std::cout << (v.boolVal ? 1 : 0) << '\n'; break;
     default: break;
   }
@@ -127,9 +138,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   CLSID clsid;
-  HRESULT hr = first.front() == '{' ? CLSIDFromString(first, &clsid) : CLSIDFromProgID(first, &clsid);
+  HRESULT hr =
+      first.front() == '{' ? CLSIDFromString(first, &clsid) : CLSIDFromProgID(first, &clsid);
   CComPtr<IDispatch> disp;
-  if (SUCCEEDED(hr)) hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, disp.out());
+  if (SUCCEEDED(hr))
+    hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, disp.out());
   if (FAILED(hr)) {
     std::fprintf(stderr, "comhost: cannot create %s: %s\n", first.c_str(), HResultText(hr).c_str());
     return 2;

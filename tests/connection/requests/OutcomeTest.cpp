@@ -15,15 +15,15 @@ namespace {
 
 using Outcomes = std::array<int, kScenarioCount>;
 //                                 ok ref7 ref  nores trunc noreply local text noroot
-constexpr Outcomes kErrorCode    = {0, 7,   1,   1,    1,    1,      1,    1,   1};
-constexpr Outcomes kPassFail     = {0, 1,   1,   1,    1,    1,      1,    1,   1};
-constexpr Outcomes kList         = {0, 2,   2,   0,    1,    3,      2,    1,   1};
-constexpr Outcomes kReadOne      = {0, 2,   2,   0,    1,    1,      2,    1,   1};
-constexpr Outcomes kTextForm     = {0, 2,   2,   1,    1,    3,      2,    1,   1};
-constexpr Outcomes kDelete       = {0, 7,   1,   0,    1,    1,      1,    1,   1};
-constexpr Outcomes kMailQueue    = {0, 2,   2,   0,    3,    3,      2,    3,   3};
-constexpr Outcomes kMainDomain   = {0, 1,   1,   0,    1,    3,      1,    1,   1};
-constexpr Outcomes kUserGroups   = {0, 0,   0,   0,    1,    1,      1,    1,   1};
+constexpr Outcomes kErrorCode = {0, 7, 1, 1, 1, 1, 1, 1, 1};
+constexpr Outcomes kPassFail = {0, 1, 1, 1, 1, 1, 1, 1, 1};
+constexpr Outcomes kList = {0, 2, 2, 0, 1, 3, 2, 1, 1};
+constexpr Outcomes kReadOne = {0, 2, 2, 0, 1, 1, 2, 1, 1};
+constexpr Outcomes kTextForm = {0, 2, 2, 1, 1, 3, 2, 1, 1};
+constexpr Outcomes kDelete = {0, 7, 1, 0, 1, 1, 1, 1, 1};
+constexpr Outcomes kMailQueue = {0, 2, 2, 0, 3, 3, 2, 3, 3};
+constexpr Outcomes kMainDomain = {0, 1, 1, 0, 1, 3, 1, 1, 1};
+constexpr Outcomes kUserGroups = {0, 0, 0, 0, 1, 1, 1, 1, 1};
 
 struct Fn {
   const char* name;
@@ -70,14 +70,18 @@ struct Context {
 };
 
 std::vector<Fn> MakeFns(Context& c) {
-    return {
-      {"AddDomain", "10310", "", [&c](long& n) { return none(n, AddDomain(c.text, c.domain)); }, kErrorCode},
+  return {
+      {"AddDomain", "10310", "", [&c](long& n) { return none(n, AddDomain(c.text, c.domain)); },
+       kErrorCode},
       {"ModifyDomain", "10312", "",
-       [&c](long& n) { return none(n, ModifyDomain(c.text, c.domain, L"old.example", false)); }, kErrorCode},
-      {"DeleteDomain", "10311", "", [&c](long& n) { return none(n, DeleteDomain(c.text, c.domain)); }, kDelete},
+       [&c](long& n) { return none(n, ModifyDomain(c.text, c.domain, L"old.example", false)); },
+       kErrorCode},
+      {"DeleteDomain", "10311", "",
+       [&c](long& n) { return none(n, DeleteDomain(c.text, c.domain)); }, kDelete},
       {"GetDomain", "10313", "<info><domainid>3</domainid></info>\r\n",
        [&c](long& n) { return none(n, GetDomain(c.text, c.domain)); }, kReadOne},
-      {"RecalculateDomain", "10314", "", [&c](long& n) { return none(n, RecalculateDomain(c.text)); }, kPassFail},
+      {"RecalculateDomain", "10314", "",
+       [&c](long& n) { return none(n, RecalculateDomain(c.text)); }, kPassFail},
       {"GetDomains", "10315", List("domain", "domain", "a.example"),
        [&c](long& n) {
          std::vector<DomainRecord> v;
@@ -94,8 +98,10 @@ std::vector<Fn> MakeFns(Context& c) {
          return r;
        },
        kList},
-      {"AddDomainAlias", "10610", "", [&c](long& n) { return none(n, AddDomainAlias(c.text, c.alias)); }, kErrorCode},
-      {"DeleteDomainAlias", "10611", "", [&c](long& n) { return none(n, DeleteDomainAlias(c.text, c.alias)); }, kPassFail},
+      {"AddDomainAlias", "10610", "",
+       [&c](long& n) { return none(n, AddDomainAlias(c.text, c.alias)); }, kErrorCode},
+      {"DeleteDomainAlias", "10611", "",
+       [&c](long& n) { return none(n, DeleteDomainAlias(c.text, c.alias)); }, kPassFail},
       {"GetDomainAliasList", "10615", List("domainalias", "domain", "b.example"),
        [&c](long& n) {
          std::vector<DomainAliasRecord> v;
@@ -112,10 +118,15 @@ std::vector<Fn> MakeFns(Context& c) {
          return r;
        },
        kList},
-      {"AddUser", "10410", "", [&c](long& n) { return none(n, AddUser(c.text, c.user, false)); }, kErrorCode},
-      {"ModifyUser", "10412", "", [&c](long& n) { return none(n, ModifyUser(c.text, c.user, false, false, 0, 0)); }, kPassFail},
-      {"DeleteUser", "10411", "", [&c](long& n) { return none(n, DeleteUser(c.text, c.user)); }, kPassFail},
-      {"ChangeUserMailHost", "10418", "", [&c](long& n) { return none(n, ChangeUserMailHost(c.text, c.user)); }, kPassFail},
+      {"AddUser", "10410", "", [&c](long& n) { return none(n, AddUser(c.text, c.user, false)); },
+       kErrorCode},
+      {"ModifyUser", "10412", "",
+       [&c](long& n) { return none(n, ModifyUser(c.text, c.user, false, false, 0, 0)); },
+       kPassFail},
+      {"DeleteUser", "10411", "", [&c](long& n) { return none(n, DeleteUser(c.text, c.user)); },
+       kPassFail},
+      {"ChangeUserMailHost", "10418", "",
+       [&c](long& n) { return none(n, ChangeUserMailHost(c.text, c.user)); }, kPassFail},
       {"GetUser", "10413", "<info><name>anna</name></info>\r\n",
        [&c](long& n) {
          std::string status;
@@ -123,7 +134,8 @@ std::vector<Fn> MakeFns(Context& c) {
        },
        kReadOne},
       {"SetUserGroups", "11912", "",
-       [&c](long& n) { return none(n, SetUserGroups(c.text, L"anna", L"example.com", {c.group})); }, kPassFail},
+       [&c](long& n) { return none(n, SetUserGroups(c.text, L"anna", L"example.com", {c.group})); },
+       kPassFail},
       {"GetUserGroups", "11915", RawItem({{"name", "staff"}}),
        [&c](long& n) {
          std::vector<GroupRecord> v;
@@ -140,11 +152,15 @@ std::vector<Fn> MakeFns(Context& c) {
          return r;
        },
        kList},
-      {"AddGroup", "10510", "", [&c](long& n) { return none(n, AddGroup(c.text, c.group)); }, kErrorCode},
-      {"ModifyGroup", "10512", "", [&c](long& n) { return none(n, ModifyGroup(c.text, c.group, L"")); }, kErrorCode},
-      {"DeleteGroup", "10511", "", [&c](long& n) { return none(n, DeleteGroup(c.text, c.group)); }, kPassFail},
+      {"AddGroup", "10510", "", [&c](long& n) { return none(n, AddGroup(c.text, c.group)); },
+       kErrorCode},
+      {"ModifyGroup", "10512", "",
+       [&c](long& n) { return none(n, ModifyGroup(c.text, c.group, L"")); }, kErrorCode},
+      {"DeleteGroup", "10511", "", [&c](long& n) { return none(n, DeleteGroup(c.text, c.group)); },
+       kPassFail},
       {"SetGroupMembers", "11919", "",
-       [&c](long& n) { return none(n, SetGroupMembers(c.text, L"staff", L"example.com", L"a;b")); }, kPassFail},
+       [&c](long& n) { return none(n, SetGroupMembers(c.text, L"staff", L"example.com", L"a;b")); },
+       kPassFail},
       {"GetGroup", "10513", "<info><name>staff</name></info>\r\n",
        [&c](long& n) { return none(n, GetGroup(c.text, c.group)); }, kReadOne},
       {"GetGroupList", "10515", List("group", "name", "staff"),
@@ -155,10 +171,12 @@ std::vector<Fn> MakeFns(Context& c) {
          return r;
        },
        kList},
-      {"AddUserAlias", "10710", "", [&c](long& n) { return none(n, AddUserAlias(c.text, c.userAlias)); }, kErrorCode},
+      {"AddUserAlias", "10710", "",
+       [&c](long& n) { return none(n, AddUserAlias(c.text, c.userAlias)); }, kErrorCode},
       {"ModifyUserAlias", "10712", "",
        [&c](long& n) { return none(n, ModifyUserAlias(c.text, c.userAlias, L"")); }, kErrorCode},
-      {"DeleteUserAlias", "10711", "", [&c](long& n) { return none(n, DeleteUserAlias(c.text, c.userAlias)); }, kPassFail},
+      {"DeleteUserAlias", "10711", "",
+       [&c](long& n) { return none(n, DeleteUserAlias(c.text, c.userAlias)); }, kPassFail},
       {"GetUserAliasList", "10715", List("useralias", "name", "info"),
        [&c](long& n) {
          std::vector<UserAliasRecord> v;
@@ -167,10 +185,12 @@ std::vector<Fn> MakeFns(Context& c) {
          return r;
        },
        kList},
-      {"AddDepartment", "14810", "", [&c](long& n) { return none(n, AddDepartment(c.text, c.department)); }, kErrorCode},
+      {"AddDepartment", "14810", "",
+       [&c](long& n) { return none(n, AddDepartment(c.text, c.department)); }, kErrorCode},
       {"ModifyDepartment", "14812", "",
        [&c](long& n) { return none(n, ModifyDepartment(c.text, c.department, L"")); }, kErrorCode},
-      {"DeleteDepartment", "14811", "", [&c](long& n) { return none(n, DeleteDepartment(c.text, c.department)); }, kPassFail},
+      {"DeleteDepartment", "14811", "",
+       [&c](long& n) { return none(n, DeleteDepartment(c.text, c.department)); }, kPassFail},
       {"GetDepartmentList", "14815", List("department", "name", "Sales"),
        [&c](long& n) {
          std::vector<DepartmentRecord> v;
@@ -208,8 +228,10 @@ std::vector<Fn> MakeFns(Context& c) {
          return none(n, GetLogFile(c.text, L"20261226", file, content, files, days));
        },
        kList},
-      {"EmptyLogFile", "11716", "", [&c](long& n) { return none(n, EmptyLogFile(c.text, L"smtp.log")); }, kTextForm},
-      {"DeleteLogFile", "11711", "", [&c](long& n) { return none(n, DeleteLogFile(c.text, L"smtp.log")); }, kTextForm},
+      {"EmptyLogFile", "11716", "",
+       [&c](long& n) { return none(n, EmptyLogFile(c.text, L"smtp.log")); }, kTextForm},
+      {"DeleteLogFile", "11711", "",
+       [&c](long& n) { return none(n, DeleteLogFile(c.text, L"smtp.log")); }, kTextForm},
       {"GetMailQueue", "12015", List("mailqueue", "mailid", "Q1"),
        [&c](long& n) {
          std::vector<MailQueueRecord> v;
@@ -232,9 +254,12 @@ std::vector<Fn> MakeFns(Context& c) {
          return none(n, GetQueuedMailContent(c.text, L"Q1", content));
        },
        kList},
-      {"DeleteQueuedMail", "12011", "", [&c](long& n) { return none(n, DeleteQueuedMail(L"Q1")); }, kPassFail},
-      {"ResendQueuedMail", "12017", "", [&c](long& n) { return none(n, ResendQueuedMail(L"Q1")); }, kPassFail},
-      {"ClearMailQueue", "12016", "", [&c](long& n) { return none(n, ClearMailQueue()); }, kPassFail},
+      {"DeleteQueuedMail", "12011", "", [&c](long& n) { return none(n, DeleteQueuedMail(L"Q1")); },
+       kPassFail},
+      {"ResendQueuedMail", "12017", "", [&c](long& n) { return none(n, ResendQueuedMail(L"Q1")); },
+       kPassFail},
+      {"ClearMailQueue", "12016", "", [&c](long& n) { return none(n, ClearMailQueue()); },
+       kPassFail},
       {"GetSystemStatistics", "12115", "<stat><smtp>1</smtp></stat>\r\n",
        [&c](long& n) {
          std::string stat;
@@ -269,7 +294,8 @@ std::vector<Fn> MakeFns(Context& c) {
          return none(n, GetMainDomain(main));
        },
        kMainDomain},
-      {"SetServerLanguage", "12314", "", [&c](long& n) { return none(n, SetServerLanguage(c.text, L"english")); }, kTextForm},
+      {"SetServerLanguage", "12314", "",
+       [&c](long& n) { return none(n, SetServerLanguage(c.text, L"english")); }, kTextForm},
   };
 }
 

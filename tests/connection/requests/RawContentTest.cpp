@@ -29,28 +29,35 @@ struct Log {
 TEST_F(RequestsTest, RequestsLogContentIsDecodedAndFiltered) {
   struct Case {
     const char* name;
-    std::string content;   // bytes between the tags
-    std::wstring shown;    // what the log view gets
+    std::string content;  // bytes between the tags
+    std::wstring shown;   // what the log view gets
   };
   const Case cases[] = {
-      {"markup-like text up to the last end tag",
-       "<b>bold</b> &amp; </content> more\r\n", L"<b>bold</b> &amp; </content> more\r\n"},
+      {"markup-like text up to the last end tag", "<b>bold</b> &amp; </content> more\r\n",
+       L"<b>bold</b> &amp; </content> more\r\n"},
       {"BOM: Cyrillic hidden, CJK and full-width forms kept",
        kBom + "\xD0\x9F\xD1\x80\xD0\xB8 \xE6\x97\xA5\xE5\xBF\x97 \xEF\xBC\xA1\t!",
        L"??? \u65E5\u5FD7 \uFF21\t!"},
       {"BOM: a character beyond the BMP counts as two units",
-       kBom + "a\xF0\x9F\x98\x80" "b", L"a??b"},
+       kBom + "a\xF0\x9F\x98\x80"
+              "b",
+       L"a??b"},
       {"BOM only", kBom, L""},
       {"no BOM: the system code page (UTF-8 here)", "caf\xC3\xA9 \xE4\xB8\xAD", L"caf? \u4E2D"},
       {"control characters hidden, a zero byte ends the text",
-       std::string("a\x01" "b\x7F" "c\0hidden", 9), L"a?b?c"},
+       std::string("a\x01"
+                   "b\x7F"
+                   "c\0hidden",
+                   9),
+       L"a?b?c"},
       {"empty", "", L""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     server.SetReply("11713", ContentReply("", c.content));
     Log log;
-    log.outcome = GetLogFile(log.error, L"20261226", log.fileName, log.content, log.files, log.days);
+    log.outcome =
+        GetLogFile(log.error, L"20261226", log.fileName, log.content, log.files, log.days);
     EXPECT_EQ(log.outcome, 0);
     EXPECT_EQ(log.content, c.shown);
     EXPECT_TRUE(log.files.empty());
@@ -68,7 +75,8 @@ TEST_F(RequestsTest, RequestsLogListNameAndDays) {
   log.outcome = GetLogFile(log.error, L"", log.fileName, log.content, log.files, log.days);
   EXPECT_EQ(log.outcome, 0);
   EXPECT_EQ(log.days, 30);
-  EXPECT_EQ(log.files, (std::vector<std::wstring>{L"Admin.log", L"imap.log", L"smtp-2.log", L"\u00E4.log"}));
+  EXPECT_EQ(log.files,
+            (std::vector<std::wstring>{L"Admin.log", L"imap.log", L"smtp-2.log", L"\u00E4.log"}));
   EXPECT_EQ(log.fileName, L"imap.log");
   EXPECT_EQ(log.content, L"");
 
@@ -109,7 +117,8 @@ TEST_F(RequestsTest, RequestsQueuedMailContentIsTakenAsItStands) {
   const Case cases[] = {
       {"markup-like text, entities not decoded",
        "Subject: <b>hi</b> &amp; &lt;\r\n</content> inside\r\n\r\nbody"},
-      {"BOM and non-ASCII bytes unchanged", kBom + "\xD0\x9F\xD1\x80\xD0\xB8 \xE6\x97\xA5 \xFF\xFE"},
+      {"BOM and non-ASCII bytes unchanged",
+       kBom + "\xD0\x9F\xD1\x80\xD0\xB8 \xE6\x97\xA5 \xFF\xFE"},
       {"an end marker inside the mail", "x </protocol> y"},
       {"empty", ""},
   };

@@ -23,21 +23,23 @@ std::string ListOf(const std::string& name, const std::string& count, const std:
 }  // namespace
 
 TEST_F(RequestsTest, RequestsDomainFieldsAreCutParsedAndSwitchedByRights) {
-  Script("10315", kSuccess,
-         ListOf("domain", "3",
-                RawItem({{"domainid", "9"},
-                         {"domain", Repeat('d', 200)},
-                         {"mailstorepath", Repeat('p', 300)},
-                         {"maxmsgsize", "3000000000"},
-                         {"mailcount", "abc"},
-                         {"mailquota", " 12ab"},
-                         {"mailboxtotal", "-1"},
-                         {"usedmailcount", "5000000000"},
-                         {"unknowntag", "x"},
-                         {"rights", "1111111111"},
-                         {"lastsynctime", "1798675200"}}) +
-                    RawItem({{"smtpcontrol", "1"}, {"rights", "0000000000000001"}, {"smtpcontrol", "0"}}) +
-                    "<item/>\r\n"));
+  Script(
+      "10315", kSuccess,
+      ListOf("domain", "3",
+             RawItem({{"domainid", "9"},
+                      {"domain", Repeat('d', 200)},
+                      {"mailstorepath", Repeat('p', 300)},
+                      {"maxmsgsize", "3000000000"},
+                      {"mailcount", "abc"},
+                      {"mailquota", " 12ab"},
+                      {"mailboxtotal", "-1"},
+                      {"usedmailcount", "5000000000"},
+                      {"unknowntag", "x"},
+                      {"rights", "1111111111"},
+                      {"lastsynctime", "1798675200"}}) +
+                 RawItem(
+                     {{"smtpcontrol", "1"}, {"rights", "0000000000000001"}, {"smtpcontrol", "0"}}) +
+                 "<item/>\r\n"));
   std::string text;
   std::vector<DomainRecord> v;
   ASSERT_EQ(GetDomains(text, v), 0);
@@ -54,10 +56,9 @@ TEST_F(RequestsTest, RequestsDomainFieldsAreCutParsedAndSwitchedByRights) {
   EXPECT_EQ(a.usedmailcount, 5000000000ull);
   EXPECT_EQ(a.lastsynctime, 1798675200ull);
   EXPECT_EQ(a.rights, L"1111111111");
-  const std::uint32_t firstTen[] = {a.pop3control,     a.imapcontrol,     a.webmailcontrol,
-                                    a.netdiskcontrol,  a.calendarcontrol, a.notebookcontrol,
-                                    a.modifyuserinfo,  a.externalpop3,    a.autoforward,
-                                    a.autoreply};
+  const std::uint32_t firstTen[] = {
+      a.pop3control,     a.imapcontrol,    a.webmailcontrol, a.netdiskcontrol, a.calendarcontrol,
+      a.notebookcontrol, a.modifyuserinfo, a.externalpop3,   a.autoforward,    a.autoreply};
   for (std::uint32_t s : firstTen) EXPECT_EQ(s, 1u);
   const std::uint32_t rest[] = {a.publiccontact, a.smsnotify, a.deletemsg, a.smtpcontrol,
                                 a.archivemsg,    a.pushmail,  a.userstat};
@@ -131,16 +132,18 @@ TEST_F(RequestsTest, RequestsDomainListAndSingleDomain) {
 
 TEST_F(RequestsTest, RequestsMailboxListJoinsPasswordParts) {
   const std::string digest = "0123456789abcdef0123456789abcdef";
-  Script("10415", kSuccess,
-         ListOf("user", "",
-                RawItem({{"name", Repeat('n', 80)},
-                         {"company", Repeat('c', 300)},
-                         {"password", "{md5}"},
-                         {"passwd", digest},
-                         {"createtime", "4102444800"},
-                         {"status", "3"}}) +
-                    RawItem({{"passwd", digest}}) +
-                    RawItem({{"password", "x"}, {"password", "{plain}"}, {"passwd", Repeat('p', 300)}})));
+  Script(
+      "10415", kSuccess,
+      ListOf(
+          "user", "",
+          RawItem({{"name", Repeat('n', 80)},
+                   {"company", Repeat('c', 300)},
+                   {"password", "{md5}"},
+                   {"passwd", digest},
+                   {"createtime", "4102444800"},
+                   {"status", "3"}}) +
+              RawItem({{"passwd", digest}}) +
+              RawItem({{"password", "x"}, {"password", "{plain}"}, {"passwd", Repeat('p', 300)}})));
   std::string text;
   std::vector<UserRecord> users;
   ASSERT_EQ(GetUserList(text, users, L"example.com"), 0);
@@ -177,7 +180,7 @@ TEST_F(RequestsTest, RequestsMailboxReadDecodesPasswordAndAnswer) {
   EXPECT_EQ(rec.password, L"{SHA256}0a1b2c");
   EXPECT_EQ(rec.pwdencrypt, 4u);  // from the password, not from the reply
   EXPECT_EQ(rec.pwdanswer, L"blue \u00E9t\u00E9");
-  EXPECT_EQ(rec.pausetime, 0u);   // not read by this command
+  EXPECT_EQ(rec.pausetime, 0u);  // not read by this command
   EXPECT_EQ(rec.smtpcontrol, 0u);
   EXPECT_EQ(rec.maxmsgsize, 2147483647u);
   EXPECT_EQ(rec.synctime, 4102444800ull);
@@ -205,7 +208,9 @@ TEST_F(RequestsTest, RequestsDirectoryUsersAndMailboxGroups) {
   std::vector<UserInfoRecord> users;
   Script("10419", kSuccess,
          ListOf("ntuser", "1",
-                RawItem({{"name", "bob"}, {"password", "secret"}, {"mobile", Repeat('1', 40)},
+                RawItem({{"name", "bob"},
+                         {"password", "secret"},
+                         {"mobile", Repeat('1', 40)},
                          {"fullname", "Bob B"}})));
   ASSERT_EQ(GetNtUserList(text, L"LDAP://dc", L"admin", L"pw", users), 0);
   ASSERT_EQ(users.size(), 1u);
@@ -237,8 +242,12 @@ TEST_F(RequestsTest, RequestsGroupsAliasesDepartments) {
   std::vector<GroupRecord> groups;
   Script("10515", kSuccess,
          ListOf("group", "2",
-                RawItem({{"groupid", "4"}, {"name", Repeat('g', 70)}, {"description", "only desc"},
-                         {"synctime", "9000000000"}, {"mailhost", "mx"}, {"membercount", "5"},
+                RawItem({{"groupid", "4"},
+                         {"name", Repeat('g', 70)},
+                         {"description", "only desc"},
+                         {"synctime", "9000000000"},
+                         {"mailhost", "mx"},
+                         {"membercount", "5"},
                          {"syncaction", "add"}}) +
                     RawItem({{"fullname", "F"}, {"description", "D"}})));
   ASSERT_EQ(GetGroupList(text, groups, L"example.com"), 0);
@@ -270,7 +279,9 @@ TEST_F(RequestsTest, RequestsGroupsAliasesDepartments) {
   std::vector<UserAliasRecord> aliases;
   Script("10715", kSuccess,
          ListOf("useralias", "1",
-                RawItem({{"userid", "3"}, {"name", "info"}, {"realuser", "anna@example.com"},
+                RawItem({{"userid", "3"},
+                         {"name", "info"},
+                         {"realuser", "anna@example.com"},
                          {"synctime", "-2"}})));
   ASSERT_EQ(GetUserAliasList(text, aliases, L"*"), 0);
   ASSERT_EQ(aliases.size(), 1u);
@@ -290,8 +301,11 @@ TEST_F(RequestsTest, RequestsGroupsAliasesDepartments) {
   std::vector<DepartmentRecord> departments;
   Script("14815", kSuccess,
          ListOf("department", "1",
-                RawItem({{"departmentid", "31"}, {"name", Repeat('s', 300)}, {"domain", Repeat('d', 100)},
-                         {"parentid", "2"}, {"treeitem", "99"}})));
+                RawItem({{"departmentid", "31"},
+                         {"name", Repeat('s', 300)},
+                         {"domain", Repeat('d', 100)},
+                         {"parentid", "2"},
+                         {"treeitem", "99"}})));
   ASSERT_EQ(GetDepartmentList(text, departments, L"example.com"), 0);
   ASSERT_EQ(departments.size(), 1u);
   EXPECT_EQ(departments[0].name.size(), 256u);
@@ -304,11 +318,13 @@ TEST_F(RequestsTest, RequestsQueueSessionsStatistics) {
   std::string text;
   std::vector<MailQueueRecord> queue;
   Script("12015", kSuccess,
-         "<overfull>1</overfull>\r\n" +
-             ListOf("mailqueue", "2",
-                    RawItem({{"mailid", "Q1"}, {"createtime", "4102444800"}, {"mailsize", "2048"},
-                             {"flag", "3"}, {"mailfrom", "a@b.example"}}) +
-                        RawItem({{"mailid", "Q2"}})));
+         "<overfull>1</overfull>\r\n" + ListOf("mailqueue", "2",
+                                               RawItem({{"mailid", "Q1"},
+                                                        {"createtime", "4102444800"},
+                                                        {"mailsize", "2048"},
+                                                        {"flag", "3"},
+                                                        {"mailfrom", "a@b.example"}}) +
+                                                   RawItem({{"mailid", "Q2"}})));
   ASSERT_EQ(GetMailQueue(text, queue), 1);  // overfull, entries still read
   ASSERT_EQ(queue.size(), 2u);
   EXPECT_EQ(queue[0].createtime, 4102444800ll);
@@ -320,8 +336,10 @@ TEST_F(RequestsTest, RequestsQueueSessionsStatistics) {
   std::vector<MailRecipientRecord> rcpts;
   Script("12012", kSuccess, "");
   EXPECT_EQ(GetQueuedMailRecipients(text, L"Q1", rcpts), 1);
-  Script("12012", kSuccess, ListOf("rcpt", "1", RawItem({{"rcptto", "x@y.example"}, {"result", "-3"},
-                                                         {"info", "550 no such user"}})));
+  Script(
+      "12012", kSuccess,
+      ListOf("rcpt", "1",
+             RawItem({{"rcptto", "x@y.example"}, {"result", "-3"}, {"info", "550 no such user"}})));
   ASSERT_EQ(GetQueuedMailRecipients(text, L"Q1", rcpts), 0);
   ASSERT_EQ(rcpts.size(), 1u);
   EXPECT_EQ(rcpts[0].result, -3);
@@ -330,8 +348,12 @@ TEST_F(RequestsTest, RequestsQueueSessionsStatistics) {
   std::vector<SessionRecord> sessions;
   Script("13813", kSuccess,
          ListOf("stat", "2",
-                RawItem({{"uid", Repeat('u', 70)}, {"time", "4102444800"}, {"lasttime", "4102444900"},
-                         {"keep", "-5"}, {"service", "webmail"}, {"port", "51000"}}) +
+                RawItem({{"uid", Repeat('u', 70)},
+                         {"time", "4102444800"},
+                         {"lasttime", "4102444900"},
+                         {"keep", "-5"},
+                         {"service", "webmail"},
+                         {"port", "51000"}}) +
                     RawItem({{"uid", "s2"}, {"keep", "30"}})));
   ASSERT_EQ(GetSessions(text, true, sessions), 0);
   ASSERT_EQ(sessions.size(), 2u);
@@ -346,8 +368,11 @@ TEST_F(RequestsTest, RequestsQueueSessionsStatistics) {
   std::vector<DomainStatRecord> stats;
   Script("13713", kSuccess,
          ListOf("stat", "1",
-                RawItem({{"name", "anna"}, {"date", "2026-12-26 extra text"}, {"smtpsuccess", "12"},
-                         {"webfailed", "2"}, {"sendremotebytes", "8000000000"},
+                RawItem({{"name", "anna"},
+                         {"date", "2026-12-26 extra text"},
+                         {"smtpsuccess", "12"},
+                         {"webfailed", "2"},
+                         {"sendremotebytes", "8000000000"},
                          {"recvlocalmsgs", "41"}})));
   ASSERT_EQ(GetDomainStatistics(text, L"example.com", L"2026-12-01", L"2026-12-26", stats), 0);
   ASSERT_EQ(stats.size(), 1u);
@@ -376,8 +401,9 @@ TEST_F(RequestsTest, RequestsMainDomain) {
   ASSERT_EQ(GetMainDomain(main), 0);
   EXPECT_EQ(main, "ex&ample.com");
   // A refusal names no main domain, whatever else the reply holds.
-  server.SetReply("12213", "<protocol>\r\n<result>failure</result>\r\n"
-                           "<maindomain>stale.example</maindomain>\r\n</protocol>\r\n");
+  server.SetReply("12213",
+                  "<protocol>\r\n<result>failure</result>\r\n"
+                  "<maindomain>stale.example</maindomain>\r\n</protocol>\r\n");
   main = "before";
   EXPECT_EQ(GetMainDomain(main), 1);
   EXPECT_EQ(main, "before");

@@ -20,37 +20,105 @@ struct TextCase {
 };
 
 // Element order of the domain add request.
-const std::vector<std::string> kDomainOrder = {
-    "domain", "type", "description", "pwdencrypt", "mailboxstorage", "mailboxtotal",
-    "netdiskstorage", "everyonegroup", "publicuserinfo", "pubuserinfobyself",
-    "pubuserinfoaccess", "authhost", "adminmailbox", "directlyvisiturl", "directlyvisitip",
-    "allowregister", "adminconfirm", "sendnotifymail", "allowforward", "defaultmailbox",
-    "mailquota", "mailcount", "warninglimit", "ftpquota", "ftpcount", "mailstorepath",
-    "ftpstorepath", "sendcontrol", "recvcontrol", "senddomainlist", "recvdomainlist",
-    "expiretime", "smtpcontrol", "pop3control", "imapcontrol", "webmailcontrol",
-    "netdiskcontrol", "calendarcontrol", "notebookcontrol", "modifyuserinfo", "externalpop3",
-    "autoforward", "autoreply", "publiccontact", "smsnotify", "deletemsg", "archivemsg",
-    "pushmail", "userstat", "sendfreq", "maxrcpt", "maxmsgsize", "localtimes", "localsize",
-    "remotetimes", "remotesize", "chgpassword", "pwdexpiredays", "pwdlevel", "pwdlength",
-    "pwdhistory", "authcode", "forcechgpwd", "twiceauth", "addressnum", "mailfilternum",
-    "signaturenum", "pop3mailnum", "pop3maxmailsize", "pop3maxmailcount", "signature",
-    "signformat", "company", "website", "icpno", "logoimage", "thirdauth", "autoarchive",
-    "autocleanup", "migration", "distrib", "dkimkey", "syncapi"};
+const std::vector<std::string> kDomainOrder = {"domain",
+                                               "type",
+                                               "description",
+                                               "pwdencrypt",
+                                               "mailboxstorage",
+                                               "mailboxtotal",
+                                               "netdiskstorage",
+                                               "everyonegroup",
+                                               "publicuserinfo",
+                                               "pubuserinfobyself",
+                                               "pubuserinfoaccess",
+                                               "authhost",
+                                               "adminmailbox",
+                                               "directlyvisiturl",
+                                               "directlyvisitip",
+                                               "allowregister",
+                                               "adminconfirm",
+                                               "sendnotifymail",
+                                               "allowforward",
+                                               "defaultmailbox",
+                                               "mailquota",
+                                               "mailcount",
+                                               "warninglimit",
+                                               "ftpquota",
+                                               "ftpcount",
+                                               "mailstorepath",
+                                               "ftpstorepath",
+                                               "sendcontrol",
+                                               "recvcontrol",
+                                               "senddomainlist",
+                                               "recvdomainlist",
+                                               "expiretime",
+                                               "smtpcontrol",
+                                               "pop3control",
+                                               "imapcontrol",
+                                               "webmailcontrol",
+                                               "netdiskcontrol",
+                                               "calendarcontrol",
+                                               "notebookcontrol",
+                                               "modifyuserinfo",
+                                               "externalpop3",
+                                               "autoforward",
+                                               "autoreply",
+                                               "publiccontact",
+                                               "smsnotify",
+                                               "deletemsg",
+                                               "archivemsg",
+                                               "pushmail",
+                                               "userstat",
+                                               "sendfreq",
+                                               "maxrcpt",
+                                               "maxmsgsize",
+                                               "localtimes",
+                                               "localsize",
+                                               "remotetimes",
+                                               "remotesize",
+                                               "chgpassword",
+                                               "pwdexpiredays",
+                                               "pwdlevel",
+                                               "pwdlength",
+                                               "pwdhistory",
+                                               "authcode",
+                                               "forcechgpwd",
+                                               "twiceauth",
+                                               "addressnum",
+                                               "mailfilternum",
+                                               "signaturenum",
+                                               "pop3mailnum",
+                                               "pop3maxmailsize",
+                                               "pop3maxmailcount",
+                                               "signature",
+                                               "signformat",
+                                               "company",
+                                               "website",
+                                               "icpno",
+                                               "logoimage",
+                                               "thirdauth",
+                                               "autoarchive",
+                                               "autocleanup",
+                                               "migration",
+                                               "distrib",
+                                               "dkimkey",
+                                               "syncapi"};
 
 const std::vector<std::string> kUserHead = {
-    "name", "domain", "password", "pwdencrypt", "fullname", "description", "authtype", "status",
-    "pwdquestion", "pwdanswer", "publicinfo", "mobile", "company", "department", "jobtitle",
-    "office", "officephone", "homeaddress", "homephone", "mailquota", "mailcount",
-    "warninglimit", "ftpquota", "ftpcount"};
+    "name",      "domain",     "password",    "pwdencrypt",   "fullname",    "description",
+    "authtype",  "status",     "pwdquestion", "pwdanswer",    "publicinfo",  "mobile",
+    "company",   "department", "jobtitle",    "office",       "officephone", "homeaddress",
+    "homephone", "mailquota",  "mailcount",   "warninglimit", "ftpquota",    "ftpcount"};
 const std::vector<std::string> kUserMiddle = {
-    "mailstorepath", "ftpstorepath", "sendcontrol", "recvcontrol", "senddomainlist",
-    "recvdomainlist", "smtpcontrol", "pop3control", "imapcontrol", "webmailcontrol",
+    "mailstorepath",  "ftpstorepath",    "sendcontrol",     "recvcontrol",    "senddomainlist",
+    "recvdomainlist", "smtpcontrol",     "pop3control",     "imapcontrol",    "webmailcontrol",
     "netdiskcontrol", "calendarcontrol", "notebookcontrol", "modifyuserinfo", "externalpop3",
-    "autoforward", "autoreply", "publiccontact", "smsnotify", "deletemsg", "archivemsg",
-    "pushmail", "userstat", "smtpacl", "pop3acl", "imapacl", "webmailacl", "ftpacl", "sendfreq",
-    "maxrcpt", "maxmsgsize", "localtimes", "localsize", "remotetimes", "remotesize",
-    "chgpassword", "pwdexpiredays", "lastchgpwdtime", "authcode", "forcechgpwd", "twiceauth",
-    "forwardaddr", "fwdsavecopy", "autoreplystatus"};
+    "autoforward",    "autoreply",       "publiccontact",   "smsnotify",      "deletemsg",
+    "archivemsg",     "pushmail",        "userstat",        "smtpacl",        "pop3acl",
+    "imapacl",        "webmailacl",      "ftpacl",          "sendfreq",       "maxrcpt",
+    "maxmsgsize",     "localtimes",      "localsize",       "remotetimes",    "remotesize",
+    "chgpassword",    "pwdexpiredays",   "lastchgpwdtime",  "authcode",       "forcechgpwd",
+    "twiceauth",      "forwardaddr",     "fwdsavecopy",     "autoreplystatus"};
 
 std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> all;
@@ -121,81 +189,151 @@ TEST_F(RequestsTest, RequestsTextOfEveryFunction) {
       {"GetDomain", "10313", [&] { GetDomain(text, domain); },
        Lines({{"domainid", "0"}, {"domain", "a.example"}})},
       {"RecalculateDomain", "10314", [&] { RecalculateDomain(text); }, ""},
-      {"GetDomains", "10315", [&] { std::vector<DomainRecord> v; GetDomains(text, v); }, ""},
-      {"GetDomainList", "10315", [&] { std::vector<std::wstring> v; GetDomainList(text, v); }, ""},
+      {"GetDomains", "10315",
+       [&] {
+         std::vector<DomainRecord> v;
+         GetDomains(text, v);
+       },
+       ""},
+      {"GetDomainList", "10315",
+       [&] {
+         std::vector<std::wstring> v;
+         GetDomainList(text, v);
+       },
+       ""},
       {"AddDomainAlias", "10610", [&] { AddDomainAlias(text, alias); },
        Lines({{"domain", "b&amp;c.example"}, {"realdomain", "a.example"}})},
       {"DeleteDomainAlias", "10611", [&] { DeleteDomainAlias(text, alias); },
        Lines({{"domainid", "12"}, {"domain", "b&amp;c.example"}})},
-      {"GetDomainAliasList", "10615", [&] { std::vector<DomainAliasRecord> v; GetDomainAliasList(text, v); }, ""},
+      {"GetDomainAliasList", "10615",
+       [&] {
+         std::vector<DomainAliasRecord> v;
+         GetDomainAliasList(text, v);
+       },
+       ""},
 
-      {"GetUserList primary", "10415", [&] { std::vector<UserRecord> v; GetUserList(text, v, L"*"); },
+      {"GetUserList primary", "10415",
+       [&] {
+         std::vector<UserRecord> v;
+         GetUserList(text, v, L"*");
+       },
        Lines({{"domain", "*"}})},
       {"DeleteUser without id", "10411", [&] { DeleteUser(text, user); },
        Lines({{"userid", "0"}, {"name", "anna"}, {"domain", "a.example"}})},
       {"ChangeUserMailHost", "10418", [&] { ChangeUserMailHost(text, user); },
-       Lines({{"userid", "0"}, {"name", "anna"}, {"domain", "a.example"}, {"mailhost", "mx2"},
+       Lines({{"userid", "0"},
+              {"name", "anna"},
+              {"domain", "a.example"},
+              {"mailhost", "mx2"},
               {"oldmailhost", "mx1"}})},
       {"GetUser kind 0", "10413", [&] { GetUser(text, user, status, 0); },
        Lines({{"userid", "0"}, {"name", "anna"}, {"domain", "a.example"}, {"type", "0"}})},
       {"GetUser kind 2", "10413", [&] { GetUser(text, user, status, 2); },
        Lines({{"userid", "0"}, {"name", "anna"}, {"domain", "a.example"}, {"type", "1"}})},
-      {"SetUserGroups", "11912", [&] { SetUserGroups(text, L"anna", L"a.example", {staff, all}); },
+      {"SetUserGroups", "11912",
+       [&] {
+         SetUserGroups(text, L"anna", L"a.example", {staff, all});
+       },
        Lines({{"userid", "anna@a.example"}, {"usergroup", "staff@a.example;all"}})},
-      {"SetUserGroups no domain, no groups", "11912", [&] { SetUserGroups(text, L"anna", L"", {}); },
+      {"SetUserGroups no domain, no groups", "11912",
+       [&] { SetUserGroups(text, L"anna", L"", {}); },
        Lines({{"userid", "anna"}, {"usergroup", ""}})},
       {"GetUserGroups", "11915",
-       [&] { std::vector<GroupRecord> v; GetUserGroups(text, L"anna", L"a.example", v); },
+       [&] {
+         std::vector<GroupRecord> v;
+         GetUserGroups(text, L"anna", L"a.example", v);
+       },
        Lines({{"userid", "anna@a.example"}})},
 
       {"AddGroup", "10510", [&] { AddGroup(text, group); },
-       Lines({{"name", "Team"}, {"domain", "a.example"}, {"fullname", "The &lt;team&gt;"},
-              {"description", ""}, {"memberlist", "x@a.example;y@a.example"},
-              {"sendmailright", "2"}, {"sendmailmember", ""}, {"managerlist", ""},
-              {"sendingagent", ""}, {"visibleright", "0"}, {"sendervisible", "0"},
-              {"fromgroup", "0"}, {"rcptmember", "0"}, {"subgroup", ""}, {"extmembername", ""},
-              {"sortby", "0"}, {"orderno", "4000000000"}, {"openid", ""}})},
+       Lines({{"name", "Team"},
+              {"domain", "a.example"},
+              {"fullname", "The &lt;team&gt;"},
+              {"description", ""},
+              {"memberlist", "x@a.example;y@a.example"},
+              {"sendmailright", "2"},
+              {"sendmailmember", ""},
+              {"managerlist", ""},
+              {"sendingagent", ""},
+              {"visibleright", "0"},
+              {"sendervisible", "0"},
+              {"fromgroup", "0"},
+              {"rcptmember", "0"},
+              {"subgroup", ""},
+              {"extmembername", ""},
+              {"sortby", "0"},
+              {"orderno", "4000000000"},
+              {"openid", ""}})},
       {"ModifyGroup renamed", "10512", [&] { ModifyGroup(text, group, L"Old&Team"); },
-       Lines({{"groupid", "7"}, {"name", "Team"}, {"domain", "a.example"},
-              {"fullname", "The &lt;team&gt;"}, {"description", ""},
-              {"memberlist", "x@a.example;y@a.example"}, {"sendmailright", "2"},
-              {"sendmailmember", ""}, {"managerlist", ""}, {"sendingagent", ""},
-              {"visibleright", "0"}, {"sendervisible", "0"}, {"fromgroup", "0"},
-              {"rcptmember", "0"}, {"subgroup", ""}, {"extmembername", ""}, {"sortby", "0"},
-              {"orderno", "4000000000"}, {"openid", ""}, {"oldname", "Old&amp;Team"}})},
+       Lines({{"groupid", "7"},        {"name", "Team"},
+              {"domain", "a.example"}, {"fullname", "The &lt;team&gt;"},
+              {"description", ""},     {"memberlist", "x@a.example;y@a.example"},
+              {"sendmailright", "2"},  {"sendmailmember", ""},
+              {"managerlist", ""},     {"sendingagent", ""},
+              {"visibleright", "0"},   {"sendervisible", "0"},
+              {"fromgroup", "0"},      {"rcptmember", "0"},
+              {"subgroup", ""},        {"extmembername", ""},
+              {"sortby", "0"},         {"orderno", "4000000000"},
+              {"openid", ""},          {"oldname", "Old&amp;Team"}})},
       {"DeleteGroup", "10511", [&] { DeleteGroup(text, group); },
        Lines({{"groupid", "7"}, {"name", "Team"}, {"domain", "a.example"}})},
       {"SetGroupMembers", "11919", [&] { SetGroupMembers(text, L"Team", L"a.example", L"x;y<z>"); },
        Lines({{"name", "Team"}, {"domain", "a.example"}, {"members", "x;y&lt;z&gt;"}})},
       {"GetGroup", "10513", [&] { GetGroup(text, group); },
        Lines({{"groupid", "7"}, {"name", "Team"}, {"domain", "a.example"}})},
-      {"GetGroupList", "10515", [&] { std::vector<GroupRecord> v; GetGroupList(text, v, L"a.example"); },
+      {"GetGroupList", "10515",
+       [&] {
+         std::vector<GroupRecord> v;
+         GetGroupList(text, v, L"a.example");
+       },
        Lines({{"domain", "a.example"}})},
       {"AddUserAlias", "10710", [&] { AddUserAlias(text, userAlias); },
-       Lines({{"name", "info"}, {"domain", "a.example"}, {"realuser", "anna@a.example"},
+       Lines({{"name", "info"},
+              {"domain", "a.example"},
+              {"realuser", "anna@a.example"},
               {"description", "M\xC3\xBCller &amp; Co"}})},
       {"ModifyUserAlias case only", "10712", [&] { ModifyUserAlias(text, userAlias, L"INFO"); },
-       Lines({{"userid", "3"}, {"name", "info"}, {"domain", "a.example"},
-              {"realuser", "anna@a.example"}, {"description", "M\xC3\xBCller &amp; Co"}})},
+       Lines({{"userid", "3"},
+              {"name", "info"},
+              {"domain", "a.example"},
+              {"realuser", "anna@a.example"},
+              {"description", "M\xC3\xBCller &amp; Co"}})},
       {"ModifyUserAlias renamed", "10712", [&] { ModifyUserAlias(text, userAlias, L"office"); },
-       Lines({{"userid", "3"}, {"name", "info"}, {"domain", "a.example"},
-              {"realuser", "anna@a.example"}, {"description", "M\xC3\xBCller &amp; Co"},
+       Lines({{"userid", "3"},
+              {"name", "info"},
+              {"domain", "a.example"},
+              {"realuser", "anna@a.example"},
+              {"description", "M\xC3\xBCller &amp; Co"},
               {"oldname", "office"}})},
       {"DeleteUserAlias", "10711", [&] { DeleteUserAlias(text, userAlias); },
        Lines({{"userid", "3"}, {"name", "info"}, {"domain", "a.example"}})},
-      {"GetUserAliasList", "10715", [&] { std::vector<UserAliasRecord> v; GetUserAliasList(text, v, L"*"); },
+      {"GetUserAliasList", "10715",
+       [&] {
+         std::vector<UserAliasRecord> v;
+         GetUserAliasList(text, v, L"*");
+       },
        Lines({{"domain", "*"}})},
       {"AddDepartment", "14810", [&] { AddDepartment(text, department); },
        Lines({{"name", "R&amp;D"}, {"domain", "a.example"}, {"parentid", "2"}})},
       {"ModifyDepartment no old name", "14812", [&] { ModifyDepartment(text, department, L""); },
-       Lines({{"departmentid", "11"}, {"name", "R&amp;D"}, {"domain", "a.example"}, {"parentid", "2"}})},
-      {"ModifyDepartment renamed", "14812", [&] { ModifyDepartment(text, department, L"Research"); },
-       Lines({{"departmentid", "11"}, {"name", "R&amp;D"}, {"domain", "a.example"}, {"parentid", "2"},
+       Lines({{"departmentid", "11"},
+              {"name", "R&amp;D"},
+              {"domain", "a.example"},
+              {"parentid", "2"}})},
+      {"ModifyDepartment renamed", "14812",
+       [&] { ModifyDepartment(text, department, L"Research"); },
+       Lines({{"departmentid", "11"},
+              {"name", "R&amp;D"},
+              {"domain", "a.example"},
+              {"parentid", "2"},
               {"oldname", "Research"}})},
       {"DeleteDepartment", "14811", [&] { DeleteDepartment(text, department); },
        Lines({{"departmentid", "11"}, {"name", "R&amp;D"}, {"domain", "a.example"}})},
       {"GetDepartmentList", "14815",
-       [&] { std::vector<DepartmentRecord> v; GetDepartmentList(text, v, L"a.example"); },
+       [&] {
+         std::vector<DepartmentRecord> v;
+         GetDepartmentList(text, v, L"a.example");
+       },
        Lines({{"domain", "a.example"}})},
 
       {"GetLogFile", "11713",
@@ -210,21 +348,38 @@ TEST_F(RequestsTest, RequestsTextOfEveryFunction) {
          GetLogFile(text, L"", file, content, files, days);
        },
        Lines({{"date", ""}, {"filename", "pop3.log"}})},
-      {"EmptyLogFile", "11716", [&] { EmptyLogFile(text, L"smtp.log"); }, Lines({{"filename", "smtp.log"}})},
-      {"DeleteLogFile", "11711", [&] { DeleteLogFile(text, L"smtp.log"); }, Lines({{"filename", "smtp.log"}})},
-      {"GetMailQueue", "12015", [&] { std::vector<MailQueueRecord> v; GetMailQueue(text, v); }, ""},
+      {"EmptyLogFile", "11716", [&] { EmptyLogFile(text, L"smtp.log"); },
+       Lines({{"filename", "smtp.log"}})},
+      {"DeleteLogFile", "11711", [&] { DeleteLogFile(text, L"smtp.log"); },
+       Lines({{"filename", "smtp.log"}})},
+      {"GetMailQueue", "12015",
+       [&] {
+         std::vector<MailQueueRecord> v;
+         GetMailQueue(text, v);
+       },
+       ""},
       {"GetQueuedMailRecipients", "12012",
-       [&] { std::vector<MailRecipientRecord> v; GetQueuedMailRecipients(text, L"Q&1", v); },
+       [&] {
+         std::vector<MailRecipientRecord> v;
+         GetQueuedMailRecipients(text, L"Q&1", v);
+       },
        Lines({{"mailid", "Q&amp;1"}})},
       {"GetQueuedMailContent", "12013", [&] { GetQueuedMailContent(text, L"Q1", bytes); },
        Lines({{"mailid", "Q1"}})},
       {"DeleteQueuedMail", "12011", [&] { DeleteQueuedMail(L"Q1"); }, Lines({{"mailid", "Q1"}})},
       {"ResendQueuedMail", "12017", [&] { ResendQueuedMail(L"Q1"); }, Lines({{"mailid", "Q1"}})},
       {"ClearMailQueue", "12016", [&] { ClearMailQueue(); }, ""},
-      {"GetSystemStatistics", "12115", [&] { std::string s; GetSystemStatistics(text, L"2026-12-26", s); },
+      {"GetSystemStatistics", "12115",
+       [&] {
+         std::string s;
+         GetSystemStatistics(text, L"2026-12-26", s);
+       },
        Lines({{"date", "2026-12-26"}})},
       {"GetFlowStatistics", "12113",
-       [&] { std::string s; GetFlowStatistics(text, 4294967295u, L"2026-12-26", 3, s); },
+       [&] {
+         std::string s;
+         GetFlowStatistics(text, 4294967295u, L"2026-12-26", 3, s);
+       },
        Lines({{"parameter", "4294967295"}, {"date", "2026-12-26"}, {"view", "3"}})},
       {"GetDomainStatistics", "13713",
        [&] {
@@ -232,11 +387,24 @@ TEST_F(RequestsTest, RequestsTextOfEveryFunction) {
          GetDomainStatistics(text, L"a.example", L"2026-12-01", L"2026-12-26", v);
        },
        Lines({{"domain", "a.example"}, {"startdate", "2026-12-01"}, {"enddate", "2026-12-26"}})},
-      {"GetSessions webmail", "13813", [&] { std::vector<SessionRecord> v; GetSessions(text, true, v); },
+      {"GetSessions webmail", "13813",
+       [&] {
+         std::vector<SessionRecord> v;
+         GetSessions(text, true, v);
+       },
        Lines({{"webmail", "1"}})},
-      {"GetSessions", "13813", [&] { std::vector<SessionRecord> v; GetSessions(text, false, v); },
+      {"GetSessions", "13813",
+       [&] {
+         std::vector<SessionRecord> v;
+         GetSessions(text, false, v);
+       },
        Lines({{"webmail", "0"}})},
-      {"GetMainDomain", "12213", [&] { std::string m; GetMainDomain(m); }, ""},
+      {"GetMainDomain", "12213",
+       [&] {
+         std::string m;
+         GetMainDomain(m);
+       },
+       ""},
       {"SetServerLanguage", "12314", [&] { SetServerLanguage(text, L"english"); },
        Lines({{"language", "english"}})},
   };
@@ -274,12 +442,14 @@ TEST_F(RequestsTest, RequestsDomainRecordInAddAndModify) {
   EXPECT_EQ(r.code, "10310");
   EXPECT_EQ(Names(r), kDomainOrder);
   const std::string body = Body(r);
-  EXPECT_NE(body.find("<description>R&amp;D &lt;lab&gt; 'x' \"y\"</description>\r\n"), std::string::npos);
+  EXPECT_NE(body.find("<description>R&amp;D &lt;lab&gt; 'x' \"y\"</description>\r\n"),
+            std::string::npos);
   EXPECT_NE(body.find("<mailboxstorage>5000000000</mailboxstorage>\r\n"), std::string::npos);
   EXPECT_NE(body.find("<expiretime>1798675200</expiretime>\r\n"), std::string::npos);
   EXPECT_NE(body.find("<company>Gr\xC3\xBCn AG</company>\r\n"), std::string::npos);
   // Empty texts are still written.
-  EXPECT_NE(body.find("<signature></signature>\r\n<signformat>0</signformat>\r\n"), std::string::npos);
+  EXPECT_NE(body.find("<signature></signature>\r\n<signformat>0</signformat>\r\n"),
+            std::string::npos);
   EXPECT_EQ(body.substr(0, 28), "<domain>example.com</domain>");
   EXPECT_TRUE(EndsWith(body, "<syncapi></syncapi>\r\n"));
 
@@ -329,10 +499,11 @@ TEST_F(RequestsTest, RequestsMailboxRecordInAddAndModify) {
   AddUser(text, rec, true);
   StandInRequest r = LastRequest();
   EXPECT_EQ(r.code, "10410");
-  EXPECT_EQ(Names(r), Concat({kUserHead, kUserMiddle,
-                              {"mailnotify", "spamdealing", "autoarchive", "autocleanup",
-                               "secretlevel", "oldpassword", "createtime", "expiretime",
-                               "pausetime", "sendcongratsmail"}}));
+  EXPECT_EQ(Names(r),
+            Concat({kUserHead,
+                    kUserMiddle,
+                    {"mailnotify", "spamdealing", "autoarchive", "autocleanup", "secretlevel",
+                     "oldpassword", "createtime", "expiretime", "pausetime", "sendcongratsmail"}}));
   std::string body = Body(r);
   EXPECT_NE(body.find("<password>{plain}s&lt;e&gt;cret&amp;</password>\r\n"), std::string::npos);
   EXPECT_NE(body.find("<mailquota>6000000000</mailquota>\r\n"), std::string::npos);
@@ -342,19 +513,23 @@ TEST_F(RequestsTest, RequestsMailboxRecordInAddAndModify) {
   ModifyUser(text, rec, false, true, 5000000000ull, 7);
   r = LastRequest();
   EXPECT_EQ(r.code, "10412");
-  EXPECT_EQ(Names(r), Concat({{"userid"}, kUserHead,
-                              {"usedmailquota", "usedmailcount", "usedftpquota", "usedftpcount"},
-                              kUserMiddle,
-                              {"spamdealing", "mailnotify", "autoarchive", "autocleanup",
-                               "oldpassword", "secretlevel", "createtime", "expiretime",
-                               "pausetime", "oldmailquota", "oldftpquota", "sendcongratsmail",
-                               "passwordchanged"}}));
+  EXPECT_EQ(Names(r),
+            Concat({{"userid"},
+                    kUserHead,
+                    {"usedmailquota", "usedmailcount", "usedftpquota", "usedftpcount"},
+                    kUserMiddle,
+                    {"spamdealing", "mailnotify", "autoarchive", "autocleanup", "oldpassword",
+                     "secretlevel", "createtime", "expiretime", "pausetime", "oldmailquota",
+                     "oldftpquota", "sendcongratsmail", "passwordchanged"}}));
   body = Body(r);
   EXPECT_EQ(body.substr(0, 20), "<userid>17</userid>\r");
-  EXPECT_NE(body.find("<spamdealing>2</spamdealing>\r\n<mailnotify>1</mailnotify>\r\n"), std::string::npos);
-  EXPECT_NE(body.find("<oldmailquota>5000000000</oldmailquota>\r\n<oldftpquota>7</oldftpquota>\r\n"
-                      "<sendcongratsmail>0</sendcongratsmail>\r\n<passwordchanged>1</passwordchanged>\r\n"),
+  EXPECT_NE(body.find("<spamdealing>2</spamdealing>\r\n<mailnotify>1</mailnotify>\r\n"),
             std::string::npos);
+  EXPECT_NE(
+      body.find(
+          "<oldmailquota>5000000000</oldmailquota>\r\n<oldftpquota>7</oldftpquota>\r\n"
+          "<sendcongratsmail>0</sendcongratsmail>\r\n<passwordchanged>1</passwordchanged>\r\n"),
+      std::string::npos);
 }
 
 TEST_F(RequestsTest, RequestsDirectoryPasswordIsSealed) {

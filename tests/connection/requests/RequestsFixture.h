@@ -55,9 +55,9 @@ enum Scenario {
 };
 
 inline const char* ScenarioName(int s) {
-  static const char* const names[] = {"success",   "refused with code", "refused without code",
-                                      "no result", "truncated",         "no reply",
-                                      "local answer", "not markup",     "no protocol root"};
+  static const char* const names[] = {"success",      "refused with code", "refused without code",
+                                      "no result",    "truncated",         "no reply",
+                                      "local answer", "not markup",        "no protocol root"};
   return names[s];
 }
 

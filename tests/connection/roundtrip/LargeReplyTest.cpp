@@ -17,122 +17,123 @@ namespace {
 namespace fs = std::filesystem;
 
 class Host : public IConnectionHost {
-public:
-    CBlockSocket socket;
-    unsigned port = 0;
-    bool HasMainWindow() override { return true; }
-    bool GetActiveConnection(ActiveConnection& out) override {
-        out.socket = &socket;
-        out.host = L"127.0.0.1";
-        out.port = port;
-        return true;
-    }
-    void SetBusy(bool) override {}
-    CertificateTrust AskCertificateTrust(const std::wstring&, unsigned, const TlsPeerCertificate&) override {
-        return CertificateTrust::Cancel;
-    }
+ public:
+  CBlockSocket socket;
+  unsigned port = 0;
+  bool HasMainWindow() override { return true; }
+  bool GetActiveConnection(ActiveConnection& out) override {
+    out.socket = &socket;
+    out.host = L"127.0.0.1";
+    out.port = port;
+    return true;
+  }
+  void SetBusy(bool) override {}
+  CertificateTrust AskCertificateTrust(const std::wstring&, unsigned,
+                                       const TlsPeerCertificate&) override {
+    return CertificateTrust::Cancel;
+  }
 };
 
 class Pin : public ICertificatePinStore {
-public:
-    std::string pin;
-    std::string FindPin(const std::wstring&, unsigned) override { return pin; }
-    void SavePin(const std::wstring&, unsigned, const std::string& fp) override { pin = fp; }
+ public:
+  std::string pin;
+  std::string FindPin(const std::wstring&, unsigned) override { return pin; }
+  void SavePin(const std::wstring&, unsigned, const std::string& fp) override { pin = fp; }
 };
 
 // Markup whose every element differs, so a lost, repeated or misplaced block shows.
 std::string VariedBody(size_t bytes, uint32_t seed) {
-    std::string s;
-    s.reserve(bytes + 32);
-    uint32_t x = seed;
-    while (s.size() < bytes) {
-        x = x * 1103515245u + 12345u;
-        s += "<i>" + std::to_string(x >> 8) + "</i>";
-    }
-    return s;
+  std::string s;
+  s.reserve(bytes + 32);
+  uint32_t x = seed;
+  while (s.size() < bytes) {
+    x = x * 1103515245u + 12345u;
+    s += "<i>" + std::to_string(x >> 8) + "</i>";
+  }
+  return s;
 }
 
 // Param: the reply is spooled (true) or, with no temporary folder, collected in memory.
 class ConnectionLargeReply : public ::testing::TestWithParam<bool> {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/largereply-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::create_directories(dir + "/tmp");
-        fs::create_directories(dir + "/reg");
-        setenv("TMPDIR", (dir + (GetParam() ? "/tmp" : "/missing")).c_str(), 1);
-        setenv("VELMORA_REGISTRY_USER_DIR", (dir + "/reg").c_str(), 1);
-        setenv("VELMORA_REGISTRY_MACHINE_DIR", (dir + "/reg").c_str(), 1);
-        InitSocketLibrary();
-        StandInOptions o;
-        o.protocolKey = GetSharedServerSettings().adminProtocolKey;
-        ASSERT_TRUE(server.Start(o)) << server.Error();
-        host.port = server.Port();
-        pins.pin = server.Fingerprint();
-        SetConnectionHost(&host);
-        SetCertificatePinStore(&pins);
-        ASSERT_TRUE(ConnectServer(L"127.0.0.1", host.port, host.socket));
-    }
-    void TearDown() override {
-        host.socket.Close();
-        SetConnectionHost(nullptr);
-        SetCertificatePinStore(nullptr);
-        server.Stop();
-        unsetenv("TMPDIR");
-        EXPECT_TRUE(fs::is_empty(dir + "/tmp")) << "a spool file was left behind";
-        fs::remove_all(dir);
-    }
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/largereply-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    fs::create_directories(dir + "/tmp");
+    fs::create_directories(dir + "/reg");
+    setenv("TMPDIR", (dir + (GetParam() ? "/tmp" : "/missing")).c_str(), 1);
+    setenv("VELMORA_REGISTRY_USER_DIR", (dir + "/reg").c_str(), 1);
+    setenv("VELMORA_REGISTRY_MACHINE_DIR", (dir + "/reg").c_str(), 1);
+    InitSocketLibrary();
+    StandInOptions o;
+    o.protocolKey = GetSharedServerSettings().adminProtocolKey;
+    ASSERT_TRUE(server.Start(o)) << server.Error();
+    host.port = server.Port();
+    pins.pin = server.Fingerprint();
+    SetConnectionHost(&host);
+    SetCertificatePinStore(&pins);
+    ASSERT_TRUE(ConnectServer(L"127.0.0.1", host.port, host.socket));
+  }
+  void TearDown() override {
+    host.socket.Close();
+    SetConnectionHost(nullptr);
+    SetCertificatePinStore(nullptr);
+    server.Stop();
+    unsetenv("TMPDIR");
+    EXPECT_TRUE(fs::is_empty(dir + "/tmp")) << "a spool file was left behind";
+    fs::remove_all(dir);
+  }
 
-    std::string dir;
-    StandInServer server;
-    Host host;
-    Pin pins;
+  std::string dir;
+  StandInServer server;
+  Host host;
+  Pin pins;
 };
 
 TEST_P(ConnectionLargeReply, ComesBackByteForByteAcrossSpoolBlocks) {
-    // Several write blocks, and a reply that does not end on a record or block boundary.
-    const std::string reply = StandInSuccessReply(VariedBody((7u << 19) + 4321, 1));
-    server.SetReply("11713", reply);
-    const std::string got = SendRequest(MakeCommand(117, 13), &host.socket, 10);
-    EXPECT_EQ(got.size(), reply.size());
-    EXPECT_TRUE(got == reply) << "the reply differs from what the server sent";
+  // Several write blocks, and a reply that does not end on a record or block boundary.
+  const std::string reply = StandInSuccessReply(VariedBody((7u << 19) + 4321, 1));
+  server.SetReply("11713", reply);
+  const std::string got = SendRequest(MakeCommand(117, 13), &host.socket, 10);
+  EXPECT_EQ(got.size(), reply.size());
+  EXPECT_TRUE(got == reply) << "the reply differs from what the server sent";
 
-    // The next exchange on the same connection starts clean.
-    server.SetReply("10113", StandInReply("<protocol/>"));
-    EXPECT_EQ(SendRequest(MakeCommand(101, 13), &host.socket, 10), "<protocol/>");
+  // The next exchange on the same connection starts clean.
+  server.SetReply("10113", StandInReply("<protocol/>"));
+  EXPECT_EQ(SendRequest(MakeCommand(101, 13), &host.socket, 10), "<protocol/>");
 }
 
 TEST_P(ConnectionLargeReply, ResendAfterBlocksWereWrittenKeepsOnlyTheSecondReply) {
-    const std::string first = StandInSuccessReply(VariedBody(3u << 20, 2));
-    const std::string second = StandInSuccessReply(VariedBody(3u << 20, 3));
-    StandInReply broken(first);
-    broken.fault = StandInReply::Fault::ResetMidReply;
-    broken.faultAfter = (5u << 19);  // past the first block
-    server.QueueReply("10515", broken);
-    server.SetReply("10515", second);
-    const std::string got = SendRequest(MakeCommand(105, 15), nullptr, 10);
-    EXPECT_EQ(got.size(), second.size());
-    EXPECT_TRUE(got == second) << "bytes of the broken attempt were kept";
-    EXPECT_EQ(server.AcceptedConnections(), 2);
+  const std::string first = StandInSuccessReply(VariedBody(3u << 20, 2));
+  const std::string second = StandInSuccessReply(VariedBody(3u << 20, 3));
+  StandInReply broken(first);
+  broken.fault = StandInReply::Fault::ResetMidReply;
+  broken.faultAfter = (5u << 19);  // past the first block
+  server.QueueReply("10515", broken);
+  server.SetReply("10515", second);
+  const std::string got = SendRequest(MakeCommand(105, 15), nullptr, 10);
+  EXPECT_EQ(got.size(), second.size());
+  EXPECT_TRUE(got == second) << "bytes of the broken attempt were kept";
+  EXPECT_EQ(server.AcceptedConnections(), 2);
 }
 
 TEST_P(ConnectionLargeReply, TextThatOnlyResemblesTheEndMarkerDoesNotEndTheReply) {
-    const std::string body =
-        "<t>protocol protocol> /protocol> </protocol </protocols> </Protocol> < /protocol> "
-        "<protocol <protocol / > <protocol/ <protocolx/> xprotocol/> </ protocol> "
-        "&lt;/protocol&gt; protocolprotocol</t>\r\n";
-    // Nothing after the marker: a pass ending right after it leaves no bytes behind.
-    const std::string reply = "<protocol>\r\n<result>success</result>\r\n" + body + "</protocol>";
-    // Small records put every piece of the look-alikes, and of the real marker, on pass edges.
-    for (int chunk : {1, 5, 11, 16}) {
-        StandInReply r(reply);
-        r.chunkBytes = chunk;
-        server.SetReply("12313", r);
-        // The caller's socket is never retried: a marker missed shows as the time-out's 1007,
-        // a marker seen too early as a short reply.
-        EXPECT_EQ(SendRequest(MakeCommand(123, 13), &host.socket, 5), reply) << "records of " << chunk;
-    }
+  const std::string body =
+      "<t>protocol protocol> /protocol> </protocol </protocols> </Protocol> < /protocol> "
+      "<protocol <protocol / > <protocol/ <protocolx/> xprotocol/> </ protocol> "
+      "&lt;/protocol&gt; protocolprotocol</t>\r\n";
+  // Nothing after the marker: a pass ending right after it leaves no bytes behind.
+  const std::string reply = "<protocol>\r\n<result>success</result>\r\n" + body + "</protocol>";
+  // Small records put every piece of the look-alikes, and of the real marker, on pass edges.
+  for (int chunk : {1, 5, 11, 16}) {
+    StandInReply r(reply);
+    r.chunkBytes = chunk;
+    server.SetReply("12313", r);
+    // The caller's socket is never retried: a marker missed shows as the time-out's 1007,
+    // a marker seen too early as a short reply.
+    EXPECT_EQ(SendRequest(MakeCommand(123, 13), &host.socket, 5), reply) << "records of " << chunk;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(ConnectionSpoolAndMemory, ConnectionLargeReply, ::testing::Bool(),

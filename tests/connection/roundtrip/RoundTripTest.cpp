@@ -27,179 +27,185 @@ namespace {
 namespace fs = std::filesystem;
 
 class FakeHost : public IConnectionHost {
-public:
-    bool mainWindow = true;
-    bool window = true;
-    CBlockSocket socket;
-    std::wstring session;
-    std::wstring host = L"127.0.0.1";
-    unsigned port = 0;
-    std::vector<bool> busy;
-    CertificateTrust answer = CertificateTrust::Cancel;
-    int asked = 0;
-    TlsPeerCertificate askedAbout;
-    std::function<void()> whileBusy;  // runs when the busy indicator starts
+ public:
+  bool mainWindow = true;
+  bool window = true;
+  CBlockSocket socket;
+  std::wstring session;
+  std::wstring host = L"127.0.0.1";
+  unsigned port = 0;
+  std::vector<bool> busy;
+  CertificateTrust answer = CertificateTrust::Cancel;
+  int asked = 0;
+  TlsPeerCertificate askedAbout;
+  std::function<void()> whileBusy;  // runs when the busy indicator starts
 
-    bool HasMainWindow() override { return mainWindow; }
-    bool GetActiveConnection(ActiveConnection& out) override {
-        if (!window) return false;
-        out.socket = &socket;
-        out.session = session;
-        out.host = host;
-        out.port = port;
-        return true;
-    }
-    void SetBusy(bool on) override {
-        busy.push_back(on);
-        if (on && whileBusy) whileBusy();
-    }
-    CertificateTrust AskCertificateTrust(const std::wstring&, unsigned, const TlsPeerCertificate& cert) override {
-        ++asked;
-        askedAbout = cert;
-        return answer;
-    }
+  bool HasMainWindow() override { return mainWindow; }
+  bool GetActiveConnection(ActiveConnection& out) override {
+    if (!window) return false;
+    out.socket = &socket;
+    out.session = session;
+    out.host = host;
+    out.port = port;
+    return true;
+  }
+  void SetBusy(bool on) override {
+    busy.push_back(on);
+    if (on && whileBusy) whileBusy();
+  }
+  CertificateTrust AskCertificateTrust(const std::wstring&, unsigned,
+                                       const TlsPeerCertificate& cert) override {
+    ++asked;
+    askedAbout = cert;
+    return answer;
+  }
 };
 
 class MemoryPins : public ICertificatePinStore {
-public:
-    std::map<std::wstring, std::string> pins;
-    std::string FindPin(const std::wstring& host, unsigned port) override {
-        auto it = pins.find(host + L":" + std::to_wstring(port));
-        return it == pins.end() ? std::string() : it->second;
-    }
-    void SavePin(const std::wstring& host, unsigned port, const std::string& fp) override {
-        pins[host + L":" + std::to_wstring(port)] = fp;
-    }
+ public:
+  std::map<std::wstring, std::string> pins;
+  std::string FindPin(const std::wstring& host, unsigned port) override {
+    auto it = pins.find(host + L":" + std::to_wstring(port));
+    return it == pins.end() ? std::string() : it->second;
+  }
+  void SavePin(const std::wstring& host, unsigned port, const std::string& fp) override {
+    pins[host + L":" + std::to_wstring(port)] = fp;
+  }
 };
 
 std::string ProtocolKey() { return GetSharedServerSettings().adminProtocolKey; }
 
 class ConnectionRoundTrip : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/roundtrip-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::create_directories(dir + "/tmp");
-        fs::create_directories(dir + "/user");
-        fs::create_directories(dir + "/machine");
-        setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
-        setenv("VELMORA_REGISTRY_USER_DIR", (dir + "/user").c_str(), 1);
-        setenv("VELMORA_REGISTRY_MACHINE_DIR", (dir + "/machine").c_str(), 1);
-        InitSocketLibrary();
-        ForgetCertificatesTrustedOnce();
-        StartServer(StandInOptions{});
-        SetConnectionHost(&host);
-        SetCertificatePinStore(&pins);
-    }
-    void TearDown() override {
-        host.socket.Close();
-        SetConnectionHost(nullptr);
-        SetCertificatePinStore(nullptr);
-        server.Stop();
-        unsetenv("TMPDIR");
-        unsetenv("SSL_CERT_FILE");
-        fs::remove_all(dir);
-    }
-    void StartServer(StandInOptions o) {
-        server.Stop();
-        o.protocolKey = ProtocolKey();
-        ASSERT_TRUE(server.Start(o)) << server.Error();
-        host.port = server.Port();
-    }
-    void TrustServer() { pins.SavePin(host.host, host.port, server.Fingerprint()); }
-    void Connect() {
-        TrustServer();
-        ASSERT_TRUE(ConnectServer(host.host, host.port, host.socket));
-    }
-    size_t SpoolFilesLeft() const {
-        size_t n = 0;
-        for (const auto& e : fs::directory_iterator(dir + "/tmp"))
-            if (e.path().filename().string().rfind("~vq", 0) == 0) ++n;
-        return n;
-    }
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/roundtrip-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    fs::create_directories(dir + "/tmp");
+    fs::create_directories(dir + "/user");
+    fs::create_directories(dir + "/machine");
+    setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
+    setenv("VELMORA_REGISTRY_USER_DIR", (dir + "/user").c_str(), 1);
+    setenv("VELMORA_REGISTRY_MACHINE_DIR", (dir + "/machine").c_str(), 1);
+    InitSocketLibrary();
+    ForgetCertificatesTrustedOnce();
+    StartServer(StandInOptions{});
+    SetConnectionHost(&host);
+    SetCertificatePinStore(&pins);
+  }
+  void TearDown() override {
+    host.socket.Close();
+    SetConnectionHost(nullptr);
+    SetCertificatePinStore(nullptr);
+    server.Stop();
+    unsetenv("TMPDIR");
+    unsetenv("SSL_CERT_FILE");
+    fs::remove_all(dir);
+  }
+  void StartServer(StandInOptions o) {
+    server.Stop();
+    o.protocolKey = ProtocolKey();
+    ASSERT_TRUE(server.Start(o)) << server.Error();
+    host.port = server.Port();
+  }
+  void TrustServer() { pins.SavePin(host.host, host.port, server.Fingerprint()); }
+  void Connect() {
+    TrustServer();
+    ASSERT_TRUE(ConnectServer(host.host, host.port, host.socket));
+  }
+  size_t SpoolFilesLeft() const {
+    size_t n = 0;
+    for (const auto& e : fs::directory_iterator(dir + "/tmp"))
+      if (e.path().filename().string().rfind("~vq", 0) == 0) ++n;
+    return n;
+  }
 
-    std::string dir;
-    StandInServer server;
-    FakeHost host;
-    MemoryPins pins;
+  std::string dir;
+  StandInServer server;
+  FakeHost host;
+  MemoryPins pins;
 };
 
 TEST_F(ConnectionRoundTrip, RequestBytesCarryEnvelopeEncipheredPartsAndPlainValues) {
-    Connect();
-    host.session = L"sess-\x00e9-1";
-    const std::string reply = StandInSuccessReply("<info><name>x</name></info>\r\n");
-    server.SetReply("10315", reply);
-    std::wstring request = MakeCommand(103, 15, ElementLine(L"domain", L"a<b&c>\x00fc") + SwitchLine(L"flag", true) +
-                                                    ElementLine(L"size", uint64_t(1) << 40));
-    EXPECT_EQ(SendRequest(request, nullptr, 120), reply);
+  Connect();
+  host.session = L"sess-\x00e9-1";
+  const std::string reply = StandInSuccessReply("<info><name>x</name></info>\r\n");
+  server.SetReply("10315", reply);
+  std::wstring request =
+      MakeCommand(103, 15,
+                  ElementLine(L"domain", L"a<b&c>\x00fc") + SwitchLine(L"flag", true) +
+                      ElementLine(L"size", uint64_t(1) << 40));
+  EXPECT_EQ(SendRequest(request, nullptr, 120), reply);
 
-    auto reqs = server.Requests();
-    ASSERT_EQ(reqs.size(), 1u);
-    const StandInRequest& r = reqs[0];
-    EXPECT_TRUE(r.wellFormed);
-    EXPECT_TRUE(r.codeEnciphered);
-    EXPECT_EQ(r.code, "10315");
-    EXPECT_TRUE(r.sessionEnciphered);
-    EXPECT_EQ(r.session, "sess-\xc3\xa9-1");
-    const std::string expected = "<protocol>\r\n<session>" + server.Encipher("sess-\xc3\xa9-1") +
-                                 "</session>\r\n<command>" + server.Encipher("10315") +
-                                 "</command>\r\n<domain>a&lt;b&amp;c&gt;\xc3\xbc</domain>\r\n<flag>1</flag>\r\n"
-                                 "<size>1099511627776</size>\r\n</protocol>\r\n";
-    EXPECT_EQ(r.raw, expected);
-    ASSERT_EQ(r.elements.size(), 3u);
-    EXPECT_EQ(r.Value("domain"), "a<b&c>\xc3\xbc");
-    EXPECT_EQ(host.busy, (std::vector<bool>{true, false}));
-    EXPECT_EQ(SpoolFilesLeft(), 0u);
+  auto reqs = server.Requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  const StandInRequest& r = reqs[0];
+  EXPECT_TRUE(r.wellFormed);
+  EXPECT_TRUE(r.codeEnciphered);
+  EXPECT_EQ(r.code, "10315");
+  EXPECT_TRUE(r.sessionEnciphered);
+  EXPECT_EQ(r.session, "sess-\xc3\xa9-1");
+  const std::string expected =
+      "<protocol>\r\n<session>" + server.Encipher("sess-\xc3\xa9-1") + "</session>\r\n<command>" +
+      server.Encipher("10315") +
+      "</command>\r\n<domain>a&lt;b&amp;c&gt;\xc3\xbc</domain>\r\n<flag>1</flag>\r\n"
+      "<size>1099511627776</size>\r\n</protocol>\r\n";
+  EXPECT_EQ(r.raw, expected);
+  ASSERT_EQ(r.elements.size(), 3u);
+  EXPECT_EQ(r.Value("domain"), "a<b&c>\xc3\xbc");
+  EXPECT_EQ(host.busy, (std::vector<bool>{true, false}));
+  EXPECT_EQ(SpoolFilesLeft(), 0u);
 }
 
 TEST_F(ConnectionRoundTrip, CallerSocketSendsNoSessionAndEmptySessionNone) {
-    TrustServer();
-    CBlockSocket own;
-    ASSERT_TRUE(ConnectServer(host.host, host.port, own));
-    host.session = L"not-for-the-login";
-    server.SetReply("100", StandInSuccessReply());
-    EXPECT_EQ(SendRequest(MakeCommandText(FormatConnectionCode(100), ElementLine(L"user", L"admin")), &own, 120),
-              StandInSuccessReply());
-    own.Close();
+  TrustServer();
+  CBlockSocket own;
+  ASSERT_TRUE(ConnectServer(host.host, host.port, own));
+  host.session = L"not-for-the-login";
+  server.SetReply("100", StandInSuccessReply());
+  EXPECT_EQ(SendRequest(MakeCommandText(FormatConnectionCode(100), ElementLine(L"user", L"admin")),
+                        &own, 120),
+            StandInSuccessReply());
+  own.Close();
 
-    Connect();
-    host.session.clear();
-    SendRequest(MakeCommand(122, 13), nullptr, 120);
-    auto reqs = server.Requests();
-    ASSERT_EQ(reqs.size(), 2u);
-    EXPECT_FALSE(reqs[0].hasSession);
-    EXPECT_EQ(reqs[0].code, "100");
-    EXPECT_FALSE(reqs[1].hasSession);
-    EXPECT_EQ(reqs[1].code, "12213");
+  Connect();
+  host.session.clear();
+  SendRequest(MakeCommand(122, 13), nullptr, 120);
+  auto reqs = server.Requests();
+  ASSERT_EQ(reqs.size(), 2u);
+  EXPECT_FALSE(reqs[0].hasSession);
+  EXPECT_EQ(reqs[0].code, "100");
+  EXPECT_FALSE(reqs[1].hasSession);
+  EXPECT_EQ(reqs[1].code, "12213");
 }
 
 // The reply ends at the marker whether it is spooled or collected in memory.
-class ConnectionEndMarker : public ConnectionRoundTrip, public ::testing::WithParamInterface<bool> {};
+class ConnectionEndMarker : public ConnectionRoundTrip,
+                            public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ConnectionEndMarker, SplitMarkerEmptyProtocolAndTrailingBytes) {
-    if (!GetParam()) setenv("TMPDIR", (dir + "/missing").c_str(), 1);  // no spool file
-    Connect();
-    const std::string big = StandInSuccessReply("<data>" + std::string(50000, 'q') + "</data>\r\n");
-    StandInReply split(big);
-    split.splitEndMarker = true;
-    server.SetReply("11713", split);
-    // A caller socket is never retried: a missed marker would show as the time-out's 1007.
-    EXPECT_EQ(SendRequest(MakeCommand(117, 13), &host.socket, 3), big);
+  if (!GetParam()) setenv("TMPDIR", (dir + "/missing").c_str(), 1);  // no spool file
+  Connect();
+  const std::string big = StandInSuccessReply("<data>" + std::string(50000, 'q') + "</data>\r\n");
+  StandInReply split(big);
+  split.splitEndMarker = true;
+  server.SetReply("11713", split);
+  // A caller socket is never retried: a missed marker would show as the time-out's 1007.
+  EXPECT_EQ(SendRequest(MakeCommand(117, 13), &host.socket, 3), big);
 
-    server.SetReply("10113", StandInReply("<protocol/>"));
-    EXPECT_EQ(SendRequest(MakeCommand(101, 13), &host.socket, 3), "<protocol/>");
+  server.SetReply("10113", StandInReply("<protocol/>"));
+  EXPECT_EQ(SendRequest(MakeCommand(101, 13), &host.socket, 3), "<protocol/>");
 
-    StandInReply trailing(StandInSuccessReply());
-    trailing.trailing = "\r\n\r\n";
-    server.SetReply("10213", trailing);
-    EXPECT_EQ(SendRequest(MakeCommand(102, 13), &host.socket, 3), StandInSuccessReply() + "\r\n\r\n");
+  StandInReply trailing(StandInSuccessReply());
+  trailing.trailing = "\r\n\r\n";
+  server.SetReply("10213", trailing);
+  EXPECT_EQ(SendRequest(MakeCommand(102, 13), &host.socket, 3), StandInSuccessReply() + "\r\n\r\n");
 
-    StandInReply small(StandInSuccessReply());
-    small.chunkBytes = 3;  // passes shorter than the tail
-    server.SetReply("10313", small);
-    EXPECT_EQ(SendRequest(MakeCommand(103, 13), &host.socket, 3), StandInSuccessReply());
-    EXPECT_EQ(SpoolFilesLeft(), 0u);
+  StandInReply small(StandInSuccessReply());
+  small.chunkBytes = 3;  // passes shorter than the tail
+  server.SetReply("10313", small);
+  EXPECT_EQ(SendRequest(MakeCommand(103, 13), &host.socket, 3), StandInSuccessReply());
+  EXPECT_EQ(SpoolFilesLeft(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(ConnectionSpoolAndMemory, ConnectionEndMarker, ::testing::Bool(),
@@ -208,305 +214,307 @@ INSTANTIATE_TEST_SUITE_P(ConnectionSpoolAndMemory, ConnectionEndMarker, ::testin
 // A stray reply after the real one, in the same write or arriving later while no request
 // waits: each request still reads its own reply, over a new connection after the stray one.
 TEST_P(ConnectionEndMarker, StrayBytesPutTheConnectionOutOfStep) {
-    if (!GetParam()) setenv("TMPDIR", (dir + "/missing").c_str(), 1);
-    Connect();
-    const std::string own = StandInSuccessReply("<v>own</v>\r\n");
-    const std::string stray = StandInRefusalReply("1005");
-    StandInReply same(own);
-    same.trailing = stray;
-    server.QueueReply("10315", same);
-    StandInReply later(own);
-    later.later = stray;
-    later.laterDelayMs = 50;
-    server.QueueReply("10315", later);
-    server.SetReply("10415", StandInSuccessReply("<v>next</v>\r\n"));
+  if (!GetParam()) setenv("TMPDIR", (dir + "/missing").c_str(), 1);
+  Connect();
+  const std::string own = StandInSuccessReply("<v>own</v>\r\n");
+  const std::string stray = StandInRefusalReply("1005");
+  StandInReply same(own);
+  same.trailing = stray;
+  server.QueueReply("10315", same);
+  StandInReply later(own);
+  later.later = stray;
+  later.laterDelayMs = 50;
+  server.QueueReply("10315", later);
+  server.SetReply("10415", StandInSuccessReply("<v>next</v>\r\n"));
 
-    EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), own + stray);
-    EXPECT_FALSE(host.socket.IsOpen()) << "closed at once";
-    EXPECT_EQ(SendRequest(MakeCommand(104, 15), nullptr, 10), StandInSuccessReply("<v>next</v>\r\n"));
-    EXPECT_EQ(server.AcceptedConnections(), 2);
+  EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), own + stray);
+  EXPECT_FALSE(host.socket.IsOpen()) << "closed at once";
+  EXPECT_EQ(SendRequest(MakeCommand(104, 15), nullptr, 10), StandInSuccessReply("<v>next</v>\r\n"));
+  EXPECT_EQ(server.AcceptedConnections(), 2);
 
-    EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), own);
-    EXPECT_TRUE(host.socket.IsOpen());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the stray bytes arrive
-    EXPECT_EQ(SendRequest(MakeCommand(104, 15), nullptr, 10), StandInSuccessReply("<v>next</v>\r\n"));
-    EXPECT_EQ(server.AcceptedConnections(), 3);
-    auto reqs = server.Requests();
-    ASSERT_EQ(reqs.size(), 4u);
-    EXPECT_EQ(reqs[3].connection, 3) << "sent on the new connection only";
+  EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), own);
+  EXPECT_TRUE(host.socket.IsOpen());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the stray bytes arrive
+  EXPECT_EQ(SendRequest(MakeCommand(104, 15), nullptr, 10), StandInSuccessReply("<v>next</v>\r\n"));
+  EXPECT_EQ(server.AcceptedConnections(), 3);
+  auto reqs = server.Requests();
+  ASSERT_EQ(reqs.size(), 4u);
+  EXPECT_EQ(reqs[3].connection, 3) << "sent on the new connection only";
 
-    // A login's own socket cannot be made again: the stray bytes give the local answer.
-    StandInReply strayLogin(own);
-    strayLogin.later = stray;
-    server.QueueReply("10615", strayLogin);
-    CBlockSocket own2;
-    ASSERT_TRUE(ConnectServer(host.host, host.port, own2));
-    EXPECT_EQ(SendRequest(MakeCommand(106, 15), &own2, 10), own);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(SendRequest(MakeCommand(104, 15), &own2, 10), MakeResultAnswer(1007));
-    EXPECT_EQ(SpoolFilesLeft(), 0u);
+  // A login's own socket cannot be made again: the stray bytes give the local answer.
+  StandInReply strayLogin(own);
+  strayLogin.later = stray;
+  server.QueueReply("10615", strayLogin);
+  CBlockSocket own2;
+  ASSERT_TRUE(ConnectServer(host.host, host.port, own2));
+  EXPECT_EQ(SendRequest(MakeCommand(106, 15), &own2, 10), own);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(SendRequest(MakeCommand(104, 15), &own2, 10), MakeResultAnswer(1007));
+  EXPECT_EQ(SpoolFilesLeft(), 0u);
 }
 
 TEST_F(ConnectionRoundTrip, PeerClosingBeforeTheMarkerGivesWhatArrived) {
-    Connect();
-    StandInReply cut(StandInSuccessReply("<x>12345</x>"));
-    cut.fault = StandInReply::Fault::CloseMidReply;
-    cut.faultAfter = 20;
-    server.SetReply("10415", cut);
-    EXPECT_EQ(SendRequest(MakeCommand(104, 15), nullptr, 10), StandInSuccessReply("<x>12345</x>").substr(0, 20));
-    EXPECT_EQ(server.AcceptedConnections(), 1);
+  Connect();
+  StandInReply cut(StandInSuccessReply("<x>12345</x>"));
+  cut.fault = StandInReply::Fault::CloseMidReply;
+  cut.faultAfter = 20;
+  server.SetReply("10415", cut);
+  EXPECT_EQ(SendRequest(MakeCommand(104, 15), nullptr, 10),
+            StandInSuccessReply("<x>12345</x>").substr(0, 20));
+  EXPECT_EQ(server.AcceptedConnections(), 1);
 }
 
 TEST_F(ConnectionRoundTrip, BrokenConnectionReconnectsOnceAndResendsWithAFreshSpool) {
-    Connect();
-    host.session = L"s1";
-    const std::string good = StandInSuccessReply("<v>good</v>\r\n");
-    StandInReply broken(good);
-    broken.fault = StandInReply::Fault::ResetMidReply;
-    broken.faultAfter = 25;  // the first attempt delivers a part before it breaks
-    server.QueueReply("10515", broken);
-    server.SetReply("10515", good);
-    EXPECT_EQ(SendRequest(MakeCommand(105, 15), nullptr, 10), good);
-    auto reqs = server.Requests();
-    ASSERT_EQ(reqs.size(), 2u);
-    EXPECT_EQ(reqs[0].raw, reqs[1].raw) << "the same bytes are sent again";
-    EXPECT_EQ(reqs[1].session, "s1");
-    EXPECT_NE(reqs[0].connection, reqs[1].connection);
-    EXPECT_EQ(server.AcceptedConnections(), 2);
-    EXPECT_TRUE(host.socket.IsOpen());
-    EXPECT_EQ(host.busy, (std::vector<bool>{true, false}));
-    EXPECT_EQ(SpoolFilesLeft(), 0u);
+  Connect();
+  host.session = L"s1";
+  const std::string good = StandInSuccessReply("<v>good</v>\r\n");
+  StandInReply broken(good);
+  broken.fault = StandInReply::Fault::ResetMidReply;
+  broken.faultAfter = 25;  // the first attempt delivers a part before it breaks
+  server.QueueReply("10515", broken);
+  server.SetReply("10515", good);
+  EXPECT_EQ(SendRequest(MakeCommand(105, 15), nullptr, 10), good);
+  auto reqs = server.Requests();
+  ASSERT_EQ(reqs.size(), 2u);
+  EXPECT_EQ(reqs[0].raw, reqs[1].raw) << "the same bytes are sent again";
+  EXPECT_EQ(reqs[1].session, "s1");
+  EXPECT_NE(reqs[0].connection, reqs[1].connection);
+  EXPECT_EQ(server.AcceptedConnections(), 2);
+  EXPECT_TRUE(host.socket.IsOpen());
+  EXPECT_EQ(host.busy, (std::vector<bool>{true, false}));
+  EXPECT_EQ(SpoolFilesLeft(), 0u);
 }
 
 TEST_F(ConnectionRoundTrip, DroppedConnectionAndReceiveTimeOutBothRetry) {
-    Connect();
-    server.SetReply("12015", StandInSuccessReply());
-    server.DropConnections();
-    EXPECT_EQ(SendRequest(MakeCommand(120, 15), nullptr, 10), StandInSuccessReply());
+  Connect();
+  server.SetReply("12015", StandInSuccessReply());
+  server.DropConnections();
+  EXPECT_EQ(SendRequest(MakeCommand(120, 15), nullptr, 10), StandInSuccessReply());
 
-    StandInReply silent;
-    silent.fault = StandInReply::Fault::Silent;
-    server.QueueReply("12015", silent);
-    EXPECT_EQ(SendRequest(MakeCommand(120, 15), nullptr, 1), StandInSuccessReply());
-    EXPECT_EQ(host.socket.StoredTimeout(), 1800);
-    timeval tv{};
-    socklen_t len = sizeof tv;
-    getsockopt(host.socket.Handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, &len);
-    EXPECT_EQ(tv.tv_sec, 1800) << "the caller's time-out is not left on the socket";
+  StandInReply silent;
+  silent.fault = StandInReply::Fault::Silent;
+  server.QueueReply("12015", silent);
+  EXPECT_EQ(SendRequest(MakeCommand(120, 15), nullptr, 1), StandInSuccessReply());
+  EXPECT_EQ(host.socket.StoredTimeout(), 1800);
+  timeval tv{};
+  socklen_t len = sizeof tv;
+  getsockopt(host.socket.Handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, &len);
+  EXPECT_EQ(tv.tv_sec, 1800) << "the caller's time-out is not left on the socket";
 }
 
 TEST_F(ConnectionRoundTrip, SecondFailureGivesTheLocalAnswer1007) {
-    Connect();
-    StandInReply reset;
-    reset.fault = StandInReply::Fault::ResetBeforeReply;
-    server.QueueReply("10615", reset);
-    server.QueueReply("10615", reset);
-    server.SetReply("10615", StandInSuccessReply());
-    EXPECT_EQ(SendRequest(MakeCommand(106, 15), nullptr, 10), MakeResultAnswer(1007));
-    EXPECT_EQ(server.RequestCount(), 2u);
-    EXPECT_EQ(SpoolFilesLeft(), 0u);
-    EXPECT_EQ(host.busy, (std::vector<bool>{true, false}));
+  Connect();
+  StandInReply reset;
+  reset.fault = StandInReply::Fault::ResetBeforeReply;
+  server.QueueReply("10615", reset);
+  server.QueueReply("10615", reset);
+  server.SetReply("10615", StandInSuccessReply());
+  EXPECT_EQ(SendRequest(MakeCommand(106, 15), nullptr, 10), MakeResultAnswer(1007));
+  EXPECT_EQ(server.RequestCount(), 2u);
+  EXPECT_EQ(SpoolFilesLeft(), 0u);
+  EXPECT_EQ(host.busy, (std::vector<bool>{true, false}));
 }
 
 TEST_F(ConnectionRoundTrip, CallerSocketIsNeverRetried) {
-    TrustServer();
-    CBlockSocket own;
-    ASSERT_TRUE(ConnectServer(host.host, host.port, own));
-    StandInReply reset;
-    reset.fault = StandInReply::Fault::ResetBeforeReply;
-    server.QueueReply("190", reset);
-    server.SetReply("190", StandInSuccessReply());
-    EXPECT_EQ(SendRequest(MakeCommandText(L"190"), &own, 10), MakeResultAnswer(1007));
-    EXPECT_EQ(server.RequestCount(), 1u);
-    EXPECT_EQ(server.AcceptedConnections(), 1);
-    own.Close();
+  TrustServer();
+  CBlockSocket own;
+  ASSERT_TRUE(ConnectServer(host.host, host.port, own));
+  StandInReply reset;
+  reset.fault = StandInReply::Fault::ResetBeforeReply;
+  server.QueueReply("190", reset);
+  server.SetReply("190", StandInSuccessReply());
+  EXPECT_EQ(SendRequest(MakeCommandText(L"190"), &own, 10), MakeResultAnswer(1007));
+  EXPECT_EQ(server.RequestCount(), 1u);
+  EXPECT_EQ(server.AcceptedConnections(), 1);
+  own.Close();
 
-    // Closed before the call: nothing is sent.
-    EXPECT_EQ(SendRequest(MakeCommandText(L"190"), &own, 10), MakeResultAnswer(1007));
-    EXPECT_EQ(server.RequestCount(), 1u);
+  // Closed before the call: nothing is sent.
+  EXPECT_EQ(SendRequest(MakeCommandText(L"190"), &own, 10), MakeResultAnswer(1007));
+  EXPECT_EQ(server.RequestCount(), 1u);
 }
 
 TEST_F(ConnectionRoundTrip, NoWindowGives1008WithoutSending) {
-    Connect();
-    host.window = false;
-    EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), MakeResultAnswer(1008));
-    host.window = true;
-    host.mainWindow = false;
-    EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), MakeResultAnswer(1008));
-    SetConnectionHost(nullptr);
-    EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), MakeResultAnswer(1008));
-    EXPECT_EQ(server.RequestCount(), 0u);
-    EXPECT_TRUE(host.busy.empty());
-    EXPECT_EQ(MakeResultAnswer(1008), "<protocol>\r\n<result>1008</result>\r\n</protocol>");
+  Connect();
+  host.window = false;
+  EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), MakeResultAnswer(1008));
+  host.window = true;
+  host.mainWindow = false;
+  EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), MakeResultAnswer(1008));
+  SetConnectionHost(nullptr);
+  EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), MakeResultAnswer(1008));
+  EXPECT_EQ(server.RequestCount(), 0u);
+  EXPECT_TRUE(host.busy.empty());
+  EXPECT_EQ(MakeResultAnswer(1008), "<protocol>\r\n<result>1008</result>\r\n</protocol>");
 }
 
 TEST_F(ConnectionRoundTrip, NestedRequestOnTheSameConnectionIsRefused) {
-    Connect();
-    server.SetReply("12115", StandInSuccessReply());
-    std::string nested;
-    host.whileBusy = [&] {
-        host.whileBusy = nullptr;
-        nested = SendRequest(MakeCommand(121, 15), nullptr, 10);
-    };
-    EXPECT_EQ(SendRequest(MakeCommand(121, 15), nullptr, 10), StandInSuccessReply());
-    EXPECT_EQ(nested, MakeResultAnswer(1008));
-    EXPECT_EQ(server.RequestCount(), 1u);
+  Connect();
+  server.SetReply("12115", StandInSuccessReply());
+  std::string nested;
+  host.whileBusy = [&] {
+    host.whileBusy = nullptr;
+    nested = SendRequest(MakeCommand(121, 15), nullptr, 10);
+  };
+  EXPECT_EQ(SendRequest(MakeCommand(121, 15), nullptr, 10), StandInSuccessReply());
+  EXPECT_EQ(nested, MakeResultAnswer(1008));
+  EXPECT_EQ(server.RequestCount(), 1u);
 }
 
 TEST_F(ConnectionRoundTrip, ClosedWindowSocketIsOpenedAgainFirst) {
-    TrustServer();
-    server.SetReply("13813", StandInSuccessReply());
-    EXPECT_EQ(SendRequest(MakeCommand(138, 13), nullptr, 10), StandInSuccessReply());
-    EXPECT_TRUE(host.socket.IsOpen());
+  TrustServer();
+  server.SetReply("13813", StandInSuccessReply());
+  EXPECT_EQ(SendRequest(MakeCommand(138, 13), nullptr, 10), StandInSuccessReply());
+  EXPECT_TRUE(host.socket.IsOpen());
 
-    // Nothing listening: the reopening fails and no exchange takes place.
-    host.socket.Close();
-    server.Stop();
-    EXPECT_EQ(SendRequest(MakeCommand(138, 13), nullptr, 10), MakeResultAnswer(1007));
+  // Nothing listening: the reopening fails and no exchange takes place.
+  host.socket.Close();
+  server.Stop();
+  EXPECT_EQ(SendRequest(MakeCommand(138, 13), nullptr, 10), MakeResultAnswer(1007));
 }
 
 TEST_F(ConnectionRoundTrip, ProtocolKeyIsASetting) {
-    ASSERT_TRUE(platform::RegWriteString(platform::HKEY_LOCAL_MACHINE, kServerSettingsKey, "AdminProtocolKey",
-                                         "another shared key"));
-    StandInOptions o;
-    StartServer(o);  // picks the key up from the setting
-    Connect();
-    server.SetReply("12313", StandInSuccessReply());
-    SendRequest(MakeCommand(123, 13), nullptr, 10);
-    ASSERT_EQ(server.RequestCount(), 1u);
-    EXPECT_TRUE(server.Requests()[0].codeEnciphered);
-    EXPECT_EQ(server.Requests()[0].code, "12313");
+  ASSERT_TRUE(platform::RegWriteString(platform::HKEY_LOCAL_MACHINE, kServerSettingsKey,
+                                       "AdminProtocolKey", "another shared key"));
+  StandInOptions o;
+  StartServer(o);  // picks the key up from the setting
+  Connect();
+  server.SetReply("12313", StandInSuccessReply());
+  SendRequest(MakeCommand(123, 13), nullptr, 10);
+  ASSERT_EQ(server.RequestCount(), 1u);
+  EXPECT_TRUE(server.Requests()[0].codeEnciphered);
+  EXPECT_EQ(server.Requests()[0].code, "12313");
 }
 
 TEST_F(ConnectionRoundTrip, EncipheringEdges) {
-    EXPECT_EQ(EncryptProtocolText(""), "");
-    EXPECT_EQ(EncryptCommandElement(L"<command></command>\r\n"), "<command></command>\r\n");
-    EXPECT_EQ(EncryptCommandElement(L"<name>\x00e9</name>\r\n"), "<name>\xc3\xa9</name>\r\n");
-    std::string once = EncryptCommandElement(L"<command>12213</command>\r\n<command>5</command>");
-    std::string plain;
-    size_t a = once.find("<command>") + 9, b = once.find("</command>");
-    ASSERT_TRUE(server.Decipher(once.substr(a, b - a), plain));
-    EXPECT_EQ(plain, "12213");
-    EXPECT_NE(once.find("<command>5</command>"), std::string::npos) << "only the first element";
+  EXPECT_EQ(EncryptProtocolText(""), "");
+  EXPECT_EQ(EncryptCommandElement(L"<command></command>\r\n"), "<command></command>\r\n");
+  EXPECT_EQ(EncryptCommandElement(L"<name>\x00e9</name>\r\n"), "<name>\xc3\xa9</name>\r\n");
+  std::string once = EncryptCommandElement(L"<command>12213</command>\r\n<command>5</command>");
+  std::string plain;
+  size_t a = once.find("<command>") + 9, b = once.find("</command>");
+  ASSERT_TRUE(server.Decipher(once.substr(a, b - a), plain));
+  EXPECT_EQ(plain, "12213");
+  EXPECT_NE(once.find("<command>5</command>"), std::string::npos) << "only the first element";
 }
 
 TEST_F(ConnectionRoundTrip, TempFileIsPrivateAndNamed) {
-    std::wstring name = MakeTempFileName();
-    ASSERT_FALSE(name.empty());
-    std::string path(name.begin(), name.end());
-    EXPECT_EQ(fs::path(path).filename().string().rfind("~vq", 0), 0u);
-    struct stat st{};
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(st.st_size, 0);
-    fs::remove(path);
-    setenv("TMPDIR", (dir + "/missing").c_str(), 1);
-    EXPECT_TRUE(MakeTempFileName().empty());
+  std::wstring name = MakeTempFileName();
+  ASSERT_FALSE(name.empty());
+  std::string path(name.begin(), name.end());
+  EXPECT_EQ(fs::path(path).filename().string().rfind("~vq", 0), 0u);
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_size, 0);
+  fs::remove(path);
+  setenv("TMPDIR", (dir + "/missing").c_str(), 1);
+  EXPECT_TRUE(MakeTempFileName().empty());
 }
 
 // --- the server's certificate ---
 
 TEST_F(ConnectionRoundTrip, VerifiedCertificateIsAcceptedWithoutAsking) {
-    StandInOptions o;
-    o.caSigned = true;
-    StartServer(o);
-    setenv("SSL_CERT_FILE", server.CaFile().c_str(), 1);
-    host.host = L"localhost";
-    std::wstring failure;
-    ASSERT_TRUE(ConnectServer(host.host, host.port, host.socket, ConnectPrompt::Ask, &failure)) << failure.size();
-    EXPECT_TRUE(host.socket.PeerCertificate().verified);
-    EXPECT_EQ(host.asked, 0);
-    EXPECT_TRUE(pins.pins.empty());
+  StandInOptions o;
+  o.caSigned = true;
+  StartServer(o);
+  setenv("SSL_CERT_FILE", server.CaFile().c_str(), 1);
+  host.host = L"localhost";
+  std::wstring failure;
+  ASSERT_TRUE(ConnectServer(host.host, host.port, host.socket, ConnectPrompt::Ask, &failure))
+      << failure.size();
+  EXPECT_TRUE(host.socket.PeerCertificate().verified);
+  EXPECT_EQ(host.asked, 0);
+  EXPECT_TRUE(pins.pins.empty());
 }
 
 TEST_F(ConnectionRoundTrip, NameMismatchIsNotVerified) {
-    StandInOptions o;
-    o.caSigned = true;
-    o.certificateName = "other.example";
-    StartServer(o);
-    setenv("SSL_CERT_FILE", server.CaFile().c_str(), 1);
-    host.host = L"localhost";
-    std::wstring failure;
-    EXPECT_FALSE(ConnectServer(host.host, host.port, host.socket, ConnectPrompt::Never, &failure));
-    EXPECT_EQ(failure, kCertificateUntrustedText);
-    EXPECT_FALSE(host.socket.HoldsHandle());
+  StandInOptions o;
+  o.caSigned = true;
+  o.certificateName = "other.example";
+  StartServer(o);
+  setenv("SSL_CERT_FILE", server.CaFile().c_str(), 1);
+  host.host = L"localhost";
+  std::wstring failure;
+  EXPECT_FALSE(ConnectServer(host.host, host.port, host.socket, ConnectPrompt::Never, &failure));
+  EXPECT_EQ(failure, kCertificateUntrustedText);
+  EXPECT_FALSE(host.socket.HoldsHandle());
 }
 
 TEST_F(ConnectionRoundTrip, UnknownCertificateIsPutToTheAdministratorAtLogin) {
-    host.answer = CertificateTrust::Cancel;
-    std::wstring failure;
-    EXPECT_FALSE(ConnectServer(host.host, host.port, host.socket, ConnectPrompt::Ask, &failure));
-    EXPECT_EQ(failure, kCertificateUntrustedText);
-    EXPECT_EQ(host.asked, 1);
-    EXPECT_EQ(host.askedAbout.fingerprint, server.Fingerprint());
-    EXPECT_NE(host.askedAbout.issuer.find("Stand-in"), std::string::npos);
+  host.answer = CertificateTrust::Cancel;
+  std::wstring failure;
+  EXPECT_FALSE(ConnectServer(host.host, host.port, host.socket, ConnectPrompt::Ask, &failure));
+  EXPECT_EQ(failure, kCertificateUntrustedText);
+  EXPECT_EQ(host.asked, 1);
+  EXPECT_EQ(host.askedAbout.fingerprint, server.Fingerprint());
+  EXPECT_NE(host.askedAbout.issuer.find("Stand-in"), std::string::npos);
 
-    host.answer = CertificateTrust::Always;
-    EXPECT_TRUE(ConnectServer(host.host, host.port, host.socket, ConnectPrompt::Ask, &failure));
-    EXPECT_EQ(pins.FindPin(host.host, host.port), server.Fingerprint());
-    host.socket.Close();
+  host.answer = CertificateTrust::Always;
+  EXPECT_TRUE(ConnectServer(host.host, host.port, host.socket, ConnectPrompt::Ask, &failure));
+  EXPECT_EQ(pins.FindPin(host.host, host.port), server.Fingerprint());
+  host.socket.Close();
 
-    // Pinned now: a reconnect that never asks gets through.
-    EXPECT_TRUE(ConnectServer(host.host, host.port, host.socket));
-    EXPECT_EQ(host.asked, 2);
+  // Pinned now: a reconnect that never asks gets through.
+  EXPECT_TRUE(ConnectServer(host.host, host.port, host.socket));
+  EXPECT_EQ(host.asked, 2);
 }
 
 TEST_F(ConnectionRoundTrip, TrustedOnceHoldsForReconnectsUntilTheCertificateChanges) {
-    host.answer = CertificateTrust::Once;
-    std::wstring failure;
-    ASSERT_TRUE(ConnectServer(host.host, host.port, host.socket, ConnectPrompt::Ask, &failure));
-    EXPECT_EQ(host.asked, 1);
-    EXPECT_TRUE(pins.pins.empty()) << "once is never stored";
-    host.session = L"s1";
-    server.SetReply("10315", StandInSuccessReply("<n>1</n>\r\n"));
-    EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), StandInSuccessReply("<n>1</n>\r\n"));
+  host.answer = CertificateTrust::Once;
+  std::wstring failure;
+  ASSERT_TRUE(ConnectServer(host.host, host.port, host.socket, ConnectPrompt::Ask, &failure));
+  EXPECT_EQ(host.asked, 1);
+  EXPECT_TRUE(pins.pins.empty()) << "once is never stored";
+  host.session = L"s1";
+  server.SetReply("10315", StandInSuccessReply("<n>1</n>\r\n"));
+  EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), StandInSuccessReply("<n>1</n>\r\n"));
 
-    // A dropped connection: the silent reconnect takes the same certificate without a question.
-    server.DropConnections();
-    EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), StandInSuccessReply("<n>1</n>\r\n"));
-    EXPECT_EQ(server.AcceptedConnections(), 2);
-    EXPECT_EQ(host.asked, 1);
-    // Trusted for that host name and port only.
-    host.socket.Close();
-    std::wstring other;
-    EXPECT_FALSE(ConnectServer(L"localhost", host.port, host.socket, ConnectPrompt::Never, &other));
-    EXPECT_EQ(other, kCertificateUntrustedText);
+  // A dropped connection: the silent reconnect takes the same certificate without a question.
+  server.DropConnections();
+  EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), StandInSuccessReply("<n>1</n>\r\n"));
+  EXPECT_EQ(server.AcceptedConnections(), 2);
+  EXPECT_EQ(host.asked, 1);
+  // Trusted for that host name and port only.
+  host.socket.Close();
+  std::wstring other;
+  EXPECT_FALSE(ConnectServer(L"localhost", host.port, host.socket, ConnectPrompt::Never, &other));
+  EXPECT_EQ(other, kCertificateUntrustedText);
 
-    // Another certificate on the same host and port is refused, silently or at a login.
-    ASSERT_TRUE(server.ReplaceCertificate());
-    server.DropConnections();
-    EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), MakeResultAnswer(1007));
-    EXPECT_FALSE(ConnectServer(host.host, host.port, host.socket, ConnectPrompt::Ask, &failure));
-    EXPECT_EQ(failure, kCertificateChangedText);
-    EXPECT_EQ(host.asked, 1);
+  // Another certificate on the same host and port is refused, silently or at a login.
+  ASSERT_TRUE(server.ReplaceCertificate());
+  server.DropConnections();
+  EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), MakeResultAnswer(1007));
+  EXPECT_FALSE(ConnectServer(host.host, host.port, host.socket, ConnectPrompt::Ask, &failure));
+  EXPECT_EQ(failure, kCertificateChangedText);
+  EXPECT_EQ(host.asked, 1);
 }
 
 TEST_F(ConnectionRoundTrip, ReconnectNeverAsksAndGives1007ForAnUnknownCertificate) {
-    host.answer = CertificateTrust::Always;
-    EXPECT_FALSE(ConnectServer(host.host, host.port, host.socket));
-    server.SetReply("10315", StandInSuccessReply());
-    EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), MakeResultAnswer(1007));
-    EXPECT_EQ(host.asked, 0);
-    EXPECT_EQ(server.RequestCount(), 0u);
+  host.answer = CertificateTrust::Always;
+  EXPECT_FALSE(ConnectServer(host.host, host.port, host.socket));
+  server.SetReply("10315", StandInSuccessReply());
+  EXPECT_EQ(SendRequest(MakeCommand(103, 15), nullptr, 10), MakeResultAnswer(1007));
+  EXPECT_EQ(host.asked, 0);
+  EXPECT_EQ(server.RequestCount(), 0u);
 }
 
 TEST_F(ConnectionRoundTrip, ChangedCertificateIsRefused) {
-    TrustServer();
-    ASSERT_TRUE(server.ReplaceCertificate());
-    host.answer = CertificateTrust::Always;
-    std::wstring failure;
-    EXPECT_FALSE(ConnectServer(host.host, host.port, host.socket, ConnectPrompt::Ask, &failure));
-    EXPECT_EQ(failure, kCertificateChangedText);
-    EXPECT_EQ(host.asked, 0) << "a changed certificate is not offered for trust";
-    EXPECT_NE(pins.FindPin(host.host, host.port), server.Fingerprint());
+  TrustServer();
+  ASSERT_TRUE(server.ReplaceCertificate());
+  host.answer = CertificateTrust::Always;
+  std::wstring failure;
+  EXPECT_FALSE(ConnectServer(host.host, host.port, host.socket, ConnectPrompt::Ask, &failure));
+  EXPECT_EQ(failure, kCertificateChangedText);
+  EXPECT_EQ(host.asked, 0) << "a changed certificate is not offered for trust";
+  EXPECT_NE(pins.FindPin(host.host, host.port), server.Fingerprint());
 }
 
 TEST_F(ConnectionRoundTrip, RegistryPinStoreKeepsFingerprintsPerHostAndPort) {
-    ICertificatePinStore& store = RegistryPinStore();
-    EXPECT_EQ(store.FindPin(L"Mail.Example", 6000), "");
-    store.SavePin(L"Mail.Example", 6000, "AA:BB");
-    EXPECT_EQ(store.FindPin(L"mail.example", 6000), "AA:BB");
-    EXPECT_EQ(store.FindPin(L"mail.example", 6001), "");
+  ICertificatePinStore& store = RegistryPinStore();
+  EXPECT_EQ(store.FindPin(L"Mail.Example", 6000), "");
+  store.SavePin(L"Mail.Example", 6000, "AA:BB");
+  EXPECT_EQ(store.FindPin(L"mail.example", 6000), "AA:BB");
+  EXPECT_EQ(store.FindPin(L"mail.example", 6001), "");
 }
 
 }  // namespace

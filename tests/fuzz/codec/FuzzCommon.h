@@ -8,7 +8,7 @@ inline void UseEmptyRegistry() {
   setenv("VELMORA_REGISTRY_USER_DIR", "/nonexistent/velmora-fuzz", 1);
 }
 
-#define FUZZ_CHECK(cond) \
-  do {                   \
+#define FUZZ_CHECK(cond)       \
+  do {                         \
     if (!(cond)) std::abort(); \
   } while (0)

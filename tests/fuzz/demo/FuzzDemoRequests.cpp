@@ -69,7 +69,8 @@ void MakeFolder() {
 // The reply document's "result", or false when the reply is no complete reply document.
 bool ReplyResult(const std::string& reply, std::string& result) {
   if (reply.compare(0, 12, "<protocol>\r\n") != 0) return false;
-  if (reply.size() < 25 || reply.compare(reply.size() - 13, 13, "</protocol>\r\n") != 0) return false;
+  if (reply.size() < 25 || reply.compare(reply.size() - 13, 13, "</protocol>\r\n") != 0)
+    return false;
   CXmlDB doc;
   if (!doc.SetDoc(std::string_view(reply))) return false;
   doc.ResetPos();
@@ -155,7 +156,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
-  const StandInRequest request = ReadRequest(std::string(reinterpret_cast<const char*>(data), size));
+  const StandInRequest request =
+      ReadRequest(std::string(reinterpret_cast<const char*>(data), size));
   // Login attempts go to a handler set of their own, so that they never end the live
   // session; its failed-login counts carry over, without the waits.
   StandInReply reply = (request.code == "100" ? g_logins : g_handlers)->Handle(request);
@@ -163,9 +165,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ReplyResult(reply.text, result)) {
     fprintf(stderr, "not a reply document:\n");
     for (unsigned char c : reply.text) {
-      if (c >= 0x20 && c < 0x7F) fputc(c, stderr);
-      else if (c == '\n') fputc('\n', stderr);
-      else fprintf(stderr, "\\x%02X", c);
+      if (c >= 0x20 && c < 0x7F)
+        fputc(c, stderr);
+      else if (c == '\n')
+        fputc('\n', stderr);
+      else
+        fprintf(stderr, "\\x%02X", c);
     }
     std::abort();
   }

@@ -14,10 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int r = ReadDirectoryUsers(input, "ldapuser", users);
   if (r != kDirectoryRead && r != kDirectoryRefused && r != kDirectoryNoAnswer) std::abort();
   for (const auto& u : users)
-    if (u.name.size() > UserInfoRecord::kNameLen || u.homephone.size() > UserInfoRecord::kHomePhoneLen)
+    if (u.name.size() > UserInfoRecord::kNameLen ||
+        u.homephone.size() > UserInfoRecord::kHomePhoneLen)
       std::abort();
   std::string type, bytes;
-  if (DecodeLogoValue(input, type, bytes) && (bytes.empty() || (type != "jpg" && type != "png" && type != "gif")))
+  if (DecodeLogoValue(input, type, bytes) &&
+      (bytes.empty() || (type != "jpg" && type != "png" && type != "gif")))
     std::abort();
   return 0;
 }

@@ -7,8 +7,8 @@
 
 #include "maildata/NameCheck.h"
 
-#define FUZZ_CHECK(cond) \
-  do {                   \
+#define FUZZ_CHECK(cond)       \
+  do {                         \
     if (!(cond)) std::abort(); \
   } while (0)
 
@@ -16,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string s(reinterpret_cast<const char*>(data), size);
   const char* c = s.c_str();  // up to the first NUL, as the callers pass them
   if (ValidateDomainName(c))
-    for (const char* p = c; *p; ++p) FUZZ_CHECK(isalnum(static_cast<unsigned char>(*p)) || *p == '-' || *p == '.');
-  if (ValidateUserName(c)) FUZZ_CHECK(strchr("@ '\"", c[0]) == nullptr && strpbrk(c, "@ '\"<>;") == nullptr);
+    for (const char* p = c; *p; ++p)
+      FUZZ_CHECK(isalnum(static_cast<unsigned char>(*p)) || *p == '-' || *p == '.');
+  if (ValidateUserName(c))
+    FUZZ_CHECK(strchr("@ '\"", c[0]) == nullptr && strpbrk(c, "@ '\"<>;") == nullptr);
   IsValidUtf8(c);
   IsNumericText(c);
 

@@ -7,8 +7,8 @@
 #include "maildata/DBSqlCommon.h"
 #include "maildata/DBSqlite.h"
 
-#define FUZZ_CHECK(cond) \
-  do {                   \
+#define FUZZ_CHECK(cond)       \
+  do {                         \
     if (!(cond)) std::abort(); \
   } while (0)
 

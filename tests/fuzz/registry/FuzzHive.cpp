@@ -32,8 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size) std::fwrite(data, 1, size, f);
   std::fclose(f);
   const char* key = "SOFTWARE\\Sorrel Velmora\\Server";
-  for (const RegValue& v : RegEnumValues(HKEY_LOCAL_MACHINE, key)) (void)RegReadValue(HKEY_LOCAL_MACHINE, key, v.name);
-  for (const std::string& sub : RegEnumSubKeys(HKEY_LOCAL_MACHINE, "SOFTWARE")) (void)RegKeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\" + sub);
+  for (const RegValue& v : RegEnumValues(HKEY_LOCAL_MACHINE, key))
+    (void)RegReadValue(HKEY_LOCAL_MACHINE, key, v.name);
+  for (const std::string& sub : RegEnumSubKeys(HKEY_LOCAL_MACHINE, "SOFTWARE"))
+    (void)RegKeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\" + sub);
   std::string s;
   (void)RegReadString(HKEY_LOCAL_MACHINE, key, "CodecPassPhrase", s);
   uint32_t d = 0;

@@ -13,93 +13,96 @@
 namespace {
 
 void Check(bool ok) {
-    if (!ok) std::abort();
+  if (!ok) std::abort();
 }
 
 template <class R>
 void CheckWidths(const R& rec, const FieldTable<R>& table) {
-    for (const RecordField<R>& f : table.Fields())
-        if (f.kind == FieldKind::Text && f.cap) Check((rec.*f.text).size() <= f.cap);
+  for (const RecordField<R>& f : table.Fields())
+    if (f.kind == FieldKind::Text && f.cap) Check((rec.*f.text).size() <= f.cap);
 }
 
 // One list through the generic reader into records, as the request functions read it.
 template <class R>
 void ReadAs(const std::string& reply, const char* list, bool required, const FieldTable<R>& table,
             int expectedUnlessRead) {
-    std::vector<R> out;
-    std::string result;
-    std::size_t count = 0;
-    bool countBeforeItems = true;
-    const int outcome = ReadListForm(
-        reply, list, result,
-        [&](const ItemChildren& item) {
-            if (out.empty() && count) out.reserve(count);
-            countBeforeItems = countBeforeItems && count <= kMaxReservedItems;
-            R rec;
-            ReadRecord(rec, table, item);
-            CheckWidths(rec, table);
-            out.push_back(std::move(rec));
-        },
-        required, &count);
-    Check(outcome >= 0 && outcome <= 3);
-    Check(count <= kMaxReservedItems && countBeforeItems);
-    if (outcome != kListRead) Check(out.empty());
-    // Refusal, no reply and an unusable reply come out the same for every list.
-    if (expectedUnlessRead >= 0) Check(outcome == expectedUnlessRead);
-    else Check(outcome == kListRead || (required && outcome == kListMalformed));
+  std::vector<R> out;
+  std::string result;
+  std::size_t count = 0;
+  bool countBeforeItems = true;
+  const int outcome = ReadListForm(
+      reply, list, result,
+      [&](const ItemChildren& item) {
+        if (out.empty() && count) out.reserve(count);
+        countBeforeItems = countBeforeItems && count <= kMaxReservedItems;
+        R rec;
+        ReadRecord(rec, table, item);
+        CheckWidths(rec, table);
+        out.push_back(std::move(rec));
+      },
+      required, &count);
+  Check(outcome >= 0 && outcome <= 3);
+  Check(count <= kMaxReservedItems && countBeforeItems);
+  if (outcome != kListRead) Check(out.empty());
+  // Refusal, no reply and an unusable reply come out the same for every list.
+  if (expectedUnlessRead >= 0)
+    Check(outcome == expectedUnlessRead);
+  else
+    Check(outcome == kListRead || (required && outcome == kListMalformed));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 1 << 16) return 0;
-    const std::string reply(reinterpret_cast<const char*>(data), size);
+  if (size > 1 << 16) return 0;
+  const std::string reply(reinterpret_cast<const char*>(data), size);
 
-    std::string refusal;
-    const ReplyState state = CheckRequestReply(reply, refusal);
-    std::string text;
-    const int textForm = TextForm(reply, text);
-    const int passFail = PassFailForm(reply);
-    const int errorCode = ErrorCodeForm(reply, 7);
-    switch (state) {
+  std::string refusal;
+  const ReplyState state = CheckRequestReply(reply, refusal);
+  std::string text;
+  const int textForm = TextForm(reply, text);
+  const int passFail = PassFailForm(reply);
+  const int errorCode = ErrorCodeForm(reply, 7);
+  switch (state) {
     case ReplyState::NoReply:
-        Check(reply.empty() && textForm == 3 && passFail == 1 && errorCode == 1);
-        break;
-    case ReplyState::Unusable:
-        Check(textForm == 1 && passFail == 1 && errorCode == 1);
-        break;
+      Check(reply.empty() && textForm == 3 && passFail == 1 && errorCode == 1);
+      break;
+    case ReplyState::Unusable: Check(textForm == 1 && passFail == 1 && errorCode == 1); break;
     case ReplyState::NoResult:
-        Check(HasReplyEnd(reply) && textForm == 1 && passFail == 1 && errorCode == 7);
-        break;
+      Check(HasReplyEnd(reply) && textForm == 1 && passFail == 1 && errorCode == 7);
+      break;
     case ReplyState::Success:
-        Check(textForm == 0 && passFail == 0 && errorCode == 0 && refusal.empty());
-        break;
+      Check(textForm == 0 && passFail == 0 && errorCode == 0 && refusal.empty());
+      break;
     case ReplyState::Refused:
-        Check(refusal != "success" && textForm == 2 && text == refusal && passFail == 1);
-        Check(errorCode == RefusalErrorCode(reply, 1));
-        break;
-    }
+      Check(refusal != "success" && textForm == 2 && text == refusal && passFail == 1);
+      Check(errorCode == RefusalErrorCode(reply, 1));
+      break;
+  }
 
-    // What every list reader must answer when the check already decides.
-    int decided = -1;
-    if (state == ReplyState::NoReply) decided = kListNoReply;
-    else if (state == ReplyState::Unusable) decided = kListMalformed;
-    else if (state == ReplyState::Refused) decided = kListRefused;
+  // What every list reader must answer when the check already decides.
+  int decided = -1;
+  if (state == ReplyState::NoReply)
+    decided = kListNoReply;
+  else if (state == ReplyState::Unusable)
+    decided = kListMalformed;
+  else if (state == ReplyState::Refused)
+    decided = kListRefused;
 
-    {
-        std::vector<UserRecord> users;
-        std::string result;
-        const int outcome = ReadUserListReply(reply, result, users);
-        if (decided >= 0) Check(outcome == decided);
-        if (outcome == kListRefused) Check(result == refusal);
-        for (const UserRecord& u : users) {
-            CheckWidths(u, UserFields());
-            Check(u.password.size() <= UserRecord::kPasswordLen);
-        }
+  {
+    std::vector<UserRecord> users;
+    std::string result;
+    const int outcome = ReadUserListReply(reply, result, users);
+    if (decided >= 0) Check(outcome == decided);
+    if (outcome == kListRefused) Check(result == refusal);
+    for (const UserRecord& u : users) {
+      CheckWidths(u, UserFields());
+      Check(u.password.size() <= UserRecord::kPasswordLen);
     }
-    ReadAs(reply, "domain", true, DomainFields(), decided);
-    ReadAs(reply, "group", true, GroupFields(), decided);
-    ReadAs(reply, "mailqueue", false, MailQueueFields(), decided);
-    ReadAs(reply, "stat", false, SessionFields(), decided);
-    return 0;
+  }
+  ReadAs(reply, "domain", true, DomainFields(), decided);
+  ReadAs(reply, "group", true, GroupFields(), decided);
+  ReadAs(reply, "mailqueue", false, MailQueueFields(), decided);
+  ReadAs(reply, "stat", false, SessionFields(), decided);
+  return 0;
 }

@@ -12,7 +12,8 @@
 namespace {
 
 // The text between the first open and the next close after it.
-bool Enclosed(const std::string& body, const std::string& open, const std::string& close, std::string& out) {
+bool Enclosed(const std::string& body, const std::string& open, const std::string& close,
+              std::string& out) {
   size_t s = body.find(open);
   if (s == std::string::npos) return false;
   size_t e = body.find(close, s + open.size());
@@ -38,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VersionReply r = ParseVersionReply(body, language);
 
   std::string latest;
-  const bool hasLatest = body.size() > 12 && Enclosed(body, "<lastversion>", "</lastversion>", latest);
+  const bool hasLatest =
+      body.size() > 12 && Enclosed(body, "<lastversion>", "</lastversion>", latest);
   FUZZ_CHECK(r.hasLatest == hasLatest);
   if (!hasLatest) {
     FUZZ_CHECK(r.latest.empty() && r.shown.empty() && r.description.empty());
@@ -50,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(r.shown == shown);
   const std::string lang = WideToAnsi(language);
   std::string description;
-  if (!Enclosed(body, "<desc_" + lang + ">", "</desc_" + lang + ">", description)) description.clear();
+  if (!Enclosed(body, "<desc_" + lang + ">", "</desc_" + lang + ">", description))
+    description.clear();
   if (description.size() > 1024) description.resize(1024);
   FUZZ_CHECK(r.description == description);
 

@@ -41,7 +41,8 @@ bool Reference(const std::string& password, const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string all(reinterpret_cast<const char*>(data), size);
   size_t nul = all.find('\0');
-  std::string password = nul == std::string::npos ? all.substr(0, std::min<size_t>(all.size(), 12)) : all.substr(0, nul);
+  std::string password = nul == std::string::npos ? all.substr(0, std::min<size_t>(all.size(), 12))
+                                                  : all.substr(0, nul);
   std::string list = nul == std::string::npos ? all : all.substr(nul + 1);
   std::ofstream(Folder() + "data/weakpassword.txt", std::ios::binary | std::ios::trunc) << list;
   if (IsWeakPassword(password, Folder()) != Reference(password, list)) abort();

@@ -14,8 +14,7 @@ namespace {
 std::string ItemOf(CAdminUser& admins, const std::string& user) {
   CXmlDB doc(*admins.GetDocument());
   doc.ResetPos();
-  if (!doc.FindElem("database") || !doc.IntoElem() || !doc.FindElem("adminuser") ||
-      !doc.IntoElem())
+  if (!doc.FindElem("database") || !doc.IntoElem() || !doc.FindElem("adminuser") || !doc.IntoElem())
     return "no container";
   while (doc.FindElem("item")) {
     std::string lines;

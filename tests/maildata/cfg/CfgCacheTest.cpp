@@ -50,8 +50,10 @@ const FileClass kClasses[] = {
     {"adminuser.cfg", OpenCfg<CAdminUser>, SaveCfg<CAdminUser>},
 };
 
-const char kDocA[] = "<database>\r\n<adminuser>\r\n<item>a</item>\r\n</adminuser>\r\n</database>\r\n";
-const char kDocB[] = "<database>\r\n<adminuser>\r\n<item>b</item>\r\n</adminuser>\r\n</database>\r\n";
+const char kDocA[] =
+    "<database>\r\n<adminuser>\r\n<item>a</item>\r\n</adminuser>\r\n</database>\r\n";
+const char kDocB[] =
+    "<database>\r\n<adminuser>\r\n<item>b</item>\r\n</adminuser>\r\n</database>\r\n";
 const char kDocLonger[] =
     "<database>\r\n<adminuser>\r\n<item>longer</item>\r\n</adminuser>\r\n</database>\r\n";
 
@@ -70,11 +72,10 @@ struct timespec Mtime(const std::string& path) {
 
 class CfgCache : public ProgramFolderTest, public ::testing::WithParamInterface<FileClass> {};
 
-INSTANTIATE_TEST_SUITE_P(CfgFiles, CfgCache, ::testing::ValuesIn(kClasses),
-                         [](const auto& info) {
-                           std::string n = info.param.file;
-                           return n.substr(0, n.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(CfgFiles, CfgCache, ::testing::ValuesIn(kClasses), [](const auto& info) {
+  std::string n = info.param.file;
+  return n.substr(0, n.find('.'));
+});
 
 TEST_P(CfgCache, FirstLoadReadsLaterObjectsCopyTheCache) {
   const FileClass& c = GetParam();

@@ -1,7 +1,8 @@
 // Second process of the configuration-file tests:
-//   cfg_helper <program folder> add <prefix> <count>   adds prefix0..prefix<count-1> to adminuser.cfg
-//   cfg_helper <program folder> dbtype <text>          sets database/dboption/dbtype in system.cfg
-//   cfg_helper <program folder> saveloop <fileA> <fileB> saves system.cfg as A, B, A, ... until killed
+//   cfg_helper <program folder> add <prefix> <count>   adds prefix0..prefix<count-1> to
+//   adminuser.cfg cfg_helper <program folder> dbtype <text>          sets database/dboption/dbtype
+//   in system.cfg cfg_helper <program folder> saveloop <fileA> <fileB> saves system.cfg as A, B, A,
+//   ... until killed
 // Exit code 0 when every step succeeded.
 
 #include <cstdio>

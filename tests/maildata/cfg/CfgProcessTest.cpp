@@ -62,8 +62,7 @@ std::set<std::string> UserNames(CAdminUser& admins) {
   std::set<std::string> names;
   CXmlDB doc(*admins.GetDocument());
   doc.ResetPos();
-  if (!doc.FindElem("database") || !doc.IntoElem() || !doc.FindElem("adminuser") ||
-      !doc.IntoElem())
+  if (!doc.FindElem("database") || !doc.IntoElem() || !doc.FindElem("adminuser") || !doc.IntoElem())
     return names;
   size_t items = 0;
   while (doc.FindElem("item")) {
@@ -137,8 +136,8 @@ TEST_F(CfgProcesses, KilledSaveLeavesTheOldOrTheNewFileWhole) {
   // Two versions large enough that a save takes a while.
   std::string body;
   for (int i = 0; i < 20000; ++i)
-    body += "<item><name>entry" + std::to_string(i) + "</name><value>" +
-            std::string(40, 'v') + "</value></item>\r\n";
+    body += "<item><name>entry" + std::to_string(i) + "</name><value>" + std::string(40, 'v') +
+            "</value></item>\r\n";
   const std::string versionA = "<database>\r\n<a/>\r\n" + body + "</database>\r\n";
   const std::string versionB = "<database>\r\n<b/>\r\n" + body + body + "</database>\r\n";
   std::string fileA = dir_ + "a.xml", fileB = dir_ + "b.xml";
@@ -157,8 +156,8 @@ TEST_F(CfgProcesses, KilledSaveLeavesTheOldOrTheNewFileWhole) {
     EXPECT_EQ(Wait(pid), 128 + SIGKILL);
 
     std::string live = Get("system.cfg");
-    EXPECT_TRUE(live == versionA || live == versionB) << "round " << round << ": "
-                                                      << live.size() << " bytes";
+    EXPECT_TRUE(live == versionA || live == versionB)
+        << "round " << round << ": " << live.size() << " bytes";
     if (std::filesystem::exists(Data("system.cfg.bak"))) {
       std::string bak = Get("system.cfg.bak");
       EXPECT_TRUE(bak == versionA || bak == versionB) << "round " << round;

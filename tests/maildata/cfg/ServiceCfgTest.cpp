@@ -35,9 +35,9 @@ TEST_F(CfgService, ListenAddressesOfTheSampleFile) {
   };
   const Case cases[] = {
       {"smtp", "10.0.0.1 25;10.0.0.2 2526;0.0.0.0 2525;"},
-      {"pop3", ""},                 // element without children
-      {"imap4", ""},                // bindip without a port
-      {"http", "::1 8080;"},        // tags in capitals; a port that is no number
+      {"pop3", ""},           // element without children
+      {"imap4", ""},          // bindip without a port
+      {"http", "::1 8080;"},  // tags in capitals; a port that is no number
       {"admin", "172.16.0.1 6001;172.16.0.2 6000;0.0.0.0 6000;"},
       {"ldap", ""},                 // a port without bindip
       {"smtpssl", "0.0.0.0 465;"},  // no element: the default
@@ -101,8 +101,7 @@ TEST_F(CfgService, PortChangeIsSavedWithEverythingElseKept) {
     ASSERT_TRUE(doc->FindChildElem("port") && doc->SetChildData("489"));
     ASSERT_TRUE(cfg.Save());
   }
-  EXPECT_EQ(Get("service.cfg"),
-            cfgtest::Replace(sample, "<port>389</port>", "<port>489</port>"));
+  EXPECT_EQ(Get("service.cfg"), cfgtest::Replace(sample, "<port>389</port>", "<port>489</port>"));
   CServiceCfg again(false);
   EXPECT_FALSE(again.WasReloaded());
   std::vector<ListenAddress> list;

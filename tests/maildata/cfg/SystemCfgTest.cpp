@@ -93,15 +93,15 @@ TEST_F(CfgSystem, DatabaseOptionCases) {
       {"no database root", "<settings><dboption><dbtype>mysql</dbtype></dboption></settings>",
        false, "sqlite", 1, 1, 0, ""},
       {"not a document", "", false, "sqlite", 1, 1, 0, ""},
-      {"neither dboption nor sqlite", "<database><other/></database>", true, "sqlite", 1, 1, 0,
-       ""},
+      {"neither dboption nor sqlite", "<database><other/></database>", true, "sqlite", 1, 1, 0, ""},
       {"older layout", cfgtest::Fixture("system-older.cfg"), true, "sqlite", 7, 0, 0, ""},
       {"older layout ignored beside dboption",
-       "<database><sqlite><wal>0</wal><msgcache>5</msgcache></sqlite><dboption/></database>",
-       true, "sqlite", 1, 1, 0, ""},
+       "<database><sqlite><wal>0</wal><msgcache>5</msgcache></sqlite><dboption/></database>", true,
+       "sqlite", 1, 1, 0, ""},
       {"tag names in capitals, long type cut",
-       "<database><dboption><DBTYPE>" + longType + "</DBTYPE><MsgCache>3</MsgCache>"
-       "<PGSQL><PORT>15432</PORT></PGSQL></dboption></database>",
+       "<database><dboption><DBTYPE>" + longType +
+           "</DBTYPE><MsgCache>3</MsgCache>"
+           "<PGSQL><PORT>15432</PORT></PGSQL></dboption></database>",
        true, longType.substr(0, 16), 3, 1, 15432, ""},
       {"numbers as the server reads them",
        "<database><dboption><msgcache>  -4x</msgcache><sqlite><wal>+2</wal></sqlite>"
@@ -145,7 +145,8 @@ TEST_F(CfgSystem, LdapInfoCases) {
 
   cfg.GetDocument()->SetDoc(
       "<database><ldapinfo><ANONYMOUS>300</ANONYMOUS><rootpwd>{BASE64}cHc=</rootpwd>"
-      "<basedn>" + std::string(80, 'b') + "</basedn></ldapinfo></database>");
+      "<basedn>" +
+      std::string(80, 'b') + "</basedn></ldapinfo></database>");
   EXPECT_TRUE(cfg.GetLdapInfo(l));
   EXPECT_EQ(l.anonymous, 300 & 0xFF);
   EXPECT_EQ(l.rootpwd, "pw");

@@ -118,7 +118,10 @@ TEST_P(MaildataSqlBackend, EnsureSchemaCreatesAndIsIdempotent) {
     EXPECT_TRUE(EnsureStoreSchemaNow(*db, main));
   }
   EXPECT_TRUE(EnsureStoreSchemaNow(*db_, kTableMailGroup));
-  struct { int main; std::vector<int> tables; } groups[] = {
+  struct {
+    int main;
+    std::vector<int> tables;
+  } groups[] = {
       {kTableDomain, {0, 1}}, {kTableMailUser, {2, 3, 4, 5, 6, 7, 30}}, {kTableMailGroup, {8}}};
   for (auto& g : groups) {
     std::unique_ptr<CDBSql> db = Make();
@@ -143,7 +146,8 @@ TEST_P(MaildataSqlBackend, EnsureSchemaCreatesAndIsIdempotent) {
   }
   // The unique index holds.
   std::string sql = "INSERT INTO " + Table(kTableMailGroup) + " (" + "name, domain) VALUES (?, ?)";
-  EXPECT_TRUE(db_->ExecuteParams(sql, {DbValue::Text("g"), DbValue::Text("*")})) << db_->LastError();
+  EXPECT_TRUE(db_->ExecuteParams(sql, {DbValue::Text("g"), DbValue::Text("*")}))
+      << db_->LastError();
   EXPECT_FALSE(db_->ExecuteParams(sql, {DbValue::Text("g"), DbValue::Text("*")}));
   EXPECT_EQ(CountRows(*db_, Table(kTableMailGroup)), 1);
 }
@@ -156,9 +160,11 @@ TEST_P(MaildataSqlBackend, EnsureSchemaAddsMissingColumns) {
   cols += q + " VARCHAR(64) NOT NULL, ";
   db_->QuoteName(q, "domain");
   cols += q + " VARCHAR(64) NOT NULL";
-  ASSERT_TRUE(db_->Execute("CREATE TABLE " + Table(kTableMailGroup) + " (" + cols + ")")) << db_->LastError();
-  ASSERT_TRUE(db_->ExecuteParams("INSERT INTO " + Table(kTableMailGroup) + " (groupid, name, domain) VALUES (?, ?, ?)",
-                                 {DbValue::Int(1), DbValue::Text("old"), DbValue::Text("a.com")}));
+  ASSERT_TRUE(db_->Execute("CREATE TABLE " + Table(kTableMailGroup) + " (" + cols + ")"))
+      << db_->LastError();
+  ASSERT_TRUE(db_->ExecuteParams(
+      "INSERT INTO " + Table(kTableMailGroup) + " (groupid, name, domain) VALUES (?, ?, ?)",
+      {DbValue::Int(1), DbValue::Text("old"), DbValue::Text("a.com")}));
   EXPECT_TRUE(EnsureStoreSchemaNow(*db_, kTableMailGroup));
   EXPECT_TRUE(EnsureStoreSchemaNow(*db_, kTableMailGroup));
   DbRowList rows;
@@ -167,8 +173,9 @@ TEST_P(MaildataSqlBackend, EnsureSchemaAddsMissingColumns) {
   EXPECT_EQ(rows[0].size(), 23u);  // every defined column, each once
   EXPECT_EQ(rows[0]["name"], "old");
   EXPECT_EQ(rows[0]["memberlist"], "");
-  EXPECT_TRUE(db_->ExecuteParams("UPDATE " + Table(kTableMailGroup) + " SET memberlist=?, synctime=? WHERE name=?",
-                                 {DbValue::Text("a;b"), DbValue::Int(5), DbValue::Text("old")}))
+  EXPECT_TRUE(db_->ExecuteParams(
+      "UPDATE " + Table(kTableMailGroup) + " SET memberlist=?, synctime=? WHERE name=?",
+      {DbValue::Text("a;b"), DbValue::Int(5), DbValue::Text("old")}))
       << db_->LastError();
   EXPECT_EQ(db_->ChangedRows(), 1);
 }
@@ -176,13 +183,14 @@ TEST_P(MaildataSqlBackend, EnsureSchemaAddsMissingColumns) {
 TEST_P(MaildataSqlBackend, BoundValuesRoundTripUnchanged) {
   ASSERT_TRUE(EnsureStoreSchemaNow(*db_, kTableMailGroup));
   const std::string t = Table(kTableMailGroup);
-  const std::string insert = "INSERT INTO " + t + " (name, domain, description, memberlist, synctime, sortby) "
+  const std::string insert = "INSERT INTO " + t +
+                             " (name, domain, description, memberlist, synctime, sortby) "
                              "VALUES (?, ?, ?, ?, ?, ?)";
   int n = 0;
   for (const std::string& v : kNasty) {
-    ASSERT_TRUE(db_->ExecuteParams(insert, {DbValue::Text(v), DbValue::Text("d" + std::to_string(n)), DbValue::Text(v),
-                                            DbValue::Text(v + ";" + v), DbValue::Int(-9000000000LL - n),
-                                            DbValue::Int(-n)}))
+    ASSERT_TRUE(db_->ExecuteParams(
+        insert, {DbValue::Text(v), DbValue::Text("d" + std::to_string(n)), DbValue::Text(v),
+                 DbValue::Text(v + ";" + v), DbValue::Int(-9000000000LL - n), DbValue::Int(-n)}))
         << v << ": " << db_->LastError();
     ++n;
   }
@@ -190,8 +198,9 @@ TEST_P(MaildataSqlBackend, BoundValuesRoundTripUnchanged) {
   n = 0;
   for (const std::string& v : kNasty) {
     DbRowList rows;
-    ASSERT_TRUE(db_->QueryParams("SELECT name, description, memberlist, synctime, sortby FROM " + t + " WHERE name=?",
-                                 {DbValue::Text(v)}, rows))
+    ASSERT_TRUE(db_->QueryParams(
+        "SELECT name, description, memberlist, synctime, sortby FROM " + t + " WHERE name=?",
+        {DbValue::Text(v)}, rows))
         << db_->LastError();
     ASSERT_EQ(rows.size(), 1u) << v;  // "%" and "_" match only themselves
     EXPECT_EQ(rows[0]["name"], v);
@@ -204,12 +213,13 @@ TEST_P(MaildataSqlBackend, BoundValuesRoundTripUnchanged) {
   // NULL reads as the empty text; long values come back whole.
   std::string big(60000, 'x');
   big[5] = '\'';
-  ASSERT_TRUE(db_->ExecuteParams(insert, {DbValue::Text("big"), DbValue::Text("z"), DbValue::Null(), DbValue::Text(big),
-                                          DbValue::Null(), DbValue::Null()}))
+  ASSERT_TRUE(db_->ExecuteParams(insert, {DbValue::Text("big"), DbValue::Text("z"), DbValue::Null(),
+                                          DbValue::Text(big), DbValue::Null(), DbValue::Null()}))
       << db_->LastError();
   DbRowList rows;
-  ASSERT_TRUE(db_->QueryParams("SELECT description, memberlist, synctime FROM " + t + " WHERE name=? AND domain=?",
-                               {DbValue::Text("BIG", true), DbValue::Text("z")}, rows));
+  ASSERT_TRUE(db_->QueryParams(
+      "SELECT description, memberlist, synctime FROM " + t + " WHERE name=? AND domain=?",
+      {DbValue::Text("BIG", true), DbValue::Text("z")}, rows));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0]["description"], "");
   EXPECT_EQ(rows[0]["synctime"], "");
@@ -237,10 +247,12 @@ TEST_P(MaildataSqlBackend, QuotedTextFormsRoundTripUnchanged) {
 TEST_P(MaildataSqlBackend, ParameterisedFormsRefuseSecondStatements) {
   ASSERT_TRUE(EnsureStoreSchemaNow(*db_, kTableMailGroup));
   const std::string t = Table(kTableMailGroup);
-  EXPECT_FALSE(db_->ExecuteParams("INSERT INTO " + t + " (name, domain) VALUES (?, ?); DROP TABLE " + t,
-                                  {DbValue::Text("a"), DbValue::Text("b")}));
+  EXPECT_FALSE(
+      db_->ExecuteParams("INSERT INTO " + t + " (name, domain) VALUES (?, ?); DROP TABLE " + t,
+                         {DbValue::Text("a"), DbValue::Text("b")}));
   DbRowList rows;
-  EXPECT_FALSE(db_->QueryParams("SELECT * FROM " + t + " WHERE name=?", {}, rows));  // a value is missing
+  EXPECT_FALSE(
+      db_->QueryParams("SELECT * FROM " + t + " WHERE name=?", {}, rows));  // a value is missing
   EXPECT_FALSE(db_->QueryParams("SELECT * FROM " + t, {DbValue::Text("extra")}, rows));
   EXPECT_TRUE(db_->TableExists(Plain(kTableMailGroup).c_str()));
   EXPECT_EQ(CountRows(*db_, t), 0);
@@ -254,10 +266,12 @@ TEST_P(MaildataSqlBackend, ParameterisedFormsRefuseSecondStatements) {
 TEST_P(MaildataSqlBackend, UpdateOrDeleteOfNoRowIsSuccess) {
   ASSERT_TRUE(EnsureStoreSchemaNow(*db_, kTableMailGroup));
   const std::string t = Table(kTableMailGroup);
-  EXPECT_TRUE(db_->ExecuteParams("UPDATE " + t + " SET fullname=? WHERE name=?", {DbValue::Text("x"), DbValue::Text("none")}))
+  EXPECT_TRUE(db_->ExecuteParams("UPDATE " + t + " SET fullname=? WHERE name=?",
+                                 {DbValue::Text("x"), DbValue::Text("none")}))
       << db_->LastError();
   EXPECT_EQ(db_->ChangedRows(), 0);
-  EXPECT_TRUE(db_->ExecuteParams("DELETE FROM " + t + " WHERE name=?", {DbValue::Text("none")})) << db_->LastError();
+  EXPECT_TRUE(db_->ExecuteParams("DELETE FROM " + t + " WHERE name=?", {DbValue::Text("none")}))
+      << db_->LastError();
   EXPECT_EQ(db_->ChangedRows(), 0);
   EXPECT_TRUE(db_->Execute("DELETE FROM " + t)) << db_->LastError();
 }
@@ -288,19 +302,25 @@ TEST_P(MaildataSqlBackend, TransactionsCommitAndRollBack) {
 TEST_P(MaildataSqlBackend, RowsAndMarkup) {
   ASSERT_TRUE(EnsureStoreSchemaNow(*db_, kTableMailGroup));
   const std::string t = Table(kTableMailGroup);
-  const std::string insert = "INSERT INTO " + t + " (name, domain, fullname, description) VALUES (?, ?, ?, ?)";
-  ASSERT_TRUE(db_->ExecuteParams(insert, {DbValue::Text("a"), DbValue::Text("*"), DbValue::Text("A <&> B"), DbValue::Null()}));
-  ASSERT_TRUE(db_->ExecuteParams(insert, {DbValue::Text("b"), DbValue::Text("x.com"), DbValue::Text(""), DbValue::Text("d")}));
+  const std::string insert =
+      "INSERT INTO " + t + " (name, domain, fullname, description) VALUES (?, ?, ?, ?)";
+  ASSERT_TRUE(db_->ExecuteParams(
+      insert, {DbValue::Text("a"), DbValue::Text("*"), DbValue::Text("A <&> B"), DbValue::Null()}));
+  ASSERT_TRUE(db_->ExecuteParams(
+      insert, {DbValue::Text("b"), DbValue::Text("x.com"), DbValue::Text(""), DbValue::Text("d")}));
   std::string xml;
-  ASSERT_TRUE(db_->QueryToXmlParams("SELECT name, domain, fullname, description FROM " + t + " WHERE name<>? ORDER BY name",
-                                    {DbValue::Text("zzz")}, xml))
+  ASSERT_TRUE(db_->QueryToXmlParams(
+      "SELECT name, domain, fullname, description FROM " + t + " WHERE name<>? ORDER BY name",
+      {DbValue::Text("zzz")}, xml))
       << db_->LastError();
   EXPECT_EQ(xml,
             "<count>2</count>\r\n"
             "<item>\r\n<name>a</name>\r\n<fullname>A &lt;&amp;&gt; B</fullname>\r\n</item>\r\n"
-            "<item>\r\n<name>b</name>\r\n<domain>x.com</domain>\r\n<description>d</description>\r\n</item>\r\n");
+            "<item>\r\n<name>b</name>\r\n<domain>x.com</domain>\r\n<description>d</"
+            "description>\r\n</item>\r\n");
   std::string text;
-  ASSERT_TRUE(db_->QueryToXml("SELECT name, domain, fullname, description FROM " + t + " ORDER BY name", text));
+  ASSERT_TRUE(db_->QueryToXml(
+      "SELECT name, domain, fullname, description FROM " + t + " ORDER BY name", text));
   EXPECT_EQ(text, xml);
   ASSERT_TRUE(db_->QueryToXml("SELECT name FROM " + t + " WHERE name='none'", text));
   EXPECT_EQ(text, "<count>0</count>\r\n");
@@ -309,7 +329,7 @@ TEST_P(MaildataSqlBackend, RowsAndMarkup) {
   ASSERT_TRUE(db_->Query("SELECT name, domain, fullname AS name FROM " + t + " ORDER BY 2", rows));
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].size(), 2u);
-  EXPECT_EQ(rows[0]["name"], "a");  // the first of two columns of one name
+  EXPECT_EQ(rows[0]["name"], "a");   // the first of two columns of one name
   EXPECT_EQ(rows[0]["domain"], "");  // "*" is the primary domain
   EXPECT_EQ(rows[1]["domain"], "x.com");
 }
@@ -360,8 +380,11 @@ TEST_P(MaildataSqlBackend, StoreSchemaIsEnsuredOncePerDatabase) {
   EXPECT_FALSE(EnsureStoreSchema(*closed, kTableMailGroup));
 }
 
-std::string BackendName(const ::testing::TestParamInfo<SuiteBackend>& info) { return info.param.name; }
+std::string BackendName(const ::testing::TestParamInfo<SuiteBackend>& info) {
+  return info.param.name;
+}
 
-INSTANTIATE_TEST_SUITE_P(All, MaildataSqlBackend, ::testing::ValuesIn(SuiteBackends()), BackendName);
+INSTANTIATE_TEST_SUITE_P(All, MaildataSqlBackend, ::testing::ValuesIn(SuiteBackends()),
+                         BackendName);
 
 }  // namespace

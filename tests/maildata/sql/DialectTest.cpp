@@ -58,13 +58,18 @@ struct FakeDbOption {
   char dbtype[17];
   int32_t msgcache, wal;
   FakeServerBlock mysqlin, mysql, pgsql;
-  struct { char connection[513], tblprefix[65]; } odbc;
+  struct {
+    char connection[513], tblprefix[65];
+  } odbc;
 };
 
 TEST(MaildataSqlDialect, FactoryAndSelection) {
   std::unique_ptr<CDBSql> first(CreateDbBackend(-1));
   EXPECT_EQ(first->GetType(), kDbSqlite);  // nothing selected yet
-  struct Case { int type; int expect; } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {7, 0}, {-5, 0}};
+  struct Case {
+    int type;
+    int expect;
+  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {7, 0}, {-5, 0}};
   for (const Case& c : cases) {
     std::unique_ptr<CDBSql> db(CreateDbBackend(c.type));
     ASSERT_TRUE(db);
@@ -79,7 +84,10 @@ TEST(MaildataSqlDialect, FactoryAndSelection) {
   o.mysql.port = 3306;
   strcpy(o.pgsql.host, "pg.example");
   strcpy(o.odbc.connection, "Driver={DM8 ODBC DRIVER};Server=x");
-  struct Sel { const char* dbtype; int type; } sels[] = {
+  struct Sel {
+    const char* dbtype;
+    int type;
+  } sels[] = {
       {"MySqlIn", kDbMysql}, {"pgsql", kDbPgsql}, {"SQLITE", kDbSqlite}, {"mysql", kDbMysql},
       {"", kDbSqlite},       {"odbc", kDbOdbc},   {"oracle", kDbSqlite},
   };
@@ -156,9 +164,17 @@ TEST(MaildataSqlDialect, TableNames) {
   CDBPgsql pg;
   CDBMysql my;
   CDBOdbc od;
-  struct Case { int id; const char* suffix; const char* name; } cases[] = {
-      {44, "7", "p_usermsg_msgcache_7"}, {45, "7", "p_usermsg_folder"}, {44, "", "p_usermsg_msgcache_"},
-      {35, "", "p_"},                   {9, "", "p_sysetrn"},          {-1, "7", ""},
+  struct Case {
+    int id;
+    const char* suffix;
+    const char* name;
+  } cases[] = {
+      {44, "7", "p_usermsg_msgcache_7"},
+      {45, "7", "p_usermsg_folder"},
+      {44, "", "p_usermsg_msgcache_"},
+      {35, "", "p_"},
+      {9, "", "p_sysetrn"},
+      {-1, "7", ""},
   };
   for (const Case& c : cases) {
     pg.SetTableSuffix(c.suffix);
@@ -182,9 +198,12 @@ TEST(MaildataSqlDialect, TableNames) {
 }
 
 TEST(MaildataSqlDialect, PrefixMustBeAnIdentifier) {
-  struct Case { const char* prefix; bool ok; } cases[] = {
-      {"", true}, {"vm_", true}, {"A9_", true}, {"a-b", false}, {"x`;drop", false},
-      {"p\"", false}, {"p ", false}, {"\xc3\xa9", false},
+  struct Case {
+    const char* prefix;
+    bool ok;
+  } cases[] = {
+      {"", true},         {"vm_", true},  {"A9_", true}, {"a-b", false},
+      {"x`;drop", false}, {"p\"", false}, {"p ", false}, {"\xc3\xa9", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsSafeTablePrefix(c.prefix), c.ok) << c.prefix;
 
@@ -254,7 +273,9 @@ TEST(MaildataSqlDialect, DateExpressions) {
   dm8.SetFlavour(kOdbcDm8);
   std::string s;
   lite.DateDiffExpr(s, "'NOW'", false, "t", true);
-  EXPECT_EQ(s, "julianday(date('now','localtime'),'localtime')-julianday(date(t,'unixepoch','localtime'),'localtime')");
+  EXPECT_EQ(s,
+            "julianday(date('now','localtime'),'localtime')-julianday(date(t,'unixepoch','"
+            "localtime'),'localtime')");
   lite.DateExpr(s, "t", true);
   EXPECT_EQ(s, "date(t,'unixepoch','localtime')");
   lite.UnixTimeExpr(s, "t");
@@ -280,12 +301,16 @@ TEST(MaildataSqlDialect, DateExpressions) {
 }
 
 TEST(MaildataSqlDialect, OdbcFlavourAndDatabaseName) {
-  struct Case { const char* conn; int flavour; } cases[] = {
+  struct Case {
+    const char* conn;
+    int flavour;
+  } cases[] = {
       {"Driver={DM8 ODBC DRIVER};Server=h", kOdbcDm8},
       {"DRIVER={dm8 odbc driver}", kOdbcDm8},
       {"driver={GBase ODBC DRIVER};database=x", kOdbcGbase},
-      {"Driver={PostgreSQL Unicode};Server=dm8 host", kOdbcGeneric},  // only the driver value counts
-      {"DSN=gbase x", kOdbcGbase},                                   // no driver=: the whole text
+      {"Driver={PostgreSQL Unicode};Server=dm8 host",
+       kOdbcGeneric},               // only the driver value counts
+      {"DSN=gbase x", kOdbcGbase},  // no driver=: the whole text
       {"DSN=dm8 ;UID=u", kOdbcDm8},
       {"DSN=velmora", kOdbcGeneric},
   };
@@ -305,7 +330,8 @@ TEST(MaildataSqlDialect, OdbcFlavourAndDatabaseName) {
   SetOdbcParams("", "");
 }
 
-const TableDef kDef = {42, {{"id", "INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT"}, {"name", "VARCHAR(64) NULL"}}};
+const TableDef kDef = {
+    42, {{"id", "INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT"}, {"name", "VARCHAR(64) NULL"}}};
 const IndexDef kIdx = {"inx_name", 1, 42, {{"name", "10"}, {"id", "ASC"}}};
 
 TEST(MaildataSqlDialect, CreateStatementsPerDialect) {
@@ -317,24 +343,33 @@ TEST(MaildataSqlDialect, CreateStatementsPerDialect) {
   odbcPg.SetFlavour(kOdbcGeneric, CDBOdbc::kDbmsPostgres);
   odbcLite.SetFlavour(kOdbcGeneric, CDBOdbc::kDbmsSqlite);
   my.CreateTable("t", kDef);
-  EXPECT_EQ(my.sent.back(),
-            "CREATE TABLE `t` (`id` INTEGER NOT NULL PRIMARY KEY AUTO_INCREMENT,`name` VARCHAR(64) NULL) "
-            "DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci ROW_FORMAT=DYNAMIC");
+  EXPECT_EQ(
+      my.sent.back(),
+      "CREATE TABLE `t` (`id` INTEGER NOT NULL PRIMARY KEY AUTO_INCREMENT,`name` VARCHAR(64) NULL) "
+      "DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci ROW_FORMAT=DYNAMIC");
   my.CreateIndex("t", "inx_name", kIdx);
   EXPECT_EQ(my.sent.back(), "CREATE UNIQUE INDEX `inx_name` ON `t` (`name` (10),`id`)");
   pg.CreateTable("t", kDef);
-  EXPECT_EQ(pg.sent.back(), "CREATE TABLE \"t\" (\"id\" SERIAL NOT NULL PRIMARY KEY,\"name\" VARCHAR(64) NULL)");
+  EXPECT_EQ(pg.sent.back(),
+            "CREATE TABLE \"t\" (\"id\" SERIAL NOT NULL PRIMARY KEY,\"name\" VARCHAR(64) NULL)");
   pg.CreateIndex("t", "inx_name", kIdx);
-  EXPECT_EQ(pg.sent.back(), "CREATE UNIQUE INDEX IF NOT EXISTS \"inx_name\" ON \"t\" (\"name\",\"id\")");
+  EXPECT_EQ(pg.sent.back(),
+            "CREATE UNIQUE INDEX IF NOT EXISTS \"inx_name\" ON \"t\" (\"name\",\"id\")");
   dm8.CreateTable("t", kDef);
-  EXPECT_EQ(dm8.sent.back(), "CREATE TABLE \"t\" (\"id\" INTEGER NOT NULL PRIMARY KEY IDENTITY(1,1),\"name\" VARCHAR(64) NULL)");
+  EXPECT_EQ(dm8.sent.back(),
+            "CREATE TABLE \"t\" (\"id\" INTEGER NOT NULL PRIMARY KEY IDENTITY(1,1),\"name\" "
+            "VARCHAR(64) NULL)");
   gbase.CreateTable("t", kDef);
   EXPECT_EQ(gbase.sent.back(),
-            "CREATE TABLE \"t\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTO_INCREMENT,\"name\" VARCHAR(64) NULL) DEFAULT CHARSET=utf8");
+            "CREATE TABLE \"t\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTO_INCREMENT,\"name\" "
+            "VARCHAR(64) NULL) DEFAULT CHARSET=utf8");
   odbcPg.CreateTable("t", kDef);
-  EXPECT_EQ(odbcPg.sent.back(), "CREATE TABLE \"t\" (\"id\" SERIAL NOT NULL PRIMARY KEY,\"name\" VARCHAR(64) NULL)");
+  EXPECT_EQ(odbcPg.sent.back(),
+            "CREATE TABLE \"t\" (\"id\" SERIAL NOT NULL PRIMARY KEY,\"name\" VARCHAR(64) NULL)");
   odbcLite.CreateTable("t", kDef);
-  EXPECT_EQ(odbcLite.sent.back(), "CREATE TABLE \"t\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT,\"name\" VARCHAR(64) NULL)");
+  EXPECT_EQ(odbcLite.sent.back(),
+            "CREATE TABLE \"t\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT,\"name\" "
+            "VARCHAR(64) NULL)");
   gbase.CreateIndex("t", "inx_name", kIdx);
   EXPECT_EQ(gbase.sent.back(), "CREATE UNIQUE INDEX \"inx_name\" ON \"t\" (\"name\",\"id\")");
   EXPECT_FALSE(dm8.CreateDatabase("x"));
@@ -381,13 +416,15 @@ TEST(MaildataSqlDialect, OdbcFlavourCatalogue) {
   EXPECT_TRUE(gbase.AddMissingColumns("t", kDef));
   ASSERT_EQ(gbase.sent.size(), 2u);
   EXPECT_EQ(gbase.sent[0], "SHOW COLUMNS FROM \"t\"");
-  EXPECT_EQ(gbase.sent[1], "ALTER TABLE \"t\" ADD COLUMN \"id\" INTEGER NOT NULL PRIMARY KEY AUTO_INCREMENT");
+  EXPECT_EQ(gbase.sent[1],
+            "ALTER TABLE \"t\" ADD COLUMN \"id\" INTEGER NOT NULL PRIMARY KEY AUTO_INCREMENT");
   gbase.answer.clear();
   EXPECT_FALSE(gbase.AddMissingColumns("t", kDef));  // no such table
 }
 
 TEST(MaildataSqlDialect, EnsureSchemaIndexNames) {
-  const TableDef tables[] = {{44, {{"id", "INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT"}}}, {-1, {}}};
+  const TableDef tables[] = {{44, {{"id", "INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT"}}},
+                             {-1, {}}};
   const IndexDef indexes[] = {{"inx_x", 0, 44, {{"id", "ASC"}}}, {nullptr, 0, -1, {}}};
   Recorder<CDBPgsql> pg;
   Recorder<CDBMysql> my;
@@ -418,7 +455,11 @@ TEST(MaildataSqlDialect, PostgresConnectionText) {
   p.username = "u";
   p.password = "a b'c\\d";
   std::string s = CDBPgsql::ConnectionString(p);
-  EXPECT_EQ(s.rfind("host='localhost' port='5433' user='u' password='a b\\'c\\\\d' dbname='template1'", 0), 0u) << s;
+  EXPECT_EQ(
+      s.rfind("host='localhost' port='5433' user='u' password='a b\\'c\\\\d' dbname='template1'",
+              0),
+      0u)
+      << s;
   p.cafile = "/ca.pem";
   s = CDBPgsql::ConnectionString(p);
   EXPECT_NE(s.find("sslrootcert='/ca.pem' sslmode='verify-full'"), std::string::npos) << s;
@@ -431,16 +472,22 @@ TEST(MaildataSqlDialect, PlaceholderScanning) {
   EXPECT_EQ(dbsql::NumberPlaceholders("SELECT '?', \"a?\" FROM t WHERE a=? AND b=? -- ?\n"),
             "SELECT '?', \"a?\" FROM t WHERE a=$1 AND b=$2 -- ?\n");
   EXPECT_EQ(dbsql::CountPlaceholders("x='it''s ?' AND y=?"), 1);
-  struct Case { const char* sql; bool second; } cases[] = {
-      {"UPDATE t SET a=?", false}, {"UPDATE t SET a=?;", false}, {"UPDATE t SET a=';DROP'", false},
-      {"UPDATE t SET a=?; DROP TABLE t", true}, {"SELECT 1;;SELECT 2", true}, {"SELECT 1; -- x", true},
+  struct Case {
+    const char* sql;
+    bool second;
+  } cases[] = {
+      {"UPDATE t SET a=?", false},       {"UPDATE t SET a=?;", false},
+      {"UPDATE t SET a=';DROP'", false}, {"UPDATE t SET a=?; DROP TABLE t", true},
+      {"SELECT 1;;SELECT 2", true},      {"SELECT 1; -- x", true},
   };
   for (const Case& c : cases) EXPECT_EQ(dbsql::HasSecondStatement(c.sql), c.second) << c.sql;
 }
 
 TEST(MaildataSqlDialect, SchemaDefinitions) {
-  struct Case { int id; int columns; } cases[] = {{0, 77}, {1, 3}, {2, 76}, {3, 8}, {4, 8}, {5, 7}, {6, 11},
-                                                  {7, 7},  {8, 23}, {30, 4}};
+  struct Case {
+    int id;
+    int columns;
+  } cases[] = {{0, 77}, {1, 3}, {2, 76}, {3, 8}, {4, 8}, {5, 7}, {6, 11}, {7, 7}, {8, 23}, {30, 4}};
   for (const Case& c : cases) {
     const TableDef* t = FindTableDef(c.id);
     ASSERT_TRUE(t) << c.id;
@@ -454,7 +501,8 @@ TEST(MaildataSqlDialect, SchemaDefinitions) {
     ASSERT_TRUE(t) << i->name;
     for (int k = 0; k < 10 && i->columns[k].name; ++k) {  // every indexed column is defined
       bool found = false;
-      for (int c = 0; c < ColumnCount(*t); ++c) found |= std::string(t->columns[c].name) == i->columns[k].name;
+      for (int c = 0; c < ColumnCount(*t); ++c)
+        found |= std::string(t->columns[c].name) == i->columns[k].name;
       EXPECT_TRUE(found) << i->name << " " << i->columns[k].name;
     }
   }

@@ -6,11 +6,22 @@ namespace {
 
 TEST(MaildataSqlNameCheck, DomainNames) {
   const std::string label65(65, 'a'), label66(66, 'a');
-  struct Case { const char* name; bool ok; } cases[] = {
-      {"a.b", true},          {"mail.example.com", true}, {"my-host.example", true},
-      {"-a.b-", true},        {"localhost", false},       {"example.com.", false},
-      {"a..b", false},        {".a.b", false},            {"my_host.com", false},
-      {"a b.com", false},     {"", false},                {"\xc3\xa9.com", false},
+  struct Case {
+    const char* name;
+    bool ok;
+  } cases[] = {
+      {"a.b", true},
+      {"mail.example.com", true},
+      {"my-host.example", true},
+      {"-a.b-", true},
+      {"localhost", false},
+      {"example.com.", false},
+      {"a..b", false},
+      {".a.b", false},
+      {"my_host.com", false},
+      {"a b.com", false},
+      {"", false},
+      {"\xc3\xa9.com", false},
   };
   for (const Case& c : cases) EXPECT_EQ(ValidateDomainName(c.name), c.ok) << c.name;
   EXPECT_FALSE(ValidateDomainName(nullptr));
@@ -20,10 +31,13 @@ TEST(MaildataSqlNameCheck, DomainNames) {
 }
 
 TEST(MaildataSqlNameCheck, UserNames) {
-  struct Case { const char* name; bool ok; } cases[] = {
-      {"a", true},          {"john.doe", true}, {"a$%&+-._b", true}, {"9", true},
-      {".a", false},        {"a.", false},      {"-a", false},       {"a_", false},
-      {"john doe", false},  {"a@b", false},     {"", false},         {"a'b", false},
+  struct Case {
+    const char* name;
+    bool ok;
+  } cases[] = {
+      {"a", true},         {"john.doe", true}, {"a$%&+-._b", true}, {"9", true},
+      {".a", false},       {"a.", false},      {"-a", false},       {"a_", false},
+      {"john doe", false}, {"a@b", false},     {"", false},         {"a'b", false},
   };
   for (const Case& c : cases) EXPECT_EQ(ValidateUserName(c.name), c.ok) << c.name;
   EXPECT_FALSE(ValidateUserName(nullptr));
@@ -46,7 +60,8 @@ TEST(MaildataSqlNameCheck, ControlCharactersAndFieldWidths) {
   EXPECT_TRUE(ValidateDomainName(d124));
   EXPECT_TRUE(ValidateDomainName("abcd" + d124));
   EXPECT_FALSE(ValidateDomainName("abcde" + d124));
-  EXPECT_TRUE(IsStorableName("caf\xc3\xa9 group", kNameFieldWidth));  // the stores take any printable text
+  EXPECT_TRUE(
+      IsStorableName("caf\xc3\xa9 group", kNameFieldWidth));  // the stores take any printable text
   EXPECT_FALSE(IsStorableName("", kNameFieldWidth));
 }
 
@@ -87,7 +102,10 @@ TEST(MaildataSqlNameCheck, ReplaceAndSplit) {
 }
 
 TEST(MaildataSqlNameCheck, Utf8Detection) {
-  struct Case { const char* text; bool ok; } cases[] = {
+  struct Case {
+    const char* text;
+    bool ok;
+  } cases[] = {
       {"plain ascii", false},
       {"caf\xc3\xa9", true},
       {"\xe2\x82\xac and \xf0\x9f\x98\x80", true},

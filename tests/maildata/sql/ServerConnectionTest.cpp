@@ -63,7 +63,8 @@ TEST(MaildataSqlMariaDb, ConnectionFailuresAndBlocks) {
 
   // "mysqlin" and "mysql" take their own blocks.
   std::string err;
-  ASSERT_TRUE(Servers().maria.RootExecute("CREATE DATABASE IF NOT EXISTS `velmora_in`", &err)) << err;
+  ASSERT_TRUE(Servers().maria.RootExecute("CREATE DATABASE IF NOT EXISTS `velmora_in`", &err))
+      << err;
   DbServerParams in = MariaParams("velmora_in", ""), out = MariaParams("velmora_test", "");
   SelectDbBackendByName("MYSQLIN", 0, in, out, {}, "", "");
   {
@@ -92,8 +93,16 @@ TEST(MaildataSqlMariaDb, ConnectionFailuresAndBlocks) {
 // NO_BACKSLASH_ESCAPES, where a backslash before a quote no longer escapes it.
 TEST(MaildataSqlMariaDb, QuotedTextsRoundTripInEveryMode) {
   SetMysqlParams(MariaParams("velmora_test", ""));
-  const char* texts[] = {"O'Neil",         "a\\b",      "a\\'b",       "\\",         "''",
-                         "x\\' OR 1=1 -- ", "\\\\'\\",   "caf\xc3\xa9 'q'", "tab\tnl\n\"dq\"", "\x1a%_"};
+  const char* texts[] = {"O'Neil",
+                         "a\\b",
+                         "a\\'b",
+                         "\\",
+                         "''",
+                         "x\\' OR 1=1 -- ",
+                         "\\\\'\\",
+                         "caf\xc3\xa9 'q'",
+                         "tab\tnl\n\"dq\"",
+                         "\x1a%_"};
   for (const char* mode : {"", "NO_BACKSLASH_ESCAPES", "ANSI_QUOTES,NO_BACKSLASH_ESCAPES"}) {
     SCOPED_TRACE(mode);
     CDBMysql db;
@@ -104,7 +113,8 @@ TEST(MaildataSqlMariaDb, QuotedTextsRoundTripInEveryMode) {
       std::string q;
       db.QuoteText(q, t, false);
       EXPECT_EQ(One(db, "SELECT " + q + " AS v"), t) << q;
-      EXPECT_EQ(One(db, "SELECT COUNT(*) AS n FROM (SELECT 1 AS one) x WHERE " + q + "=" + q), "1") << q;
+      EXPECT_EQ(One(db, "SELECT COUNT(*) AS n FROM (SELECT 1 AS one) x WHERE " + q + "=" + q), "1")
+          << q;
       db.QuoteText(q, t, true);
       std::string lower = t;
       for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -183,7 +193,11 @@ TEST(MaildataSqlOdbc, ConnectionFailureTextsAndFetchFailures) {
 TEST(MaildataSqlOdbc, MariaDbDsnConnectsOverTls) {
   SetOdbcParams(Servers().dsns.MariaDbConnection(), "");
   CDBOdbc db;
-  ASSERT_TRUE(db.Open(nullptr, false)) << [&] { std::string w; db.TestConnection(w); return w; }();
+  ASSERT_TRUE(db.Open(nullptr, false)) << [&] {
+    std::string w;
+    db.TestConnection(w);
+    return w;
+  }();
   EXPECT_EQ(db.Dbms(), CDBOdbc::kDbmsMysql);
   EXPECT_EQ(One(db, "SELECT DATABASE() AS d"), "velmora_test");
   DbRowList rows;
@@ -192,7 +206,8 @@ TEST(MaildataSqlOdbc, MariaDbDsnConnectsOverTls) {
   EXPECT_EQ(rows[0]["v"], "o'neil\\");
   // The table definitions work through this driver too.
   std::string err;
-  ASSERT_TRUE(Servers().maria.RootExecute("CREATE DATABASE IF NOT EXISTS `velmora_odbc`", &err)) << err;
+  ASSERT_TRUE(Servers().maria.RootExecute("CREATE DATABASE IF NOT EXISTS `velmora_odbc`", &err))
+      << err;
   SetOdbcParams(Servers().dsns.MariaDbConnection() + ";Database=velmora_odbc", "vo_");
   CDBOdbc schema;
   ASSERT_TRUE(schema.Open(nullptr, false));
@@ -200,8 +215,10 @@ TEST(MaildataSqlOdbc, MariaDbDsnConnectsOverTls) {
   EXPECT_TRUE(schema.TableExists("vo_mailuser"));
   EXPECT_TRUE(schema.IndexExists("vo_mailuser", "inx_userid"));
   const std::string insert = "INSERT INTO \"vo_mailuser\" (name, domain) VALUES (?, ?)";
-  EXPECT_TRUE(schema.ExecuteParams(insert, {DbValue::Text("a"), DbValue::Text("*")})) << schema.LastError();
-  EXPECT_FALSE(schema.ExecuteParams(insert, {DbValue::Text("a"), DbValue::Text("*")}));  // unique index
+  EXPECT_TRUE(schema.ExecuteParams(insert, {DbValue::Text("a"), DbValue::Text("*")}))
+      << schema.LastError();
+  EXPECT_FALSE(
+      schema.ExecuteParams(insert, {DbValue::Text("a"), DbValue::Text("*")}));  // unique index
   SetOdbcParams("", "");
 }
 

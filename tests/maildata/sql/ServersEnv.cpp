@@ -15,7 +15,9 @@ class ServersEnvironment : public ::testing::Environment {
     ASSERT_TRUE(Servers().pg.Start(&err)) << "PostgreSQL: " << err;
     Servers().sqliteDir = dbservers::MakeTempDir("velmora-odbc-sqlite");
     Servers().scratchDir = dbservers::MakeTempDir("velmora-sql-scratch");
-    ASSERT_TRUE(Servers().dsns.Setup(&Servers().pg, &Servers().maria, Servers().sqliteDir + "/dsn.db", &err)) << err;
+    ASSERT_TRUE(Servers().dsns.Setup(&Servers().pg, &Servers().maria,
+                                     Servers().sqliteDir + "/dsn.db", &err))
+        << err;
   }
   void TearDown() override {
     Servers().maria.Stop();
@@ -40,7 +42,8 @@ ServerSet& Servers() {
 
 namespace {
 
-DbServerParams ParamsOf(const dbservers::ServerInfo& i, const std::string& database, const std::string& prefix) {
+DbServerParams ParamsOf(const dbservers::ServerInfo& i, const std::string& database,
+                        const std::string& prefix) {
   DbServerParams p;
   p.host = i.host;
   p.port = i.port;

@@ -22,9 +22,12 @@ void EnsureDatabase(const std::string& kind, const std::string& name) {
   if (!gDatabases.insert(kind + "|" + name).second) return;
   std::string err;
   if (kind == "maria")
-    EXPECT_TRUE(Servers().maria.RootExecute("CREATE DATABASE `" + name + "` DEFAULT CHARACTER SET utf8mb4", &err)) << err;
+    EXPECT_TRUE(Servers().maria.RootExecute(
+        "CREATE DATABASE `" + name + "` DEFAULT CHARACTER SET utf8mb4", &err))
+        << err;
   else
-    EXPECT_TRUE(Servers().pg.SuperExecute("CREATE DATABASE \"" + name + "\" OWNER velmora", &err)) << err;
+    EXPECT_TRUE(Servers().pg.SuperExecute("CREATE DATABASE \"" + name + "\" OWNER velmora", &err))
+        << err;
 }
 
 }  // namespace

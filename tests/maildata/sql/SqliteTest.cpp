@@ -3,10 +3,10 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -184,9 +184,12 @@ TEST_F(MaildataSqlite, ConcurrentWritersAllLand) {
       }
       for (int i = 0; i < 50; ++i) {
         DbRowList rows;
-        bool ok = db.ExecuteParams("INSERT INTO mailgroup (name, domain) VALUES (?, ?)",
-                                   {DbValue::Text("g" + std::to_string(w) + "_" + std::to_string(i)), DbValue::Text("*")}) &&
-                  db.QueryParams("SELECT COUNT(*) AS n FROM mailgroup WHERE name LIKE ?", {DbValue::Text("g%")}, rows);
+        bool ok =
+            db.ExecuteParams("INSERT INTO mailgroup (name, domain) VALUES (?, ?)",
+                             {DbValue::Text("g" + std::to_string(w) + "_" + std::to_string(i)),
+                              DbValue::Text("*")}) &&
+            db.QueryParams("SELECT COUNT(*) AS n FROM mailgroup WHERE name LIKE ?",
+                           {DbValue::Text("g%")}, rows);
         if (!ok) ++failures;
       }
     });
@@ -208,9 +211,10 @@ TEST_F(MaildataSqlite, IntegrityCheck) {
     ASSERT_TRUE(EnsureStoreSchemaNow(db, kTableMailGroup));
     ASSERT_TRUE(db.Begin());
     for (int i = 0; i < 2000; ++i)
-      ASSERT_TRUE(db.ExecuteParams("INSERT INTO mailgroup (name, domain, description) VALUES (?, ?, ?)",
-                                   {DbValue::Text("g" + std::to_string(i)), DbValue::Text("*"),
-                                    DbValue::Text(std::string(200, 'd'))}));
+      ASSERT_TRUE(
+          db.ExecuteParams("INSERT INTO mailgroup (name, domain, description) VALUES (?, ?, ?)",
+                           {DbValue::Text("g" + std::to_string(i)), DbValue::Text("*"),
+                            DbValue::Text(std::string(200, 'd'))}));
     ASSERT_TRUE(db.Commit());
     EXPECT_TRUE(db.CheckIntegrity());
     EXPECT_TRUE(db.Optimize());

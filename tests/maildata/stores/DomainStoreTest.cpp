@@ -174,7 +174,8 @@ TEST_P(MaildataStoresDomain, RowRoundTripsWholeAndWritesBackUnchanged) {
   EXPECT_TRUE(out == expected);
 
   // The four columns the insert leaves out hold no value.
-  DbRowList raw = RawQuery(kTableDomain, "SELECT * FROM %T WHERE domainid=?", {DbValue::Int(out.domainid)});
+  DbRowList raw =
+      RawQuery(kTableDomain, "SELECT * FROM %T WHERE domainid=?", {DbValue::Int(out.domainid)});
   ASSERT_EQ(raw.size(), 1u);
   EXPECT_EQ(raw[0]["usedmailquota"], "");
   EXPECT_EQ(raw[0]["lastsynctime"], "0");
@@ -200,7 +201,8 @@ TEST_P(MaildataStoresDomain, UpdateNeverWritesTypeCountersOrSyncTime) {
   ASSERT_EQ(db.InsertDomain(a), 0);
   DomainRow row;
   ASSERT_TRUE(db.GetDomain("a.org", row));
-  ASSERT_TRUE(RawExecute(kTableDomain, "UPDATE %T SET usedmailquota=77 WHERE domainid=?", {DbValue::Int(row.domainid)}));
+  ASSERT_TRUE(RawExecute(kTableDomain, "UPDATE %T SET usedmailquota=77 WHERE domainid=?",
+                         {DbValue::Int(row.domainid)}));
   row.type = 0;
   row.usedmailboxtotal = 9;
   row.usedmailquota = 9;
@@ -270,7 +272,8 @@ TEST_P(MaildataStoresDomain, RenameRetargetsAliasesOnly) {
   ASSERT_EQ(db.UpdateDomain(row, "a.org"), 0) << db.LastError();
   EXPECT_FALSE(db.DomainExists("a.org"));
   EXPECT_TRUE(db.DomainExists("b.org"));
-  DbRowList aliases = RawQuery(kTableDomainAlias, "SELECT domain, realdomain FROM %T ORDER BY domain");
+  DbRowList aliases =
+      RawQuery(kTableDomainAlias, "SELECT domain, realdomain FROM %T ORDER BY domain");
   ASSERT_EQ(aliases.size(), 2u);
   EXPECT_EQ(aliases[0]["realdomain"], "b.org");
   EXPECT_EQ(aliases[1]["realdomain"], "p.org");
@@ -351,6 +354,7 @@ TEST_P(MaildataStoresDomain, AliasesAndLists) {
   ASSERT_EQ(list.size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, MaildataStoresDomain, ::testing::ValuesIn(StoreBackends()), StoreBackendName);
+INSTANTIATE_TEST_SUITE_P(All, MaildataStoresDomain, ::testing::ValuesIn(StoreBackends()),
+                         StoreBackendName);
 
 }  // namespace

@@ -138,7 +138,8 @@ TEST_P(MaildataStoresGroup, MemberLists) {
   ASSERT_TRUE(groups.GetGroup("team", "", g));
   EXPECT_EQ(g.memberlist, "anna;bob@x.org");
 
-  ASSERT_TRUE(RawExecute(kTableMailGroup, "UPDATE %T SET memberlist=?", {DbValue::Text(";anna;;bob@x.org;")}));
+  ASSERT_TRUE(RawExecute(kTableMailGroup, "UPDATE %T SET memberlist=?",
+                         {DbValue::Text(";anna;;bob@x.org;")}));
   EXPECT_TRUE(groups.RemoveMember("team", "", {"nobody"}));
   ASSERT_TRUE(groups.GetGroup("team", "", g));
   EXPECT_EQ(g.memberlist, "anna;bob@x.org");
@@ -188,7 +189,8 @@ TEST_P(MaildataStoresGroup, DeleteAndRenameRepairSubgroupReferences) {
   inner.name = "Renamed";
   ASSERT_EQ(groups.UpdateGroup(inner, "inner"), 0) << groups.LastError();
   EXPECT_TRUE(groups.GroupExists("renamed", "d.org"));
-  DbRowList raw = RawQuery(kTableMailGroup, "SELECT name FROM %T WHERE groupid=?", {DbValue::Int(inner.groupid)});
+  DbRowList raw = RawQuery(kTableMailGroup, "SELECT name FROM %T WHERE groupid=?",
+                           {DbValue::Int(inner.groupid)});
   ASSERT_EQ(raw.size(), 1u);
   EXPECT_EQ(raw[0]["name"], "renamed");
   ASSERT_TRUE(groups.GetGroup("a", "x.org", a));
@@ -214,11 +216,11 @@ TEST_P(MaildataStoresGroup, MemberSearchMatchesWholeListPiecesOnly) {
   // Near misses, LIKE wildcards and the pattern's escape character in member names, empty
   // pieces, other capitals and other domains.
   const std::pair<const char*, const char*> lists[] = {
-      {"g1", "Bob@Example.org;carol"},   {"g2", "bobby@example.org;bob@example.orgx"},
-      {"g3", "x;b_b@example.org"},       {"g4", "b%b@example.org"},
-      {"g5", "bxxb@example.org"},        {"g6", ";;BOB@EXAMPLE.ORG;;"},
-      {"g7", "bob@example.org"},         {"g8", ""},
-      {"g9", "b!b@example.org;b!%"},     {"g10", "a;bob@example.org.;xbob@example.org"},
+      {"g1", "Bob@Example.org;carol"}, {"g2", "bobby@example.org;bob@example.orgx"},
+      {"g3", "x;b_b@example.org"},     {"g4", "b%b@example.org"},
+      {"g5", "bxxb@example.org"},      {"g6", ";;BOB@EXAMPLE.ORG;;"},
+      {"g7", "bob@example.org"},       {"g8", ""},
+      {"g9", "b!b@example.org;b!%"},   {"g10", "a;bob@example.org.;xbob@example.org"},
   };
   for (const auto& [name, members] : lists) {
     GroupRow g = NewGroup(name, std::string(name) == "g7" ? "other.net" : "");
@@ -226,9 +228,15 @@ TEST_P(MaildataStoresGroup, MemberSearchMatchesWholeListPiecesOnly) {
     ASSERT_EQ(groups.InsertGroup(g), 0) << name << " " << groups.LastError();
   }
   const std::pair<const char*, const char*> cases[] = {
-      {"bob@example.org", "g1 g6 g7"}, {"b_b@example.org", "g3"}, {"b%b@example.org", "g4"},
-      {"b!b@example.org", "g9"},       {"b!%", "g9"},             {"carol", "g1"},
-      {"CAROL", "g1"},                 {"nobody", ""},            {"%", ""},
+      {"bob@example.org", "g1 g6 g7"},
+      {"b_b@example.org", "g3"},
+      {"b%b@example.org", "g4"},
+      {"b!b@example.org", "g9"},
+      {"b!%", "g9"},
+      {"carol", "g1"},
+      {"CAROL", "g1"},
+      {"nobody", ""},
+      {"%", ""},
       {"_", ""},
   };
   const std::string columns = "*";
@@ -236,12 +244,14 @@ TEST_P(MaildataStoresGroup, MemberSearchMatchesWholeListPiecesOnly) {
     SCOPED_TRACE(entry);
     std::vector<GroupRow> found;
     bool searched = false;
-    ASSERT_TRUE(groups.ListGroupsWithMember(found, entry, columns.c_str(), searched)) << groups.LastError();
+    ASSERT_TRUE(groups.ListGroupsWithMember(found, entry, columns.c_str(), searched))
+        << groups.LastError();
     if (!searched) {  // the back end cannot search: the caller's walk over every group
       ASSERT_TRUE(found.empty());
       std::vector<GroupRow> all;
       ASSERT_TRUE(groups.ListGroups(all, nullptr, "*", nullptr));
-      std::sort(all.begin(), all.end(), [](const GroupRow& a, const GroupRow& b) { return a.groupid < b.groupid; });
+      std::sort(all.begin(), all.end(),
+                [](const GroupRow& a, const GroupRow& b) { return a.groupid < b.groupid; });
       for (GroupRow& g : all)
         if (CMailGroupDB::ListContains(entry, g.memberlist)) found.push_back(g);
     }
@@ -257,6 +267,7 @@ TEST_P(MaildataStoresGroup, MemberSearchMatchesWholeListPiecesOnly) {
   }());
 }
 
-INSTANTIATE_TEST_SUITE_P(All, MaildataStoresGroup, ::testing::ValuesIn(StoreBackends()), StoreBackendName);
+INSTANTIATE_TEST_SUITE_P(All, MaildataStoresGroup, ::testing::ValuesIn(StoreBackends()),
+                         StoreBackendName);
 
 }  // namespace

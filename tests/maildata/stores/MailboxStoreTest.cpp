@@ -26,12 +26,14 @@ class MaildataStoresMailbox : public StoreWithDomainTest {
   }
   // The raw mailuser row of a name (any domain).
   DbRow RawUser(const std::string& name) {
-    DbRowList rows = RawQuery(kTableMailUser, "SELECT * FROM %T WHERE name=?", {DbValue::Text(name)});
+    DbRowList rows =
+        RawQuery(kTableMailUser, "SELECT * FROM %T WHERE name=?", {DbValue::Text(name)});
     return rows.empty() ? DbRow() : rows[0];
   }
   std::string RawDomain(const std::string& name) {
     // The back ends read "*" in a column named domain as ""; the alias keeps the stored text.
-    DbRowList rows = RawQuery(kTableMailUser, "SELECT domain AS d FROM %T WHERE name=?", {DbValue::Text(name)});
+    DbRowList rows =
+        RawQuery(kTableMailUser, "SELECT domain AS d FROM %T WHERE name=?", {DbValue::Text(name)});
     return rows.empty() ? "<none>" : rows[0]["d"];
   }
   int Count(int tableId, const std::string& where = "1=1", const DbParams& params = {}) {
@@ -40,7 +42,8 @@ class MaildataStoresMailbox : public StoreWithDomainTest {
   }
 };
 
-UserRow NewUser(const std::string& name, const std::string& domain, const std::string& password = "pw-123") {
+UserRow NewUser(const std::string& name, const std::string& domain,
+                const std::string& password = "pw-123") {
   UserRow u;
   u.name = name;
   u.domain = domain;
@@ -148,7 +151,8 @@ TEST_P(MaildataStoresMailbox, PrimaryDomainIsStoredAsStar) {
   EXPECT_EQ(out.fullname, "");
 
   // The history rows carry the mailbox address: the bare name in the primary domain.
-  DbRowList hist = RawQuery(kTablePwdHistory, "SELECT userid, passwd, type FROM %T ORDER BY userid");
+  DbRowList hist =
+      RawQuery(kTablePwdHistory, "SELECT userid, passwd, type FROM %T ORDER BY userid");
   ASSERT_EQ(hist.size(), 3u);
   EXPECT_EQ(hist[0]["userid"], "anna");
   EXPECT_EQ(hist[1]["userid"], "bert");
@@ -188,8 +192,10 @@ TEST_P(MaildataStoresMailbox, InsertRefusesNamesInUse) {
 // by every insert and rename with 1, and nothing is written.
 TEST_P(MaildataStoresMailbox, ControlCharactersAndOverlongNamesAreRefused) {
   using namespace std::string_literals;
-  const std::vector<std::string> badNames = {"ann\0evil"s, "ann\n"s, "a\x01b"s, "a\x7f"s, std::string(65, 'a')};
-  const std::vector<std::string> badDomains = {"d\0.org"s, "d.org\r"s, std::string(125, 'd') + ".org"};
+  const std::vector<std::string> badNames = {"ann\0evil"s, "ann\n"s, "a\x01b"s, "a\x7f"s,
+                                             std::string(65, 'a')};
+  const std::vector<std::string> badDomains = {"d\0.org"s, "d.org\r"s,
+                                               std::string(125, 'd') + ".org"};
   CMailUserDB users;
   CMailGroupDB groups;
   CDomainDB domains;
@@ -294,7 +300,8 @@ TEST_P(MaildataStoresMailbox, PasswordSchemesInTheTable) {
   struct Case {
     int scheme;
     size_t passwordLength, passwdLength;
-  } cases[] = {{0, 64, 0}, {1, 64, 0}, {2, 24, 0}, {3, 64, 0}, {4, 64, 44}, {5, 64, 44}, {9, 64, 0}};
+  } cases[] = {{0, 64, 0},  {1, 64, 0},  {2, 24, 0}, {3, 64, 0},
+               {4, 64, 44}, {5, 64, 44}, {9, 64, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scheme);
     std::string name = "s" + std::to_string(c.scheme);
@@ -324,8 +331,9 @@ TEST_P(MaildataStoresMailbox, PasswordSchemesInTheTable) {
 
   // An inner form written without the outer layer still reads, and sets the scheme.
   const std::string sm3 = "{sm3}66c7f0f462eeedd9d1f2d46bdc10e4e24167c4875cf2f7a2297da02b8f4ba8e0";
-  ASSERT_TRUE(RawExecute(kTableMailUser, "UPDATE %T SET password=?, passwd=? WHERE name=?",
-                         {DbValue::Text(sm3.substr(0, 64)), DbValue::Text(sm3.substr(64)), DbValue::Text("pre")}));
+  ASSERT_TRUE(RawExecute(
+      kTableMailUser, "UPDATE %T SET password=?, passwd=? WHERE name=?",
+      {DbValue::Text(sm3.substr(0, 64)), DbValue::Text(sm3.substr(64)), DbValue::Text("pre")}));
   ASSERT_TRUE(users.GetUser("pre", "", out));
   EXPECT_EQ(out.pwdencrypt, 5);
   EXPECT_TRUE(VerifyStoredPassword("abc", out.password));
@@ -350,7 +358,8 @@ TEST_P(MaildataStoresMailbox, PasswordHistoryRules) {
   DbRow raw = RawUser("a");
   EXPECT_EQ(raw["password"], "");
   EXPECT_EQ(raw["passwd"], "");
-  DbRowList hist = RawQuery(kTablePwdHistory, "SELECT passwd FROM %T WHERE userid=?", {DbValue::Text("a")});
+  DbRowList hist =
+      RawQuery(kTablePwdHistory, "SELECT passwd FROM %T WHERE userid=?", {DbValue::Text("a")});
   ASSERT_EQ(hist.size(), 1u);
   EXPECT_EQ(hist[0]["passwd"], Sha1Hex(Md5Hex("")));
 
@@ -403,7 +412,7 @@ TEST_P(MaildataStoresMailbox, UpdateColumnRules) {
   ASSERT_TRUE(users.GetUser("u", "d.org", out));
   EXPECT_EQ(out.weixin, u.weixin);  // empty: kept
   EXPECT_EQ(out.secret, u.secret);
-  EXPECT_EQ(out.fullname, "");      // always written
+  EXPECT_EQ(out.fullname, "");  // always written
   EXPECT_EQ(out.mailhost, "");
   EXPECT_GT(out.pausetime, 0);
   EXPECT_EQ(out.name, "u");
@@ -581,7 +590,8 @@ TEST_P(MaildataStoresMailbox, Departments) {
   UserRow a = NewUser("a", "d.org");
   a.department = "Sales";
   ASSERT_EQ(users.InsertUser(a), 0) << users.LastError();
-  DbRowList deps = RawQuery(kTableDepartment, "SELECT departmentid, name, domain AS d, parentid FROM %T");
+  DbRowList deps =
+      RawQuery(kTableDepartment, "SELECT departmentid, name, domain AS d, parentid FROM %T");
   ASSERT_EQ(deps.size(), 1u);
   EXPECT_EQ(deps[0]["name"], "Sales");
   EXPECT_EQ(deps[0]["d"], "d.org");
@@ -604,7 +614,8 @@ TEST_P(MaildataStoresMailbox, Departments) {
   UserRow p = NewUser("p", "");
   p.department = "4711";
   ASSERT_EQ(users.InsertUser(p), 0);
-  deps = RawQuery(kTableDepartment, "SELECT departmentid, domain AS d FROM %T WHERE name=?", {DbValue::Text("4711")});
+  deps = RawQuery(kTableDepartment, "SELECT departmentid, domain AS d FROM %T WHERE name=?",
+                  {DbValue::Text("4711")});
   ASSERT_EQ(deps.size(), 1u);
   EXPECT_EQ(deps[0]["d"], "*");
   EXPECT_EQ(RawUser("p")["department"], deps[0]["departmentid"]);
@@ -618,6 +629,7 @@ TEST_P(MaildataStoresMailbox, Departments) {
   EXPECT_EQ(Count(kTableDepartment, "name=?", {DbValue::Text(kNastyTexts[3])}), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, MaildataStoresMailbox, ::testing::ValuesIn(StoreBackends()), StoreBackendName);
+INSTANTIATE_TEST_SUITE_P(All, MaildataStoresMailbox, ::testing::ValuesIn(StoreBackends()),
+                         StoreBackendName);
 
 }  // namespace

@@ -32,10 +32,13 @@ std::string NewFolder() {
 std::string SqliteDomains(const std::string& folder) {
   sqlite3* db = nullptr;
   std::string out;
-  if (sqlite3_open_v2((folder + "data/domain.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+  if (sqlite3_open_v2((folder + "data/domain.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT domain FROM domain ORDER BY domain", -1, &st, nullptr) == SQLITE_OK)
-      while (sqlite3_step(st) == SQLITE_ROW) out += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + " ";
+    if (sqlite3_prepare_v2(db, "SELECT domain FROM domain ORDER BY domain", -1, &st, nullptr) ==
+        SQLITE_OK)
+      while (sqlite3_step(st) == SQLITE_ROW)
+        out += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + " ";
     sqlite3_finalize(st);
   }
   sqlite3_close(db);
@@ -83,9 +86,12 @@ class KeptBackEnds : public ::testing::Test {
     made[maria] = true;
     std::string err;
     if (maria)
-      ASSERT_TRUE(Servers().maria.RootExecute(std::string("CREATE DATABASE `") + kDatabase + "`", &err)) << err;
+      ASSERT_TRUE(
+          Servers().maria.RootExecute(std::string("CREATE DATABASE `") + kDatabase + "`", &err))
+          << err;
     else
-      ASSERT_TRUE(Servers().pg.SuperExecute(std::string("CREATE DATABASE \"") + kDatabase + "\" OWNER velmora", &err))
+      ASSERT_TRUE(Servers().pg.SuperExecute(
+          std::string("CREATE DATABASE \"") + kDatabase + "\" OWNER velmora", &err))
           << err;
   }
   std::vector<std::string> folders_;
@@ -128,11 +134,13 @@ TEST_F(KeptBackEnds, ChangedSystemCfgSwitchesSqliteToPostgresqlAndBack) {
   const std::string dir = Folder();
   SetProgramDirectory(dir);
   const std::string cfg = dir + "data/system.cfg";
-  auto write = [&](const std::string& dboption) {
-    std::ofstream(cfg + ".new") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<database>\r\n<dboption>" << dboption
-                               << "</dboption>\r\n</database>\r\n";
-    fs::rename(cfg + ".new", cfg);
-  };
+  auto write =
+      [&](const std::string& dboption) {
+        std::ofstream(cfg + ".new")
+            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<database>\r\n<dboption>" << dboption
+            << "</dboption>\r\n</database>\r\n";
+        fs::rename(cfg + ".new", cfg);
+      };
   write("<dbtype>sqlite</dbtype><sqlite><wal>0</wal></sqlite>");
   SelectDbBackendFromSystemCfg();
   ASSERT_EQ(AddDomain("lite.org"), 0);
@@ -140,9 +148,10 @@ TEST_F(KeptBackEnds, ChangedSystemCfgSwitchesSqliteToPostgresqlAndBack) {
 
   const dbservers::ServerInfo& pg = Servers().pg.Info();
   const std::string prefix = "pool" + std::to_string(getpid()) + "_";
-  write("<dbtype>pgsql</dbtype><pgsql><host>" + pg.host + "</host><port>" + std::to_string(pg.port) +
-        "</port><username>" + pg.user + "</username><password>" + pg.password + "</password><database>" + kDatabase +
-        "</database><tblprefix>" + prefix + "</tblprefix></pgsql>");
+  write("<dbtype>pgsql</dbtype><pgsql><host>" + pg.host + "</host><port>" +
+        std::to_string(pg.port) + "</port><username>" + pg.user + "</username><password>" +
+        pg.password + "</password><database>" + kDatabase + "</database><tblprefix>" + prefix +
+        "</tblprefix></pgsql>");
   {
     CDomainDB domains;
     ASSERT_TRUE(domains.Backend());
@@ -157,7 +166,8 @@ TEST_F(KeptBackEnds, ChangedSystemCfgSwitchesSqliteToPostgresqlAndBack) {
     std::unique_ptr<CDBSql> raw(CreateDbBackend(kDbPgsql));
     ASSERT_TRUE(raw->Open("", false));
     DbRowList rows;
-    ASSERT_TRUE(raw->QueryParams("SELECT domain FROM \"" + prefix + "domain\"", {}, rows)) << raw->LastError();
+    ASSERT_TRUE(raw->QueryParams("SELECT domain FROM \"" + prefix + "domain\"", {}, rows))
+        << raw->LastError();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["domain"], "pg.org");
   }
@@ -206,7 +216,8 @@ TEST_P(KeptServerBackEnds, ConnectionDroppedByTheServerIsReopenedOnTheNextCall) 
   if (c.maria)
     ASSERT_TRUE(Servers().maria.RootExecute("KILL " + first, &err)) << err;
   else
-    ASSERT_TRUE(Servers().pg.SuperExecute("SELECT pg_terminate_backend(" + first + ")", &err)) << err;
+    ASSERT_TRUE(Servers().pg.SuperExecute("SELECT pg_terminate_backend(" + first + ")", &err))
+        << err;
   // The next call works on a new connection and sees what was stored.
   EXPECT_TRUE(HasDomain("kept.org"));
   ASSERT_EQ(AddDomain("after.org"), 0);
@@ -240,7 +251,8 @@ TEST_P(KeptServerBackEnds, StatementsKeptPreparedFollowAChangedTable) {
     ASSERT_TRUE(raw->Open("", false));
     std::string table;
     raw->TableName(table, kTableDomain, true);
-    ASSERT_TRUE(raw->Execute("ALTER TABLE " + table + " ADD COLUMN extra INTEGER")) << raw->LastError();
+    ASSERT_TRUE(raw->Execute("ALTER TABLE " + table + " ADD COLUMN extra INTEGER"))
+        << raw->LastError();
   }
   for (int i = 0; i < 2; ++i) {
     CDomainDB domains;
@@ -251,9 +263,10 @@ TEST_P(KeptServerBackEnds, StatementsKeptPreparedFollowAChangedTable) {
   EXPECT_TRUE(HasDomain("two.org"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, KeptServerBackEnds,
-                         ::testing::Values(DropCase{"mariadb", true, "SELECT CONNECTION_ID() AS id"},
-                                           DropCase{"pgsql", false, "SELECT pg_backend_pid() AS id"}),
-                         [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Servers, KeptServerBackEnds,
+    ::testing::Values(DropCase{"mariadb", true, "SELECT CONNECTION_ID() AS id"},
+                      DropCase{"pgsql", false, "SELECT pg_backend_pid() AS id"}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -19,10 +19,12 @@ void EnsureDatabase(const std::string& kind) {
   if (!made.insert(kind).second) return;
   std::string err;
   if (kind == "maria")
-    EXPECT_TRUE(Servers().maria.RootExecute(std::string("CREATE DATABASE `") + kDatabase +
-                                                "` DEFAULT CHARACTER SET utf8mb4", &err)) << err;
+    EXPECT_TRUE(Servers().maria.RootExecute(
+        std::string("CREATE DATABASE `") + kDatabase + "` DEFAULT CHARACTER SET utf8mb4", &err))
+        << err;
   else
-    EXPECT_TRUE(Servers().pg.SuperExecute(std::string("CREATE DATABASE \"") + kDatabase + "\" OWNER velmora", &err))
+    EXPECT_TRUE(Servers().pg.SuperExecute(
+        std::string("CREATE DATABASE \"") + kDatabase + "\" OWNER velmora", &err))
         << err;
 }
 
@@ -32,7 +34,8 @@ std::vector<StoreBackend> StoreBackends() {
   std::vector<StoreBackend> list;
   list.push_back({"mariadb", kDbMysql, [](const std::string& prefix, const std::string&) {
                     EnsureDatabase("maria");
-                    SelectDbBackendByName("mysql", 0, {}, MariaParams(kDatabase, prefix), {}, "", "");
+                    SelectDbBackendByName("mysql", 0, {}, MariaParams(kDatabase, prefix), {}, "",
+                                          "");
                   }});
   list.push_back({"pgsql", kDbPgsql, [](const std::string& prefix, const std::string&) {
                     EnsureDatabase("pg");
@@ -40,11 +43,13 @@ std::vector<StoreBackend> StoreBackends() {
                   }});
   list.push_back({"odbc_pgsql", kDbOdbc, [](const std::string& prefix, const std::string&) {
                     EnsureDatabase("pg");
-                    SelectDbBackendByName("odbc", 0, {}, {}, {}, OdbcPgConnection(kDatabase), prefix);
+                    SelectDbBackendByName("odbc", 0, {}, {}, {}, OdbcPgConnection(kDatabase),
+                                          prefix);
                   }});
   list.push_back({"odbc_sqlite", kDbOdbc, [](const std::string& prefix, const std::string& dir) {
-                    SelectDbBackendByName("odbc", 0, {}, {}, {},
-                                          Servers().dsns.SqliteConnection() + ";Database=" + dir + "odbc.db", prefix);
+                    SelectDbBackendByName(
+                        "odbc", 0, {}, {}, {},
+                        Servers().dsns.SqliteConnection() + ";Database=" + dir + "odbc.db", prefix);
                   }});
   return list;
 }

@@ -6,6 +6,8 @@ std::vector<StoreBackend> StoreBackends() {
   StoreBackend lite;
   lite.name = "sqlite";
   lite.type = kDbSqlite;
-  lite.select = [](const std::string&, const std::string&) { SelectDbBackendByName("sqlite", 0, {}, {}, {}, "", ""); };
+  lite.select = [](const std::string&, const std::string&) {
+    SelectDbBackendByName("sqlite", 0, {}, {}, {}, "", "");
+  };
   return {lite};
 }

@@ -95,7 +95,9 @@ TEST(MaildataStoresPassword, ColumnFormsAndTheirReading) {
     EXPECT_EQ(pw.size(), 64u);
     EXPECT_EQ(pwd.size(), c.passwdLength);
     EXPECT_EQ(answer.rfind("{aes}", 0), 0u);
-    EXPECT_EQ(DecodeKeyField("anna", pw + pwd).rfind(MakeInnerPassword("x", c.scheme).substr(0, 4), 0), 0u);
+    EXPECT_EQ(
+        DecodeKeyField("anna", pw + pwd).rfind(MakeInnerPassword("x", c.scheme).substr(0, 4), 0),
+        0u);
 
     // Read side: the table's text turns back into the inner form and the scheme.
     UserRow read;
@@ -216,8 +218,14 @@ TEST(MaildataStoresText, DecimalsAndDomainValue) {
   struct Case {
     const char* text;
     int64_t value;
-  } cases[] = {{"", 0},      {"abc", 0},   {"  42x", 42},  {"-7", -7}, {"+9", 9},
-               {"5000000000", 5000000000}, {"99999999999999999999", INT64_MAX}, {"-9223372036854775808", INT64_MIN}};
+  } cases[] = {{"", 0},
+               {"abc", 0},
+               {"  42x", 42},
+               {"-7", -7},
+               {"+9", 9},
+               {"5000000000", 5000000000},
+               {"99999999999999999999", INT64_MAX},
+               {"-9223372036854775808", INT64_MIN}};
   for (const Case& c : cases) EXPECT_EQ(storesql::ParseDecimal(c.text), c.value) << c.text;
   EXPECT_EQ(storesql::DomainValue("", "example.org"), "*");
   EXPECT_EQ(storesql::DomainValue("EXAMPLE.org", "example.org"), "*");

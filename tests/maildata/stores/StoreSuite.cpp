@@ -51,7 +51,8 @@ DbRowList StoreTest::RawQuery(int tableId, const std::string& sql, const DbParam
   std::string t;
   db->TableName(t, tableId, true);
   DbRowList rows;
-  EXPECT_TRUE(db->QueryParams(ReplaceAllInString(sql, "%T", t.c_str()), params, rows)) << db->LastError() << " " << sql;
+  EXPECT_TRUE(db->QueryParams(ReplaceAllInString(sql, "%T", t.c_str()), params, rows))
+      << db->LastError() << " " << sql;
   return rows;
 }
 

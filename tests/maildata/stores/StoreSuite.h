@@ -26,7 +26,9 @@ struct StoreBackend {
 std::vector<StoreBackend> StoreBackends();
 
 inline void PrintTo(const StoreBackend& b, std::ostream* os) { *os << b.name; }
-inline std::string StoreBackendName(const ::testing::TestParamInfo<StoreBackend>& i) { return i.param.name; }
+inline std::string StoreBackendName(const ::testing::TestParamInfo<StoreBackend>& i) {
+  return i.param.name;
+}
 
 class StoreTest : public ::testing::TestWithParam<StoreBackend> {
  protected:

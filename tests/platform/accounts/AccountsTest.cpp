@@ -31,7 +31,8 @@ class AccountsPam : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!PamMatrix::Available()) GTEST_SKIP() << "libpam-wrapper is not installed";
-    ASSERT_TRUE(platform::RegWriteString(HKEY_LOCAL_MACHINE, kServerKey, "PamService", "velmora-test"));
+    ASSERT_TRUE(
+        platform::RegWriteString(HKEY_LOCAL_MACHINE, kServerKey, "PamService", "velmora-test"));
   }
   int Check(const std::string& domain, const std::string& user, const std::string& pw) {
     auto r = testproc::Run({ACCOUNTS_CHECK, "ntlm", domain, user, pw}, "", pam_.Environment());
@@ -47,7 +48,10 @@ class AccountsPam : public ::testing::Test {
 TEST_F(AccountsPam, LocalAccounts) {
   char host[256] = {};
   gethostname(host, sizeof host - 1);
-  struct Row { std::string domain, user, password; int status; };
+  struct Row {
+    std::string domain, user, password;
+    int status;
+  };
   const Row rows[] = {
       {"", "ann", "ann-pw", 0},
       {".", "ann", "ann-pw", 0},

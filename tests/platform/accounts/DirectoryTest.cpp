@@ -43,16 +43,20 @@ const char kPeople[] = "ou=people,dc=velmora,dc=test";
 TEST_F(AccountsDirectory, BindsVerifyPasswordsAndCertificates) {
   ASSERT_NE(g_ldap, nullptr);
   const int p = g_ldap->Port(), t = g_ldap->TlsPort();
-  struct Row { std::string path, user, password; bool ok; };
+  struct Row {
+    std::string path, user, password;
+    bool ok;
+  };
   const Row rows[] = {
-      {Path("LDAP", "127.0.0.1", p, kPeople), kAnn, "ann-pw", true},   // StartTLS
+      {Path("LDAP", "127.0.0.1", p, kPeople), kAnn, "ann-pw", true},  // StartTLS
       {Path("ldap", "127.0.0.1", p, kAnn), kAnn, "ann-pw", true},
       {Path("LDAPS", "127.0.0.1", t, kPeople), kAnn, "ann-pw", true},
       {Path("ldaps", "127.0.0.1", t, ""), kAnn, "ann-pw", true},
       {Path("LDAP", "127.0.0.1", p, kPeople), kAnn, "wrong", false},
       {Path("LDAPS", "127.0.0.1", t, kPeople), kAnn, "wrong", false},
-      {Path("LDAP", "127.0.0.1", p, kPeople), "uid=bob,ou=people,dc=velmora,dc=test", "ann-pw", false},
-      {Path("LDAP", "127.0.0.1", p, kPeople), kAnn, "", false},       // never an anonymous bind
+      {Path("LDAP", "127.0.0.1", p, kPeople), "uid=bob,ou=people,dc=velmora,dc=test", "ann-pw",
+       false},
+      {Path("LDAP", "127.0.0.1", p, kPeople), kAnn, "", false},  // never an anonymous bind
       {Path("LDAP", "127.0.0.1", p, kPeople), "", "ann-pw", false},
       {Path("LDAP", "127.0.0.1", p, "ou=nothere,dc=velmora,dc=test"), kAnn, "ann-pw", false},
       // 127.0.0.2 is not a name of the server certificate.
@@ -78,19 +82,22 @@ TEST_F(AccountsDirectory, UntrustedCertificateIsRefused) {
   testproc::TempHome home;
   auto r = testproc::Run({"/bin/sh", "-c",
                           "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=Other"
-                          " -keyout '" + home.Path("o.key") + "' -out '" + home.Path("o.pem") + "'"});
+                          " -keyout '" +
+                              home.Path("o.key") + "' -out '" + home.Path("o.pem") + "'"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string path = Path("LDAPS", "127.0.0.1", g_ldap->TlsPort(), kPeople);
   auto check = [&](const std::string& ca) {
     return testproc::Run({ACCOUNTS_CHECK, "adsi", path, kAnn, "ann-pw"}, "",
-                         {"LDAPTLS_CACERT=" + ca, "LDAPTLS_REQCERT=never"}).status;
+                         {"LDAPTLS_CACERT=" + ca, "LDAPTLS_REQCERT=never"})
+        .status;
   };
   EXPECT_EQ(check(g_ldap->CaFile()), 0);
   // Another CA, even with the environment asking not to check: refused.
   EXPECT_EQ(check(home.Path("o.pem")), 1);
   const std::string plain = Path("LDAP", "127.0.0.1", g_ldap->Port(), kPeople);
   EXPECT_EQ(testproc::Run({ACCOUNTS_CHECK, "adsi", plain, kAnn, "ann-pw"}, "",
-                          {"LDAPTLS_CACERT=" + home.Path("o.pem"), "LDAPTLS_REQCERT=never"}).status,
+                          {"LDAPTLS_CACERT=" + home.Path("o.pem"), "LDAPTLS_REQCERT=never"})
+                .status,
             1);
 }
 
@@ -100,7 +107,8 @@ TEST_F(AccountsDirectory, NTAuthenticateTakesDirectoryPathsToTheDirectory) {
   ASSERT_EQ(RegisterServerLibrary(DORVANE_LIB, false), S_OK);
   IDispatch* d = nullptr;
   ASSERT_EQ(CoCreateInstance(CLSID_XmlParse, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                             reinterpret_cast<void**>(&d)), S_OK);
+                             reinterpret_cast<void**>(&d)),
+            S_OK);
   auto call = [&](const std::string& domain, const std::string& user, const std::string& pw) {
     VARIANT args[3];
     const std::string texts[3] = {domain, user, pw};

@@ -30,12 +30,15 @@ TEST(PlatformCodepage, SettingComesFromTheEnvironment) {
 }
 
 TEST(PlatformCodepage, InvalidUtf8BecomesReplacementCharacters) {
-  struct Case { const char* in; std::wstring out; } cases[] = {
+  struct Case {
+    const char* in;
+    std::wstring out;
+  } cases[] = {
       {"a\xffz", L"a\ufffdz"},
-      {"\xc3", L"\ufffd"},                     // cut off at the end
-      {"\xc3(", L"\ufffd("},                    // continuation missing
-      {"\xc0\xaf", L"\ufffd\ufffd"},            // overlong
-      {"\xed\xa0\x80", L"\ufffd\ufffd\ufffd"},  // a surrogate
+      {"\xc3", L"\ufffd"},                                // cut off at the end
+      {"\xc3(", L"\ufffd("},                              // continuation missing
+      {"\xc0\xaf", L"\ufffd\ufffd"},                      // overlong
+      {"\xed\xa0\x80", L"\ufffd\ufffd\ufffd"},            // a surrogate
       {"\xf4\x90\x80\x80", L"\ufffd\ufffd\ufffd\ufffd"},  // above U+10FFFF
       {"\xf0\x9f\x98\x80", L"\U0001F600"},
   };
@@ -54,7 +57,8 @@ TEST(PlatformCodepage, CharactersTheCodePageLacksBecomeTheDefaultCharacter) {
   EXPECT_TRUE(usedDefault);
   ASSERT_TRUE(WideToMultiByte(1252, L"plain", out, &usedDefault));
   EXPECT_FALSE(usedDefault);
-  ASSERT_TRUE(WideToMultiByte(CP_UTF8, std::wstring(1, static_cast<wchar_t>(0xD800)), out, &usedDefault));
+  ASSERT_TRUE(
+      WideToMultiByte(CP_UTF8, std::wstring(1, static_cast<wchar_t>(0xD800)), out, &usedDefault));
   EXPECT_EQ(out, "\xef\xbf\xbd");
   EXPECT_TRUE(usedDefault);
   std::wstring w;

@@ -43,14 +43,22 @@ TEST(ComBstr, LengthPrefixAndTerminator) {
 }
 
 TEST(ComBstr, Utf8RoundTripAndBadInput) {
-  struct Case { std::string in; std::u16string wide; std::string back; };
+  struct Case {
+    std::string in;
+    std::u16string wide;
+    std::string back;
+  };
   const Case cases[] = {
       {"", u"", ""},
       {"abc", u"abc", "abc"},
       {"\xC3\xA9", u"\u00E9", "\xC3\xA9"},
       {"\xE2\x82\xAC", u"\u20AC", "\xE2\x82\xAC"},
       {"\xF0\x9F\x98\x80", u"\U0001F600", "\xF0\x9F\x98\x80"},  // surrogate pair
-      {"a\xFF" "b", u"a\uFFFDb", "a\xEF\xBF\xBD" "b"},           // invalid byte
+      {"a\xFF"
+       "b",
+       u"a\uFFFDb",
+       "a\xEF\xBF\xBD"
+       "b"},                                                      // invalid byte
       {"\xC3", u"\uFFFD", "\xEF\xBF\xBD"},                        // cut sequence
       {"\xC0\xAF", u"\uFFFD\uFFFD", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong
   };
@@ -71,10 +79,9 @@ TEST(ComGuid, TextForms) {
   EXPECT_EQ(GuidToString(g), "{BCB656A6-12C9-425F-91D4-5A841F4C8B68}");
   EXPECT_EQ(g.Data1, 0xBCB656A6u);
   EXPECT_EQ(g.Data4[7], 0x68);
-  for (const char* bad : {"", "BCB656A6-12C9-425F-91D4-5A841F4C8B68",
-                          "{BCB656A6-12C9-425F-91D4-5A841F4C8B6}",
-                          "{BCB656A6-12C9-425F-91D45-A841F4C8B68}",
-                          "{BCB656A6-12C9-425F-91D4-5A841F4C8B6G}"})
+  for (const char* bad :
+       {"", "BCB656A6-12C9-425F-91D4-5A841F4C8B68", "{BCB656A6-12C9-425F-91D4-5A841F4C8B6}",
+        "{BCB656A6-12C9-425F-91D45-A841F4C8B68}", "{BCB656A6-12C9-425F-91D4-5A841F4C8B6G}"})
     EXPECT_FALSE(GuidFromString(bad, &g)) << bad;
 }
 
@@ -93,7 +100,13 @@ VARIANT Int(int32_t n) {
 }
 
 TEST(ComVariant, Coercions) {
-  struct Case { VARIANT src; VARTYPE to; HRESULT hr; long long number; const char* text; };
+  struct Case {
+    VARIANT src;
+    VARTYPE to;
+    HRESULT hr;
+    long long number;
+    const char* text;
+  };
   VARIANT empty;
   VariantInit(&empty);
   std::vector<Case> cases = {
@@ -119,9 +132,12 @@ TEST(ComVariant, Coercions) {
     EXPECT_EQ(hr, c.hr) << "case to " << c.to;
     if (SUCCEEDED(hr)) {
       EXPECT_EQ(out.vt, c.to);
-      if (c.text) EXPECT_EQ(BstrToUtf8(out.bstrVal), c.text);
-      else if (c.to == VT_I2) EXPECT_EQ(out.iVal, c.number);
-      else EXPECT_EQ(out.lVal, c.number);
+      if (c.text)
+        EXPECT_EQ(BstrToUtf8(out.bstrVal), c.text);
+      else if (c.to == VT_I2)
+        EXPECT_EQ(out.iVal, c.number);
+      else
+        EXPECT_EQ(out.lVal, c.number);
     } else {
       EXPECT_EQ(out.vt, VT_EMPTY);
     }
@@ -147,9 +163,7 @@ TEST(ComVariant, CopyIsDeep) {
 
 class ComServer : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(RegisterServerLibrary(COM_TEST_SERVER, false), S_OK);
-  }
+  void SetUp() override { ASSERT_EQ(RegisterServerLibrary(COM_TEST_SERVER, false), S_OK); }
   void TearDown() override { CoFreeUnusedLibraries(); }
 
   IDispatch* Create(const std::string& progId) {
@@ -170,20 +184,23 @@ TEST_F(ComServer, RegistrationWritesAndRemovesTheClassKeys) {
   std::string v;
   ASSERT_TRUE(platform::RegReadString(HKEY_CLASSES_ROOT, "Velmora.ComTest\\CurVer", "", v));
   EXPECT_EQ(v, "Velmora.ComTest.1");
-  ASSERT_TRUE(platform::RegReadString(HKEY_CLASSES_ROOT, "CLSID\\" + clsid + "\\InprocServer32", "", v));
+  ASSERT_TRUE(
+      platform::RegReadString(HKEY_CLASSES_ROOT, "CLSID\\" + clsid + "\\InprocServer32", "", v));
   EXPECT_EQ(v, std::filesystem::canonical(COM_TEST_SERVER).string());
   ASSERT_TRUE(platform::RegReadString(HKEY_CLASSES_ROOT, "CLSID\\" + clsid + "\\InprocServer32",
                                       "ThreadingModel", v));
   EXPECT_EQ(v, "Apartment");
-  EXPECT_TRUE(platform::RegKeyExists(HKEY_CLASSES_ROOT,
-                                     "TypeLib\\" + GuidToString(LIBID_ComTestLib) + "\\1.0\\0\\linux64"));
+  EXPECT_TRUE(platform::RegKeyExists(
+      HKEY_CLASSES_ROOT, "TypeLib\\" + GuidToString(LIBID_ComTestLib) + "\\1.0\\0\\linux64"));
 
   ASSERT_EQ(RegisterServerLibrary(COM_TEST_SERVER, true), S_OK);
   EXPECT_FALSE(platform::RegKeyExists(HKEY_CLASSES_ROOT, "Velmora.ComTest"));
   EXPECT_FALSE(platform::RegKeyExists(HKEY_CLASSES_ROOT, "Velmora.ComTest.1"));
   EXPECT_FALSE(platform::RegKeyExists(HKEY_CLASSES_ROOT, "CLSID\\" + clsid));
-  EXPECT_FALSE(platform::RegKeyExists(HKEY_CLASSES_ROOT, "TypeLib\\" + GuidToString(LIBID_ComTestLib)));
-  EXPECT_FALSE(platform::RegKeyExists(HKEY_CLASSES_ROOT, "Interface\\" + GuidToString(IID_IComTest)));
+  EXPECT_FALSE(
+      platform::RegKeyExists(HKEY_CLASSES_ROOT, "TypeLib\\" + GuidToString(LIBID_ComTestLib)));
+  EXPECT_FALSE(
+      platform::RegKeyExists(HKEY_CLASSES_ROOT, "Interface\\" + GuidToString(IID_IComTest)));
   EXPECT_TRUE(platform::RegKeyExists(HKEY_CLASSES_ROOT, "CLSID"));
 
   CLSID c;
@@ -207,7 +224,8 @@ TEST_F(ComServer, CreationByProgIdAndInterfaces) {
 
   IComTest* t = nullptr;
   ASSERT_EQ(CoCreateInstance(CLSID_ComTest, nullptr, CLSCTX_INPROC_SERVER, IID_IComTest,
-                             reinterpret_cast<void**>(&t)), S_OK);
+                             reinterpret_cast<void**>(&t)),
+            S_OK);
   int32_t sum = 0;
   EXPECT_EQ(t->Add(2, 3, &sum), S_OK);
   EXPECT_EQ(sum, 5);
@@ -219,9 +237,11 @@ TEST_F(ComServer, CreationByProgIdAndInterfaces) {
   // Aggregation is refused; a missing out-pointer is E_POINTER.
   IClassFactory* f = nullptr;
   ASSERT_EQ(CoGetClassObject(CLSID_ComTest, CLSCTX_INPROC_SERVER, IID_IClassFactory,
-                             reinterpret_cast<void**>(&f)), S_OK);
+                             reinterpret_cast<void**>(&f)),
+            S_OK);
   EXPECT_EQ(f->CreateInstance(reinterpret_cast<IUnknown*>(f), IID_IUnknown,
-                              reinterpret_cast<void**>(&unk)), CLASS_E_NOAGGREGATION);
+                              reinterpret_cast<void**>(&unk)),
+            CLASS_E_NOAGGREGATION);
   EXPECT_EQ(f->CreateInstance(nullptr, IID_IUnknown, nullptr), E_POINTER);
   f->Release();
 }
@@ -241,14 +261,16 @@ TEST_F(ComServer, ModuleCountsObjectsAndLocks) {
 
   IClassFactory* f = nullptr;
   ASSERT_EQ(CoGetClassObject(CLSID_ComTest, CLSCTX_INPROC_SERVER, IID_IClassFactory,
-                             reinterpret_cast<void**>(&f)), S_OK);
+                             reinterpret_cast<void**>(&f)),
+            S_OK);
   EXPECT_EQ(canUnload(), S_FALSE);  // a factory held
   f->LockServer(true);
   f->Release();
   EXPECT_EQ(canUnload(), S_FALSE);  // a server lock
   CoFreeUnusedLibraries();
   ASSERT_EQ(CoGetClassObject(CLSID_ComTest, CLSCTX_INPROC_SERVER, IID_IClassFactory,
-                             reinterpret_cast<void**>(&f)), S_OK);
+                             reinterpret_cast<void**>(&f)),
+            S_OK);
   f->LockServer(false);
   f->Release();
   EXPECT_EQ(canUnload(), S_OK);
@@ -264,7 +286,12 @@ TEST_F(ComServer, DispatchByNameCoercesAndChecks) {
   IDispatch* d = Create("Velmora.ComTest");
   ASSERT_NE(d, nullptr);
 
-  struct Case { const char* method; std::vector<std::string> args; HRESULT hr; std::string result; };
+  struct Case {
+    const char* method;
+    std::vector<std::string> args;
+    HRESULT hr;
+    std::string result;
+  };
   const Case cases[] = {
       {"Echo", {"h\xC3\xA9llo"}, S_OK, "h\xC3\xA9llo"},
       {"echo", {""}, S_OK, ""},  // names ignore case

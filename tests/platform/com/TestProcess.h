@@ -101,8 +101,10 @@ inline pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::
   posix_spawn_file_actions_destroy(&fa);
   if (stdinFd) {
     close(in[0]);
-    if (rc != 0) close(in[1]);
-    else *stdinFd = in[1];
+    if (rc != 0)
+      close(in[1]);
+    else
+      *stdinFd = in[1];
   }
   return rc == 0 ? pid : -1;
 }

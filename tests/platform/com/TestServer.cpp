@@ -81,6 +81,7 @@ VELMORA_COM_EXPORT HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid,
 }
 VELMORA_COM_EXPORT HRESULT DllCanUnloadNow() { return g_module.CanUnloadNow(); }
 VELMORA_COM_EXPORT HRESULT DllRegisterServer() {
-  return RegisterComClasses(Classes(), ModulePathOf(reinterpret_cast<const void*>(&DllRegisterServer)));
+  return RegisterComClasses(Classes(),
+                            ModulePathOf(reinterpret_cast<const void*>(&DllRegisterServer)));
 }
 VELMORA_COM_EXPORT HRESULT DllUnregisterServer() { return UnregisterComClasses(Classes()); }

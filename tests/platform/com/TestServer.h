@@ -12,12 +12,12 @@ inline constexpr GUID LIBID_ComTestLib = {
 
 class IComTest : public IDispatch {
  public:
-  virtual HRESULT Echo(BSTR text, BSTR* out) = 0;           // DISPID 1
+  virtual HRESULT Echo(BSTR text, BSTR* out) = 0;               // DISPID 1
   virtual HRESULT Add(int32_t a, int32_t b, int32_t* out) = 0;  // 2
-  virtual HRESULT Negate(int16_t a, int16_t* out) = 0;      // 3
-  virtual HRESULT Bump() = 0;                               // 4: no result
-  virtual HRESULT Count(int32_t* out) = 0;                  // 5
-  virtual HRESULT Fail(BSTR text, int32_t* out) = 0;        // 6: E_FAIL
+  virtual HRESULT Negate(int16_t a, int16_t* out) = 0;          // 3
+  virtual HRESULT Bump() = 0;                                   // 4: no result
+  virtual HRESULT Count(int32_t* out) = 0;                      // 5
+  virtual HRESULT Fail(BSTR text, int32_t* out) = 0;            // 6: E_FAIL
 
  protected:
   ~IComTest() = default;

@@ -16,7 +16,8 @@ constexpr char kKey[] = "SOFTWARE\\Sorrel Velmora\\Server";
 
 std::string Hex(const std::string& hex) {
   std::string out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
   return out;
 }
 
@@ -57,7 +58,8 @@ class RadiusTest : public ::testing::Test {
     SetSetting("RadiusTries", 1);
     SetSetting("RadiusRequireMessageAuthenticator", 0);
   }
-  int Authen(const char* server, int port, const char* secret, const char* nas, const char* user, const char* pass) {
+  int Authen(const char* server, int port, const char* secret, const char* nas, const char* user,
+             const char* pass) {
     std::fill(std::begin(result), std::end(result), 0);
     std::fill(std::begin(message), std::end(message), 0);
     return RADIUS_Authen(server, port, secret, nas, user, pass, result, message);
@@ -69,9 +71,11 @@ class RadiusTest : public ::testing::Test {
 // RFC 2865 section 7.1: the hidden password and the Response Authenticator of its example.
 TEST(RadiusPacket, MatchesTheRfcExample) {
   const std::string auth = Hex("0f403f9473978057bd83d5cb98f4227a");
-  EXPECT_EQ(radius::HidePassword("arctangent", "xyzzy5461", auth), Hex("0dbe708d93d413ce3196e43f782a0aee"));
-  std::string reply = Hex("0200002600000000000000000000000000000000060600000001"
-                          "0f06000000000e06c0a80103");
+  EXPECT_EQ(radius::HidePassword("arctangent", "xyzzy5461", auth),
+            Hex("0dbe708d93d413ce3196e43f782a0aee"));
+  std::string reply =
+      Hex("0200002600000000000000000000000000000000060600000001"
+          "0f06000000000e06c0a80103");
   radius::SignResponse(reply, auth, "xyzzy5461");
   EXPECT_EQ(reply.substr(4, 16), Hex("86fe220e7624ba2a1005f6bf9b55e0b2"));
 }
@@ -105,30 +109,36 @@ TEST(RadiusPacket, EveryChangedByteIsRefused) {
     for (int flip : {0x01, 0x80}) {
       std::string bad = reply;
       bad[i] = static_cast<char>(bad[i] ^ flip);
-      EXPECT_FALSE(radius::CheckReply(bad, 42, requestAuth, "k", false, code, message)) << "byte " << i;
+      EXPECT_FALSE(radius::CheckReply(bad, 42, requestAuth, "k", false, code, message))
+          << "byte " << i;
     }
   }
   for (size_t cut = 0; cut < reply.size(); ++cut)
-    EXPECT_FALSE(radius::CheckReply(reply.substr(0, cut), 42, requestAuth, "k", false, code, message));
+    EXPECT_FALSE(
+        radius::CheckReply(reply.substr(0, cut), 42, requestAuth, "k", false, code, message));
   EXPECT_FALSE(radius::CheckReply(reply, 43, requestAuth, "k", false, code, message));
   EXPECT_FALSE(radius::CheckReply(reply, 42, std::string(16, '\x12'), "k", false, code, message));
 }
 
 TEST_F(RadiusTest, FreeRadiusAcceptsAndRejects) {
   const int port = g_radius->Port();
-  EXPECT_EQ(Authen("127.0.0.1", port, "s3cret-shared", "", "alice", "wonder land"), kRadiusAccepted);
+  EXPECT_EQ(Authen("127.0.0.1", port, "s3cret-shared", "", "alice", "wonder land"),
+            kRadiusAccepted);
   EXPECT_STREQ(result, "2");
   EXPECT_STREQ(message, "Hello alice");
-  EXPECT_EQ(Authen("localhost", port, "s3cret-shared", "mail-nas", "bob@example.com", "b0b's \"pass\""),
-            kRadiusAccepted);
-  EXPECT_EQ(Authen("127.0.0.1", port, "s3cret-shared", "", "alice", "Wonder land"), kRadiusRejected);
+  EXPECT_EQ(
+      Authen("localhost", port, "s3cret-shared", "mail-nas", "bob@example.com", "b0b's \"pass\""),
+      kRadiusAccepted);
+  EXPECT_EQ(Authen("127.0.0.1", port, "s3cret-shared", "", "alice", "Wonder land"),
+            kRadiusRejected);
   EXPECT_STREQ(result, "3");
   EXPECT_EQ(Authen("127.0.0.1", port, "s3cret-shared", "", "nobody", "x"), kRadiusRejected);
 }
 
 TEST_F(RadiusTest, WrongSecretGetsNoUsableReply) {
   // FreeRADIUS drops a request whose Message-Authenticator fails; either way nothing accepts.
-  EXPECT_EQ(Authen("127.0.0.1", g_radius->Port(), "not-the-secret", "", "alice", "wonder land"), kRadiusNoReply);
+  EXPECT_EQ(Authen("127.0.0.1", g_radius->Port(), "not-the-secret", "", "alice", "wonder land"),
+            kRadiusNoReply);
 }
 
 TEST_F(RadiusTest, ClosedPortIsRefusedWithinTheTimeOut) {
@@ -136,7 +146,8 @@ TEST_F(RadiusTest, ClosedPortIsRefusedWithinTheTimeOut) {
   SetSetting("RadiusTries", 2);
   const int closed = FreeLoopbackUdpPort();
   auto start = std::chrono::steady_clock::now();
-  EXPECT_NE(Authen("127.0.0.1", closed, "s3cret-shared", "", "alice", "wonder land"), kRadiusAccepted);
+  EXPECT_NE(Authen("127.0.0.1", closed, "s3cret-shared", "", "alice", "wonder land"),
+            kRadiusAccepted);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 }
 
@@ -148,7 +159,8 @@ TEST_F(RadiusTest, BadArguments) {
   EXPECT_EQ(Authen("127.0.0.1", port, "s", "", "", "p"), kRadiusBadArgument);
   EXPECT_EQ(Authen("127.0.0.1", port, "s", "", "alice", longPassword.c_str()), kRadiusBadArgument);
   EXPECT_EQ(Authen("no-such-host.invalid", port, "s", "", "alice", "p"), kRadiusNetworkError);
-  EXPECT_EQ(RADIUS_Authen("127.0.0.1", port, "s3cret-shared", nullptr, "alice", "wonder land", nullptr, nullptr),
+  EXPECT_EQ(RADIUS_Authen("127.0.0.1", port, "s3cret-shared", nullptr, "alice", "wonder land",
+                          nullptr, nullptr),
             kRadiusAccepted);
 }
 
@@ -165,7 +177,9 @@ TEST_F(RadiusTest, RepliesMustProveTheSecretAndMatchTheRequest) {
   using Req = ScriptedRadiusResponder::Request;
   const std::vector<ScriptCase> cases = {
       {"a proper accept",
-       [&](const Req& r, ScriptedRadiusResponder& s) { s.Send(r, s.BuildReply(r, radius::kAccessAccept, secret)); },
+       [&](const Req& r, ScriptedRadiusResponder& s) {
+         s.Send(r, s.BuildReply(r, radius::kAccessAccept, secret));
+       },
        true, kRadiusAccepted},
       {"an accept without Message-Authenticator, not required",
        [&](const Req& r, ScriptedRadiusResponder& s) {
@@ -191,7 +205,8 @@ TEST_F(RadiusTest, RepliesMustProveTheSecretAndMatchTheRequest) {
        false, kRadiusNoReply},
       {"a wrong identifier",
        [&](const Req& r, ScriptedRadiusResponder& s) {
-         s.Send(r, s.BuildReply(r, radius::kAccessAccept, secret, {}, true, (r.identifier + 1) & 0xff));
+         s.Send(r, s.BuildReply(r, radius::kAccessAccept, secret, {}, true,
+                                (r.identifier + 1) & 0xff));
        },
        false, kRadiusNoReply},
       {"a reply from another port",
@@ -201,7 +216,8 @@ TEST_F(RadiusTest, RepliesMustProveTheSecretAndMatchTheRequest) {
        false, kRadiusNoReply},
       {"an attribute running past the end",
        [&](const Req& r, ScriptedRadiusResponder& s) {
-         std::string reply = s.BuildReply(r, radius::kAccessAccept, secret, std::string("\x12\x09hi", 4), false);
+         std::string reply =
+             s.BuildReply(r, radius::kAccessAccept, secret, std::string("\x12\x09hi", 4), false);
          s.Send(r, reply);
        },
        false, kRadiusNoReply},
@@ -239,7 +255,8 @@ TEST_F(RadiusTest, RequestCarriesWhatTheServerNeeds) {
   ScriptedRadiusResponder::Request seen;
   bool macOk = false;
   ScriptedRadiusResponder responder;
-  ASSERT_TRUE(responder.Start([&](const ScriptedRadiusResponder::Request& r, ScriptedRadiusResponder& s) {
+  ASSERT_TRUE(responder.Start([&](const ScriptedRadiusResponder::Request& r,
+                                  ScriptedRadiusResponder& s) {
     seen = r;
     std::string copy = r.packet;
     std::string given;
@@ -249,7 +266,8 @@ TEST_F(RadiusTest, RequestCarriesWhatTheServerNeeds) {
                            radius::Attribute(radius::kReplyMessage, std::string(200, 'a')) +
                                radius::Attribute(radius::kReplyMessage, std::string(200, 'b'))));
   }));
-  EXPECT_EQ(Authen("127.0.0.1", responder.Port(), secret.c_str(), "nas-7", "dave", "a fairly long password here"),
+  EXPECT_EQ(Authen("127.0.0.1", responder.Port(), secret.c_str(), "nas-7", "dave",
+                   "a fairly long password here"),
             kRadiusRejected);
   responder.Stop();  // joins its thread before its findings are read
   EXPECT_EQ(seen.user, "dave");
@@ -275,10 +293,12 @@ TEST_F(RadiusTest, RetriesUntilAnAnswerComes) {
   SetSetting("RadiusTries", 3);
   const std::string secret = "scripted";
   ScriptedRadiusResponder responder;
-  ASSERT_TRUE(responder.Start([&](const ScriptedRadiusResponder::Request& r, ScriptedRadiusResponder& s) {
-    if (s.RequestsSeen() == 2) s.Send(r, s.BuildReply(r, radius::kAccessAccept, secret));
-  }));
-  EXPECT_EQ(Authen("127.0.0.1", responder.Port(), secret.c_str(), "", "erin", "pw"), kRadiusAccepted);
+  ASSERT_TRUE(
+      responder.Start([&](const ScriptedRadiusResponder::Request& r, ScriptedRadiusResponder& s) {
+        if (s.RequestsSeen() == 2) s.Send(r, s.BuildReply(r, radius::kAccessAccept, secret));
+      }));
+  EXPECT_EQ(Authen("127.0.0.1", responder.Port(), secret.c_str(), "", "erin", "pw"),
+            kRadiusAccepted);
   EXPECT_EQ(responder.RequestsSeen(), 2);
 }
 
@@ -290,20 +310,26 @@ namespace {
 // and the result text says why; 0 still lets an old server's reply through. FreeRADIUS,
 // which signs its replies, is accepted by default.
 TEST_F(RadiusTest, MessageAuthenticatorIsRequiredByDefault) {
-  ASSERT_TRUE(platform::RegDeleteValue(platform::HKEY_LOCAL_MACHINE, kKey, "RadiusRequireMessageAuthenticator"));
+  ASSERT_TRUE(platform::RegDeleteValue(platform::HKEY_LOCAL_MACHINE, kKey,
+                                       "RadiusRequireMessageAuthenticator"));
   EXPECT_TRUE(ReadRadiusSettings().requireMessageAuthenticator);
   const std::string secret = "scripted";
   ScriptedRadiusResponder responder;
-  ASSERT_TRUE(responder.Start([&](const ScriptedRadiusResponder::Request& r, ScriptedRadiusResponder& s) {
-    s.Send(r, s.BuildReply(r, radius::kAccessAccept, secret, {}, false));
-  }));
-  EXPECT_EQ(Authen("127.0.0.1", responder.Port(), secret.c_str(), "", "gina", "pw"), kRadiusNoReply);
+  ASSERT_TRUE(
+      responder.Start([&](const ScriptedRadiusResponder::Request& r, ScriptedRadiusResponder& s) {
+        s.Send(r, s.BuildReply(r, radius::kAccessAccept, secret, {}, false));
+      }));
+  EXPECT_EQ(Authen("127.0.0.1", responder.Port(), secret.c_str(), "", "gina", "pw"),
+            kRadiusNoReply);
   EXPECT_STREQ(message, "reply without Message-Authenticator refused");
   EXPECT_STREQ(result, "");
-  EXPECT_EQ(Authen("127.0.0.1", g_radius->Port(), "s3cret-shared", "", "alice", "wonder land"), kRadiusAccepted);
-  EXPECT_EQ(Authen("127.0.0.1", g_radius->Port(), "s3cret-shared", "", "alice", "wrong"), kRadiusRejected);
+  EXPECT_EQ(Authen("127.0.0.1", g_radius->Port(), "s3cret-shared", "", "alice", "wonder land"),
+            kRadiusAccepted);
+  EXPECT_EQ(Authen("127.0.0.1", g_radius->Port(), "s3cret-shared", "", "alice", "wrong"),
+            kRadiusRejected);
   SetSetting("RadiusRequireMessageAuthenticator", 0);
-  EXPECT_EQ(Authen("127.0.0.1", responder.Port(), secret.c_str(), "", "gina", "pw"), kRadiusAccepted);
+  EXPECT_EQ(Authen("127.0.0.1", responder.Port(), secret.c_str(), "", "gina", "pw"),
+            kRadiusAccepted);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ TEST_F(PlatformRegistry, ValuesRoundTripWithWindowsKeyRules) {
   std::uint32_t d = 0;
   EXPECT_TRUE(RegReadString(HKEY_CURRENT_USER, "software\\SORREL VELMORA\\admin\\", "HOST", s));
   EXPECT_EQ(s, "mail.example.com");
-  EXPECT_TRUE(RegReadString(HKEY_CURRENT_USER, "SOFTWARE\\Wow6432Node\\Sorrel Velmora\\Admin", "Host", s));
+  EXPECT_TRUE(
+      RegReadString(HKEY_CURRENT_USER, "SOFTWARE\\Wow6432Node\\Sorrel Velmora\\Admin", "Host", s));
   EXPECT_TRUE(RegReadDword(HKEY_CURRENT_USER, key, "port", d));
   EXPECT_EQ(d, 6000u);
   EXPECT_TRUE(RegReadString(HKEY_CURRENT_USER, key, "odd=name]", s));
@@ -65,7 +66,8 @@ TEST_F(PlatformRegistry, EnumerationAndKeyDeletionAsARegistrarNeeds) {
   ASSERT_TRUE(RegDeleteKeyTree(HKEY_CLASSES_ROOT, "clsid\\{1234}"));
   EXPECT_FALSE(RegKeyExists(HKEY_CLASSES_ROOT, "CLSID\\{1234}\\ProgID"));
   EXPECT_FALSE(RegKeyExists(HKEY_CLASSES_ROOT, "CLSID\\{1234}"));
-  EXPECT_TRUE(RegKeyExists(HKEY_CLASSES_ROOT, "CLSID\\{1234}Other")) << "a sibling with a longer name stays";
+  EXPECT_TRUE(RegKeyExists(HKEY_CLASSES_ROOT, "CLSID\\{1234}Other"))
+      << "a sibling with a longer name stays";
   EXPECT_TRUE(RegKeyExists(HKEY_CLASSES_ROOT, "Dorvane.XmlParse1\\CLSID"));
   EXPECT_FALSE(RegDeleteKeyTree(HKEY_CLASSES_ROOT, "")) << "never the whole hive";
 
@@ -120,7 +122,8 @@ TEST_F(PlatformRegistry, DamagedLinesAreSkippedNotFatal) {
     f << "garbage before any key\n[Good]\nv=sz:1\nnonsense\nw=unknown:2\nd=dword:7\n"
          "[Top\\Mid\\Leaf]\nx=sz:y\n";
   }
-  EXPECT_EQ(RegEnumSubKeys(HKEY_LOCAL_MACHINE, "Top"), std::vector<std::string>{"Mid"}) << "parent missing from the file";
+  EXPECT_EQ(RegEnumSubKeys(HKEY_LOCAL_MACHINE, "Top"), std::vector<std::string>{"Mid"})
+      << "parent missing from the file";
   EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, "Top\\Mid"));
   std::string s;
   std::uint32_t d = 0;
@@ -142,7 +145,8 @@ TEST_F(PlatformRegistry, TwoProcessesAddingAThousandValuesEachLoseNone) {
   for (const char* p : {"a", "b"}) {
     for (int i = 0; i < 1000; i += 37) {
       std::uint32_t d = 0;
-      ASSERT_TRUE(RegReadDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Concurrent", p + std::to_string(i), d));
+      ASSERT_TRUE(
+          RegReadDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Concurrent", p + std::to_string(i), d));
       EXPECT_EQ(d, static_cast<std::uint32_t>(i));
     }
   }

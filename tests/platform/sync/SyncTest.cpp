@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-#include <unistd.h>
-#include <sys/wait.h>
-#include <sys/stat.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -116,10 +116,14 @@ TEST_F(PlatformSync, NamesWithAnyCharacterStayApart) {
   ASSERT_TRUE(a.IsValid());
   ASSERT_TRUE(b.IsValid());
   ASSERT_TRUE(a.Lock());
-  std::thread([&] { EXPECT_TRUE(b.TryLock()); b.Unlock(); }).join();
+  std::thread([&] {
+    EXPECT_TRUE(b.TryLock());
+    b.Unlock();
+  }).join();
   a.Unlock();
   // Nothing was created outside the lock folder.
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(lockDir.Path()).parent_path() / "y.lock"));
+  EXPECT_FALSE(
+      std::filesystem::exists(std::filesystem::path(lockDir.Path()).parent_path() / "y.lock"));
 }
 
 TEST(PlatformSyncSetup, MutexThatCannotBeCreatedIsReported) {

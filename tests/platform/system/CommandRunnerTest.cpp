@@ -55,7 +55,8 @@ TEST(PlatformSystemCommands, ExitStatusAndBothOutputsComeBack) {
 
 TEST(PlatformSystemCommands, ArgumentsReachTheProgramUnchangedWithoutAShell) {
   ProcessRunner runner;
-  CommandResult r = runner.Run({"/usr/bin/printf", "%s|", "a b;c $(id) `x` 'q'", "\"Velmora SMTP\""}, 10s);
+  CommandResult r =
+      runner.Run({"/usr/bin/printf", "%s|", "a b;c $(id) `x` 'q'", "\"Velmora SMTP\""}, 10s);
   ASSERT_TRUE(r.Succeeded()) << r.errors;
   EXPECT_EQ(r.output, "a b;c $(id) `x` 'q'|\"Velmora SMTP\"|");
 }
@@ -78,14 +79,13 @@ TEST(PlatformSystemCommands, ProgramsThatCannotBeStartedAreReportedAsSuch) {
 }
 
 TEST(PlatformSystemCommands, ATimeOutKillsTheProgramAndWhatItStartedBeforeReturning) {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("velmora-runner-" + std::to_string(::getpid()));
+  auto dir =
+      std::filesystem::temp_directory_path() / ("velmora-runner-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string self = (dir / "self").string(), child = (dir / "child").string();
   auto t0 = std::chrono::steady_clock::now();
-  CommandResult r = Sh("echo $$ > " + self + "; sleep 60 & echo $! > " + child +
-                           "; echo partial; wait",
-                       300ms);
+  CommandResult r =
+      Sh("echo $$ > " + self + "; sleep 60 & echo $! > " + child + "; echo partial; wait", 300ms);
   auto took = std::chrono::steady_clock::now() - t0;
   EXPECT_TRUE(r.started);
   EXPECT_TRUE(r.timedOut);

@@ -28,13 +28,25 @@ TEST(PlatformSystemFirewall, AutoAsksUfwThenNftOnce) {
     FirewallKind kind;
     std::vector<std::string> calls;
   } cases[] = {
-      {"ufw active", {0, "Status: active\n\nTo Action From\n", "", false, false}, {}, FirewallKind::Ufw,
+      {"ufw active",
+       {0, "Status: active\n\nTo Action From\n", "", false, false},
+       {},
+       FirewallKind::Ufw,
        {"/t/ufw status"}},
-      {"ufw inactive, nft works", {0, "Status: inactive\n", "", false, false}, {0, "table inet filter\n", "", false, false},
-       FirewallKind::Nftables, {"/t/ufw status", "/t/nft list tables"}},
-      {"no ufw, nft fails", {0, "", "", false, true}, {1, "", "Operation not permitted", false, false},
-       FirewallKind::None, {"/t/ufw status", "/t/nft list tables"}},
-      {"ufw hangs, nft hangs", {0, "", "", true, false}, {0, "", "", true, false}, FirewallKind::None,
+      {"ufw inactive, nft works",
+       {0, "Status: inactive\n", "", false, false},
+       {0, "table inet filter\n", "", false, false},
+       FirewallKind::Nftables,
+       {"/t/ufw status", "/t/nft list tables"}},
+      {"no ufw, nft fails",
+       {0, "", "", false, true},
+       {1, "", "Operation not permitted", false, false},
+       FirewallKind::None,
+       {"/t/ufw status", "/t/nft list tables"}},
+      {"ufw hangs, nft hangs",
+       {0, "", "", true, false},
+       {0, "", "", true, false},
+       FirewallKind::None,
        {"/t/ufw status", "/t/nft list tables"}},
   };
   for (const Case& c : cases) {

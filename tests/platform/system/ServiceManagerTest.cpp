@@ -20,17 +20,19 @@ TEST(PlatformSystemServices, CommandsAreTheSystemctlForms) {
   EXPECT_TRUE(sm.Stop("exim4.service"));
   EXPECT_TRUE(sm.Disable("exim4.service"));
   EXPECT_TRUE(sm.Enable("exim4.service"));
-  EXPECT_EQ(fake.CallLines(), (std::vector<std::string>{
-                                  "/t/systemctl --no-block stop exim4.service",
-                                  "/t/systemctl disable exim4.service",
-                                  "/t/systemctl enable exim4.service"}));
+  EXPECT_EQ(fake.CallLines(),
+            (std::vector<std::string>{"/t/systemctl --no-block stop exim4.service",
+                                      "/t/systemctl disable exim4.service",
+                                      "/t/systemctl enable exim4.service"}));
   for (const auto& c : fake.Calls()) EXPECT_EQ(c.timeout, 9s);
 }
 
 TEST(PlatformSystemServices, StatesAreReadFromShowAndTrimmed) {
   FakeCommandRunner fake;
-  fake.On({"/t/systemctl", "show", "-p", "ActiveState", "--value"}, {0, "deactivating\n", "", false, false});
-  fake.On({"/t/systemctl", "show", "-p", "LoadState", "--value"}, {0, "not-found \r\n", "", false, false});
+  fake.On({"/t/systemctl", "show", "-p", "ActiveState", "--value"},
+          {0, "deactivating\n", "", false, false});
+  fake.On({"/t/systemctl", "show", "-p", "LoadState", "--value"},
+          {0, "not-found \r\n", "", false, false});
   ServiceManager sm = Manager(fake);
   std::string state;
   EXPECT_TRUE(sm.ActiveState("Smtpsvc", state));

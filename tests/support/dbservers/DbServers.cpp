@@ -169,10 +169,11 @@ bool MakeCertificate(const std::string& dir, const std::string& name, std::strin
     return false;
   }
   std::string log = dir + "/" + name + "-openssl.log";
-  int rc = RunToEnd({openssl, "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "3", "-subj",
-                     "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout",
-                     dir + "/" + name + "-key.pem", "-out", dir + "/" + name + "-cert.pem"},
-                    log, RunAs{});
+  int rc =
+      RunToEnd({openssl, "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "3", "-subj",
+                "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout",
+                dir + "/" + name + "-key.pem", "-out", dir + "/" + name + "-cert.pem"},
+               log, RunAs{});
   if (rc != 0) {
     if (err) *err = "openssl req failed: " + ReadTail(log);
     return false;
@@ -185,7 +186,8 @@ bool MakeCertificate(const std::string& dir, const std::string& name, std::strin
 
 bool MariaDbServer::Start(std::string* err) {
   if (pid_ > 0) return true;
-  std::string mariadbd = FindProgram({"/usr/sbin/mariadbd", "/usr/sbin/mysqld", "/usr/bin/mariadbd"});
+  std::string mariadbd =
+      FindProgram({"/usr/sbin/mariadbd", "/usr/sbin/mysqld", "/usr/bin/mariadbd"});
   std::string installDb = FindProgram({"/usr/bin/mariadb-install-db", "/usr/bin/mysql_install_db"});
   if (mariadbd.empty() || installDb.empty()) {
     if (err) *err = "mariadbd or mariadb-install-db not installed (Debian package mariadb-server)";
@@ -205,9 +207,12 @@ bool MariaDbServer::Start(std::string* err) {
   // A temporary folder of its own: servers started side by side must not share /tmp files.
   std::string tmp = dir + "/tmp";
   mkdir(tmp.c_str(), 0700);
-  std::vector<std::string> install = {installDb, "--no-defaults", "--datadir=" + data,
+  std::vector<std::string> install = {installDb,
+                                      "--no-defaults",
+                                      "--datadir=" + data,
                                       "--tmpdir=" + tmp,
-                                      "--auth-root-authentication-method=normal", "--skip-test-db"};
+                                      "--auth-root-authentication-method=normal",
+                                      "--skip-test-db"};
   if (root) install.push_back("--user=root");
   if (RunToEnd(install, log, RunAs{}) != 0) {
     if (err) *err = "mariadb-install-db failed: " + ReadTail(log);
@@ -263,7 +268,8 @@ bool MariaDbServer::Start(std::string* err) {
   for (const std::string& sql :
        {std::string("CREATE DATABASE `velmora_test` DEFAULT CHARACTER SET utf8mb4"),
         "CREATE USER 'velmora'@'%' IDENTIFIED BY '" + pwSql + "' REQUIRE SSL",
-        std::string("GRANT ALL PRIVILEGES ON *.* TO 'velmora'@'%'"), std::string("FLUSH PRIVILEGES")}) {
+        std::string("GRANT ALL PRIVILEGES ON *.* TO 'velmora'@'%'"),
+        std::string("FLUSH PRIVILEGES")}) {
     if (!RootExecute(sql, err)) {
       Stop();
       return false;
@@ -276,7 +282,8 @@ bool MariaDbServer::RootExecute(const std::string& sql, std::string* err) {
   MYSQL* m = mysql_init(nullptr);
   bool ok = mysql_real_connect(m, nullptr, "root", "", nullptr, 0, socket_.c_str(), 0) &&
             mysql_real_query(m, sql.c_str(), sql.size()) == 0;
-  if (!ok && err) *err = std::string("MariaDB root statement failed: ") + mysql_error(m) + " (" + sql + ")";
+  if (!ok && err)
+    *err = std::string("MariaDB root statement failed: ") + mysql_error(m) + " (" + sql + ")";
   if (ok) {
     MYSQL_RES* r = mysql_store_result(m);
     if (r) mysql_free_result(r);
@@ -337,23 +344,46 @@ bool PostgresServer::Start(std::string* err) {
     return false;
   }
   std::string log = dir + "/initdb.log";
-  if (RunToEnd({bin + "/initdb", "-D", dir + "/data", "-U", superUser_, "--pwfile=" + dir + "/pwfile",
-                "--auth-local=trust", "--auth-host=scram-sha-256", "-E", "UTF8", "--locale=C", "--no-sync"},
+  if (RunToEnd({bin + "/initdb", "-D", dir + "/data", "-U", superUser_,
+                "--pwfile=" + dir + "/pwfile", "--auth-local=trust", "--auth-host=scram-sha-256",
+                "-E", "UTF8", "--locale=C", "--no-sync"},
                log, as) != 0) {
     if (err) *err = "initdb failed: " + ReadTail(log);
     return false;
   }
   info_.port = FreeLoopbackPort();
-  pid_ = Spawn({bin + "/postgres", "-D", dir + "/data", "-p", std::to_string(info_.port), "-k", dir, "-c",
-                "listen_addresses=127.0.0.1", "-c", "ssl=on", "-c", "ssl_cert_file=" + dir + "/server-cert.pem", "-c",
-                "ssl_key_file=" + dir + "/server-key.pem", "-c", "fsync=off", "-c", "synchronous_commit=off", "-c",
-                "full_page_writes=off", "-c", "shared_buffers=16MB", "-c", "max_connections=60"},
+  pid_ = Spawn({bin + "/postgres",
+                "-D",
+                dir + "/data",
+                "-p",
+                std::to_string(info_.port),
+                "-k",
+                dir,
+                "-c",
+                "listen_addresses=127.0.0.1",
+                "-c",
+                "ssl=on",
+                "-c",
+                "ssl_cert_file=" + dir + "/server-cert.pem",
+                "-c",
+                "ssl_key_file=" + dir + "/server-key.pem",
+                "-c",
+                "fsync=off",
+                "-c",
+                "synchronous_commit=off",
+                "-c",
+                "full_page_writes=off",
+                "-c",
+                "shared_buffers=16MB",
+                "-c",
+                "max_connections=60"},
                dir + "/server.log", as);
   if (pid_ <= 0) {
     if (err) *err = "cannot start postgres";
     return false;
   }
-  std::string conninfo = "host=127.0.0.1 port=" + std::to_string(info_.port) + " dbname=postgres connect_timeout=2";
+  std::string conninfo =
+      "host=127.0.0.1 port=" + std::to_string(info_.port) + " dbname=postgres connect_timeout=2";
   bool up = false;
   for (int i = 0; i < 600 && !up; ++i) {
     int status;
@@ -382,9 +412,11 @@ bool PostgresServer::Start(std::string* err) {
   return true;
 }
 
-bool PostgresServer::SuperExecute(const std::string& sql, std::string* err, const std::string& database) {
-  std::string conninfo = "host=127.0.0.1 port=" + std::to_string(info_.port) + " user=" + superUser_ +
-                         " password=" + superPassword_ + " dbname=" + (database.empty() ? "postgres" : database);
+bool PostgresServer::SuperExecute(const std::string& sql, std::string* err,
+                                  const std::string& database) {
+  std::string conninfo = "host=127.0.0.1 port=" + std::to_string(info_.port) +
+                         " user=" + superUser_ + " password=" + superPassword_ +
+                         " dbname=" + (database.empty() ? "postgres" : database);
   PGconn* c = PQconnectdb(conninfo.c_str());
   bool ok = false;
   if (c && PQstatus(c) == CONNECTION_OK) {
@@ -392,7 +424,9 @@ bool PostgresServer::SuperExecute(const std::string& sql, std::string* err, cons
     ok = r && (PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK);
     PQclear(r);
   }
-  if (!ok && err) *err = std::string("PostgreSQL statement failed: ") + (c ? PQerrorMessage(c) : "") + " (" + sql + ")";
+  if (!ok && err)
+    *err = std::string("PostgreSQL statement failed: ") + (c ? PQerrorMessage(c) : "") + " (" +
+           sql + ")";
   PQfinish(c);
   return ok;
 }
@@ -410,8 +444,8 @@ void PostgresServer::Stop() {
 // ODBC
 
 std::string OdbcDsns::DriverPath(const std::string& file) {
-  for (const char* d : {"/usr/lib/x86_64-linux-gnu/odbc/", "/usr/lib/aarch64-linux-gnu/odbc/", "/usr/lib/odbc/",
-                        "/usr/lib64/", "/usr/lib/x86_64-linux-gnu/"}) {
+  for (const char* d : {"/usr/lib/x86_64-linux-gnu/odbc/", "/usr/lib/aarch64-linux-gnu/odbc/",
+                        "/usr/lib/odbc/", "/usr/lib64/", "/usr/lib/x86_64-linux-gnu/"}) {
     std::string p = std::string(d) + file;
     if (access(p.c_str(), R_OK) == 0) return p;
   }
@@ -425,8 +459,8 @@ OdbcDsns::~OdbcDsns() {
   }
 }
 
-bool OdbcDsns::Setup(const PostgresServer* pg, const MariaDbServer* maria, const std::string& sqlitePath,
-                     std::string* err) {
+bool OdbcDsns::Setup(const PostgresServer* pg, const MariaDbServer* maria,
+                     const std::string& sqlitePath, std::string* err) {
   if (dir_.empty()) dir_ = MakeTempDir("velmora-odbc");
   if (dir_.empty()) {
     if (err) *err = "cannot make a temporary folder";
@@ -445,20 +479,22 @@ bool OdbcDsns::Setup(const PostgresServer* pg, const MariaDbServer* maria, const
   if (pg) {
     if (!driver("VelmoraPostgreSQL", "psqlodbcw.so")) return false;
     const ServerInfo& i = pg->Info();
-    ini += "[velmora_pg]\nDriver=VelmoraPostgreSQL\nServername=" + i.host + "\nPort=" + std::to_string(i.port) +
-           "\nDatabase=" + i.database + "\nSSLmode=require\n\n";
+    ini += "[velmora_pg]\nDriver=VelmoraPostgreSQL\nServername=" + i.host +
+           "\nPort=" + std::to_string(i.port) + "\nDatabase=" + i.database +
+           "\nSSLmode=require\n\n";
     pgConn_ = "DSN=velmora_pg;UID=" + i.user + ";PWD={" + i.password + "}";
   }
   if (maria) {
     if (!driver("VelmoraMariaDB", "libmaodbc.so")) return false;
     const ServerInfo& i = maria->Info();
-    ini += "[velmora_maria]\nDriver=VelmoraMariaDB\nServer=" + i.host + "\nPort=" + std::to_string(i.port) +
-           "\nDatabase=" + i.database + "\nFORCETLS=1\n\n";
+    ini += "[velmora_maria]\nDriver=VelmoraMariaDB\nServer=" + i.host +
+           "\nPort=" + std::to_string(i.port) + "\nDatabase=" + i.database + "\nFORCETLS=1\n\n";
     mariaConn_ = "DSN=velmora_maria;UID=" + i.user + ";PWD={" + i.password + "}";
   }
   if (!sqlitePath.empty()) {
     if (!driver("VelmoraSQLite3", "libsqlite3odbc.so")) return false;
-    ini += "[velmora_sqlite]\nDriver=VelmoraSQLite3\nDatabase=" + sqlitePath + "\nTimeout=10000\n\n";
+    ini +=
+        "[velmora_sqlite]\nDriver=VelmoraSQLite3\nDatabase=" + sqlitePath + "\nTimeout=10000\n\n";
     sqliteConn_ = "DSN=velmora_sqlite";
   }
   if (!WriteFile(dir_ + "/odbcinst.ini", inst, 0644) || !WriteFile(dir_ + "/odbc.ini", ini, 0644)) {

@@ -26,7 +26,7 @@ namespace dbservers {
 struct ServerInfo {
   std::string host = "127.0.0.1";
   int port = 0;
-  std::string user;      // a password account with all rights (MariaDB: TLS required for it)
+  std::string user;  // a password account with all rights (MariaDB: TLS required for it)
   std::string password;
   std::string database;  // created empty at start
   std::string cafile;    // PEM certificate the server's TLS certificate is checked against

@@ -1,6 +1,7 @@
 // One PostgreSQL and one MariaDB for a whole test binary: started before its first test,
 // stopped after its last. A binary registers the environment once:
-//   const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new dbservers::ServerPairEnvironment);
+//   const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new
+//   dbservers::ServerPairEnvironment);
 #pragma once
 
 #include <gtest/gtest.h>

@@ -80,7 +80,8 @@ std::string ListDomains() {
 std::string AddDomainAlias(const StandInRequest& r) {
   const std::string alias = Lower(r.Value("domain"));
   const std::string real = Lower(r.Value("realdomain"));
-  if (alias.empty() || real.empty() || !ValidateDomainName(alias.c_str()) || !ValidateDomainName(real.c_str()))
+  if (alias.empty() || real.empty() || !ValidateDomainName(alias.c_str()) ||
+      !ValidateDomainName(real.c_str()))
     return DemoRefusal();
   CDomainDB store;
   if (!store.DomainExists(real)) return DemoRefusal();

@@ -13,9 +13,9 @@
 
 #include <openssl/bn.h>
 #include <openssl/err.h>
-#include <openssl/rand.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/rand.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
@@ -46,7 +46,8 @@ void AddExt(X509* x, int nid, const char* value) {
 bool WritePrivateFile(const std::string& path, const std::string& text) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+  const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+                  ::fsync(fd) == 0;
   ::close(fd);
   if (!ok) ::unlink(path.c_str());
   return ok;
@@ -72,9 +73,10 @@ bool MakeCertificate(const std::string& certFile, const std::string& keyFile, st
   X509_set_pubkey(x, key);
   X509_NAME* name = X509_get_subject_name(x);
   X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
-                             reinterpret_cast<const unsigned char*>("Velmora administration demo"), -1, -1, 0);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1,
-                             -1, 0);
+                             reinterpret_cast<const unsigned char*>("Velmora administration demo"),
+                             -1, -1, 0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
   X509_set_issuer_name(x, name);
   AddExt(x, NID_basic_constraints, "critical,CA:FALSE");
   AddExt(x, NID_key_usage, "critical,digitalSignature,keyEncipherment");
@@ -100,7 +102,8 @@ bool MakeCertificate(const std::string& certFile, const std::string& keyFile, st
   const bool ok = WritePrivateFile(keyFile, keyPem) && WritePrivateFile(certFile, certPem);
   OPENSSL_cleanse(keyPem.data(), keyPem.size());
   if (!ok) {
-    error = "cannot write the certificate files in the folder: " + std::string(std::strerror(errno));
+    error =
+        "cannot write the certificate files in the folder: " + std::string(std::strerror(errno));
     ::unlink(keyFile.c_str());
   }
   return ok;
@@ -121,7 +124,8 @@ bool DemoLoopbackAddress(const std::string& text, int& family) {
   return false;
 }
 
-bool DemoCertificate(const std::string& folder, std::string& certFile, std::string& keyFile, std::string& error) {
+bool DemoCertificate(const std::string& folder, std::string& certFile, std::string& keyFile,
+                     std::string& error) {
   const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
   certFile = dir + "admin-demo-server.crt";
   keyFile = dir + "admin-demo-server.key";
@@ -129,11 +133,13 @@ bool DemoCertificate(const std::string& folder, std::string& certFile, std::stri
   if (haveCert && haveKey) {
     // Only the owner may read the key, even when the file was copied in with a looser mode.
     struct stat st {};
-    if (::stat(keyFile.c_str(), &st) == 0 && (st.st_mode & 077) != 0) ::chmod(keyFile.c_str(), 0600);
+    if (::stat(keyFile.c_str(), &st) == 0 && (st.st_mode & 077) != 0)
+      ::chmod(keyFile.c_str(), 0600);
     return true;
   }
   if (haveCert != haveKey) {
-    error = "only one of " + certFile + " and " + keyFile + " exists; remove it to make a new certificate";
+    error = "only one of " + certFile + " and " + keyFile +
+            " exists; remove it to make a new certificate";
     return false;
   }
   return MakeCertificate(certFile, keyFile, error);
@@ -165,7 +171,8 @@ bool DemoFront::Start(const std::string& address, uint16_t port, const std::stri
   Stop();
   int family = 0;
   if (!DemoLoopbackAddress(address, family)) {
-    error = "refused: " + address + " is no loopback address; the demo listens on 127.0.0.1 or ::1 only";
+    error = "refused: " + address +
+            " is no loopback address; the demo listens on 127.0.0.1 or ::1 only";
     return false;
   }
   StandInOptions options;
@@ -180,7 +187,8 @@ bool DemoFront::Start(const std::string& address, uint16_t port, const std::stri
   options.requestTimeoutMs = limits.requestTimeoutMs;
   m_server.SetHandler(std::move(handler));
   if (!m_server.Start(options)) {
-    error = "cannot listen on " + address + " port " + std::to_string(port) + ": " + m_server.Error();
+    error =
+        "cannot listen on " + address + " port " + std::to_string(port) + ": " + m_server.Error();
     return false;
   }
   return true;

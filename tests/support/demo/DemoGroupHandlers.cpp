@@ -19,7 +19,8 @@ using namespace demo;
 
 // ---- groups ---------------------------------------------------------------------------------
 
-void RequestGroupRow(const StandInRequest& r, const std::string& name, const std::string& domain, GroupRow& row) {
+void RequestGroupRow(const StandInRequest& r, const std::string& name, const std::string& domain,
+                     GroupRow& row) {
   CMailGroupDB::ReadGroupRow(ElementRow(r), row);
   row.groupid = 0;
   row.name = name;
@@ -75,8 +76,9 @@ std::string GetGroup(const StandInRequest& r) {
   bool found = false;
   if (!name.empty()) {
     if (!NameOk(name)) return DemoRefusal();
-    found = DemoOneRow(kTableMailGroup, "name=? AND domain=?",
-                       {DbValue::Text(name), DbValue::Text(DomainValue(domain, GetPrimaryDomainName()))}, row);
+    found = DemoOneRow(
+        kTableMailGroup, "name=? AND domain=?",
+        {DbValue::Text(name), DbValue::Text(DomainValue(domain, GetPrimaryDomainName()))}, row);
   } else if (Number(r, "groupid") != 0) {
     found = DemoOneRow(kTableMailGroup, "groupid=?", {DbValue::Int(Number(r, "groupid"))}, row);
   }
@@ -111,8 +113,10 @@ std::string ModifyDepartment(const StandInRequest& r) {
   if (id == 0) {
     DbRow row;
     const std::string former = r.Value("oldname").empty() ? name : r.Value("oldname");
-    if (!DemoOneRow(kTableDepartment, "name=? AND domain=?",
-                    {DbValue::Text(former), DbValue::Text(DomainValue(domain, GetPrimaryDomainName()))}, row))
+    if (!DemoOneRow(
+            kTableDepartment, "name=? AND domain=?",
+            {DbValue::Text(former), DbValue::Text(DomainValue(domain, GetPrimaryDomainName()))},
+            row))
       return DemoRefusal();
     id = ParseDecimal(Column(row, "departmentid"));
   }
@@ -132,11 +136,14 @@ void AddDemoGroupCommands(DemoCommands& commands) {
   commands["10511"] = DeleteGroup;
   commands["10512"] = ModifyGroup;
   commands["10513"] = GetGroup;
-  commands["10515"] = [](const StandInRequest& r) { return ListByDomain(r, kTableMailGroup, "group", "*", "groupid"); };
+  commands["10515"] = [](const StandInRequest& r) {
+    return ListByDomain(r, kTableMailGroup, "group", "*", "groupid");
+  };
   commands["14810"] = AddDepartment;
   commands["14811"] = DeleteDepartment;
   commands["14812"] = ModifyDepartment;
   commands["14815"] = [](const StandInRequest& r) {
-    return ListByDomain(r, kTableDepartment, "department", "departmentid,name,domain,parentid", "departmentid");
+    return ListByDomain(r, kTableDepartment, "department", "departmentid,name,domain,parentid",
+                        "departmentid");
   };
 }

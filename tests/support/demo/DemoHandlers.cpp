@@ -40,7 +40,8 @@ bool DemoAdminPasswordMatches(const std::string& clear, const std::string& store
   if (made.size() != stored.size()) return false;
   unsigned char diff = 0;
   for (size_t i = 0; i < made.size(); ++i) {
-    unsigned char a = static_cast<unsigned char>(made[i]), b = static_cast<unsigned char>(stored[i]);
+    unsigned char a = static_cast<unsigned char>(made[i]),
+                  b = static_cast<unsigned char>(stored[i]);
     if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a + 32);
     if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b + 32);
     diff |= static_cast<unsigned char>(a ^ b);
@@ -73,18 +74,21 @@ StandInReply DemoHandlers::Login(const StandInRequest& r, Session& session) {
         doc.IntoElem()) {
       while (!found && doc.FindElem("item")) {
         doc.ResetChildPos();
-        if (!doc.FindChildElem("username") || strcasecmp(doc.GetChildData().c_str(), user.c_str()) != 0) continue;
+        if (!doc.FindChildElem("username") ||
+            strcasecmp(doc.GetChildData().c_str(), user.c_str()) != 0)
+          continue;
         found = true;
         auto child = [&](const char* name) {
           doc.ResetChildPos();
           return doc.FindChildElem(name) ? doc.GetChildData() : std::string();
         };
-        account = {child("password"), child("status"),  child("usertype"),
+        account = {child("password"),   child("status"),      child("usertype"),
                    child("adminrange"), child("mailmonitor"), child("mailsign")};
       }
     }
   }
-  const bool passwordOk = DemoAdminPasswordMatches(password, found ? account.password : std::string());
+  const bool passwordOk =
+      DemoAdminPasswordMatches(password, found ? account.password : std::string());
   // The demo keeps no administration ranges: only super administrators (type 0) get in.
   const bool super = account.usertype.empty() || ParseDecimal(account.usertype) == 0;
   const bool admitted = found && passwordOk && ParseDecimal(account.status) == 0 && super;
@@ -146,7 +150,8 @@ StandInReply DemoHandlers::Handle(const StandInRequest& r) {
     std::lock_guard<std::mutex> g(m_sessionsLock);
     auto it = m_sessions.find(r.connection);
     const std::string id = it == m_sessions.end() ? std::string() : it->second.id;
-    const bool sessionOk = !id.empty() && r.hasSession && r.sessionEnciphered && r.session.size() == id.size() &&
+    const bool sessionOk = !id.empty() && r.hasSession && r.sessionEnciphered &&
+                           r.session.size() == id.size() &&
                            CRYPTO_memcmp(r.session.data(), id.data(), id.size()) == 0;
     if (!sessionOk) return StandInReply(DemoResult("1007"));
     if (code == "101") {

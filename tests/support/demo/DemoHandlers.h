@@ -61,5 +61,5 @@ bool DemoAdminPasswordMatches(const std::string& clear, const std::string& store
 
 // Reply texts.
 std::string DemoSuccess(const std::string& body = {});
-std::string DemoRefusal(int errorCode = -1);       // "failure", with the code when >= 0
+std::string DemoRefusal(int errorCode = -1);        // "failure", with the code when >= 0
 std::string DemoResult(const std::string& result);  // result alone ("1003", "1007"...)

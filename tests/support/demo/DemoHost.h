@@ -24,7 +24,8 @@ class DemoHost : public IConnectionHost {
     return true;
   }
   void SetBusy(bool) override {}
-  CertificateTrust AskCertificateTrust(const std::wstring&, unsigned, const TlsPeerCertificate&) override {
+  CertificateTrust AskCertificateTrust(const std::wstring&, unsigned,
+                                       const TlsPeerCertificate&) override {
     return CertificateTrust::Cancel;
   }
 };

@@ -16,7 +16,8 @@ class DemoLoginThrottle {
   // Accounts tracked at most; beyond, those below the free failures are forgotten first.
   static constexpr size_t kMaxAccounts = 10000;
 
-  explicit DemoLoginThrottle(std::chrono::milliseconds step = std::chrono::seconds(1)) : m_step(step) {}
+  explicit DemoLoginThrottle(std::chrono::milliseconds step = std::chrono::seconds(1))
+      : m_step(step) {}
   void SetStep(std::chrono::milliseconds step);
 
   // Records one attempt for the account (compared without letter case) and gives the wait

@@ -24,7 +24,8 @@ using namespace demo;
 // ---- mailboxes ------------------------------------------------------------------------------
 
 // The mailbox fields of a request; passwords, answer and secret as they came (not decoded).
-void RequestUserRow(const StandInRequest& r, const std::string& name, const std::string& domain, UserRow& row) {
+void RequestUserRow(const StandInRequest& r, const std::string& name, const std::string& domain,
+                    UserRow& row) {
   CMailUserDB users;
   users.ReadUserRow(ElementRow(r), row);
   row.userid = 0;
@@ -72,7 +73,8 @@ bool FindUser(const StandInRequest& r, UserRow& out, std::string& domain) {
   CMailUserDB users;
   if (name.empty() && Number(r, "userid") != 0) {
     DbRow row;
-    if (!DemoOneRow(kTableMailUser, "userid=?", {DbValue::Int(Number(r, "userid"))}, row)) return false;
+    if (!DemoOneRow(kTableMailUser, "userid=?", {DbValue::Int(Number(r, "userid"))}, row))
+      return false;
     name = Column(row, "name");
     domain = Column(row, "domain");
   }
@@ -90,7 +92,8 @@ std::string ModifyUser(const StandInRequest& r) {
   const bool changed = Number(r, "passwordchanged") != 0;
   // Unchanged: the form the client received goes back as it is; anything else keeps the
   // stored password.
-  if (!changed && (row.password.empty() || PasswordSchemeOf(row.password) < 0)) row.password = current.password;
+  if (!changed && (row.password.empty() || PasswordSchemeOf(row.password) < 0))
+    row.password = current.password;
   if (changed && row.password.empty()) return DemoRefusal();
   // The usage the domain counts is the server's, not the client's copy.
   row.usedmailquota = current.usedmailquota;
@@ -136,7 +139,8 @@ std::string DeleteUser(const StandInRequest& r) {
   if (ok) {
     CDomainDB domains;
     DomainRow drow;
-    if (domains.GetDomain(current.domain, drow)) AdjustDomainCounters(drow, MailboxUsage(deleted, -1));
+    if (domains.GetDomain(current.domain, drow))
+      AdjustDomainCounters(drow, MailboxUsage(deleted, -1));
   }
   return PassFail(ok);
 }
@@ -145,7 +149,8 @@ std::string ChangeMailHost(const StandInRequest& r) {
   UserRow current;
   std::string domain;
   if (!FindUser(r, current, domain)) return DemoRefusal();
-  return PassFail(DemoSetMailHost(current.name, current.domain, r.Value("mailhost"), r.Value("oldmailhost")));
+  return PassFail(
+      DemoSetMailHost(current.name, current.domain, r.Value("mailhost"), r.Value("oldmailhost")));
 }
 
 std::string GetUser(const StandInRequest& r) {
@@ -153,7 +158,8 @@ std::string GetUser(const StandInRequest& r) {
   std::string domain;
   if (!FindUser(r, current, domain)) return DemoRefusal();
   DbRow row;
-  if (!DemoOneRow(kTableMailUser, "userid=?", {DbValue::Int(current.userid)}, row)) return DemoRefusal();
+  if (!DemoOneRow(kTableMailUser, "userid=?", {DbValue::Int(current.userid)}, row))
+    return DemoRefusal();
   // The stored forms: the whole enciphered password in one element, the answer as stored;
   // the secret never leaves the server.
   row["password"] = Column(row, "password") + Column(row, "passwd");
@@ -161,8 +167,10 @@ std::string GetUser(const StandInRequest& r) {
 }
 
 const char kUserListColumns[] =
-    "userid,name,domain,password,passwd,authtype,status,fullname,description,publicinfo,mobile,company,"
-    "department,jobtitle,office,officephone,homeaddress,homephone,mailquota,mailcount,usedmailquota,"
+    "userid,name,domain,password,passwd,authtype,status,fullname,description,publicinfo,mobile,"
+    "company,"
+    "department,jobtitle,office,officephone,homeaddress,homephone,mailquota,mailcount,"
+    "usedmailquota,"
     "usedmailcount,ftpquota,ftpcount,usedftpquota,usedftpcount,warninglimit,createtime,expiretime,"
     "lastvisittime,pausetime,mailhost";
 
@@ -206,7 +214,8 @@ std::string SetUserGroups(const StandInRequest& r) {
     const bool in = CMailGroupDB::ListContains(member, g.memberlist);
     const bool want = wanted.count(AddressOf(g.name, g.domain)) != 0;
     if (in == want) continue;
-    ok = (want ? groups.AddMember(g.name, g.domain, {member}) : groups.RemoveMember(g.name, g.domain, {member})) &&
+    ok = (want ? groups.AddMember(g.name, g.domain, {member})
+               : groups.RemoveMember(g.name, g.domain, {member})) &&
          ok;
   }
   return PassFail(ok);
@@ -288,7 +297,8 @@ std::string DeleteUserAlias(const StandInRequest& r) {
   if (!DomainKey(r.Value("domain"), domain)) return DemoRefusal();
   if (name.empty() && Number(r, "userid") != 0) {
     DbRow row;
-    if (!DemoOneRow(kTableUserAlias, "userid=?", {DbValue::Int(Number(r, "userid"))}, row)) return DemoRefusal();
+    if (!DemoOneRow(kTableUserAlias, "userid=?", {DbValue::Int(Number(r, "userid"))}, row))
+      return DemoRefusal();
     name = Column(row, "name");
     domain = Column(row, "domain");
   }
@@ -312,5 +322,7 @@ void AddDemoMailboxCommands(DemoCommands& commands) {
   commands["10710"] = AddUserAlias;
   commands["10711"] = DeleteUserAlias;
   commands["10712"] = ModifyUserAlias;
-  commands["10715"] = [](const StandInRequest& r) { return ListByDomain(r, kTableUserAlias, "useralias", "*", "userid"); };
+  commands["10715"] = [](const StandInRequest& r) {
+    return ListByDomain(r, kTableUserAlias, "useralias", "*", "userid");
+  };
 }

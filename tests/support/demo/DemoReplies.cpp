@@ -66,10 +66,10 @@ bool NameOk(const std::string& name) { return ValidateUserName(name); }
 // that reading the row keeps them.
 DbRow ElementRow(const StandInRequest& r) {
   static const char* const kRights[19] = {
-      "pop3control", "imapcontrol", "webmailcontrol", "netdiskcontrol", "calendarcontrol",
-      "notebookcontrol", "modifyuserinfo", "externalpop3", "autoforward", "autoreply", nullptr,
-      "publiccontact", "smsnotify", nullptr, "deletemsg", "smtpcontrol", "archivemsg", "pushmail",
-      "userstat"};
+      "pop3control",     "imapcontrol",    "webmailcontrol", "netdiskcontrol", "calendarcontrol",
+      "notebookcontrol", "modifyuserinfo", "externalpop3",   "autoforward",    "autoreply",
+      nullptr,           "publiccontact",  "smsnotify",      nullptr,          "deletemsg",
+      "smtpcontrol",     "archivemsg",     "pushmail",       "userstat"};
   DbRow row;
   for (const auto& [name, value] : r.elements) row[name] = value;  // the last one counts
   std::string rights(19, '0');
@@ -92,13 +92,13 @@ std::string AddressOf(const std::string& name, const std::string& domain) {
   return storesql::MailAddress(name, domain, GetPrimaryDomainName());
 }
 
-std::string ListByDomain(const StandInRequest& r, int tableId, const char* element, const std::string& columns,
-                         const char* order) {
+std::string ListByDomain(const StandInRequest& r, int tableId, const char* element,
+                         const std::string& columns, const char* order) {
   std::string domain;
   if (!DomainKey(r.Value("domain"), domain)) return DemoRefusal();
   std::string xml;
-  if (!DemoListXml(tableId, columns, "domain=?", {DbValue::Text(DomainValue(domain, GetPrimaryDomainName()))},
-                   order, xml))
+  if (!DemoListXml(tableId, columns, "domain=?",
+                   {DbValue::Text(DomainValue(domain, GetPrimaryDomainName()))}, order, xml))
     return DemoRefusal();
   return ListReply(element, xml);
 }

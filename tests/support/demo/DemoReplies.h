@@ -22,7 +22,7 @@ bool NameOk(const std::string& name);
 DbRow ElementRow(const StandInRequest& r);
 bool ParseAddress(const std::string& text, std::string& name, std::string& domain);
 std::string AddressOf(const std::string& name, const std::string& domain);
-std::string ListByDomain(const StandInRequest& r, int tableId, const char* element, const std::string& columns,
-                         const char* order);
+std::string ListByDomain(const StandInRequest& r, int tableId, const char* element,
+                         const std::string& columns, const char* order);
 
 }  // namespace demo

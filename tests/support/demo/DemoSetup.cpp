@@ -81,7 +81,8 @@ bool DemoAddAdmin(const std::string& name, const std::string& password, std::str
   if (!GetFileStamp(path, &stamp)) {
     // The library never makes this file; the demo starts it with an empty container.
     const std::string empty =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<database>\r\n<adminuser>\r\n</adminuser>\r\n</database>\r\n";
+        "<?xml version=\"1.0\" "
+        "encoding=\"UTF-8\"?>\r\n<database>\r\n<adminuser>\r\n</adminuser>\r\n</database>\r\n";
     if (!WriteFileWithBackup(path, empty, false)) {
       error = "cannot write " + path;
       return false;

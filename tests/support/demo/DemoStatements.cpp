@@ -51,7 +51,8 @@ bool DemoOneRow(int tableId, const char* where, const DbParams& params, DbRow& r
 }
 
 int DemoUpdateUserAlias(int32_t userid, const std::string& oldName, const std::string& domain,
-                        const std::string& name, const std::string& realuser, const std::string& description) {
+                        const std::string& name, const std::string& realuser,
+                        const std::string& description) {
   StoreConnection c(kTableMailUser);
   CDBSql* db = c.Db();
   if (!db || !db->IsOpen()) return 1;
@@ -62,8 +63,8 @@ int DemoUpdateUserAlias(int32_t userid, const std::string& oldName, const std::s
   bool found = userid != 0
                    ? db->QueryParams("SELECT * FROM " + table + " WHERE " + c.Name("userid") + "=?",
                                      {DbValue::Int(userid)}, rows)
-                   : db->QueryParams("SELECT * FROM " + table + " WHERE " + c.Name("name") + "=? AND " +
-                                         c.Name("domain") + "=?",
+                   : db->QueryParams("SELECT * FROM " + table + " WHERE " + c.Name("name") +
+                                         "=? AND " + c.Name("domain") + "=?",
                                      {DbValue::Text(lookup, true), DomainParam(domain)}, rows);
   if (!found || rows.empty()) return 1;
   const int64_t id = ParseDecimal(Column(rows[0], "userid"));
@@ -75,10 +76,11 @@ int DemoUpdateUserAlias(int32_t userid, const std::string& oldName, const std::s
     CMailGroupDB groups;
     if (groups.GroupExists(name, domain)) return 4;
   }
-  const bool ok = db->ExecuteParams("UPDATE " + table + " SET " + c.Name("name") + "=?," + c.Name("realuser") +
-                                        "=?," + c.Name("description") + "=? WHERE " + c.Name("userid") + "=?",
-                                    {DbValue::Text(name, true), DbValue::Text(realuser, true),
-                                     DbValue::Text(description), DbValue::Int(id)});
+  const bool ok =
+      db->ExecuteParams("UPDATE " + table + " SET " + c.Name("name") + "=?," + c.Name("realuser") +
+                            "=?," + c.Name("description") + "=? WHERE " + c.Name("userid") + "=?",
+                        {DbValue::Text(name, true), DbValue::Text(realuser, true),
+                         DbValue::Text(description), DbValue::Int(id)});
   if (!ok) return 1;
   if (!storesql::SameText(current, name)) {
     // Group lists name the alias by its address: they follow the rename.
@@ -98,40 +100,43 @@ int DemoUpdateUserAlias(int32_t userid, const std::string& oldName, const std::s
   return 0;
 }
 
-int DemoAddDepartment(const std::string& domain, const std::string& name, int64_t parentid, int64_t& id) {
+int DemoAddDepartment(const std::string& domain, const std::string& name, int64_t parentid,
+                      int64_t& id) {
   StoreConnection c(kTableMailUser);
   CDBSql* db = c.Db();
   if (!db || !db->IsOpen() || name.empty()) return 1;
   const std::string table = c.Table(kTableDepartment);
   DbRowList rows;
-  if (!db->QueryParams("SELECT " + c.Name("departmentid") + " FROM " + table + " WHERE " + c.Name("name") +
-                           "=? AND " + c.Name("domain") + "=?",
+  if (!db->QueryParams("SELECT " + c.Name("departmentid") + " FROM " + table + " WHERE " +
+                           c.Name("name") + "=? AND " + c.Name("domain") + "=?",
                        {DbValue::Text(name), DomainParam(domain)}, rows))
     return 1;
   if (!rows.empty()) return 2;
-  if (!db->ExecuteParams("INSERT INTO " + table + "(" + c.Name("name") + "," + c.Name("domain") + "," +
-                             c.Name("parentid") + ") VALUES(?,?,?)",
+  if (!db->ExecuteParams("INSERT INTO " + table + "(" + c.Name("name") + "," + c.Name("domain") +
+                             "," + c.Name("parentid") + ") VALUES(?,?,?)",
                          {DbValue::Text(name), DomainParam(domain), DbValue::Int(parentid)}))
     return 1;
   id = db->LastInsertId();
   return 0;
 }
 
-int DemoUpdateDepartment(int64_t id, const std::string& domain, const std::string& name, int64_t parentid) {
+int DemoUpdateDepartment(int64_t id, const std::string& domain, const std::string& name,
+                         int64_t parentid) {
   StoreConnection c(kTableMailUser);
   CDBSql* db = c.Db();
   if (!db || !db->IsOpen() || name.empty() || id == 0) return 1;
   const std::string table = c.Table(kTableDepartment);
   DbRowList rows;
-  if (!db->QueryParams("SELECT " + c.Name("departmentid") + " FROM " + table + " WHERE " + c.Name("name") +
-                           "=? AND " + c.Name("domain") + "=? AND " + c.Name("departmentid") + "<>?",
+  if (!db->QueryParams("SELECT " + c.Name("departmentid") + " FROM " + table + " WHERE " +
+                           c.Name("name") + "=? AND " + c.Name("domain") + "=? AND " +
+                           c.Name("departmentid") + "<>?",
                        {DbValue::Text(name), DomainParam(domain), DbValue::Int(id)}, rows))
     return 1;
   if (!rows.empty()) return 2;
   // A department cannot become its own parent.
   if (parentid == id) return 1;
-  if (!db->ExecuteParams("UPDATE " + table + " SET " + c.Name("name") + "=?," + c.Name("parentid") + "=? WHERE " +
-                             c.Name("departmentid") + "=?",
+  if (!db->ExecuteParams("UPDATE " + table + " SET " + c.Name("name") + "=?," + c.Name("parentid") +
+                             "=? WHERE " + c.Name("departmentid") + "=?",
                          {DbValue::Text(name), DbValue::Int(parentid), DbValue::Int(id)}))
     return 1;
   return db->ChangedRows() == 0 ? 1 : 0;
@@ -143,15 +148,17 @@ bool DemoDeleteDepartment(int64_t id, const std::string& domain, const std::stri
   if (!db || !db->IsOpen()) return false;
   const std::string table = c.Table(kTableDepartment);
   DbRowList rows;
-  bool ok = id != 0 ? db->QueryParams("SELECT * FROM " + table + " WHERE " + c.Name("departmentid") + "=?",
-                                      {DbValue::Int(id)}, rows)
-                    : db->QueryParams("SELECT * FROM " + table + " WHERE " + c.Name("name") + "=? AND " +
-                                          c.Name("domain") + "=?",
+  bool ok = id != 0 ? db->QueryParams(
+                          "SELECT * FROM " + table + " WHERE " + c.Name("departmentid") + "=?",
+                          {DbValue::Int(id)}, rows)
+                    : db->QueryParams("SELECT * FROM " + table + " WHERE " + c.Name("name") +
+                                          "=? AND " + c.Name("domain") + "=?",
                                       {DbValue::Text(name), DomainParam(domain)}, rows);
   if (!ok || rows.empty()) return false;
   const int64_t found = ParseDecimal(Column(rows[0], "departmentid"));
   const int64_t parent = ParseDecimal(Column(rows[0], "parentid"));
-  if (!db->ExecuteParams("UPDATE " + table + " SET " + c.Name("parentid") + "=? WHERE " + c.Name("parentid") + "=?",
+  if (!db->ExecuteParams("UPDATE " + table + " SET " + c.Name("parentid") + "=? WHERE " +
+                             c.Name("parentid") + "=?",
                          {DbValue::Int(parent), DbValue::Int(found)}))
     return false;
   return db->ExecuteParams("DELETE FROM " + table + " WHERE " + c.Name("departmentid") + "=?",
@@ -168,16 +175,17 @@ bool DemoRecountDomains() {
   CDBSql* db = c.Db();
   if (!db || !db->IsOpen()) return false;
   // Position 4 of the rights text is the netdisk switch; only an enabled netdisk counts.
-  const std::string sql =
-      "SELECT COUNT(*) AS " + c.Name("n") + ", SUM(" + c.Name("mailquota") + "/1024) AS " + c.Name("mkb") +
-      ", SUM(CASE WHEN SUBSTR(" + c.Name("rights") + ",4,1)='1' THEN " + c.Name("ftpquota") +
-      "/1024 ELSE 0 END) AS " + c.Name("nkb") + " FROM " + c.Table(kTableMailUser) + " WHERE " + c.Name("domain") +
-      "=?";
+  const std::string sql = "SELECT COUNT(*) AS " + c.Name("n") + ", SUM(" + c.Name("mailquota") +
+                          "/1024) AS " + c.Name("mkb") + ", SUM(CASE WHEN SUBSTR(" +
+                          c.Name("rights") + ",4,1)='1' THEN " + c.Name("ftpquota") +
+                          "/1024 ELSE 0 END) AS " + c.Name("nkb") + " FROM " +
+                          c.Table(kTableMailUser) + " WHERE " + c.Name("domain") + "=?";
   const std::string primary = GetPrimaryDomainName();
   bool all = true;
   for (DomainRow& d : domains) {
     DbRowList rows;
-    if (!db->QueryParams(sql, {DbValue::Text(DomainValue(d.domain, primary))}, rows) || rows.empty()) {
+    if (!db->QueryParams(sql, {DbValue::Text(DomainValue(d.domain, primary))}, rows) ||
+        rows.empty()) {
       all = false;
       continue;
     }
@@ -190,17 +198,17 @@ bool DemoRecountDomains() {
   return all;
 }
 
-bool DemoSetMailHost(const std::string& name, const std::string& domain, const std::string& mailhost,
-                     const std::string& oldmailhost) {
+bool DemoSetMailHost(const std::string& name, const std::string& domain,
+                     const std::string& mailhost, const std::string& oldmailhost) {
   StoreConnection c(kTableMailUser);
   CDBSql* db = c.Db();
   if (!db || !db->IsOpen()) return false;
   const std::string host = storesql::SameText(mailhost, "<localhost>") ? std::string() : mailhost;
-  if (!db->ExecuteParams("UPDATE " + c.Table(kTableMailUser) + " SET " + c.Name("mailhost") + "=?," +
-                             c.Name("oldmailhost") + "=? WHERE " + c.Name("name") + "=? AND " + c.Name("domain") +
-                             "=?",
-                         {DbValue::Text(host), DbValue::Text(oldmailhost), DbValue::Text(name, true),
-                          DomainParam(domain)}))
+  if (!db->ExecuteParams("UPDATE " + c.Table(kTableMailUser) + " SET " + c.Name("mailhost") +
+                             "=?," + c.Name("oldmailhost") + "=? WHERE " + c.Name("name") +
+                             "=? AND " + c.Name("domain") + "=?",
+                         {DbValue::Text(host), DbValue::Text(oldmailhost),
+                          DbValue::Text(name, true), DomainParam(domain)}))
     return false;
   return db->ChangedRows() != 0;
 }

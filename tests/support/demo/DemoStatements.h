@@ -19,11 +19,14 @@ bool DemoOneRow(int tableId, const char* where, const DbParams& params, DbRow& r
 // User aliases. Statuses: 0 done, 1 failed or no such alias, 2/3/4 the new name is held by a
 // mailbox, a user alias or a group.
 int DemoUpdateUserAlias(int32_t userid, const std::string& oldName, const std::string& domain,
-                        const std::string& name, const std::string& realuser, const std::string& description);
+                        const std::string& name, const std::string& realuser,
+                        const std::string& description);
 
 // Departments. Add: 0 done (id set), 1 failed, 2 the name exists in the domain.
-int DemoAddDepartment(const std::string& domain, const std::string& name, int64_t parentid, int64_t& id);
-int DemoUpdateDepartment(int64_t id, const std::string& domain, const std::string& name, int64_t parentid);
+int DemoAddDepartment(const std::string& domain, const std::string& name, int64_t parentid,
+                      int64_t& id);
+int DemoUpdateDepartment(int64_t id, const std::string& domain, const std::string& name,
+                         int64_t parentid);
 // Deletes one department; its sub-departments move up to its parent.
 bool DemoDeleteDepartment(int64_t id, const std::string& domain, const std::string& name);
 
@@ -31,5 +34,5 @@ bool DemoDeleteDepartment(int64_t id, const std::string& domain, const std::stri
 bool DemoRecountDomains();
 
 // Changes a mailbox's mail host.
-bool DemoSetMailHost(const std::string& name, const std::string& domain, const std::string& mailhost,
-                     const std::string& oldmailhost);
+bool DemoSetMailHost(const std::string& name, const std::string& domain,
+                     const std::string& mailhost, const std::string& oldmailhost);

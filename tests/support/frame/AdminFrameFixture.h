@@ -67,7 +67,8 @@ class AdminFrameFixture : public ::testing::Test {
   }
 
   // A logged-in connection window; the last one opened is the active one.
-  CChildFrame& OpenLoggedIn(int adminType, std::vector<std::wstring> managed, std::wstring primary) {
+  CChildFrame& OpenLoggedIn(int adminType, std::vector<std::wstring> managed,
+                            std::wstring primary) {
     auto* child = new CChildFrame;
     child->AdoptByFrame();
     EXPECT_TRUE(child->Create(mainFrame.get(), 129));

@@ -11,9 +11,7 @@ const char kWrapper[] = "/usr/lib/x86_64-linux-gnu/libpam_wrapper.so";
 const char kMatrix[] = "/usr/lib/x86_64-linux-gnu/pam_wrapper/pam_matrix.so";
 }  // namespace
 
-bool PamMatrix::Available() {
-  return access(kWrapper, R_OK) == 0 && access(kMatrix, R_OK) == 0;
-}
+bool PamMatrix::Available() { return access(kWrapper, R_OK) == 0 && access(kMatrix, R_OK) == 0; }
 
 PamMatrix::PamMatrix(const std::string& service,
                      const std::vector<std::pair<std::string, std::string>>& accounts) {
@@ -25,7 +23,8 @@ PamMatrix::PamMatrix(const std::string& service,
   const std::string passdb = dir_ + "/passdb";
   {
     std::ofstream db(passdb);
-    for (const auto& [user, password] : accounts) db << user << ':' << password << ':' << service << '\n';
+    for (const auto& [user, password] : accounts)
+      db << user << ':' << password << ':' << service << '\n';
   }
   std::ofstream svc(dir_ + "/services/" + service);
   for (const char* type : {"auth", "account", "password", "session"})

@@ -52,8 +52,10 @@ inline void StopAndRemove(pid_t& pid, std::string& dir) {
     kill(pid, SIGTERM);
     bool gone = false;
     for (int i = 0; i < 100 && !gone; ++i) {
-      if (waitpid(pid, nullptr, WNOHANG) == pid) gone = true;
-      else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (waitpid(pid, nullptr, WNOHANG) == pid)
+        gone = true;
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (!gone) {
       kill(pid, SIGKILL);

@@ -67,7 +67,8 @@ int BoundUdp(int port, int* actual, bool ipv6 = false) {
   }
   getsockname(fd, reinterpret_cast<sockaddr*>(&ss), &len);
   if (actual)
-    *actual = ntohs(ipv6 ? reinterpret_cast<sockaddr_in6*>(&ss)->sin6_port : reinterpret_cast<sockaddr_in*>(&ss)->sin_port);
+    *actual = ntohs(ipv6 ? reinterpret_cast<sockaddr_in6*>(&ss)->sin6_port
+                         : reinterpret_cast<sockaddr_in*>(&ss)->sin_port);
   return fd;
 }
 
@@ -93,22 +94,40 @@ bool FreeRadiusServer::Prepare() {
   }
   const std::string& d = dir_;
   std::string conf =
-      "prefix = /usr\nexec_prefix = /usr\nsysconfdir = /etc\nlocalstatedir = /var\nsbindir = /usr/sbin\n"
-      "logdir = " + d + "\nraddbdir = " + d + "\nradacctdir = " + d + "\nname = freeradius\n"
-      "confdir = " + d + "\nmodconfdir = " + d + "\nrun_dir = " + d + "\ndb_dir = " + d + "\n"
-      "libdir = /usr/lib/freeradius\npidfile = " + d + "/radiusd.pid\n"
+      "prefix = /usr\nexec_prefix = /usr\nsysconfdir = /etc\nlocalstatedir = /var\nsbindir = "
+      "/usr/sbin\n"
+      "logdir = " +
+      d + "\nraddbdir = " + d + "\nradacctdir = " + d +
+      "\nname = freeradius\n"
+      "confdir = " +
+      d + "\nmodconfdir = " + d + "\nrun_dir = " + d + "\ndb_dir = " + d +
+      "\n"
+      "libdir = /usr/lib/freeradius\npidfile = " +
+      d +
+      "/radiusd.pid\n"
       "max_request_time = 30\ncleanup_delay = 5\nmax_requests = 1024\nhostname_lookups = no\n"
-      "log {\n destination = files\n file = " + d + "/radius.log\n auth = no\n}\n"
-      "security {\n allow_core_dumps = no\n max_attributes = 200\n reject_delay = 0\n status_server = yes\n}\n"
-      "thread pool {\n start_servers = 2\n max_servers = 4\n min_spare_servers = 1\n max_spare_servers = 4\n"
+      "log {\n destination = files\n file = " +
+      d +
+      "/radius.log\n auth = no\n}\n"
+      "security {\n allow_core_dumps = no\n max_attributes = 200\n reject_delay = 0\n "
+      "status_server = yes\n}\n"
+      "thread pool {\n start_servers = 2\n max_servers = 4\n min_spare_servers = 1\n "
+      "max_spare_servers = 4\n"
       " max_requests_per_server = 0\n}\n"
-      "client local {\n ipaddr = 127.0.0.1\n secret = " + Quoted(secret_) + "\n require_message_authenticator = no\n}\n"
-      "modules {\n pap {\n }\n files {\n  filename = " + d + "/users\n }\n}\n"
-      "server default {\n listen {\n  type = auth\n  ipaddr = 127.0.0.1\n  port = " + std::to_string(port_) + "\n }\n"
+      "client local {\n ipaddr = 127.0.0.1\n secret = " +
+      Quoted(secret_) +
+      "\n require_message_authenticator = no\n}\n"
+      "modules {\n pap {\n }\n files {\n  filename = " +
+      d +
+      "/users\n }\n}\n"
+      "server default {\n listen {\n  type = auth\n  ipaddr = 127.0.0.1\n  port = " +
+      std::to_string(port_) +
+      "\n }\n"
       " authorize {\n  files\n  pap\n }\n authenticate {\n  Auth-Type PAP {\n   pap\n  }\n }\n"
       // Every reply carries a Message-Authenticator, as the client requires by default.
       " post-auth {\n  update reply {\n   Message-Authenticator := 0x00\n  }\n"
-      "  Post-Auth-Type REJECT {\n   update reply {\n    Message-Authenticator := 0x00\n   }\n  }\n }\n}\n";
+      "  Post-Auth-Type REJECT {\n   update reply {\n    Message-Authenticator := 0x00\n   }\n  "
+      "}\n }\n}\n";
   std::string users;
   for (const auto& u : users_) {
     users += u.name + " Cleartext-Password := " + Quoted(u.password) + "\n";
@@ -150,9 +169,7 @@ bool FreeRadiusServer::Start() {
   return false;
 }
 
-void FreeRadiusServer::Stop() {
-  childproc::StopAndRemove(pid_, dir_);
-}
+void FreeRadiusServer::Stop() { childproc::StopAndRemove(pid_, dir_); }
 
 // --- ScriptedRadiusResponder ---------------------------------------------------------------
 
@@ -225,11 +242,13 @@ std::string ScriptedRadiusResponder::Password(const Request& request, const std:
   return radius::RevealPassword(hidden, secret, request.authenticator);
 }
 
-std::string ScriptedRadiusResponder::BuildReply(const Request& request, uint8_t code, const std::string& secret,
-                                                const std::string& attributes, bool messageAuthenticator,
-                                                int identifier) {
+std::string ScriptedRadiusResponder::BuildReply(const Request& request, uint8_t code,
+                                                const std::string& secret,
+                                                const std::string& attributes,
+                                                bool messageAuthenticator, int identifier) {
   std::string attrs = attributes;
-  if (messageAuthenticator) attrs += radius::Attribute(radius::kMessageAuthenticator, std::string(16, '\0'));
+  if (messageAuthenticator)
+    attrs += radius::Attribute(radius::kMessageAuthenticator, std::string(16, '\0'));
   uint8_t id = identifier < 0 ? request.identifier : static_cast<uint8_t>(identifier);
   std::string reply = radius::Packet(code, id, request.authenticator, attrs);
   if (messageAuthenticator) radius::SignMessageAuthenticator(reply, secret);
@@ -255,7 +274,9 @@ void SendFrom(int fd, const ScriptedRadiusResponder::Request& to, const std::str
 }
 }  // namespace
 
-void ScriptedRadiusResponder::Send(const Request& to, const std::string& bytes) { SendFrom(fd_, to, bytes); }
+void ScriptedRadiusResponder::Send(const Request& to, const std::string& bytes) {
+  SendFrom(fd_, to, bytes);
+}
 void ScriptedRadiusResponder::SendFromOtherPort(const Request& to, const std::string& bytes) {
   SendFrom(otherFd_, to, bytes);
 }

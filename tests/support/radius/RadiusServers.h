@@ -60,15 +60,15 @@ class FreeRadiusServer {
 class ScriptedRadiusResponder {
  public:
   struct Request {
-    std::string packet;         // as received
+    std::string packet;  // as received
     uint8_t identifier = 0;
     std::string authenticator;  // the Request Authenticator
     std::string user;           // User-Name
     std::string nasIdentifier;  // NAS-Identifier, or empty
     bool hasMessageAuthenticator = false;
-    std::string fromAddress;    // sender, for Send
+    std::string fromAddress;  // sender, for Send
     int fromPort = 0;
-    int family = 0;             // AF_INET or AF_INET6
+    int family = 0;  // AF_INET or AF_INET6
   };
   // Called on the responder's thread for each request.
   using Script = std::function<void(const Request&, ScriptedRadiusResponder&)>;
@@ -89,8 +89,8 @@ class ScriptedRadiusResponder {
   // A reply to the request: code, identifier (the request's unless given), attributes, a
   // Message-Authenticator when asked, then the Response Authenticator under the secret.
   static std::string BuildReply(const Request& request, uint8_t code, const std::string& secret,
-                                const std::string& attributes = {}, bool messageAuthenticator = true,
-                                int identifier = -1);
+                                const std::string& attributes = {},
+                                bool messageAuthenticator = true, int identifier = -1);
   void Send(const Request& to, const std::string& bytes);               // from the listening port
   void SendFromOtherPort(const Request& to, const std::string& bytes);  // from a second socket
 

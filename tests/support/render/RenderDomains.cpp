@@ -16,11 +16,21 @@ using Item = std::vector<std::pair<std::string, std::string>>;
 Item Domain(const char* id, const char* name, const char* type, const char* desc, const char* nt,
             const char* total, const char* used, const char* storage, const char* usedStorage,
             const char* distrib) {
-  return {{"domainid", id}, {"domain", name}, {"type", type}, {"description", desc},
-          {"authhost", nt}, {"mailboxtotal", total}, {"usedmailboxtotal", used},
-          {"mailboxstorage", storage}, {"usedmailboxstorage", usedStorage},
-          {"netdiskstorage", "0"}, {"usednetdiskstorage", "20480"}, {"usedmailquota", usedStorage},
-          {"usedmailcount", "1284"}, {"usedftpquota", "20480"}, {"usedftpcount", "37"},
+  return {{"domainid", id},
+          {"domain", name},
+          {"type", type},
+          {"description", desc},
+          {"authhost", nt},
+          {"mailboxtotal", total},
+          {"usedmailboxtotal", used},
+          {"mailboxstorage", storage},
+          {"usedmailboxstorage", usedStorage},
+          {"netdiskstorage", "0"},
+          {"usednetdiskstorage", "20480"},
+          {"usedmailquota", usedStorage},
+          {"usedmailcount", "1284"},
+          {"usedftpquota", "20480"},
+          {"usedftpcount", "37"},
           {"distrib", distrib}};
 }
 }  // namespace
@@ -34,15 +44,23 @@ int main(int argc, char** argv) {
   StandInServer server;
   StandInPin pin;
   if (!StartPinnedStandIn(server, pin)) return 1;
-  server.SetReply("10315", StandInSuccessReply(StandInListElement("domain", {
-      Domain("1", "example.com", "1", "Head office", "", "0", "152", "0", "5347737", ""),
-      Domain("2", "sales.example.com", "0", "Sales team", "SALES", "200", "48", "10485760",
-             "1048576", "1||1||{aes}x||mx2.example.com||"),
-      Domain("3", "example.org", "0", "Foundation", "", "50", "12", "2097152", "73400", ""),
-      Domain("4", "archive.example.net", "0", "Old mail, read only", "", "0", "3", "0", "900", "")})));
-  server.SetReply("10615", StandInSuccessReply(StandInListElement("domainalias", {
-      {{"domainid", "7"}, {"domain", "example.co"}, {"realdomain", "example.com"}},
-      {{"domainid", "8"}, {"domain", "sales.example.org"}, {"realdomain", "sales.example.com"}}})));
+  server.SetReply(
+      "10315",
+      StandInSuccessReply(StandInListElement(
+          "domain",
+          {Domain("1", "example.com", "1", "Head office", "", "0", "152", "0", "5347737", ""),
+           Domain("2", "sales.example.com", "0", "Sales team", "SALES", "200", "48", "10485760",
+                  "1048576", "1||1||{aes}x||mx2.example.com||"),
+           Domain("3", "example.org", "0", "Foundation", "", "50", "12", "2097152", "73400", ""),
+           Domain("4", "archive.example.net", "0", "Old mail, read only", "", "0", "3", "0", "900",
+                  "")})));
+  server.SetReply("10615",
+                  StandInSuccessReply(StandInListElement(
+                      "domainalias",
+                      {{{"domainid", "7"}, {"domain", "example.co"}, {"realdomain", "example.com"}},
+                       {{"domainid", "8"},
+                        {"domain", "sales.example.org"},
+                        {"realdomain", "sales.example.com"}}})));
 
   {
     CMainFrame frame;
@@ -93,13 +111,14 @@ int main(int argc, char** argv) {
     sheet.SetAdminType(1);
     sheet.FillPages(rec);
     sheet.Create(&frame);
-    const char* names[] = {"basic", "advanced", "quota", "rights", "sendrecv", "flow", "password",
-                           "messages", "thirdauth", "migration", "signature", "customization",
-                           "dkim", "distributed", "synchronize", "mailbox"};
+    const char* names[] = {"basic",     "advanced",    "quota",       "rights",
+                           "sendrecv",  "flow",        "password",    "messages",
+                           "thirdauth", "migration",   "signature",   "customization",
+                           "dkim",      "distributed", "synchronize", "mailbox"};
     for (int i = 0; i < sheet.GetPageCount(); ++i) {
       sheet.SetActivePage(i);
       out.Save(sheet, std::string("domain-sheet-") + std::to_string(i + 1 < 10 ? 0 : 1) +
-                      std::to_string((i + 1) % 10) + "-" + names[i]);
+                          std::to_string((i + 1) % 10) + "-" + names[i]);
     }
     CDomainAliasAdd dlg({L"example.com", L"example.org", L"sales.example.com"});
     dlg.Create(&frame);

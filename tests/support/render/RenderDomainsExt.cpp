@@ -50,11 +50,13 @@ TEST_F(DomainsExtRender, PagesAndDialogs) {
   DomainRecord rec;
   rec.domain = L"sales.example.com";
   rec.logoimage = Utf8ToWide(EncodeLogoFile(logo.string(), 1767000000));
-  rec.thirdauth = L"ldap||dc1.example.com||636||1||cn=reader,dc=example,dc=com||" +
-                  Utf8ToWide(EncodeAesField("cn=reader,dc=example,dc=com", Base64Encode("pw", false))) +
-                  L"||ou=people,dc=example,dc=com||(&(objectClass=user)(sAMAccountName=$uid))";
-  rec.migration = L"1||imap||imap.old-host.example||993||1||$uid@sales.example.com||1||500||"
-                  L"smtp.old-host.example||465||1";
+  rec.thirdauth =
+      L"ldap||dc1.example.com||636||1||cn=reader,dc=example,dc=com||" +
+      Utf8ToWide(EncodeAesField("cn=reader,dc=example,dc=com", Base64Encode("pw", false))) +
+      L"||ou=people,dc=example,dc=com||(&(objectClass=user)(sAMAccountName=$uid))";
+  rec.migration =
+      L"1||imap||imap.old-host.example||993||1||$uid@sales.example.com||1||500||"
+      L"smtp.old-host.example||465||1";
   rec.autoarchive = L"1||365";
   rec.autocleanup = L"1||30||1||30||0||90||1||730";
   rec.distrib = L"1||1||" + Utf8ToWide(EncodeAesField("", Base64Encode("sync", false))) +
@@ -72,9 +74,9 @@ TEST_F(DomainsExtRender, PagesAndDialogs) {
   s.m_page1.m_isPrimary = 0;
   ASSERT_TRUE(s.Create());
   s.SetWindowSize(640, 600);
-  const std::pair<int, const char*> pages[] = {{7, "messages"}, {8, "thirdauth"}, {9, "migration"},
-                                               {11, "customization"}, {12, "dkim"},
-                                               {13, "distributed"}, {14, "synchronize"}};
+  const std::pair<int, const char*> pages[] = {
+      {7, "messages"}, {8, "thirdauth"},    {9, "migration"},   {11, "customization"},
+      {12, "dkim"},    {13, "distributed"}, {14, "synchronize"}};
   for (auto [index, name] : pages) {
     ASSERT_TRUE(s.SetActivePage(index)) << name;
     Save(s, std::string("page-") + name);
@@ -95,7 +97,8 @@ TEST_F(DomainsExtRender, PagesAndDialogs) {
   ASSERT_TRUE(row.Create());
   Save(row, "dialog-field-row");
   CSelectNTUserDlg pick;
-  for (auto [n, f] : {std::pair{L"john", L"John Doe"}, {L"amy", L"Amy Adams"}, {L"backup", L"Backup job"}}) {
+  for (auto [n, f] :
+       {std::pair{L"john", L"John Doe"}, {L"amy", L"Amy Adams"}, {L"backup", L"Backup job"}}) {
     UserInfoRecord u;
     u.name = n;
     u.fullname = f;

@@ -30,7 +30,8 @@ TEST_F(GroupsRender, ViewAndPicker) {
   state.primary = "example.com";
   state.domains = {"example.com", "sales.example.org"};
   state.groups["*"] = {
-      {"all-staff", "All staff", "Everyone at the company", "ann;bob;carl;dora", "sales;support", ""},
+      {"all-staff", "All staff", "Everyone at the company", "ann;bob;carl;dora", "sales;support",
+       ""},
       {"sales", "Sales", "Sales and marketing", "ann;bob", "sales-east;sales-west", ""},
       {"sales-east", "Sales East", "Eastern region", "ann", "", ""},
       {"sales-west", "Sales West", "Western region", "bob;eve", "", "mx2.example.com"},
@@ -49,8 +50,10 @@ TEST_F(GroupsRender, ViewAndPicker) {
   names_ = {L"example.com", L"sales.example.org"};
   caches_.users[L"*"] = {};
   for (const auto& [n, full, co, dept] : std::vector<std::array<const wchar_t*, 4>>{
-           {L"ann", L"Ann Archer", L"Example Ltd", L"Sales"}, {L"bob", L"Bob Baker", L"Example Ltd", L"Sales"},
-           {L"carl", L"Carl Cole", L"Example Ltd", L"Support"}, {L"dora", L"Dora Dunn", L"Example Ltd", L"Support"},
+           {L"ann", L"Ann Archer", L"Example Ltd", L"Sales"},
+           {L"bob", L"Bob Baker", L"Example Ltd", L"Sales"},
+           {L"carl", L"Carl Cole", L"Example Ltd", L"Support"},
+           {L"dora", L"Dora Dunn", L"Example Ltd", L"Support"},
            {L"eve", L"Eve Evans", L"Example Ltd", L"Board"}}) {
     UserRecord u;
     u.name = n;

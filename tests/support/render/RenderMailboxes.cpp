@@ -39,11 +39,13 @@ class MenuPicture : public CWnd {
         y += 9;
         continue;
       }
-      dc.SetTextColor((i.flags & kMenuGrayed) ? GetSysColor(COLOR_BTNSHADOW) : GetSysColor(COLOR_WINDOWTEXT));
+      dc.SetTextColor((i.flags & kMenuGrayed) ? GetSysColor(COLOR_BTNSHADOW)
+                                              : GetSysColor(COLOR_WINDOWTEXT));
       dc.DrawText(28, y, dc.Width() - 36, 24, i.text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
       y += 24;
     }
   }
+
  private:
   std::vector<MenuItemDef> items_;
 };
@@ -92,29 +94,40 @@ int main(int argc, char** argv) {
   state.AddDepartment("*", {4, "Sales South", 2});
   state.AddDepartment("*", {5, "Engineering", 1});
   state.AddDepartment("*", {6, "Support", 0});
-  const char* first[] = {"anna", "bert", "clara", "david", "eva", "felix", "greta", "hans",
-                         "ida", "jonas", "karla", "lukas", "mia", "noah", "olga", "paul",
-                         "quinn", "rosa", "sven", "tina"};
+  const char* first[] = {"anna", "bert", "clara", "david", "eva",   "felix", "greta",
+                         "hans", "ida",  "jonas", "karla", "lukas", "mia",   "noah",
+                         "olga", "paul", "quinn", "rosa",  "sven",  "tina"};
   const char* last[] = {"berg", "kraus"};
   const char* titles[] = {"Manager", "Engineer", "Sales rep", "Support agent"};
   for (std::uint32_t i = 0; i < 40; ++i) {
     std::string name = std::string(first[i % 20]) + "." + last[i / 20];
     std::string full = std::string(1, char(std::toupper(first[i % 20][0]))) + (first[i % 20] + 1) +
                        " " + char(std::toupper(last[i / 20][0])) + (last[i / 20] + 1);
-    state.AddMailbox("*", Box(100 + i, name, {
-        {"fullname", full}, {"status", i % 9 == 4 ? "1" : i % 13 == 7 ? "3" : "0"},
-        {"pausetime", i % 26 == 7 ? "4102444800" : "0"}, {"mobile", "0170 " + std::to_string(5551000 + i)},
-        {"description", i % 5 == 0 ? "Team lead" : ""}, {"company", "Example Inc."},
-        {"department", std::to_string(1 + i % 6)}, {"jobtitle", titles[i % 4]},
-        {"office", i % 2 ? "Berlin" : "Hamburg"}, {"officephone", "+49 30 555 " + std::to_string(200 + i)},
-        {"mailhost", i % 11 == 3 ? "mx2.example.com" : ""},
-        {"mailquota", "1073741824"}, {"usedmailquota", std::to_string((i * 7919 % 900) * 1048576ull)},
-        {"mailcount", "0"}, {"usedmailcount", std::to_string(i * 37 % 2000)},
-        {"ftpquota", "104857600"}, {"usedftpquota", std::to_string((i * 13 % 90) * 1048576ull)},
-        {"ftpcount", "1000"}, {"usedftpcount", std::to_string(i * 3)},
-        {"lastvisittime", std::to_string(1766800000 - i * 3600)},
-        {"createtime", std::to_string(1700000000 + i * 86400)},
-        {"expiretime", i % 10 == 9 ? "1798761600" : "0"}}));
+    state.AddMailbox("*", Box(100 + i, name,
+                              {{"fullname", full},
+                               {"status", i % 9 == 4    ? "1"
+                                          : i % 13 == 7 ? "3"
+                                                        : "0"},
+                               {"pausetime", i % 26 == 7 ? "4102444800" : "0"},
+                               {"mobile", "0170 " + std::to_string(5551000 + i)},
+                               {"description", i % 5 == 0 ? "Team lead" : ""},
+                               {"company", "Example Inc."},
+                               {"department", std::to_string(1 + i % 6)},
+                               {"jobtitle", titles[i % 4]},
+                               {"office", i % 2 ? "Berlin" : "Hamburg"},
+                               {"officephone", "+49 30 555 " + std::to_string(200 + i)},
+                               {"mailhost", i % 11 == 3 ? "mx2.example.com" : ""},
+                               {"mailquota", "1073741824"},
+                               {"usedmailquota", std::to_string((i * 7919 % 900) * 1048576ull)},
+                               {"mailcount", "0"},
+                               {"usedmailcount", std::to_string(i * 37 % 2000)},
+                               {"ftpquota", "104857600"},
+                               {"usedftpquota", std::to_string((i * 13 % 90) * 1048576ull)},
+                               {"ftpcount", "1000"},
+                               {"usedftpcount", std::to_string(i * 3)},
+                               {"lastvisittime", std::to_string(1766800000 - i * 3600)},
+                               {"createtime", std::to_string(1700000000 + i * 86400)},
+                               {"expiretime", i % 10 == 9 ? "1798761600" : "0"}}));
   }
 
   {
@@ -137,12 +150,15 @@ int main(int argc, char** argv) {
     child->ShowNode(kNodeUsersAndGroups);
     out.Save(frame, "mailboxes-users-and-groups");
 
-    struct { int menu; size_t popup; const char* name; } menus[] = {
-        {kMenuImport, 0, "mailboxes-menu-244-import"},
-        {kMenuDepartment, 0, "mailboxes-menu-248-add"},
-        {kMenuDepartment, 1, "mailboxes-menu-248-delete"},
-        {kMenuDepartment, 2, "mailboxes-menu-248-popup"},
-        {kMenuUserList, 0, "mailboxes-menu-249-list"}};
+    struct {
+      int menu;
+      size_t popup;
+      const char* name;
+    } menus[] = {{kMenuImport, 0, "mailboxes-menu-244-import"},
+                 {kMenuDepartment, 0, "mailboxes-menu-248-add"},
+                 {kMenuDepartment, 1, "mailboxes-menu-248-delete"},
+                 {kMenuDepartment, 2, "mailboxes-menu-248-popup"},
+                 {kMenuUserList, 0, "mailboxes-menu-249-list"}};
     for (auto& m : menus) {
       const MenuDef* def = FindMenuTemplate(m.menu);
       if (!def || def->popups.size() <= m.popup) {

@@ -1,6 +1,6 @@
-// Renders the monitoring windows to PNG files: system information, the mail queue with 200 messages and the live
-// sessions of every service (served by the stand-in's monitoring model on loopback), and
-// "Delivery Detail".
+// Renders the monitoring windows to PNG files: system information, the mail queue with 200 messages
+// and the live sessions of every service (served by the stand-in's monitoring model on loopback),
+// and "Delivery Detail".
 //   render_monitoring_windows <output folder>
 #include <unistd.h>
 
@@ -92,11 +92,14 @@ int main(int argc, char** argv) {
     child->ShowMaximized();
     child->GetLeftView().FillTree();
     model.systemInfoReply =
-        "<protocol>\r\n<result>success</result>\r\n<productname>Velmora Mail Server 7.4</productname>\r\n"
+        "<protocol>\r\n<result>success</result>\r\n<productname>Velmora Mail Server "
+        "7.4</productname>\r\n"
         "<operation>Linux 6.1.0 x86_64</operation>\r\n<memorytotal>15.62 GB</memorytotal>\r\n"
         "<memoryfree>6.08 GB</memoryfree>\r\n<systemdisktotal>98.30 GB</systemdisktotal>\r\n"
-        "<systemdiskfree>41.77 GB</systemdiskfree>\r\n<mailstoredisktotal>1.79 TB</mailstoredisktotal>\r\n"
-        "<mailstorediskfree>1.12 TB</mailstorediskfree>\r\n<osruntime>12 DD 3 HH 41 MM 5 SS</osruntime>\r\n"
+        "<systemdiskfree>41.77 GB</systemdiskfree>\r\n<mailstoredisktotal>1.79 "
+        "TB</mailstoredisktotal>\r\n"
+        "<mailstorediskfree>1.12 TB</mailstorediskfree>\r\n<osruntime>12 DD 3 HH 41 MM 5 "
+        "SS</osruntime>\r\n"
         "<vqruntime>2 DD 19 HH 7 MM 52 SS</vqruntime>\r\n<havedomaincount>12</havedomaincount>\r\n"
         "<haveusercount>1520</haveusercount>\r\n</protocol>\r\n";
     child->ShowNode(kNodeSystemInfo);

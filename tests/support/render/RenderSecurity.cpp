@@ -72,15 +72,21 @@ int main(int argc, char** argv) {
   server.SetHandler(stand.Handler());
   stand.SetDomains({"example.com", "sales.example.com", "example.org", "archive.example.net"});
   stand.AddAdmin("admin", "x", 0, {{"description", "Built-in administrator"}});
-  stand.AddAdmin("postmaster", "x", 1, {{"description", "Mail of the head office"},
-                                        {"adminrange", "example.com"}});
-  stand.AddAdmin("helpdesk", "x", 2, {{"description", "Users and groups, first-line support"},
-                                      {"adminrange", "usr_user;usr_group;stat_queue"}});
-  stand.AddAdmin("sales.admin", "x", 1, {{"status", "1"}, {"description", "Sales team (on leave)"}});
+  stand.AddAdmin("postmaster", "x", 1,
+                 {{"description", "Mail of the head office"}, {"adminrange", "example.com"}});
+  stand.AddAdmin("helpdesk", "x", 2,
+                 {{"description", "Users and groups, first-line support"},
+                  {"adminrange", "usr_user;usr_group;stat_queue"}});
+  stand.AddAdmin("sales.admin", "x", 1,
+                 {{"status", "1"}, {"description", "Sales team (on leave)"}});
   auto task = [&](const char* name, const char* type, const char* time, const char* action,
                   const char* enable, const char* last) {
-    stand.AddTask({{"name", name}, {"type", type}, {"actiontime", time}, {"action", action},
-                   {"enable", enable}, {"lastruntime", last}});
+    stand.AddTask({{"name", name},
+                   {"type", type},
+                   {"actiontime", time},
+                   {"action", action},
+                   {"enable", enable},
+                   {"lastruntime", last}});
   };
   task("Morning POP3", "1", "1800", "1", "1", "1798790400");
   task("ETRN relay", "1", "7200", "2", "1", "1798783200");
@@ -114,7 +120,8 @@ int main(int argc, char** argv) {
     save(frame, "security-administrators");
     child->ShowNode(kNodeSchedule);
     child->RefreshCurrentView();
-    if (auto* sv = dynamic_cast<CScheduleView*>(child->GetNodeView(kNodeSchedule))) sv->List().SelectRow(2);
+    if (auto* sv = dynamic_cast<CScheduleView*>(child->GetNodeView(kNodeSchedule)))
+      sv->List().SelectRow(2);
     save(frame, "security-schedule");
     child->ShowNode(kNodeChangePassword);
     child->RefreshCurrentView();
@@ -130,9 +137,15 @@ int main(int argc, char** argv) {
     taskAdd.ClickItem(kCtlTaskDeleteMail);
     save(taskAdd, "security-task-add");
 
-    CScheduleEditDlg taskEdit({{"schedulerid", "3"}, {"name", "Unused mailboxes"}, {"type", "1"},
-                               {"actiontime", "604800"}, {"action", "5"}, {"dealdays", "180"},
-                               {"deal", "1"}, {"enable", "1"}}, 3);
+    CScheduleEditDlg taskEdit({{"schedulerid", "3"},
+                               {"name", "Unused mailboxes"},
+                               {"type", "1"},
+                               {"actiontime", "604800"},
+                               {"action", "5"},
+                               {"dealdays", "180"},
+                               {"deal", "1"},
+                               {"enable", "1"}},
+                              3);
     taskEdit.Create(&frame);
     save(taskEdit, "security-task-edit");
 

@@ -35,8 +35,12 @@ TEST_F(SystemRender, EveryBuiltTab) {
     int index;
     const char* name;
   };
-  for (const auto& t : std::vector<Tab>{{0, "basic-kept"}, {2, "ipv6"}, {4, "reports"}, {5, "signature"},
-                                        {7, "http"}, {9, "admin"}}) {
+  for (const auto& t : std::vector<Tab>{{0, "basic-kept"},
+                                        {2, "ipv6"},
+                                        {4, "reports"},
+                                        {5, "signature"},
+                                        {7, "http"},
+                                        {9, "admin"}}) {
     v.ComboSetCurSel(kCtlSysTab, t.index);
     Save(*mainFrame, t.name);
   }

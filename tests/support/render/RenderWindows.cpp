@@ -7,14 +7,14 @@
 #include "admin/resources/AdminResources.h"
 #include "admin/shell/Branding.h"
 #include "admin/shell/ChildFrame.h"
-#include "admin/shell/LeftView.h"
 #include "admin/shell/Globals.h"
 #include "admin/shell/GraphCtrl.h"
-#include "admin/shell/ShellDialogs.h"
-#include "admin/shell/TreeList.h"
+#include "admin/shell/LeftView.h"
 #include "admin/shell/Login.h"
 #include "admin/shell/MainFrame.h"
+#include "admin/shell/ShellDialogs.h"
 #include "admin/shell/Splash.h"
+#include "admin/shell/TreeList.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/UiTest.h"
 #include "shared/util/RegistryHelpers.h"
@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
   }
   {
     WriteAdminValue(L"HostType", L"1");
-    WriteAdminValue(L"LastHost1", FormatHistoryValue({L"mail.example.org", 6001, L"postmaster", L""}));
+    WriteAdminValue(L"LastHost1",
+                    FormatHistoryValue({L"mail.example.org", 6001, L"postmaster", L""}));
     WriteAdminValue(L"LastHost2", FormatHistoryValue({L"10.0.0.5", 6000, L"admin", L"secret"}));
     CLoginDlg login;
     login.Create();
@@ -56,7 +57,8 @@ int main(int argc, char** argv) {
     out.Save(auth, "second-factor");
   }
   {
-    CLoginQRCodeDlg qr(BuildEnrolmentLink(L"admin@example.com", L"JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP"));
+    CLoginQRCodeDlg qr(
+        BuildEnrolmentLink(L"admin@example.com", L"JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP"));
     qr.Create();
     out.Save(qr, "qrcode");
   }

@@ -4,8 +4,9 @@
 
 namespace {
 
-const char* const kAdminElements[] = {"username", "password", "status", "description", "usertype",
-                                      "adminrange", "mailmonitor", "mailsign", "mailarchive"};
+const char* const kAdminElements[] = {"username",    "password", "status",
+                                      "description", "usertype", "adminrange",
+                                      "mailmonitor", "mailsign", "mailarchive"};
 const char* const kStoredPrefix = "{B64}";
 
 std::string Lower(std::string s) {
@@ -27,9 +28,15 @@ std::string SecurityStandIn::StoredForm(const std::string& clear) {
 void SecurityStandIn::AddAdmin(const std::string& name, const std::string& password, int usertype,
                                Fields more) {
   std::lock_guard<std::mutex> g(m_lock);
-  Fields f = {{"username", name}, {"password", StoredForm(password)}, {"status", "0"},
-              {"description", ""}, {"usertype", std::to_string(usertype)}, {"adminrange", ""},
-              {"mailmonitor", "0"}, {"mailsign", "0"}, {"mailarchive", "0"}};
+  Fields f = {{"username", name},
+              {"password", StoredForm(password)},
+              {"status", "0"},
+              {"description", ""},
+              {"usertype", std::to_string(usertype)},
+              {"adminrange", ""},
+              {"mailmonitor", "0"},
+              {"mailsign", "0"},
+              {"mailarchive", "0"}};
   for (auto& [k, v] : more) f[k] = v;
   m_admins[Lower(name)] = f;
 }
@@ -73,8 +80,10 @@ void SecurityStandIn::SetDomains(std::vector<std::string> names) {
 std::string SecurityStandIn::AdminList() const {
   std::vector<std::vector<std::pair<std::string, std::string>>> items;
   for (auto& [key, f] : m_admins)
-    items.push_back({{"username", f.at("username")}, {"usertype", f.at("usertype")},
-                     {"status", f.at("status")}, {"description", f.at("description")}});
+    items.push_back({{"username", f.at("username")},
+                     {"usertype", f.at("usertype")},
+                     {"status", f.at("status")},
+                     {"description", f.at("description")}});
   return StandInSuccessReply(StandInListElement("adminuser", items));
 }
 

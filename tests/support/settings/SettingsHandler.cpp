@@ -24,19 +24,21 @@ void XMLCALL OnStart(void* d, const XML_Char* name, const XML_Char**) {
   top->children.push_back({name, "", {}});
   s->stack.push_back(&top->children.back());
 }
-void XMLCALL OnEnd(void* d, const XML_Char*) {
-  static_cast<ParseState*>(d)->stack.pop_back();
-}
+void XMLCALL OnEnd(void* d, const XML_Char*) { static_cast<ParseState*>(d)->stack.pop_back(); }
 void XMLCALL OnText(void* d, const XML_Char* text, int len) {
   static_cast<ParseState*>(d)->stack.back()->text.append(text, size_t(len));
 }
 std::string Escape(const std::string& t) {
   std::string o;
   for (char c : t) {
-    if (c == '&') o += "&amp;";
-    else if (c == '<') o += "&lt;";
-    else if (c == '>') o += "&gt;";
-    else o += c;
+    if (c == '&')
+      o += "&amp;";
+    else if (c == '<')
+      o += "&lt;";
+    else if (c == '>')
+      o += "&gt;";
+    else
+      o += c;
   }
   return o;
 }
@@ -60,7 +62,8 @@ void Replace(std::vector<SettingsNode>& into, const SettingsNode& n) {
 }
 }  // namespace
 
-bool ParseSettingsMarkup(const std::string& markup, std::vector<SettingsNode>& out, std::string* error) {
+bool ParseSettingsMarkup(const std::string& markup, std::vector<SettingsNode>& out,
+                         std::string* error) {
   XML_Parser p = XML_ParserCreate("UTF-8");
   ParseState s;
   s.stack.push_back(&s.root);
@@ -93,7 +96,8 @@ std::string RequestBody(const std::string& raw) {
   return end > c ? raw.substr(c, end - c) : std::string();
 }
 
-SettingsStandIn::SettingsStandIn(std::string readCode, std::string writeCode, const std::string& document)
+SettingsStandIn::SettingsStandIn(std::string readCode, std::string writeCode,
+                                 const std::string& document)
     : m_read(std::move(readCode)), m_write(std::move(writeCode)) {
   std::string error;
   if (!ParseSettingsMarkup(document, m_doc, &error)) m_errors.push_back("document: " + error);

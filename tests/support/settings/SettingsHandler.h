@@ -17,7 +17,8 @@ struct SettingsNode {
 
 // Parses markup (several top-level elements allowed) with expat inside a wrapper; false with
 // the parser's message when it is not well formed.
-bool ParseSettingsMarkup(const std::string& markup, std::vector<SettingsNode>& out, std::string* error = nullptr);
+bool ParseSettingsMarkup(const std::string& markup, std::vector<SettingsNode>& out,
+                         std::string* error = nullptr);
 // The markup of nodes, one element a line, texts escaped, lines ended by CR LF.
 std::string WriteSettingsMarkup(const std::vector<SettingsNode>& nodes);
 // The body of a request: what follows the command line, up to the envelope's end.

@@ -7,12 +7,15 @@ namespace system_replies {
 
 // The blocks that later pages edit, as a server sends them; the view writes them back as they are.
 inline const std::string kKeptAdvanced =
-    "<parameter>\r\n<hostid>mail.example.com</hostid>\r\n<greeting>Welcome &amp; hello</greeting>\r\n"
+    "<parameter>\r\n<hostid>mail.example.com</hostid>\r\n<greeting>Welcome &amp; "
+    "hello</greeting>\r\n"
     "<mailtpllanguage>en</mailtpllanguage>\r\n</parameter>\r\n"
     "<logoption>\r\n<language>en</language>\r\n<level>2</level>\r\n<history>30</history>\r\n"
     "<rotate>1</rotate>\r\n<logsize>10485760</logsize>\r\n<flush>0</flush>\r\n</logoption>\r\n"
-    "<pwdcheck>\r\n<enable>1</enable>\r\n<iplist>10.0.0.1;10.0.0.2</iplist>\r\n<userlist></userlist>\r\n</pwdcheck>\r\n"
-    "<directory>\r\n<mailstore>/var/velmora/mail</mailstore>\r\n<queue>/var/velmora/queue</queue>\r\n</directory>\r\n"
+    "<pwdcheck>\r\n<enable>1</enable>\r\n<iplist>10.0.0.1;10.0.0.2</iplist>\r\n<userlist></"
+    "userlist>\r\n</pwdcheck>\r\n"
+    "<directory>\r\n<mailstore>/var/velmora/mail</mailstore>\r\n<queue>/var/velmora/queue</"
+    "queue>\r\n</directory>\r\n"
     "<otherstore>\r\n<storeitem>/data/store2||1</storeitem>\r\n</otherstore>\r\n"
     "<disklimit>\r\n<softlimit>1024</softlimit>\r\n<hardlimit>512</hardlimit>\r\n</disklimit>\r\n"
     "<dnssetup>\r\n<dnsip>192.0.2.53;198.51.100.53</dnsip>\r\n<cache>1</cache>\r\n</dnssetup>\r\n"
@@ -20,7 +23,8 @@ inline const std::string kKeptAdvanced =
 inline const std::string kKeptOutside =
     "<ldapinfo>\r\n<rootdn>cn=root,dc=example</rootdn>\r\n<rootpwd>{aes}b3BhcXVl</rootpwd>\r\n"
     "<anonymous>0</anonymous>\r\n</ldapinfo>\r\n"
-    "<ftpoption>\r\n<ftpdataportmin>50000</ftpdataportmin>\r\n<ftpdataportmax>50100</ftpdataportmax>\r\n</ftpoption>\r\n"
+    "<ftpoption>\r\n<ftpdataportmin>50000</ftpdataportmin>\r\n<ftpdataportmax>50100</"
+    "ftpdataportmax>\r\n</ftpoption>\r\n"
     "<dboption>\r\n<dbtype>1</dbtype>\r\n<sqlite>\r\n<wal>1</wal>\r\n</sqlite>\r\n</dboption>\r\n";
 
 inline const std::string kSignature =
@@ -28,22 +32,27 @@ inline const std::string kSignature =
     "<signformat>1</signformat>\r\n<signclient>1</signclient>\r\n</signature>\r\n";
 inline const std::string kReport =
     "<report>\r\n<reporttoaddr>postmaster@example.com</reporttoaddr>\r\n<archive>1</archive>\r\n"
-    "<delete>0</delete>\r\n<usedspace>1</usedspace>\r\n<usage90>1</usage90>\r\n<usagelimit>80</usagelimit>\r\n"
-    "<unused>0</unused>\r\n<mailstat>0</mailstat>\r\n<autoforward>0</autoforward>\r\n<diskspace>1</diskspace>\r\n"
+    "<delete>0</delete>\r\n<usedspace>1</usedspace>\r\n<usage90>1</usage90>\r\n<usagelimit>80</"
+    "usagelimit>\r\n"
+    "<unused>0</unused>\r\n<mailstat>0</mailstat>\r\n<autoforward>0</autoforward>\r\n<diskspace>1</"
+    "diskspace>\r\n"
     "<queue>1</queue>\r\n<queuelimit>500</queuelimit>\r\n</report>\r\n";
-inline const std::string kIpv6 = "<ipv6>\r\n<enable>0</enable>\r\n<ipv6first>1</ipv6first>\r\n</ipv6>\r\n";
+inline const std::string kIpv6 =
+    "<ipv6>\r\n<enable>0</enable>\r\n<ipv6first>1</ipv6first>\r\n</ipv6>\r\n";
 inline const std::string kHttp =
-    "<httpoption>\r\n<fastcgi>1</fastcgi>\r\n<phpcache>0</phpcache>\r\n<maxupload>100</maxupload>\r\n"
+    "<httpoption>\r\n<fastcgi>1</fastcgi>\r\n<phpcache>0</phpcache>\r\n<maxupload>100</"
+    "maxupload>\r\n"
     "<forcehttps>1</forcehttps>\r\n<admindir>webadmin</admindir>\r\n<allowhost>1</allowhost>\r\n"
     "<mailhost>Mail.Example.com;;webmail.example.org</mailhost>\r\n</httpoption>\r\n";
 inline const std::string kAdmin =
     "<adminoption>\r\n<sessiontimeout>900</sessiontimeout>\r\n<twiceauth>1</twiceauth>\r\n"
-    "<interval>15</interval>\r\n<authfailedtimes>3</authfailedtimes>\r\n<blocktime>60</blocktime>\r\n</adminoption>\r\n";
+    "<interval>15</interval>\r\n<authfailedtimes>3</authfailedtimes>\r\n<blocktime>60</"
+    "blocktime>\r\n</adminoption>\r\n";
 
 // The whole current document (the children of "protocol" after "result").
 inline std::string Current() {
-  return "<advanced>\r\n" + kKeptAdvanced + kSignature + kReport + kIpv6 + "</advanced>\r\n" + kKeptOutside +
-         kHttp + kAdmin;
+  return "<advanced>\r\n" + kKeptAdvanced + kSignature + kReport + kIpv6 + "</advanced>\r\n" +
+         kKeptOutside + kHttp + kAdmin;
 }
 
 // Older servers: the signature in "webmail", the report address in "parameter".
@@ -51,7 +60,8 @@ inline std::string Older(const std::string& webmailType = "0") {
   return "<advanced>\r\n<parameter>\r\n<hostid>old.example.com</hostid>\r\n"
          "<reporttoaddr>old@example.com</reporttoaddr>\r\n</parameter>\r\n"
          "<webmail>\r\n<webmailsignature>{BASE64}QWx0ZSBTaWduYXR1cg==</webmailsignature>\r\n"
-         "<webmailsigntexttype>" + webmailType + "</webmailsigntexttype>\r\n</webmail>\r\n</advanced>\r\n";
+         "<webmailsigntexttype>" +
+         webmailType + "</webmailsigntexttype>\r\n</webmail>\r\n</advanced>\r\n";
 }
 
 }  // namespace system_replies

@@ -42,8 +42,10 @@ bool Answers(const char* address, int port) {
 std::string Quote(const std::string& s) {
   std::string out = "'";
   for (char c : s) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
   }
   return out + "'";
 }
@@ -104,13 +106,15 @@ bool SlapdServer::Prepare() {
                  "extendedKeyUsage=serverAuth\n"
                  "subjectAltName=DNS:localhost,IP:127.0.0.1\n"))
     return false;
-  if (!Run("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Velmora Test CA'"
-           " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign"
-           " -keyout " + d + "/ca.key -out " + d + "/ca.pem") ||
+  if (!Run(
+          "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Velmora Test CA'"
+          " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign"
+          " -keyout " +
+          d + "/ca.key -out " + d + "/ca.pem") ||
       !Run("openssl req -newkey rsa:2048 -nodes -subj /CN=localhost -keyout " + d +
            "/server.key -out " + d + "/server.csr") ||
-      !Run("openssl x509 -req -days 2 -in " + d + "/server.csr -CA " + d + "/ca.pem -CAkey " +
-           d + "/ca.key -set_serial 0x" + std::to_string(1000 + getpid()) + " -extfile " + d +
+      !Run("openssl x509 -req -days 2 -in " + d + "/server.csr -CA " + d + "/ca.pem -CAkey " + d +
+           "/ca.key -set_serial 0x" + std::to_string(1000 + getpid()) + " -extfile " + d +
            "/server.ext -out " + d + "/server.pem"))
     return false;
 
@@ -120,28 +124,48 @@ bool SlapdServer::Prepare() {
       "include /etc/ldap/schema/cosine.schema\n"
       "include /etc/ldap/schema/nis.schema\n"
       "include /etc/ldap/schema/inetorgperson.schema\n"
-      "pidfile " + dir_ + "/slapd.pid\n"
-      "argsfile " + dir_ + "/slapd.args\n"
+      "pidfile " +
+      dir_ +
+      "/slapd.pid\n"
+      "argsfile " +
+      dir_ +
+      "/slapd.args\n"
       "modulepath /usr/lib/ldap\n"
       "moduleload back_mdb\n"
-      "TLSCACertificateFile " + dir_ + "/ca.pem\n"
-      "TLSCertificateFile " + dir_ + "/server.pem\n"
-      "TLSCertificateKeyFile " + dir_ + "/server.key\n"
+      "TLSCACertificateFile " +
+      dir_ +
+      "/ca.pem\n"
+      "TLSCertificateFile " +
+      dir_ +
+      "/server.pem\n"
+      "TLSCertificateKeyFile " +
+      dir_ +
+      "/server.key\n"
       "database mdb\n"
       "maxsize 67108864\n"
-      "suffix \"" + s + "\"\n"
-      "rootdn \"cn=admin," + s + "\"\n"
-      "rootpw " + options_.rootPassword + "\n"
-      "directory " + dir_ + "/db\n"
+      "suffix \"" +
+      s +
+      "\"\n"
+      "rootdn \"cn=admin," +
+      s +
+      "\"\n"
+      "rootpw " +
+      options_.rootPassword +
+      "\n"
+      "directory " +
+      dir_ +
+      "/db\n"
       "access to attrs=userPassword by anonymous auth by self write by * none\n"
       "access to * by * read\n";
   std::string base = FirstRdnValue(s);
-  std::string ldif =
-      "dn: " + s + "\nobjectClass: dcObject\nobjectClass: organization\no: " + base +
-      "\ndc: " + base + "\n\n"
-      "dn: ou=people," + s + "\nobjectClass: organizationalUnit\nou: people\n\n"
-      "dn: ou=groups," + s + "\nobjectClass: organizationalUnit\nou: groups\n\n" +
-      options_.ldif + "\n";
+  std::string ldif = "dn: " + s + "\nobjectClass: dcObject\nobjectClass: organization\no: " + base +
+                     "\ndc: " + base +
+                     "\n\n"
+                     "dn: ou=people," +
+                     s +
+                     "\nobjectClass: organizationalUnit\nou: people\n\n"
+                     "dn: ou=groups," +
+                     s + "\nobjectClass: organizationalUnit\nou: groups\n\n" + options_.ldif + "\n";
   if (!WriteText(dir_ + "/slapd.conf", conf) || !WriteText(dir_ + "/base.ldif", ldif)) {
     error_ = "cannot write the configuration";
     return false;
@@ -157,8 +181,9 @@ bool SlapdServer::Start() {
     port_ = FreeLoopbackPort();
     tlsPort_ = FreeLoopbackPort();
     if (!port_ || !tlsPort_ || port_ == tlsPort_) continue;
-    std::string urls = "ldap://127.0.0.1:" + std::to_string(port_) + "/ ldap://127.0.0.2:" +
-                       std::to_string(port_) + "/ ldaps://127.0.0.1:" + std::to_string(tlsPort_) +
+    std::string urls = "ldap://127.0.0.1:" + std::to_string(port_) +
+                       "/ ldap://127.0.0.2:" + std::to_string(port_) +
+                       "/ ldaps://127.0.0.1:" + std::to_string(tlsPort_) +
                        "/ ldaps://127.0.0.2:" + std::to_string(tlsPort_) + "/";
     std::string conf = dir_ + "/slapd.conf";
     std::string log = dir_ + "/slapd.log";
@@ -189,15 +214,13 @@ bool SlapdServer::Start() {
   return false;
 }
 
-void SlapdServer::Stop() {
-  childproc::StopAndRemove(pid_, dir_);
-}
+void SlapdServer::Stop() { childproc::StopAndRemove(pid_, dir_); }
 
 bool SlapdServer::Modify(const std::string& ldif, bool add) {
   if (!Running()) return false;
   std::string file = dir_ + "/modify.ldif";
   if (!WriteText(file, ldif)) return false;
   return Run(std::string("LDAPNOINIT=1 /usr/bin/ldapmodify -x -H ") + Quote(Url()) + " -D " +
-             Quote(RootDn()) + " -w " + Quote(options_.rootPassword) + (add ? " -a" : "") +
-             " -f " + Quote(file));
+             Quote(RootDn()) + " -w " + Quote(options_.rootPassword) + (add ? " -a" : "") + " -f " +
+             Quote(file));
 }

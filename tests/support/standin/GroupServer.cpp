@@ -7,7 +7,9 @@ namespace {
 bool SameNoCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   return true;
 }
 
@@ -36,7 +38,8 @@ std::string GroupServer::Key(const std::string& domain) const {
 
 std::string GroupServer::DomainListReply() const {
   std::vector<Fields> items;
-  for (const std::string& d : domains) items.push_back({{"domain", d}, {"type", SameNoCase(d, primary) ? "1" : "0"}});
+  for (const std::string& d : domains)
+    items.push_back({{"domain", d}, {"type", SameNoCase(d, primary) ? "1" : "0"}});
   return StandInSuccessReply(StandInListElement("domain", items));
 }
 
@@ -46,11 +49,18 @@ std::string GroupServer::GroupListReply(const std::string& key) const {
   unsigned id = 1;
   if (it != groups.end())
     for (const StandInGroup& g : it->second)
-      items.push_back({{"groupid", std::to_string(id++)}, {"name", g.name}, {"domain", SentDomain(key)},
-                       {"fullname", g.fullname}, {"description", g.description}, {"memberlist", g.memberlist},
-                       {"sendmailmember", g.sendmailmember}, {"managerlist", g.managerlist},
-                       {"sendingagent", g.sendingagent}, {"subgroup", g.subgroup},
-                       {"extmembername", g.extmembername}, {"orderno", std::to_string(g.orderno)},
+      items.push_back({{"groupid", std::to_string(id++)},
+                       {"name", g.name},
+                       {"domain", SentDomain(key)},
+                       {"fullname", g.fullname},
+                       {"description", g.description},
+                       {"memberlist", g.memberlist},
+                       {"sendmailmember", g.sendmailmember},
+                       {"managerlist", g.managerlist},
+                       {"sendingagent", g.sendingagent},
+                       {"subgroup", g.subgroup},
+                       {"extmembername", g.extmembername},
+                       {"orderno", std::to_string(g.orderno)},
                        {"mailhost", g.mailhost}});
   return StandInSuccessReply(StandInListElement("group", items));
 }
@@ -61,8 +71,12 @@ std::string GroupServer::MailboxListReply(const std::string& key) const {
   unsigned id = 1;
   if (it != mailboxes.end())
     for (const StandInMailbox& m : it->second)
-      items.push_back({{"userid", std::to_string(id++)}, {"name", m.name}, {"domain", SentDomain(key)},
-                       {"fullname", m.fullname}, {"company", m.company}, {"department", m.department},
+      items.push_back({{"userid", std::to_string(id++)},
+                       {"name", m.name},
+                       {"domain", SentDomain(key)},
+                       {"fullname", m.fullname},
+                       {"company", m.company},
+                       {"department", m.department},
                        {"mailhost", m.mailhost}});
   return StandInSuccessReply(StandInListElement("user", items));
 }
@@ -72,7 +86,9 @@ std::string GroupServer::DepartmentListReply(const std::string& key) const {
   auto it = departments.find(key);
   if (it != departments.end())
     for (const StandInDepartment& d : it->second)
-      items.push_back({{"departmentid", std::to_string(d.id)}, {"name", d.name}, {"domain", SentDomain(key)},
+      items.push_back({{"departmentid", std::to_string(d.id)},
+                       {"name", d.name},
+                       {"domain", SentDomain(key)},
                        {"parentid", std::to_string(d.parentid)}});
   return StandInSuccessReply(StandInListElement("department", items));
 }
@@ -84,7 +100,8 @@ StandInReply GroupServer::Handle(const StandInRequest& r) {
     reply.fault = StandInReply::Fault::CloseBeforeReply;
     return reply;
   }
-  if (auto it = refusals_.find(r.code); it != refusals_.end()) return StandInRefusalReply(it->second);
+  if (auto it = refusals_.find(r.code); it != refusals_.end())
+    return StandInRefusalReply(it->second);
   const std::string key = Key(r.Value("domain"));
   if (r.code == "10315") return DomainListReply();
   if (r.code == "10515") return GroupListReply(key);

@@ -14,64 +14,70 @@
 #include "tests/support/standin/StandIn.h"
 
 struct StandInDomain {
-    std::string name;
-    int type = 0;  // 1 the primary domain
-    std::string distrib;
-    std::uint64_t usedmailboxtotal = 0, usedmailboxstorage = 0, usednetdiskstorage = 0;
+  std::string name;
+  int type = 0;  // 1 the primary domain
+  std::string distrib;
+  std::uint64_t usedmailboxtotal = 0, usedmailboxstorage = 0, usednetdiskstorage = 0;
 };
 
 // Elements of a mailbox as the list reply sends them ("name", "fullname", "mailhost"...).
 using StandInFields = std::vector<std::pair<std::string, std::string>>;
 
 struct StandInMailbox {
-    std::uint32_t userid = 0;
-    StandInFields fields;  // without "userid"
-    std::string Get(const std::string& name) const;
-    void Set(const std::string& name, const std::string& value);
+  std::uint32_t userid = 0;
+  StandInFields fields;  // without "userid"
+  std::string Get(const std::string& name) const;
+  void Set(const std::string& name, const std::string& value);
 };
 
 struct StandInDepartment {
-    std::uint32_t departmentid = 0;
-    std::string name;
-    std::uint32_t parentid = 0;
+  std::uint32_t departmentid = 0;
+  std::string name;
+  std::uint32_t parentid = 0;
 };
 
 class MailboxStandIn {
-public:
-    // Answers through the server's handler from now on.
-    explicit MailboxStandIn(StandInServer& server);
+ public:
+  // Answers through the server's handler from now on.
+  explicit MailboxStandIn(StandInServer& server);
 
-    // ---- state; the domain key is "*" for the primary domain, as the client sends it
-    void AddDomain(const StandInDomain& d);
-    void AddMailbox(const std::string& key, const StandInMailbox& m);
-    void AddDepartment(const std::string& key, const StandInDepartment& d);
-    void SetWeakWords(const std::string& text) { Lock l(m_mutex); m_weak = text; }
-    std::vector<StandInMailbox> Mailboxes(const std::string& key) const;
-    std::vector<StandInDepartment> Departments(const std::string& key) const;
+  // ---- state; the domain key is "*" for the primary domain, as the client sends it
+  void AddDomain(const StandInDomain& d);
+  void AddMailbox(const std::string& key, const StandInMailbox& m);
+  void AddDepartment(const std::string& key, const StandInDepartment& d);
+  void SetWeakWords(const std::string& text) {
+    Lock l(m_mutex);
+    m_weak = text;
+  }
+  std::vector<StandInMailbox> Mailboxes(const std::string& key) const;
+  std::vector<StandInDepartment> Departments(const std::string& key) const;
 
-    // ---- refusals: the handler's answer for a request, by code; 0 lets it through, a
-    // negative number leaves it unanswered, any other number is the error code of a refusal.
-    void Refuse(const std::string& code, std::function<int(const StandInRequest&)> rule);
-    void RefuseAll(const std::string& code, int errorCode) {
-        Refuse(code, [errorCode](const StandInRequest&) { return errorCode; });
-    }
-    void ClearRefusals() { Lock l(m_mutex); m_refuse.clear(); }
+  // ---- refusals: the handler's answer for a request, by code; 0 lets it through, a
+  // negative number leaves it unanswered, any other number is the error code of a refusal.
+  void Refuse(const std::string& code, std::function<int(const StandInRequest&)> rule);
+  void RefuseAll(const std::string& code, int errorCode) {
+    Refuse(code, [errorCode](const StandInRequest&) { return errorCode; });
+  }
+  void ClearRefusals() {
+    Lock l(m_mutex);
+    m_refuse.clear();
+  }
 
-    // Requests handled, in order, and those of one code.
-    std::vector<StandInRequest> Handled() const;
-    std::vector<StandInRequest> Handled(const std::string& code) const;
+  // Requests handled, in order, and those of one code.
+  std::vector<StandInRequest> Handled() const;
+  std::vector<StandInRequest> Handled(const std::string& code) const;
 
-    StandInReply Handle(const StandInRequest& r);
+  StandInReply Handle(const StandInRequest& r);
 
-private:
-    using Lock = std::lock_guard<std::mutex>;
-    std::string DomainOfKey(const std::string& key) const;
-    mutable std::mutex m_mutex;
-    std::vector<StandInDomain> m_domains;
-    std::map<std::string, std::vector<StandInMailbox>> m_mailboxes;
-    std::map<std::string, std::vector<StandInDepartment>> m_departments;
-    std::string m_weak;
-    std::uint32_t m_nextDepartment = 1000;
-    std::map<std::string, std::function<int(const StandInRequest&)>> m_refuse;
-    std::vector<StandInRequest> m_handled;
+ private:
+  using Lock = std::lock_guard<std::mutex>;
+  std::string DomainOfKey(const std::string& key) const;
+  mutable std::mutex m_mutex;
+  std::vector<StandInDomain> m_domains;
+  std::map<std::string, std::vector<StandInMailbox>> m_mailboxes;
+  std::map<std::string, std::vector<StandInDepartment>> m_departments;
+  std::string m_weak;
+  std::uint32_t m_nextDepartment = 1000;
+  std::map<std::string, std::function<int(const StandInRequest&)>> m_refuse;
+  std::vector<StandInRequest> m_handled;
 };

@@ -22,46 +22,46 @@
 
 // One request as the server saw it.
 struct StandInRequest {
-    int connection = 0;            // 1, 2, ... in order of accept
-    std::string raw;               // the request bytes as received
-    std::string code;              // deciphered command code ("10315"); raw text when not enciphered
-    bool codeEnciphered = false;   // the command content came in the "a" + Base64 form
-    std::string session;           // deciphered session; empty when the request had none
-    bool hasSession = false;
-    bool sessionEnciphered = false;
-    // The value lines after the command, in order: element name and data (unescaped).
-    std::vector<std::pair<std::string, std::string>> elements;
-    bool wellFormed = false;       // envelope "<protocol>\r\n" ... "</protocol>\r\n" as expected
+  int connection = 0;           // 1, 2, ... in order of accept
+  std::string raw;              // the request bytes as received
+  std::string code;             // deciphered command code ("10315"); raw text when not enciphered
+  bool codeEnciphered = false;  // the command content came in the "a" + Base64 form
+  std::string session;          // deciphered session; empty when the request had none
+  bool hasSession = false;
+  bool sessionEnciphered = false;
+  // The value lines after the command, in order: element name and data (unescaped).
+  std::vector<std::pair<std::string, std::string>> elements;
+  bool wellFormed = false;  // envelope "<protocol>\r\n" ... "</protocol>\r\n" as expected
 
-    // The data of the first element of that name ("" when missing).
-    std::string Value(const std::string& name) const;
-    bool Has(const std::string& name) const;
+  // The data of the first element of that name ("" when missing).
+  std::string Value(const std::string& name) const;
+  bool Has(const std::string& name) const;
 };
 
 // How to answer one request.
 struct StandInReply {
-    enum class Fault {
-        None,
-        CloseBeforeReply,  // close the connection without answering
-        ResetBeforeReply,  // reset it (RST) without answering
-        CloseMidReply,     // send faultAfter bytes of the reply, then close
-        ResetMidReply,     // send faultAfter bytes, then reset
-        Silent,            // answer nothing and keep the connection open (client times out)
-    };
-    std::string text;              // the reply bytes
-    int delayMs = 0;               // wait before answering
-    bool splitEndMarker = false;   // send the reply so that "</protocol>" spans two TLS records
-    int chunkBytes = 0;            // > 0: send the reply in records of this size
-    std::string trailing;          // bytes sent after the reply, in the same write
-    std::string later;             // bytes sent laterDelayMs after the reply, in a write of their own
-    int laterDelayMs = 0;
-    Fault fault = Fault::None;
-    size_t faultAfter = 0;
-    bool closeAfter = false;       // close the connection after a complete reply
+  enum class Fault {
+    None,
+    CloseBeforeReply,  // close the connection without answering
+    ResetBeforeReply,  // reset it (RST) without answering
+    CloseMidReply,     // send faultAfter bytes of the reply, then close
+    ResetMidReply,     // send faultAfter bytes, then reset
+    Silent,            // answer nothing and keep the connection open (client times out)
+  };
+  std::string text;             // the reply bytes
+  int delayMs = 0;              // wait before answering
+  bool splitEndMarker = false;  // send the reply so that "</protocol>" spans two TLS records
+  int chunkBytes = 0;           // > 0: send the reply in records of this size
+  std::string trailing;         // bytes sent after the reply, in the same write
+  std::string later;            // bytes sent laterDelayMs after the reply, in a write of their own
+  int laterDelayMs = 0;
+  Fault fault = Fault::None;
+  size_t faultAfter = 0;
+  bool closeAfter = false;  // close the connection after a complete reply
 
-    StandInReply() = default;
-    StandInReply(std::string t) : text(std::move(t)) {}
-    StandInReply(const char* t) : text(t) {}
+  StandInReply() = default;
+  StandInReply(std::string t) : text(std::move(t)) {}
+  StandInReply(const char* t) : text(t) {}
 };
 
 using StandInHandler = std::function<StandInReply(const StandInRequest&)>;
@@ -69,101 +69,102 @@ using StandInHandler = std::function<StandInReply(const StandInRequest&)>;
 // A fault that strikes one request counted from when it is armed, whatever its code: for
 // multi-step work whose later step fails.
 struct StandInFault {
-    size_t nth = 1;         // 1: the next request, 2: the one after it, ...
-    int connection = 0;     // count only this connection's requests (0: every connection)
-    // CloseBeforeReply: no reply; ResetBeforeReply: the connection dropped; Silent: never
-    // answered; the mid-reply faults send faultAfter bytes of the reply the request earned.
-    StandInReply::Fault fault = StandInReply::Fault::CloseBeforeReply;
-    size_t faultAfter = 0;
-    // false: the request is not handled, so the server changes nothing; true: it is handled
-    // (its change stays) and only its reply is lost.
-    bool afterHandling = false;
+  size_t nth = 1;      // 1: the next request, 2: the one after it, ...
+  int connection = 0;  // count only this connection's requests (0: every connection)
+  // CloseBeforeReply: no reply; ResetBeforeReply: the connection dropped; Silent: never
+  // answered; the mid-reply faults send faultAfter bytes of the reply the request earned.
+  StandInReply::Fault fault = StandInReply::Fault::CloseBeforeReply;
+  size_t faultAfter = 0;
+  // false: the request is not handled, so the server changes nothing; true: it is handled
+  // (its change stays) and only its reply is lost.
+  bool afterHandling = false;
 };
 
 struct StandInOptions {
-    std::string protocolKey;       // the protocol key text the client uses (required)
-    bool tls = true;
-    // Certificate: self-signed for "localhost" and 127.0.0.1 by default; with caSigned, a leaf
-    // for those names signed by a CA made at start (CaFile() then lets a client trust it).
-    bool caSigned = false;
-    std::string certificateName = "localhost";
-    bool ipv6 = false;             // listen on ::1 instead of 127.0.0.1
-    // Elements whose values the kept record hides ("session" hides the session too); the
-    // raw bytes of such a request are not kept either. Handlers still see every value.
-    std::vector<std::string> maskedElements;
-    bool keepRequests = true;      // false: nothing is recorded (a long-running server)
-    // A fixed port (0: a free one), and a certificate and key of PEM files in place of the
-    // one made at start.
-    uint16_t port = 0;
-    std::string certificateFile;
-    std::string keyFile;
-    // Limits of every connection: more than maxConnections at once are closed at accept; a
-    // TLS handshake must end within handshakeTimeoutMs and a request, from its first byte,
-    // within requestTimeoutMs; a request longer than maxRequestBytes closes the connection.
-    int maxConnections = 64;
-    int handshakeTimeoutMs = 10000;
-    int requestTimeoutMs = 60000;
-    size_t maxRequestBytes = size_t{64} << 20;
+  std::string protocolKey;  // the protocol key text the client uses (required)
+  bool tls = true;
+  // Certificate: self-signed for "localhost" and 127.0.0.1 by default; with caSigned, a leaf
+  // for those names signed by a CA made at start (CaFile() then lets a client trust it).
+  bool caSigned = false;
+  std::string certificateName = "localhost";
+  bool ipv6 = false;  // listen on ::1 instead of 127.0.0.1
+  // Elements whose values the kept record hides ("session" hides the session too); the
+  // raw bytes of such a request are not kept either. Handlers still see every value.
+  std::vector<std::string> maskedElements;
+  bool keepRequests = true;  // false: nothing is recorded (a long-running server)
+  // A fixed port (0: a free one), and a certificate and key of PEM files in place of the
+  // one made at start.
+  uint16_t port = 0;
+  std::string certificateFile;
+  std::string keyFile;
+  // Limits of every connection: more than maxConnections at once are closed at accept; a
+  // TLS handshake must end within handshakeTimeoutMs and a request, from its first byte,
+  // within requestTimeoutMs; a request longer than maxRequestBytes closes the connection.
+  int maxConnections = 64;
+  int handshakeTimeoutMs = 10000;
+  int requestTimeoutMs = 60000;
+  size_t maxRequestBytes = size_t{64} << 20;
 };
 
 class StandInServer {
-public:
-    StandInServer();
-    ~StandInServer();  // stops
-    StandInServer(const StandInServer&) = delete;
-    StandInServer& operator=(const StandInServer&) = delete;
+ public:
+  StandInServer();
+  ~StandInServer();  // stops
+  StandInServer(const StandInServer&) = delete;
+  StandInServer& operator=(const StandInServer&) = delete;
 
-    // Listens on a free loopback port; false with Error() on failure.
-    bool Start(const StandInOptions& options);
-    void Stop();
-    uint16_t Port() const { return m_port; }
-    const std::string& Error() const { return m_error; }
+  // Listens on a free loopback port; false with Error() on failure.
+  bool Start(const StandInOptions& options);
+  void Stop();
+  uint16_t Port() const { return m_port; }
+  const std::string& Error() const { return m_error; }
 
-    // Scripting. A queued one-shot reply for a code wins over the standing reply for it, which
-    // wins over the handler; without any, the server answers "<protocol><result>1003</result></protocol>".
-    void SetReply(const std::string& code, StandInReply reply);
-    void QueueReply(const std::string& code, StandInReply reply);
-    void SetHandler(StandInHandler handler);
-    // One-shot faults for the next request whatever its code.
-    void QueueAny(StandInReply reply);
-    // Arms a fault; several may be armed at once, each counting on its own.
-    void FailRequest(const StandInFault& fault);
+  // Scripting. A queued one-shot reply for a code wins over the standing reply for it, which
+  // wins over the handler; without any, the server answers
+  // "<protocol><result>1003</result></protocol>".
+  void SetReply(const std::string& code, StandInReply reply);
+  void QueueReply(const std::string& code, StandInReply reply);
+  void SetHandler(StandInHandler handler);
+  // One-shot faults for the next request whatever its code.
+  void QueueAny(StandInReply reply);
+  // Arms a fault; several may be armed at once, each counting on its own.
+  void FailRequest(const StandInFault& fault);
 
-    // Recorded requests, in order of arrival over all connections.
-    std::vector<StandInRequest> Requests() const;
-    size_t RequestCount() const;
-    void ClearRequests();
-    bool WaitForRequests(size_t count, std::chrono::milliseconds timeout) const;
+  // Recorded requests, in order of arrival over all connections.
+  std::vector<StandInRequest> Requests() const;
+  size_t RequestCount() const;
+  void ClearRequests();
+  bool WaitForRequests(size_t count, std::chrono::milliseconds timeout) const;
 
-    // Connections accepted so far (those closed at once for the limit not counted), and those
-    // still open.
-    int AcceptedConnections() const { return m_accepted.load(); }
-    int OpenConnections() const { return m_open.load(); }
-    // Closes every open connection from the server side.
-    void DropConnections();
+  // Connections accepted so far (those closed at once for the limit not counted), and those
+  // still open.
+  int AcceptedConnections() const { return m_accepted.load(); }
+  int OpenConnections() const { return m_open.load(); }
+  // Closes every open connection from the server side.
+  void DropConnections();
 
-    // The server certificate: PEM, and its SHA-256 fingerprint as the client forms it
-    // (upper-case hex pairs joined by ':').
-    std::string CertificatePem() const;
-    std::string Fingerprint() const;
-    // A new key and certificate for later connections (a "changed certificate").
-    bool ReplaceCertificate();
-    // With caSigned: a PEM file holding the CA certificate (for SSL_CERT_FILE).
-    std::string CaFile() const { return m_caFile; }
+  // The server certificate: PEM, and its SHA-256 fingerprint as the client forms it
+  // (upper-case hex pairs joined by ':').
+  std::string CertificatePem() const;
+  std::string Fingerprint() const;
+  // A new key and certificate for later connections (a "changed certificate").
+  bool ReplaceCertificate();
+  // With caSigned: a PEM file holding the CA certificate (for SSL_CERT_FILE).
+  std::string CaFile() const { return m_caFile; }
 
-    // The server's own forms, for tests that build replies or check requests by hand.
-    std::string Encipher(const std::string& plain) const;   // "a" + Base64(AES-128-CBC)
-    bool Decipher(const std::string& text, std::string& plain) const;
+  // The server's own forms, for tests that build replies or check requests by hand.
+  std::string Encipher(const std::string& plain) const;  // "a" + Base64(AES-128-CBC)
+  bool Decipher(const std::string& text, std::string& plain) const;
 
-private:
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
-    uint16_t m_port = 0;
-    std::string m_error;
-    std::string m_caFile;
-    std::atomic<int> m_accepted{0};
-    std::atomic<int> m_open{0};
-    friend struct Impl;
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+  uint16_t m_port = 0;
+  std::string m_error;
+  std::string m_caFile;
+  std::atomic<int> m_accepted{0};
+  std::atomic<int> m_open{0};
+  friend struct Impl;
 };
 
 // Base64 and XML helpers of the stand-in (standard library only), for tests building replies.
@@ -176,6 +177,7 @@ std::string StandInXmlUnescape(const std::string& text);
 std::string StandInSuccessReply(const std::string& body = {});
 std::string StandInRefusalReply(const std::string& result, int errorCode = -1);
 // A list: "<name><count>N</count><item>...</item>...</name>" from items of (tag, value) pairs.
-std::string StandInListElement(const std::string& name,
-                               const std::vector<std::vector<std::pair<std::string, std::string>>>& items,
-                               bool withCount = true);
+std::string StandInListElement(
+    const std::string& name,
+    const std::vector<std::vector<std::pair<std::string, std::string>>>& items,
+    bool withCount = true);

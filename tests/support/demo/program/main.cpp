@@ -100,20 +100,28 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     const bool hasValue = i + 1 < argc;
     long n = 0;
-    if (a == "--data" && hasValue) folder = argv[++i];
-    else if (a == "--address" && hasValue) address = argv[++i];
-    else if (a == "--add-admin" && hasValue) addAdmin = argv[++i];
+    if (a == "--data" && hasValue)
+      folder = argv[++i];
+    else if (a == "--address" && hasValue)
+      address = argv[++i];
+    else if (a == "--add-admin" && hasValue)
+      addAdmin = argv[++i];
     else if ((a == "--port" || a == "--handshake-seconds" || a == "--request-seconds" ||
-              a == "--login-delay-ms") && hasValue) {
+              a == "--login-delay-ms") &&
+             hasValue) {
       const bool isPort = a == "--port";
       if (!ParseNumber(argv[++i], isPort ? 0 : 1, isPort ? 65535 : 3600000, n)) {
         std::fprintf(stderr, "admin-demo-server: invalid value for %s: %s\n", a.c_str(), argv[i]);
         return 2;
       }
-      if (isPort) port = n;
-      else if (a == "--handshake-seconds") limits.handshakeTimeoutMs = static_cast<int>(std::min(n, 86400L) * 1000);
-      else if (a == "--request-seconds") limits.requestTimeoutMs = static_cast<int>(std::min(n, 86400L) * 1000);
-      else loginDelayMs = n;
+      if (isPort)
+        port = n;
+      else if (a == "--handshake-seconds")
+        limits.handshakeTimeoutMs = static_cast<int>(std::min(n, 86400L) * 1000);
+      else if (a == "--request-seconds")
+        limits.requestTimeoutMs = static_cast<int>(std::min(n, 86400L) * 1000);
+      else
+        loginDelayMs = n;
     } else if (a == "--help" || a == "-h") {
       Usage();
       return 0;
@@ -128,7 +136,8 @@ int main(int argc, char** argv) {
   }
   int family = 0;
   if (addAdmin.empty() && !DemoLoopbackAddress(address, family)) {
-    std::fprintf(stderr, "admin-demo-server: refused: %s is no loopback address; use 127.0.0.1 or ::1\n",
+    std::fprintf(stderr,
+                 "admin-demo-server: refused: %s is no loopback address; use 127.0.0.1 or ::1\n",
                  address.c_str());
     return 2;
   }
@@ -169,7 +178,8 @@ int main(int argc, char** argv) {
   DemoHandlers handlers;
   handlers.Logins().SetStep(std::chrono::milliseconds(loginDelayMs));
   DemoFront front;
-  if (!front.Start(address, static_cast<uint16_t>(port), certFile, keyFile, handlers.Handler(), error, limits)) {
+  if (!front.Start(address, static_cast<uint16_t>(port), certFile, keyFile, handlers.Handler(),
+                   error, limits)) {
     std::fprintf(stderr, "admin-demo-server: %s\n", error.c_str());
     return 1;
   }
