@@ -150,7 +150,9 @@ TEST_F(DemoLimitsTest, ConnectAndCloseKeepsThreadsAndMemoryFlat) {
   // and 320 GiB for all of them. What remains is the sanitizer's allocator mapping its
   // regions as they fill (a few dozen).
   EXPECT_LT(after.mappings - before.mappings, 200);
-  EXPECT_LT(after.sizeKiB - before.sizeKiB, 256 * 1024);
+  // The sanitizer's allocator reserves address space in large steps; an ended thread kept
+  // would add 8 MiB each, so 1 GiB still catches any real leak of them.
+  EXPECT_LT(after.sizeKiB - before.sizeKiB, 1024 * 1024);
   EXPECT_LT(after.rssKiB - before.rssKiB, 64 * 1024);
   // Still serving.
   CBlockSocket socket;
