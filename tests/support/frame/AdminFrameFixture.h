@@ -29,6 +29,13 @@ class AdminFrameFixture : public ::testing::Test {
  protected:
   // stem names the folder; registerArea adds the area's resources to admin's own.
   void SetUpFrame(const std::string& stem, void (*registerArea)()) {
+    PrepareFolder(stem, registerArea);
+    ASSERT_TRUE(StartStandIn(server));
+    pins.fingerprint = server.Fingerprint();
+    LoadMainFrame(pins);
+  }
+  // The steps of SetUpFrame, for areas that attach handlers or pin more than one server.
+  void PrepareFolder(const std::string& stem, void (*registerArea)()) {
     static int n = 0;
     dir_ = std::filesystem::temp_directory_path() /
            ("velmora-" + stem + "-" + std::to_string(getpid()) + "-" + std::to_string(++n));
@@ -46,11 +53,16 @@ class AdminFrameFixture : public ::testing::Test {
     LoadOemBranding();
     InstallShellHooks();
     InitSocketLibrary();
+  }
+  static bool StartStandIn(StandInServer& s) {
     StandInOptions o;
     o.protocolKey = GetSharedServerSettings().adminProtocolKey;
-    ASSERT_TRUE(server.Start(o)) << server.Error();
-    pins.fingerprint = server.Fingerprint();
-    SetCertificatePinStore(&pins);
+    bool ok = s.Start(o);
+    EXPECT_TRUE(ok) << s.Error();
+    return ok;
+  }
+  void LoadMainFrame(ICertificatePinStore& pinStore) {
+    SetCertificatePinStore(&pinStore);
     mainFrame = std::make_unique<CMainFrame>();
     ASSERT_TRUE(mainFrame->LoadFrame(kFrameResource));
   }
@@ -59,34 +71,43 @@ class AdminFrameFixture : public ::testing::Test {
     frames_.clear();
     mainFrame.reset();
     SetCertificatePinStore(nullptr);
-    server.Stop();
+    StopStandIns();
     RemoveShellHooks();
     unsetenv("TMPDIR");
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
+  virtual void StopStandIns() { server.Stop(); }
 
   // A logged-in connection window; the last one opened is the active one.
   CChildFrame& OpenLoggedIn(int adminType, std::vector<std::wstring> managed,
                             std::wstring primary) {
+    CChildFrame& child = OpenChild(server.Port(), L"admin", adminType, L"127.0.0.1", false);
+    child.m_data.adminRange = std::move(managed);
+    child.m_data.primaryDomain = std::move(primary);
+    child.MDIActivate();
+    return child;
+  }
+  // activate=false leaves MDIActivate to the caller, once it has filled in the rest.
+  CChildFrame& OpenChild(unsigned port, std::wstring user, int adminType,
+                         std::wstring host = L"127.0.0.1", bool activate = true) {
     auto* child = new CChildFrame;
     child->AdoptByFrame();
     EXPECT_TRUE(child->Create(mainFrame.get(), 129));
     child->m_data.session = L"S-1";
-    child->m_data.host = L"127.0.0.1";
-    child->m_data.port = server.Port();
-    child->m_data.user = L"admin";
+    child->m_data.host = std::move(host);
+    child->m_data.port = port;
+    child->m_data.user = std::move(user);
     child->m_data.adminType = adminType;
-    child->m_data.adminRange = std::move(managed);
-    child->m_data.primaryDomain = std::move(primary);
-    EXPECT_TRUE(ConnectServer(L"127.0.0.1", server.Port(), child->m_socket));
-    child->MDIActivate();
+    EXPECT_TRUE(ConnectServer(L"127.0.0.1", port, child->m_socket));
+    if (activate) child->MDIActivate();
     frames_.push_back(child);
     return *child;
   }
-  std::vector<StandInRequest> Requests(const std::string& code) const {
+  std::vector<StandInRequest> Requests(const std::string& code,
+                                       const StandInServer* s = nullptr) const {
     std::vector<StandInRequest> out;
-    for (auto& r : server.Requests())
+    for (auto& r : (s ? *s : server).Requests())
       if (r.code == code) out.push_back(r);
     return out;
   }
