@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "platform/ui/Wnd.h"
 
@@ -10,6 +11,9 @@
 class RenderOutput {
  public:
   RenderOutput(int argc, char** argv) : folder(argc > 1 ? argv[1] : "render") {
+    std::filesystem::create_directories(folder);
+  }
+  explicit RenderOutput(std::filesystem::path to) : folder(std::move(to)) {
     std::filesystem::create_directories(folder);
   }
   void Save(CWnd& w, const std::string& name) {

@@ -66,8 +66,9 @@ inline bool StartPinnedStandIn(StandInServer& server, StandInPin& pin) {
 }
 
 // A connection window of frame, shown maximized, logged in to the stand-in on port as the
-// full administrator of example.com, with the node tree filled.
-inline CChildFrame* OpenRenderChild(CMainFrame& frame, unsigned port) {
+// full administrator of primary (none when empty), with the node tree filled.
+inline CChildFrame* OpenRenderChild(CMainFrame& frame, unsigned port,
+                                    const std::wstring& primary = L"example.com") {
   auto* child = new CChildFrame;
   child->AdoptByFrame();
   child->Create(&frame, 129);
@@ -76,7 +77,7 @@ inline CChildFrame* OpenRenderChild(CMainFrame& frame, unsigned port) {
   child->m_data.port = port;
   child->m_data.user = L"admin";
   child->m_data.adminType = 1;
-  child->m_data.primaryDomain = L"example.com";
+  child->m_data.primaryDomain = primary;
   child->SetWindowText(L"admin@mail.example.com:6000");
   ConnectServer(L"127.0.0.1", port, child->m_socket);
   child->MDIActivate();

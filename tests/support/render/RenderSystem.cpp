@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "admin/shell/LeftView.h"
+#include "tests/support/render/RenderOutput.h"
 #include "tests/system/SystemFixture.h"
 
 namespace {
@@ -11,15 +12,9 @@ namespace fs = std::filesystem;
 
 class SystemRender : public SystemFixture {
  protected:
-  fs::path Out() {
+  static fs::path Out() {
     const char* bin = std::getenv("VELMORA_BINARY_DIR");
-    fs::path out = fs::path(bin ? bin : ".") / "render" / "system";
-    fs::create_directories(out);
-    return out;
-  }
-  void Save(CWnd& w, const std::string& name) {
-    fs::path p = Out() / (name + ".png");
-    EXPECT_TRUE(w.SaveImage(p.wstring())) << p;
+    return fs::path(bin ? bin : ".") / "render" / "system";
   }
 };
 
@@ -31,6 +26,7 @@ TEST_F(SystemRender, EveryBuiltTab) {
   f.GetLeftView().FillTree();
   f.ShowNode(kNodeSystemOptions);
   CSystemParaView& v = View(f);
+  RenderOutput out(Out());
   struct Tab {
     int index;
     const char* name;
@@ -42,8 +38,9 @@ TEST_F(SystemRender, EveryBuiltTab) {
                                         {7, "http"},
                                         {9, "admin"}}) {
     v.ComboSetCurSel(kCtlSysTab, t.index);
-    Save(*mainFrame, t.name);
+    out.Save(*mainFrame, t.name);
   }
+  EXPECT_EQ(out.failures, 0);
 }
 
 }  // namespace
