@@ -111,6 +111,7 @@ bool CChildFrame::Create(CMDIFrameWnd* frame, int menuId) {
 bool CChildFrame::OnCreateClient() {
   RegisterShellNodeViews();
   if (!m_treeSplitter.CreateStatic(this, 1, 2)) return false;
+  m_treeSplitter.SetBarWidth(7);  // room for the sunken edges the bar draws
   m_leftView = std::make_unique<CLeftView>();
   m_leftView->SetFrame(this);
   if (!m_leftView->Create(&m_treeSplitter.Pane(0, 0))) return false;

@@ -40,12 +40,11 @@ struct ConnectionAccess {
 // The tree splitter: one row, two columns, with a sunken bar and a half-tone tracking line.
 class CUserSplitter : public CSplitterWnd {
  public:
-  enum ESplitType { splitBox, splitBar, splitIntersection, splitBorder };
   // Draws one element of the splitter into dc; without one the rectangle is repainted later.
-  virtual void OnDrawSplitter(CDC* dc, ESplitType type, const CRect& rect);
+  void OnDrawSplitter(CDC* dc, ESplitType type, const CRect& rect) override;
   // The tracking line of a drag: the rectangle grown by one pixel on every side, inverted
   // with the half-tone pattern; inverting it again at the same place removes it.
-  virtual void OnInvertTracker(const CRect& rect);
+  void OnInvertTracker(const CRect& rect) override;
   // Tracking lines shown now, and drawing them (the half-tone pattern, XOR) into dc.
   const std::vector<CRect>& Trackers() const { return trackers_; }
   void DrawTrackers(CDC& dc) const;

@@ -1075,6 +1075,89 @@ void CSpinButtonCtrl::Step(int delta) {
 
 // ---- splitter ------------------------------------------------------------------------------
 
+namespace {
+// The bar between two panes: Qt draws it, then the splitter's own drawing and tracking run.
+class HookedHandle : public QSplitterHandle {
+ public:
+  HookedHandle(Qt::Orientation o, QSplitter* parent, CSplitterWnd* owner, std::weak_ptr<bool> alive)
+      : QSplitterHandle(o, parent), owner_(owner), alive_(std::move(alive)) {}
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QSplitterHandle::paintEvent(e);
+    if (!Live()) return;
+    QPainter p(this);
+    const QPoint at = Origin();
+    p.translate(-at);
+    CDC::Impl impl{&p, width() + at.x(), height() + at.y(), QPoint()};
+    CDC dc(&impl);
+    owner_->OnDrawSplitter(&dc, CSplitterWnd::splitBar, Rect());
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    QSplitterHandle::mousePressEvent(e);
+    if (e->button() != Qt::LeftButton || !Live()) return;
+    tracking_ = true;
+    shown_ = Rect();
+    owner_->OnInvertTracker(shown_);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    QSplitterHandle::mouseMoveEvent(e);
+    if (!tracking_ || !Live()) return;
+    const CRect now = Rect();
+    if (Same(now, shown_)) return;
+    owner_->OnInvertTracker(shown_);
+    shown_ = now;
+    owner_->OnInvertTracker(shown_);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QSplitterHandle::mouseReleaseEvent(e);
+    if (!tracking_) return;
+    tracking_ = false;
+    if (Live()) owner_->OnInvertTracker(shown_);
+  }
+
+ private:
+  bool Live() const {
+    auto a = alive_.lock();
+    return a && *a;
+  }
+  // Where the handle sits in the splitter window (the widget around the QSplitter).
+  QPoint Origin() const {
+    QWidget* host = splitter()->parentWidget();
+    return host ? mapTo(host, QPoint()) : pos();
+  }
+  CRect Rect() const {
+    const QPoint at = Origin();
+    return CRect{at.x(), at.y(), at.x() + width(), at.y() + height()};
+  }
+  static bool Same(const CRect& a, const CRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  }
+  CSplitterWnd* owner_;
+  std::weak_ptr<bool> alive_;
+  bool tracking_ = false;
+  CRect shown_{};
+};
+
+class HookedSplitter : public QSplitter {
+ public:
+  HookedSplitter(Qt::Orientation o, QWidget* parent, CSplitterWnd* owner, std::weak_ptr<bool> alive)
+      : QSplitter(o, parent), owner_(owner), alive_(std::move(alive)) {}
+
+ protected:
+  QSplitterHandle* createHandle() override {
+    return new HookedHandle(orientation(), this, owner_, alive_);
+  }
+
+ private:
+  CSplitterWnd* owner_;
+  std::weak_ptr<bool> alive_;
+};
+}  // namespace
+
+void CSplitterWnd::OnDrawSplitter(CDC*, ESplitType, const CRect&) {}
+void CSplitterWnd::OnInvertTracker(const CRect&) {}
+
 bool CSplitterWnd::CreateStatic(CWnd* parent, int rows, int cols, int placeholderId) {
   if (rows < 1 || cols < 1 || (rows > 1 && cols > 1)) return false;
   if (!CreateChildIn(parent, placeholderId)) return false;
@@ -1083,7 +1166,8 @@ bool CSplitterWnd::CreateStatic(CWnd* parent, int rows, int cols, int placeholde
   QWidget* host = impl_->widget;
   auto* lay = new QVBoxLayout(host);
   lay->setContentsMargins(0, 0, 0, 0);
-  auto* split = new QSplitter(rows > 1 ? Qt::Vertical : Qt::Horizontal, host);
+  auto* split =
+      new HookedSplitter(rows > 1 ? Qt::Vertical : Qt::Horizontal, host, this, impl_->alive);
   split->setChildrenCollapsible(false);
   lay->addWidget(split);
   panes_.clear();
@@ -1210,6 +1294,9 @@ void CSplitterWnd::DragBar(int index, int pixels) {
   send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
   send(QEvent::MouseMove, to, Qt::LeftButton);
   send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+void CSplitterWnd::SetBarWidth(int pixels) {
+  if (QSplitter* s = SplitterOf(impl_.get())) s->setHandleWidth(pixels);
 }
 void CSplitterWnd::SetFixedPane(int index, int pixels) {
   QSplitter* s = SplitterOf(impl_.get());

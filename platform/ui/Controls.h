@@ -195,6 +195,14 @@ class CTreeCtrl {
 // Panes side by side or one above the other, with a bar the administrator can drag.
 class CSplitterWnd : public CWnd {
  public:
+  enum ESplitType { splitBox, splitBar, splitIntersection, splitBorder };
+  // Called as a bar paints, after the layer's own drawing, with the bar's rectangle in the
+  // splitter's coordinates (dc draws in them too). The default adds nothing.
+  virtual void OnDrawSplitter(CDC* dc, ESplitType type, const CRect& rect);
+  // Called while a bar is dragged: on the press, then twice per move (the old place, then
+  // the new one) and on the release, with the bar's rectangle in the splitter's coordinates.
+  // The default shows nothing (the panes follow the bar as it moves).
+  virtual void OnInvertTracker(const CRect& rect);
   // rows x cols panes (one of them 1) inside parent, or parent's Placeholder id.
   bool CreateStatic(CWnd* parent, int rows, int cols, int placeholderId = 0);
   // The window of a pane: views are created in it with CreateChildIn(&pane).
@@ -202,6 +210,8 @@ class CSplitterWnd : public CWnd {
   // Width of a column (height of a row) in pixels.
   void SetPaneSize(int index, int pixels);
   int GetPaneSize(int index) const;
+  // Thickness of the bars between panes, in pixels.
+  void SetBarWidth(int pixels);
   // Gives a pane a fixed size and takes away the bar beside it (it cannot be dragged).
   void SetFixedPane(int index, int pixels);
   // Runs after the user dragged a bar to a new place (not after SetPaneSize).

@@ -80,4 +80,50 @@ TEST(UserSplitterTest, TrackerGrownByOnePixelAndRemovedByASecondInversion) {
   EXPECT_EQ(s.Invalidated()[0].bottom, 4);
 }
 
+// The splitter's own drawing and tracking run from the real bar, not only when called.
+struct RecordingSplitter : CUserSplitter {
+  std::vector<std::pair<ESplitType, CRect>> drawn;
+  std::vector<CRect> inverted;
+  int withTrackerShown = 0;  // inversions that left a tracking line on screen
+  void OnDrawSplitter(CDC* dc, ESplitType type, const CRect& rect) override {
+    if (dc) drawn.push_back({type, rect});
+    CUserSplitter::OnDrawSplitter(dc, type, rect);
+  }
+  void OnInvertTracker(const CRect& rect) override {
+    inverted.push_back(rect);
+    CUserSplitter::OnInvertTracker(rect);
+    if (!Trackers().empty()) ++withTrackerShown;
+  }
+};
+
+TEST(UserSplitterTest, TheBarPaintsWithItAndADragTracksWithIt) {
+  UiTestScope ui;
+  RegisterDialogs({{9480, L"Split", {{1, Ctl::Placeholder, L"", kStretch, 600, 300}}}});
+  CDialog host(9480);
+  ASSERT_TRUE(host.Create());
+  RecordingSplitter s;
+  ASSERT_TRUE(s.CreateStatic(&host, 1, 2, 1));
+  host.SetWindowSize(800, 400);
+  s.SetPaneSize(0, 200);
+  const std::wstring png = L"/tmp/user-split-" + std::to_wstring(getpid()) + L".png";
+  ASSERT_TRUE(host.SaveImage(png));
+  std::remove(std::string(png.begin(), png.end()).c_str());
+  ASSERT_FALSE(s.drawn.empty()) << "painting the bar runs the splitter's drawing";
+  const auto [type, bar] = s.drawn.back();
+  EXPECT_EQ(type, CSplitterWnd::splitBar);
+  EXPECT_EQ(bar.left, s.GetPaneSize(0)) << "the bar starts where the first pane ends";
+  EXPECT_EQ(bar.top, 0);
+  EXPECT_GT(bar.Width(), 0);
+  EXPECT_GT(bar.Height(), 100) << "the bar runs the splitter's height";
+
+  s.DragBar(0, 300);
+  ASSERT_GE(s.inverted.size(), 4u) << "press, old and new place, release";
+  EXPECT_EQ(s.inverted.front().left, bar.left) << "the line first shows where the bar was";
+  EXPECT_EQ(s.inverted.back().left, 300) << "and is last removed where it was let go";
+  EXPECT_EQ(s.inverted.size() % 2, 0u);
+  EXPECT_GT(s.withTrackerShown, 0);
+  EXPECT_TRUE(s.Trackers().empty()) << "no tracking line is left after the drag";
+  EXPECT_EQ(s.GetPaneSize(0), 300);
+}
+
 }  // namespace
