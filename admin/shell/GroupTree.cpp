@@ -1,4 +1,4 @@
-#include "admin/groups/GroupTree.h"
+#include "admin/shell/GroupTree.h"
 
 #include <algorithm>
 
