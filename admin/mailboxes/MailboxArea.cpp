@@ -1,6 +1,9 @@
 #include "admin/mailboxes/MailboxArea.h"
+#include "admin/mailboxes/PickerDialogs.h"
 
 void RegisterMailboxArea() {
   RegisterMailboxForms();
   RegisterMailboxNodeViews();
+  RegisterPickerForms();
+  RegisterMailboxPickers();
 }

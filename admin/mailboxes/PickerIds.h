@@ -9,21 +9,21 @@ inline constexpr int kFormSelectGroup = 163, kFormUserAliasList = 170, kFormUser
 // The pickers' shared controls
 inline constexpr int kCtlPickerDomain = 1028, kCtlPickerSearchText = 1816,
                      kCtlPickerSearch = 1815, kCtlPickerList = 1060;
-// "Select Users for Action" (kFormActionUsers)
+// "Select Users for Action"
 inline constexpr int kCtlActionInput = 1163, kCtlActionAddTyped = 2074, kCtlActionUsersLabel = 1337,
                      kCtlActionExclude = 1810, kCtlActionEntries = 1574, kCtlActionAddRows = 2069,
                      kCtlActionRemove = 2070;
-// "Select Group" (kFormSelectGroup): the tree list takes this placeholder's place
+// "Select Group": the tree list takes this placeholder's place
 inline constexpr int kCtlGroupPickTree = 1064;
-// "Select department" (kFormSelectDepartment)
+// "Select department"
 inline constexpr int kCtlDepartmentPickTree = 2115;
 
-// The alias view (kFormUserAliasList)
+// The alias view
 inline constexpr int kCtlAliasDomain = 1051, kCtlAliasSearchText = 1816, kCtlAliasSearch = 1815,
                      kCtlAliasLocalOnly = 1897, kCtlAliasTotal = 1785, kCtlAliasList = 1079,
                      kCtlAliasAdd = 1080, kCtlAliasModify = 1081, kCtlAliasDelete = 1082,
                      kCtlAliasRefresh = 1031;
-// "User Alias" (kFormUserAlias)
+// "User Alias"
 inline constexpr int kCtlAliasName = 1039, kCtlAliasRealMailbox = 1040, kCtlAliasSelect = 1026,
                      kCtlAliasDescription = 1041;
 // The alias list's column layout is kept under this name

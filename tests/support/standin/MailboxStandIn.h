@@ -50,6 +50,11 @@ class MailboxStandIn {
     m_weak = text;
   }
   std::vector<StandInMailbox> Mailboxes(const std::string& key) const;
+  // Groups ("name", "subgroup", "orderno", "mailhost"...) and mailbox aliases ("name",
+  // "realuser", "description", "mailhost"), kept like mailboxes under their domain key.
+  void AddGroup(const std::string& key, const StandInMailbox& g);
+  void AddAlias(const std::string& key, const StandInMailbox& a);
+  std::vector<StandInMailbox> Aliases(const std::string& key) const;
   std::vector<StandInDepartment> Departments(const std::string& key) const;
 
   // ---- refusals: the handler's answer for a request, by code; 0 lets it through, a
@@ -72,12 +77,16 @@ class MailboxStandIn {
  private:
   using Lock = std::lock_guard<std::mutex>;
   std::string DomainOfKey(const std::string& key) const;
+  // 10515 and 10710 to 10715; false for other codes. Called with the mutex held.
+  bool HandleGroupsAndAliases(const StandInRequest& r, StandInReply& reply);
   mutable std::mutex m_mutex;
   std::vector<StandInDomain> m_domains;
   std::map<std::string, std::vector<StandInMailbox>> m_mailboxes;
   std::map<std::string, std::vector<StandInDepartment>> m_departments;
   std::string m_weak;
   std::uint32_t m_nextDepartment = 1000;
+  std::map<std::string, std::vector<StandInMailbox>> m_groups, m_aliases;
+  std::uint32_t m_nextAlias = 5000;
   std::map<std::string, std::function<int(const StandInRequest&)>> m_refuse;
   std::vector<StandInRequest> m_handled;
 };
