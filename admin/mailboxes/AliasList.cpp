@@ -60,9 +60,10 @@ bool SameAlias(const UserAliasRecord& entry, const UserAliasRecord& rec) {
   return entry.name == rec.name && EqualsNoCaseAZ(entry.domain, rec.domain);
 }
 
-bool ReplaceAlias(std::vector<UserAliasRecord>& list, const UserAliasRecord& rec) {
+bool ReplaceAlias(std::vector<UserAliasRecord>& list, const UserAliasRecord& like,
+                  const UserAliasRecord& rec) {
   auto it = std::find_if(list.begin(), list.end(),
-                         [&](const UserAliasRecord& e) { return SameAlias(e, rec); });
+                         [&](const UserAliasRecord& e) { return SameAlias(e, like); });
   if (it == list.end()) return false;
   *it = rec;
   return true;

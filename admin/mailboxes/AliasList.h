@@ -23,11 +23,12 @@ void SortAliases(std::vector<UserAliasRecord>& rows, const ListSortState& sort);
 std::wstring AliasRealMailbox(const UserAliasRecord& a, const std::wstring& primaryDomain);
 // Columns: alias, real mailbox, description, e-mail address, mail host.
 std::wstring AliasCell(const UserAliasRecord& a, int column, const std::wstring& primaryDomain);
-// The same non-zero userid, or, without one, the same name and the domain without regard to
-// case.
+// Whether entry is the alias rec names: by userid when rec has one, else by the exact name and
+// the domain without regard to case.
 bool SameAlias(const UserAliasRecord& entry, const UserAliasRecord& rec);
-// Replaces the entry found for rec by rec; false when none is found.
-bool ReplaceAlias(std::vector<UserAliasRecord>& list, const UserAliasRecord& rec);
+// Replaces the entry found for like by rec; false when none is found.
+bool ReplaceAlias(std::vector<UserAliasRecord>& list, const UserAliasRecord& like,
+                  const UserAliasRecord& rec);
 bool RemoveAlias(std::vector<UserAliasRecord>& list, const UserAliasRecord& rec);
 // The string naming why an add or a rename was refused (it holds "%s" for the name), or 0.
 int AliasRefusalReason(int result);

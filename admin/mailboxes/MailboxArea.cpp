@@ -1,4 +1,5 @@
 #include "admin/mailboxes/MailboxArea.h"
+#include "admin/mailboxes/AliasView.h"
 #include "admin/mailboxes/PickerDialogs.h"
 
 void RegisterMailboxArea() {
@@ -6,4 +7,5 @@ void RegisterMailboxArea() {
   RegisterMailboxNodeViews();
   RegisterPickerForms();
   RegisterMailboxPickers();
+  RegisterAliasNodeView();
 }

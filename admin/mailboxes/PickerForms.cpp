@@ -80,7 +80,7 @@ const std::vector<DialogDef> kDialogs = {
       {kCtlGroupPickTree, Ctl::Placeholder, L"", kStretch, 0, 14},
       {IDOK, Ctl::DefButton, L"OK"},
       {IDCANCEL, Ctl::Button, L"Cancel"}},
-     80},
+     90},
     {kFormUserAliasList,
      L"",
      {{IDC_STATIC, Ctl::Text, L"Domain"},

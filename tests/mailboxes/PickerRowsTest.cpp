@@ -286,12 +286,12 @@ TEST(AliasList, CellsFiltersOrderAndMatching) {
   UserAliasRecord added = Alias(0, L"new", L"x", L"", L"", L"Other.org");
   shown.push_back(added);
   UserAliasRecord changed = Alias(0, L"new", L"y", L"", L"", L"other.ORG");
-  EXPECT_TRUE(ReplaceAlias(shown, changed)) << "no userid: name and domain ignoring case";
+  EXPECT_TRUE(ReplaceAlias(shown, changed, changed)) << "no userid: name and domain ignoring case";
   EXPECT_EQ(shown.back().realuser, L"y");
   changed.name = L"NEW";
   EXPECT_FALSE(RemoveAlias(shown, changed)) << "the name exactly";
   UserAliasRecord byId = Alias(2, L"renamed", L"z");
-  EXPECT_TRUE(ReplaceAlias(shown, byId));
+  EXPECT_TRUE(ReplaceAlias(shown, byId, byId));
   EXPECT_TRUE(RemoveAlias(shown, byId));
   EXPECT_EQ(shown.size(), 3u);
 
