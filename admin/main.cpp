@@ -5,6 +5,17 @@
 #include "admin/security/SecurityArea.h"
 #include "admin/shell/App.h"
 #include "admin/system/SystemArea.h"
+#include "admin/security/ActionUsers.h"
+#include "admin/shell/Pickers.h"
+
+namespace {
+// The task dialogs' action-users seam opens the mailbox area's "Select Users for Action".
+class ActionUsersPicker : public CActionUsersDialog {
+ public:
+  ActionUsersPicker() : CActionUsersDialog(0) {}
+  int DoModal() override { return PickActionUsers(m_users, m_exclude) ? IDOK : IDCANCEL; }
+};
+}  // namespace
 
 int main(int argc, char** argv) {
   // Each area registers its views and resources before the first frame opens.
@@ -14,6 +25,7 @@ int main(int argc, char** argv) {
   RegisterSystemArea();
   RegisterMonitoringArea();
   RegisterSecurityArea();
+  SetActionUsersFactory([] { return std::make_unique<ActionUsersPicker>(); });
   CMailAdminApp app;
   return AfxWinMain(app, argc, argv);
 }

@@ -197,7 +197,7 @@ TEST(GroupPick, OrderHostsCyclesAndTicksAcrossDomains) {
   std::vector<GroupRecord> primary = {
       Group(L"staff", L"Beta;alpha;gamma"), Group(L"Beta", L"", 1), Group(L"alpha", L"", 1),
       Group(L"gamma", L"", 0),              Group(L"remote", L"", 0, L"mx1"),
-      Group(L"Admins"),
+      Group(L"Admins"),                     Group(L"Zulu"),
   };
   std::vector<GroupRecord> other = {Group(L"a", L"b@other.org", 0, L"", L"other.org"),
                                     Group(L"b", L"a@other.org", 0, L"", L"other.org"),
@@ -207,8 +207,8 @@ TEST(GroupPick, OrderHostsCyclesAndTicksAcrossDomains) {
   GroupPickModel m;
   m.selected = {Group(L"GAMMA")};
   m.Load(&primary, L"");
-  EXPECT_EQ(TreeRows(m), (std::vector<std::wstring>{L"0 Admins", L"0 staff", L"1 gamma+",
-                                                    L"1 alpha", L"1 Beta"}))
+  EXPECT_EQ(TreeRows(m), (std::vector<std::wstring>{L"0 Admins", L"0 Zulu", L"0 staff",
+                                                    L"1 gamma+", L"1 alpha", L"1 Beta"}))
       << "top level in code-unit order, sub-groups by order number then name ignoring case, "
          "mail-host groups left out, the caller's tick matched ignoring case";
   EXPECT_GE(m.Toggle(L"alpha"), 0);
@@ -225,7 +225,7 @@ TEST(GroupPick, OrderHostsCyclesAndTicksAcrossDomains) {
       << "a group under two parents is ticked in both places";
 
   m.Load(&primary, L"");
-  EXPECT_EQ(TreeRows(m)[3], L"1 alpha+") << "ticks kept across domains";
+  EXPECT_EQ(TreeRows(m)[4], L"1 alpha+") << "ticks kept across domains";
   m.Toggle(L"gamma");
   ASSERT_EQ(m.selected.size(), 3u);
   EXPECT_EQ(m.selected[0].name, L"alpha");
