@@ -2,11 +2,11 @@
 #include "admin/groups/GroupArea.h"
 #include "admin/mailboxes/MailboxArea.h"
 #include "admin/monitoring/MonitoringArea.h"
+#include "admin/security/ActionUsers.h"
 #include "admin/security/SecurityArea.h"
 #include "admin/shell/App.h"
-#include "admin/system/SystemArea.h"
-#include "admin/security/ActionUsers.h"
 #include "admin/shell/Pickers.h"
+#include "admin/system/SystemArea.h"
 
 namespace {
 // The task dialogs' action-users seam opens the mailbox area's "Select Users for Action".

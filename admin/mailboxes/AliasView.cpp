@@ -144,14 +144,16 @@ std::wstring CUserAliasView::DomainKey() const {
 void CUserAliasView::LoadAliases(bool reload) {
   m_shown.clear();
   int sel = ComboGetCurSel(kCtlAliasDomain);
-  if (sel >= 0) m_current = ComboGetText(kCtlAliasDomain, sel).substr(0, UserAliasRecord::kDomainLen);
+  if (sel >= 0)
+    m_current = ComboGetText(kCtlAliasDomain, sel).substr(0, UserAliasRecord::kDomainLen);
   if (m_current.empty() && m_adminType == kDomainAdmin) return;
   if (reload) {
     m_all.clear();
     std::string result;
     ReportListFailure(GetUserAliasList(result, m_all, DomainKey()), result);
   }
-  FilterAliases(m_all, {GetDlgItemText(kCtlAliasSearchText), IsDlgButtonChecked(kCtlAliasLocalOnly)},
+  FilterAliases(m_all,
+                {GetDlgItemText(kCtlAliasSearchText), IsDlgButtonChecked(kCtlAliasLocalOnly)},
                 m_shown);
 }
 
@@ -350,4 +352,6 @@ void CUserAliasDlg::OnOK() {
   EndDialog(IDOK);
 }
 
-void RegisterAliasNodeView() { RegisterNodeView<CUserAliasView>(kNodeUserAliases, kFormUserAliasList); }
+void RegisterAliasNodeView() {
+  RegisterNodeView<CUserAliasView>(kNodeUserAliases, kFormUserAliasList);
+}

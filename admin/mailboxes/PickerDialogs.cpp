@@ -46,7 +46,8 @@ void CCachePickerDlg::FillDomainCombo() {
     GetDomainList(result, *m_domainNames);  // a failure leaves the combo empty, unreported
   }
   int sel = -1;
-  for (const std::wstring& d : PickerDomains(*m_domainNames, m_adminType, m_managed, m_primary, sel))
+  for (const std::wstring& d :
+       PickerDomains(*m_domainNames, m_adminType, m_managed, m_primary, sel))
     ComboAddString(kCtlPickerDomain, d);
   ComboSetCurSel(kCtlPickerDomain, sel);
 }

@@ -116,8 +116,8 @@ class CAliasSelectUser : public CMailboxRowsDlg {
 class CSelectDepartDlg : public CDialog {
  public:
   explicit CSelectDepartDlg(CWnd* parent = nullptr);
-  DepartmentMap m_mapDepartments;  // in
-  std::wstring m_strDepartment;    // in: to select; after OK the chosen name or empty
+  DepartmentMap m_mapDepartments;     // in
+  std::wstring m_strDepartment;       // in: to select; after OK the chosen name or empty
   std::uint32_t m_nDepartmentId = 0;  // after OK the chosen id or 0
   CTreeCtrl& Tree() { return m_tree; }
   HTREEITEM RootItem() const { return m_root; }

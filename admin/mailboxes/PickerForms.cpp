@@ -40,8 +40,8 @@ const std::vector<StringDef> kStrings = {
 const std::vector<DialogDef> kDialogs = {
     {kFormActionUsers,
      L"Select Users for Action",
-     {{IDC_STATIC, Ctl::Text, L"Input mailbox (Note: \"*@domain\" means all mailboxes in this domain)",
-       kNoLabelColumn},
+     {{IDC_STATIC, Ctl::Text,
+       L"Input mailbox (Note: \"*@domain\" means all mailboxes in this domain)", kNoLabelColumn},
       {kCtlActionInput, Ctl::Edit, L"", kLowerCase, 40},
       {kCtlActionAddTyped, Ctl::Button, L"->", kSameRow},
       {kCtlActionUsersLabel, Ctl::Text, L"Users for action", kNoLabelColumn},

@@ -7,8 +7,8 @@ inline constexpr int kFormSelectGroup = 163, kFormUserAliasList = 170, kFormUser
                      kFormSelectUser = 173, kFormActionUsers = 395, kFormSelectDepartment = 472;
 
 // The pickers' shared controls
-inline constexpr int kCtlPickerDomain = 1028, kCtlPickerSearchText = 1816,
-                     kCtlPickerSearch = 1815, kCtlPickerList = 1060;
+inline constexpr int kCtlPickerDomain = 1028, kCtlPickerSearchText = 1816, kCtlPickerSearch = 1815,
+                     kCtlPickerList = 1060;
 // "Select Users for Action"
 inline constexpr int kCtlActionInput = 1163, kCtlActionAddTyped = 2074, kCtlActionUsersLabel = 1337,
                      kCtlActionExclude = 1810, kCtlActionEntries = 1574, kCtlActionAddRows = 2069,
@@ -33,8 +33,8 @@ inline constexpr const wchar_t* kUserAliasListLayout = L"UserAliasList";
 inline constexpr int kImageMailboxNode = 37, kImageGroupNode = 38, kImageAliasNode = 39;
 
 // Picker columns
-inline constexpr int kStrPickerName = 61263, kStrPickerFullName = 61264,
-                     kStrPickerCompany = 62777, kStrPickerDepartment = 291;
+inline constexpr int kStrPickerName = 61263, kStrPickerFullName = 61264, kStrPickerCompany = 62777,
+                     kStrPickerDepartment = 291;
 inline constexpr int kStrGroupPickName = 61267, kStrGroupPickFullName = 61268,
                      kStrGroupPickDescription = 195;
 inline constexpr int kStrPickerAllDepartments = 282;

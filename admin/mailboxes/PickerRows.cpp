@@ -136,10 +136,9 @@ void ActionEntryList::Load(const std::wstring& listText, const std::wstring& pri
   for (std::wstring& p : parts) {
     if (p.find(L'@') == std::wstring::npos) p += L"@" + primaryDomain;
     // The list text is the caller's: every entry shows, also one that begins another.
-    auto at = std::upper_bound(m_entries.begin(), m_entries.end(), p,
-                               [](const std::wstring& a, const std::wstring& b) {
-                                 return CompareNoCaseAZ(a, b) < 0;
-                               });
+    auto at = std::upper_bound(
+        m_entries.begin(), m_entries.end(), p,
+        [](const std::wstring& a, const std::wstring& b) { return CompareNoCaseAZ(a, b) < 0; });
     m_entries.insert(at, p);
   }
 }

@@ -67,7 +67,8 @@ class PickerModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& = {}) const override { return 4; }
   bool IsGroup(int row) const { return size_t(row) >= c_.users.size(); }
   const std::wstring& Name(int row) const {
-    return IsGroup(row) ? c_.groups[size_t(row) - c_.users.size()].name : c_.users[size_t(row)].name;
+    return IsGroup(row) ? c_.groups[size_t(row) - c_.users.size()].name
+                        : c_.users[size_t(row)].name;
   }
   const std::wstring& FullName(int row) const {
     return IsGroup(row) ? c_.groups[size_t(row) - c_.users.size()].fullname

@@ -14,7 +14,8 @@ class AliasViewTest : public MailboxFixture {
     CUserAliasView::SortState() = {};
     StandardDomains();
     state->AddAlias("*", Mbx(11, "sales", {{"realuser", "anna"}, {"description", "Sales desk"}}));
-    state->AddAlias("*", Mbx(12, "info", {{"realuser", "olga@other.org"}, {"description", "front"}}));
+    state->AddAlias("*",
+                    Mbx(12, "info", {{"realuser", "olga@other.org"}, {"description", "front"}}));
     state->AddAlias("*", Mbx(13, "far", {{"realuser", "zed"}, {"mailhost", "mx1"}}));
     state->AddAlias("other.org", Mbx(21, "crew", {{"realuser", "olga"}}));
   }
@@ -25,7 +26,8 @@ class AliasViewTest : public MailboxFixture {
   }
   static std::vector<std::wstring> Column(CUserAliasView& v, int column) {
     std::vector<std::wstring> out;
-    for (int r = 0; r < int(v.ShownAliases().size()); ++r) out.push_back(v.OnGetDispInfo(r, column));
+    for (int r = 0; r < int(v.ShownAliases().size()); ++r)
+      out.push_back(v.OnGetDispInfo(r, column));
     return out;
   }
   // Answers the alias dialog with these texts (the real mailbox as the picker would give it).
@@ -53,8 +55,8 @@ TEST_F(AliasViewTest, RefreshLoadsTheDomainsAndThePrimaryDomainUnderItsKey) {
   ASSERT_EQ(Count("10715"), 1u);
   EXPECT_EQ(state->Handled("10715")[0].Value("domain"), "*");
   EXPECT_EQ(Column(v, 0), (std::vector<std::wstring>{L"far", L"info", L"sales"}));
-  EXPECT_EQ(Column(v, 1), (std::vector<std::wstring>{L"zed", L"olga@other.org",
-                                                     L"anna@example.com"}))
+  EXPECT_EQ(Column(v, 1),
+            (std::vector<std::wstring>{L"zed", L"olga@other.org", L"anna@example.com"}))
       << "a local real mailbox without domain gets the primary one";
   EXPECT_EQ(Column(v, 3)[2], L"sales@example.com");
   EXPECT_EQ(Column(v, 4)[0], L"mx1");
@@ -95,7 +97,8 @@ TEST_F(AliasViewTest, FiltersWithoutARequestAndTheDomainCombo) {
                         Case{L"sales desk", {}}}) {
     v.SetDlgItemText(kCtlAliasSearchText, c.search);
     v.ClickItem(kCtlAliasSearch);
-    EXPECT_EQ(Column(v, 0), c.shown) << "name and description, case-sensitive, not the real mailbox";
+    EXPECT_EQ(Column(v, 0), c.shown)
+        << "name and description, case-sensitive, not the real mailbox";
   }
   EXPECT_EQ(Count("10715"), 1u);
   v.SetDlgItemText(kCtlAliasSearchText, L"");
@@ -123,9 +126,10 @@ TEST_F(AliasViewTest, AddSendsThePrimaryDomainEmptyAndCutsTheNameAtTheAt) {
   v.OnAdd();
   ASSERT_EQ(Count("10710"), 1u);
   const StandInRequest r = state->Handled("10710")[0];
-  EXPECT_EQ(r.elements, (std::vector<std::pair<std::string, std::string>>{
-                            {"name", "news"}, {"domain", ""}, {"realuser", "bert"},
-                            {"description", "letters"}}));
+  EXPECT_EQ(
+      r.elements,
+      (std::vector<std::pair<std::string, std::string>>{
+          {"name", "news"}, {"domain", ""}, {"realuser", "bert"}, {"description", "letters"}}));
   EXPECT_EQ(Column(v, 0), (std::vector<std::wstring>{L"far", L"info", L"news", L"sales"}));
   EXPECT_EQ(Count("10715"), 1u) << "nothing read back";
 
@@ -194,8 +198,8 @@ TEST_F(AliasViewTest, ModifySendsTheOldNameOnlyWhenRenamed) {
   v.List().SelectRow(2);
   AnswerDialog(L"sales2", L"", L"again");
   v.OnModify();
-  EXPECT_EQ(TakeBoxes(),
-            std::vector<std::wstring>{L"Modify user alias failed.User alias (sales2) already exists."});
+  EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{
+                             L"Modify user alias failed.User alias (sales2) already exists."});
   EXPECT_EQ(state->Handled("10712").back().Value("oldname"), "sales");
   EXPECT_EQ(Column(v, 0)[2], L"sales") << "a refused change changes nothing";
 
@@ -205,7 +209,8 @@ TEST_F(AliasViewTest, ModifySendsTheOldNameOnlyWhenRenamed) {
   AnswerDialog(L"far", L"", L"x");
   const size_t before = Count("10712");
   v.OnModify();
-  EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{L"Can't modify the user alias on non-local server!"});
+  EXPECT_EQ(TakeBoxes(),
+            std::vector<std::wstring>{L"Can't modify the user alias on non-local server!"});
   EXPECT_EQ(Count("10712"), before);
   // two rows chosen: nothing
   v.List().SelectRow(1);
@@ -224,9 +229,9 @@ TEST_F(AliasViewTest, DeleteGoesFromTheLastToTheFirstPastARefusal) {
   for (auto& r : state->Handled("10711")) sent.push_back(r.Value("name"));
   EXPECT_EQ(sent, (std::vector<std::string>{"sales", "info", "far"}))
       << "the alias of another server is deleted too";
-  EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{
-                             L"Are you sure you want to delete the selected account(s)?",
-                             L"Delete user alias failed."}));
+  EXPECT_EQ(TakeBoxes(),
+            (std::vector<std::wstring>{L"Are you sure you want to delete the selected account(s)?",
+                                       L"Delete user alias failed."}));
   EXPECT_EQ(Column(v, 0), std::vector<std::wstring>{L"info"});
   EXPECT_EQ(Total(v), L"Total:1");
 

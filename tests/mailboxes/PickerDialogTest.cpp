@@ -45,9 +45,9 @@ TEST_F(PickerDialogs, ActionPickerReadsTheCachesOnceAndWritesTheListText) {
     CActionUserList dlg;
     dlg.m_strUserList = L"bob;g:team;olga@other.org";
     ASSERT_TRUE(dlg.Create());
-    EXPECT_EQ(Texts(dlg, kCtlActionEntries),
-              (std::vector<std::wstring>{L"bob@example.com", L"g:team@example.com",
-                                         L"olga@other.org"}));
+    EXPECT_EQ(
+        Texts(dlg, kCtlActionEntries),
+        (std::vector<std::wstring>{L"bob@example.com", L"g:team@example.com", L"olga@other.org"}));
     EXPECT_EQ(RowNames(dlg),
               (std::vector<std::wstring>{L"sub", L"team", L"anna", L"bert", L"dora", L"emil"}))
         << "groups first, nothing of another mail host";
@@ -259,13 +259,11 @@ TEST_F(PickerDialogs, GroupPickerTicksAcrossDomainsAndEveryPlaceOfAGroup) {
     EXPECT_EQ(GroupLines(dlg), (std::vector<std::wstring>{L"0 team+", L"1 sub"}))
         << "the primary domain built with an empty domain: bare entries resolve";
     ChooseDomain(dlg, L"other.org");
-    EXPECT_EQ(GroupLines(dlg),
-              (std::vector<std::wstring>{L"0 crew", L"1 a", L"2 b", L"3 a", L"1 b", L"2 a",
-                                         L"3 b"}));
+    EXPECT_EQ(GroupLines(dlg), (std::vector<std::wstring>{L"0 crew", L"1 a", L"2 b", L"3 a", L"1 b",
+                                                          L"2 a", L"3 b"}));
     dlg.TreeList().Tree().ClickStateIcon(FindItem(dlg, L"b", 1));
-    EXPECT_EQ(GroupLines(dlg),
-              (std::vector<std::wstring>{L"0 crew", L"1 a", L"2 b+", L"3 a", L"1 b+", L"2 a",
-                                         L"3 b+"}))
+    EXPECT_EQ(GroupLines(dlg), (std::vector<std::wstring>{L"0 crew", L"1 a", L"2 b+", L"3 a",
+                                                          L"1 b+", L"2 a", L"3 b+"}))
         << "every place of the group follows the click";
     ChooseDomain(dlg, L"example.com");
     EXPECT_EQ(GroupLines(dlg)[0], L"0 team+") << "ticks kept across domains";

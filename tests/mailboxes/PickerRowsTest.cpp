@@ -108,9 +108,9 @@ TEST(PickerRows, RowsFromTheCaches) {
   depts[1].departmentid = 12, depts[1].name = L"Second of id 12";
   depts[2].departmentid = 7, depts[2].name = L"Support";
   std::vector<UserRecord> users = {
-      User(L"anna", L"Anna Berg", L"12"),  User(L"bert", L"", L"0"),
-      User(L"carl", L"", L"99"),           User(L"dora", L"", L"R:D:5"),
-      User(L"far", L"", L"", L"mx2"),      User(L"Emil", L"emil Search"),
+      User(L"anna", L"Anna Berg", L"12"), User(L"bert", L"", L"0"),
+      User(L"carl", L"", L"99"),          User(L"dora", L"", L"R:D:5"),
+      User(L"far", L"", L"", L"mx2"),     User(L"Emil", L"emil Search"),
       User(L"eve", L"Has Search inside"),
   };
   std::vector<GroupRecord> groups = {Group(L"team"), Group(L"remote", L"", 0, L"mx1")};
@@ -130,8 +130,7 @@ TEST(PickerRows, RowsFromTheCaches) {
 }
 
 TEST(PickerRows, SearchIsCaseSensitive) {
-  std::vector<UserRecord> users = {User(L"mark"), User(L"other", L"Mark Twain"),
-                                   User(L"Markus")};
+  std::vector<UserRecord> users = {User(L"mark"), User(L"other", L"Mark Twain"), User(L"Markus")};
   std::vector<PickerItem> rows;
   BuildPickerRows(&users, nullptr, nullptr, L"Mark", rows);
   EXPECT_EQ(Names(rows), (std::vector<std::wstring>{L"other", L"Markus"}));
@@ -195,9 +194,13 @@ std::vector<std::wstring> TreeRows(const GroupPickModel& m) {
 
 TEST(GroupPick, OrderHostsCyclesAndTicksAcrossDomains) {
   std::vector<GroupRecord> primary = {
-      Group(L"staff", L"Beta;alpha;gamma"), Group(L"Beta", L"", 1), Group(L"alpha", L"", 1),
-      Group(L"gamma", L"", 0),              Group(L"remote", L"", 0, L"mx1"),
-      Group(L"Admins"),                     Group(L"Zulu"),
+      Group(L"staff", L"Beta;alpha;gamma"),
+      Group(L"Beta", L"", 1),
+      Group(L"alpha", L"", 1),
+      Group(L"gamma", L"", 0),
+      Group(L"remote", L"", 0, L"mx1"),
+      Group(L"Admins"),
+      Group(L"Zulu"),
   };
   std::vector<GroupRecord> other = {Group(L"a", L"b@other.org", 0, L"", L"other.org"),
                                     Group(L"b", L"a@other.org", 0, L"", L"other.org"),
@@ -207,16 +210,16 @@ TEST(GroupPick, OrderHostsCyclesAndTicksAcrossDomains) {
   GroupPickModel m;
   m.selected = {Group(L"GAMMA")};
   m.Load(&primary, L"");
-  EXPECT_EQ(TreeRows(m), (std::vector<std::wstring>{L"0 Admins", L"0 Zulu", L"0 staff",
-                                                    L"1 gamma+", L"1 alpha", L"1 Beta"}))
+  EXPECT_EQ(TreeRows(m), (std::vector<std::wstring>{L"0 Admins", L"0 Zulu", L"0 staff", L"1 gamma+",
+                                                    L"1 alpha", L"1 Beta"}))
       << "top level in code-unit order, sub-groups by order number then name ignoring case, "
          "mail-host groups left out, the caller's tick matched ignoring case";
   EXPECT_GE(m.Toggle(L"alpha"), 0);
   EXPECT_EQ(m.Toggle(L"remote"), -1) << "not shown";
 
   m.Load(&other, L"other.org");
-  EXPECT_EQ(TreeRows(m), (std::vector<std::wstring>{L"0 p1", L"1 s", L"0 p2", L"1 s", L"0 a",
-                                                    L"1 b", L"2 a"}))
+  EXPECT_EQ(TreeRows(m),
+            (std::vector<std::wstring>{L"0 p1", L"1 s", L"0 p2", L"1 s", L"0 a", L"1 b", L"2 a"}))
       << "a cycle is shown once from its first group";
   m.Toggle(L"s");
   m.Toggle(L"b");

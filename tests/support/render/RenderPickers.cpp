@@ -42,32 +42,36 @@ int main(int argc, char** argv) {
   state.AddDepartment("*", {3, "Sales North", 2});
   state.AddDepartment("*", {4, "Engineering", 1});
   state.AddDepartment("*", {5, "Support", 0});
-  const char* names[] = {"anna.berg", "bert.kraus", "clara.lind", "david.ohm", "eva.roth",
-                         "felix.stern", "greta.voss", "hans.weber", "ida.zorn", "jonas.alt"};
-  const char* full[] = {"Anna Berg", "Bert Kraus", "Clara Lind", "David Ohm", "Eva Roth",
-                        "Felix Stern", "Greta Voss", "Hans Weber", "Ida Zorn", "Jonas Alt"};
+  const char* names[] = {"anna.berg",   "bert.kraus", "clara.lind", "david.ohm", "eva.roth",
+                         "felix.stern", "greta.voss", "hans.weber", "ida.zorn",  "jonas.alt"};
+  const char* full[] = {"Anna Berg",   "Bert Kraus", "Clara Lind", "David Ohm", "Eva Roth",
+                        "Felix Stern", "Greta Voss", "Hans Weber", "Ida Zorn",  "Jonas Alt"};
   for (std::uint32_t i = 0; i < 10; ++i)
     state.AddMailbox("*", Entry(100 + i, names[i],
                                 {{"fullname", full[i]},
                                  {"company", "Example Inc."},
                                  {"department", std::to_string(1 + i % 5)}}));
-  state.AddGroup("*", Entry(1, "all-staff", {{"fullname", "All staff"},
-                                             {"description", "Everyone in the office"},
-                                             {"subgroup", "sales;engineering"}}));
-  state.AddGroup("*", Entry(2, "sales", {{"fullname", "Sales team"}, {"subgroup", "sales-north"},
-                                         {"orderno", "1"}}));
+  state.AddGroup("*", Entry(1, "all-staff",
+                            {{"fullname", "All staff"},
+                             {"description", "Everyone in the office"},
+                             {"subgroup", "sales;engineering"}}));
+  state.AddGroup(
+      "*", Entry(2, "sales",
+                 {{"fullname", "Sales team"}, {"subgroup", "sales-north"}, {"orderno", "1"}}));
   state.AddGroup("*", Entry(3, "sales-north", {{"fullname", "Sales North"}}));
   state.AddGroup("*", Entry(4, "engineering", {{"fullname", "Engineering"}, {"orderno", "2"}}));
-  state.AddGroup("*", Entry(5, "board", {{"fullname", "The board"},
-                                         {"description", "Directors"}}));
-  state.AddAlias("*", Entry(11, "info", {{"realuser", "anna.berg"}, {"description", "Front desk"}}));
-  state.AddAlias("*", Entry(12, "sales", {{"realuser", "bert.kraus"},
-                                          {"description", "Sales enquiries"}}));
-  state.AddAlias("*", Entry(13, "jobs", {{"realuser", "clara.lind@sales.example.com"},
-                                         {"description", "Applications"}}));
-  state.AddAlias("*", Entry(14, "support", {{"realuser", "david.ohm"},
-                                            {"description", "Help line"},
-                                            {"mailhost", "mx2.example.com"}}));
+  state.AddGroup("*", Entry(5, "board", {{"fullname", "The board"}, {"description", "Directors"}}));
+  state.AddAlias("*",
+                 Entry(11, "info", {{"realuser", "anna.berg"}, {"description", "Front desk"}}));
+  state.AddAlias(
+      "*", Entry(12, "sales", {{"realuser", "bert.kraus"}, {"description", "Sales enquiries"}}));
+  state.AddAlias(
+      "*", Entry(13, "jobs",
+                 {{"realuser", "clara.lind@sales.example.com"}, {"description", "Applications"}}));
+  state.AddAlias("*", Entry(14, "support",
+                            {{"realuser", "david.ohm"},
+                             {"description", "Help line"},
+                             {"mailhost", "mx2.example.com"}}));
 
   {
     CMainFrame frame;
@@ -98,9 +102,12 @@ int main(int argc, char** argv) {
     out.Save(user, "pickers-select-user");
 
     CSelectDepartDlg depart;
-    for (auto& [id, name, parent] : std::vector<std::tuple<std::uint32_t, std::wstring, std::uint32_t>>{
-             {1, L"Head office", 0}, {2, L"Sales", 1}, {3, L"Sales North", 2},
-             {4, L"Engineering", 1}, {5, L"Support", 0}}) {
+    for (auto& [id, name, parent] :
+         std::vector<std::tuple<std::uint32_t, std::wstring, std::uint32_t>>{{1, L"Head office", 0},
+                                                                             {2, L"Sales", 1},
+                                                                             {3, L"Sales North", 2},
+                                                                             {4, L"Engineering", 1},
+                                                                             {5, L"Support", 0}}) {
       DepartmentRecord d;
       d.departmentid = id;
       d.name = name;

@@ -62,7 +62,8 @@ bool MailboxStandIn::HandleGroupsAndAliases(const StandInRequest& r, StandInRepl
   // Listed under the key as sent; the primary domain's entries carry no domain.
   const std::string listed = key == "*" ? std::string() : key;
   if (c == "10515") {
-    reply = StandInSuccessReply(StandInListElement("group", Items(m_groups[key], "groupid", listed)));
+    reply =
+        StandInSuccessReply(StandInListElement("group", Items(m_groups[key], "groupid", listed)));
     return true;
   }
   if (c == "10715") {
@@ -73,8 +74,9 @@ bool MailboxStandIn::HandleGroupsAndAliases(const StandInRequest& r, StandInRepl
   if (c != "10710" && c != "10711" && c != "10712") return false;
   auto& list = m_aliases[KeyOfDomain(key, m_domains)];
   auto named = [&](const std::string& name) {
-    return std::find_if(list.begin(), list.end(),
-                        [&](const StandInMailbox& a) { return SameNameNoCase(a.Get("name"), name); });
+    return std::find_if(list.begin(), list.end(), [&](const StandInMailbox& a) {
+      return SameNameNoCase(a.Get("name"), name);
+    });
   };
   const std::uint32_t id = std::uint32_t(std::stoul("0" + r.Value("userid")));
   auto byId = id ? std::find_if(list.begin(), list.end(),
