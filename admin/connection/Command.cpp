@@ -285,8 +285,10 @@ ListOutcome ReadListForm(std::string reply, const char* listElement, std::string
   }
   // The list follows "result" (or starts the level when there is none).
   x.IntoElem();
-  if (!x.FindElem(listElement)) return listRequired ? kListMalformed : kListRead;
-  x.IntoElem();
+  if (listElement) {
+    if (!x.FindElem(listElement)) return listRequired ? kListMalformed : kListRead;
+    x.IntoElem();
+  }
   if (x.FindElem("count") && count) {
     const std::int64_t n = ReadDecimal64(x.GetData());
     if (n > 0) *count = static_cast<std::size_t>(std::min<std::int64_t>(n, kMaxReservedItems));

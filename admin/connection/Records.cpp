@@ -389,3 +389,10 @@ template void AppendFields(std::wstring&, const AdministratorAccount&,
                            std::initializer_list<std::string_view>);
 template void StoreField(ScheduleTaskRecord&, const RecordField<ScheduleTaskRecord>&,
                          std::string_view);
+
+// The certificate and POP3 records keep their tables in CertRequests.cpp and Pop3Requests.cpp.
+#include "admin/connection/CertRequests.h"
+#include "admin/connection/Pop3Requests.h"
+template void StoreField(CertRecord&, const RecordField<CertRecord>&, std::string_view);
+template void StoreField(Pop3AccountRecord&, const RecordField<Pop3AccountRecord>&,
+                         std::string_view);

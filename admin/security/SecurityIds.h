@@ -1,10 +1,11 @@
 #pragma once
-// The security area's resource ids: the scheduled tasks, the administrator accounts and the
-// own password. Control ids are per form.
+// The security area's resource ids: the certificates, the external POP3 accounts, the
+// scheduled tasks, the administrator accounts and the own password. Control ids are per form.
 
 // Navigation nodes
 // (kNodeChangePassword, 65, is the shell's)
-inline constexpr int kNodeSchedule = 7, kNodeAdministrators = 40;
+inline constexpr int kNodeSchedule = 7, kNodeAdministrators = 40, kNodeCertificates = 16,
+                     kNodePop3 = 5;
 
 // Forms and dialogs
 inline constexpr int kFormSchedule = 251, kFormScheduleAdd = 252, kFormScheduleEdit = 253,
@@ -72,3 +73,90 @@ inline constexpr int kStrTaskNameEmpty = 65140, kStrTaskNameBrackets = 65141,
 
 // The length limits of the edits
 inline constexpr int kAdminNameChars = 64, kAdminPasswordChars = 64, kAdminDescriptionChars = 256;
+
+// ---- certificates -----------------------------------------------------------------------
+
+inline constexpr int kFormCertificates = 316, kFormCertDetail = 226, kFormCertNew = 227,
+                     kFormCertImport = 239, kFormSslOptions = 443;
+inline constexpr int kMenuCertificates = 225, kImageCertificates = 224;
+
+// The certificate list (kFormCertificates)
+inline constexpr int kCtlCertList = 1334, kCtlCertNew = 1326, kCtlCertView = 1331,
+                     kCtlCertImport = 1328, kCtlCertExport = 1332, kCtlCertRemove = 1330,
+                     kCtlCertSetup = 1335, kCtlCertSetDefault = 1333, kCtlCertRefresh = 1329;
+// The ten commands of the menu, in the order of the view's command states
+inline constexpr int kCmdNewCertificate = 32800, kCmdNewRequest = 32801,
+                     kCmdViewDetails = 32802, kCmdViewCertificate = 32803,
+                     kCmdViewRequest = 32804, kCmdImportNew = 32805, kCmdImportSigned = 32806,
+                     kCmdExportCertificate = 32807, kCmdExportRequest = 32808,
+                     kCmdExportKey = 32809;
+// The new-certificate and import dialogs (kFormCertNew, kFormCertImport)
+inline constexpr int kCtlCertKindServer = 1526, kCtlCertKindEmail = 1528,
+                     kCtlCertNameLabel = 1649, kCtlCertName = 2163, kCtlCertExpiry = 1525,
+                     kCtlCertKeySize = 1529, kCtlCertCountry = 1336, kCtlCertState = 1337,
+                     kCtlCertCity = 1338, kCtlCertOrg = 1339, kCtlCertUnit = 1340,
+                     kCtlCertAltName = 1342, kCtlCertFile = 1533, kCtlCertFileBrowse = 1535,
+                     kCtlCertKeyFile = 1534, kCtlCertKeyBrowse = 1437;
+// The detail dialog (kFormCertDetail)
+inline constexpr int kCtlCertDetailList = 1335;
+// The SSL options (kFormSslOptions)
+inline constexpr int kCtlSslV3 = 1952, kCtlTlsV10 = 1953, kCtlTlsV11 = 1954, kCtlTlsV12 = 1993,
+                     kCtlTlsV13 = 1992, kCtlSslCipher = 1994;
+
+inline constexpr int kStrCertColName = 62735, kStrCertColType = 62736,
+                     kStrCertColIssuer = 62737, kStrCertColSubject = 62738,
+                     kStrCertColExpire = 62739, kStrCertColStatus = 62740,
+                     kStrCertificate = 62741, kStrRequest = 62742, kStrCertDefault = 62743,
+                     kStrNewCertificate = 62745, kStrNewRequest = 62746,
+                     kStrCannotOpenFile = 62747, kStrSslSetupDone = 62748,
+                     kStrHostname = 62914, kStrEmail = 62915, kStrKey1024 = 62916,
+                     kStrKey2048 = 62917, kStrHostnameEmpty = 62918, kStrEmailEmpty = 62919,
+                     kStrTypeServerRequest = 62920, kStrTypeServerCert = 62921,
+                     kStrTypeEmailRequest = 62922, kStrTypeEmailCert = 62923,
+                     kStrCertFilesEmpty = 62925, kStrCertExists = 322,
+                     kStrColDetailItem = 61518, kStrColDetailValue = 61519;
+// The country texts, joined in this order
+inline constexpr int kStrCountries[] = {62751, 62802, 62803, 62804, 62853, 62854};
+
+// The edit limits of the certificate dialogs
+inline constexpr int kCertNameChars = 128, kCertFieldChars = 256, kCertAltNameChars = 512,
+                     kCertPathChars = 256;
+
+// ---- external POP3 accounts -------------------------------------------------------------
+
+inline constexpr int kFormPop3 = 255, kFormPop3Add = 256, kFormPop3Edit = 257,
+                     kFormPop3Fields = 357;
+
+// The account list (kFormPop3)
+inline constexpr int kCtlPop3List = 2128, kCtlPop3Add = 2129, kCtlPop3Modify = 2130,
+                     kCtlPop3Delete = 2131, kCtlPop3Import = 2133, kCtlPop3Export = 2134,
+                     kCtlPop3Refresh = 2132;
+// The add and modify dialogs (kFormPop3Add, kFormPop3Edit)
+inline constexpr int kCtlPop3Host = 2133, kCtlPop3Port = 2134, kCtlPop3User = 1022,
+                     kCtlPop3Password = 1023, kCtlPop3Timeout = 1004, kCtlPop3MaxSize = 2139,
+                     kCtlPop3SizeUnit = 1154, kCtlPop3MaxTotal = 2140,
+                     kCtlPop3DeliverTo = 2141, kCtlPop3DeliverByHeader = 2142,
+                     kCtlPop3DeliveryAddr = 2033, kCtlPop3ErrorDiscard = 2223,
+                     kCtlPop3ErrorDeliver = 2224, kCtlPop3ErrorAddr = 2225,
+                     kCtlPop3SaveCopy = 2138, kCtlPop3SaveDays = 1562, kCtlPop3Enable = 2137,
+                     kCtlPop3AutoReplace = 1396, kCtlPop3UseSsl = 1392,
+                     kCtlPop3DefaultPort = 3, kCtlPop3SelectField = 1539;
+// The field picker (kFormPop3Fields), flags in the order of the parse flags
+inline constexpr int kCtlFieldTo = 1540, kCtlFieldCc = 1541, kCtlFieldDeliveredTo = 1542,
+                     kCtlFieldReceived = 1543, kCtlFieldEnvelopeTo = 1559,
+                     kCtlFieldUser = 1560, kCtlFieldUserName = 1561;
+
+inline constexpr int kStrPop3ColAccount = 61470, kStrPop3ColHost = 61471,
+                     kStrPop3ColStatus = 61566, kStrPop3Enable = 61567,
+                     kStrPop3Disabled = 61568, kStrPop3DeliverTo = 185,
+                     kStrPop3DeliverByHeader = 186, kStrPop3ColDelivery = 187,
+                     kStrMailboxInvalid = 61465, kStrHostInvalid = 61468,
+                     kStrAccountInvalid = 61469, kStrPortRange = 61565,
+                     kStrPop3HostEmpty = 61585, kStrPop3AccountEmpty = 61586,
+                     kStrMailAddressEmpty = 61587, kStrUnitMB = 61629, kStrUnitKB = 61630,
+                     kStrUnitB = 61631, kStrExportDone = 61686, kStrExportFailed = 61687,
+                     kStrTextFileFilter = 63048, kStrUserFieldEmpty = 62936;
+
+inline constexpr int kPop3HostChars = 128, kPop3PortChars = 5, kPop3UserChars = 64,
+                     kPop3PasswordChars = 64, kPop3TimeoutChars = 4, kPop3MaxTotalChars = 5,
+                     kPop3AddrChars = 128, kPop3DaysChars = 3, kPop3UserFieldChars = 64;
