@@ -190,6 +190,12 @@ std::map<unsigned, Pop3StandIn::Fields> Pop3StandIn::Accounts() const {
   return m_accounts;
 }
 
+void Pop3StandIn::Clear() {
+  std::lock_guard<std::mutex> g(m_lock);
+  m_accounts.clear();
+  m_next = 1;
+}
+
 std::optional<StandInReply> Pop3StandIn::Handle(const StandInRequest& r) {
   if (r.code.size() != 5 || r.code.compare(0, 3, "112") != 0) return std::nullopt;
   std::lock_guard<std::mutex> g(m_lock);

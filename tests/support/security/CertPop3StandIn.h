@@ -45,6 +45,7 @@ class Pop3StandIn {
   // An account; its "pop3id" is given out when absent. The id.
   unsigned Add(Fields account);
   std::map<unsigned, Fields> Accounts() const;
+  void Clear();  // no accounts, ids from 1 again
   // Answers 112xx; nullopt for any other code.
   std::optional<StandInReply> Handle(const StandInRequest& r);
 
