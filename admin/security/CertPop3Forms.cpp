@@ -75,11 +75,11 @@ std::vector<CtlDef> NewCertControls() {
   std::vector<CtlDef> c = {{IDC_STATIC, Ctl::Group, L"Attributes"}};
   for (const CtlDef& d : KindAndName()) c.push_back(d);
   const std::vector<CtlDef> rest = {{IDC_STATIC, Ctl::Text, L"Expiry date"},
-                                    {1525, Ctl::Date, L"", 0, 14},
+                                    {1525, Ctl::Date, L"", 0, 16},
                                     {IDC_STATIC, Ctl::Text, L"Encrypt level"},
                                     {1529, Ctl::DropList, L"", 0, 14},
                                     {IDC_STATIC, Ctl::Text, L"Country/Area"},
-                                    {1336, Ctl::DropList, L"", kSorted, 40},
+                                    {1336, Ctl::DropList, L"", kSorted, 33},
                                     {IDC_STATIC, Ctl::Text, L"State/Province"},
                                     {1337, Ctl::Edit, L"", 0, 40},
                                     {IDC_STATIC, Ctl::Text, L"City"},
@@ -173,7 +173,7 @@ const std::vector<DialogDef> kDialogs = {
     {239, L"Import CA", ImportControls()},
     {226,
      L"",
-     {{1335, Ctl::ReportList, L"", kStretch, 300, 240}, {IDOK, Ctl::DefButton, L"OK"}}},
+     {{1335, Ctl::ReportList, L"", kStretch, 330, 240}, {IDOK, Ctl::DefButton, L"OK"}}},
     {443,
      L"SSL Options",
      {{IDC_STATIC, Ctl::Group, L"SSL version"},
@@ -184,7 +184,7 @@ const std::vector<DialogDef> kDialogs = {
       {1992, Ctl::Check, L"TLS v1.3", kSameRow},
       {IDC_STATIC, Ctl::EndGroup},
       {IDC_STATIC, Ctl::Text, L"SSL Cipher", kNoLabelColumn},
-      {1994, Ctl::MultiEdit, L"", kVScroll, 56, 5},
+      {1994, Ctl::MultiEdit, L"", kVScroll, 66, 5},
       {IDOK, Ctl::DefButton, L"OK"},
       {IDCANCEL, Ctl::Button, L"Cancel"}}},
 
