@@ -137,24 +137,25 @@ void LeaveExchange(const CBlockSocket* s) {
 }
 
 // The reply's spool: passes are gathered in a block and written to the private file one block
-// at a time, so a large reply costs a few dozen writes instead of one per TLS record.
+// at a time, so a large reply costs a few dozen writes instead of one per TLS record. The file
+// is made when the first block is written: a reply that fits in the block never touches it.
 class SpoolFile {
  public:
-  SpoolFile() {
-    std::string path = WideToUtf8(MakeTempPath(m_fd));
-    // Unlinked at once: private, and gone on every path, a crash included.
-    if (m_fd >= 0) ::unlink(path.c_str());
-  }
+  SpoolFile() = default;
   ~SpoolFile() {
     if (m_fd >= 0) ::close(m_fd);
   }
   SpoolFile(const SpoolFile&) = delete;
   SpoolFile& operator=(const SpoolFile&) = delete;
 
-  bool On() const { return m_fd >= 0; }
+  // False once the file could not be made: the reply is then gathered in memory.
+  bool On() const { return !m_failed; }
+  // Whether the file holds the reply (a block was written).
+  bool Used() const { return m_fd >= 0; }
   // Whole write, or false when the system wrote less than asked. A failed write is passed
   // over (its bytes are lost and the reply reads as malformed).
   bool Write(const char* data, size_t n) {
+    if (m_fd < 0 && !Open()) return false;
     ssize_t w;
     do {
       w = ::write(m_fd, data, n);
@@ -180,6 +181,13 @@ class SpoolFile {
     ::munmap(map, size);
     return out;
   }
+  bool Open() {
+    std::string path = WideToUtf8(MakeTempPath(m_fd));
+    // Unlinked at once: private, and gone on every path, a crash included.
+    if (m_fd >= 0) ::unlink(path.c_str());
+    m_failed = m_fd < 0;
+    return !m_failed;
+  }
   static std::wstring MakeTempPath(int& fd) {
     const char* tmp = std::getenv("TMPDIR");
     std::string dir = tmp && *tmp ? tmp : "/tmp";
@@ -195,6 +203,7 @@ class SpoolFile {
 
  private:
   int m_fd = -1;
+  bool m_failed = false;
 };
 
 // Both end markers hold "protocol": a fast search for that word, then a look at its
@@ -396,8 +405,15 @@ std::string SendRequest(const std::wstring& request, CBlockSocket* socket, int t
       for (;;) {
         if (spool.On() && kBlockBytes - filled < kMinPassBytes) {
           const bool whole = spool.Write(block.get(), filled);
+          if (!spool.On()) {
+            // no file could be made: the reply goes on in memory
+            collected.assign(block.get(), filled);
+            tail.clear();
+          } else if (!whole) {
+            filled = 0;
+            break;
+          }
           filled = 0;
-          if (!whole) break;
         }
         char* at = block.get() + filled;
         int32_t n = sock->Receive(at, static_cast<int32_t>(kBlockBytes - filled), 0);
@@ -438,8 +454,11 @@ std::string SendRequest(const std::wstring& request, CBlockSocket* socket, int t
         outOfStep = !OnlyLineSpace(pass.substr(end));
         break;
       }
-      if (filled) spool.Write(block.get(), filled);
-      filled = 0;
+      // a reply that fitted in the block is taken from it
+      if (filled && spool.Used()) {
+        spool.Write(block.get(), filled);
+        filled = 0;
+      }
       break;
     } catch (...) {
       if (!mayRetry || retried) return MakeResultAnswer(kResultNoConnection);
@@ -457,7 +476,8 @@ std::string SendRequest(const std::wstring& request, CBlockSocket* socket, int t
     }
   }
   if (outOfStep) sock->Close();
-  return spool.On() ? spool.ReadAll() : collected;
+  if (spool.Used()) return spool.ReadAll();
+  return spool.On() ? std::string(block.get(), filled) : collected;
 }
 
 std::string SendCommand(int module, int operation, const std::wstring& body, int timeoutSeconds) {
