@@ -212,6 +212,23 @@ TEST_F(CertTest, StatesFollowClicksNotTheKeyboard) {
   EXPECT_TRUE(Requests("12820").empty());
 }
 
+TEST_F(CertTest, KeysSelectClearAndOpenDetails) {
+  certs.Add(Make("a-req", 0, 0, "/CN=a"));
+  certs.Add(Make("b-req", 2));
+  CChildFrame& f = OpenFrame();
+  CSSLCertView& v = Shown(f);
+  v.List().PressKey(0x41, true);  // Ctrl+A
+  EXPECT_EQ(v.List().GetSelectedRows(), (std::vector<int>{0, 1}));
+  v.PreTranslateMessage({kCharMessage, kVkTab, nullptr});
+  EXPECT_TRUE(v.List().GetSelectedRows().empty());
+  EXPECT_TRUE(v.PreTranslateMessage({WM_KEYDOWN, kVkEscape, nullptr}));
+  v.List().SelectRow(0);
+  std::wstring title;
+  ui.OnModal<CSSLCertDetailDlg>([&](CSSLCertDetailDlg& d) { title = d.GetWindowText(); });
+  v.List().PressKey(kVkReturn);
+  EXPECT_EQ(title, L"a-req  Request");
+}
+
 TEST_F(CertTest, NamesDifferingInCaseUseTheFirstInReplyOrder) {
   certs.Add(Make("Dup", 0));
   certs.Add(Make("dup", 1));
