@@ -242,22 +242,25 @@ TEST_F(CertTest, NamesDifferingInCaseUseTheFirstInReplyOrder) {
 TEST_F(CertTest, NewCertificateAndRequestBodies) {
   CChildFrame& f = OpenFrame();
   CSSLCertView& v = Shown(f);
-  std::int64_t shown = 0;
+  setenv("TZ", "Europe/Berlin", 1);
+  tzset();
   std::wstring title;
   ui.OnModal<CSSLCertNewDlg>([&](CSSLCertNewDlg& d) {
     title = d.GetWindowText();
     d.ClickItem(kCtlCertKindEmail);
+    CDateTimeCtrl(d, kCtlCertExpiry).SetTime({2031, 5, 6, 7, 8, 9});  // summer time there
     d.TypeItemText(kCtlCertName, L"ann&co@example.com");
     d.SelectComboItem(kCtlCertCountry, d.ComboFindString(kCtlCertCountry, L"Germany"));
     d.TypeItemText(kCtlCertOrg, L"A<B");
     d.SelectComboItem(kCtlCertKeySize, 0);
-    shown = d.ShownExpiry();
     d.ClickItem(IDOK);
   });
   v.DispatchCommand(kCmdNewCertificate);
+  unsetenv("TZ");
+  tzset();
   EXPECT_EQ(title, L"New Certificate");
-  // the picker keeps local time; the body carries UTC seconds
-  const std::string expire = std::to_string(shown);
+  // the picker keeps local time; the body carries UTC seconds (05:08:09 UTC)
+  const std::string expire = "1935810489";
   EXPECT_EQ(LastBody("12810"),
             "<type>1</type><catype>1</catype><encrypt>0</encrypt><expire>" + expire +
                 "</expire><country>DE</country><state></state><city></city><org>A&lt;B</org>"

@@ -103,6 +103,10 @@ TEST(Pop3Logic, SizesAndReadReplies) {
     EXPECT_EQ(text, s.text);
     EXPECT_EQ(unit, s.unit);
     EXPECT_EQ(Pop3MaxSizeBytes(text, unit), s.bytes);
+    Pop3Account read;
+    LoadPop3Reply("<protocol><maxsize>" + std::to_string(s.bytes) + "</maxsize></protocol>", read);
+    EXPECT_EQ(read.maxsize, s.text);
+    EXPECT_EQ(read.sizeUnit, s.unit);
   }
   EXPECT_EQ(Pop3MaxSizeBytes(L"10", kUnitKB), 10240u);
   EXPECT_EQ(Pop3MaxSizeBytes(L"0", kUnitB), 0u);
