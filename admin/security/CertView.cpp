@@ -82,6 +82,22 @@ std::vector<std::pair<std::wstring, std::wstring>> CertDetailRows(const std::wst
   return rows;
 }
 
+const std::vector<CertImportCheck>& CertImportChecks() {
+  static const std::vector<CertImportCheck> checks = {
+      {[](const CSSLCertImportDlg& d) { return d.m_kind ? kStrEmailEmpty : kStrHostnameEmpty; },
+       [](const CSSLCertImportDlg& d) { return d.m_name.empty(); }},
+      {[](const CSSLCertImportDlg&) { return int(kStrCertFilesEmpty); },
+       [](const CSSLCertImportDlg& d) { return d.m_certPath.empty() || d.m_keyPath.empty(); }},
+  };
+  return checks;
+}
+
+int FirstCertImportRefusal(const CSSLCertImportDlg& d) {
+  for (const CertImportCheck& c : CertImportChecks())
+    if (c.fails(d)) return c.message(d);
+  return 0;
+}
+
 // ---- the new-certificate dialog -----------------------------------------------------------
 
 CSSLCertNewDlg::CSSLCertNewDlg() : CDialog(kFormCertNew), m_expiry(*this, kCtlCertExpiry) {
@@ -178,12 +194,8 @@ void CSSLCertImportDlg::OnOK() {
   m_name = GetDlgItemText(kCtlCertName);
   m_certPath = GetDlgItemText(kCtlCertFile);
   m_keyPath = GetDlgItemText(kCtlCertKeyFile);
-  if (m_name.empty()) {
-    ErrorBox(email ? kStrEmailEmpty : kStrHostnameEmpty);
-    return;
-  }
-  if (m_certPath.empty() || m_keyPath.empty()) {
-    ErrorBox(kStrCertFilesEmpty);
+  if (int refusal = FirstCertImportRefusal(*this)) {
+    ErrorBox(refusal);
     return;
   }
   EndDialog(IDOK);

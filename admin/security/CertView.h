@@ -58,6 +58,16 @@ class CSSLCertImportDlg : public CDialog {
   void Browse(int editId, const wchar_t* filter);
 };
 
+// One check of the import dialog's OK (on the values taken from its controls): the message
+// shown when it fails. In the order OK applies them.
+struct CertImportCheck {
+  int (*message)(const CSSLCertImportDlg& dialog);
+  bool (*fails)(const CSSLCertImportDlg& dialog);
+};
+const std::vector<CertImportCheck>& CertImportChecks();
+// The message of the first check the values fail; 0 when they pass.
+int FirstCertImportRefusal(const CSSLCertImportDlg& dialog);
+
 // The subject and issuer of an entry part by part.
 class CSSLCertDetailDlg : public CDialog {
  public:

@@ -405,6 +405,24 @@ TEST_F(CertTest, ImportsSendFilesAndAskBeforeReplacing) {
   EXPECT_EQ(v.List().GetItemText(RowOf(v, L"req"), 1), L"Server CA");
 }
 
+TEST(CertText, ImportChecksInOrder) {
+  const struct {
+    int kind;
+    const wchar_t *name, *cert, *key;
+    int message;
+  } cases[] = {{0, L"", L"", L"", 62918},     {1, L"", L"/c", L"/k", 62919},
+               {0, L"x", L"/c", L"", 62925},  {1, L"x", L"", L"/k", 62925},
+               {0, L"x", L"/c", L"/k", 0}};
+  for (auto& c : cases) {
+    CSSLCertImportDlg d;
+    d.m_kind = c.kind;
+    d.m_name = c.name;
+    d.m_certPath = c.cert;
+    d.m_keyPath = c.key;
+    EXPECT_EQ(FirstCertImportRefusal(d), c.message) << c.kind << " " << d.m_certPath;
+  }
+}
+
 TEST_F(CertTest, ImportDialogMessagesInOrder) {
   CSSLCertImportDlg d;
   ASSERT_TRUE(d.Create());
