@@ -1,3 +1,4 @@
+#include "admin/antispam/AntispamArea.h"
 #include "admin/domains/DomainArea.h"
 #include "admin/groups/GroupArea.h"
 #include "admin/mailboxes/MailboxArea.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   RegisterSystemArea();
   RegisterMonitoringArea();
   RegisterSecurityArea();
+  RegisterAntispamArea();
   SetActionUsersFactory([] { return std::make_unique<ActionUsersPicker>(); });
   CMailAdminApp app;
   return AfxWinMain(app, argc, argv);

@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 
+#include "admin/antispam/AntispamArea.h"
 #include "admin/domains/DomainArea.h"
 #include "admin/domains/DomainIds.h"
 #include "admin/domains/DomainPages.h"
@@ -31,6 +32,7 @@ void RegisterEveryArea() {
   RegisterSystemArea();
   RegisterMonitoringArea();
   RegisterSecurityArea();
+  RegisterAntispamArea();
 }
 
 // name -> number of every "k<prefix>Name = number" in admin's id headers

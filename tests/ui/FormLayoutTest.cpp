@@ -3,6 +3,7 @@
 // keyboard, and placed inside a small screen.
 #include <gtest/gtest.h>
 
+#include "admin/antispam/AntispamArea.h"
 #include "admin/domains/DomainArea.h"
 #include "admin/domains/DomainPages.h"
 #include "admin/groups/GroupArea.h"
@@ -45,6 +46,7 @@ class FormLayout : public ::testing::Test {
     RegisterSystemArea();
     RegisterMonitoringArea();
     RegisterSecurityArea();
+    RegisterAntispamArea();
   }
   UiTestScope ui;
 };

@@ -1,0 +1,9 @@
+#pragma once
+// The anti-spam area: the mail filter rules with their dialogs and the combined filter
+// conditions dialog that the mail rule dialogs of other areas open.
+
+// Its forms and strings, its views on the child frame's nodes and the conditions editor;
+// once at start-up.
+void RegisterAntispamArea();
+void RegisterMailFilterForms();
+
