@@ -605,6 +605,15 @@ void CWnd::LineScrollItem(int id, int lines) {
 void CWnd::SetItemFocus(int id) {
   if (QWidget* w = impl_->Item(id)) w->setFocus();
 }
+int CWnd::GetFocusItem() const {
+  QWidget* focus = impl_->widget ? impl_->widget->focusWidget() : nullptr;
+  if (!focus) return IDC_STATIC;
+  for (const auto& [id, w] : impl_->items)
+    if (w.data() == focus) return id;
+  for (const auto& [id, w] : impl_->items)  // the edit inside a combo box
+    if (w && w->isAncestorOf(focus) && !qobject_cast<QGroupBox*>(w.data())) return id;
+  return IDC_STATIC;
+}
 CRect CWnd::GetItemRect(int id) const {
   QWidget* w = impl_->Item(id);
   if (!w || !impl_->widget) return {};

@@ -166,6 +166,9 @@ class CWnd {
   bool IsItemVisible(int id) const;
   void SetItemLimitText(int id, int chars);
   void SetItemFocus(int id);
+  // The control that has the focus in this window, or that gets it when the window is shown;
+  // IDC_STATIC when none of its controls does.
+  int GetFocusItem() const;
   // The control's rectangle in this window's client coordinates.
   CRect GetItemRect(int id) const;
   // Pictures: a picture file (false when it cannot be loaded) or an owner painter.
