@@ -1,9 +1,15 @@
 #include "admin/antispam/AntispamArea.h"
 
 #include "admin/antispam/FilterCombine.h"
+#include "admin/antispam/MailFilterIds.h"
+#include "admin/antispam/MailFilterView.h"
 #include "admin/shell/FilterConditionEditor.h"
+#include "admin/shell/NodeViews.h"
 
 void RegisterAntispamArea() {
   RegisterMailFilterForms();
+  RegisterMailFilterNodeViews();
   SetFilterConditionEditor(RunFilterCombine);
 }
+
+void RegisterMailFilterNodeViews() { RegisterNodeView<CFilterView>(kNodeMailFilter, kFormMailFilter); }

@@ -6,4 +6,5 @@
 // once at start-up.
 void RegisterAntispamArea();
 void RegisterMailFilterForms();
+void RegisterMailFilterNodeViews();
 

@@ -396,3 +396,7 @@ template void StoreField(ScheduleTaskRecord&, const RecordField<ScheduleTaskReco
 template void StoreField(CertRecord&, const RecordField<CertRecord>&, std::string_view);
 template void StoreField(Pop3AccountRecord&, const RecordField<Pop3AccountRecord>&,
                          std::string_view);
+
+// The mail filter rows keep their table in MailFilterRequests.cpp.
+#include "admin/connection/MailFilterRequests.h"
+template void StoreField(FilterRuleEntry&, const RecordField<FilterRuleEntry>&, std::string_view);
