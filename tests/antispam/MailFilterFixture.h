@@ -1,6 +1,7 @@
 #pragma once
 // One connection window logged in to a stand-in whose mail filter commands keep a rule store,
 // with the rule list shown and a UI test scope that answers every box and modal run.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,13 @@ class MailFilterFixture : public AdminFrameFixture {
                                    {"type", "contain"},  {"content", "x"},
                                    {"orderno", orderno}, {"enable", "1"},
                                    {"continue", "0"}};
-    f.insert(f.end(), more.begin(), more.end());
+    for (auto& [k, v] : more) {
+      auto it = std::find_if(f.begin(), f.end(), [&](const auto& e) { return e.first == k; });
+      if (it != f.end())
+        it->second = v;
+      else
+        f.emplace_back(k, v);
+    }
     return store.AddRule(f);
   }
   static std::vector<std::wstring> Column(const CFilterView& v, int column) {
