@@ -10,6 +10,7 @@
 #include "admin/antispam/MailFilterIds.h"
 #include "admin/resources/AdminResources.h"
 #include "platform/ui/UiTest.h"
+#include "shared/codec/TextConv.h"
 #include "shared/util/Base64.h"
 
 namespace {
@@ -211,6 +212,28 @@ TEST_F(FilterRuleDialogs, BodiesForNoneOneAndSeveralConditions) {
   const std::wstring body = e.GetRequestBody();
   EXPECT_EQ(body.rfind(L"<filterid>77</filterid>\r\n<name>a&lt;&gt;b</name>\r\n", 0), 0u);
   EXPECT_NE(body.find(L"<orderno></orderno>\r\n"), std::wstring::npos);
+}
+
+TEST_F(FilterRuleDialogs, RowsOneAndThreeComeBackAsRowsOneAndTwo) {
+  CFilterAddDlg add;
+  ASSERT_TRUE(add.Create());
+  add.TypeItemText(kCtlRuleName, L"Two");
+  SetRow(add, 1, kFrom, kContain, L"a;b");
+  SetRow(add, 3, kSubject, kEqual, L"c$d");
+  add.ClickItem(IDOK);
+  ASSERT_TRUE(add.IsEnded());
+  CXmlDB sent;
+  ASSERT_TRUE(sent.SetDoc("<protocol>" + WideToUtf8(add.GetRequestBody()) + "</protocol>"));
+  CFilterEditDlg edit;
+  CopyMarkup(edit.RuleDocument, sent);
+  ASSERT_TRUE(edit.Create());
+  EXPECT_EQ(edit.ComboGetCurSel(ConditionFieldCtl(1)), kFrom);
+  EXPECT_EQ(edit.GetDlgItemText(ConditionContentCtl(1)), L"a;b");
+  EXPECT_EQ(edit.ComboGetCurSel(ConditionFieldCtl(2)), kSubject);
+  EXPECT_EQ(edit.ComboGetCurSel(ConditionMatchCtl(2)), kEqual);
+  EXPECT_EQ(edit.GetDlgItemText(ConditionContentCtl(2)), L"c$d");
+  EXPECT_EQ(edit.ComboGetCurSel(ConditionFieldCtl(3)), 0);
+  EXPECT_EQ(edit.GetDlgItemText(kCtlRuleName), L"Two");
 }
 
 TEST_F(FilterRuleDialogs, EditReadsTheRuleFromTheReadReply) {

@@ -50,6 +50,7 @@ TEST_F(MailFilterFixture, ExportThenImportSendsEachRuleWithItsElements) {
   store.Clear();
   ui.fileAnswers.push_back(file.wstring());
   const size_t lists = Requests("10915").size();
+  server.QueueReply("10910", StandInRefusalReply("1003"));  // the first refused: the rest go on
   v.OnImport();
   const auto adds = Requests("10910");
   ASSERT_EQ(adds.size(), 2u);
@@ -62,7 +63,7 @@ TEST_F(MailFilterFixture, ExportThenImportSendsEachRuleWithItsElements) {
   EXPECT_EQ(Body(adds[0]).substr(0, 56),
             "<filterid>1</filterid>\r\n<name>Offers &amp; more</name>\r\n");
   EXPECT_EQ(Requests("10915").size(), lists + 1);
-  EXPECT_EQ(Column(v, 1), (std::vector<std::wstring>{L"Offers & more", L"Sender"}));
+  EXPECT_EQ(Column(v, 1), std::vector<std::wstring>{L"Sender"});
   EXPECT_TRUE(TakeBoxes().empty()) << "no message reports the import";
 }
 
