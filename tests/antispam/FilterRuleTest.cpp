@@ -130,8 +130,9 @@ TEST_F(FilterRuleDialogs, OkChecksInOrderWithTheirMessageAndFocus) {
       ASSERT_EQ(ui.Boxes().size(), 1u) << c.what;
       EXPECT_EQ(ui.Boxes()[0].stringId, c.stringId) << c.what;
       EXPECT_EQ(ui.Boxes()[0].icon(), unsigned(MB_ICONWARNING)) << c.what;
-      if (c.focus != kNoFocusCheck)
+      if (c.focus != kNoFocusCheck) {
         EXPECT_EQ(d->GetFocusItem(), c.focus == IDC_STATIC ? kCtlRuleOrderNo : c.focus) << c.what;
+      }
     }
   }
 }
