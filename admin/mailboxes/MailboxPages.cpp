@@ -904,11 +904,12 @@ void CMailboxPages::SetAdminType(int adminType) {
   for (CMailboxPage* p : Pages()) p->m_adminType = adminType;
 }
 
-void CMailboxPages::FillForAdd(const DomainRecord& domain) {
+void CMailboxPages::FillForAdd(const DomainRecord& domain, std::uint32_t treeDepartment) {
   for (CMailboxPage* p : Pages()) {
     p->SetDomain(domain);
     p->FillForAdd(domain);
   }
+  m_page6.FillForAdd(domain, treeDepartment);
 }
 
 void CMailboxPages::FillForModify(const UserInfoRecord& mailbox, const DomainRecord& domain) {

@@ -299,7 +299,8 @@ struct CMailboxPages {
   std::vector<CMailboxPage*> Pages();
   void SetAdminType(int adminType);
   // add: every page from the domain; modify: from the mailbox, with the domain's limits
-  void FillForAdd(const DomainRecord& domain);
+  // treeDepartment: the department chosen in the view's tree (0: the root or none)
+  void FillForAdd(const DomainRecord& domain, std::uint32_t treeDepartment = 0);
   void FillForModify(const UserInfoRecord& mailbox, const DomainRecord& domain);
   void ReadPages(UserInfoRecord& rec);
 };

@@ -412,6 +412,26 @@ TEST_F(MailboxPages, AccessValues) {
   EXPECT_EQ(out.ftpacl, L"2:");
 }
 
+TEST_F(MailboxPages, OptionsRoundTrip) {
+  UserInfoRecord in;
+  in.forwardaddr = L"a@x.org";
+  in.fwdsavecopy = 3;
+  in.spamdealing = 1;
+  CMailboxPageHost h(false);
+  h.FillForModify(in, {});
+  Open(h, kOptions);
+  CAddUserPage7& o = h.m_page7;
+  EXPECT_TRUE(o.IsDlgButtonChecked(kCtlOptionsSaveCopy));
+  EXPECT_TRUE(o.IsDlgButtonChecked(kCtlOptionsSpamSubject));
+  o.SetDlgItemText(kCtlOptionsForward, L"Jane@Home.ORG;b@x.org");
+  ASSERT_TRUE(Leave(h));
+  UserInfoRecord out;
+  h.ReadPages(out);
+  EXPECT_EQ(out.forwardaddr, L"jane@home.org;b@x.org");
+  EXPECT_EQ(out.fwdsavecopy, 1u);
+  EXPECT_EQ(out.spamdealing, 1u);
+}
+
 // ---- Information --------------------------------------------------------------------------
 
 TEST_F(MailboxPages, DepartmentByIdAndTextKept) {
@@ -442,7 +462,7 @@ TEST_F(MailboxPages, DepartmentByIdAndTextKept) {
   // a new mailbox under department 12 of the tree
   CMailboxPageHost h(true);
   h.m_page6.m_departments[12] = sales;
-  h.m_page6.FillForAdd({}, 12);
+  h.FillForAdd({}, 12);
   Open(h, kInformation);
   EXPECT_EQ(h.m_page6.GetDlgItemText(kCtlInfoDepartment), L"Sales");
   // the name gives way so the id fits
