@@ -123,7 +123,6 @@ int main(int argc, char** argv) {
     for (int mode = 0; mode < 2; ++mode) {
       bool wizard = mode == 0;
       CMailboxPageHost host(wizard, -1, &frame);
-      host.SetWindowText(wizard ? L"Add User" : L"Modify User");
       Prepare(host);
       host.SetAdminType(1);
       if (wizard)
@@ -131,6 +130,7 @@ int main(int argc, char** argv) {
       else
         host.FillForModify(Mailbox(), Domain());
       host.Create(&frame);
+      host.SetWindowText(wizard ? L"Add User" : L"Modify User");
       for (int i = 0; i < host.GetPageCount(); ++i) {
         host.SetActivePage(i);
         if (wizard && i == 0) {
