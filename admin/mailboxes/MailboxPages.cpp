@@ -8,6 +8,7 @@
 #include "admin/connection/SettingFields.h"
 #include "admin/mailboxes/MailboxIds.h"
 #include "admin/shell/Globals.h"
+#include "admin/shell/Pickers.h"
 #include "admin/shell/ShellIds.h"
 #include "admin/shell/SortClass.h"
 #include "platform/ui/Ui.h"
@@ -427,6 +428,7 @@ bool CAddUserPage1::OnKillActive() {
 
 CAddUserPage6::CAddUserPage6() : CMailboxPage(kFormUserInformation, kInformationFields) {
   OnCommand(kCtlInfoSelect, [this] { OnSelectDepartment(); });
+  m_pickDepartment = PickDepartment;
 }
 
 void CAddUserPage6::Fill(const UserInfoRecord& rec) {
@@ -512,6 +514,7 @@ SortColumnState& GroupsSort() {
 CAddUserPage2::CAddUserPage2() : CMailboxPage(kFormUserGroups, NoFields()) {
   OnCommand(kCtlGroupsAdd, [this] { OnAdd(); });
   OnCommand(kCtlGroupsDelete, [this] { OnDelete(); });
+  m_pickGroups = PickGroups;
 }
 
 bool CAddUserPage2::OnInitDialog() {

@@ -110,8 +110,9 @@ class CAddUserPage6 : public CMailboxPage {
   std::set<std::wstring> m_companies;
   std::map<std::uint32_t, DepartmentRecord> m_departments;  // set before Fill
   std::uint32_t m_departmentId = 0;
-  // The department picker: the map, the name to preselect and the id in; the chosen id and
-  // name out (0 and "" for "All departments"); false on Cancel.
+  // The department picker (PickDepartment; a test puts its own here): the map, the name to
+  // preselect and the id in; the chosen id and name out (0 and "" for "All departments");
+  // false on Cancel.
   std::function<bool(const std::map<std::uint32_t, DepartmentRecord>&, std::wstring& name,
                      std::uint32_t& id)>
       m_pickDepartment;
@@ -141,7 +142,8 @@ class CAddUserPage2 : public CMailboxPage {
   std::vector<GroupRecord> m_groups;
   std::wstring m_domain;  // the primary domain's name, shown for groups without a domain
   bool m_clearForEveryone = true;
-  // The group picker over a copy of the groups; false on Cancel.
+  // The group picker (PickGroups; a test puts its own here) over a copy of the groups;
+  // false on Cancel.
   std::function<bool(std::vector<GroupRecord>&)> m_pickGroups;
 
  protected:

@@ -821,6 +821,25 @@ TEST_F(MailboxPages, GroupsListDeletesTheSelectedRowsAndSortsByClicks) {
   EXPECT_EQ(p.m_groups.size(), 3u) << "Cancel changes nothing";
 }
 
+// Without a test's own picker the buttons open the mailbox area's pickers; Cancel keeps all.
+TEST_F(MailboxPages, ButtonsOpenTheGroupAndDepartmentPickers) {
+  CMailboxPageHost h(false);
+  h.FillForModify({}, {});
+  h.m_page2.m_groups = {Group(L"sales", L"")};
+  Open(h, kGroups);
+  ui.OnModal([](CDialog& d) { d.ClickItem(IDCANCEL); });
+  h.m_page2.ClickItem(kCtlGroupsAdd);
+  ASSERT_TRUE(h.SetActivePage(kInformation));
+  h.m_page6.SetDlgItemText(kCtlInfoDepartment, L"Ops");
+  ui.OnModal([](CDialog& d) { d.ClickItem(IDCANCEL); });
+  h.m_page6.ClickItem(kCtlInfoSelect);
+  ASSERT_EQ(ui.Modals().size(), 2u);
+  EXPECT_EQ(ui.Modals()[0].templateId, 163);
+  EXPECT_EQ(ui.Modals()[1].templateId, 472);
+  EXPECT_EQ(h.m_page2.m_groups.size(), 1u);
+  EXPECT_EQ(h.m_page6.GetDlgItemText(kCtlInfoDepartment), L"Ops");
+}
+
 TEST_F(MailboxPages, EveryoneEmptiesTheListOnlyForANewMailbox) {
   for (bool add : {true, false}) {
     CMailboxPageHost h(add);
