@@ -92,11 +92,12 @@ class PictureLabel : public QLabel {
  public:
   using QLabel::QLabel;
   std::function<void(CDC&)> painter;
-  std::function<void()> clicked;  // the picture's command
+  std::function<bool()> clicked;  // the picture's command; false when nothing handles it
 
  protected:
   void paintEvent(QPaintEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
 };
 
 unsigned MouseFlags(Qt::MouseButtons b, Qt::KeyboardModifiers m);

@@ -182,12 +182,13 @@ std::wstring CDC::ElideText(const std::wstring& text, int width, unsigned format
   return W(QFontMetrics(impl_->painter->font()).elidedText(Q(text), mode, std::max(0, width)));
 }
 
+// A click is the picture's command when its window handles one; anything else, double clicks
+// included, goes on to the window.
 void PictureLabel::mousePressEvent(QMouseEvent* e) {
-  if (clicked && isEnabled() && e->button() == Qt::LeftButton)
-    clicked();
-  else
+  if (!(clicked && isEnabled() && e->button() == Qt::LeftButton && clicked()))
     QLabel::mousePressEvent(e);
 }
+void PictureLabel::mouseDoubleClickEvent(QMouseEvent* e) { e->ignore(); }
 
 namespace {
 // Tells an edit's owner when the edit gains or loses the focus.
@@ -1219,7 +1220,13 @@ struct Builder {
       case Ctl::Custom: {
         auto* p = new PictureLabel(parent);
         p->setAlignment(Qt::AlignCenter);
-        if (c.kind == Ctl::Picture) p->clicked = guard([ow, id] { ow->DispatchCommand(id); });
+        if (c.kind == Ctl::Picture) {
+          std::weak_ptr<bool> alive = im->alive;
+          p->clicked = [alive, ow, id] {
+            auto a = alive.lock();
+            return a && *a && ow->DispatchCommand(id);
+          };
+        }
         if (c.width && c.height)
           p->setFixedSize(c.width, c.height);
         else if (c.width || c.height)

@@ -151,6 +151,10 @@ TEST_F(MailboxPages, HiddenRowsKeepStoredValuesAndDomainAdministratorsFindServic
   EXPECT_FALSE(h.m_page7.IsItemEnabled(kCtlOptionsMailNotify));
   ASSERT_TRUE(h.SetActivePage(kFlow));
   EXPECT_FALSE(h.m_page11.IsItemEnabled(kCtlFlowMaxMessageSizeUnit));
+  ASSERT_TRUE(h.SetActivePage(kQuota));
+  EXPECT_FALSE(h.m_page4.IsItemEnabled(kCtlUserQuotaMailPath));
+  EXPECT_FALSE(h.m_page4.IsItemEnabled(kCtlUserQuotaNetdisk)) << "the domain has no netdisk";
+  EXPECT_TRUE(h.m_page4.IsItemEnabled(kCtlUserQuotaMail));
   ASSERT_TRUE(h.SetActivePage(kGeneral));
   UserInfoRecord out = in;
   h.ReadPages(out);
@@ -850,7 +854,6 @@ TEST_F(MailboxPages, EveryoneEmptiesTheListOnlyForANewMailbox) {
     h.m_page2.m_groups = {Group(L"everyone", L""), Group(L"sales", L"")};
     Open(h, kGeneral);
     h.m_page1.SetDlgItemText(kCtlGeneralName, L"EVERYONE");
-    h.m_page1.Text(kCtlGeneralName) = L"everyone";
     ASSERT_TRUE(h.SetActivePage(kGroups));
     EXPECT_EQ(h.m_page2.m_groups.size(), add ? 0u : 2u) << add;
   }
