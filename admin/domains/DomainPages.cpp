@@ -397,8 +397,7 @@ bool CAddDomainPage8::OnInitDialog() {
 
 // ---- Default Password Policy --------------------------------------------------------------
 
-CAddDomainPage9::CAddDomainPage9()
-    : CPasswordChangePageT(kFormPagePasswordPolicy, kPage9Fields) {}
+CAddDomainPage9::CAddDomainPage9() : CPasswordChangePageT(kFormPagePasswordPolicy, kPage9Fields) {}
 
 int CAddDomainPage9::GetPwdLevel() const {
   auto& v = Values().index;

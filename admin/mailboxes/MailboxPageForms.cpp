@@ -34,7 +34,8 @@ const std::vector<StringDef> kStrings = {
     {kStrPwdHasName, L"Password cannot contain username and domain."},
     {kStrPwdWeak, L"Password cannot be any item in the weak password list."},
     {kStrAnswerShort, L"The answer must be no less than 4 characters!"},
-    {kStrAnswerSame, L"The answer can't be the same as the username\u00a3\u00ace-mail and full name!"},
+    {kStrAnswerSame,
+     L"The answer can't be the same as the username\u00a3\u00ace-mail and full name!"},
     // Groups: columns
     {kStrColGroupName, L"Name"},
     {kStrColGroupDomain, L"Domain"},

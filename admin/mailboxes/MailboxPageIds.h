@@ -7,16 +7,15 @@
 inline constexpr int kFormUserGeneral = 157, kFormUserInformation = 216, kFormUserGroups = 158,
                      kFormUserQuota = 160, kFormUserRights = 159, kFormUserSendRecv = 353,
                      kFormUserFlowControl = 377, kFormUserPasswordPolicy = 383,
-                     kFormUserAccessControl = 362, kFormUserOptions = 342,
-                     kFormUserMessages = 404;
+                     kFormUserAccessControl = 362, kFormUserOptions = 342, kFormUserMessages = 404;
 
 // General (kFormUserGeneral)
 inline constexpr int kCtlGeneralName = 1022, kCtlGeneralFullName = 1669, kCtlGeneralAuthType = 1053,
                      kCtlGeneralPassword = 1023, kCtlGeneralStrength = 1775,
                      kCtlGeneralShowPassword = 1968, kCtlGeneralEncryption = 1056,
-                     kCtlGeneralQuestion = 1044, kCtlGeneralAnswer = 1045,
-                     kCtlGeneralStatus = 1171, kCtlGeneralExpiryCheck = 21469,
-                     kCtlGeneralExpiry = 1469, kCtlGeneralSecretLevel = 1172;
+                     kCtlGeneralQuestion = 1044, kCtlGeneralAnswer = 1045, kCtlGeneralStatus = 1171,
+                     kCtlGeneralExpiryCheck = 21469, kCtlGeneralExpiry = 1469,
+                     kCtlGeneralSecretLevel = 1172;
 // Information (kFormUserInformation)
 inline constexpr int kCtlInfoCompany = 1062, kCtlInfoDepartment = 1063, kCtlInfoSelect = 1434,
                      kCtlInfoJobTitle = 1198, kCtlInfoOffice = 1199, kCtlInfoOfficePhone = 1045,
@@ -25,11 +24,11 @@ inline constexpr int kCtlInfoCompany = 1062, kCtlInfoDepartment = 1063, kCtlInfo
 // Groups (kFormUserGroups)
 inline constexpr int kCtlGroupsList = 1064, kCtlGroupsAdd = 1056, kCtlGroupsDelete = 1057;
 // Quota (kFormUserQuota)
-inline constexpr int kCtlUserQuotaMail = 1039, kCtlUserQuotaMailUnit = 1153, kCtlUserQuotaMailCount = 1041,
-                     kCtlUserQuotaWarningLimit = 1040, kCtlUserQuotaMailPath = 1046,
-                     kCtlUserQuotaNetdiskGroup = 1625, kCtlUserQuotaNetdisk = 1043,
-                     kCtlUserQuotaNetdiskUnit = 1155, kCtlUserQuotaFileCount = 1044,
-                     kCtlUserQuotaNetdiskPath = 1045;
+inline constexpr int kCtlUserQuotaMail = 1039, kCtlUserQuotaMailUnit = 1153,
+                     kCtlUserQuotaMailCount = 1041, kCtlUserQuotaWarningLimit = 1040,
+                     kCtlUserQuotaMailPath = 1046, kCtlUserQuotaNetdiskGroup = 1625,
+                     kCtlUserQuotaNetdisk = 1043, kCtlUserQuotaNetdiskUnit = 1155,
+                     kCtlUserQuotaFileCount = 1044, kCtlUserQuotaNetdiskPath = 1045;
 // Rights (kFormUserRights)
 inline constexpr int kCtlRightNoSmtp = 1450, kCtlRightNoPop3 = 1448, kCtlRightNoImap = 1453,
                      kCtlRightNoWebmail = 1447, kCtlRightNoModifyInfo = 1058,
@@ -38,25 +37,23 @@ inline constexpr int kCtlRightNoSmtp = 1450, kCtlRightNoPop3 = 1448, kCtlRightNo
                      kCtlRightNoOperationLog = 1547, kCtlRightNoPublicContacts = 1455,
                      kCtlRightNoMailNotice = 1446, kCtlRightNoQueryArchive = 1456,
                      kCtlRightNoPushMail = 1457, kCtlRightAssistantsGroup = 1626,
-                     kCtlRightNoNetdisk = 1451, kCtlRightNoCalendar = 1452,
-                     kCtlRightNoNotes = 1454;
+                     kCtlRightNoNetdisk = 1451, kCtlRightNoCalendar = 1452, kCtlRightNoNotes = 1454;
 // Access Control (kFormUserAccessControl): None, Allow, Deny and the addresses of each service
 inline constexpr int kCtlAclSmtpNone = 1071, kCtlAclSmtpAllow = 1072, kCtlAclSmtpDeny = 1073,
                      kCtlAclSmtpList = 1039, kCtlAclPop3None = 1505, kCtlAclPop3Allow = 1268,
                      kCtlAclPop3Deny = 1269, kCtlAclPop3List = 1040, kCtlAclImapNone = 1270,
                      kCtlAclImapAllow = 1506, kCtlAclImapDeny = 1277, kCtlAclImapList = 1041,
                      kCtlAclWebmailNone = 1278, kCtlAclWebmailAllow = 1279,
-                     kCtlAclWebmailDeny = 1271, kCtlAclWebmailList = 1042,
-                     kCtlAclFtpNone = 1276, kCtlAclFtpAllow = 1280, kCtlAclFtpDeny = 1272,
-                     kCtlAclFtpList = 1043;
+                     kCtlAclWebmailDeny = 1271, kCtlAclWebmailList = 1042, kCtlAclFtpNone = 1276,
+                     kCtlAclFtpAllow = 1280, kCtlAclFtpDeny = 1272, kCtlAclFtpList = 1043;
 // Options (kFormUserOptions)
 inline constexpr int kCtlOptionsForward = 1039, kCtlOptionsSaveCopy = 1060,
                      kCtlOptionsAutoReply = 1057, kCtlOptionsMailNotify = 1059,
                      kCtlOptionsSpamFolder = 1071, kCtlOptionsSpamSubject = 1072;
 
 // The strength bar (150 x 12) and the show/hide picture
-inline constexpr int kImageStrengthStrong = 260, kImageStrengthNone = 261,
-                     kImageStrengthWeak = 262, kImageStrengthFair = 263, kImageShowPassword = 273;
+inline constexpr int kImageStrengthStrong = 260, kImageStrengthNone = 261, kImageStrengthWeak = 262,
+                     kImageStrengthFair = 263, kImageShowPassword = 273;
 
 // Combo texts of the General page
 inline constexpr int kStrAuthInternal = 61553, kStrAuthNt = 61554, kStrAuthThird = 194,

@@ -55,27 +55,28 @@ const std::vector<F> kGeneralFields = {
     Field::Choice(kCtlGeneralSecretLevel, &R::secretlevel),
 };
 
-// The texts are cut to their elements when read back; the department is the page's own.
+// Longer typed texts are refused; the department's element is built by the page itself.
 const std::vector<F> kInformationFields = {
-    Field::Text(kCtlInfoCompany, &R::company, 128, kFieldCut),
+    Field::Text(kCtlInfoCompany, &R::company, 128),
     Field::Text(kCtlInfoDepartment, &R::department, 128),
-    Field::Text(kCtlInfoJobTitle, &R::jobtitle, 128, kFieldCut),
-    Field::Text(kCtlInfoOffice, &R::office, 128, kFieldCut),
-    Field::Text(kCtlInfoOfficePhone, &R::officephone, 32, kFieldCut),
-    Field::Text(kCtlInfoMobile, &R::mobile, 32, kFieldCut),
-    Field::Text(kCtlInfoHomeAddress, &R::homeaddress, 256, kFieldCut),
-    Field::Text(kCtlInfoHomePhone, &R::homephone, 32, kFieldCut),
-    Field::Text(kCtlInfoDescription, &R::description, 256, kFieldCut),
+    Field::Text(kCtlInfoJobTitle, &R::jobtitle, 128),
+    Field::Text(kCtlInfoOffice, &R::office, 128),
+    Field::Text(kCtlInfoOfficePhone, &R::officephone, 32),
+    Field::Text(kCtlInfoMobile, &R::mobile, 32),
+    Field::Text(kCtlInfoHomeAddress, &R::homeaddress, 256),
+    Field::Text(kCtlInfoHomePhone, &R::homephone, 32),
+    Field::Text(kCtlInfoDescription, &R::description, 256),
     Field::Check(kCtlInfoPublic, &R::publicinfo, kFieldOneTicks),
 };
 
 const std::vector<F> kQuotaFields = {
-    Field::Size(kCtlUserQuotaMail, &R::mailquota, kCtlUserQuotaMailUnit, kMailboxQuotaUnits, L"500", 1),
+    Field::Size(kCtlUserQuotaMail, &R::mailquota, kCtlUserQuotaMailUnit, kMailboxQuotaUnits, L"500",
+                1),
     Field::Number(kCtlUserQuotaMailCount, &R::mailcount, 6, L"10000"),
     Field::Number(kCtlUserQuotaWarningLimit, &R::warninglimit, 2, L"90"),
     Field::Text(kCtlUserQuotaMailPath, &R::mailstorepath, 256),
-    Field::Size(kCtlUserQuotaNetdisk, &R::ftpquota, kCtlUserQuotaNetdiskUnit, kMailboxQuotaUnits, L"500",
-                1),
+    Field::Size(kCtlUserQuotaNetdisk, &R::ftpquota, kCtlUserQuotaNetdiskUnit, kMailboxQuotaUnits,
+                L"500", 1),
     Field::Number(kCtlUserQuotaFileCount, &R::ftpcount, 6, L"10000"),
     Field::Text(kCtlUserQuotaNetdiskPath, &R::ftpstorepath, 256),
 };
@@ -216,8 +217,7 @@ bool CAddUserPage1::IsPlaceholder(const std::wstring& text) const {
 
 void CAddUserPage1::ShowStrength(int image) {
   m_strengthImage = image;
-  SetItemPainter(kCtlGeneralStrength,
-                 [image](CDC& dc) { dc.DrawStripImage(image, 0, 0, 1); });
+  SetItemPainter(kCtlGeneralStrength, [image](CDC& dc) { dc.DrawStripImage(image, 0, 0, 1); });
 }
 
 bool CAddUserPage1::OnInitDialog() {
@@ -311,8 +311,9 @@ void CAddUserPage1::OnChangePassword() {
     return;
   }
   if (!IsItemPasswordMode(kCtlGeneralPassword)) SetItemPasswordMode(kCtlGeneralPassword, true);
-  ShowStrength(StrengthImage(text, L"", m_passwordPolicy, unsigned(std::max(0, m_minPasswordLength)),
-                             Text(kCtlGeneralName), m_domain, m_weakWords));
+  ShowStrength(StrengthImage(text, L"", m_passwordPolicy,
+                             unsigned(std::max(0, m_minPasswordLength)), Text(kCtlGeneralName),
+                             m_domain, m_weakWords));
   m_passwordChanged = 1;
   EnableItem(kCtlGeneralEncryption, true);
 }
@@ -352,9 +353,9 @@ bool CAddUserPage1::CheckPassword(std::wstring& message) {
     return false;
   }
   bool strong = false;
-  int r = CheckPasswordStrength(password, m_passwordPolicy,
-                                unsigned(std::max(0, m_minPasswordLength)), Text(kCtlGeneralName),
-                                m_domain, m_weakWords, strong);
+  int r =
+      CheckPasswordStrength(password, m_passwordPolicy, unsigned(std::max(0, m_minPasswordLength)),
+                            Text(kCtlGeneralName), m_domain, m_weakWords, strong);
   switch (r) {
     case 0: return true;
     case 1: {
@@ -700,16 +701,12 @@ bool CAddUserPage4::CheckQuota() {
 CAddUserPage3::CAddUserPage3() : CMailboxPage(kFormUserRights, kRightsFields) {}
 
 void CAddUserPage3::SetDomain(const DomainRecord& d) {
-  m_domainAllows = {{kCtlRightNoSmtp, d.smtpcontrol == 0},
-                    {kCtlRightNoPop3, d.pop3control == 0},
-                    {kCtlRightNoImap, d.imapcontrol == 0},
-                    {kCtlRightNoWebmail, d.webmailcontrol == 0},
-                    {kCtlRightNoMailNotice, d.smsnotify == 0},
-                    {kCtlRightNoQueryArchive, d.archivemsg == 0},
-                    {kCtlRightNoPushMail, d.pushmail == 0},
-                    {kCtlRightNoNetdisk, d.netdiskcontrol != 0},
-                    {kCtlRightNoCalendar, d.calendarcontrol != 0},
-                    {kCtlRightNoNotes, d.notebookcontrol != 0}};
+  m_domainAllows = {
+      {kCtlRightNoSmtp, d.smtpcontrol == 0},         {kCtlRightNoPop3, d.pop3control == 0},
+      {kCtlRightNoImap, d.imapcontrol == 0},         {kCtlRightNoWebmail, d.webmailcontrol == 0},
+      {kCtlRightNoMailNotice, d.smsnotify == 0},     {kCtlRightNoQueryArchive, d.archivemsg == 0},
+      {kCtlRightNoPushMail, d.pushmail == 0},        {kCtlRightNoNetdisk, d.netdiskcontrol != 0},
+      {kCtlRightNoCalendar, d.calendarcontrol != 0}, {kCtlRightNoNotes, d.notebookcontrol != 0}};
 }
 
 bool CAddUserPage3::OnInitDialog() {
@@ -899,7 +896,7 @@ CAddUserPage15::CAddUserPage15() : CMessagesPageT(kFormUserMessages) {
 // ---- the pages together -------------------------------------------------------------------
 
 std::vector<CMailboxPage*> CMailboxPages::Pages() {
-  return {&m_page1, &m_page6,  &m_page2,  &m_page4, &m_page3, &m_page8,
+  return {&m_page1,  &m_page6,  &m_page2, &m_page4, &m_page3, &m_page8,
           &m_page11, &m_page13, &m_page9, &m_page7, &m_page15};
 }
 

@@ -32,6 +32,5 @@ inline constexpr int kCtlMessagesArchiveGroup = 1863, kCtlMessagesArchive = 1846
                      kCtlMessagesOther = 1062, kCtlMessagesOtherNumber = 1854,
                      kCtlMessagesOtherUnit = 1855;
 // Unit texts
-inline constexpr int kStrUnitGb = 61647, kStrUnitMb = 61629, kStrUnitKb = 61630,
-                     kStrUnitB = 61631, kStrYears = 193, kStrDays = 61625;
-
+inline constexpr int kStrUnitGb = 61647, kStrUnitMb = 61629, kStrUnitKb = 61630, kStrUnitB = 61631,
+                     kStrYears = 193, kStrDays = 61625;

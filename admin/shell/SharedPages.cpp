@@ -70,10 +70,10 @@ const SizeUnits kMsgSizeUnits{{{kStrUnitMb, 20, 4}, {kStrUnitKb, 10, 7}, {kStrUn
 const SizeUnits kDaySizeUnits{{{kStrUnitGb, 20, 4}, {kStrUnitMb, 10, 7}, {kStrUnitKb, 0, 10}}, 1};
 
 void DisableFlowInputs(CWnd& page) {
-  for (int id : {kCtlFlowMaxMessageSize, kCtlFlowSendRate, kCtlFlowMaxRecipients,
-                 kCtlFlowMaxMessageSizeUnit, kCtlFlowLocalCount, kCtlFlowLocalSize,
-                 kCtlFlowLocalSizeUnit, kCtlFlowRemoteCount, kCtlFlowRemoteSize,
-                 kCtlFlowRemoteSizeUnit})
+  for (int id :
+       {kCtlFlowMaxMessageSize, kCtlFlowSendRate, kCtlFlowMaxRecipients, kCtlFlowMaxMessageSizeUnit,
+        kCtlFlowLocalCount, kCtlFlowLocalSize, kCtlFlowLocalSizeUnit, kCtlFlowRemoteCount,
+        kCtlFlowRemoteSize, kCtlFlowRemoteSizeUnit})
     page.EnableItem(id, false);
 }
 
@@ -103,9 +103,8 @@ void ShowChangeSwitches(CWnd& page) {
 
 void MustChangeClicked(CWnd& page) {
   EnableMust(page, true);
-  page.EnableItem(kCtlPasswordCannotChange,
-                  !page.IsDlgButtonChecked(kCtlPasswordChangeAtLogon) &&
-                      !page.IsDlgButtonChecked(kCtlPasswordChangeEvery));
+  page.EnableItem(kCtlPasswordCannotChange, !page.IsDlgButtonChecked(kCtlPasswordChangeAtLogon) &&
+                                                !page.IsDlgButtonChecked(kCtlPasswordChangeEvery));
 }
 
 void CannotChangeClicked(CWnd& page) {

@@ -60,15 +60,14 @@ template <class R>
 const std::vector<PageField<R>>& FlowControlFields() {
   static const std::vector<PageField<R>> fields = {
       Field::Number(kCtlFlowMaxRecipients, &R::maxrcpt, 4),
-      Field::Size(kCtlFlowMaxMessageSize, &R::maxmsgsize, kCtlFlowMaxMessageSizeUnit,
-                  kMsgSizeUnits, L"0", 0),
+      Field::Size(kCtlFlowMaxMessageSize, &R::maxmsgsize, kCtlFlowMaxMessageSizeUnit, kMsgSizeUnits,
+                  L"0", 0),
       Field::Number(kCtlFlowSendRate, &R::sendfreq, 4),
       Field::Number(kCtlFlowLocalCount, &R::localtimes, 4),
-      Field::Size(kCtlFlowLocalSize, &R::localsize, kCtlFlowLocalSizeUnit, kDaySizeUnits, L"0",
-                  1),
+      Field::Size(kCtlFlowLocalSize, &R::localsize, kCtlFlowLocalSizeUnit, kDaySizeUnits, L"0", 1),
       Field::Number(kCtlFlowRemoteCount, &R::remotetimes, 4),
-      Field::Size(kCtlFlowRemoteSize, &R::remotesize, kCtlFlowRemoteSizeUnit, kDaySizeUnits,
-                  L"0", 1),
+      Field::Size(kCtlFlowRemoteSize, &R::remotesize, kCtlFlowRemoteSizeUnit, kDaySizeUnits, L"0",
+                  1),
   };
   return fields;
 }
@@ -177,10 +176,8 @@ class CMessagesPageT : public Base {
   }
   void Read(R& rec) const override {
     bool untouched = !this->IsCreated();
-    rec.autoarchive =
-        untouched && m_storedArchive ? *m_storedArchive : m_rules.GetArchiveValue();
-    rec.autocleanup =
-        untouched && m_storedCleanup ? *m_storedCleanup : m_rules.GetCleanupValue();
+    rec.autoarchive = untouched && m_storedArchive ? *m_storedArchive : m_rules.GetArchiveValue();
+    rec.autocleanup = untouched && m_storedCleanup ? *m_storedCleanup : m_rules.GetCleanupValue();
   }
   std::vector<std::string> FieldProblems() const override {
     return CheckPageFields(this->TemplateId(), m_members.Fields());

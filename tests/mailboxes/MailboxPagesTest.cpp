@@ -13,8 +13,19 @@
 
 namespace {
 
-enum { kGeneral, kInformation, kGroups, kQuota, kRights, kSendRecv, kFlow, kPassword, kAccess,
-       kOptions, kMessages };
+enum {
+  kGeneral,
+  kInformation,
+  kGroups,
+  kQuota,
+  kRights,
+  kSendRecv,
+  kFlow,
+  kPassword,
+  kAccess,
+  kOptions,
+  kMessages
+};
 
 class MailboxPages : public ::testing::Test {
  protected:
@@ -175,8 +186,8 @@ TEST_F(MailboxPages, SizesShowInTheLargestExactUnit) {
     int unit;
   } cases[] = {
       {&UserInfoRecord::mailquota, nullptr, 0, kCtlUserQuotaMail, kCtlUserQuotaMailUnit, L"0", 1},
-      {&UserInfoRecord::mailquota, nullptr, 1536ull << 20, kCtlUserQuotaMail,
-       kCtlUserQuotaMailUnit, L"1536", 1},
+      {&UserInfoRecord::mailquota, nullptr, 1536ull << 20, kCtlUserQuotaMail, kCtlUserQuotaMailUnit,
+       L"1536", 1},
       {&UserInfoRecord::ftpquota, nullptr, 5ull << 30, kCtlUserQuotaNetdisk,
        kCtlUserQuotaNetdiskUnit, L"5", 0},
       {&UserInfoRecord::ftpquota, nullptr, 1000, kCtlUserQuotaNetdisk, kCtlUserQuotaNetdiskUnit,
@@ -187,10 +198,10 @@ TEST_F(MailboxPages, SizesShowInTheLargestExactUnit) {
        kCtlFlowMaxMessageSizeUnit, L"2", 1},
       {nullptr, &UserInfoRecord::maxmsgsize, 1536, kCtlFlowMaxMessageSize,
        kCtlFlowMaxMessageSizeUnit, L"1536", 2},
-      {nullptr, &UserInfoRecord::maxmsgsize, 0, kCtlFlowMaxMessageSize,
-       kCtlFlowMaxMessageSizeUnit, L"0", 0},
-      {nullptr, &UserInfoRecord::localsize, 2097152, kCtlFlowLocalSize, kCtlFlowLocalSizeUnit,
-       L"2", 0},
+      {nullptr, &UserInfoRecord::maxmsgsize, 0, kCtlFlowMaxMessageSize, kCtlFlowMaxMessageSizeUnit,
+       L"0", 0},
+      {nullptr, &UserInfoRecord::localsize, 2097152, kCtlFlowLocalSize, kCtlFlowLocalSizeUnit, L"2",
+       0},
       {nullptr, &UserInfoRecord::localsize, 0, kCtlFlowLocalSize, kCtlFlowLocalSizeUnit, L"0", 1},
   };
   for (const auto& c : cases) {
@@ -371,12 +382,9 @@ TEST_F(MailboxPages, AccessValues) {
     int radio;  // -1: none ticked
     const wchar_t* list;
   } cases[] = {
-      {L"", 0, L""},
-      {L"1:10.0.0.1;10.0.0.2", 1, L"10.0.0.1;10.0.0.2"},
-      {L"2:", 2, L""},
-      {L"0:10.0.0.9", 0, L"10.0.0.9"},
-      {L"2", 2, L""},
-      {L"7:10.1.1.1", -1, L"10.1.1.1"},
+      {L"", 0, L""},   {L"1:10.0.0.1;10.0.0.2", 1, L"10.0.0.1;10.0.0.2"},
+      {L"2:", 2, L""}, {L"0:10.0.0.9", 0, L"10.0.0.9"},
+      {L"2", 2, L""},  {L"7:10.1.1.1", -1, L"10.1.1.1"},
   };
   const int radios[] = {kCtlAclSmtpNone, kCtlAclSmtpAllow, kCtlAclSmtpDeny};
   for (const auto& c : cases) {
@@ -629,8 +637,10 @@ TEST_F(MailboxPages, CheckPasswordResultsAndAnswer) {
   } answers[] = {
       {L"  abc  ", L"The answer must be no less than 4 characters!"},
       {L"JANE", L"The answer can't be the same as the username\u00a3\u00ace-mail and full name!"},
-      {L"Jane@Example.COM", L"The answer can't be the same as the username\u00a3\u00ace-mail and full name!"},
-      {L"jane doe", L"The answer can't be the same as the username\u00a3\u00ace-mail and full name!"},
+      {L"Jane@Example.COM",
+       L"The answer can't be the same as the username\u00a3\u00ace-mail and full name!"},
+      {L"jane doe",
+       L"The answer can't be the same as the username\u00a3\u00ace-mail and full name!"},
       {L"Hillside", L""},
   };
   for (auto c : answers) {
@@ -657,7 +667,7 @@ TEST_F(MailboxPages, AddWizardRefusesAMissingOrInvalidNameAndAnNtMailboxNeedsNoP
     EXPECT_EQ(h.GetActiveIndex(), kGeneral) << name;
   }
   EXPECT_EQ(BoxTexts(), (std::vector<std::wstring>{L"Name can't be empty.",
-                                                     L"Name contains invalid characters."}));
+                                                   L"Name contains invalid characters."}));
   g.SetDlgItemText(kCtlGeneralName, L"jane");
   ui.AnswerNext(IDOK);
   h.ClickItem(ID_WIZNEXT);
@@ -947,7 +957,8 @@ TEST_F(MailboxPages, EveryPageIsTidyInBothModes) {
     ASSERT_TRUE(h.Create());
     for (int i = 0; i < h.GetPageCount(); ++i) {
       ASSERT_TRUE(h.SetActivePage(i)) << i;
-      for (const auto& p : LayoutProblems(h)) ADD_FAILURE() << "page " << i << ": " << std::string(p.begin(), p.end());
+      for (const auto& p : LayoutProblems(h))
+        ADD_FAILURE() << "page " << i << ": " << std::string(p.begin(), p.end());
     }
     EXPECT_FALSE(h.IsItemVisible(ID_APPLY_NOW));
   }

@@ -114,9 +114,8 @@ int main(int argc, char** argv) {
   const fs::path reg = MakeRenderRegistry("render-mbp");
   StartRenderAdmin(argc, argv, RegisterMailboxArea, (reg / "").wstring());
   UiTestScope ui;
-  const char* names[] = {"general",  "information", "groups",  "quota",
-                         "rights",   "sendrecv",    "flow",    "password",
-                         "access",   "options",     "messages"};
+  const char* names[] = {"general", "information", "groups", "quota",   "rights",  "sendrecv",
+                         "flow",    "password",    "access", "options", "messages"};
   {
     CMainFrame frame;
     frame.LoadFrame(kFrameResource);
@@ -139,8 +138,8 @@ int main(int argc, char** argv) {
         }
         std::string n = std::to_string(i + 1);
         if (n.size() < 2) n = "0" + n;
-        out.Save(host, std::string("mailbox-") + (wizard ? "wizard-" : "sheet-") + n + "-" +
-                           names[i]);
+        out.Save(host,
+                 std::string("mailbox-") + (wizard ? "wizard-" : "sheet-") + n + "-" + names[i]);
       }
       host.EndDialog(IDCANCEL);
     }
