@@ -670,9 +670,12 @@ bool CAddUserPage4::CheckQuota() {
     WarningBox(message);
     return false;
   };
+  // the typed number in bytes, in 64 bits
   auto bytes = [this](int edit, int unitControl) {
     std::uint64_t n = NumberOf(Text(edit));
-    int shift = Table::UnitShift(Fields()[edit == kCtlUserQuotaMail ? 0 : 4], Index(unitControl));
+    int unit = Index(unitControl);
+    const auto& units = kMailboxQuotaUnits.units;
+    int shift = unit >= 0 && unit < int(units.size()) ? units[std::size_t(unit)].shift : 0;
     return n > (~std::uint64_t(0) >> shift) ? ~std::uint64_t(0) : n << shift;
   };
   std::uint64_t mail = bytes(kCtlUserQuotaMail, kCtlUserQuotaMailUnit);
