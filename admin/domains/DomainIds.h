@@ -2,6 +2,8 @@
 // The domain area's resource ids: navigation nodes (kNode), forms (kForm), controls (kCtl)
 // and strings (kStr). Code and tests use these names; the numbers appear only here.
 // Control ids are per form: the same number may name different controls of different forms.
+// The pages shared with the mailbox sheet take their ids from SharedPageIds.h.
+#include "admin/shell/SharedPageIds.h"
 
 // Navigation nodes
 inline constexpr int kNodeDomains = 34, kNodeDomainAliases = 35;
@@ -75,46 +77,19 @@ inline constexpr int kCtlRightsExpiryCheck = 21469, kCtlRightsExpiry = 1469,
                      kCtlRightsNoQueryArchive = 1456, kCtlRightsNoPushMail = 1457,
                      kCtlRightsAssistantsGroup = 1626, kCtlRightsNoNetdisk = 1451,
                      kCtlRightsNoCalendar = 1452, kCtlRightsNoNotes = 1454;
-// Default Send/Recv (kFormPageSendRecv)
-inline constexpr int kCtlSendRecvSendGroup = 1627, kCtlSendRecvDenySendOwn = 1057,
-                     kCtlSendRecvDenySendSystem = 1058, kCtlSendRecvDenySendRemote = 1059,
-                     kCtlSendRecvSendExceptions = 1566, kCtlSendRecvRecvGroup = 1630,
-                     kCtlSendRecvDenyRecvOwn = 1060, kCtlSendRecvDenyRecvSystem = 1446,
-                     kCtlSendRecvDenyRecvRemote = 1447, kCtlSendRecvRecvExceptions = 1522;
-// Default Flow Control (kFormPageFlowControl)
-inline constexpr int kCtlFlowSendGroup = 1682, kCtlFlowMaxRecipients = 1045,
-                     kCtlFlowMaxMessageSize = 1039, kCtlFlowMaxMessageSizeUnit = 1153,
-                     kCtlFlowSendRate = 1040, kCtlFlowLocalGroup = 1685, kCtlFlowLocalCount = 1041,
-                     kCtlFlowLocalSize = 1042, kCtlFlowLocalSizeUnit = 1154,
-                     kCtlFlowRemoteGroup = 1687, kCtlFlowRemoteCount = 1043,
-                     kCtlFlowRemoteSize = 1044, kCtlFlowRemoteSizeUnit = 1155;
 // Default Password Policy (kFormPagePasswordPolicy)
-inline constexpr int kCtlPasswordSecurityGroup = 1770, kCtlPasswordChangeAtLogon = 1766,
-                     kCtlPasswordChangeEvery = 1767, kCtlPasswordExpiryDays = 1771,
-                     kCtlPasswordExpiryDaysLabel = 1772, kCtlPasswordCannotChange = 1768,
-                     kCtlPasswordMinLength = 2049, kCtlPasswordLength = 1665,
+// (the change switches and the login switches are shared: SharedPageIds.h)
+inline constexpr int kCtlPasswordMinLength = 2049, kCtlPasswordLength = 1665,
                      kCtlPasswordLowercase = 2050, kCtlPasswordDigits = 2051,
                      kCtlPasswordUppercase = 2052, kCtlPasswordSymbols = 2053,
                      kCtlPasswordNotRecent = 2054, kCtlPasswordHistory = 1666,
-                     kCtlPasswordNoUserName = 2055, kCtlPasswordNotWeak = 2056,
-                     kCtlPasswordAuthCode = 2027, kCtlPasswordForceChange = 2028,
-                     kCtlPasswordTwoFactor = 2029;
+                     kCtlPasswordNoUserName = 2055, kCtlPasswordNotWeak = 2056;
 // Signature (kFormPageSignature)
 inline constexpr int kCtlSignatureLabel = 1633, kCtlSignatureText = 1119, kCtlSignatureHtml = 1498;
 // Mailbox Settings (kFormPageMailboxSettings)
 inline constexpr int kCtlSettingsSignatures = 1044, kCtlSettingsContacts = 1045,
                      kCtlSettingsPop3Accounts = 1041, kCtlSettingsPop3Count = 1043,
                      kCtlSettingsPop3Size = 1042, kCtlSettingsFilterRules = 1046;
-// Default Messages (kFormPageMessages)
-inline constexpr int kCtlMessagesArchiveGroup = 1863, kCtlMessagesArchive = 1846,
-                     kCtlMessagesArchiveDays = 1847, kCtlMessagesArchiveDaysLabel = 1864,
-                     kCtlMessagesDeleteGroup = 1067, kCtlMessagesTrash = 1848,
-                     kCtlMessagesTrashDays = 1849, kCtlMessagesTrashDaysLabel = 1865,
-                     kCtlMessagesSpam = 1850, kCtlMessagesSpamDays = 1851,
-                     kCtlMessagesSpamDaysLabel = 1866, kCtlMessagesSent = 1852,
-                     kCtlMessagesSentDays = 1853, kCtlMessagesSentDaysLabel = 1867,
-                     kCtlMessagesOther = 1062, kCtlMessagesOtherNumber = 1854,
-                     kCtlMessagesOtherUnit = 1855;
 // Third-Party Authentication (kFormPageThirdAuth)
 inline constexpr int kCtlThirdAuthTypeLabel = 1856, kCtlThirdAuthType = 1784,
                      kCtlThirdAuthHostLabel = 1576, kCtlThirdAuthHost = 2133,
@@ -179,9 +154,8 @@ inline constexpr int kStrSheetOk = 61546, kStrSheetCancel = 61547, kStrSheetBack
                      kStrDeliverToEmpty = 61563, kStrDeliverToInvalid = 61564,
                      kStrMailQuotaZero = 262, kStrNetdiskQuotaZero = 62882,
                      kStrPathNotAscii = 62942, kStrPathInvalid = 62959,
-                     kStrPasswordLengthTooShort = 63022, kStrUnitGb = 61647, kStrUnitMb = 61629,
-                     kStrUnitKb = 61630, kStrUnitB = 61631, kStrAuthLdap = 191,
-                     kStrAuthRadius = 192, kStrYears = 193, kStrDays = 61625,
+                     kStrPasswordLengthTooShort = 63022,
+                     kStrAuthLdap = 191, kStrAuthRadius = 192,
                      kStrSlaveHostTip = 215, kStrSourceAdsi = 426, kStrSourceLdap = 427,
                      kStrSourceWeChatWork = 428, kStrSourceDingTalk = 429, kStrSourceFeishu = 458,
                      kStrAuthNtDomain = 61554, kStrAuthThirdParty = 194,

@@ -20,9 +20,6 @@ const SizeUnits kCapacityUnits{{{kStrUnitGb, 20, 4}, {kStrUnitMb, 10, 6}, {kStrU
 const SizeUnits kQuotaUnits{
     {{kStrUnitGb, 30, 3}, {kStrUnitMb, 20, 6}, {kStrUnitKb, 10, 9}, {kStrUnitB, 0, 10}}, 0};
 const SizeUnits kPop3SizeUnits{{{kStrUnitMb, 20, 3}, {kStrUnitKb, 10, 6}, {kStrUnitB, 0, 9}}, 0};
-const SizeUnits kMsgSizeUnits{{{kStrUnitMb, 20, 4}, {kStrUnitKb, 10, 7}, {kStrUnitB, 0, 10}}, 0};
-const SizeUnits kDaySizeUnits{{{kStrUnitGb, 20, 4}, {kStrUnitMb, 10, 7}, {kStrUnitKb, 0, 10}}, 1};
-
 F Default(F f, int index) {
   f.defIndex = index;
   return f;
@@ -109,31 +106,9 @@ const std::vector<F> kPage4Fields = {
     Field::Check(kCtlRightsNoNotes, &R::notebookcontrol, kFieldInverted),
 };
 
-const std::vector<F> kPage6Fields = {
-    Field::Bit(kCtlSendRecvDenySendOwn, &R::sendcontrol, 0x2),
-    Field::Bit(kCtlSendRecvDenySendSystem, &R::sendcontrol, 0x4),
-    Field::Bit(kCtlSendRecvDenySendRemote, &R::sendcontrol, 0x8),
-    Field::Text(kCtlSendRecvSendExceptions, &R::senddomainlist, 0, kFieldLower),
-    Field::Bit(kCtlSendRecvDenyRecvOwn, &R::recvcontrol, 0x2),
-    Field::Bit(kCtlSendRecvDenyRecvSystem, &R::recvcontrol, 0x4),
-    Field::Bit(kCtlSendRecvDenyRecvRemote, &R::recvcontrol, 0x8),
-    Field::Text(kCtlSendRecvRecvExceptions, &R::recvdomainlist, 0, kFieldLower),
-};
-
 const std::vector<F> kPage7Fields = {
     NoElement(Field::Text(kCtlSignatureText, &R::signature, 0)),
     Field::Check(kCtlSignatureHtml, &R::signformat),
-};
-
-const std::vector<F> kPage8Fields = {
-    Field::Number(kCtlFlowMaxRecipients, &R::maxrcpt, 4),
-    Field::Size(kCtlFlowMaxMessageSize, &R::maxmsgsize, kCtlFlowMaxMessageSizeUnit, kMsgSizeUnits,
-                L"0", 0),
-    Field::Number(kCtlFlowSendRate, &R::sendfreq, 4),
-    Field::Number(kCtlFlowLocalCount, &R::localtimes, 4),
-    Field::Size(kCtlFlowLocalSize, &R::localsize, kCtlFlowLocalSizeUnit, kDaySizeUnits, L"0", 1),
-    Field::Number(kCtlFlowRemoteCount, &R::remotetimes, 4),
-    Field::Size(kCtlFlowRemoteSize, &R::remotesize, kCtlFlowRemoteSizeUnit, kDaySizeUnits, L"0", 1),
 };
 
 // The strength boxes, by bit of "pwdlevel".
@@ -141,25 +116,25 @@ const int kStrengthBoxes[8] = {kCtlPasswordMinLength,  kCtlPasswordLowercase, kC
                                kCtlPasswordUppercase,  kCtlPasswordSymbols,   kCtlPasswordNotRecent,
                                kCtlPasswordNoUserName, kCtlPasswordNotWeak};
 
-const std::vector<F> kPage9Fields = {
-    Field::Bit(kCtlPasswordChangeAtLogon, &R::chgpassword, 0x4),
-    Field::Bit(kCtlPasswordChangeEvery, &R::chgpassword, 0x2),
-    Clamped(Field::Number(kCtlPasswordExpiryDays, &R::pwdexpiredays, 3, L"30"), 1, 30, 999),
-    Field::Bit(kCtlPasswordCannotChange, &R::chgpassword, 0x1),
-    NoElement(Default(Field::Check(kCtlPasswordMinLength, &R::pwdlevel), 1)),
-    Clamped(Field::Number(kCtlPasswordLength, &R::pwdlength, 2, L"8"), 4, 4, 32),
-    NoElement(Default(Field::Check(kCtlPasswordLowercase, &R::pwdlevel), 1)),
-    NoElement(Default(Field::Check(kCtlPasswordDigits, &R::pwdlevel), 1)),
-    NoElement(Field::Check(kCtlPasswordUppercase, &R::pwdlevel)),
-    NoElement(Field::Check(kCtlPasswordSymbols, &R::pwdlevel)),
-    NoElement(Default(Field::Check(kCtlPasswordNotRecent, &R::pwdlevel), 1)),
-    Clamped(Field::Number(kCtlPasswordHistory, &R::pwdhistory, 2, L"1"), 1, 1, 20),
-    NoElement(Default(Field::Check(kCtlPasswordNoUserName, &R::pwdlevel), 1)),
-    NoElement(Default(Field::Check(kCtlPasswordNotWeak, &R::pwdlevel), 1)),
-    Field::Check(kCtlPasswordAuthCode, &R::authcode),
-    Field::Check(kCtlPasswordForceChange, &R::forcechgpwd),
-    Field::Check(kCtlPasswordTwoFactor, &R::twiceauth),
-};
+// the shared change rows, then the strength rows
+std::vector<F> Page9Fields() {
+  std::vector<F> f = PasswordChangeFields<R>();
+  std::vector<F> strength = {
+      NoElement(Default(Field::Check(kCtlPasswordMinLength, &R::pwdlevel), 1)),
+      Clamped(Field::Number(kCtlPasswordLength, &R::pwdlength, 2, L"8"), 4, 4, 32),
+      NoElement(Default(Field::Check(kCtlPasswordLowercase, &R::pwdlevel), 1)),
+      NoElement(Default(Field::Check(kCtlPasswordDigits, &R::pwdlevel), 1)),
+      NoElement(Field::Check(kCtlPasswordUppercase, &R::pwdlevel)),
+      NoElement(Field::Check(kCtlPasswordSymbols, &R::pwdlevel)),
+      NoElement(Default(Field::Check(kCtlPasswordNotRecent, &R::pwdlevel), 1)),
+      Clamped(Field::Number(kCtlPasswordHistory, &R::pwdhistory, 2, L"1"), 1, 1, 20),
+      NoElement(Default(Field::Check(kCtlPasswordNoUserName, &R::pwdlevel), 1)),
+      NoElement(Default(Field::Check(kCtlPasswordNotWeak, &R::pwdlevel), 1)),
+  };
+  f.insert(f.end(), strength.begin(), strength.end());
+  return f;
+}
+const std::vector<F> kPage9Fields = Page9Fields();
 
 std::uint64_t NumberOf(const std::wstring& text) {
   std::uint64_t n = 0;
@@ -382,36 +357,8 @@ bool CAddDomainPage4::OnKillActive() {
 
 // ---- Default Send/Recv --------------------------------------------------------------------
 
-CAddDomainPage6::CAddDomainPage6() : CDomainPage(kFormPageSendRecv, kPage6Fields) {}
-
-int CAddDomainPage6::GetSendControl() const {
-  auto& v = Values().index;
-  auto on = [&](int id) {
-    auto it = v.find(id);
-    return it != v.end() && it->second;
-  };
-  return (on(kCtlSendRecvDenySendOwn) ? 0x2 : 0) | (on(kCtlSendRecvDenySendSystem) ? 0x4 : 0) |
-         (on(kCtlSendRecvDenySendRemote) ? 0x8 : 0);
-}
-void CAddDomainPage6::SetSendControl(int bits) {
-  Index(kCtlSendRecvDenySendOwn) = (bits & 0x2) != 0;
-  Index(kCtlSendRecvDenySendSystem) = (bits & 0x4) != 0;
-  Index(kCtlSendRecvDenySendRemote) = (bits & 0x8) != 0;
-}
-int CAddDomainPage6::GetRecvControl() const {
-  auto& v = Values().index;
-  auto on = [&](int id) {
-    auto it = v.find(id);
-    return it != v.end() && it->second;
-  };
-  return (on(kCtlSendRecvDenyRecvOwn) ? 0x2 : 0) | (on(kCtlSendRecvDenyRecvSystem) ? 0x4 : 0) |
-         (on(kCtlSendRecvDenyRecvRemote) ? 0x8 : 0);
-}
-void CAddDomainPage6::SetRecvControl(int bits) {
-  Index(kCtlSendRecvDenyRecvOwn) = (bits & 0x2) != 0;
-  Index(kCtlSendRecvDenyRecvSystem) = (bits & 0x4) != 0;
-  Index(kCtlSendRecvDenyRecvRemote) = (bits & 0x8) != 0;
-}
+CAddDomainPage6::CAddDomainPage6()
+    : CSendRecvPageT(kFormPageSendRecv, SendRecvFields<DomainRecord>()) {}
 
 // ---- Signature ----------------------------------------------------------------------------
 
@@ -439,41 +386,18 @@ void CAddDomainPage7::Read(DomainRecord& rec) const {
 
 // ---- Default Flow Control -----------------------------------------------------------------
 
-CAddDomainPage8::CAddDomainPage8() : CDomainPage(kFormPageFlowControl, kPage8Fields) {}
+CAddDomainPage8::CAddDomainPage8()
+    : CDomainPage(kFormPageFlowControl, FlowControlFields<DomainRecord>()) {}
 
 bool CAddDomainPage8::OnInitDialog() {
   CDomainPage::OnInitDialog();
-  if (IsDomainAdmin())
-    EnableItems(
-        {kCtlFlowMaxMessageSize, kCtlFlowSendRate, kCtlFlowMaxRecipients,
-         kCtlFlowMaxMessageSizeUnit, kCtlFlowLocalCount, kCtlFlowLocalSize, kCtlFlowLocalSizeUnit,
-         kCtlFlowRemoteCount, kCtlFlowRemoteSize, kCtlFlowRemoteSizeUnit},
-        false);
+  if (IsDomainAdmin()) DisableFlowInputs(*this);
   return true;
 }
 
 // ---- Default Password Policy --------------------------------------------------------------
 
-CAddDomainPage9::CAddDomainPage9() : CDomainPage(kFormPagePasswordPolicy, kPage9Fields) {
-  OnCommand(kCtlPasswordChangeAtLogon, [this] { OnMustChangeClicked(); });
-  OnCommand(kCtlPasswordChangeEvery, [this] { OnMustChangeClicked(); });
-  OnCommand(kCtlPasswordCannotChange, [this] { OnCannotChangeClicked(); });
-}
-
-int CAddDomainPage9::GetChgPassword() const {
-  auto& v = Values().index;
-  auto on = [&](int id) {
-    auto it = v.find(id);
-    return it != v.end() && it->second;
-  };
-  return (on(kCtlPasswordChangeAtLogon) ? 0x4 : 0) | (on(kCtlPasswordChangeEvery) ? 0x2 : 0) |
-         (on(kCtlPasswordCannotChange) ? 0x1 : 0);
-}
-void CAddDomainPage9::SetChgPassword(int bits) {
-  Index(kCtlPasswordChangeAtLogon) = (bits & 0x4) != 0;
-  Index(kCtlPasswordChangeEvery) = (bits & 0x2) != 0;
-  Index(kCtlPasswordCannotChange) = (bits & 0x1) != 0;
-}
+CAddDomainPage9::CAddDomainPage9() : CPasswordChangePageT(kFormPagePasswordPolicy, kPage9Fields) {}
 
 int CAddDomainPage9::GetPwdLevel() const {
   auto& v = Values().index;
@@ -515,34 +439,8 @@ bool CAddDomainPage9::OnInitDialog() {
   if (NumberOf(Text(kCtlPasswordLength)) == 0) Text(kCtlPasswordLength) = L"8";
   if (NumberOf(Text(kCtlPasswordHistory)) == 0) Text(kCtlPasswordHistory) = L"1";
   CDomainPage::OnInitDialog();
-  bool must =
-      IsDlgButtonChecked(kCtlPasswordChangeAtLogon) || IsDlgButtonChecked(kCtlPasswordChangeEvery);
-  if (must) {
-    EnableItems({kCtlPasswordChangeAtLogon, kCtlPasswordChangeEvery, kCtlPasswordExpiryDays,
-                 kCtlPasswordExpiryDaysLabel},
-                true);
-    EnableItem(kCtlPasswordCannotChange, false);
-  } else if (IsDlgButtonChecked(kCtlPasswordCannotChange)) {
-    EnableItems({kCtlPasswordChangeAtLogon, kCtlPasswordChangeEvery, kCtlPasswordExpiryDays,
-                 kCtlPasswordExpiryDaysLabel},
-                false);
-    EnableItem(kCtlPasswordCannotChange, true);
-  }
+  ShowChangeSwitches(*this);
   return true;
-}
-
-void CAddDomainPage9::OnMustChangeClicked() {
-  EnableItems({kCtlPasswordChangeAtLogon, kCtlPasswordChangeEvery, kCtlPasswordExpiryDays,
-               kCtlPasswordExpiryDaysLabel},
-              true);
-  EnableItem(kCtlPasswordCannotChange, !IsDlgButtonChecked(kCtlPasswordChangeAtLogon) &&
-                                           !IsDlgButtonChecked(kCtlPasswordChangeEvery));
-}
-void CAddDomainPage9::OnCannotChangeClicked() {
-  EnableItem(kCtlPasswordCannotChange, true);
-  EnableItems({kCtlPasswordChangeAtLogon, kCtlPasswordChangeEvery, kCtlPasswordExpiryDays,
-               kCtlPasswordExpiryDaysLabel},
-              !IsDlgButtonChecked(kCtlPasswordCannotChange));
 }
 
 bool CAddDomainPage9::OnKillActive() {

@@ -8,6 +8,7 @@
 #include "admin/connection/Records.h"
 #include "admin/domains/DomainIds.h"
 #include "admin/shell/PageModel.h"
+#include "admin/shell/SharedPages.h"
 #include "platform/ui/Controls.h"
 
 class CDomainView;
@@ -90,14 +91,10 @@ class CAddDomainPage4 : public CDomainPage {
   void ShowExpiry();
 };
 
-// Default Send/Recv (356)
-class CAddDomainPage6 : public CDomainPage {
+// Default Send/Recv (356): the bit sets are the mailbox page's too.
+class CAddDomainPage6 : public CSendRecvPageT<CDomainPage> {
  public:
   CAddDomainPage6();
-  int GetSendControl() const;
-  void SetSendControl(int bits);
-  int GetRecvControl() const;
-  void SetRecvControl(int bits);
 };
 
 // Signature (366)
@@ -120,17 +117,13 @@ class CAddDomainPage8 : public CDomainPage {
 };
 
 // Default Password Policy (382)
-class CAddDomainPage9 : public CDomainPage {
+class CAddDomainPage9 : public CPasswordChangePageT<CDomainPage> {
  public:
   CAddDomainPage9();
-  int GetChgPassword() const;
-  void SetChgPassword(int bits);
   int GetPwdLevel() const;
   void SetPwdLevel(int level);
   void Fill(const DomainRecord& rec) override;
   void Read(DomainRecord& rec) const override;
-  void OnMustChangeClicked();
-  void OnCannotChangeClicked();
 
  protected:
   bool OnInitDialog() override;

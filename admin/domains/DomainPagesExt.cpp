@@ -126,33 +126,6 @@ const std::vector<PageField<MigrationPage>> kMigrationFields = {
     Field::Check(kCtlMigrationOutSsl, &MigrationPage::m_outSsl),
 };
 
-// ---- Default Messages: "autoarchive" (2 parts) and "autocleanup" (8 parts) ----------------
-
-using Rules = MessageRetention;
-const ElementTable<Rules>::Parts kArchiveParts = {
-    Part::Switch(0, &Rules::archive),
-    Part::Text(1, &Rules::archiveDays),
-};
-const ElementTable<Rules>::Parts kCleanupParts = {
-    Part::Switch(0, &Rules::trash), Part::Text(1, &Rules::trashDays),
-    Part::Switch(2, &Rules::spam),  Part::Text(3, &Rules::spamDays),
-    Part::Switch(4, &Rules::sent),  Part::Text(5, &Rules::sentDays),
-    Part::Switch(6, &Rules::other), Part::Text(7, &Rules::otherNumber),  // written in days
-};
-const std::vector<PageField<Rules>> kMessagesFields = {
-    Field::Check(kCtlMessagesArchive, &Rules::archive),
-    Field::Text(kCtlMessagesArchiveDays, &Rules::archiveDays, 4, kFieldPart),
-    Field::Check(kCtlMessagesTrash, &Rules::trash),
-    Field::Text(kCtlMessagesTrashDays, &Rules::trashDays, 4, kFieldPart),
-    Field::Check(kCtlMessagesSpam, &Rules::spam),
-    Field::Text(kCtlMessagesSpamDays, &Rules::spamDays, 4, kFieldPart),
-    Field::Check(kCtlMessagesSent, &Rules::sent),
-    Field::Text(kCtlMessagesSentDays, &Rules::sentDays, 4, kFieldPart),
-    Field::Check(kCtlMessagesOther, &Rules::other),
-    Field::Text(kCtlMessagesOtherNumber, &Rules::otherNumber, 4, kFieldPart),
-    Field::Choice(kCtlMessagesOtherUnit, &Rules::otherUnit),
-};
-
 }  // namespace
 
 // ---- Third-Party Authentication -------------------------------------------------------------
@@ -275,95 +248,6 @@ void CAddDomainPage11::OnOutgoingSslClicked() {
   m_outSsl = IsDlgButtonChecked(kCtlMigrationOutSsl) ? 1 : 0;
   m_outPort = m_outSsl ? L"465" : L"25";
   SetDlgItemText(kCtlMigrationOutPort, m_outPort);
-}
-
-// ---- Default Messages -----------------------------------------------------------------------
-
-std::wstring MessageRetention::GetArchiveValue() const {
-  return JoinParts(ElementTable<Rules>::Write(kArchiveParts, *this, 2));
-}
-
-std::wstring MessageRetention::GetCleanupValue() const {
-  std::uint64_t days = NumberOf(otherNumber);
-  if (otherUnit == 0) days *= 365;
-  return JoinParts(ElementTable<Rules>::Write(
-      kCleanupParts, *this, 8,
-      [&](std::vector<std::wstring>& p) { p[7] = std::to_wstring(days); }));
-}
-
-void MessageRetention::SetArchiveValue(const std::wstring& value) {
-  auto p = SplitParts(value);
-  if (p.size() == 2) ElementTable<Rules>::Read(kArchiveParts, p, *this);
-}
-
-void MessageRetention::SetCleanupValue(const std::wstring& value) {
-  auto p = SplitParts(value);
-  if (p.size() != 8) return;
-  ElementTable<Rules>::Read(kCleanupParts, p, *this);
-  otherUnit = 1;
-}
-
-void MessageRetention::ShowOtherInYears() {
-  std::uint64_t n = NumberOf(otherNumber);
-  if (otherUnit != 1) return;
-  if (n == 0 || n % 365 != 0) return;
-  otherNumber = std::to_wstring(n / 365);
-  otherUnit = 0;
-}
-
-CAddDomainPage12::CAddDomainPage12() : CCompoundDomainPage(kFormPageMessages, kMessagesFields) {
-  const std::pair<int, int> boxes[] = {{kCtlMessagesArchive, kCtlMessagesArchiveDays},
-                                       {kCtlMessagesTrash, kCtlMessagesTrashDays},
-                                       {kCtlMessagesSpam, kCtlMessagesSpamDays},
-                                       {kCtlMessagesSent, kCtlMessagesSentDays}};
-  for (auto [box, edit] : boxes) {
-    int b = box, e = edit;
-    OnCommand(b, [this, b, e] { EnableItem(e, IsDlgButtonChecked(b)); });
-  }
-  OnCommand(kCtlMessagesOther, [this] { OnOtherFoldersCheck(); });
-  OnSelChange(kCtlMessagesOtherUnit, [this] { OnSelchangeOtherFoldersUnit(); });
-}
-
-void CAddDomainPage12::Fill(const DomainRecord& rec) {
-  Keep(m_storedArchive, rec.autoarchive);
-  Keep(m_storedCleanup, rec.autocleanup);
-  m_rules.SetArchiveValue(rec.autoarchive);
-  m_rules.SetCleanupValue(rec.autocleanup);
-}
-void CAddDomainPage12::Read(DomainRecord& rec) const {
-  rec.autoarchive = UseStored(m_storedArchive) ? *m_storedArchive : m_rules.GetArchiveValue();
-  rec.autocleanup = UseStored(m_storedCleanup) ? *m_storedCleanup : m_rules.GetCleanupValue();
-}
-
-bool CAddDomainPage12::OnInitDialog() {
-  ComboResetContent(kCtlMessagesOtherUnit);
-  ComboAddString(kCtlMessagesOtherUnit, LoadStringRes(kStrYears));
-  ComboAddString(kCtlMessagesOtherUnit, LoadStringRes(kStrDays));
-  m_rules.ShowOtherInYears();
-  Exchange(false);
-  EnableItem(kCtlMessagesArchiveDays, m_rules.archive);
-  EnableItem(kCtlMessagesTrashDays, m_rules.trash);
-  EnableItem(kCtlMessagesSpamDays, m_rules.spam);
-  EnableItem(kCtlMessagesSentDays, m_rules.sent);
-  OnOtherFoldersCheck();
-  OnSelchangeOtherFoldersUnit();
-  return true;
-}
-
-void CAddDomainPage12::OnOtherFoldersCheck() {
-  bool on = IsDlgButtonChecked(kCtlMessagesOther);
-  EnableItems({kCtlMessagesOtherNumber, kCtlMessagesOtherUnit}, on);
-}
-
-void CAddDomainPage12::OnSelchangeOtherFoldersUnit() {
-  int unit = ComboGetCurSel(kCtlMessagesOtherUnit);
-  if (unit >= 0) m_rules.otherUnit = unit;
-  std::wstring t = GetDlgItemText(kCtlMessagesOtherNumber);
-  int limit = m_rules.otherUnit == 0 ? 2 : 4;
-  if (int(t.size()) > limit) t.resize(std::size_t(limit));
-  m_rules.otherNumber = t;
-  SetItemLimitText(kCtlMessagesOtherNumber, limit);
-  SetDlgItemText(kCtlMessagesOtherNumber, t);
 }
 
 // ---- Distributed ----------------------------------------------------------------------------

@@ -110,44 +110,11 @@ class CAddDomainPage11 : public CCompoundDomainPage<CAddDomainPage11> {
   std::optional<std::wstring> m_stored;
 };
 
-// The retention rules of the domain's and the mailbox's messages pages.
-struct MessageRetention {
-  int archive = 0;
-  std::wstring archiveDays = L"180";
-  int trash = 0;
-  std::wstring trashDays = L"30";
-  int spam = 0;
-  std::wstring spamDays = L"30";
-  int sent = 0;
-  std::wstring sentDays = L"90";
-  int other = 0;
-  std::wstring otherNumber = L"1095";
-  int otherUnit = 1;  // 0 Years, 1 days
-
-  std::wstring GetArchiveValue() const;
-  std::wstring GetCleanupValue() const;  // the other-folders number in days
-  void SetArchiveValue(const std::wstring& value);
-  void SetCleanupValue(const std::wstring& value);
-  // How a number of days is shown: whole years when it is a non-zero multiple of 365.
-  void ShowOtherInYears();
-};
-
-// Default Messages (403): "autoarchive" and "autocleanup".
-class CAddDomainPage12 : public CCompoundDomainPage<MessageRetention> {
+// Default Messages (403): "autoarchive" and "autocleanup"; the mailbox sheet's messages page is
+// the same page class.
+class CAddDomainPage12 : public CMessagesPageT<DomainRecord, CDomainPage> {
  public:
-  CAddDomainPage12();
-  void Fill(const DomainRecord& rec) override;
-  void Read(DomainRecord& rec) const override;
-  void OnOtherFoldersCheck();
-  void OnSelchangeOtherFoldersUnit();
-  MessageRetention m_rules;
-
- protected:
-  MessageRetention& Members() override { return m_rules; }
-  bool OnInitDialog() override;
-
- private:
-  std::optional<std::wstring> m_storedArchive, m_storedCleanup;
+  CAddDomainPage12() : CMessagesPageT(kFormPageMessages) {}
 };
 
 // Distributed (405): "distrib", and the check of a new slave with its master (10318).

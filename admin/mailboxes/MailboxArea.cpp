@@ -1,5 +1,6 @@
 #include "admin/mailboxes/MailboxArea.h"
 #include "admin/mailboxes/AliasView.h"
+#include "admin/mailboxes/MailboxPages.h"
 #include "admin/mailboxes/PickerDialogs.h"
 
 void RegisterMailboxArea() {
@@ -8,4 +9,5 @@ void RegisterMailboxArea() {
   RegisterPickerForms();
   RegisterMailboxPickers();
   RegisterAliasNodeView();
+  RegisterMailboxPageForms();
 }

@@ -46,7 +46,9 @@ enum : unsigned {
   kFieldCut = 0x4,         // read back cut to the limit instead of being refused
   kFieldClamp = 0x8,       // read back clamped (PageField::clamp)
   kFieldNoElement = 0x10,  // a page member without a record element
-  kFieldPart = 0x20        // a part of a "||"-joined element: a typed "||" is refused
+  kFieldPart = 0x20,       // a part of a "||"-joined element: a typed "||" is refused
+  kFieldZeroTicks = 0x40,  // with kFieldInverted: shown ticked only when the stored value is 0
+  kFieldOneTicks = 0x80    // a check box shown ticked only when the stored value is 1
 };
 
 template <class R>
@@ -211,7 +213,10 @@ class PageTable {
           break;
         case PageFieldKind::Number: v.text[f.control] = std::to_wstring(n); break;
         case PageFieldKind::Check:
-          v.index[f.control] = (f.flags & kFieldInverted) ? (n != 1) : (n != 0);
+          if (f.flags & kFieldInverted)
+            v.index[f.control] = (f.flags & kFieldZeroTicks) ? n == 0 : n != 1;
+          else
+            v.index[f.control] = (f.flags & kFieldOneTicks) ? n == 1 : n != 0;
           break;
         case PageFieldKind::Bit: v.index[f.control] = (n & f.mask) != 0; break;
         case PageFieldKind::Choice:

@@ -42,6 +42,7 @@ struct CWnd::Impl {
   std::map<int, QPointer<QWidget>> items;
   std::map<int, std::function<void()>> commands, changes, selChanges;
   std::map<int, std::function<void(const std::wstring&)>> links;
+  std::map<int, std::function<void(bool)>> focuses;  // edits: focus gained (true) or lost
   std::map<int, QTimer*> timers;
   // Runs fn only while the window still exists.
   template <class F>
@@ -91,9 +92,12 @@ class PictureLabel : public QLabel {
  public:
   using QLabel::QLabel;
   std::function<void(CDC&)> painter;
+  std::function<bool()> clicked;  // the picture's command; false when nothing handles it
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
 };
 
 unsigned MouseFlags(Qt::MouseButtons b, Qt::KeyboardModifiers m);

@@ -182,6 +182,33 @@ std::wstring CDC::ElideText(const std::wstring& text, int width, unsigned format
   return W(QFontMetrics(impl_->painter->font()).elidedText(Q(text), mode, std::max(0, width)));
 }
 
+// A click is the picture's command when its window handles one; anything else, double clicks
+// included, goes on to the window.
+void PictureLabel::mousePressEvent(QMouseEvent* e) {
+  if (!(clicked && isEnabled() && e->button() == Qt::LeftButton && clicked()))
+    QLabel::mousePressEvent(e);
+}
+void PictureLabel::mouseDoubleClickEvent(QMouseEvent* e) { e->ignore(); }
+
+namespace {
+// Tells an edit's owner when the edit gains or loses the focus.
+class FocusWatch : public QObject {
+ public:
+  FocusWatch(QObject* parent, std::function<void(bool)> notify)
+      : QObject(parent), notify_(std::move(notify)) {}
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
+      notify_(e->type() == QEvent::FocusIn);
+    return QObject::eventFilter(o, e);
+  }
+
+ private:
+  std::function<void(bool)> notify_;
+};
+}  // namespace
+
 void PictureLabel::paintEvent(QPaintEvent* e) {
   if (painter)
     PaintWith(this, painter);
@@ -773,7 +800,31 @@ void CWnd::ClickItem(int id) {
   QWidget* w = impl_->Item(id);
   if (auto* b = qobject_cast<QAbstractButton*>(w)) {
     if (b->isEnabled()) b->click();
+  } else if (auto* p = dynamic_cast<PictureLabel*>(w)) {
+    if (p->isEnabled() && p->clicked) p->clicked();
   }
+}
+void CWnd::SetItemReadOnly(int id, bool readOnly) {
+  QWidget* w = impl_->Item(id);
+  if (auto* e = qobject_cast<QLineEdit*>(w))
+    e->setReadOnly(readOnly);
+  else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+    m->setReadOnly(readOnly);
+}
+bool CWnd::IsItemReadOnly(int id) const {
+  QWidget* w = impl_->Item(id);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->isReadOnly();
+  if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return m->isReadOnly();
+  return false;
+}
+void CWnd::OnFocusChange(int id, std::function<void(bool)> h) {
+  impl_->focuses[id] = std::move(h);
+}
+void CWnd::MoveItemFocus(int id, bool gained) {
+  QWidget* w = impl_->Item(id);
+  if (!w || !w->isEnabled()) return;
+  auto it = impl_->focuses.find(id);
+  if (it != impl_->focuses.end() && it->second) it->second(gained);
 }
 void CWnd::SelectComboItem(int id, int index) {
   if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id)))
@@ -1067,6 +1118,10 @@ struct Builder {
                            auto it = im->changes.find(id);
                            if (it != im->changes.end() && it->second) it->second();
                          }));
+        e->installEventFilter(new FocusWatch(e, guard([im, id](bool gained) {
+                                auto it = im->focuses.find(id);
+                                if (it != im->focuses.end() && it->second) it->second(gained);
+                              })));
         w = e;
         break;
       }
@@ -1174,6 +1229,13 @@ struct Builder {
       case Ctl::Custom: {
         auto* p = new PictureLabel(parent);
         p->setAlignment(Qt::AlignCenter);
+        if (c.kind == Ctl::Picture) {
+          std::weak_ptr<bool> alive = im->alive;
+          p->clicked = [alive, ow, id] {
+            auto a = alive.lock();
+            return a && *a && ow->DispatchCommand(id);
+          };
+        }
         if (c.width && c.height)
           p->setFixedSize(c.width, c.height);
         else if (c.width || c.height)

@@ -190,6 +190,9 @@ class CWnd {
   // the selected text.
   void SelectItemText(int id, int start = 0, int end = -1);
   std::wstring GetItemSelectedText(int id) const;
+  // Edits: whether typing changes the text (the text can still be selected and copied).
+  void SetItemReadOnly(int id, bool readOnly);
+  bool IsItemReadOnly(int id) const;
   // Single-line edits: typed characters shown as dots (masked) or as they are.
   void SetItemPasswordMode(int id, bool masked);
   bool IsItemPasswordMode(int id) const;
@@ -224,11 +227,15 @@ class CWnd {
   void OnChange(int id, std::function<void()> handler);     // edit text changed
   void OnSelChange(int id, std::function<void()> handler);  // combo or list selection
   void OnLinkClick(int id, std::function<void(const std::wstring& href)> handler);
+  // Single-line edits: the focus arrived (true) or left (false).
+  void OnFocusChange(int id, std::function<void(bool gained)> handler);
   // Runs the handler of a command id; false when none handles it.
   virtual bool DispatchCommand(int id);
 
   // ---- what a user does, for tests and scripted use: runs the same handlers
-  void ClickItem(int id);                   // button press; check box toggle; radio select
+  void ClickItem(int id);  // button press; check box toggle; radio select; picture click
+  // The focus arriving at (true) or leaving (false) an edit, as a click or Tab moves it.
+  void MoveItemFocus(int id, bool gained);
   void SelectComboItem(int id, int index);  // a choice in a combo or list box
   void TypeItemText(int id, const std::wstring& text);  // replaces the text, runs OnChange
   // Typed characters of an edit control for which refuse answers true are swallowed (text

@@ -15,6 +15,7 @@
 #include "admin/domains/DomainPages.h"
 #include "admin/groups/GroupArea.h"
 #include "admin/mailboxes/MailboxArea.h"
+#include "admin/mailboxes/MailboxPages.h"
 #include "admin/monitoring/MonitoringArea.h"
 #include "admin/resources/AdminResources.h"
 #include "admin/security/SecurityArea.h"
@@ -82,11 +83,11 @@ TEST(Consistency, EveryNamedFormAndStringExists) {
   for (const auto& [name, id] : strings) EXPECT_TRUE(HasStringRes(id)) << name;
 }
 
-template <class Sheet>
+template <class Page, class Sheet>
 void ExpectPagesFitTheirForms(Sheet& sheet) {
   ASSERT_GT(sheet.GetPageCount(), 0);
   for (int i = 0; i < sheet.GetPageCount(); ++i) {
-    auto* page = dynamic_cast<CDomainPage*>(sheet.GetPage(i));
+    auto* page = dynamic_cast<Page*>(sheet.GetPage(i));
     ASSERT_NE(page, nullptr) << "page " << i;
     for (const std::string& p : page->FieldProblems()) ADD_FAILURE() << p;
     // the units of size fields are strings too
@@ -100,7 +101,9 @@ TEST(Consistency, EveryPageFieldDrivesAControlOfItsForm) {
   RegisterEveryArea();
   UiTestScope ui;
   CDomainSheet domainSheet(kStrModifyDomainCaption, nullptr);
-  ExpectPagesFitTheirForms(domainSheet);
+  ExpectPagesFitTheirForms<CDomainPage>(domainSheet);
+  CMailboxPageHost mailboxPages(false);
+  ExpectPagesFitTheirForms<CMailboxPage>(mailboxPages);
 }
 
 }  // namespace

@@ -80,6 +80,37 @@ TEST_F(UiTips, MaskingSwitchesBothWaysAndKeepsTheText) {
   EXPECT_FALSE(dlg.IsItemPasswordMode(999));
 }
 
+// The focus moving between edits reaches their handlers, and so does the test's own move of it;
+// a read-only edit keeps its text from typing but not from the program.
+TEST_F(UiTips, FocusChangesAndReadOnlyEdits) {
+  std::vector<std::pair<int, bool>> seen;
+  dlg.OnFocusChange(30, [&](bool in) { seen.push_back({30, in}); });
+  dlg.OnFocusChange(31, [&](bool in) { seen.push_back({31, in}); });
+  dlg.ShowWindow(true);
+  dlg.SetItemFocus(30);
+  PumpMessages();
+  dlg.SetItemFocus(31);
+  PumpMessages();
+  EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{{30, true}, {30, false}, {31, true}}));
+  seen.clear();
+  dlg.MoveItemFocus(30, false);
+  dlg.MoveItemFocus(33, true);  // no handler
+  EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{{30, false}}));
+  dlg.EnableItem(31, false);  // which may move the real focus away from it
+  seen.clear();
+  dlg.MoveItemFocus(31, true);
+  EXPECT_TRUE(seen.empty()) << "a disabled edit takes no focus";
+  dlg.SetItemReadOnly(30, true);
+  EXPECT_TRUE(dlg.IsItemReadOnly(30));
+  dlg.TypeItemChar(30, L'x');
+  EXPECT_EQ(dlg.GetDlgItemText(30), L"");
+  dlg.SetDlgItemText(30, L"set");
+  EXPECT_EQ(dlg.GetDlgItemText(30), L"set");
+  dlg.SetItemReadOnly(30, false);
+  EXPECT_FALSE(dlg.IsItemReadOnly(30));
+  EXPECT_FALSE(dlg.IsItemReadOnly(999));
+}
+
 TEST_F(UiTips, SelectingEditText) {
   dlg.SetDlgItemText(31, L"v=DKIM1; p=abc");
   dlg.SetDlgItemText(33, L"line one\nline two");
