@@ -308,6 +308,52 @@ ListOutcome ReadListForm(std::string reply, const char* listElement, std::string
   return kListRead;
 }
 
+ListOutcome ReadListGroups(std::string reply, const std::vector<const char*>& lists,
+                           std::string& result,
+                           const std::function<void(size_t, const ItemChildren&)>& onItem,
+                           std::size_t* counts) {
+  if (counts) *counts = 0;
+  if (reply.empty()) return kListNoReply;
+  if (!HasReplyEnd(reply)) return kListMalformed;
+  CXmlDB x;
+  x.SetDoc(std::move(reply));
+  if (!x.FindElem("protocol")) return kListMalformed;
+  if (x.FindChildElem("result")) {
+    std::string text = x.GetChildData();
+    if (text != "success") {
+      result = std::move(text);
+      return kListRefused;
+    }
+  }
+  x.IntoElem();
+  ItemChildren children;
+  ItemScratch scratch;
+  for (size_t g = 0; g < lists.size(); ++g) {
+    x.ResetMainPos();
+    if (!x.FindElem(lists[g])) continue;
+    if (!x.IntoElem()) continue;
+    if (x.FindElem("count") && counts) {
+      const std::int64_t n = ReadDecimal64(x.GetData());
+      if (n > 0)
+        *counts = std::min<std::size_t>(*counts + static_cast<std::size_t>(std::min<std::int64_t>(
+                                                      n, kMaxReservedItems)),
+                                        kMaxReservedItems);
+    }
+    x.ResetMainPos();
+    while (x.FindElem("item")) {
+      children.clear();
+      scratch.Reset();
+      if (x.IntoElem()) {
+        while (x.FindElem()) ReadChild(x, scratch, children);
+        x.OutOfElem();
+      }
+      if (onItem) onItem(g, children);
+    }
+    x.OutOfElem();
+  }
+  return kListRead;
+}
+
 bool FindReplyElement(const std::string& reply, const char* tag, std::string& data, bool withTags) {
   CXmlDB x;
   if (reply.empty() || !OpenProtocol(x, reply)) return false;

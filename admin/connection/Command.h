@@ -112,6 +112,14 @@ ListOutcome ReadListForm(std::string reply, const char* listElement, std::string
                          const std::function<void(const ItemChildren&)>& onItem,
                          bool listRequired = true, std::size_t* count = nullptr);
 
+// The same over several list elements of one reply, each optional, read in the order named
+// (each searched from the start of "protocol"); onItem gets the element's index. counts adds
+// up the lists' "count" values, capped, as each list starts.
+ListOutcome ReadListGroups(std::string reply, const std::vector<const char*>& lists,
+                           std::string& result,
+                           const std::function<void(size_t list, const ItemChildren&)>& onItem,
+                           std::size_t* counts = nullptr);
+
 // Data of the first child named tag under "protocol" (the whole element's markup when
 // withTags), and whether it was found.
 bool FindReplyElement(const std::string& reply, const char* tag, std::string& data,

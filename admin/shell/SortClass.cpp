@@ -67,7 +67,11 @@ void CSortClass::Sort(bool ascending, int kind) {
 }
 
 void CSortClass::UpdateHeaderArrows(bool ascending) {
-  if (prepared_) list_.SetSortArrow(column_, ascending ? 1 : 0);
+  if (prepared_) ShowHeaderArrows(list_, column_, ascending);
+}
+
+void CSortClass::ShowHeaderArrows(CListCtrl& list, int column, bool ascending) {
+  list.SetSortArrow(column, ascending ? 1 : 0);
 }
 
 bool SortColumnState::Click(int clicked) {

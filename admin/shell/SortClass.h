@@ -21,6 +21,8 @@ class CSortClass {
   virtual ~CSortClass();
   void Sort(bool ascending, int kind);
   void UpdateHeaderArrows(bool ascending);
+  // The same marks for a list that is sorted elsewhere (owner-data lists sort their records).
+  static void ShowHeaderArrows(CListCtrl& list, int column, bool ascending);
 
  private:
   CListCtrl& list_;

@@ -39,6 +39,21 @@ const std::vector<StringDef> kStrings = {
     {61686, L"Export success."},
     {61687, L"Export failed."},
     {63048, L"Text Files (*.txt)|*.txt|All Files (*.*)|*.*||"},
+    // the auto-shield list
+    {238, L"Auto Shield"},
+    {240, L"IP"},
+    {241, L"Type"},
+    {239, L"Last time"},
+    {388, L"Add time"},
+    {389, L"Count"},
+    {365, L"Information"},
+    // the DNS cache viewer
+    {232, L"DNS Cache"},
+    {235, L"Domain"},
+    {234, L"IP"},
+    {236, L"Type"},
+    {237, L"TTL"},
+    {233, L"Time"},
 };
 
 // A tab whose settings a later page edits: its elements are kept as the server sent them.
@@ -124,6 +139,21 @@ std::vector<DialogDef> Forms() {
          kNoLabelColumn | kSameRow},
         {kCtlSigHtml, Ctl::Check, L"HTML format"},
         {kCtlSigClient, Ctl::Check, L"Attached signature when the client sends message"}}},
+
+      {kFormAutoShield,
+       L"Auto Shield",
+       {{kCtlShieldList, Ctl::ReportList, L"", kStretch, 0, 14},
+        {kCtlShieldDelete, Ctl::Button, L"Delete"},
+        {kCtlShieldEmpty, Ctl::Button, L"Empty", kSameRow},
+        {kCtlShieldExport, Ctl::Button, L"Export", kSameRow}},
+       90},
+
+      {kFormDnsCache,
+       L"DNS Cache",
+       {{kCtlDnsCacheList, Ctl::ReportList, L"", kStretch, 0, 14},
+        {kCtlDnsCacheDelete, Ctl::Button, L"Delete"},
+        {kCtlDnsCacheEmpty, Ctl::Button, L"Empty", kSameRow}},
+       90},
 
       KeptPage(kFormSysBasic, L"Basic Parameters"),
       KeptPage(kFormSysStore, L"Store Directory"),

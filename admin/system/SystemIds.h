@@ -45,3 +45,14 @@ inline constexpr int kStrFormatInvalid = 62898, kStrDirEmpty = 326, kStrDirInval
 inline constexpr int kStrSetEnterInteger = 61712, kStrSetEnterPositive = 61719,
                      kStrSetOperationFailed = 63005, kStrSetExportSuccess = 61686,
                      kStrSetExportFailed = 61687, kStrSetListFilter = 63048;
+
+// Auto Shield (kFormAutoShield) and DNS Cache (kFormDnsCache): lists and buttons
+inline constexpr int kFormAutoShield = 411, kFormDnsCache = 265;
+inline constexpr int kCtlShieldList = 1687, kCtlShieldDelete = 1434, kCtlShieldEmpty = 1436,
+                     kCtlShieldExport = 1437;
+inline constexpr int kCtlDnsCacheList = 1687, kCtlDnsCacheDelete = 1434, kCtlDnsCacheEmpty = 1436;
+inline constexpr int kStrAutoShieldCaption = 238, kStrShieldIp = 240, kStrShieldType = 241,
+                     kStrShieldLastTime = 239, kStrShieldAddTime = 388, kStrShieldCount = 389,
+                     kStrShieldInfo = 365;
+inline constexpr int kStrDnsCacheCaption = 232, kStrDnsDomain = 235, kStrDnsIp = 234,
+                     kStrDnsType = 236, kStrDnsTtl = 237, kStrDnsTime = 233;

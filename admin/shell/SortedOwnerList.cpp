@@ -1,0 +1,33 @@
+#include "admin/shell/SortedOwnerList.h"
+
+#include <ctime>
+#include <cwchar>
+
+#include "admin/shell/Globals.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+// Black arrows on white; white is left transparent.
+void PaintSortMark(CDC& dc, int index) {
+  const COLORREF grey = RGB(0x6D, 0x6D, 0x6D);
+  for (int row = 0; row < 5; ++row) {
+    // descending points down (wide at the top), ascending up
+    const int half = index == 0 ? 4 - row : row;
+    dc.FillSolidRect(4 - half, row, 2 * half + 1, 1, grey);
+  }
+}
+}  // namespace
+
+void RegisterSortMarks() { RegisterImageStrips({{kSortMarkStrip, 9, 5, 2, PaintSortMark}}); }
+
+std::wstring LocalTimeText(std::int64_t seconds) {
+  if (seconds < 0) return L"";
+  std::time_t t = std::time_t(seconds);
+  if (std::int64_t(t) != seconds) return L"";
+  std::tm tm{};
+  if (!localtime_r(&t, &tm)) return L"";
+  wchar_t buf[128];
+  size_t n = std::wcsftime(buf, 128, DateTimeFormat.c_str(), &tm);
+  return std::wstring(buf, n);
+}
