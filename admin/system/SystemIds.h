@@ -56,3 +56,12 @@ inline constexpr int kStrAutoShieldCaption = 238, kStrShieldIp = 240, kStrShield
                      kStrShieldInfo = 365;
 inline constexpr int kStrDnsCacheCaption = 232, kStrDnsDomain = 235, kStrDnsIp = 234,
                      kStrDnsType = 236, kStrDnsTtl = 237, kStrDnsTime = 233;
+
+// DNS Setup (kFormSysDns)
+inline constexpr int kCtlDnsWindows = 1061, kCtlDnsSpecified = 1062, kCtlDnsPrimary = 1063,
+                     kCtlDnsSecond = 1064, kCtlDnsLookupRoot = 1065, kCtlDnsRootEntry = 1066,
+                     kCtlDnsRootList = 1067, kCtlDnsRootAdd = 2069, kCtlDnsRootDelete = 2070,
+                     kCtlDnsRootUp = 1068, kCtlDnsRootDown = 1069, kCtlDnsTotal = 1070,
+                     kCtlDnsClear = 1071, kCtlDnsList = 1072;
+inline constexpr int kStrDnsInvalidName = 61334, kStrDnsServerMissing = 61594,
+                     kStrDnsEmptied = 218, kStrDnsEmptyFailed = 217;

@@ -268,9 +268,6 @@ CPassThroughPage* NewKeptStorePage() {
       kFormSysStore,
       {{{"advanced"}, "directory"}, {{"advanced"}, "otherstore"}, {{"advanced"}, "disklimit"}});
 }
-CPassThroughPage* NewKeptDnsPage() {
-  return new CPassThroughPage(kFormSysDns, {{{"advanced"}, "dnssetup"}});
-}
 CPassThroughPage* NewKeptLdapPage() {
   return new CPassThroughPage(kFormSysLdap, {{{}, "ldapinfo"}});
 }

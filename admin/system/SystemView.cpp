@@ -23,7 +23,7 @@ CSystemParaView::CSystemParaView() : CSettingsTabView(kFormSystemPara) {
   m_pages[0].reset(NewKeptBasicPage());
   m_pages[1].reset(NewKeptStorePage());
   m_pages[2] = std::make_unique<CSystemParaPage3Dlg>();
-  m_pages[3].reset(NewKeptDnsPage());
+  m_pages[3] = std::make_unique<CSystemParaPage4Dlg>();
   m_pages[4].reset(NewKeptLdapPage());
   m_pages[5].reset(NewKeptFtpPage());
   m_pages[6].reset(NewKeptSyncPage());

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "admin/shell/SettingsTabView.h"
+#include "admin/system/DnsPage.h"
 #include "admin/system/SystemPages.h"
 
 // What the view reads on the built-in directory page (5) and the database page (11): an
@@ -23,6 +24,7 @@ class CSystemParaView : public CSettingsTabView {
   // Pages by their number (1 to 12).
   CSettingsPage& Page(int number) const { return *m_pages[size_t(number - 1)]; }
   CSystemParaPage3Dlg& SignaturePage() const { return static_cast<CSystemParaPage3Dlg&>(Page(3)); }
+  CSystemParaPage4Dlg& DnsPage() const { return static_cast<CSystemParaPage4Dlg&>(Page(4)); }
   CSystemParaPage8Dlg& HttpPage() const { return static_cast<CSystemParaPage8Dlg&>(Page(8)); }
   CSystemParaPage9Dlg& ReportPage() const { return static_cast<CSystemParaPage9Dlg&>(Page(9)); }
   CSystemParaPage10Dlg& Ipv6Page() const { return static_cast<CSystemParaPage10Dlg&>(Page(10)); }

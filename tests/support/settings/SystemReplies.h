@@ -18,7 +18,6 @@ inline const std::string kKeptAdvanced =
     "queue>\r\n</directory>\r\n"
     "<otherstore>\r\n<storeitem>/data/store2||1</storeitem>\r\n</otherstore>\r\n"
     "<disklimit>\r\n<softlimit>1024</softlimit>\r\n<hardlimit>512</hardlimit>\r\n</disklimit>\r\n"
-    "<dnssetup>\r\n<dnsip>192.0.2.53;198.51.100.53</dnsip>\r\n<cache>1</cache>\r\n</dnssetup>\r\n"
     "<syncoption>\r\n<enable>0</enable>\r\n<password>{aes}c3RvcmVk</password>\r\n</syncoption>\r\n";
 inline const std::string kKeptOutside =
     "<ldapinfo>\r\n<rootdn>cn=root,dc=example</rootdn>\r\n<rootpwd>{aes}b3BhcXVl</rootpwd>\r\n"
@@ -26,6 +25,13 @@ inline const std::string kKeptOutside =
     "<ftpoption>\r\n<ftpdataportmin>50000</ftpdataportmin>\r\n<ftpdataportmax>50100</"
     "ftpdataportmax>\r\n</ftpoption>\r\n"
     "<dboption>\r\n<dbtype>1</dbtype>\r\n<sqlite>\r\n<wal>1</wal>\r\n</sqlite>\r\n</dboption>\r\n";
+
+// The DNS page's block, and the cache total beside "advanced".
+inline const std::string kDns =
+    "<dnssetup>\r\n<dnstype>1</dnstype>\r\n<dnsip>192.0.2.53;198.51.100.53</dnsip>\r\n"
+    "<lookuprootdns>1</lookuprootdns>\r\n<rootdns>ns1.example.net;NS1.example.net</rootdns>\r\n"
+    "</dnssetup>\r\n";
+inline const std::string kDnsTotal = "<dnstotal>42</dnstotal>\r\n";
 
 inline const std::string kSignature =
     "<signature>\r\n<signcontent>{BASE64}WmVpbGUgMQ0KR3LDvMOfZQ==</signcontent>\r\n"
@@ -51,8 +57,8 @@ inline const std::string kAdmin =
 
 // The whole current document (the children of "protocol" after "result").
 inline std::string Current() {
-  return "<advanced>\r\n" + kKeptAdvanced + kSignature + kReport + kIpv6 + "</advanced>\r\n" +
-         kKeptOutside + kHttp + kAdmin;
+  return "<advanced>\r\n" + kKeptAdvanced + kSignature + kDns + kReport + kIpv6 +
+         "</advanced>\r\n" + kDnsTotal + kKeptOutside + kHttp + kAdmin;
 }
 
 // Older servers: the signature in "webmail", the report address in "parameter".
