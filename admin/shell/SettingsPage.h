@@ -145,6 +145,12 @@ class CModelSettingsPage : public CSettingsPage {
         SetItemLimitText(
             f.control,
             std::max<int>(f.limit, int(PageTable<M>::TextOf(m_values, f.control).size())));
+      else if (f.kind == PageFieldKind::Size)
+        SetItemLimitText(
+            f.control,
+            std::max<int>(
+                PageTable<M>::TypingLimit(f, PageTable<M>::IndexOf(m_values, f.unitControl)),
+                int(PageTable<M>::TextOf(m_values, f.control).size())));
     PageTable<M>::ToControls(*this, m_fields, m_values);
     m_shown = m_values;
     for (const auto& b : m_blocks)

@@ -65,3 +65,22 @@ inline constexpr int kCtlDnsWindows = 1061, kCtlDnsSpecified = 1062, kCtlDnsPrim
                      kCtlDnsClear = 1071, kCtlDnsList = 1072;
 inline constexpr int kStrDnsInvalidName = 61334, kStrDnsServerMissing = 61594,
                      kStrDnsEmptied = 218, kStrDnsEmptyFailed = 217;
+
+// Basic Parameters (kFormSysBasic)
+inline constexpr int kCtlBasHost = 1099, kCtlBasGreeting = 1098, kCtlBasTplLanguage = 1778,
+                     kCtlBasDetect = 1790, kCtlBasInterval = 1781, kCtlBasIpTimes = 1791,
+                     kCtlBasUserTimes = 1792, kCtlBasSmtpTimes = 1793, kCtlBasSmtpRcpts = 1794,
+                     kCtlBasSameSubject = 1800, kCtlBasBlockTime = 1795, kCtlBasCheckGeo = 1798,
+                     kCtlBasAllowedGeo = 1799, kCtlBasReport = 1796, kCtlBasFirewall = 1797,
+                     kCtlBasBlockedList = 1335, kCtlBasWhiteList = 1336,
+                     kCtlBasLogLanguage = 1779, kCtlBasLogLevel = 1780, kCtlBasDays = 1243,
+                     kCtlBasRotate = 1352, kCtlBasLogSize = 1353, kCtlBasSizeUnit = 1354,
+                     kCtlBasFlush = 1355;
+inline constexpr int kStrWhitelistCaption = 314, kStrLevelNotice = 320, kStrLevelInformation = 321,
+                     kStrLevelDebug = 350, kStrUnitGB = 61647, kStrUnitMB = 61629,
+                     kStrUnitKB = 61630, kStrUnitB = 61631;
+// The detection whitelists: IP, users, locations, host names
+inline constexpr int kFormWhiteIp = 441, kFormWhiteUser = 442, kFormWhiteGeo = 448,
+                     kFormWhiteHost = 460;
+inline constexpr int kCtlWhiteEntry = 1985, kCtlWhiteAdd = 2069, kCtlWhiteList = 1335,
+                     kCtlWhiteDelete = 2070;

@@ -258,11 +258,6 @@ bool CSystemParaPage3Dlg::OnReadBack() {
 
 // ---- kept pages ------------------------------------------------------------------------------
 
-CPassThroughPage* NewKeptBasicPage() {
-  return new CPassThroughPage(
-      kFormSysBasic,
-      {{{"advanced"}, "parameter"}, {{"advanced"}, "logoption"}, {{"advanced"}, "pwdcheck"}});
-}
 CPassThroughPage* NewKeptStorePage() {
   return new CPassThroughPage(
       kFormSysStore,

@@ -20,7 +20,7 @@ bool IsLocalHost(const std::wstring& host) {
 }  // namespace
 
 CSystemParaView::CSystemParaView() : CSettingsTabView(kFormSystemPara) {
-  m_pages[0].reset(NewKeptBasicPage());
+  m_pages[0] = std::make_unique<CSystemParaPage1Dlg>();
   m_pages[1].reset(NewKeptStorePage());
   m_pages[2] = std::make_unique<CSystemParaPage3Dlg>();
   m_pages[3] = std::make_unique<CSystemParaPage4Dlg>();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "admin/shell/SettingsTabView.h"
+#include "admin/system/BasicPage.h"
 #include "admin/system/DnsPage.h"
 #include "admin/system/SystemPages.h"
 
@@ -24,6 +25,7 @@ class CSystemParaView : public CSettingsTabView {
   // Pages by their number (1 to 12).
   CSettingsPage& Page(int number) const { return *m_pages[size_t(number - 1)]; }
   CSystemParaPage3Dlg& SignaturePage() const { return static_cast<CSystemParaPage3Dlg&>(Page(3)); }
+  CSystemParaPage1Dlg& BasicPage() const { return static_cast<CSystemParaPage1Dlg&>(Page(1)); }
   CSystemParaPage4Dlg& DnsPage() const { return static_cast<CSystemParaPage4Dlg&>(Page(4)); }
   CSystemParaPage8Dlg& HttpPage() const { return static_cast<CSystemParaPage8Dlg&>(Page(8)); }
   CSystemParaPage9Dlg& ReportPage() const { return static_cast<CSystemParaPage9Dlg&>(Page(9)); }

@@ -7,13 +7,6 @@ namespace system_replies {
 
 // The blocks that later pages edit, as a server sends them; the view writes them back as they are.
 inline const std::string kKeptAdvanced =
-    "<parameter>\r\n<hostid>mail.example.com</hostid>\r\n<greeting>Welcome &amp; "
-    "hello</greeting>\r\n"
-    "<mailtpllanguage>en</mailtpllanguage>\r\n</parameter>\r\n"
-    "<logoption>\r\n<language>en</language>\r\n<level>2</level>\r\n<history>30</history>\r\n"
-    "<rotate>1</rotate>\r\n<logsize>10485760</logsize>\r\n<flush>0</flush>\r\n</logoption>\r\n"
-    "<pwdcheck>\r\n<enable>1</enable>\r\n<iplist>10.0.0.1;10.0.0.2</iplist>\r\n<userlist></"
-    "userlist>\r\n</pwdcheck>\r\n"
     "<directory>\r\n<mailstore>/var/velmora/mail</mailstore>\r\n<queue>/var/velmora/queue</"
     "queue>\r\n</directory>\r\n"
     "<otherstore>\r\n<storeitem>/data/store2||1</storeitem>\r\n</otherstore>\r\n"
@@ -25,6 +18,25 @@ inline const std::string kKeptOutside =
     "<ftpoption>\r\n<ftpdataportmin>50000</ftpdataportmin>\r\n<ftpdataportmax>50100</"
     "ftpdataportmax>\r\n</ftpoption>\r\n"
     "<dboption>\r\n<dbtype>1</dbtype>\r\n<sqlite>\r\n<wal>1</wal>\r\n</sqlite>\r\n</dboption>\r\n";
+
+// The basic parameters page's blocks, and the language lists beside "advanced".
+inline const std::string kBasic =
+    "<parameter>\r\n<hostid>mail.example.com</hostid>\r\n<greeting>Welcome &amp; "
+    "hello</greeting>\r\n"
+    "<mailtpllanguage>zh</mailtpllanguage>\r\n</parameter>\r\n"
+    "<logoption>\r\n<language>en</language>\r\n<level>2</level>\r\n<history>30</history>\r\n"
+    "<rotate>1</rotate>\r\n<logsize>10485760</logsize>\r\n<flush>0</flush>\r\n</logoption>\r\n"
+    "<pwdcheck>\r\n<enable>1</enable>\r\n<interval>15</interval>\r\n<iptimes>5</iptimes>\r\n"
+    "<usertimes>6</usertimes>\r\n<smtptimes>70</smtptimes>\r\n<smtprcpts>800</smtprcpts>\r\n"
+    "<samesubject>90</samesubject>\r\n<blocktime>30</blocktime>\r\n<checkipgeo>1</checkipgeo>\r\n"
+    "<allowedipgeo>CN;US</allowedipgeo>\r\n<report>1</report>\r\n<firewall>0</firewall>\r\n"
+    "<iplist>10.0.0.2;10.0.0.1</iplist>\r\n<userlist></userlist>\r\n"
+    "<ipgeolist>cn</ipgeolist>\r\n<hostnamelist>mx.example.com</hostnamelist>\r\n</pwdcheck>\r\n";
+inline const std::string kLanguageLists =
+    "<mailtpllanguagelist>\r\n<item>en:English</item>\r\n<item>zh:Chinese</item>\r\n"
+    "</mailtpllanguagelist>\r\n"
+    "<loglanguagelist>\r\n<item>en:English</item>\r\n<item>de:Deutsch</item>\r\n"
+    "</loglanguagelist>\r\n";
 
 // The DNS page's block, and the cache total beside "advanced".
 inline const std::string kDns =
@@ -57,8 +69,8 @@ inline const std::string kAdmin =
 
 // The whole current document (the children of "protocol" after "result").
 inline std::string Current() {
-  return "<advanced>\r\n" + kKeptAdvanced + kSignature + kDns + kReport + kIpv6 +
-         "</advanced>\r\n" + kDnsTotal + kKeptOutside + kHttp + kAdmin;
+  return kLanguageLists + "<advanced>\r\n" + kBasic + kKeptAdvanced + kSignature + kDns +
+         kReport + kIpv6 + "</advanced>\r\n" + kDnsTotal + kKeptOutside + kHttp + kAdmin;
 }
 
 // Older servers: the signature in "webmail", the report address in "parameter".
