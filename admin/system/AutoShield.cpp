@@ -10,8 +10,9 @@
 
 namespace {
 const std::vector<ListColumn> kColumns = {
-    {kStrShieldIp, 100},      {kStrShieldType, 60},  {kStrShieldLastTime, 130},
-    {kStrShieldAddTime, 130}, {kStrShieldCount, 60}, {kStrShieldInfo, 150}};
+    // the time columns are a little wider than 130 so that a whole time shows
+    {kStrShieldIp, 100},      {kStrShieldType, 60},  {kStrShieldLastTime, 150},
+    {kStrShieldAddTime, 150}, {kStrShieldCount, 60}, {kStrShieldInfo, 150}};
 
 // After an action: true when the server accepted it; otherwise its message is shown.
 bool Accepted(TextOutcome rc, const std::string& error) {

@@ -84,3 +84,19 @@ inline constexpr int kFormWhiteIp = 441, kFormWhiteUser = 442, kFormWhiteGeo = 4
                      kFormWhiteHost = 460;
 inline constexpr int kCtlWhiteEntry = 1985, kCtlWhiteAdd = 2069, kCtlWhiteList = 1335,
                      kCtlWhiteDelete = 2070;
+
+// Store Directory (kFormSysStore) and Other Store Directory (kFormOtherStore)
+inline constexpr int kCtlStoMail = 2154, kCtlStoOneCopy = 1984, kCtlStoQueue = 2155,
+                     kCtlStoNetdisk = 2157, kCtlStoBackup = 2156, kCtlStoArchive = 2159,
+                     kCtlStoLog = 2158, kCtlStoBrowseMail = 2026, kCtlStoBrowseQueue = 2027,
+                     kCtlStoBrowseNetdisk = 2029, kCtlStoBrowseBackup = 2028,
+                     kCtlStoBrowseArchive = 2031, kCtlStoBrowseLog = 2030, kCtlStoOthers = 2078,
+                     kCtlStoAdd = 2069, kCtlStoModify = 1357, kCtlStoDelete = 2070,
+                     kCtlStoSoft = 1565, kCtlStoSoftUnit = 1355, kCtlStoHard = 1566,
+                     kCtlStoHardUnit = 1356;
+inline constexpr int kFormOtherStore = 459;
+inline constexpr int kCtlOsId = 1039, kCtlOsDirectory = 1040, kCtlOsBrowse = 1434,
+                     kCtlOsPause = 1057;
+inline constexpr int kStrStoreNormal = 435, kStrStorePause = 436, kStrPathEmpty = 437,
+                     kStrSelectPath = 438, kStrDirNotEnglish = 62942, kStrDirNotAbsolute = 62959,
+                     kStrDirsNotDifferent = 62850, kStrRecordExists = 63010;

@@ -258,11 +258,6 @@ bool CSystemParaPage3Dlg::OnReadBack() {
 
 // ---- kept pages ------------------------------------------------------------------------------
 
-CPassThroughPage* NewKeptStorePage() {
-  return new CPassThroughPage(
-      kFormSysStore,
-      {{{"advanced"}, "directory"}, {{"advanced"}, "otherstore"}, {{"advanced"}, "disklimit"}});
-}
 CPassThroughPage* NewKeptLdapPage() {
   return new CPassThroughPage(kFormSysLdap, {{{}, "ldapinfo"}});
 }

@@ -83,7 +83,6 @@ class CSystemParaPage3Dlg : public CModelSettingsPage<SignatureModel> {
 };
 
 // Tabs whose pages come later: their elements go back as the reply gave them.
-CPassThroughPage* NewKeptStorePage();
 CPassThroughPage* NewKeptLdapPage();
 CPassThroughPage* NewKeptFtpPage();
 CPassThroughPage* NewKeptSyncPage();

@@ -21,7 +21,7 @@ bool IsLocalHost(const std::wstring& host) {
 
 CSystemParaView::CSystemParaView() : CSettingsTabView(kFormSystemPara) {
   m_pages[0] = std::make_unique<CSystemParaPage1Dlg>();
-  m_pages[1].reset(NewKeptStorePage());
+  m_pages[1] = std::make_unique<CSystemParaPage2Dlg>();
   m_pages[2] = std::make_unique<CSystemParaPage3Dlg>();
   m_pages[3] = std::make_unique<CSystemParaPage4Dlg>();
   m_pages[4].reset(NewKeptLdapPage());
@@ -75,6 +75,8 @@ void CSystemParaView::Build() {
   c.afterRefresh = [this] {
     CChildFrame* f = ActiveChildFrame();
     m_localServer = f && IsLocalHost(f->m_data.host);
+    if (auto* store = dynamic_cast<CSystemParaPage2Dlg*>(m_pages[1].get()))
+      store->m_localServer = m_localServer;
   };
   Configure(std::move(c));
 }

@@ -5,6 +5,7 @@
 #include "admin/shell/SettingsTabView.h"
 #include "admin/system/BasicPage.h"
 #include "admin/system/DnsPage.h"
+#include "admin/system/StorePage.h"
 #include "admin/system/SystemPages.h"
 
 // What the view reads on the built-in directory page (5) and the database page (11): an
@@ -26,6 +27,7 @@ class CSystemParaView : public CSettingsTabView {
   CSettingsPage& Page(int number) const { return *m_pages[size_t(number - 1)]; }
   CSystemParaPage3Dlg& SignaturePage() const { return static_cast<CSystemParaPage3Dlg&>(Page(3)); }
   CSystemParaPage1Dlg& BasicPage() const { return static_cast<CSystemParaPage1Dlg&>(Page(1)); }
+  CSystemParaPage2Dlg& StorePage() const { return static_cast<CSystemParaPage2Dlg&>(Page(2)); }
   CSystemParaPage4Dlg& DnsPage() const { return static_cast<CSystemParaPage4Dlg&>(Page(4)); }
   CSystemParaPage8Dlg& HttpPage() const { return static_cast<CSystemParaPage8Dlg&>(Page(8)); }
   CSystemParaPage9Dlg& ReportPage() const { return static_cast<CSystemParaPage9Dlg&>(Page(9)); }

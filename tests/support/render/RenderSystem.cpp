@@ -4,13 +4,16 @@
 
 #include "admin/shell/LeftView.h"
 #include "tests/support/render/RenderOutput.h"
-#include "tests/system/SystemFixture.h"
+#include "admin/system/AutoShield.h"
+#include "admin/system/DnsCache.h"
+#include "admin/system/Whitelist.h"
+#include "tests/system/ListsFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class SystemRender : public SystemFixture {
+class SystemRender : public ListsFixture {
  protected:
   static fs::path Out() {
     const char* bin = std::getenv("VELMORA_BINARY_DIR");
@@ -19,8 +22,8 @@ class SystemRender : public SystemFixture {
 };
 
 TEST_F(SystemRender, EveryBuiltTab) {
-  mainFrame->SetWindowSize(1200, 700);
-  CChildFrame& f = OpenFrame();
+  mainFrame->SetWindowSize(1200, 860);
+  CChildFrame& f = *frame;
   f.SetWindowText(L"admin@mail.example.com:6000");
   f.ShowMaximized();
   f.GetLeftView().FillTree();
@@ -31,7 +34,9 @@ TEST_F(SystemRender, EveryBuiltTab) {
     int index;
     const char* name;
   };
-  for (const auto& t : std::vector<Tab>{{0, "basic-kept"},
+  for (const auto& t : std::vector<Tab>{{0, "basic"},
+                                        {1, "store"},
+                                        {3, "dns"},
                                         {2, "ipv6"},
                                         {4, "reports"},
                                         {5, "signature"},
@@ -39,6 +44,38 @@ TEST_F(SystemRender, EveryBuiltTab) {
                                         {9, "admin"}}) {
     v.ComboSetCurSel(kCtlSysTab, t.index);
     out.Save(*mainFrame, t.name);
+  }
+  // the sheets and the dialog the pages open
+  using Shield = SystemListsStandIn::Shield;
+  lists->SetShield("autoshield",
+                   {{"smtp", "203.0.113.7", "password guessing", "1700000000", "1699990000", "12"},
+                    {"pop3", "198.51.100.23", "", "1700003600", "1700000000", "5"},
+                    {"imap", "192.0.2.200", "too many logins", "1700007200", "1700003600", "31"}});
+  lists->SetDns({{"example.com", "mx1.example.com", "1", "3600", "1700000000"},
+                 {"example.org", "192.0.2.10", "5", "300", "1700000300"},
+                 {"10.2.0.192.in-addr.arpa", "host.example.org", "2", "86400", "1700000600"}});
+  {
+    CAutoShieldSheet s(kStrAutoShieldCaption, nullptr);
+    EXPECT_TRUE(s.Create());
+    out.Save(s, "autoshield");
+  }
+  {
+    CDnsCacheSheet s(kStrDnsCacheCaption, nullptr);
+    EXPECT_TRUE(s.Create());
+    out.Save(s, "dnscache");
+  }
+  {
+    CWhitelistSheet s(kStrWhitelistCaption, nullptr);
+    s.m_page1.m_text = L"10.0.0.1;192.168.;172.16.0.0/12";
+    EXPECT_TRUE(s.Create());
+    out.Save(s, "whitelist");
+  }
+  {
+    CSystemOtherStoreDlg d;
+    d.m_id = L"8";
+    d.m_directory = L"F:\\store8";
+    EXPECT_TRUE(d.Create());
+    out.Save(d, "otherstore");
   }
   EXPECT_EQ(out.failures, 0);
 }

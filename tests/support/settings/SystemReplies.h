@@ -7,10 +7,6 @@ namespace system_replies {
 
 // The blocks that later pages edit, as a server sends them; the view writes them back as they are.
 inline const std::string kKeptAdvanced =
-    "<directory>\r\n<mailstore>/var/velmora/mail</mailstore>\r\n<queue>/var/velmora/queue</"
-    "queue>\r\n</directory>\r\n"
-    "<otherstore>\r\n<storeitem>/data/store2||1</storeitem>\r\n</otherstore>\r\n"
-    "<disklimit>\r\n<softlimit>1024</softlimit>\r\n<hardlimit>512</hardlimit>\r\n</disklimit>\r\n"
     "<syncoption>\r\n<enable>0</enable>\r\n<password>{aes}c3RvcmVk</password>\r\n</syncoption>\r\n";
 inline const std::string kKeptOutside =
     "<ldapinfo>\r\n<rootdn>cn=root,dc=example</rootdn>\r\n<rootpwd>{aes}b3BhcXVl</rootpwd>\r\n"
@@ -37,6 +33,16 @@ inline const std::string kLanguageLists =
     "</mailtpllanguagelist>\r\n"
     "<loglanguagelist>\r\n<item>en:English</item>\r\n<item>de:Deutsch</item>\r\n"
     "</loglanguagelist>\r\n";
+
+// The storage directories page's blocks.
+inline const std::string kStore =
+    "<directory>\r\n<mailstore>D:\\Velmora\\mail</mailstore>\r\n<mailqueue>D:\\Velmora\\queue"
+    "</mailqueue>\r\n<netstore></netstore>\r\n<mailbackup>E:\\backup</mailbackup>\r\n"
+    "<mailarchive></mailarchive>\r\n<logpath>D:\\Velmora\\log</logpath>\r\n"
+    "<onecopy>1</onecopy>\r\n</directory>\r\n"
+    "<otherstore>\r\n<storeitem>1||F:\\store1||0</storeitem>\r\n<storeitem>3||F:\\store3||1"
+    "</storeitem>\r\n<storeitem>F:\\store2||1</storeitem>\r\n</otherstore>\r\n"
+    "<disklimit>\r\n<softlimit>1024</softlimit>\r\n<hardlimit>512</hardlimit>\r\n</disklimit>\r\n";
 
 // The DNS page's block, and the cache total beside "advanced".
 inline const std::string kDns =
@@ -69,7 +75,7 @@ inline const std::string kAdmin =
 
 // The whole current document (the children of "protocol" after "result").
 inline std::string Current() {
-  return kLanguageLists + "<advanced>\r\n" + kBasic + kKeptAdvanced + kSignature + kDns +
+  return kLanguageLists + "<advanced>\r\n" + kBasic + kStore + kKeptAdvanced + kSignature + kDns +
          kReport + kIpv6 + "</advanced>\r\n" + kDnsTotal + kKeptOutside + kHttp + kAdmin;
 }
 
