@@ -52,10 +52,13 @@ class CSortedOwnerList {
   // Type-ahead: rows whose key begins with the typed text (ETRN hosts); wraps once.
   void SetFindKey(std::function<const std::wstring&(const R&)> key) {
     m_key = std::move(key);
-    m_list.OnFindItem([this](int start, const std::wstring& text) {
-      return FindRowByPrefix(int(m_rows.size()), start, text,
-                             [this](int i) -> const std::wstring& { return m_key(m_rows[size_t(i)]); });
-    });
+    m_list.OnFindItem([this](int start, const std::wstring& text) { return FindItem(start, text); });
+  }
+  // The first row from start on, wrapping once, whose key begins with text; -1 for none.
+  int FindItem(int start, const std::wstring& text) const {
+    if (!m_key) return -1;
+    return FindRowByPrefix(int(m_rows.size()), start, text,
+                           [this](int i) -> const std::wstring& { return m_key(m_rows[size_t(i)]); });
   }
 
   std::vector<R>& Rows() { return m_rows; }
