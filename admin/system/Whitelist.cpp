@@ -1,6 +1,6 @@
 #include "admin/system/Whitelist.h"
 
-#include "admin/shell/MailboxPicker.h"
+#include "admin/shell/Pickers.h"
 #include "admin/system/SystemIds.h"
 #include "platform/ui/Ui.h"
 #include "shared/util/Validators.h"
@@ -65,9 +65,9 @@ bool CWhitelistPage2::OnInitDialog() {
 }
 
 void CWhitelistPage2::OnSelect() {
-  auto picker = MakeMailboxPickerDialog();
-  if (!picker || picker->DoModal() != IDOK) return;
-  if (m_editor.Model().AddText(picker->m_result) == 0) m_editor.Show();
+  MailboxChoice choice;
+  if (!PickMailboxes(choice)) return;
+  if (m_editor.Model().AddText(choice.selection) == 0) m_editor.Show();
 }
 
 CWhitelistSheet::CWhitelistSheet(int captionId, CWnd* parent, int)

@@ -1,5 +1,5 @@
 // The basic parameters page (reply -> controls -> blocks) and the detection whitelists.
-#include "admin/shell/MailboxPicker.h"
+#include "admin/shell/Pickers.h"
 #include "admin/system/Whitelist.h"
 #include "shared/util/Validators.h"
 #include "tests/system/SystemFixture.h"
@@ -150,14 +150,6 @@ TEST_F(BasicPage, DetectionEnablingAndInterval) {
   }
 }
 
-class FakePicker : public CMailboxPickerDialog {
- public:
-  static constexpr int kForm = 9901;  // the picker's own form belongs to the mailbox area
-  FakePicker() : CMailboxPickerDialog(kForm) {
-    ReplaceDialogs({{kForm, L"Select User", {{IDOK, Ctl::DefButton, L"OK"}}}});
-  }
-};
-
 TEST_F(BasicPage, Whitelists) {
   auto& p = Loaded(Adv("<pwdcheck><iplist>10.0.0.1;10.0.0.2</iplist><ipgeolist>cn</ipgeolist>"
                        "<hostnamelist>mx.example.com</hostnamelist></pwdcheck>"));
@@ -225,21 +217,22 @@ TEST_F(BasicPage, Whitelists) {
     s.m_page4.ClickItem(kCtlWhiteAdd);
     EXPECT_EQ(Items(s.m_page4, kCtlWhiteList), (W{L"mx.example.com", L"relay.example.com"}));
     // the user page: the picker's joined selection
-    SetMailboxPickerFactory([] { return std::make_unique<FakePicker>(); });
-    ui.OnModal<FakePicker>([](FakePicker& d) {
-      d.m_result = L"Ann@Example.com;bob@example.com";
-      d.EndDialog(IDOK);
-    });
+    PickerFunctions pickers;
+    bool ok = true;
+    pickers.mailboxes = [&ok](MailboxChoice& c) {
+      c.user = L"bob@example.com";
+      c.selection = L"Ann@Example.com;bob@example.com";
+      return ok;
+    };
+    PickerFunctions before = SetPickerFunctions(pickers);
     s.SetActivePage(1);
     s.m_page2.ClickItem(kCtlWhiteAdd);
-    EXPECT_EQ(Items(s.m_page2, kCtlWhiteList), (W{L"ann@example.com", L"bob@example.com"}));
-    ui.OnModal<FakePicker>([](FakePicker& d) {
-      d.m_result = L"carl@example.com";
-      d.EndDialog(IDCANCEL);
-    });
+    EXPECT_EQ(Items(s.m_page2, kCtlWhiteList), (W{L"ann@example.com", L"bob@example.com"}))
+        << "the whole selection, lower case";
+    ok = false;
     s.m_page2.ClickItem(kCtlWhiteAdd);
     EXPECT_EQ(Items(s.m_page2, kCtlWhiteList).size(), 2u) << "cancelled";
-    SetMailboxPickerFactory(nullptr);
+    SetPickerFunctions(before);
     s.ClickItem(IDOK);
   });
   p.ClickItem(kCtlBasWhiteList);
