@@ -1,6 +1,7 @@
 // The auto-shield sheet against the stand-in's lists: reading, the run's sort choice, the
 // requests of Delete and Empty byte for byte, and the export file.
 #include "admin/connection/ResultMessage.h"
+#include "admin/shell/BlockedList.h"
 #include "admin/system/AutoShield.h"
 #include "tests/system/ListsFixture.h"
 
@@ -190,6 +191,19 @@ TEST_F(AutoShield, EmptyOnAnAutoBlockSheetAndExport) {
   auto again = Open(kAutoBlockList);
   EXPECT_EQ(again->m_page1.List().GetItemCount(), 0);
   EXPECT_EQ(TakeBoxes().size(), 1u);
+}
+
+// The anti-spam auto-block page opens the sheet through the shell with list type 1.
+TEST_F(AutoShield, TheShellSeamOpensTheAutoBlockList) {
+  lists->SetShield("autoblock", {{"smtp", "192.0.2.9", "", "1", "1", "1"}});
+  int rows = -1;
+  ui.OnModal<CAutoShieldSheet>([&](CAutoShieldSheet& s) {
+    EXPECT_EQ(s.GetWindowText(), L"Auto Shield");
+    rows = s.m_page1.List().GetItemCount();
+  });
+  EXPECT_TRUE(OpenBlockedList(kAutoBlockList, nullptr));
+  EXPECT_EQ(rows, 1);
+  EXPECT_EQ(Sent("14113"), std::vector<std::string>{"<type>autoblock</type>\r\n"});
 }
 
 }  // namespace
