@@ -352,7 +352,8 @@ void CWebmailParaPage4::LoadFromXml(CXmlDB& doc) {
       SplitString(doc.GetChildData(), '\n', lines, true);
       for (auto& l : lines) {
         TrimString(l, 0, " \r\n");
-        if (!l.empty()) words.push_back(Utf8ToWide(l));
+        std::wstring w = Utf8ToWide(l);  // a word that is not UTF-8 reads as empty: left out
+        if (!w.empty()) words.push_back(std::move(w));
       }
     }
   }
