@@ -270,6 +270,29 @@ TEST_F(EtrnTest, DeleteThreeRowsInOneRequest) {
   v.OnDelete();
   EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{LoadStringRes(kStrConfirmDelete), L"Busy"}));
   EXPECT_EQ(v.ShownRows().size(), 1u);
+  // a reply without "result" counts as done: the list is read again
+  const size_t before = Requests("11315").size();
+  server.QueueReply("11311", "<protocol>\r\n</protocol>\r\n");
+  v.OnDelete();
+  TakeBoxes();
+  EXPECT_EQ(Requests("11315").size(), before + 1);
+}
+
+TEST_F(EtrnTest, ModifyNamesTheRowOpenedAndRefreshesWithoutResult) {
+  Entry("a.example.com", "h.example");
+  CChildFrame& f = OpenFrame();
+  CEtrnView& v = Shown(f);
+  Select(v, {0});
+  // the read reply names another entry and has no "result"
+  server.QueueReply("11313", "<protocol>\r\n<etrnid>77</etrnid>\r\n<domain>a.example.com"
+                             "</domain>\r\n<host>h.example</host>\r\n</protocol>\r\n");
+  server.QueueReply("11312", "<protocol>\r\n</protocol>\r\n");
+  ui.OnModal<CEtrnEditDlg>([](CEtrnEditDlg& d) { d.ClickItem(IDOK); });
+  const size_t lists = Requests("11315").size();
+  v.OnModify();
+  EXPECT_TRUE(TakeBoxes().empty());
+  EXPECT_EQ(Get(Last("11312"), "etrnid"), "1");
+  EXPECT_EQ(Requests("11315").size(), lists + 1);
 }
 
 TEST_F(EtrnTest, SortByColumns) {
