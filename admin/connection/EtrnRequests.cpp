@@ -66,7 +66,7 @@ bool EtrnEntryBody(const EtrnEntry& e, std::wstring& body) {
 bool EtrnModifyBody(const EtrnEntry& e, std::wstring& body) {
   std::wstring entry;
   if (!EtrnEntryBody(e, entry)) return false;
-  body = IdElement(e.etrnid) + entry;
+  body = ElementLine(L"etrnid", e.etrnid) + entry;  // a line of its own, unlike read and delete
   return true;
 }
 

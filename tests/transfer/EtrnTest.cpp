@@ -135,6 +135,9 @@ TEST_F(EtrnTest, AddTwoDomainsThenModifyUnchanged) {
   const Elements mod = Last("11312");
   ASSERT_FALSE(mod.empty());
   EXPECT_EQ(mod.front(), (std::pair<std::string, std::string>{"etrnid", "1"}));
+  EXPECT_EQ(RequestBody(Requests("11312").back().raw).rfind("<etrnid>1</etrnid>\r\n<domain>", 0),
+            0u);
+  EXPECT_EQ(RequestBody(Requests("11313").back().raw), "<etrnid>1</etrnid>") << "no line end";
   for (const char* e : {"domain", "host", "description", "timeout", "enable", "isauth",
                         "authuser"})
     EXPECT_EQ(Get(mod, e), Get(add, e)) << e;
