@@ -39,8 +39,7 @@ const FieldTable<EtrnHostRecord>& EtrnHostFields() {
   using R = EtrnHostRecord;
   static const FieldTable<R> table{RF("etrnid", &R::etrnid),
                                    RF("domain", &R::domain, R::kDomainLen),
-                                   RF("host", &R::host, R::kHostLen),
-                                   RF("enable", &R::enable),
+                                   RF("host", &R::host, R::kHostLen), RF("enable", &R::enable),
                                    RF("description", &R::description, R::kDescriptionLen)};
   return table;
 }

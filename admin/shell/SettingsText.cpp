@@ -111,8 +111,7 @@ const std::vector<std::wstring>& StringListModel::Items() const {
 }
 
 bool StringListModel::Listed(const Entry& e) const {
-  if (!m_opt.sorted)
-    return m_index.find(m_opt.exactDuplicates ? e.text : e.Key()) != m_index.end();
+  if (!m_opt.sorted) return m_index.find(m_opt.exactDuplicates ? e.text : e.Key()) != m_index.end();
   auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), Entry{e.Key(), {}}, Before);
   for (; it != m_sorted.end() && it->Key() == e.Key(); ++it)
     if (!m_opt.exactDuplicates || it->text == e.text) return true;
@@ -212,8 +211,8 @@ size_t StringListModel::Import(std::vector<std::wstring> lines) {
   const bool lower = !m_opt.exactDuplicates;
   for (auto& l : lines) {
     // a line that normalising leaves as it is moves into its entry
-    std::wstring t = m_opt.normalise && NeedsNormalising(l, lower) ? Normalise(l, lower)
-                                                                   : std::move(l);
+    std::wstring t =
+        m_opt.normalise && NeedsNormalising(l, lower) ? Normalise(l, lower) : std::move(l);
     if (t.empty()) continue;
     if (m_opt.validate && m_opt.validate(t)) continue;
     add.push_back(MakeEntry(std::move(t)));

@@ -27,8 +27,8 @@ std::vector<CtlDef> EntryControls(bool add) {
       {kCtlEtrnEnable, Ctl::Check, L"Enable", kSameRow},
   };
   if (add)
-    c.push_back({IDC_STATIC, Ctl::Text, L"Separate multiple domains with a semicolon (;)",
-                 kNoLabelColumn});
+    c.push_back(
+        {IDC_STATIC, Ctl::Text, L"Separate multiple domains with a semicolon (;)", kNoLabelColumn});
   std::vector<CtlDef> rest = {
       {IDC_STATIC, Ctl::Text, L"Server"},
       {kCtlEtrnServer, Ctl::Edit, L"", 0, 40},

@@ -134,10 +134,9 @@ int CEtrnView::ReadList(std::string& result, std::vector<EtrnHostRecord>& rows) 
 }
 
 void CEtrnView::SortRows(std::vector<EtrnHostRecord>& rows, const ListSortState& s) const {
-  std::stable_sort(rows.begin(), rows.end(),
-                   [&](const EtrnHostRecord& a, const EtrnHostRecord& b) {
-                     return CompareEtrnHosts(a, b, s);
-                   });
+  std::stable_sort(rows.begin(), rows.end(), [&](const EtrnHostRecord& a, const EtrnHostRecord& b) {
+    return CompareEtrnHosts(a, b, s);
+  });
 }
 
 std::wstring CEtrnView::Cell(const EtrnHostRecord& e, int column) const {

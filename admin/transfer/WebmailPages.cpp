@@ -80,8 +80,7 @@ SettingBlock<WebmailIndexModel> IndexBlock() {
       Setting::Switch("fixedloginpage", &M::fixedLogin, kCtlIdxFixedLogin),
       Setting::ReplyChoice("defaultlanguage", &M::language, kCtlIdxLanguage, &M::languageIds,
                            &M::languageNames),
-      Setting::ReplyChoice("defaulttheme", &M::theme, kCtlIdxTheme, &M::themeIds,
-                           &M::themeNames),
+      Setting::ReplyChoice("defaulttheme", &M::theme, kCtlIdxTheme, &M::themeIds, &M::themeNames),
       Setting::Digits("checkcode", &M::checkCode),
   };
   // any decimal value is taken; one outside the three entries selects none and goes back as -1
@@ -110,7 +109,8 @@ void SortedChoices(std::vector<WebmailChoice> v, std::vector<std::wstring>& ids,
 CWebmailParaPage1::CWebmailParaPage1()
     : CModelSettingsPage(
           kFormWebmailIndex, {IndexBlock()},
-          {{kCtlIdxDisplayWebAdmin, [](const WebmailIndexModel& m) { return m.allowWebAdmin != 0; }},
+          {{kCtlIdxDisplayWebAdmin,
+            [](const WebmailIndexModel& m) { return m.allowWebAdmin != 0; }},
            {kCtlIdxFixedLogin, [](const WebmailIndexModel& m) { return m.displayTheme != 0; }}}) {
   // before the first reply the webmail language follows the program's own
   m_model.language = DefaultWebmailLanguage(CurrentLanguage);
@@ -160,13 +160,11 @@ SettingBlock<WebmailMainModel> MainBlock() {
   b.name = "mainpage";
   b.path = {"webmail"};
   b.rows = {
-      NoCase(Setting::Choice(
-          "defaultpage", &M::defaultPage, kCtlMainDefaultPage,
-          {LoadStringRes(kStrPageToday), LoadStringRes(kStrPageInbox),
-           LoadStringRes(kStrPageOnlyNew), LoadStringRes(kStrPageFolders)},
-          {"today", "inbox", "onlynew", "folder"}, 0, 0)),
-      Setting::MinutesSeconds("sessiontimeout", &M::sessionMinutes, kCtlMainSessionTimeout, 3,
-                              30),
+      NoCase(Setting::Choice("defaultpage", &M::defaultPage, kCtlMainDefaultPage,
+                             {LoadStringRes(kStrPageToday), LoadStringRes(kStrPageInbox),
+                              LoadStringRes(kStrPageOnlyNew), LoadStringRes(kStrPageFolders)},
+                             {"today", "inbox", "onlynew", "folder"}, 0, 0)),
+      Setting::MinutesSeconds("sessiontimeout", &M::sessionMinutes, kCtlMainSessionTimeout, 3, 30),
       Setting::Text("pubboardfolder", &M::folder),
       Setting::Switch("displayimage", &M::displayImage, kCtlMainDisplayImage),
       NoCase(Setting::Choice("defaulteditor", &M::editor, kCtlMainEditor,
@@ -181,8 +179,7 @@ SettingBlock<WebmailMainModel> MainBlock() {
       Setting::Switch("cloudattachclient", &M::cloudClient, kCtlMainCloudClient),
       Setting::Text("cloudattachwebmailurl", &M::cloudUrl, kCtlMainCloudUrl),
       Setting::Switch("autosavetodraft", &M::autoSave, kCtlMainAutoSave),
-      Setting::MinutesSeconds("autosavetimespan", &M::autoSaveMinutes, kCtlMainAutoSaveSpan, 3,
-                              5),
+      Setting::MinutesSeconds("autosavetimespan", &M::autoSaveMinutes, kCtlMainAutoSaveSpan, 3, 5),
       Setting::Switch("savetosent", &M::saveSent, kCtlMainSaveSent),
       Setting::Switch("clienttosent", &M::clientSent, kCtlMainClientSent),
       Setting::Switch("requestnotify", &M::receipt, kCtlMainReceipt),
@@ -379,11 +376,10 @@ void CWebmailParaPage4::PublishWords() {
 
 namespace {
 constexpr int kChannelIds[5] = {kCtlTfaSms, kCtlTfaWx, kCtlTfaDd, kCtlTfaFs, kCtlTfaTotp};
-constexpr int kProviderFieldIds[10] = {kCtlTfaProvider,       kCtlTfaAppKey,
-                                       kCtlTfaAppSecret,      kCtlTfaTemplate,
-                                       kCtlTfaSign,           kCtlTfaProviderLabel,
-                                       kCtlTfaAppKeyLabel,    kCtlTfaAppSecretLabel,
-                                       kCtlTfaTemplateLabel,  kCtlTfaSignLabel};
+constexpr int kProviderFieldIds[10] = {
+    kCtlTfaProvider,      kCtlTfaAppKey,        kCtlTfaAppSecret,   kCtlTfaTemplate,
+    kCtlTfaSign,          kCtlTfaProviderLabel, kCtlTfaAppKeyLabel, kCtlTfaAppSecretLabel,
+    kCtlTfaTemplateLabel, kCtlTfaSignLabel};
 
 SettingBlock<WebmailTwiceAuthModel> TwiceAuthBlock() {
   using M = WebmailTwiceAuthModel;
@@ -397,9 +393,8 @@ SettingBlock<WebmailTwiceAuthModel> TwiceAuthBlock() {
                                   &M::channel, 0);
   channel.wire = {"sms", "wx", "dd", "fs", "totp"};  // compared with case
   channel.unknown = -1;                              // another word keeps the choice
-  SettingRow<M> secret =
-      Setting::Secret<M>("appsecret", &M::appSecret, SecretForm::Base64Only, nullptr,
-                         kCtlTfaAppSecret);
+  SettingRow<M> secret = Setting::Secret<M>("appsecret", &M::appSecret, SecretForm::Base64Only,
+                                            nullptr, kCtlTfaAppSecret);
   secret.field.limit = 128;
   b.rows = {
       Setting::Switch("enable", &M::enable, kCtlTfaEnable),
@@ -417,7 +412,8 @@ SettingBlock<WebmailTwiceAuthModel> TwiceAuthBlock() {
 }
 }  // namespace
 
-CWebmailParaPage5::CWebmailParaPage5() : CModelSettingsPage(kFormWebmailTwiceAuth, {TwiceAuthBlock()}) {
+CWebmailParaPage5::CWebmailParaPage5()
+    : CModelSettingsPage(kFormWebmailTwiceAuth, {TwiceAuthBlock()}) {
   // the list sorts its entries; a stored identifier it does not hold is kept unchanged
   m_model.providers = {L"aliyun.sms", L"myself", L"qq.sms"};
   SetEnterControls(

@@ -18,7 +18,7 @@ CWebmailParaView::CWebmailParaView() : CSettingsTabView(kFormWebmailPara) {
             {kStrTabTwiceAuth, &m_page5}};
   c.loadOrder = {&m_page1, &m_page2, &m_page3, &m_page4, &m_page5};
   // the weak password block stands after the webmail block, as in the reply
-  c.layout = {{L"<webmail>\r\n"}, {L"", &m_page1}, {L"", &m_page2}, {L"", &m_page3},
+  c.layout = {{L"<webmail>\r\n"}, {L"", &m_page1},     {L"", &m_page2}, {L"", &m_page3},
               {L"", &m_page5},    {L"</webmail>\r\n"}, {L"", &m_page4}};
   c.checks = {&m_page3};
   // the program's password checks take the words only once the server has them

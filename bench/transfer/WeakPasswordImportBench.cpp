@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
   auto peer = [&] {
     if (std::system(cmd.c_str()) != 0) std::abort();
   };
-  auto r = bench::RunPaired("weak password import, 200,000 words / sort -u", ours, peer, 2.0,
-                            pairs);
+  auto r =
+      bench::RunPaired("weak password import, 200,000 words / sort -u", ours, peer, 2.0, pairs);
   std::printf("words imported: %zu\n", imported);
   fs::remove(file);
   return r.meetsTarget ? 0 : 1;

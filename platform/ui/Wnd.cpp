@@ -1310,8 +1310,8 @@ struct Builder {
         if (!dialogButtons && !(c.hints & kRight))
           for (size_t k = i + 1; k < j && split == j; ++k)
             if (cs[k].hints & kRight) split = k;
-        bool right = split == j && (dialogButtons || (c.hints & kRight) ||
-                                    (atEnd && parent == impl->widget));
+        bool right = split == j &&
+                     (dialogButtons || (c.hints & kRight) || (atEnd && parent == impl->widget));
         if (right) box->addStretch(1);
         for (size_t k = i; k < j; ++k) {
           if (k == split) box->addStretch(1);

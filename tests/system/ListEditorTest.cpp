@@ -209,9 +209,9 @@ namespace {
 // one that already holds entries, for both duplicate rules.
 TEST(ListImport, ManyAtOnceOrdersAsOneByOne) {
   const std::vector<std::wstring> lines = {
-      L"prefix-12-b", L"prefix-12-a", L"PREFIX-12-a", L"prefix-12",    L"\u65e5\u672c\u8a9e",
-      L"\u65e5\u672c",  L"\u03a9mega",   L"\u03c9mega",   L"prefix-12-a", L"zz",
-      L"Zz",          L"\u00e9t\u00e9", L"\u00c9t\u00e9", L"a",          L"prefix-12-\u0101"};
+      L"prefix-12-b",  L"prefix-12-a",   L"PREFIX-12-a",   L"prefix-12",   L"\u65e5\u672c\u8a9e",
+      L"\u65e5\u672c", L"\u03a9mega",    L"\u03c9mega",    L"prefix-12-a", L"zz",
+      L"Zz",           L"\u00e9t\u00e9", L"\u00c9t\u00e9", L"a",           L"prefix-12-\u0101"};
   for (bool exact : {false, true}) {
     SCOPED_TRACE(exact ? "exact" : "without regard to case");
     StringListOptions o;

@@ -38,9 +38,9 @@ class EtrnTest : public TransferFixture {
   }
   int Entry(const char* domain, const char* host, const char* enable = "1",
             const char* description = "", Fields more = {}) {
-    Fields f = {{"domain", domain}, {"host", host}, {"enable", enable},
-                {"description", description}, {"timeout", "300"}, {"isauth", "0"},
-                {"authuser", ""}, {"authpwd", ""}};
+    Fields f = {
+        {"domain", domain}, {"host", host},  {"enable", enable}, {"description", description},
+        {"timeout", "300"}, {"isauth", "0"}, {"authuser", ""},   {"authpwd", ""}};
     for (auto& [k, v] : more) f[k] = v;
     return etrn.Add(f);
   }
@@ -78,9 +78,10 @@ TEST_F(EtrnTest, ListWithAndWithoutResult) {
   EXPECT_EQ(Column(v, 3), (std::vector<std::wstring>{L"first & <one>", L"second"}));
   for (int r = 0; r < 2; ++r) EXPECT_EQ(v.List().GetItemImage(r), 6) << "icon base 1 plus 5";
   // a reply without "result": read like a success
-  server.QueueReply("11315", "<protocol>\r\n<etrn><item><etrnid>9</etrnid><domain>x.example"
-                             "</domain><host>h.example</host><enable>1</enable><unknown>u"
-                             "</unknown></item></etrn>\r\n</protocol>\r\n");
+  server.QueueReply("11315",
+                    "<protocol>\r\n<etrn><item><etrnid>9</etrnid><domain>x.example"
+                    "</domain><host>h.example</host><enable>1</enable><unknown>u"
+                    "</unknown></item></etrn>\r\n</protocol>\r\n");
   ASSERT_TRUE(v.Refresh());
   ASSERT_EQ(v.ShownRows().size(), 1u);
   EXPECT_EQ(v.ShownRows()[0].etrnid, 9u);
@@ -138,12 +139,11 @@ TEST_F(EtrnTest, AddTwoDomainsThenModifyUnchanged) {
   EXPECT_EQ(RequestBody(Requests("11312").back().raw).rfind("<etrnid>1</etrnid>\r\n<domain>", 0),
             0u);
   EXPECT_EQ(RequestBody(Requests("11313").back().raw), "<etrnid>1</etrnid>") << "no line end";
-  for (const char* e : {"domain", "host", "description", "timeout", "enable", "isauth",
-                        "authuser"})
+  for (const char* e : {"domain", "host", "description", "timeout", "enable", "isauth", "authuser"})
     EXPECT_EQ(Get(mod, e), Get(add, e)) << e;
-  EXPECT_EQ(openssl_tool::DecryptBase64(Get(mod, "authpwd").substr(5),
-                                        AesKeyOf("fetch@example.com")),
-            "{BASE64}cMOkc3M=");
+  EXPECT_EQ(
+      openssl_tool::DecryptBase64(Get(mod, "authpwd").substr(5), AesKeyOf("fetch@example.com")),
+      "{BASE64}cMOkc3M=");
   EXPECT_EQ(etrn.Entry(1)["domain"], "a.example.com;b.example.com");
 }
 
@@ -236,8 +236,8 @@ TEST_F(EtrnTest, ModifyStopsWhenTheEntryCannotBeRead) {
 }
 
 TEST_F(EtrnTest, ModifyKeepsAStoredPasswordThatDoesNotDecipher) {
-  Entry("a.example.com", "h.example", "1", "", {{"isauth", "1"}, {"authuser", "u"},
-                                                 {"authpwd", "{aes}bm90LWEtY2lwaGVy"}});
+  Entry("a.example.com", "h.example", "1", "",
+        {{"isauth", "1"}, {"authuser", "u"}, {"authpwd", "{aes}bm90LWEtY2lwaGVy"}});
   CChildFrame& f = OpenFrame();
   CEtrnView& v = Shown(f);
   Select(v, {0});
@@ -287,8 +287,9 @@ TEST_F(EtrnTest, ModifyNamesTheRowOpenedAndRefreshesWithoutResult) {
   CEtrnView& v = Shown(f);
   Select(v, {0});
   // the read reply names another entry and has no "result"
-  server.QueueReply("11313", "<protocol>\r\n<etrnid>77</etrnid>\r\n<domain>a.example.com"
-                             "</domain>\r\n<host>h.example</host>\r\n</protocol>\r\n");
+  server.QueueReply("11313",
+                    "<protocol>\r\n<etrnid>77</etrnid>\r\n<domain>a.example.com"
+                    "</domain>\r\n<host>h.example</host>\r\n</protocol>\r\n");
   server.QueueReply("11312", "<protocol>\r\n</protocol>\r\n");
   ui.OnModal<CEtrnEditDlg>([](CEtrnEditDlg& d) { d.ClickItem(IDOK); });
   const size_t lists = Requests("11315").size();
@@ -339,9 +340,8 @@ TEST_F(EtrnTest, KeysAndTypeAhead) {
   EXPECT_TRUE(list.GetSelectedRows().empty());
   EXPECT_TRUE(v.PreTranslateMessage({WM_KEYDOWN, kVkEscape, nullptr})) << "Escape is swallowed";
   Select(v, {1});
-  ui.OnModal<CEtrnEditDlg>([](CEtrnEditDlg& d) {
-    EXPECT_EQ(d.GetDlgItemText(kCtlEtrnDomain), L"beta.example");
-  });
+  ui.OnModal<CEtrnEditDlg>(
+      [](CEtrnEditDlg& d) { EXPECT_EQ(d.GetDlgItemText(kCtlEtrnDomain), L"beta.example"); });
   list.PressKey(kVkReturn);
   EXPECT_EQ(ui.Modals().size(), 1u) << "Enter opens the row";
   ui.AnswerNext(IDCANCEL);

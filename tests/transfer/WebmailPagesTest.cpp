@@ -67,19 +67,37 @@ TEST_F(WebmailPages, IndexPage) {
     std::vector<std::string> block;
   };
   const std::vector<IndexCase> cases = {
-      {"the stored ids select their names", "<defaultlanguage>de</defaultlanguage>"
+      {"the stored ids select their names",
+       "<defaultlanguage>de</defaultlanguage>"
        "<defaulttheme>blue</defaulttheme><checkcode>1</checkcode>",
-       L"Deutsch", L"Blue & White", L"Always", {"<defaultlanguage>de<", "<checkcode>1<"}},
-      {"a code outside the entries selects none and writes -1", "<checkcode>3</checkcode>",
-       L"English", L"Default", L"<none>", {"<checkcode>-1</checkcode>"}},
-      {"a negative code too", "<checkcode>-2</checkcode>", L"English", L"Default", L"<none>",
+       L"Deutsch",
+       L"Blue & White",
+       L"Always",
+       {"<defaultlanguage>de<", "<checkcode>1<"}},
+      {"a code outside the entries selects none and writes -1",
+       "<checkcode>3</checkcode>",
+       L"English",
+       L"Default",
+       L"<none>",
+       {"<checkcode>-1</checkcode>"}},
+      {"a negative code too",
+       "<checkcode>-2</checkcode>",
+       L"English",
+       L"Default",
+       L"<none>",
        {"<checkcode>-1</checkcode>"}},
       {"an id in other letter case selects nothing and is kept",
-       "<defaultlanguage>DE</defaultlanguage><checkcode>0</checkcode>", L"<none>", L"Default",
-       L"None", {"<defaultlanguage>DE<", "<checkcode>0<"}},
+       "<defaultlanguage>DE</defaultlanguage><checkcode>0</checkcode>",
+       L"<none>",
+       L"Default",
+       L"None",
+       {"<defaultlanguage>DE<", "<checkcode>0<"}},
       {"web administration off forces the link off",
-       "<allowwebadmin>0</allowwebadmin><displaywebadmin>1</displaywebadmin>", L"English",
-       L"Default", L"None", {"<allowwebadmin>0<", "<displaywebadmin>0</displaywebadmin>"}},
+       "<allowwebadmin>0</allowwebadmin><displaywebadmin>1</displaywebadmin>",
+       L"English",
+       L"Default",
+       L"None",
+       {"<allowwebadmin>0<", "<displaywebadmin>0</displaywebadmin>"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -106,10 +124,11 @@ TEST_F(WebmailPages, IndexPage) {
 }
 
 TEST_F(WebmailPages, IndexPageListsSortByNameAndWriteIds) {
-  auto& p = Loaded("<language><item><id>zz</id><name>Zulu</name></item>"
-                   "<item><id>af</id><name>afrikaans</name></item><item/>"
-                   "<item><id>de</id><name>Deutsch</name></item></language>" +
-                   Webmail("<indexpage><defaultlanguage>zz</defaultlanguage></indexpage>"))
+  auto& p = Loaded(
+                "<language><item><id>zz</id><name>Zulu</name></item>"
+                "<item><id>af</id><name>afrikaans</name></item><item/>"
+                "<item><id>de</id><name>Deutsch</name></item></language>" +
+                Webmail("<indexpage><defaultlanguage>zz</defaultlanguage></indexpage>"))
                 .IndexPage();
   std::vector<std::wstring> names;
   for (int i = 0; i < p.ComboGetCount(kCtlIdxLanguage); ++i)
@@ -131,38 +150,85 @@ TEST_F(WebmailPages, MainPage) {
     std::vector<std::string> block;
   };
   const std::vector<MainCase> cases = {
-      {"59 s show 30 minutes, 90 s one", "<sessiontimeout>59</sessiontimeout>"
-       "<autosavetimespan>90</autosavetimespan>", {}, L"30", L"1", L"Today", L"HTML Editor",
-       L"None Bulletin Broad", {"<sessiontimeout>1800<", "<autosavetimespan>60<"}},
+      {"59 s show 30 minutes, 90 s one",
+       "<sessiontimeout>59</sessiontimeout>"
+       "<autosavetimespan>90</autosavetimespan>",
+       {},
+       L"30",
+       L"1",
+       L"Today",
+       L"HTML Editor",
+       L"None Bulletin Broad",
+       {"<sessiontimeout>1800<", "<autosavetimespan>60<"}},
       {"\"INBOX\" selects Inbox; the editor word ignores case",
-       "<defaultpage>INBOX</defaultpage><defaulteditor>TEXT</defaulteditor>", {}, L"30", L"1",
-       L"Inbox", L"TEXT Editor", L"None Bulletin Broad",
+       "<defaultpage>INBOX</defaultpage><defaulteditor>TEXT</defaulteditor>",
+       {},
+       L"30",
+       L"1",
+       L"Inbox",
+       L"TEXT Editor",
+       L"None Bulletin Broad",
        {"<defaultpage>inbox<", "<defaulteditor>text<"}},
       {"an unknown page word is Today; unknown editor and charset words keep the choice",
        "<defaultpage>start</defaultpage><defaulteditor>rtf</defaulteditor>"
-       "<sendcharset>latin1</sendcharset>", {}, L"30", L"1", L"Today", L"TEXT Editor",
-       L"None Bulletin Broad", {"<defaultpage>today<", "<defaulteditor>text<", "<sendcharset>txt<"}},
-      {"a folder in modified UTF-7 shows decoded", "<pubboardfolder>&amp;ZeVnLIqe-</pubboardfolder>",
-       {}, L"30", L"1", L"Today", L"TEXT Editor", L"\u65e5\u672c\u8a9e",
+       "<sendcharset>latin1</sendcharset>",
+       {},
+       L"30",
+       L"1",
+       L"Today",
+       L"TEXT Editor",
+       L"None Bulletin Broad",
+       {"<defaultpage>today<", "<defaulteditor>text<", "<sendcharset>txt<"}},
+      {"a folder in modified UTF-7 shows decoded",
+       "<pubboardfolder>&amp;ZeVnLIqe-</pubboardfolder>",
+       {},
+       L"30",
+       L"1",
+       L"Today",
+       L"TEXT Editor",
+       L"\u65e5\u672c\u8a9e",
        {"<pubboardfolder>&amp;ZeVnLIqe-</pubboardfolder>"}},
       {"a folder with \"&-\" shows \"&\" and is written escaped",
-       "<pubboardfolder>R&amp;-D</pubboardfolder>", {}, L"30", L"1", L"Today", L"TEXT Editor",
-       L"R&D", {"<pubboardfolder>R&amp;-D</pubboardfolder>"}},
+       "<pubboardfolder>R&amp;-D</pubboardfolder>",
+       {},
+       L"30",
+       L"1",
+       L"Today",
+       L"TEXT Editor",
+       L"R&D",
+       {"<pubboardfolder>R&amp;-D</pubboardfolder>"}},
       {"a folder the list lacks selects nothing and goes back unchanged",
-       "<pubboardfolder>Gone</pubboardfolder>", {}, L"30", L"1", L"Today", L"TEXT Editor",
-       L"<none>", {"<pubboardfolder>Gone</pubboardfolder>"}},
-      {"an empty folder is none", "<pubboardfolder></pubboardfolder><allowsetupsms>0</allowsetupsms>",
-       {}, L"30", L"1", L"Today", L"TEXT Editor", L"None Bulletin Broad",
+       "<pubboardfolder>Gone</pubboardfolder>",
+       {},
+       L"30",
+       L"1",
+       L"Today",
+       L"TEXT Editor",
+       L"<none>",
+       {"<pubboardfolder>Gone</pubboardfolder>"}},
+      {"an empty folder is none",
+       "<pubboardfolder></pubboardfolder><allowsetupsms>0</allowsetupsms>",
+       {},
+       L"30",
+       L"1",
+       L"Today",
+       L"TEXT Editor",
+       L"None Bulletin Broad",
        {"<pubboardfolder></pubboardfolder>", "<allowsetupsms>0</allowsetupsms>"}},
-      {"empty and 0 are the defaults", "", {{kCtlMainSessionTimeout, L""},
-                                             {kCtlMainAutoSaveSpan, L"0"}},
-       L"30", L"5", L"Today", L"TEXT Editor", L"None Bulletin Broad",
+      {"empty and 0 are the defaults",
+       "",
+       {{kCtlMainSessionTimeout, L""}, {kCtlMainAutoSaveSpan, L"0"}},
+       L"30",
+       L"5",
+       L"Today",
+       L"TEXT Editor",
+       L"None Bulletin Broad",
        {"<sessiontimeout>1800<", "<autosavetimespan>300<"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto& p = Loaded(kPublicMailboxes + Webmail("<mainpage>" + c.children + "</mainpage>"))
-                  .MainPage();
+    auto& p =
+        Loaded(kPublicMailboxes + Webmail("<mainpage>" + c.children + "</mainpage>")).MainPage();
     for (const auto& [id, text] : c.typed) p.TypeItemText(id, text);
     EXPECT_EQ(p.GetDlgItemText(kCtlMainSessionTimeout), c.typed.empty() ? c.session : L"");
     if (c.typed.empty()) EXPECT_EQ(p.GetDlgItemText(kCtlMainAutoSaveSpan), c.autoSave);
@@ -226,12 +292,18 @@ TEST_F(WebmailPages, RegisterPageReservedNames) {
     bool modified;
   };
   const std::vector<AddCase> cases = {
-      {"three names, blanks, capitals and an empty part", L" Zed ;;ABUSE;\tweb\tmaster",
-       {L"abuse", L"admin", L"postmaster", L"root", L"webmaster", L"zed"}, true},
-      {"a listed name in other case adds nothing but marks", L"Admin",
-       {L"abuse", L"admin", L"postmaster", L"root", L"webmaster", L"zed"}, true},
-      {"only blanks does nothing", L"   ",
-       {L"abuse", L"admin", L"postmaster", L"root", L"webmaster", L"zed"}, false},
+      {"three names, blanks, capitals and an empty part",
+       L" Zed ;;ABUSE;\tweb\tmaster",
+       {L"abuse", L"admin", L"postmaster", L"root", L"webmaster", L"zed"},
+       true},
+      {"a listed name in other case adds nothing but marks",
+       L"Admin",
+       {L"abuse", L"admin", L"postmaster", L"root", L"webmaster", L"zed"},
+       true},
+      {"only blanks does nothing",
+       L"   ",
+       {L"abuse", L"admin", L"postmaster", L"root", L"webmaster", L"zed"},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -299,24 +371,29 @@ TEST_F(WebmailPages, TwiceAuthEnablingChain) {
   };
   const std::vector<ChainCase> cases = {
       {"off", "<enable>0</enable><login>1</login><auth2type>sms</auth2type>", false, false, false},
-      {"on without an occasion", "<enable>1</enable><login>0</login><forgotpwd>0</forgotpwd>"
-       "<changepwd>0</changepwd>", true, false, false},
-      {"on for a change of password by SMS", "<enable>1</enable><changepwd>1</changepwd>"
-       "<auth2type>sms</auth2type>", true, true, true},
+      {"on without an occasion",
+       "<enable>1</enable><login>0</login><forgotpwd>0</forgotpwd>"
+       "<changepwd>0</changepwd>",
+       true, false, false},
+      {"on for a change of password by SMS",
+       "<enable>1</enable><changepwd>1</changepwd>"
+       "<auth2type>sms</auth2type>",
+       true, true, true},
       {"on by TOTP", "<enable>1</enable><login>1</login><auth2type>totp</auth2type>", true, true,
        false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto& p = Loaded(Webmail("<twiceauth><login>0</login><forgotpwd>0</forgotpwd><changepwd>0"
-                             "</changepwd>" + c.children + "</twiceauth>"))
+                             "</changepwd>" +
+                             c.children + "</twiceauth>"))
                   .TwiceAuthPage();
     for (int id : {kCtlTfaLogin, kCtlTfaForgot, kCtlTfaChange})
       EXPECT_EQ(p.IsItemEnabled(id), c.scopes);
     for (int id : {kCtlTfaSms, kCtlTfaWx, kCtlTfaDd, kCtlTfaFs, kCtlTfaTotp})
       EXPECT_EQ(p.IsItemEnabled(id), c.channels);
-    for (int id : {kCtlTfaProvider, kCtlTfaAppKey, kCtlTfaAppSecret, kCtlTfaTemplate,
-                   kCtlTfaSign, kCtlTfaProviderLabel, kCtlTfaSignLabel})
+    for (int id : {kCtlTfaProvider, kCtlTfaAppKey, kCtlTfaAppSecret, kCtlTfaTemplate, kCtlTfaSign,
+                   kCtlTfaProviderLabel, kCtlTfaSignLabel})
       EXPECT_EQ(p.IsItemEnabled(id), c.provider);
     // every element is written whatever is greyed
     const std::string b = Block(p);
@@ -346,16 +423,27 @@ TEST_F(WebmailPages, TwiceAuthValues) {
     std::vector<std::string> block;
   };
   const std::vector<ValueCase> cases = {
-      {"the fixture", kTwiceAuth, L"secret", L"qq.sms",
+      {"the fixture",
+       kTwiceAuth,
+       L"secret",
+       L"qq.sms",
        {"<auth2type>sms<", "<provider>qq.sms<", "<appsecret>{BASE64}c2VjcmV0</appsecret>",
         "<sign>Example &amp; Co</sign>"}},
-      {"a channel word in capitals keeps the choice", "<auth2type>WX</auth2type>", L"secret",
-       L"qq.sms", {"<auth2type>sms<"}},
+      {"a channel word in capitals keeps the choice",
+       "<auth2type>WX</auth2type>",
+       L"secret",
+       L"qq.sms",
+       {"<auth2type>sms<"}},
       {"an unlisted provider selects nothing and goes back unchanged",
-       "<provider>tencent.sms</provider><appsecret></appsecret>", L"", L"<none>",
+       "<provider>tencent.sms</provider><appsecret></appsecret>",
+       L"",
+       L"<none>",
        {"<provider>tencent.sms<", "<appsecret></appsecret>"}},
-      {"a secret without its mark is taken as it is", "<appsecret>plain</appsecret>", L"plain",
-       L"<none>", {"<appsecret>{BASE64}cGxhaW4=</appsecret>"}},
+      {"a secret without its mark is taken as it is",
+       "<appsecret>plain</appsecret>",
+       L"plain",
+       L"<none>",
+       {"<appsecret>{BASE64}cGxhaW4=</appsecret>"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

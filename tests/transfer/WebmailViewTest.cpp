@@ -69,8 +69,8 @@ TEST_F(WebmailView, PasswordLengthGate) {
     std::wstring typed;
     bool sent;
   };
-  for (const auto& c : std::vector<GateCase>{{L"", false}, {L"x", false}, {L"3", false},
-                                             {L"4", true}}) {
+  for (const auto& c :
+       std::vector<GateCase>{{L"", false}, {L"x", false}, {L"3", false}, {L"4", true}}) {
     SCOPED_TRACE(WideToUtf8(c.typed));
     const size_t before = Requests("13414").size();
     v.SelectComboItem(kCtlWebmailTab, 0);
@@ -231,8 +231,8 @@ TEST_F(WebmailView, ConnectionWordsFollowLoadsAndAcceptedApplies) {
   EXPECT_EQ(f.m_weakWords, loaded);
   TakeBoxes();
   EXPECT_TRUE(v.Apply());
-  EXPECT_EQ(f.m_weakWords,
-            (std::vector<std::wstring>{L"123456", L"letmein", L"Password", L"password", L"qwerty"}));
+  EXPECT_EQ(f.m_weakWords, (std::vector<std::wstring>{L"123456", L"letmein", L"Password",
+                                                      L"password", L"qwerty"}));
   // a reply without the element empties both
   server.QueueReply("13413", StandInSuccessReply(webmail_replies::kIndexPage));
   ASSERT_TRUE(v.Refresh());

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 namespace {
-const char* const kEntryElements[] = {"etrnid",  "domain", "host",    "enable",  "description",
+const char* const kEntryElements[] = {"etrnid",  "domain", "host",     "enable", "description",
                                       "timeout", "isauth", "authuser", "authpwd"};
 std::string Refused(int code) { return StandInRefusalReply(std::to_string(code)); }
 }  // namespace
