@@ -5,6 +5,7 @@
 #include "admin/monitoring/MonitoringArea.h"
 #include "admin/security/ActionUsers.h"
 #include "admin/security/SecurityArea.h"
+#include "admin/transfer/TransferArea.h"
 #include "admin/shell/App.h"
 #include "admin/shell/Pickers.h"
 #include "admin/system/SystemArea.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   RegisterSecurityArea();
   RegisterAntispamArea();
   SetActionUsersFactory([] { return std::make_unique<ActionUsersPicker>(); });
+  RegisterTransferArea();
   CMailAdminApp app;
   return AfxWinMain(app, argc, argv);
 }

@@ -400,3 +400,7 @@ template void StoreField(Pop3AccountRecord&, const RecordField<Pop3AccountRecord
 // The mail filter rows keep their table in MailFilterRequests.cpp.
 #include "admin/connection/MailFilterRequests.h"
 template void StoreField(FilterRuleEntry&, const RecordField<FilterRuleEntry>&, std::string_view);
+
+// The ETRN hosts' record keeps its table in EtrnRequests.cpp.
+#include "admin/connection/EtrnRequests.h"
+template void StoreField(EtrnHostRecord&, const RecordField<EtrnHostRecord>&, std::string_view);

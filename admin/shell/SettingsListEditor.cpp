@@ -67,7 +67,7 @@ void CStringListEditor::OnImport() {
   if (!path) return;
   std::vector<std::wstring> lines;
   if (!ReadListFile(*path, lines)) return;
-  if (m_model.Import(lines) == 0) return;
+  if (m_model.Import(std::move(lines)) == 0) return;
   Show();
   if (m_changed) m_changed();
 }

@@ -104,6 +104,7 @@ bool CSettingsTabView::OnApply() {
       if (n.clear) n.clear();
       break;
     }
+  if (m_config.afterApply) m_config.afterApply();
   EnableItem(kCtlApply, false);
   EnableItem(kCtlReset, false);
   return true;

@@ -39,6 +39,7 @@ struct SettingsTabConfig {
   };
   std::vector<Notice> notices;  // the first set one is shown after a write
   std::function<void()> afterRefresh;
+  std::function<void()> afterApply;  // the server took the write
 };
 
 class CSettingsTabView : public CFormView {

@@ -1,6 +1,7 @@
 #include "admin/shell/SettingsText.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cwctype>
 #include <fstream>
 #include <iterator>
@@ -27,13 +28,14 @@ void SplitListFileBytes(const std::string& bytes, std::vector<std::wstring>& lin
   size_t pos = 0;
   // a byte-order mark some editors add is not part of the first entry
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
+  lines.reserve(size_t(std::count(bytes.begin() + long(pos), bytes.end(), '\n')) + 1);
   while (pos < bytes.size()) {
     size_t end = bytes.find('\n', pos);
     size_t next = end == std::string::npos ? bytes.size() : end + 1;
     if (end == std::string::npos) end = bytes.size();
     size_t len = end - pos;
     if (len && bytes[pos + len - 1] == '\r') --len;
-    if (len <= kListFileLineMax) lines.push_back(Utf8ToWide(bytes.substr(pos, len)));
+    if (len <= kListFileLineMax) lines.push_back(Utf8ToWide(bytes.data() + pos, int(len)));
     pos = next;
   }
 }
@@ -41,7 +43,10 @@ void SplitListFileBytes(const std::string& bytes, std::vector<std::wstring>& lin
 bool ReadListFile(const std::wstring& path, std::vector<std::wstring>& lines) {
   std::ifstream f(WideToUtf8(path), std::ios::binary);
   if (!f) return false;
-  std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  // in blocks: a file of many short lines read a character at a time is slow
+  std::string bytes;
+  char block[1 << 16];
+  while (f.read(block, sizeof block) || f.gcount() > 0) bytes.append(block, size_t(f.gcount()));
   SplitListFileBytes(bytes, lines);
   return true;
 }
@@ -60,7 +65,40 @@ std::wstring Folded(const std::wstring& s) {
   }
   return f;
 }
+bool Folds(wchar_t c) {
+  if (c < 0x80) return c >= L'A' && c <= L'Z';
+  return wchar_t(std::towlower(wint_t(c))) != c;
+}
+bool Blank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
+bool NeedsNormalising(const std::wstring& s, bool lower) {
+  if (s.empty()) return false;
+  if (Blank(s.front()) || Blank(s.back())) return true;
+  for (wchar_t c : s)
+    if (c == L'\t' || (lower && Folds(c))) return true;
+  return false;
+}
+// Eight characters, each clamped to a byte, in order: never orders two texts against their
+// order (a tie only says the texts must be compared).
+std::uint64_t PrefixKey(const std::wstring& s) {
+  std::uint64_t k = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    const std::uint64_t c = i < s.size() ? std::min<std::uint64_t>(std::uint64_t(s[i]), 255) : 0;
+    k = (k << 8) | c;
+  }
+  return k;
+}
 }  // namespace
+
+StringListModel::Entry StringListModel::MakeEntry(std::wstring text) {
+  Entry e;
+  for (wchar_t c : text)
+    if (Folds(c)) {
+      e.folded = Folded(text);
+      break;
+    }
+  e.text = std::move(text);
+  return e;
+}
 
 const std::vector<std::wstring>& StringListModel::Items() const {
   if (m_opt.sorted && m_stale) {
@@ -73,10 +111,9 @@ const std::vector<std::wstring>& StringListModel::Items() const {
 }
 
 bool StringListModel::Listed(const Entry& e) const {
-  if (!m_opt.sorted)
-    return m_index.find(m_opt.exactDuplicates ? e.text : e.folded) != m_index.end();
-  auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), Entry{e.folded, {}}, Before);
-  for (; it != m_sorted.end() && it->folded == e.folded; ++it)
+  if (!m_opt.sorted) return m_index.find(m_opt.exactDuplicates ? e.text : e.Key()) != m_index.end();
+  auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), Entry{e.Key(), {}}, Before);
+  for (; it != m_sorted.end() && it->Key() == e.Key(); ++it)
     if (!m_opt.exactDuplicates || it->text == e.text) return true;
   return false;
 }
@@ -88,7 +125,7 @@ void StringListModel::Rebuild(std::vector<std::wstring> items) {
   m_stale = false;
   if (m_opt.sorted) {
     m_sorted.reserve(items.size());
-    for (auto& i : items) m_sorted.push_back({Folded(i), std::move(i)});
+    for (auto& i : items) m_sorted.push_back(MakeEntry(std::move(i)));
     std::stable_sort(m_sorted.begin(), m_sorted.end(), Before);
     m_stale = true;
   } else {
@@ -116,13 +153,13 @@ std::wstring StringListModel::Normalise(const std::wstring& text, bool lower) {
 bool StringListModel::AddEntry(const std::wstring& text) {
   std::wstring t = m_opt.normalise ? Normalise(text, !m_opt.exactDuplicates) : text;
   if (t.empty()) return false;
-  Entry e{Folded(t), std::move(t)};
+  Entry e = MakeEntry(std::move(t));
   if (Listed(e)) return false;
   if (m_opt.sorted) {
     m_sorted.insert(std::upper_bound(m_sorted.begin(), m_sorted.end(), e, Before), e);
     m_stale = true;
   } else {
-    m_index.insert(m_opt.exactDuplicates ? e.text : e.folded);
+    m_index.insert(m_opt.exactDuplicates ? e.text : e.Key());
     m_items.push_back(std::move(e.text));
   }
   return true;
@@ -168,46 +205,74 @@ int StringListModel::MoveDown(int index) {
   return index + 1;
 }
 
-size_t StringListModel::Import(const std::vector<std::wstring>& lines) {
+size_t StringListModel::Import(std::vector<std::wstring> lines) {
   std::vector<Entry> add;
-  for (const auto& l : lines) {
-    std::wstring t = m_opt.normalise ? Normalise(l, !m_opt.exactDuplicates) : l;
+  add.reserve(lines.size());
+  const bool lower = !m_opt.exactDuplicates;
+  for (auto& l : lines) {
+    // a line that normalising leaves as it is moves into its entry
+    std::wstring t =
+        m_opt.normalise && NeedsNormalising(l, lower) ? Normalise(l, lower) : std::move(l);
     if (t.empty()) continue;
     if (m_opt.validate && m_opt.validate(t)) continue;
-    add.push_back({Folded(t), std::move(t)});
+    add.push_back(MakeEntry(std::move(t)));
   }
   if (!m_opt.sorted) {
     size_t added = 0;
     for (auto& e : add)
       if (!Listed(e)) {
-        m_index.insert(m_opt.exactDuplicates ? e.text : e.folded);
+        m_index.insert(m_opt.exactDuplicates ? e.text : e.Key());
         m_items.push_back(std::move(e.text));
         ++added;
       }
     return added;
   }
   // many at once: sort the new entries, keep the first of each duplicate, leave out those
-  // already listed and merge
-  auto byKey = [this](const Entry& a, const Entry& b) {
-    return m_opt.exactDuplicates ? Before(a, b) : a.folded < b.folded;
+  // already listed and merge. The sort orders small handles (a key of the first eight
+  // folded characters and the position) and compares texts only where the keys tie.
+  struct Handle {
+    std::uint64_t key;
+    std::uint32_t index;
   };
-  auto same = [this](const Entry& a, const Entry& b) {
-    return a.folded == b.folded && (!m_opt.exactDuplicates || a.text == b.text);
+  std::vector<Handle> order(add.size());
+  for (size_t i = 0; i < add.size(); ++i) order[i] = {PrefixKey(add[i].Key()), std::uint32_t(i)};
+  const bool exact = m_opt.exactDuplicates;
+  std::sort(order.begin(), order.end(), [&](const Handle& a, const Handle& b) {
+    if (a.key != b.key) return a.key < b.key;
+    const Entry &x = add[a.index], &y = add[b.index];
+    const int c = x.Key().compare(y.Key());
+    if (c != 0) return c < 0;
+    if (exact) {
+      const int t = x.text.compare(y.text);
+      if (t != 0) return t < 0;
+    }
+    return a.index < b.index;  // the first of equal entries stays first
+  });
+  auto same = [exact](const Entry& a, const Entry& b) {
+    return a.Key() == b.Key() && (!exact || a.text == b.text);
   };
-  std::stable_sort(add.begin(), add.end(), byKey);
-  add.erase(std::unique(add.begin(), add.end(), same), add.end());
-  add.erase(std::remove_if(add.begin(), add.end(), [this](const Entry& e) { return Listed(e); }),
-            add.end());
-  if (add.empty()) return 0;
-  // one entry a folded text is left (or, exact, the order was already the list's): sorted
-  std::vector<Entry> merged;
-  merged.reserve(m_sorted.size() + add.size());
-  std::merge(std::make_move_iterator(m_sorted.begin()), std::make_move_iterator(m_sorted.end()),
-             std::make_move_iterator(add.begin()), std::make_move_iterator(add.end()),
-             std::back_inserter(merged), Before);
-  m_sorted = std::move(merged);
+  std::vector<Entry> fresh;
+  fresh.reserve(add.size());
+  for (const Handle& h : order) {
+    Entry& e = add[h.index];
+    if (!fresh.empty() && same(fresh.back(), e)) continue;
+    if (!m_sorted.empty() && Listed(e)) continue;
+    fresh.push_back(std::move(e));
+  }
+  if (fresh.empty()) return 0;
+  const size_t added = fresh.size();
+  if (m_sorted.empty()) {
+    m_sorted = std::move(fresh);
+  } else {
+    std::vector<Entry> merged;
+    merged.reserve(m_sorted.size() + fresh.size());
+    std::merge(std::make_move_iterator(m_sorted.begin()), std::make_move_iterator(m_sorted.end()),
+               std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()),
+               std::back_inserter(merged), Before);
+    m_sorted = std::move(merged);
+  }
   m_stale = true;
-  return add.size();
+  return added;
 }
 
 std::vector<std::wstring> SplitRecordFields(const std::wstring& text) {

@@ -56,16 +56,20 @@ class StringListModel {
   int MoveUp(int index);
   int MoveDown(int index);
   // Lines of a list file added as entries (invalid and duplicate lines skipped); the count added.
-  size_t Import(const std::vector<std::wstring>& lines);
+  size_t Import(std::vector<std::wstring> lines);
 
   static std::wstring Normalise(const std::wstring& text, bool lower);
 
  private:
   struct Entry {
-    std::wstring folded, text;  // sorted by (folded, text): without regard to case, then exact
+    // sorted by (folded, text): without regard to case, then exact; folded stays empty when
+    // the text is its own folded form
+    std::wstring folded, text;
+    const std::wstring& Key() const { return folded.empty() ? text : folded; }
   };
+  static Entry MakeEntry(std::wstring text);
   static bool Before(const Entry& a, const Entry& b) {
-    int c = a.folded.compare(b.folded);
+    int c = a.Key().compare(b.Key());
     return c != 0 ? c < 0 : a.text < b.text;
   }
   // Whether an entry equal to this one (by the duplicate rule) is listed.

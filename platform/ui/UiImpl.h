@@ -48,13 +48,17 @@ struct CWnd::Impl {
   template <class F>
   auto Guard(F fn) {
     return [a = std::weak_ptr<bool>(alive), fn](auto&&... args) {
-      if (auto p = a.lock(); p && *p) {
-        if constexpr (std::is_invocable_v<F, decltype(args)...>)
-          fn(std::forward<decltype(args)>(args)...);
-        else
-          fn();
-      }
+      if (auto p = a.lock(); p && *p) CallWith(fn, std::forward<decltype(args)>(args)...);
     };
+  }
+  // fn with the signal's arguments, or without when it takes none (a template of its own, so
+  // the branch not taken is never compiled)
+  template <class F, class... A>
+  static void CallWith(const F& fn, A&&... args) {
+    if constexpr (std::is_invocable_v<const F&, A...>)
+      fn(std::forward<A>(args)...);
+    else
+      fn();
   }
   QWidget* Item(int id) const {
     auto it = items.find(id);

@@ -1367,11 +1367,19 @@ struct Builder {
           ++j;
         }
         bool atEnd = j == cs.size() || cs[j].kind == Ctl::EndGroup;
-        bool right = dialogButtons || (c.hints & kRight) || (atEnd && parent == impl->widget);
+        // a later button marked kRight starts the row's right-aligned part
+        size_t split = j;
+        if (!dialogButtons && !(c.hints & kRight))
+          for (size_t k = i + 1; k < j && split == j; ++k)
+            if (cs[k].hints & kRight) split = k;
+        bool right = split == j &&
+                     (dialogButtons || (c.hints & kRight) || (atEnd && parent == impl->widget));
         if (right) box->addStretch(1);
-        for (size_t k = i; k < j; ++k)
+        for (size_t k = i; k < j; ++k) {
+          if (k == split) box->addStretch(1);
           if (QWidget* w = Make(cs[k], parent)) box->addWidget(w);
-        if (!right) box->addStretch(1);
+        }
+        if (!right && split == j) box->addStretch(1);
         if (dialogButtons && row > 0) grid->setRowMinimumHeight(row++, 6);
         grid->addLayout(box, row++, 0, 1, 2);
         lastRow = box;

@@ -19,6 +19,7 @@
 #include "admin/monitoring/MonitoringArea.h"
 #include "admin/resources/AdminResources.h"
 #include "admin/security/SecurityArea.h"
+#include "admin/transfer/TransferArea.h"
 #include "admin/shell/PageModel.h"
 #include "admin/system/SystemArea.h"
 #include "platform/ui/UiTest.h"
@@ -34,6 +35,7 @@ void RegisterEveryArea() {
   RegisterMonitoringArea();
   RegisterSecurityArea();
   RegisterAntispamArea();
+  RegisterTransferArea();
 }
 
 // name -> number of every "k<prefix>Name = number" in admin's id headers

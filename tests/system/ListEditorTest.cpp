@@ -201,3 +201,33 @@ TEST_F(ListFiles, ExportThenImportGivesTheSameList) {
 }
 
 }  // namespace
+
+namespace {
+
+// Many lines at once are placed as one by one would be: texts that agree in their first eight
+// characters, characters above a byte, case variants and repeats, into an empty list and into
+// one that already holds entries, for both duplicate rules.
+TEST(ListImport, ManyAtOnceOrdersAsOneByOne) {
+  const std::vector<std::wstring> lines = {
+      L"prefix-12-b",  L"prefix-12-a",   L"PREFIX-12-a",   L"prefix-12",   L"\u65e5\u672c\u8a9e",
+      L"\u65e5\u672c", L"\u03a9mega",    L"\u03c9mega",    L"prefix-12-a", L"zz",
+      L"Zz",           L"\u00e9t\u00e9", L"\u00c9t\u00e9", L"a",           L"prefix-12-\u0101"};
+  for (bool exact : {false, true}) {
+    SCOPED_TRACE(exact ? "exact" : "without regard to case");
+    StringListOptions o;
+    o.exactDuplicates = exact;
+    o.normalise = false;
+    for (size_t held : {size_t(0), size_t(5)}) {
+      StringListModel bulk(o), single(o);
+      for (size_t i = 0; i < held; ++i) {
+        bulk.AddEntry(lines[i * 3]);
+        single.AddEntry(lines[i * 3]);
+      }
+      bulk.Import(lines);
+      for (const auto& l : lines) single.AddEntry(l);
+      EXPECT_EQ(bulk.Items(), single.Items()) << held << " held";
+    }
+  }
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "admin/monitoring/MonitoringArea.h"
 #include "admin/resources/AdminResources.h"
 #include "admin/security/SecurityArea.h"
+#include "admin/transfer/TransferArea.h"
 #include "admin/system/SystemArea.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Sheet.h"
@@ -47,6 +48,7 @@ class FormLayout : public ::testing::Test {
     RegisterMonitoringArea();
     RegisterSecurityArea();
     RegisterAntispamArea();
+    RegisterTransferArea();
   }
   UiTestScope ui;
 };
