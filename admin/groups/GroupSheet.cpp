@@ -151,10 +151,7 @@ void CAddGroupPage1::CollectSubGroups() {
 
 void CAddGroupPage1::OnSubGroupColumnClick(int column) {
   bool ascending = SubGroupSort().Click(column);
-  CSortClass sort(m_list, column);
-  sort.Sort(ascending, kSortText);
-  for (int c = 0; c < int(std::size(kSubGroupColumns)); ++c)
-    if (c != column) m_list.SetSortArrow(c, -1);
+  CSortClass(m_list, column).Sort(ascending, kSortText);
 }
 
 bool CAddGroupPage1::OnKillActive() {
@@ -449,9 +446,9 @@ void CAddressListPage::SortAddressList() {
   m_list.SetItemCount(int(m_addresses.Items().size()));
   m_list.ClearSelection();
   m_list.RedrawItems();
+  // the header shows one arrow: on the sort column
   const ListSortState& s = SortState();
-  for (int c = 0; c < int(std::size(kMemberColumns)); ++c)
-    m_list.SetSortArrow(c, c == s.column ? (s.ascending ? 1 : 0) : -1);
+  m_list.SetSortArrow(s.column, s.ascending ? 1 : 0);
 }
 
 std::wstring CAddressListPage::OnGetAddressText(int row, int column) const {
