@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
 #include <unordered_set>
 
 #include "admin/shell/Globals.h"
@@ -17,9 +18,14 @@ std::wstring FoldAZ(std::wstring s) {
   return s;
 }
 
-// The bytes CompareTextNoCase compares: the system code page, A to Z folded.
+// The bytes CompareTextNoCase compares: the system code page, A to Z folded. ASCII text is the
+// same in every code page the program runs under, so it skips the conversion.
 std::string CodePageKey(const std::wstring& s) {
-  std::string k = WideToAnsi(s);
+  std::string k;
+  if (std::all_of(s.begin(), s.end(), [](wchar_t c) { return c < 0x80; }))
+    k.assign(s.begin(), s.end());
+  else
+    k = WideToAnsi(s);
   for (char& c : k)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   return k;
@@ -37,20 +43,6 @@ std::wstring Cut(std::wstring s, size_t n) {
   return s;
 }
 
-// Sorts by precomputed keys: the comparisons then cost no conversion.
-template <class K>
-void SortByKeys(std::vector<MemberItem>& items, const std::vector<K>& keys, bool ascending) {
-  std::vector<size_t> order(items.size());
-  std::iota(order.begin(), order.end(), size_t(0));
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return ascending ? keys[a] < keys[b] : keys[b] < keys[a];
-  });
-  std::vector<MemberItem> out;
-  out.reserve(items.size());
-  for (size_t i : order) out.push_back(std::move(items[i]));
-  items = std::move(out);
-}
-
 }  // namespace
 
 // ---- member and address lists -----------------------------------------------------------------
@@ -66,8 +58,15 @@ void MemberListModel::Assign(std::vector<MemberItem> items) {
 }
 
 std::wstring MemberListModel::Key(const std::wstring& name, const std::wstring& domain) const {
-  std::wstring d = domain.empty() || EqualsNoCaseAZ(domain, primary_) ? std::wstring() : domain;
-  return FoldAZ(name) + L'\n' + FoldAZ(d);
+  const bool primary = domain.empty() || EqualsNoCaseAZ(domain, primary_);
+  std::wstring k;
+  k.reserve(name.size() + 1 + (primary ? 0 : domain.size()));
+  k = name;
+  k += L'\n';
+  if (!primary) k += domain;
+  for (wchar_t& c : k)
+    if (c >= L'A' && c <= L'Z') c = wchar_t(c - L'A' + L'a');
+  return k;
 }
 
 void MemberListModel::Rebuild() {
@@ -81,8 +80,9 @@ bool MemberListModel::Has(const std::wstring& name, const std::wstring& domain) 
 }
 
 bool MemberListModel::Append(MemberItem item) {
-  if (Has(item.name, item.domain)) return false;
-  ++index_[Key(item.name, item.domain)];
+  if (item.name.empty()) return false;
+  auto [it, added] = index_.try_emplace(Key(item.name, item.domain), 1);
+  if (!added) return false;
   items_.push_back(std::move(item));
   return true;
 }
@@ -112,19 +112,27 @@ bool CompareMembers(const MemberItem& a, const MemberItem& b, int key) {
 }
 
 void SortMembers(MemberListModel& list, int key) {
-  std::vector<MemberItem> items = list.Items();
+  const std::vector<MemberItem>& items = list.Items();
   if (key == 1) {
     std::vector<std::wstring> keys;
     keys.reserve(items.size());
     for (const MemberItem& m : items) keys.push_back(FoldAZ(m.name));
-    SortByKeys(items, keys, true);
+    list.ReorderByKeys(keys, true);
   } else {
-    std::vector<std::string> keys;
-    keys.reserve(items.size());
-    for (const MemberItem& m : items) keys.push_back(CodePageKey(m.fullname.empty() ? m.name : m.fullname));
-    SortByKeys(items, keys, true);
+    // the keys in one buffer: one allocation instead of one per entry
+    std::string pool;
+    std::vector<std::pair<size_t, size_t>> spans;
+    spans.reserve(items.size());
+    for (const MemberItem& m : items) {
+      size_t start = pool.size();
+      pool += CodePageKey(m.fullname.empty() ? m.name : m.fullname);
+      spans.push_back({start, pool.size() - start});
+    }
+    std::vector<std::string_view> keys;
+    keys.reserve(spans.size());
+    for (auto [start, len] : spans) keys.push_back(std::string_view(pool).substr(start, len));
+    list.ReorderByKeys(keys, true);
   }
-  list.Assign(std::move(items));
 }
 
 bool CompareAddressEntries(const MemberItem& a, const MemberItem& b, const ListSortState& sort,
@@ -140,7 +148,7 @@ bool CompareAddressEntries(const MemberItem& a, const MemberItem& b, const ListS
 }
 
 void SortAddresses(MemberListModel& list, const ListSortState& sort, bool kindFirst) {
-  std::vector<MemberItem> items = list.Items();
+  const std::vector<MemberItem>& items = list.Items();
   // kind first (groups first when ascending), then the column's key
   std::vector<std::pair<int, std::string>> keys;
   keys.reserve(items.size());
@@ -153,36 +161,52 @@ void SortAddresses(MemberListModel& list, const ListSortState& sort, bool kindFi
     }
     keys.push_back({kindFirst ? -m.kind : 0, std::move(k)});
   }
-  SortByKeys(items, keys, sort.ascending);
-  list.Assign(std::move(items));
+  list.ReorderByKeys(keys, sort.ascending);
+}
+
+bool ImportMemberLine(MemberListModel& list, const MemberFileLine& l, ImportRule rule) {
+  thread_local std::wstring stripped;
+  const std::wstring* text = &l.address;
+  int kind = MemberItem::kMailbox;
+  if (rule == ImportRule::Senders) {
+    if (text->size() >= 2 && ((*text)[0] == L'g' || (*text)[0] == L'G') && (*text)[1] == L':') {
+      stripped.assign(*text, 2);
+      text = &stripped;
+      kind = MemberItem::kGroup;
+    }
+    // ";" would split the stored entry, "|" breaks the external-name text
+    if (text->find_first_of(L";|") != std::wstring::npos) return false;
+  } else if (!IsValidMailAddress(*text)) {
+    return false;
+  }
+  const std::wstring& address = *text;
+  size_t at = address.find(L'@');
+  if (address.empty() || at == std::wstring::npos) return false;
+  MemberItem m;
+  m.kind = kind;
+  m.name.assign(address, 0, std::min(at, GroupRecord::kNameLen));
+  m.domain.assign(address, at + 1, GroupRecord::kDomainLen);
+  m.fullname.assign(l.display, 0, GroupRecord::kFullNameLen);
+  return list.Append(std::move(m));
 }
 
 size_t ImportMemberLines(MemberListModel& list, const std::vector<MemberFileLine>& lines,
                          ImportRule rule) {
   size_t added = 0;
-  for (const MemberFileLine& l : lines) {
-    std::wstring address = l.address;
-    int kind = MemberItem::kMailbox;
-    if (rule == ImportRule::Senders) {
-      if (address.size() >= 2 && (address[0] == L'g' || address[0] == L'G') && address[1] == L':') {
-        address.erase(0, 2);
-        kind = MemberItem::kGroup;
-      }
-      // ";" would split the stored entry, "|" breaks the external-name text
-      if (address.find_first_of(L";|") != std::wstring::npos) continue;
-    } else if (!IsValidMailAddress(address)) {
-      continue;
-    }
-    size_t at = address.find(L'@');
-    if (address.empty() || at == std::wstring::npos) continue;
-    MemberItem m;
-    m.kind = kind;
-    m.name = Cut(address.substr(0, at), GroupRecord::kNameLen);
-    m.domain = Cut(address.substr(at + 1), GroupRecord::kDomainLen);
-    m.fullname = Cut(l.display, GroupRecord::kFullNameLen);
-    if (list.Append(std::move(m))) ++added;
-  }
+  for (const MemberFileLine& l : lines) added += ImportMemberLine(list, l, rule) ? 1 : 0;
   return added;
+}
+
+bool ImportMemberFile(MemberListModel& list, const std::string& path, ImportRule rule,
+                      size_t& added) {
+  added = 0;
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes)) return false;
+  list.Reserve(list.Items().size() + size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  ForEachMemberLine(bytes, [&](const MemberFileLine& l) {
+    added += ImportMemberLine(list, l, rule) ? 1 : 0;
+  });
+  return true;
 }
 
 bool MakeSenderEntry(const std::wstring& typed, MemberItem& out) {

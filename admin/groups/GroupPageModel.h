@@ -1,6 +1,7 @@
 #pragma once
 // What the group pages decide without their windows: the member and address lists with their
 // duplicate rule, orders and imports, and the sub-groups the General page offers.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -29,9 +30,10 @@ class MemberListModel {
   // Removes the first entry at that address (domain as shown); false when none.
   bool Remove(const std::wstring& name, const std::wstring& shownDomain);
   void Swap(size_t a, size_t b);
-  // Reorders by less (not stable).
-  template <class Less>
-  void Sort(Less less);
+  // Reorders the entries in place by their keys (the index stays as it is).
+  template <class K>
+  void ReorderByKeys(const std::vector<K>& keys, bool ascending);
+  void Reserve(size_t n) { items_.reserve(n); index_.reserve(n); }
   // The Domain cell: the entry's domain, or the primary one.
   std::wstring ShownDomain(const MemberItem& m) const {
     return m.domain.empty() ? primary_ : m.domain;
@@ -44,6 +46,19 @@ class MemberListModel {
   std::wstring primary_;
   std::unordered_map<std::wstring, int> index_;  // address key -> entries listed under it
 };
+
+template <class K>
+void MemberListModel::ReorderByKeys(const std::vector<K>& keys, bool ascending) {
+  std::vector<size_t> order(items_.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return ascending ? keys[a] < keys[b] : keys[b] < keys[a];
+  });
+  std::vector<MemberItem> out;
+  out.reserve(items_.size());
+  for (size_t i : order) out.push_back(std::move(items_[i]));
+  items_ = std::move(out);
+}
 
 // The Members page's orders: 0 by display name (the full name, or the name when it has none)
 // in the system code page, 1 by name; both ignore the case of A to Z. Sorts ascending.
@@ -62,9 +77,14 @@ enum class ImportRule {
   Senders,     // "g:" makes a group, the address needs only an "@" and no ";" or "|"
   Addresses,   // a valid mail address, a mailbox (managers, sending agents)
 };
-// Appends the entries the lines give that are not listed yet; the number appended.
+// Appends the entry a line gives unless it is listed; false when nothing was appended.
+bool ImportMemberLine(MemberListModel& list, const MemberFileLine& line, ImportRule rule);
+// The same for many lines; the number appended.
 size_t ImportMemberLines(MemberListModel& list, const std::vector<MemberFileLine>& lines,
                          ImportRule rule);
+// A member file's lines into the list, read as they come; false when it cannot be opened.
+bool ImportMemberFile(MemberListModel& list, const std::string& path, ImportRule rule,
+                      size_t& added);
 // A typed outside address of the Mail Senders page: trimmed, split at its first "@", both
 // parts non-empty and no ";" or "|" in it; false (nothing made) otherwise.
 bool MakeSenderEntry(const std::wstring& typed, MemberItem& out);
@@ -102,8 +122,3 @@ std::wstring CollectSubGroups(const std::vector<SubGroupRow>& rows, const std::w
                               const std::wstring& primaryDomain);
 // A row's key from its cells: the name, with "@" and the domain when it is not the primary one.
 std::wstring RowKey(const SubGroupRow& row, const std::wstring& primaryDomain);
-
-template <class Less>
-void MemberListModel::Sort(Less less) {
-  std::sort(items_.begin(), items_.end(), less);
-}

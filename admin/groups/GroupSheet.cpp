@@ -54,9 +54,8 @@ void ExportMembers(const std::wstring& pattern, const std::wstring& groupName,
 bool ImportMembers(MemberListModel& list, ImportRule rule) {
   std::optional<std::wstring> path = AskOpenFileName(L"", MemberFilter());
   if (!path) return false;
-  std::vector<MemberFileLine> lines;
-  if (!ReadMemberFile(WideToUtf8(*path), lines)) return false;
-  return ImportMemberLines(list, lines, rule) > 0;
+  size_t added = 0;
+  return ImportMemberFile(list, WideToUtf8(*path), rule, added) && added > 0;
 }
 
 // Runs the picker over a copy of the list; true when it ended with OK.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -43,9 +44,9 @@ bool FirstLineSaysUtf8(const std::string& bytes, size_t pos) {
   return true;
 }
 
-// A quoted field from pos (at the opening quote) to its closing quote; pos ends after it.
-std::string QuotedField(const std::string& bytes, size_t& pos) {
-  std::string out;
+// A quoted field from pos (at the opening quote) to its closing quote, appended to out; pos
+// ends after it. Without a closing quote the field is the rest of the file.
+void AppendQuoted(const std::string& bytes, size_t& pos, std::string& out) {
   ++pos;
   while (pos < bytes.size()) {
     char c = bytes[pos++];
@@ -55,19 +56,18 @@ std::string QuotedField(const std::string& bytes, size_t& pos) {
       out += '"';
       ++pos;
     } else {
-      return out;
+      return;
     }
   }
-  return out;  // no closing quote: the rest of the file
 }
 
-// Plain text from pos up to a stop character (or the line end); pos ends at the stop.
-std::string PlainUntil(const std::string& bytes, size_t& pos, bool stopAtComma) {
+// Plain text from pos up to a stop character (or the line end), appended to out; pos ends at
+// the stop.
+void AppendPlain(const std::string& bytes, size_t& pos, bool stopAtComma, std::string& out) {
   size_t end = pos;
   while (end < bytes.size() && bytes[end] != '\n' && !(stopAtComma && bytes[end] == ',')) ++end;
-  std::string out = bytes.substr(pos, end - pos);
+  out.append(bytes, pos, end - pos);
   pos = end;
-  return out;
 }
 
 void SkipLineEnd(const std::string& bytes, size_t& pos) {
@@ -75,9 +75,16 @@ void SkipLineEnd(const std::string& bytes, size_t& pos) {
   if (pos < bytes.size()) ++pos;
 }
 
-std::string DropCr(std::string s) {
+void DropCr(std::string& s) {
   if (!s.empty() && s.back() == '\r') s.pop_back();
-  return s;
+}
+
+// Into a text kept from line to line; ASCII reads the same in either character set.
+void ToWide(const std::string& s, bool utf8, std::wstring& out) {
+  if (std::all_of(s.begin(), s.end(), [](char c) { return (unsigned char)c < 0x80; }))
+    out.assign(s.begin(), s.end());
+  else
+    out = utf8 ? Utf8ToWide(s) : AnsiToWide(s);
 }
 
 }  // namespace
@@ -121,6 +128,14 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
 
 std::vector<MemberFileLine> ParseMemberFile(const std::string& bytes) {
   std::vector<MemberFileLine> out;
+  ForEachMemberLine(bytes, [&out](const MemberFileLine& l) { out.push_back(l); });
+  return out;
+}
+
+void ForEachMemberLine(const std::string& bytes,
+                       const std::function<void(const MemberFileLine&)>& each) {
+  MemberFileLine line;
+  std::string address, display;
   size_t pos = 0;
   bool utf8 = false;
   if (bytes.compare(0, 3, kMark) == 0) {
@@ -131,49 +146,43 @@ std::vector<MemberFileLine> ParseMemberFile(const std::string& bytes) {
     utf8 = true;
     SkipLineEnd(bytes, pos);
   }
-  auto wide = [utf8](const std::string& s) { return utf8 ? Utf8ToWide(s) : AnsiToWide(s); };
   while (pos < bytes.size()) {
     char first = bytes[pos];
-    if (first == '#' || first == '\n' || (first == '\r' && pos + 1 < bytes.size() &&
-                                          bytes[pos + 1] == '\n')) {
+    if (first == '#' || first == '\n' ||
+        (first == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n')) {
       SkipLineEnd(bytes, pos);
       continue;
     }
-    std::string address, display;
-    bool quoted = false, hasDisplay = false;
-    if (first == '"') {
-      quoted = true;
-      address = QuotedField(bytes, pos);
-      address += PlainUntil(bytes, pos, true);  // text after the closing quote, if any
-    } else {
-      address = PlainUntil(bytes, pos, true);
-    }
+    address.clear();
+    display.clear();
+    bool hasDisplay = false;
+    if (first == '"') AppendQuoted(bytes, pos, address);
+    AppendPlain(bytes, pos, true, address);  // after a closing quote: what follows it, if any
     if (pos < bytes.size() && bytes[pos] == ',') {
       ++pos;
       hasDisplay = true;
-      if (pos < bytes.size() && bytes[pos] == '"') {
-        quoted = true;
-        display = QuotedField(bytes, pos);
-        display += PlainUntil(bytes, pos, false);
-      } else {
-        display = PlainUntil(bytes, pos, false);
-      }
+      if (pos < bytes.size() && bytes[pos] == '"') AppendQuoted(bytes, pos, display);
+      AppendPlain(bytes, pos, false, display);
     }
     SkipLineEnd(bytes, pos);
     // the CR of a CR LF line end belongs to no field
-    if (hasDisplay)
-      display = DropCr(display);
-    else
-      address = DropCr(address);
-    out.push_back({wide(address), wide(display)});
+    DropCr(hasDisplay ? display : address);
+    ToWide(address, utf8, line.address);
+    ToWide(display, utf8, line.display);
+    each(line);
   }
-  return out;
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return true;
 }
 
 bool ReadMemberFile(const std::string& path, std::vector<MemberFileLine>& lines) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes)) return false;
   lines = ParseMemberFile(bytes);
   return true;
 }

@@ -4,6 +4,7 @@
 // break is enclosed in double quotes (inner quotes doubled), so full names with commas or
 // quotes read back whole; a line without quotes reads as the older files do: the address up
 // to the first ",", the rest the display name.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,11 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes);
 // are left out. UTF-8 when the bytes begin with the mark or the first line is "# utf-8"
 // (letter case ignored), else the system code page.
 std::vector<MemberFileLine> ParseMemberFile(const std::string& bytes);
+// The same, one line at a time (the line's texts are reused for the next one).
+void ForEachMemberLine(const std::string& bytes, const std::function<void(const MemberFileLine&)>& each);
 // false when the file cannot be opened.
 bool ReadMemberFile(const std::string& path, std::vector<MemberFileLine>& lines);
+bool ReadFileBytes(const std::string& path, std::string& bytes);
 
 // A proposed file name: pattern ("%s-members.csv") with the group name, path separators in
 // the name made "_", so it stays one name in the chosen folder.
