@@ -236,11 +236,11 @@ namespace {
 // That walk repeats itself exponentially on a dense graph; here a group proven not to reach
 // the excluded set from a depth stays proven for that depth and below until the set grows
 // (the answer only grows with the set and with the levels left).
-class ReachCheck {
+class ReachesExcludedGroup {
  public:
   static constexpr int kMaxDepth = 10;
 
-  ReachCheck(const std::vector<GroupRecord>& groups, std::vector<std::wstring>& excluded)
+  ReachesExcludedGroup(const std::vector<GroupRecord>& groups, std::vector<std::wstring>& excluded)
       : groups_(groups), excluded_(excluded), parts_(groups.size()), provenAt_(groups.size()),
         stamp_(groups.size(), 0) {
     for (size_t i = 0; i < groups.size(); ++i) {
@@ -251,7 +251,8 @@ class ReachCheck {
     for (const std::wstring& e : excluded_) folded_.insert(FoldAZ(e));
   }
 
-  bool Candidate(size_t index, const std::wstring& key) {
+  // Whether the cached group at index, under its key, reaches an excluded group.
+  bool operator()(size_t index, const std::wstring& key) {
     return Reaches(key, parts_[index], 1);
   }
   void Exclude(const std::wstring& key) {
@@ -310,7 +311,7 @@ std::vector<SubGroupRow> OfferSubGroups(const SubGroupOffer& offer) {
   std::unordered_set<std::wstring> tickedKeys;
   for (const std::wstring& t : ticked) tickedKeys.insert(FoldAZ(t));
   std::vector<std::wstring> excluded{offer.ownKey};
-  ReachCheck reach(groups, excluded);
+  ReachesExcludedGroup reaches(groups, excluded);
   for (size_t i = 0; i < groups.size(); ++i) {
     const GroupRecord& g = groups[i];
     if (!g.mailhost.empty()) continue;
@@ -318,8 +319,8 @@ std::vector<SubGroupRow> OfferSubGroups(const SubGroupOffer& offer) {
     const std::wstring key = own ? g.name + L"@" + g.domain : g.name;
     const std::wstring& domain = own ? g.domain : offer.primaryDomain;
     if (EqualsNoCaseAZ(key, offer.ownKey)) continue;
-    if (reach.Candidate(i, key)) {
-      reach.Exclude(key);
+    if (reaches(i, key)) {
+      reaches.Exclude(key);
       continue;
     }
     if (offer.adminType == kDomainAdmin &&

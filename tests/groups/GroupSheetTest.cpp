@@ -362,3 +362,16 @@ TEST_F(GroupSheetPages, AddressSortStatesArePerPageAndOutliveTheSheet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GroupSheetTables, EveryPageFieldDrivesAControlOfItsForm) {
+  RegisterAdminResources();
+  RegisterGroupArea();
+  for (const std::string& p : CheckPageFields(kFormGroupGeneral, CAddGroupPage1::Table()))
+    ADD_FAILURE() << p;
+  for (const std::string& p : CheckPageFields(kFormGroupRights, CAddGroupPage3::Table()))
+    ADD_FAILURE() << p;
+}
+
+}  // namespace
