@@ -422,7 +422,6 @@ ListSortState& CAddressListPage::SortState() const {
 }
 
 bool CAddressListPage::OnInitDialog() {
-  if (m_kind == kSenders) SetItemLimitText(kCtlSendersExternal, 128);
   InitAddressList();
   return true;
 }
@@ -514,8 +513,11 @@ void CAddressListPage::OnExportAddresses() {
 }
 
 void CAddressListPage::OnAddExternalMailbox() {
+  // the field takes 128 characters; a typing limit on the edit would widen it past the width
+  // the sheet was measured for
+  std::wstring typed = GetDlgItemText(kCtlSendersExternal).substr(0, 128);
   MemberItem m;
-  if (!MakeSenderEntry(GetDlgItemText(kCtlSendersExternal), m)) return;
+  if (!MakeSenderEntry(typed, m)) return;
   if (!m_addresses.Append(std::move(m))) return;
   SetDlgItemText(kCtlSendersExternal, L"");
   SortAddressList();

@@ -375,3 +375,35 @@ TEST(GroupSheetTables, EveryPageFieldDrivesAControlOfItsForm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GroupSheetLayout, BothModesKeepOneSizeAndEveryPageIsTidy) {
+  RegisterAdminResources();
+  RegisterGroupArea();
+  UiTestScope ui;
+  for (bool wizard : {true, false}) {
+    CGroupSheet sheet(wizard ? kStrAddGroup : kStrModifyGroup, nullptr);
+    if (wizard) sheet.SetWizardMode();
+    ASSERT_TRUE(sheet.Create());
+    LayoutProblems(sheet);  // shows it: the size is set then
+    const CRect first = sheet.GetWindowRect();
+    for (int i = 0; i < sheet.GetPageCount(); ++i) {
+      sheet.SetActivePage(i);
+      for (const std::wstring& p : LayoutProblems(sheet))
+        ADD_FAILURE() << (wizard ? "wizard" : "sheet") << " page " << i << ": "
+                      << std::string(p.begin(), p.end());
+      const CRect r = sheet.GetWindowRect();
+      EXPECT_EQ(r.Width(), first.Width()) << i;
+      EXPECT_EQ(r.Height(), first.Height()) << i;
+    }
+    if (!wizard) {
+      const wchar_t* tabs[] = {L"General", L"Members", L"Rights", L"Mail Senders",
+                               L"Group Managers", L"Senting Agent"};
+      for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(FindDialogTemplate(sheet.GetPage(i)->TemplateId())->caption, tabs[i]);
+    }
+  }
+}
+
+}  // namespace
