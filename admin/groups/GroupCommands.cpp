@@ -83,7 +83,7 @@ void CGroupView::OnMenuButton(int column, int button) {
 
 int CGroupView::SelectedCount() const {
   auto& self = const_cast<CGroupView&>(*this);
-  return m_treeList.IsValid() && self.m_treeList.Tree().GetSelectedItem() ? 1 : 0;
+  return m_treeList.IsValid() ? self.m_treeList.Tree().GetSelectedCount() : 0;
 }
 
 void CGroupView::OnTreeRightClick() {
@@ -105,8 +105,9 @@ void CGroupView::OnTreeRightClick() {
 const GroupTreeNode* CGroupView::SelectedNode() const {
   if (!m_treeList.IsValid()) return nullptr;
   auto& self = const_cast<CGroupView&>(*this);
+  // the focused row, when it is selected; with several selected only this one counts
   HTREEITEM item = self.m_treeList.Tree().GetSelectedItem();
-  if (!item) return nullptr;
+  if (!item || !self.m_treeList.Tree().IsItemSelected(item)) return nullptr;
   auto it = m_tree.find(self.m_treeList.Tree().GetItemText(item, 0));
   return it == m_tree.end() ? nullptr : &it->second;
 }
@@ -185,10 +186,11 @@ void CGroupView::AddGroup(bool subGroup) {
 
 void CGroupView::OnModifyGroup() {
   if (SelectedCount() != 1) return;
+  HTREEITEM caret = m_treeList.Tree().GetSelectedItem();
+  if (!caret || !m_treeList.Tree().IsItemSelected(caret)) return;
   const GroupTreeNode* node = SelectedNode();
   GroupRecord rec;
   std::string result;
-  if (!m_treeList.IsValid() || !m_treeList.Tree().GetSelectedItem()) return;
   if (!node || !GetGroupAt(node->index, rec) || GetGroup(result, rec) != kRecordRead) {
     ErrorBox(kStrDetailFailed);
     return;
@@ -258,6 +260,8 @@ void CGroupView::OnModifyGroup() {
 
 void CGroupView::DeleteSelected(bool withSubGroups) {
   if (SelectedCount() == 0) return;
+  HTREEITEM caret = m_treeList.Tree().GetSelectedItem();
+  if (!caret || !m_treeList.Tree().IsItemSelected(caret)) return;
   const GroupTreeNode* node = SelectedNode();
   if (!node) {
     ErrorBox(kStrDetailFailed);

@@ -75,6 +75,7 @@ void CGroupView::OnInitialUpdate() {
     }
   });
   CTreeListCtrl& t = m_treeList.Tree();
+  t.SetMultiSelect(true);
   t.SetImageStrip(kNodeStrip);
   for (int i = 0; i < int(std::size(kColumns)); ++i)
     t.InsertColumn(i, LoadStringRes(kColumns[i].heading), LVCFMT_LEFT, kColumns[i].width);

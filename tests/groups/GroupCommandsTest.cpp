@@ -394,6 +394,26 @@ TEST_F(GroupCommands, TheMenusFollowTheSelection) {
   EXPECT_EQ(ui.Modals().size(), 1u);
 }
 
+TEST_F(GroupCommands, WithTwoRowsSelectedOnlyTheFocusedOneCounts) {
+  CGroupView& v = Ready();
+  Select(v, L"west");
+  v.Tree().SetItemSelected(Find(v, L"remote"), true);
+  ASSERT_EQ(v.SelectedCount(), 2);
+  v.OnModifyGroup();
+  EXPECT_TRUE(Requests("10513").empty()) << "Modify does nothing";
+  v.OnTreeRightClick();
+  ASSERT_EQ(ui.menus.size(), 1u);
+  std::vector<int> enabled;
+  for (const MenuItemDef& i : ui.menus[0])
+    if (i.id && !(i.flags & kMenuGrayed)) enabled.push_back(i.id);
+  EXPECT_EQ(enabled, (std::vector<int>{kCmdAddGroup, kCmdDeleteGroup, kCmdDeleteGroupTree}));
+  ui.AnswerNext(IDOK);
+  v.OnDeleteGroup();
+  auto deletes = Requests("10511");
+  ASSERT_EQ(deletes.size(), 1u);
+  EXPECT_EQ(deletes[0].Value("name"), "west") << "the focused row's group alone";
+}
+
 TEST_F(GroupCommands, AGroupAddedOnThisConnectionIsChangedAndDeletedByName) {
   CGroupView& v = Ready();
   QueueAdd(L"fresh");
