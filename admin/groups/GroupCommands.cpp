@@ -73,6 +73,11 @@ std::wstring CGroupView::FailureText(int messageId, int code, const std::wstring
   return text + r;
 }
 
+void CGroupView::OnAddButton() { OnMenuButton(kAddColumn, kCtlGroupAdd); }
+void CGroupView::OnDeleteButton() { OnMenuButton(kDeleteColumn, kCtlGroupDelete); }
+void CGroupView::OnImportButton() { OnMenuButton(kImportColumn, kCtlGroupImport); }
+void CGroupView::OnExportButton() { OnMenuButton(kExportColumn, kCtlGroupExport); }
+
 void CGroupView::OnMenuButton(int column, int button) {
   const MenuDef* m = FindMenuTemplate(kMenuGroup);
   if (!m || int(m->popups.size()) <= column) return;

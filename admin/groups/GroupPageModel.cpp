@@ -203,9 +203,8 @@ bool ImportMemberFile(MemberListModel& list, const std::string& path, ImportRule
   std::string bytes;
   if (!ReadFileBytes(path, bytes)) return false;
   list.Reserve(list.Items().size() + size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
-  ForEachMemberLine(bytes, [&](const MemberFileLine& l) {
-    added += ImportMemberLine(list, l, rule) ? 1 : 0;
-  });
+  ForEachMemberLine(
+      bytes, [&](const MemberFileLine& l) { added += ImportMemberLine(list, l, rule) ? 1 : 0; });
   return true;
 }
 
@@ -225,7 +224,8 @@ bool MakeSenderEntry(const std::wstring& typed, MemberItem& out) {
 // ---- the General page's sub-groups -------------------------------------------------------------
 
 std::wstring GroupKey(const GroupRecord& g, const std::wstring& primaryDomain) {
-  if (!g.domain.empty() && !EqualsNoCaseAZ(g.domain, primaryDomain)) return g.name + L"@" + g.domain;
+  if (!g.domain.empty() && !EqualsNoCaseAZ(g.domain, primaryDomain))
+    return g.name + L"@" + g.domain;
   return g.name;
 }
 
@@ -241,7 +241,10 @@ class ReachesExcludedGroup {
   static constexpr int kMaxDepth = 10;
 
   ReachesExcludedGroup(const std::vector<GroupRecord>& groups, std::vector<std::wstring>& excluded)
-      : groups_(groups), excluded_(excluded), parts_(groups.size()), provenAt_(groups.size()),
+      : groups_(groups),
+        excluded_(excluded),
+        parts_(groups.size()),
+        provenAt_(groups.size()),
         stamp_(groups.size(), 0) {
     for (size_t i = 0; i < groups.size(); ++i) {
       const GroupRecord& h = groups[i];
@@ -252,9 +255,7 @@ class ReachesExcludedGroup {
   }
 
   // Whether the cached group at index, under its key, reaches an excluded group.
-  bool operator()(size_t index, const std::wstring& key) {
-    return Reaches(key, parts_[index], 1);
-  }
+  bool operator()(size_t index, const std::wstring& key) { return Reaches(key, parts_[index], 1); }
   void Exclude(const std::wstring& key) {
     excluded_.push_back(key);
     folded_.insert(FoldAZ(key));

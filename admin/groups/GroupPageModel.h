@@ -33,7 +33,10 @@ class MemberListModel {
   // Reorders the entries in place by their keys (the index stays as it is).
   template <class K>
   void ReorderByKeys(const std::vector<K>& keys, bool ascending);
-  void Reserve(size_t n) { items_.reserve(n); index_.reserve(n); }
+  void Reserve(size_t n) {
+    items_.reserve(n);
+    index_.reserve(n);
+  }
   // The Domain cell: the entry's domain, or the primary one.
   std::wstring ShownDomain(const MemberItem& m) const {
     return m.domain.empty() ? primary_ : m.domain;
@@ -51,9 +54,8 @@ template <class K>
 void MemberListModel::ReorderByKeys(const std::vector<K>& keys, bool ascending) {
   std::vector<size_t> order(items_.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return ascending ? keys[a] < keys[b] : keys[b] < keys[a];
-  });
+  std::sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return ascending ? keys[a] < keys[b] : keys[b] < keys[a]; });
   std::vector<MemberItem> out;
   out.reserve(items_.size());
   for (size_t i : order) out.push_back(std::move(items_[i]));
@@ -73,9 +75,9 @@ void SortAddresses(MemberListModel& list, const ListSortState& sort, bool kindFi
 
 // How a page turns file lines into entries.
 enum class ImportRule {
-  Members,     // a valid mail address, a mailbox
-  Senders,     // "g:" makes a group, the address needs only an "@" and no ";" or "|"
-  Addresses,   // a valid mail address, a mailbox (managers, sending agents)
+  Members,    // a valid mail address, a mailbox
+  Senders,    // "g:" makes a group, the address needs only an "@" and no ";" or "|"
+  Addresses,  // a valid mail address, a mailbox (managers, sending agents)
 };
 // Appends the entry a line gives unless it is listed; false when nothing was appended.
 bool ImportMemberLine(MemberListModel& list, const MemberFileLine& line, ImportRule rule);

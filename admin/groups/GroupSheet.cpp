@@ -16,8 +16,10 @@ namespace {
 struct Column {
   int heading, width;
 };
-const Column kSubGroupColumns[] = {{kStrGroupName, 150}, {kStrSubDomain, 150}, {kStrGroupFullName, 100}};
-const Column kMemberColumns[] = {{kStrPickName, 100}, {kStrMemDomain, 100}, {kStrPickFullName, 100}};
+const Column kSubGroupColumns[] = {
+    {kStrGroupName, 150}, {kStrSubDomain, 150}, {kStrGroupFullName, 100}};
+const Column kMemberColumns[] = {
+    {kStrPickName, 100}, {kStrMemDomain, 100}, {kStrPickFullName, 100}};
 
 template <size_t N>
 void AddColumns(CListCtrl& list, const Column (&columns)[N]) {
@@ -356,23 +358,19 @@ void CAddGroupPage2::OnExportMemberFile() {
                 m_members.PrimaryDomain(), false);
 }
 
+void CAddGroupPage2::TakeSortOrder() {
+  const int radios[] = {kCtlMemByFullName, kCtlMemByAddress, kCtlMemByListOrder};
+  for (int i = 0; i < 3; ++i)
+    if (IsDlgButtonChecked(radios[i])) m_sortBy = i;
+}
+
 void CAddGroupPage2::OnSortOrderChanged() {
-  if (IsDlgButtonChecked(kCtlMemByFullName))
-    m_sortBy = 0;
-  else if (IsDlgButtonChecked(kCtlMemByAddress))
-    m_sortBy = 1;
-  else if (IsDlgButtonChecked(kCtlMemByListOrder))
-    m_sortBy = 2;
+  TakeSortOrder();
   ApplyMemberOrder();
 }
 
 bool CAddGroupPage2::OnKillActive() {
-  if (IsDlgButtonChecked(kCtlMemByFullName))
-    m_sortBy = 0;
-  else if (IsDlgButtonChecked(kCtlMemByAddress))
-    m_sortBy = 1;
-  else if (IsDlgButtonChecked(kCtlMemByListOrder))
-    m_sortBy = 2;
+  TakeSortOrder();
   return true;
 }
 

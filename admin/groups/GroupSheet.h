@@ -103,6 +103,7 @@ class CAddGroupPage2 : public CPropertyPage {
 
  private:
   void Move(int step);
+  void TakeSortOrder();  // from the radio buttons
   CListCtrl m_list;
 };
 

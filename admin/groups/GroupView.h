@@ -54,10 +54,10 @@ class CGroupView : public CFormView {
   void BuildMailboxDirectory();
 
   // The commands of the buttons, the menus and the tree.
-  void OnAddButton() { OnMenuButton(kAddColumn, 1065); }
-  void OnDeleteButton() { OnMenuButton(kDeleteColumn, 1067); }
-  void OnImportButton() { OnMenuButton(kImportColumn, 1068); }
-  void OnExportButton() { OnMenuButton(kExportColumn, 1069); }
+  void OnAddButton();
+  void OnDeleteButton();
+  void OnImportButton();
+  void OnExportButton();
   void OnTreeRightClick();
   void OnModifyGroup();
   void OnAddGroup() { AddGroup(false); }
@@ -93,7 +93,13 @@ class CGroupView : public CFormView {
   CTreeListCtrl& Tree() { return m_treeList.Tree(); }
 
  private:
-  enum { kAddColumn = 0, kDeleteColumn = 1, kImportColumn = 2, kExportColumn = 3, kPopupColumn = 4 };
+  enum {
+    kAddColumn = 0,
+    kDeleteColumn = 1,
+    kImportColumn = 2,
+    kExportColumn = 3,
+    kPopupColumn = 4
+  };
   void BindCommands();
   void OnMenuButton(int column, int button);
   void AddGroup(bool subGroup);

@@ -120,10 +120,11 @@ int main(int argc, char** argv) {
     }
     double median = bench::Median(times);
     bool met = median <= 1.0;
-    std::printf("General page over 2,000 dense cached groups, %s (%zu offered): median %.3f s "
-                "(target 1 s) %s\n",
-                someReach ? "a tenth listing the edited group" : "none listing it", offered,
-                median, met ? "met" : "MISSED");
+    std::printf(
+        "General page over 2,000 dense cached groups, %s (%zu offered): median %.3f s "
+        "(target 1 s) %s\n",
+        someReach ? "a tenth listing the edited group" : "none listing it", offered, median,
+        met ? "met" : "MISSED");
     failures += met ? 0 : 1;
   }
   std::filesystem::remove_all(dir);

@@ -112,31 +112,29 @@ TEST_F(GroupCommands, AddChecksEachStepAndSendsTheRecordInOrder) {
     s.ClickItem(ID_WIZFINISH);
   });
   v.OnAddGroup();
-  EXPECT_EQ(TakeBoxes(),
-            (std::vector<std::wstring>{L"Group name can't be empty.",
-                                       L"Group name contains invalid characters.",
-                                       L"Please select group's right."}));
+  EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{L"Group name can't be empty.",
+                                                    L"Group name contains invalid characters.",
+                                                    L"Please select group's right."}));
   auto adds = Requests("10510");
   ASSERT_EQ(adds.size(), 1u);
-  EXPECT_EQ(adds[0].elements,
-            (Elements{{"name", "team"},
-                      {"domain", ""},
-                      {"fullname", "The Team"},
-                      {"description", "a & b"},
-                      {"memberlist", "zoe@far.net"},
-                      {"sendmailright", "2"},
-                      {"sendmailmember", "out@far.net"},
-                      {"managerlist", ""},
-                      {"sendingagent", ""},
-                      {"visibleright", "0"},
-                      {"sendervisible", "1"},
-                      {"fromgroup", "0"},
-                      {"rcptmember", "0"},
-                      {"subgroup", "east"},
-                      {"extmembername", "Zoe|zoe@far.net"},
-                      {"sortby", "0"},
-                      {"orderno", "0"},
-                      {"openid", "77"}}));
+  EXPECT_EQ(adds[0].elements, (Elements{{"name", "team"},
+                                        {"domain", ""},
+                                        {"fullname", "The Team"},
+                                        {"description", "a & b"},
+                                        {"memberlist", "zoe@far.net"},
+                                        {"sendmailright", "2"},
+                                        {"sendmailmember", "out@far.net"},
+                                        {"managerlist", ""},
+                                        {"sendingagent", ""},
+                                        {"visibleright", "0"},
+                                        {"sendervisible", "1"},
+                                        {"fromgroup", "0"},
+                                        {"rcptmember", "0"},
+                                        {"subgroup", "east"},
+                                        {"extmembername", "Zoe|zoe@far.net"},
+                                        {"sortby", "0"},
+                                        {"orderno", "0"},
+                                        {"openid", "77"}}));
   EXPECT_NE(Find(v, L"team"), nullptr) << "shown without a refresh";
   EXPECT_EQ(Requests("10515").size(), 1u);
   ASSERT_EQ(CachedNames(Frame()).back(), L"team");
@@ -168,7 +166,8 @@ TEST_F(GroupCommands, ARefusedAddShowsItsReasonAndChangesNothing) {
   state.Answer("10510");
   QueueAdd(L"sales");  // the stand-in's own duplicate check
   v.OnAddGroup();
-  EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{L"Add group failed.Group (sales) already exists."});
+  EXPECT_EQ(TakeBoxes(),
+            std::vector<std::wstring>{L"Add group failed.Group (sales) already exists."});
   EXPECT_EQ(CachedNames(Frame()), before);
   EXPECT_EQ(Find(v, L"neo"), nullptr);
   ui.OnModal<CGroupSheet>([](CGroupSheet& s) { s.ClickItem(IDCANCEL); });
@@ -196,8 +195,8 @@ TEST_F(GroupCommands, ASubGroupIsLinkedIntoItsParentAsTheServerHoldsItNow) {
   EXPECT_FALSE(mods[0].Has("oldname"));
   EXPECT_EQ(mods[0].Value("subgroup"), "east;west;north") << "a bare name in the primary domain";
   EXPECT_EQ(mods[0].Value("description"), "changed elsewhere");
-  EXPECT_EQ(TreeRows(v), (std::vector<std::wstring>{L"0 remote", L"0 sales", L"1 east", L"1 north",
-                                                    L"1 west"}));
+  EXPECT_EQ(TreeRows(v),
+            (std::vector<std::wstring>{L"0 remote", L"0 sales", L"1 east", L"1 north", L"1 west"}));
   EXPECT_EQ(Requests("10515").size(), 1u) << "patched, not reloaded";
 
   // another domain: name "@" domain
@@ -326,7 +325,8 @@ TEST_F(GroupCommands, DeleteAsksThenDeletesAndRefreshes) {
   size_t sent = server.Requests().size();
   v.OnDeleteGroup();
   EXPECT_EQ(server.Requests().size(), sent) << "Cancel sends nothing and does not refresh";
-  EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{L"Are you sure you want to delete the selected account(s)?"});
+  EXPECT_EQ(TakeBoxes(),
+            std::vector<std::wstring>{L"Are you sure you want to delete the selected account(s)?"});
 
   state.undeletable = {"east"};
   ui.AnswerNext(IDOK);

@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <cwctype>
 #include <random>
 
 #include "admin/groups/GroupPageModel.h"
@@ -61,9 +61,12 @@ TEST(MemberFile, ReadsOldAndQuotedLines) {
       {"quoted fields with commas, quotes and a line break",
        "\"q,1@x.org\",\"A \"\"B\"\"\r\nC\"\r\nnext@x.org,\"x\"\n",
        {{L"q,1@x.org", L"A \"B\"\r\nC"}, {L"next@x.org", L"x"}}},
-      {"quotes inside an unquoted name stay", "e@x.org,Bob \"B\" Lee\n",
+      {"quotes inside an unquoted name stay",
+       "e@x.org,Bob \"B\" Lee\n",
        {{L"e@x.org", L"Bob \"B\" Lee"}}},
-      {"an unclosed quote runs to the end", "f@x.org,\"open\nstill", {{L"f@x.org", L"open\nstill"}}},
+      {"an unclosed quote runs to the end",
+       "f@x.org,\"open\nstill",
+       {{L"f@x.org", L"open\nstill"}}},
       {"no final line end", "g@x.org", {{L"g@x.org", L""}}},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseMemberFile(c.bytes), c.lines) << c.what;
@@ -89,8 +92,8 @@ TEST(MemberFile, ProposedNamesStayOneFileName) {
 class MemberFileOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("velmora-memberfile-" + std::to_string(getpid()));
+    dir =
+        std::filesystem::temp_directory_path() / ("velmora-memberfile-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
@@ -118,7 +121,8 @@ TEST_F(MemberFileOnDisk, AFailedWriteLeavesTheEarlierFileAsItWas) {
   EXPECT_FALSE(WriteFileReplacing((dir / "no/such/folder.csv").string(), "x"));
 }
 
-// ---- lists ----------------------------------------------------------------------------------------
+// ---- lists
+// ----------------------------------------------------------------------------------------
 
 TEST(MemberListModel, TheDuplicateRuleTreatsThePrimaryDomainAsEmpty) {
   MemberListModel list;
@@ -128,14 +132,13 @@ TEST(MemberListModel, TheDuplicateRuleTreatsThePrimaryDomainAsEmpty) {
     std::wstring name, domain;
     bool has;
   };
-  const Case cases[] = {{L"ann", L"", true},          {L"ANN", L"main.ORG", true},
+  const Case cases[] = {{L"ann", L"", true},           {L"ANN", L"main.ORG", true},
                         {L"ann", L"other.org", false}, {L"bob", L"OTHER.org", true},
                         {L"bob", L"", false},          {L"bob", L"main.org", false},
                         {L"", L"x.org", true}};
   for (const Case& c : cases)
-    EXPECT_EQ(list.Has(c.name, c.domain), c.has)
-        << std::string(c.name.begin(), c.name.end()) << "@"
-        << std::string(c.domain.begin(), c.domain.end());
+    EXPECT_EQ(list.Has(c.name, c.domain), c.has) << std::string(c.name.begin(), c.name.end()) << "@"
+                                                 << std::string(c.domain.begin(), c.domain.end());
   EXPECT_FALSE(list.Append(Item(M, L"ann", L"main.org")));
   EXPECT_TRUE(list.Remove(L"ANN", L"main.org")) << "the shown domain finds the bare entry";
   EXPECT_FALSE(list.Has(L"ann", L""));
@@ -182,7 +185,8 @@ TEST(MemberListModel, MemberOrdersMatchTheirComparisons) {
   for (int column : {0, 1, 2})
     for (bool asc : {true, false}) {
       list.Assign(items);
-      for (size_t i = 0; i < items.size(); i += 3) const_cast<MemberItem&>(list.Items()[i]).kind = Gr;
+      for (size_t i = 0; i < items.size(); i += 3)
+        const_cast<MemberItem&>(list.Items()[i]).kind = Gr;
       ListSortState s{column, asc};
       SortAddresses(list, s, true);
       for (size_t i = 1; i < list.Items().size(); ++i)
@@ -194,8 +198,8 @@ TEST(MemberListModel, MemberOrdersMatchTheirComparisons) {
 TEST(MemberListModel, AddressOrdersPutGroupsFirstAndEmptyDomainsFirst) {
   MemberListModel list;
   list.SetPrimaryDomain(L"main.org");
-  list.Assign({Item(M, L"b", L"a.org"), Item(Gr, L"z", L""), Item(M, L"a", L""),
-               Item(Gr, L"y", L"b.org")});
+  list.Assign(
+      {Item(M, L"b", L"a.org"), Item(Gr, L"z", L""), Item(M, L"a", L""), Item(Gr, L"y", L"b.org")});
   SortAddresses(list, {0, true}, true);
   EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"y", L"z", L"a", L"b"}));
   SortAddresses(list, {0, false}, true);
@@ -208,10 +212,11 @@ TEST(MemberListModel, AddressOrdersPutGroupsFirstAndEmptyDomainsFirst) {
 
 TEST(MemberListModel, ImportsFollowEachPagesRule) {
   const std::vector<MemberFileLine> lines = {
-      {L"ann@main.org", L"Ann"},   {L"g:ops@other.org", L"Ops"}, {L"G:staff@", L""},
-      {L"bad;x@a.org", L""},       {L"pipe|x@a.org", L""},       {L"noat", L""},
-      {L" sp@a.org", L""},         {L"@a.org", L""},             {L"ann@MAIN.org", L"again"},
-      {L"c@far.net", L"A, \"B\""}};
+      {L"ann@main.org", L"Ann"},   {L"g:ops@other.org", L"Ops"},
+      {L"G:staff@", L""},          {L"bad;x@a.org", L""},
+      {L"pipe|x@a.org", L""},      {L"noat", L""},
+      {L" sp@a.org", L""},         {L"@a.org", L""},
+      {L"ann@MAIN.org", L"again"}, {L"c@far.net", L"A, \"B\""}};
   struct Case {
     ImportRule rule;
     std::vector<std::wstring> entries;  // kind, name, "@", domain
@@ -253,7 +258,8 @@ TEST(MemberListModel, EachPagesExportImportsBackWhole) {
     if (c.groups) written.push_back(Item(Gr, L"ops", L"other.org", L"Ops"));
     MemberListModel back;
     back.SetPrimaryDomain(L"main.org");
-    ImportMemberLines(back, ParseMemberFile(MemberFileBytes(written, L"main.org", c.groups)), c.rule);
+    ImportMemberLines(back, ParseMemberFile(MemberFileBytes(written, L"main.org", c.groups)),
+                      c.rule);
     ASSERT_EQ(back.Items().size(), written.size()) << int(c.rule);
     for (size_t i = 0; i < written.size(); ++i) {
       const MemberItem& w = written[i];
@@ -336,10 +342,10 @@ struct LiteralOffer {
 
 TEST(SubGroupOffer, OfferedRowsFollowTheHostTheOwnKeyTheCycleRuleAndTheAdministrator) {
   std::vector<GroupRecord> list = {
-      G(L"sales", L"team"),       G(L"team", L""),
+      G(L"sales", L"team"),           G(L"team", L""),
       G(L"remote", L"", L"", L"mx2"),  // another mail host: never a row
-      G(L"parent", L"Sales"),     // lists the edited group (letter case ignored)
-      G(L"grand", L"parent"),     // reaches it through parent
+      G(L"parent", L"Sales"),          // lists the edited group (letter case ignored)
+      G(L"grand", L"parent"),          // reaches it through parent
       G(L"sales", L"", L"other.org"),  // the same name in another domain
       G(L"main", L"", L"MAIN.org"),    // a record naming the primary domain is keyed bare
   };
@@ -348,8 +354,8 @@ TEST(SubGroupOffer, OfferedRowsFollowTheHostTheOwnKeyTheCycleRuleAndTheAdministr
   o.primaryDomain = L"main.org";
   o.subGroupText = L"team;SALES@other.org;remote;gone";
   EXPECT_EQ(Keys(OfferSubGroups(o)),
-            (std::vector<std::wstring>{L"sales", L"team*", L"parent", L"grand",
-                                       L"sales@other.org*", L"main"}))
+            (std::vector<std::wstring>{L"sales", L"team*", L"parent", L"grand", L"sales@other.org*",
+                                       L"main"}))
       << "adding: nothing excluded";
   o.ownKey = L"sales";
   auto rows = OfferSubGroups(o);
@@ -389,7 +395,8 @@ TEST(SubGroupOffer, TheCycleRuleFollowsTenLevels) {
 
 TEST(SubGroupOffer, RandomGraphsOfferWhatTheLiteralWalkOffers) {
   std::mt19937 rng(31);
-  const std::wstring names[] = {L"a", L"b", L"c", L"d", L"e", L"f", L"g", L"h", L"i", L"j", L"k", L"l"};
+  const std::wstring names[] = {L"a", L"b", L"c", L"d", L"e", L"f",
+                                L"g", L"h", L"i", L"j", L"k", L"l"};
   for (int round = 0; round < 400; ++round) {
     const int n = 2 + int(rng() % 11);
     std::vector<GroupRecord> list;

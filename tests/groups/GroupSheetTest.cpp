@@ -41,10 +41,11 @@ class GroupSheetPages : public ::testing::Test {
     RegisterGroupArea();
     CAddGroupPage1::SubGroupSort() = {};
     CAddGroupPage2::MemberSortKey() = 0;
-    for (auto kind : {CAddressListPage::kSenders, CAddressListPage::kManagers,
-                      CAddressListPage::kAgents})
+    for (auto kind :
+         {CAddressListPage::kSenders, CAddressListPage::kManagers, CAddressListPage::kAgents})
       CAddressListPage(kind).SortState() = {};
-    dir = std::filesystem::temp_directory_path() / ("velmora-groupsheet-" + std::to_string(getpid()));
+    dir =
+        std::filesystem::temp_directory_path() / ("velmora-groupsheet-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
@@ -176,7 +177,8 @@ TEST_F(GroupSheetPages, MembersTakeTypedAddressesOnce) {
     std::vector<std::wstring> boxes;
     for (const auto& b : ui.Boxes()) boxes.push_back(b.text);
     ui.ClearBoxes();
-    EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.box});
+    EXPECT_EQ(boxes,
+              c.box.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.box});
     EXPECT_EQ(p.GetDlgItemText(kCtlMemName).empty(), !c.fieldsKept);
   }
   EXPECT_EQ(p.OnGetMemberText(1, 1), L"main.org") << "shown with the primary domain";
@@ -186,10 +188,12 @@ TEST_F(GroupSheetPages, MembersMoveSortDeleteAndPick) {
   CGroupSheet sheet(kStrModifyGroup, nullptr);
   CAddGroupPage2& p = sheet.m_page2;
   p.m_members.SetPrimaryDomain(L"main.org");
-  p.m_members.Assign({Item(M, L"zed", L"", L"Adam"), Item(M, L"bea", L"x.org"),
-                      Item(M, L"carl", L"", L"Bob")});
+  p.m_members.Assign(
+      {Item(M, L"zed", L"", L"Adam"), Item(M, L"bea", L"x.org"), Item(M, L"carl", L"", L"Bob")});
   sheet.EnsurePage(&p);
-  auto names = [&] { return Cells(p, int(p.m_members.Items().size()), 0, &CAddGroupPage2::OnGetMemberText); };
+  auto names = [&] {
+    return Cells(p, int(p.m_members.Items().size()), 0, &CAddGroupPage2::OnGetMemberText);
+  };
   EXPECT_EQ(names(), (std::vector<std::wstring>{L"zed", L"bea", L"carl"})) << "by full name";
   EXPECT_EQ(p.List().GetItemCount(), 3);
   EXPECT_FALSE(p.IsItemEnabled(kCtlMemUp));
@@ -223,7 +227,8 @@ TEST_F(GroupSheetPages, MembersMoveSortDeleteAndPick) {
     d.ClickItem(IDOK);
   });
   p.ClickItem(kCtlMemSelect);
-  EXPECT_EQ(names(), (std::vector<std::wstring>{L"zed", L"amy"})) << "List order keeps the result's order";
+  EXPECT_EQ(names(), (std::vector<std::wstring>{L"zed", L"amy"}))
+      << "List order keeps the result's order";
   ui.OnModal<CGroupSelectMember>([](CGroupSelectMember& d) {
     d.selected.clear();
     d.ClickItem(IDCANCEL);
@@ -245,7 +250,9 @@ TEST_F(GroupSheetPages, MembersExportImportsBackAndAFailedExportKeepsTheFile) {
   const std::filesystem::path file = dir / "sales-members.csv";
   ui.fileAnswers.push_back(file.wstring());
   p.ClickItem(kCtlMemExport);
-  EXPECT_EQ(Slurp(file), "\xEF\xBB\xBF" "ann@main.org,\"Lee, Ann\"\r\nbob@far.net,\"Bob \"\"B\"\"\"\r\n");
+  EXPECT_EQ(Slurp(file),
+            "\xEF\xBB\xBF"
+            "ann@main.org,\"Lee, Ann\"\r\nbob@far.net,\"Bob \"\"B\"\"\"\r\n");
   ASSERT_EQ(ui.Boxes().size(), 1u);
   EXPECT_EQ(ui.Boxes()[0].text, L"Export success.");
   EXPECT_EQ(ui.Boxes()[0].icon(), unsigned(MB_ICONINFORMATION));
@@ -291,12 +298,12 @@ TEST_F(GroupSheetPages, MembersExportImportsBackAndAFailedExportKeepsTheFile) {
 TEST_F(GroupSheetPages, TheAddressPagesDifferAsTheirTableSays) {
   struct Case {
     CAddressListPage::Kind kind;
-    bool external;        // the typed outside address
-    bool groupsOffered;   // the picker's includeGroups (else localOnly)
-    unsigned buttons;     // in the wizard
-    int groupIcon;        // a group entry's row picture
+    bool external;       // the typed outside address
+    bool groupsOffered;  // the picker's includeGroups (else localOnly)
+    unsigned buttons;    // in the wizard
+    int groupIcon;       // a group entry's row picture
     std::string exported;
-    size_t imported;      // of the lines below
+    size_t imported;  // of the lines below
   };
   const Case cases[] = {
       {CAddressListPage::kSenders, true, true, PSWIZB_BACK | PSWIZB_NEXT, kImageGroup,
@@ -307,7 +314,8 @@ TEST_F(GroupSheetPages, TheAddressPagesDifferAsTheirTableSays) {
        "\xEF\xBB\xBFops@main.org\r\n", 1},
   };
   const std::filesystem::path in = dir / "in.csv";
-  std::ofstream(in, std::ios::binary) << "\xEF\xBB\xBFg:team@main.org,Team\r\nann@x.org\r\nnodomain@\r\n";
+  std::ofstream(in, std::ios::binary)
+      << "\xEF\xBB\xBFg:team@main.org,Team\r\nann@x.org\r\nnodomain@\r\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.kind));
     CGroupSheet sheet(kStrAddGroup, nullptr);
@@ -398,8 +406,8 @@ TEST(GroupSheetLayout, BothModesKeepOneSizeAndEveryPageIsTidy) {
       EXPECT_EQ(r.Height(), first.Height()) << i;
     }
     if (!wizard) {
-      const wchar_t* tabs[] = {L"General", L"Members", L"Rights", L"Mail Senders",
-                               L"Group Managers", L"Senting Agent"};
+      const wchar_t* tabs[] = {L"General",      L"Members",        L"Rights",
+                               L"Mail Senders", L"Group Managers", L"Senting Agent"};
       for (int i = 0; i < 6; ++i)
         EXPECT_EQ(FindDialogTemplate(sheet.GetPage(i)->TemplateId())->caption, tabs[i]);
     }

@@ -114,7 +114,8 @@ TEST_F(GroupsRender, ViewAndPicker) {
 }
 
 TEST_F(GroupsRender, SheetPagesAndMenus) {
-  const char* names[] = {"1-general", "2-members", "3-rights", "4-senders", "5-managers", "6-agents"};
+  const char* names[] = {"1-general", "2-members",  "3-rights",
+                         "4-senders", "5-managers", "6-agents"};
   GroupStore cache;
   auto group = [](const wchar_t* name, const wchar_t* full, const wchar_t* domain = L"") {
     GroupRecord g;
@@ -146,7 +147,8 @@ TEST_F(GroupsRender, SheetPagesAndMenus) {
     sheet.m_page1.m_subGroups = L"sales-east;sales-west";
     if (!wizard) sheet.m_page3.Fill(rec);
     sheet.m_page2.m_members.SetPrimaryDomain(L"example.com");
-    for (CAddressListPage* p : std::initializer_list<CAddressListPage*>{&sheet.m_page4, &sheet.m_page5, &sheet.m_page6})
+    for (CAddressListPage* p :
+         std::initializer_list<CAddressListPage*>{&sheet.m_page4, &sheet.m_page5, &sheet.m_page6})
       p->m_addresses.SetPrimaryDomain(L"example.com");
     if (!wizard) {
       sheet.m_page2.m_members.Assign(members);

@@ -175,10 +175,13 @@ StandInReply GroupServer::Change(const StandInRequest& r, const std::string& key
   std::vector<StandInGroup>& list = groups[key];
   const std::string name = r.Value("name");
   auto named = [&list](const std::string& n) {
-    return std::find_if(list.begin(), list.end(), [&n](const StandInGroup& g) { return g.name == n; });
+    return std::find_if(list.begin(), list.end(),
+                        [&n](const StandInGroup& g) { return g.name == n; });
   };
   auto take = [&r](StandInGroup& g) {
-    auto num = [&r](const char* e) { return unsigned(std::strtoul(r.Value(e).c_str(), nullptr, 10)); };
+    auto num = [&r](const char* e) {
+      return unsigned(std::strtoul(r.Value(e).c_str(), nullptr, 10));
+    };
     g.name = r.Value("name");
     g.fullname = r.Value("fullname");
     g.description = r.Value("description");
