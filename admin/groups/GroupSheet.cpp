@@ -381,30 +381,25 @@ bool CAddGroupPage2::OnSetActive() {
 
 // ---- the address lists -----------------------------------------------------------------------
 
-namespace {
-int TemplateOf(CAddressListPage::Kind k) {
-  switch (k) {
-    case CAddressListPage::kSenders: return kFormGroupSenders;
-    case CAddressListPage::kManagers: return kFormGroupManagers;
-    default: return kFormGroupAgents;
-  }
+const AddressPageTraits& CAddressListPage::Traits(Kind kind) {
+  static const AddressPageTraits table[] = {
+      {kFormGroupSenders, true, false, ImportRule::Senders, true, L"%s-senders.csv", false},
+      {kFormGroupManagers, false, true, ImportRule::Addresses, false, L"%s-managers.csv", false},
+      {kFormGroupAgents, false, true, ImportRule::Addresses, false, L"%s-agents.csv", true},
+  };
+  return table[kind];
 }
-const wchar_t* FilePattern(CAddressListPage::Kind k) {
-  switch (k) {
-    case CAddressListPage::kSenders: return L"%s-senders.csv";
-    case CAddressListPage::kManagers: return L"%s-managers.csv";
-    default: return L"%s-agents.csv";
-  }
-}
-}  // namespace
 
 CAddressListPage::CAddressListPage(Kind kind)
-    : CPropertyPage(TemplateOf(kind)), m_kind(kind), m_list(*this, kCtlMemList) {
+    : CPropertyPage(Traits(kind).form),
+      m_kind(kind),
+      m_traits(Traits(kind)),
+      m_list(*this, kCtlMemList) {
   OnCommand(kCtlMemSelect, [this] { OnSelectAddresses(); });
   OnCommand(kCtlMemDelete, [this] { OnDeleteAddresses(); });
   OnCommand(kCtlMemImport, [this] { OnImportAddresses(); });
   OnCommand(kCtlMemExport, [this] { OnExportAddresses(); });
-  if (kind == kSenders) OnCommand(kCtlMemAdd, [this] { OnAddExternalMailbox(); });
+  if (m_traits.typedAddress) OnCommand(kCtlMemAdd, [this] { OnAddExternalMailbox(); });
 }
 
 CAddressListPage::~CAddressListPage() {
@@ -437,7 +432,7 @@ void CAddressListPage::InitAddressList() {
 }
 
 void CAddressListPage::SortAddressList() {
-  SortAddresses(m_addresses, SortState(), m_kind == kSenders);
+  SortAddresses(m_addresses, SortState(), m_traits.groups);
   if (!m_list.IsValid()) return;
   m_list.SetItemCount(int(m_addresses.Items().size()));
   m_list.ClearSelection();
@@ -461,7 +456,7 @@ std::wstring CAddressListPage::OnGetAddressText(int row, int column) const {
 
 int CAddressListPage::OnGetAddressImage(int row) const {
   const auto& items = m_addresses.Items();
-  if (m_kind == kSenders && row >= 0 && row < int(items.size()) &&
+  if (m_traits.groups && row >= 0 && row < int(items.size()) &&
       items[size_t(row)].kind == MemberItem::kGroup)
     return kImageGroup;
   return kImageMailbox;
@@ -487,7 +482,7 @@ void CAddressListPage::OnAddressColumnClick(int column) {
 }
 
 void CAddressListPage::OnSelectAddresses() {
-  if (PickMembers(m_addresses, m_source, m_kind == kSenders, m_kind != kSenders)) SortAddressList();
+  if (PickMembers(m_addresses, m_source, m_traits.groups, m_traits.localOnly)) SortAddressList();
 }
 
 void CAddressListPage::OnDeleteAddresses() {
@@ -501,13 +496,12 @@ void CAddressListPage::OnDeleteAddresses() {
 }
 
 void CAddressListPage::OnImportAddresses() {
-  if (ImportMembers(m_addresses, m_kind == kSenders ? ImportRule::Senders : ImportRule::Addresses))
-    SortAddressList();
+  if (ImportMembers(m_addresses, m_traits.rule)) SortAddressList();
 }
 
 void CAddressListPage::OnExportAddresses() {
-  ExportMembers(FilePattern(m_kind), m_groupName ? m_groupName() : L"", m_addresses.Items(),
-                m_addresses.PrimaryDomain(), m_kind == kSenders);
+  ExportMembers(m_traits.file, m_groupName ? m_groupName() : L"", m_addresses.Items(),
+                m_addresses.PrimaryDomain(), m_traits.groups);
 }
 
 void CAddressListPage::OnAddExternalMailbox() {
@@ -523,7 +517,7 @@ void CAddressListPage::OnAddExternalMailbox() {
 
 bool CAddressListPage::OnSetActive() {
   if (GetSheet() && GetSheet()->IsWizard())
-    GetSheet()->SetWizardButtons(PSWIZB_BACK | (m_kind == kAgents ? PSWIZB_FINISH : PSWIZB_NEXT));
+    GetSheet()->SetWizardButtons(PSWIZB_BACK | (m_traits.last ? PSWIZB_FINISH : PSWIZB_NEXT));
   return true;
 }
 

@@ -107,12 +107,24 @@ class CAddGroupPage2 : public CPropertyPage {
   CListCtrl m_list;
 };
 
+// What sets the three address pages apart.
+struct AddressPageTraits {
+  int form;
+  bool groups;          // group entries: offered by the picker, sorted first, "g:" in the files
+  bool localOnly;       // the picker offers mailboxes of this server only
+  ImportRule rule;      // how imported lines become entries
+  bool typedAddress;    // the "External mailbox" field with its Add button
+  const wchar_t* file;  // the export's proposed name
+  bool last;            // the wizard's last step: Finish in place of Next
+};
+
 // The three address lists: Mail Senders, Group Managers and "Senting Agent", one design
-// driven by the page's kind.
+// driven by the page's row of the traits table.
 class CAddressListPage : public CPropertyPage {
  public:
   enum Kind { kSenders, kManagers, kAgents };
   explicit CAddressListPage(Kind kind);
+  static const AddressPageTraits& Traits(Kind kind);
   ~CAddressListPage() override;
 
   MemberListModel m_addresses;
@@ -149,6 +161,7 @@ class CAddressListPage : public CPropertyPage {
 
  private:
   Kind m_kind;
+  const AddressPageTraits& m_traits;
   CListCtrl m_list;
 };
 

@@ -303,15 +303,16 @@ TEST_F(GroupSheetPages, TheAddressPagesDifferAsTheirTableSays) {
     unsigned buttons;    // in the wizard
     int groupIcon;       // a group entry's row picture
     std::string exported;
-    size_t imported;  // of the lines below
+    size_t imported;    // of the lines below
+    std::wstring file;  // the proposed export name
   };
   const Case cases[] = {
       {CAddressListPage::kSenders, true, true, PSWIZB_BACK | PSWIZB_NEXT, kImageGroup,
-       "\xEF\xBB\xBFg:ops@main.org\r\n", 3},
+       "\xEF\xBB\xBFg:ops@main.org\r\n", 3, L"%s-senders.csv"},
       {CAddressListPage::kManagers, false, false, PSWIZB_BACK | PSWIZB_NEXT, kImageMailbox,
-       "\xEF\xBB\xBFops@main.org\r\n", 1},
+       "\xEF\xBB\xBFops@main.org\r\n", 1, L"%s-managers.csv"},
       {CAddressListPage::kAgents, false, false, PSWIZB_BACK | PSWIZB_FINISH, kImageMailbox,
-       "\xEF\xBB\xBFops@main.org\r\n", 1},
+       "\xEF\xBB\xBFops@main.org\r\n", 1, L"%s-agents.csv"},
   };
   const std::filesystem::path in = dir / "in.csv";
   std::ofstream(in, std::ios::binary)
@@ -326,6 +327,7 @@ TEST_F(GroupSheetPages, TheAddressPagesDifferAsTheirTableSays) {
     p.m_addresses.Assign({Item(Gr, L"ops", L"")});
     sheet.SetActivePage(3 + int(c.kind));
     EXPECT_EQ(sheet.WizardButtons(), c.buttons);
+    EXPECT_EQ(std::wstring(CAddressListPage::Traits(c.kind).file), c.file);
     EXPECT_EQ(p.OnGetAddressImage(0), c.groupIcon);
     EXPECT_EQ(p.HasItem(kCtlSendersExternal), c.external);
     if (c.external) {
