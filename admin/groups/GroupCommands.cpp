@@ -225,7 +225,8 @@ void CGroupView::OnModifyGroup() {
   p1.m_managed = m_managed;
   sheet.m_page2.m_members.SetPrimaryDomain(m_primary);
   sheet.m_page2.m_members.Assign(std::move(items[0]));
-  sheet.m_page2.m_sortBy = int(std::min<std::uint32_t>(rec.sortby, 2));
+  // a value no button stands for goes back as it came
+  sheet.m_page2.m_sortBy = int(std::min<std::uint32_t>(rec.sortby, 0x7FFFFFFF));
   sheet.m_page3.Fill(rec);
   CAddressListPage* pages[] = {&sheet.m_page4, &sheet.m_page5, &sheet.m_page6};
   for (size_t i = 0; i < 3; ++i) {

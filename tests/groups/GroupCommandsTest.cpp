@@ -245,7 +245,7 @@ TEST_F(GroupCommands, ModifyReadsFillsAndWritesBackWhatItDoesNotShow) {
   state.groups["*"][0].memberlist = "ann;g:ghost;g:east;x@far.net";
   state.groups["*"][0].extmembername = "Xavier|x@far.net";
   state.groups["*"][0].sendmailright = 1;
-  state.groups["*"][0].sortby = 2;
+  state.groups["*"][0].sortby = 7;  // no button stands for it: kept
   state.groups["*"][0].orderno = 12;
   CGroupView& v = Ready();
   Select(v, L"sales");
@@ -268,7 +268,7 @@ TEST_F(GroupCommands, ModifyReadsFillsAndWritesBackWhatItDoesNotShow) {
   EXPECT_EQ(mods[0].Value("memberlist"), "ann;g:ghost;g:east;x@far.net")
       << "an unresolved group entry is written back as it was";
   EXPECT_EQ(mods[0].Value("extmembername"), "Xavier|x@far.net");
-  EXPECT_EQ(mods[0].Value("sortby"), "2");
+  EXPECT_EQ(mods[0].Value("sortby"), "7");
   EXPECT_EQ(mods[0].Value("sendmailright"), "1");
   EXPECT_FALSE(mods[0].Has("oldname"));
   EXPECT_EQ(Requests("10315").size(), 1u) << "a description change patches, no refresh";
