@@ -1,6 +1,7 @@
 // The groups area's forms and strings: the group view and the member picker.
 #include "admin/groups/GroupArea.h"
 #include "admin/groups/GroupIds.h"
+#include "admin/shell/ShellIds.h"
 #include "platform/ui/Ui.h"
 
 namespace {
@@ -18,7 +19,51 @@ const std::vector<StringDef> kStrings = {
     {kStrPickFullName, L"Full Name"},
     {kStrPickCompany, L"Company"},
     {kStrPickDepartment, L"Department"},
+    {kStrAddGroup, L"Add Group"},
+    {kStrModifyGroup, L"Modify Group"},
+    {kStrNameEmpty, L"Group name can't be empty."},
+    {kStrNameInvalid, L"Group name contains invalid characters."},
+    {kStrPickRight, L"Please select group's right."},
+    {kStrSubDomain, L"Domain"},
+    {kStrMemDomain, L"Domain"},
+    {kStrBadMailbox, L"Mailbox format is invalid."},
+    {kStrMemberFilter, L"CSV Files (*.csv)|*.csv|Text Files (*.txt)|*.txt|All Files (*.*)|*.*||"},
+    {kStrExportSuccess, L"Export success."},
+    {kStrExportFailed, L"Export failed."},
+    {kStrButtonOk, L"OK"},
+    {kStrButtonCancel, L"Cancel"},
+    {kStrButtonBack, L"< Back"},
+    {kStrButtonNext, L"Next >"},
+    {kStrButtonFinish, L"Finish"},
+    {kStrDetailFailed, L"Get detail information failed!"},
+    {kStrRemoteGroup, L"Can't modify the group on non-local server!"},
+    {kStrConfirmDelete, L"Are you sure you want to delete the selected account(s)?"},
+    {kStrAddFailed, L"Add group failed."},
+    {kStrDeleteFailed, L"Delete group failed."},
+    {kStrModifyFailed, L"Modify group failed."},
+    {kStrUserExists, L"User (%s) already exists."},
+    {kStrAliasExists, L"User alias (%s) already exists."},
+    {kStrGroupExists, L"Group (%s) already exists."},
+    {kStrMasterFailed, L"The master server failed!"},
+    {kStrMasterUserExists, L"User (%s) already exists on the master sever."},
+    {kStrMasterAliasExists, L"User alias (%s) already exists on the master sever."},
+    {kStrMasterGroupExists, L"Group (%s) already exists on the master sever."},
 };
+
+// The list pages share their buttons; Mail Senders adds the typed outside address.
+std::vector<CtlDef> AddressPage(bool external) {
+  std::vector<CtlDef> c = {{kCtlMemList, Ctl::ReportList, L"", kStretch | kMultiSelect, 0, 12},
+                           {kCtlMemSelect, Ctl::Button, L"Select"},
+                           {kCtlMemDelete, Ctl::Button, L"Delete"},
+                           {kCtlMemImport, Ctl::Button, L"Import"},
+                           {kCtlMemExport, Ctl::Button, L"Export"}};
+  if (external) {
+    c.push_back({IDC_STATIC, Ctl::Text, L"External mailbox"});
+    c.push_back({kCtlSendersExternal, Ctl::Edit, L"", kLowerCase, 32});
+    c.push_back({kCtlMemAdd, Ctl::Button, L"Add", kSameRow});
+  }
+  return c;
+}
 
 const std::vector<DialogDef> kDialogs = {
     {kFormGroupView,
@@ -50,6 +95,89 @@ const std::vector<DialogDef> kDialogs = {
       {IDOK, Ctl::DefButton, L"OK"},
       {IDCANCEL, Ctl::Button, L"Cancel"}},
      72},
+    {kFormGroupGeneral,
+     L"General",
+     {{IDC_STATIC, Ctl::Text, L"Group name"},
+      {kCtlGenName, Ctl::Edit, L"", kLowerCase, 32},
+      {IDC_STATIC, Ctl::Text, L"Full name"},
+      {kCtlGenFullName, Ctl::Edit, L"", 0, 40},
+      {IDC_STATIC, Ctl::Text, L"Description"},
+      {kCtlGenDescription, Ctl::Edit, L"", 0, 40},
+      {IDC_STATIC, Ctl::Text, L"Sub-group", kNoLabelColumn},
+      {kCtlGenSubGroups, Ctl::ReportList, L"", kStretch | kCheckBoxes, 0, 8},
+      {IDC_STATIC, Ctl::Text, L"Display order"},
+      {kCtlGenOrder, Ctl::Number, L"", 0, 6},
+      {IDC_STATIC, Ctl::Text, L"Sync ID"},
+      {kCtlGenSyncId, Ctl::Number, L"", 0, 32}},
+     60},
+    {kFormGroupMembers,
+     L"Members",
+     {{kCtlMemList, Ctl::ReportList, L"", kStretch | kMultiSelect, 0, 10},
+      {kCtlMemSelect, Ctl::Button, L"Select"},
+      {kCtlMemDelete, Ctl::Button, L"Delete"},
+      {kCtlMemUp, Ctl::Button, L"Up"},
+      {kCtlMemDown, Ctl::Button, L"Down"},
+      {kCtlMemImport, Ctl::Button, L"Import"},
+      {kCtlMemExport, Ctl::Button, L"Export"},
+      {kCtlMemSortBox, Ctl::Group, L"Sort by"},
+      {kCtlMemByFullName, Ctl::Radio, L"Fullname"},
+      {kCtlMemByAddress, Ctl::Radio, L"E-mail", kSameRow},
+      {kCtlMemByListOrder, Ctl::Radio, L"List order", kSameRow},
+      {IDC_STATIC, Ctl::EndGroup},
+      {IDC_STATIC, Ctl::Text, L"Name"},
+      {kCtlMemName, Ctl::Edit, L"", 0, 32},
+      {IDC_STATIC, Ctl::Text, L"Email"},
+      {kCtlMemEmail, Ctl::Edit, L"", kLowerCase, 32},
+      {kCtlMemAdd, Ctl::Button, L"Add", kSameRow}},
+     60},
+    {kFormGroupRights,
+     L"Rights",
+     {{IDC_STATIC, Ctl::Group, L"Send Mail Right"},
+      {kCtlRightAnyone, Ctl::Radio, L"Anyone"},
+      {kCtlRightMembers, Ctl::Radio, L"Group members"},
+      {kCtlRightSenders, Ctl::Radio, L"Only mail senders"},
+      {kCtlRightDomain, Ctl::Radio, L"All users of this domain"},
+      {IDC_STATIC, Ctl::EndGroup},
+      {IDC_STATIC, Ctl::Group, L"Webmail Visible Right"},
+      {kCtlSeeAllMembers, Ctl::Radio, L"Anyone can see the group and members"},
+      {kCtlSeeAll, Ctl::Radio, L"Anyone can see the group"},
+      {kCtlSeeSpecifiedMembers, Ctl::Radio,
+       L"Specified user of this domain see the group and members"},
+      {kCtlSeeSpecified, Ctl::Radio, L"Specified user of this domain can see the group"},
+      {kCtlSeeMembersMembers, Ctl::Radio, L"Group's members can see the group and members"},
+      {kCtlSeeMembers, Ctl::Radio, L"Group's members can see the group"},
+      {kCtlSeeManagerMembers, Ctl::Radio, L"Group's manager can see the group and members"},
+      {IDC_STATIC, Ctl::EndGroup},
+      {kCtlSenderVisible, Ctl::Check, L"Group's senders have the same visible right"},
+      {kCtlRcptMember, Ctl::Check,
+       L"When sending mail to the group, recipients displays the member's email"},
+      {kCtlFromGroup, Ctl::Check, L"Send mail by group email address"}}},
+    {kFormGroupSenders, L"Mail Senders", AddressPage(true), 60},
+    {kFormGroupManagers, L"Group Managers", AddressPage(false), 60},
+    {kFormGroupAgents, L"Senting Agent", AddressPage(false), 60},
+};
+
+const std::vector<MenuDef> kMenus = {
+    {kMenuGroup,
+     {{0, L"Add", {{kCmdAddGroup, L"Add group..."}, {kCmdAddSubGroup, L"Add sub-group..."}}},
+      {0,
+       L"Delete",
+       {{kCmdDeleteGroup, L"Delete group"}, {kCmdDeleteGroupTree, L"Delete group and sub-groups"}}},
+      {0,
+       L"Import",
+       {{kCmdImportGroups, L"Import groups..."}, {kCmdImportMembers, L"Import members..."}}},
+      {0,
+       L"Export",
+       {{kCmdExportGroups, L"Export groups..."}, {kCmdExportMembers, L"Export members..."}}},
+      {0,
+       L"Popup",
+       {{kCmdAddGroup, L"Add group..."},
+        {kCmdAddSubGroup, L"Add sub-group..."},
+        {},
+        {kCmdModifyGroup, L"Modify group"},
+        {},
+        {kCmdDeleteGroup, L"Delete group"},
+        {kCmdDeleteGroupTree, L"Delete group and sub-groups"}}}}},
 };
 
 }  // namespace
@@ -57,4 +185,5 @@ const std::vector<DialogDef> kDialogs = {
 void RegisterGroupForms() {
   RegisterStrings(kStrings);
   RegisterDialogs(kDialogs);
+  RegisterMenus(kMenus);
 }

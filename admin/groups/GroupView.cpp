@@ -59,6 +59,7 @@ CGroupView::CGroupView() : CFormView(kFormGroupView) {
   OnCommand(kCtlGroupSearch, [this] { OnFilterChanged(); });
   OnCommand(kCtlGroupLocalOnly, [this] { OnFilterChanged(); });
   OnCommand(kCtlGroupRefresh, [this] { OnRefresh(); });
+  BindCommands();
 }
 
 void CGroupView::OnInitialUpdate() {
@@ -67,10 +68,14 @@ void CGroupView::OnInitialUpdate() {
     if (message == WM_TREELIST_KEYDOWN) {
       if (!PreTranslateMessage(MSG{WM_KEYDOWN, unsigned(wParam), nullptr}, kCtlGroupTree))
         OnTreeKey(unsigned(wParam));
-    } else if (message == WM_TREELIST_DBLCLK && m_onModify)
-      m_onModify();
+    } else if (message == WM_TREELIST_DBLCLK) {
+      OnModifyGroup();
+    } else if (message == WM_TREELIST_CONTEXT) {
+      OnTreeRightClick();
+    }
   });
   CTreeListCtrl& t = m_treeList.Tree();
+  t.SetMultiSelect(true);
   t.SetImageStrip(kNodeStrip);
   for (int i = 0; i < int(std::size(kColumns)); ++i)
     t.InsertColumn(i, LoadStringRes(kColumns[i].heading), LVCFMT_LEFT, kColumns[i].width);
@@ -278,7 +283,7 @@ bool CGroupView::PreTranslateMessage(const MSG& msg, int focusId) {
     return true;
   }
   if (focusId == kCtlGroupTree) {
-    if (m_onModify) m_onModify();
+    OnModifyGroup();
     return true;
   }
   return false;

@@ -53,8 +53,35 @@ class CGroupView : public CFormView {
                           const std::vector<ExternalMemberName>& externals);
   void BuildMailboxDirectory();
 
-  // The commands of the buttons and the tree (bound by the group commands).
-  std::function<void()> m_onModify;
+  // The commands of the buttons, the menus and the tree.
+  void OnAddButton();
+  void OnDeleteButton();
+  void OnImportButton();
+  void OnExportButton();
+  void OnTreeRightClick();
+  void OnModifyGroup();
+  void OnAddGroup() { AddGroup(false); }
+  void OnAddSubGroup() { AddGroup(true); }
+  void OnDeleteGroup() { DeleteSelected(false); }
+  void OnDeleteGroupTree() { DeleteSelected(true); }
+  // The import wizards and the exports are not here yet: these do nothing.
+  void OnImportGroups() {}
+  void OnImportMembers() {}
+  void OnExportGroups() {}
+  void OnExportMembers() {}
+  // The rows selected in the tree (the tree selects one row at a time).
+  int SelectedCount() const;
+
+  // Keep the cached list and the view's list in step with a change.
+  void AddCachedGroup(GroupRecord rec);
+  void UpdateCachedGroup(GroupRecord rec);
+  void RemoveCachedGroup(const GroupRecord& rec);
+  // Deletes the groups at these positions and, for each deleted, its own sub-groups; a group
+  // already tried in this run (done) is skipped. A failed delete keeps its branch.
+  void DeleteSubGroups(const std::vector<std::uint32_t>& indices, std::vector<bool>& done);
+
+  // "Add group failed." / "Modify group failed." with the reason for a refusal's code.
+  static std::wstring FailureText(int messageId, int code, const std::wstring& name);
 
   // Tests hand in their own connection.
   ConnectionSource m_source = ActiveFrameConnection;
@@ -66,6 +93,19 @@ class CGroupView : public CFormView {
   CTreeListCtrl& Tree() { return m_treeList.Tree(); }
 
  private:
+  enum {
+    kAddColumn = 0,
+    kDeleteColumn = 1,
+    kImportColumn = 2,
+    kExportColumn = 3,
+    kPopupColumn = 4
+  };
+  void BindCommands();
+  void OnMenuButton(int column, int button);
+  void AddGroup(bool subGroup);
+  void DeleteSelected(bool withSubGroups);
+  // The node of the selected row in the hierarchy; null when none.
+  const GroupTreeNode* SelectedNode() const;
   std::wstring DomainKey() const;
   void SetRowTexts(HTREEITEM item, const GroupRecord& g);
   GroupStore& Store() { return m_caches ? m_caches->groups : m_ownCaches.groups; }

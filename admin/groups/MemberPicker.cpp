@@ -230,9 +230,9 @@ void CGroupSelectMember::OnColumnClick(int column) {
 
 void CGroupSelectMember::UpdateSortArrows() {
   if (!m_list.IsValid()) return;
+  // the header holds one arrow: clearing the other columns would clear it
   const ListSortState& s = SortState();
-  for (int c = 0; c < int(std::size(kColumns)); ++c)
-    m_list.SetSortArrow(c, c == s.column ? (s.ascending ? 1 : 0) : -1);
+  m_list.SetSortArrow(s.column, s.ascending ? 1 : 0);
 }
 
 void CGroupSelectMember::FillSelectedList() {

@@ -75,3 +75,7 @@ inline constexpr int kStrLogSystem = 61242, kStrLogSmtp = 61238, kStrLogSmtpMsa 
                      kStrLogImap = 61240, kStrLogSecureImap = 61367, kStrLogQueue = 61243,
                      kStrLogWebmail = 61241, kStrLogSecureWebmail = 62846, kStrLogFtp = 62886,
                      kStrLogSecureFtp = 62887, kStrLogAdmin = 61348;
+
+// the button texts of the add wizards and modify sheets
+inline constexpr int kStrButtonOk = 61546, kStrButtonCancel = 61547, kStrButtonBack = 61548,
+                     kStrButtonNext = 61549, kStrButtonFinish = 61550;

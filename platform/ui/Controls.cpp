@@ -916,6 +916,19 @@ HTREEITEM CTreeCtrl::GetSelectedItem() const {
   auto* t = TreeOf(owner_, id_);
   return t ? HI(t->currentItem()) : nullptr;
 }
+void CTreeCtrl::SetMultiSelect(bool multi) {
+  if (auto* t = TreeOf(owner_, id_))
+    t->setSelectionMode(multi ? QAbstractItemView::ExtendedSelection
+                              : QAbstractItemView::SingleSelection);
+}
+int CTreeCtrl::GetSelectedCount() const {
+  auto* t = TreeOf(owner_, id_);
+  return t ? int(t->selectedItems().size()) : 0;
+}
+void CTreeCtrl::SetItemSelected(HTREEITEM item, bool selected) {
+  if (item) QI(item)->setSelected(selected);
+}
+bool CTreeCtrl::IsItemSelected(HTREEITEM item) const { return item && QI(item)->isSelected(); }
 void CTreeCtrl::SetCheck(HTREEITEM item, bool checked) {
   if (!item) return;
   QSignalBlocker b(QI(item)->treeWidget());

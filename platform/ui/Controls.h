@@ -143,6 +143,11 @@ class CTreeCtrl {
   bool IsExpanded(HTREEITEM item) const;
   void SelectItem(HTREEITEM item);
   HTREEITEM GetSelectedItem() const;
+  // Several selected rows (Ctrl and Shift clicks); GetSelectedItem stays the focused row.
+  void SetMultiSelect(bool multi);
+  int GetSelectedCount() const;
+  void SetItemSelected(HTREEITEM item, bool selected);
+  bool IsItemSelected(HTREEITEM item) const;
   void SetCheck(HTREEITEM item, bool checked);
   bool GetCheck(HTREEITEM item) const;
   void SetItemIcon(HTREEITEM item, StdIcon icon);

@@ -161,8 +161,10 @@ TEST_F(GroupView, KeysOfTheView) {
   CChildFrame& f = OpenFrame();
   CGroupView& v = View(f);
   ASSERT_TRUE(v.Refresh());
-  int modified = 0;
-  v.m_onModify = [&] { ++modified; };
+  // Enter on a row opens the modify sheet, which first reads the group
+  v.Tree().SelectItem(v.Tree().GetRootItem());
+  ui.OnModal([](CDialog& d) { d.ClickItem(IDCANCEL); });
+  auto reads = [&] { return Requests("10513").size(); };
   size_t before = Requests("10315").size();
   v.OnTreeKey(0x74);
   EXPECT_EQ(Requests("10315").size(), before + 1) << "F5 refreshes";
@@ -173,9 +175,11 @@ TEST_F(GroupView, KeysOfTheView) {
   v.SetDlgItemText(kCtlGroupSearchText, L"east");
   EXPECT_TRUE(v.PreTranslateMessage(enter, kCtlGroupSearchText));
   EXPECT_EQ(TreeRows(v), std::vector<std::wstring>{L"0 east"});
-  EXPECT_EQ(modified, 0);
+  EXPECT_EQ(reads(), 0u);
+  v.Tree().SelectItem(v.Tree().GetRootItem());
   EXPECT_TRUE(v.PreTranslateMessage(enter, kCtlGroupTree));
-  EXPECT_EQ(modified, 1) << "Enter in the tree modifies";
+  EXPECT_EQ(reads(), 1u) << "Enter in the tree modifies";
+  EXPECT_FALSE(ui.PendingModalHandlers());
   EXPECT_FALSE(v.PreTranslateMessage(enter, kCtlGroupDomain));
   EXPECT_EQ(Requests("10515").size(), 2u);
 }

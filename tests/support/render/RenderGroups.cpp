@@ -1,10 +1,13 @@
 // Renders the group windows to PNG files under <build>/render/groups (`--target render` runs
 // it): the group view with a nested tree, served by the group stand-in on loopback, and the
-// member picker with both lists filled.
+// member picker with both lists filled, the group sheet's six pages as the add wizard and as
+// the modify sheet, and the view's menus.
 #include <array>
 #include <cstdlib>
 #include <filesystem>
 
+#include "admin/groups/GroupIds.h"
+#include "admin/groups/GroupSheet.h"
 #include "admin/groups/MemberPicker.h"
 #include "admin/shell/LeftView.h"
 #include "tests/groups/GroupFixture.h"
@@ -12,6 +15,39 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A popup menu as the toolkit shows it: a framed column of items, separators as lines,
+// unavailable items in grey.
+class MenuPicture : public CWnd {
+ public:
+  explicit MenuPicture(std::vector<MenuItemDef> items) : items_(std::move(items)) {}
+  int Width() const { return 320; }
+  int Height() const {
+    int h = 6;
+    for (auto& i : items_) h += i.id == 0 && i.text.empty() ? 9 : 24;
+    return h;
+  }
+  void OnPaint(CDC& dc) override {
+    dc.FillSolidRect(0, 0, dc.Width(), dc.Height(), GetSysColor(COLOR_WINDOW));
+    dc.SetPen(GetSysColor(COLOR_BTNSHADOW));
+    dc.FrameRect(0, 0, dc.Width() - 1, dc.Height() - 1);
+    int y = 3;
+    for (auto& i : items_) {
+      if (i.id == 0 && i.text.empty()) {
+        dc.FillSolidRect(8, y + 4, dc.Width() - 16, 1, GetSysColor(COLOR_BTNSHADOW));
+        y += 9;
+        continue;
+      }
+      dc.SetTextColor((i.flags & kMenuGrayed) ? GetSysColor(COLOR_BTNSHADOW)
+                                              : GetSysColor(COLOR_WINDOWTEXT));
+      dc.DrawText(28, y, dc.Width() - 36, 24, i.text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+      y += 24;
+    }
+  }
+
+ private:
+  std::vector<MenuItemDef> items_;
+};
 
 class GroupsRender : public GroupFixture {
  protected:
@@ -75,6 +111,70 @@ TEST_F(GroupsRender, ViewAndPicker) {
   ASSERT_TRUE(p.Create());
   p.List().SelectRow(1);
   Save(p, "member-picker");
+}
+
+TEST_F(GroupsRender, SheetPagesAndMenus) {
+  const char* names[] = {"1-general", "2-members",  "3-rights",
+                         "4-senders", "5-managers", "6-agents"};
+  GroupStore cache;
+  auto group = [](const wchar_t* name, const wchar_t* full, const wchar_t* domain = L"") {
+    GroupRecord g;
+    g.name = name;
+    g.fullname = full;
+    g.domain = domain;
+    return g;
+  };
+  cache[L"*"] = {group(L"all-staff", L"All staff"), group(L"sales-east", L"Sales East"),
+                 group(L"sales-west", L"Sales West"), group(L"support", L"Support"),
+                 group(L"sales", L"Sales", L"sales.example.org")};
+  const std::vector<MemberItem> members = {
+      {MemberItem::kMailbox, L"ann", L"", L"Ann Archer", L"", L""},
+      {MemberItem::kMailbox, L"bob", L"", L"Bob Baker", L"", L""},
+      {MemberItem::kMailbox, L"partner", L"far.net", L"Partner, Far", L"", L""}};
+  for (bool wizard : {true, false}) {
+    CGroupSheet sheet(wizard ? kStrAddGroup : kStrModifyGroup, mainFrame.get());
+    if (wizard) sheet.SetWizardMode();
+    GroupRecord rec = group(L"sales", L"Sales", L"");
+    rec.description = L"Sales and marketing";
+    rec.orderno = 3;
+    rec.openid = L"1042";
+    rec.sendmailright = 2;
+    if (!wizard) sheet.m_page1.Fill(rec);
+    sheet.m_page1.m_groupCache = &cache;
+    sheet.m_page1.m_domainKey = L"*";
+    sheet.m_page1.m_ownKey = wizard ? L"" : L"sales";
+    sheet.m_page1.m_primary = L"example.com";
+    sheet.m_page1.m_subGroups = L"sales-east;sales-west";
+    if (!wizard) sheet.m_page3.Fill(rec);
+    sheet.m_page2.m_members.SetPrimaryDomain(L"example.com");
+    for (CAddressListPage* p :
+         std::initializer_list<CAddressListPage*>{&sheet.m_page4, &sheet.m_page5, &sheet.m_page6})
+      p->m_addresses.SetPrimaryDomain(L"example.com");
+    if (!wizard) {
+      sheet.m_page2.m_members.Assign(members);
+      sheet.m_page4.m_addresses.Assign(
+          {{MemberItem::kGroup, L"board", L"", L"The Board", L"", L""}, members[0], members[2]});
+      sheet.m_page5.m_addresses.Assign({members[0]});
+      sheet.m_page6.m_addresses.Assign({members[1]});
+    }
+    ASSERT_TRUE(sheet.Create(mainFrame.get()));
+    for (int i = 0; i < sheet.GetPageCount(); ++i) {
+      sheet.SetActivePage(i);
+      Save(sheet, std::string(wizard ? "group-wizard-" : "group-sheet-") + names[i]);
+    }
+  }
+  const MenuDef* def = FindMenuTemplate(kMenuGroup);
+  ASSERT_NE(def, nullptr);
+  const char* menus[] = {"add", "delete", "import", "export", "popup"};
+  for (size_t i = 0; i < def->popups.size() && i < std::size(menus); ++i) {
+    std::vector<MenuItemDef> items = def->popups[i].popup;
+    if (i == 4)  // as the context menu shows it with no row selected
+      for (MenuItemDef& it : items)
+        if (it.id && it.id != kCmdAddGroup) it.flags |= kMenuGrayed;
+    MenuPicture pic(items);
+    pic.CreatePopup(pic.Width(), pic.Height(), mainFrame.get());
+    Save(pic, std::string("group-menu-245-") + menus[i]);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // A stand-in for the group side of an administration server: domains, and per domain its
 // groups, mailboxes and departments, answered as the list and read commands give them
-// (10315 domains, 10415 mailboxes, 14815 departments, 10515 groups, 10513 one group).
+// (10315 domains, 10415 mailboxes, 14815 departments, 10515 groups, 10513 one group), and the
+// group changes: 10510 adds (a taken name answers errorcode 4), 10512 changes ("oldname"
+// renames), 10511 deletes.
 // Groups, mailboxes and departments of the primary domain are sent with an empty domain and
 // kept under "*"; a request naming the primary domain's key or its name lists them. Tests
 // change the state between requests; refusals and silence are scripted per code.
@@ -20,6 +22,10 @@ struct StandInGroup {
   std::string name, fullname, description, memberlist, subgroup, mailhost;
   std::string sendmailmember, managerlist, sendingagent, extmembername;
   unsigned orderno = 0;
+  unsigned id = 0;  // given at the first request that sees the group
+  unsigned sendmailright = 0, visibleright = 0, sendervisible = 0, fromgroup = 0, rcptmember = 0;
+  unsigned sortby = 0;
+  std::string openid;
 };
 struct StandInMailbox {
   std::string name, fullname, company, department, mailhost;
@@ -45,6 +51,10 @@ class GroupServer {
   void Refuse(const std::string& code, const std::string& result);
   void Silence(const std::string& code);
   void Answer(const std::string& code);  // back to the state
+  // A refusal with that errorcode for a code (0: none), after the state was left unchanged.
+  void FailWith(const std::string& code, int errorCode);
+  // Refuses deleting that group (its name), as a server refusing one of several would.
+  std::set<std::string> undeletable;
 
   StandInReply Handle(const StandInRequest& request);
   StandInHandler Handler() {
@@ -61,6 +71,11 @@ class GroupServer {
  private:
   std::string Key(const std::string& domain) const;
   std::string SentDomain(const std::string& key) const { return key == "*" ? std::string() : key; }
+  StandInReply Change(const StandInRequest& r, const std::string& key);
+  std::string GroupInfo(const StandInGroup& g, const std::string& key) const;
+  void GiveIds();
+  unsigned nextId_ = 1;
+  std::map<std::string, int> errorCodes_;
   std::map<std::string, std::string> refusals_;
   std::set<std::string> silent_;
 };
