@@ -21,6 +21,7 @@
 #include "admin/security/SecurityArea.h"
 #include "admin/shell/PageModel.h"
 #include "admin/system/SystemArea.h"
+#include "admin/transfer/SmtpArea.h"
 #include "platform/ui/UiTest.h"
 
 namespace {
@@ -34,6 +35,7 @@ void RegisterEveryArea() {
   RegisterMonitoringArea();
   RegisterSecurityArea();
   RegisterAntispamArea();
+  RegisterSmtpArea();
 }
 
 // name -> number of every "k<prefix>Name = number" in admin's id headers

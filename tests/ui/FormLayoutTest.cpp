@@ -12,6 +12,7 @@
 #include "admin/resources/AdminResources.h"
 #include "admin/security/SecurityArea.h"
 #include "admin/system/SystemArea.h"
+#include "admin/transfer/SmtpArea.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Sheet.h"
 #include "platform/ui/UiImpl.h"
@@ -47,6 +48,7 @@ class FormLayout : public ::testing::Test {
     RegisterMonitoringArea();
     RegisterSecurityArea();
     RegisterAntispamArea();
+    RegisterSmtpArea();
   }
   UiTestScope ui;
 };
