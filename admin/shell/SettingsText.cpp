@@ -174,7 +174,19 @@ size_t StringListModel::Import(const std::vector<std::wstring>& lines) {
     std::wstring t = m_opt.normalise ? Normalise(l, !m_opt.exactDuplicates) : l;
     if (t.empty()) continue;
     if (m_opt.validate && m_opt.validate(t)) continue;
-    add.push_back({Folded(t), std::move(t)});
+    if (!m_opt.normalise) {
+      add.push_back({Folded(t), std::move(t)});
+      continue;
+    }
+    // a line takes several entries as the entry box does, each one checked for duplicates
+    size_t start = 0;
+    while (start <= t.size()) {
+      size_t e = t.find(m_opt.separator, start);
+      if (e == std::wstring::npos) e = t.size();
+      std::wstring part = Normalise(t.substr(start, e - start), !m_opt.exactDuplicates);
+      if (!part.empty()) add.push_back({Folded(part), std::move(part)});
+      start = e + 1;
+    }
   }
   if (!m_opt.sorted) {
     size_t added = 0;

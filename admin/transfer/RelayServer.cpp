@@ -120,19 +120,21 @@ SettingBlock<SmtpDeliveryModel> DeliveryBlock() {
             Setting::Switch("enablesslclient", &M::startTls, kCtlDelStartTls)};
   return b;
 }
-bool ListEnabled(const SmtpDeliveryModel& m) { return m.mode != 0 || m.fallback != 0; }
 }  // namespace
 
 CSmtpParaPage2View::CSmtpParaPage2View()
-    : CModelSettingsPage(kFormSmtpDelivery, {DeliveryBlock()},
-                         {{kCtlDelFallback, [](const SmtpDeliveryModel& m) { return m.mode == 0; }},
-                          {kCtlDelList, ListEnabled},
-                          {kCtlSmtpAdd, ListEnabled},
-                          {kCtlSmtpModify, ListEnabled},
-                          {kCtlSmtpDelete, ListEnabled},
-                          {kCtlSmtpUp, ListEnabled},
-                          {kCtlSmtpDown, ListEnabled}}) {
+    : CModelSettingsPage(kFormSmtpDelivery, {DeliveryBlock()}) {
   SetEnterControls({kCtlSmtpAdd, kCtlSmtpModify, kCtlSmtpDelete, kCtlSmtpUp, kCtlSmtpDown});
+}
+
+void CSmtpParaPage2View::UpdateDeliveryControls() {
+  if (!IsCreated()) return;
+  const bool dns = !IsDlgButtonChecked(kCtlDelRelay);
+  EnableItem(kCtlDelFallback, dns);
+  const bool list = !dns || IsDlgButtonChecked(kCtlDelFallback);
+  for (int id :
+       {kCtlDelList, kCtlSmtpAdd, kCtlSmtpModify, kCtlSmtpDelete, kCtlSmtpUp, kCtlSmtpDown})
+    EnableItem(id, list);
 }
 
 bool CSmtpParaPage2View::OnInitDialog() {
@@ -141,8 +143,11 @@ bool CSmtpParaPage2View::OnInitDialog() {
   list.InsertColumn(0, LoadStringRes(kStrColRelayServer), LVCFMT_LEFT, 200);
   list.InsertColumn(1, LoadStringRes(kStrColAuthUser), LVCFMT_LEFT, 250);
   list.OnDblClick([this](int) { OnModify(); });
+  // the fallback box stands between the two choices: they are kept exclusive here
   for (int id : {kCtlDelDns, kCtlDelRelay})
-    OnCommand(id, [this] {
+    OnCommand(id, [this, id] {
+      CheckDlgButton(kCtlDelDns, id == kCtlDelDns);
+      CheckDlgButton(kCtlDelRelay, id == kCtlDelRelay);
       Modified();
       UpdateDeliveryControls();
     });
@@ -152,6 +157,7 @@ bool CSmtpParaPage2View::OnInitDialog() {
   OnCommand(kCtlSmtpUp, [this] { OnUp(); });
   OnCommand(kCtlSmtpDown, [this] { OnDown(); });
   RefillList();
+  UpdateDeliveryControls();
   return true;
 }
 
@@ -194,6 +200,7 @@ void CSmtpParaPage2View::LoadFromXml(CXmlDB& doc) {
   }
   CModelSettingsPage::LoadFromXml(doc);
   RefillList();
+  UpdateDeliveryControls();
 }
 
 bool CSmtpParaPage2View::BuildXml(std::wstring& out) {

@@ -47,10 +47,12 @@ class CSmtpParaPage2View : public CModelSettingsPage<SmtpDeliveryModel> {
   void OnDelete();
   void OnUp();
   void OnDown();
-  void UpdateDeliveryControls() { ApplyEnables(); }
+  // The fallback only with DNS lookup; the list with relaying or the fallback ticked.
+  void UpdateDeliveryControls();
 
  protected:
   bool OnInitDialog() override;
+  void OnFieldChanged(int) override { UpdateDeliveryControls(); }
 
  private:
   void RefillList(int select = -1);
