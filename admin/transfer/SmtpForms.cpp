@@ -108,14 +108,13 @@ DialogDef ListPage(int id, const wchar_t* caption, const wchar_t* frame, int ent
                    const wchar_t* note) {
   return {id,
           caption,
-          {{IDC_STATIC, Ctl::Group, frame},
-           {entry, Ctl::Edit, L"", kNoLabelColumn, 40},
+          {{IDC_STATIC, Ctl::Text, frame, kBold | kNoLabelColumn},
+           {entry, Ctl::Edit, L"", kNoLabelColumn, 50},
            {kCtlSmtpAdd, Ctl::Button, L"Add", kSameRow},
-           {list, Ctl::ListBox, L"", kSorted | kMultiSelect | kStretch, 40, 10},
-           {kCtlSmtpDelete, Ctl::Button, L"Delete", kSameRow},
+           {list, Ctl::ListBox, L"", kSorted | kMultiSelect, 60, 16},
+           {kCtlSmtpDelete, Ctl::Button, L"Delete"},
            {kCtlSmtpImport, Ctl::Button, L"Import", kSameRow},
            {kCtlSmtpExport, Ctl::Button, L"Export", kSameRow},
-           {IDC_STATIC, Ctl::EndGroup, L""},
            {IDC_STATIC, Ctl::Text, note, kWrap | kNoLabelColumn, 60}}};
 }
 
@@ -179,11 +178,11 @@ std::vector<DialogDef> Forms() {
       {kFormSmtpSecret,
        L"Secret",
        {{IDC_STATIC, Ctl::Text, L"Classified message BCC to"},
-        {kCtlSecretBcc, Ctl::Edit, L"", kLowerCase, 40},
+        {kCtlSecretBcc, Ctl::Edit, L"", 0, 40},
         {IDC_STATIC, Ctl::Text, L"Secret message BCC to"},
-        {kCtlConfidentialBcc, Ctl::Edit, L"", kLowerCase, 40},
+        {kCtlConfidentialBcc, Ctl::Edit, L"", 0, 40},
         {IDC_STATIC, Ctl::Text, L"Confidential message BCC to"},
-        {kCtlTopSecretBcc, Ctl::Edit, L"", kLowerCase, 40}}},
+        {kCtlTopSecretBcc, Ctl::Edit, L"", 0, 40}}},
 
       {kFormSmtpRelayDlg,
        L"Relay Server",
