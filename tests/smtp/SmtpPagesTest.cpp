@@ -11,6 +11,7 @@
 #include "admin/shell/Pickers.h"
 #include "shared/codec/AesCodec.h"
 #include "shared/util/Base64.h"
+#include "tests/codec/OpenSslTool.h"
 #include "tests/smtp/SmtpFixture.h"
 
 namespace {
@@ -196,8 +197,14 @@ TEST_F(SmtpPages, RelayServersAddModifyDeleteAndMove) {
   ASSERT_EQ(p.Entries().size(), 3u);
   EXPECT_EQ(p.Entries()[2].port, 465u) << "an empty port with SSL";
   std::string body = Body(v);
-  const std::string aes = body.substr(body.find("new.example.net||465||1||sender||") + 33, 5);
-  EXPECT_EQ(aes, "{aes}");
+  const std::string head = "new.example.net||465||1||sender||";
+  const size_t at = body.find(head) + head.size();
+  const std::string field = body.substr(at, body.find("||", at) - at);
+  ASSERT_EQ(field.substr(0, 5), "{aes}");
+  // deciphered by the openssl command under the key text of the user name
+  std::string key = OwnAlphabetMd5("sender").substr(0, 16);
+  key.resize(16, '\0');
+  EXPECT_EQ(openssl_tool::DecryptBase64(field.substr(5), key), "{BASE64}cHc=");
   // the same host and user in other case: said and offered again with the typed values
   OnDialog<CSmtpRelayDlg>([](CSmtpRelayDlg& d) {
     d.TypeItemText(kCtlHostHost, L"NEW.example.net");
