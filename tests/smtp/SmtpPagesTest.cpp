@@ -455,6 +455,11 @@ TEST_F(SmtpPages, ListFilesImportAndExport) {
             (std::vector<std::wstring>{L"10.0.0.1", L"10.0.0.2", L"10.1.*", L"192.0.2.10",
                                        L"192.0.2.50", L"fe80::2"}))
       << "a word is skipped, a line of two addresses gives two entries";
+  // a second import adds nothing and still counts as an edit
+  v.EnableItem(1016, false);
+  ui.fileAnswers.push_back(in.wstring());
+  v.TrustedPage().ClickItem(kCtlSmtpImport);
+  EXPECT_TRUE(v.IsItemEnabled(1016));
   const auto& items = v.TrustedPage().Editor().Model().Items();
   EXPECT_EQ(std::count(items.begin(), items.end(), L"word"), 0) << "only addresses are trusted";
   EXPECT_EQ(std::count(items.begin(), items.end(), L"192.0.2.50"), 1);
