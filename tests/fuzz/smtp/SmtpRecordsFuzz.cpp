@@ -1,6 +1,7 @@
 // Domain rule files and record texts take any bytes: an imported rule is checked and unique,
-// its exported line has exactly seven fields and reads back to the same rule; the splitters
-// never hand out a rule holding ";" or a record without its key fields.
+// its exported line has exactly seven fields and, when it fits the line limit, reads back to
+// the same rule; the splitters never hand out a rule holding ";" or a record without its key
+// fields.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -21,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (added != rules.size()) std::abort();
   DomainRuleKeys keys({});
   std::string file = WideToUtf8(kDomainHostHeader) + "\r\n";
+  // a long password grows when enciphered: its line may pass the readers' line limit, and
+  // only the rules whose lines fit come back
+  std::vector<const DomainDeliveryRule*> fitting;
   for (size_t i = 0; i < rules.size(); ++i) {
     const auto& r = rules[i];
     if (r.domain.empty() || r.host.empty() || r.port == 0 || r.ssl) std::abort();
@@ -30,19 +34,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t commas = 0;
     for (wchar_t c : line) commas += c == L',';
     if (commas != 6) std::abort();
-    file += WideToUtf8(line) + "\r\n";
+    const std::string bytes8 = WideToUtf8(line);
+    if (bytes8.size() <= kListFileLineMax) fitting.push_back(&r);
+    file += bytes8 + "\r\n";
   }
   // what was exported reads back to the same rules
   std::vector<std::wstring> again;
   SplitListFileBytes(file, again);
   std::vector<DomainDeliveryRule> back;
-  if (ImportDomainHostLines(again, back) != rules.size()) std::abort();
-  for (size_t i = 0; i < rules.size(); ++i)
-    if (back[i].domain != rules[i].domain || back[i].host != rules[i].host ||
-        back[i].port != rules[i].port || back[i].mailfrom != rules[i].mailfrom ||
-        back[i].user != rules[i].user || back[i].auth != rules[i].auth ||
-        back[i].pass.text != rules[i].pass.text)
+  if (ImportDomainHostLines(again, back) != fitting.size()) std::abort();
+  for (size_t i = 0; i < fitting.size(); ++i) {
+    const DomainDeliveryRule& r = *fitting[i];
+    if (back[i].domain != r.domain || back[i].host != r.host || back[i].port != r.port ||
+        back[i].mailfrom != r.mailfrom || back[i].user != r.user || back[i].auth != r.auth ||
+        back[i].pass.text != r.pass.text)
       std::abort();
+  }
 
   // the reply's splitters on the whole input as one element text
   const std::wstring text = Utf8ToWide(bytes);
