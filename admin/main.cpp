@@ -9,6 +9,7 @@
 #include "admin/shell/App.h"
 #include "admin/shell/Pickers.h"
 #include "admin/system/SystemArea.h"
+#include "admin/transfer/SmtpArea.h"
 
 namespace {
 // The task dialogs' action-users seam opens the mailbox area's "Select Users for Action".
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   RegisterMonitoringArea();
   RegisterSecurityArea();
   RegisterAntispamArea();
+  RegisterSmtpArea();
   SetActionUsersFactory([] { return std::make_unique<ActionUsersPicker>(); });
   RegisterTransferArea();
   CMailAdminApp app;

@@ -312,8 +312,9 @@ class PageTable {
           int unit = IndexOf(v, f.unitControl);
           page.ComboSetCurSel(f.unitControl, unit);
           const std::wstring& t = TextOf(v, f.control);
-          page.SetDlgItemText(f.control, t);
+          // the limit first: a stored value longer than the unit's limit is shown whole
           page.SetItemLimitText(f.control, std::max<int>(TypingLimit(f, unit), int(t.size())));
+          page.SetDlgItemText(f.control, t);
           break;
         }
       }

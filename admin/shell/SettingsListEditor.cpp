@@ -65,10 +65,9 @@ void CStringListEditor::OnDelete() {
 void CStringListEditor::OnImport() {
   auto path = AskOpenFileName(L"", LoadStringRes(m_c.filterString));
   if (!path) return;
+  // the view counts as modified after every import, whatever it added
   std::vector<std::wstring> lines;
-  if (!ReadListFile(*path, lines)) return;
-  if (m_model.Import(std::move(lines)) == 0) return;
-  Show();
+  if (ReadListFile(*path, lines) && m_model.Import(std::move(lines)) > 0) Show();
   if (m_changed) m_changed();
 }
 

@@ -215,7 +215,19 @@ size_t StringListModel::Import(std::vector<std::wstring> lines) {
         m_opt.normalise && NeedsNormalising(l, lower) ? Normalise(l, lower) : std::move(l);
     if (t.empty()) continue;
     if (m_opt.validate && m_opt.validate(t)) continue;
-    add.push_back(MakeEntry(std::move(t)));
+    if (!m_opt.normalise || t.find(m_opt.separator) == std::wstring::npos) {
+      add.push_back(MakeEntry(std::move(t)));
+      continue;
+    }
+    // a line takes several entries as the entry box does, each one checked for duplicates
+    size_t start = 0;
+    while (start <= t.size()) {
+      size_t e = t.find(m_opt.separator, start);
+      if (e == std::wstring::npos) e = t.size();
+      std::wstring part = Normalise(t.substr(start, e - start), lower);
+      if (!part.empty()) add.push_back(MakeEntry(std::move(part)));
+      start = e + 1;
+    }
   }
   if (!m_opt.sorted) {
     size_t added = 0;

@@ -22,6 +22,7 @@
 #include "admin/transfer/TransferArea.h"
 #include "admin/shell/PageModel.h"
 #include "admin/system/SystemArea.h"
+#include "admin/transfer/SmtpArea.h"
 #include "platform/ui/UiTest.h"
 
 namespace {
@@ -36,6 +37,7 @@ void RegisterEveryArea() {
   RegisterSecurityArea();
   RegisterAntispamArea();
   RegisterTransferArea();
+  RegisterSmtpArea();
 }
 
 // name -> number of every "k<prefix>Name = number" in admin's id headers

@@ -13,6 +13,7 @@
 #include "admin/security/SecurityArea.h"
 #include "admin/transfer/TransferArea.h"
 #include "admin/system/SystemArea.h"
+#include "admin/transfer/SmtpArea.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Sheet.h"
 #include "platform/ui/UiImpl.h"
@@ -49,6 +50,7 @@ class FormLayout : public ::testing::Test {
     RegisterSecurityArea();
     RegisterAntispamArea();
     RegisterTransferArea();
+    RegisterSmtpArea();
   }
   UiTestScope ui;
 };

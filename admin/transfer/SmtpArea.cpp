@@ -1,0 +1,8 @@
+#include "admin/transfer/SmtpArea.h"
+
+#include "admin/transfer/SmtpParaView.h"
+
+void RegisterSmtpArea() {
+  RegisterSmtpForms();
+  RegisterSmtpNodeViews();
+}
