@@ -1,4 +1,5 @@
 #include "admin/antispam/AntispamArea.h"
+#include "admin/antispam/AntiVirusArea.h"
 #include "admin/domains/DomainArea.h"
 #include "admin/groups/GroupArea.h"
 #include "admin/mailboxes/MailboxArea.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   RegisterMonitoringArea();
   RegisterSecurityArea();
   RegisterAntispamArea();
+  RegisterAntiVirusArea();
   SetActionUsersFactory([] { return std::make_unique<ActionUsersPicker>(); });
   RegisterTransferArea();
   CMailAdminApp app;

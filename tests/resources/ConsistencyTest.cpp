@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "admin/antispam/AntispamArea.h"
+#include "admin/antispam/AntiVirusArea.h"
+#include "admin/antispam/AntiVirusView.h"
 #include "admin/domains/DomainArea.h"
 #include "admin/domains/DomainIds.h"
 #include "admin/domains/DomainPages.h"
@@ -36,6 +38,7 @@ void RegisterEveryArea() {
   RegisterSecurityArea();
   RegisterAntispamArea();
   RegisterTransferArea();
+  RegisterAntiVirusArea();
 }
 
 // name -> number of every "k<prefix>Name = number" in admin's id headers
@@ -106,6 +109,15 @@ TEST(Consistency, EveryPageFieldDrivesAControlOfItsForm) {
   ExpectPagesFitTheirForms<CDomainPage>(domainSheet);
   CMailboxPageHost mailboxPages(false);
   ExpectPagesFitTheirForms<CMailboxPage>(mailboxPages);
+}
+
+TEST(Consistency, AntiVirusPageFieldsDriveControlsOfTheirForms) {
+  RegisterEveryArea();
+  UiTestScope ui;
+  CAntiVirusView view;
+  for (const auto& p : view.ScanPage().FieldProblems()) ADD_FAILURE() << p;
+  for (const auto& p : view.AttachPage().FieldProblems()) ADD_FAILURE() << p;
+  for (const auto& p : view.NotifyPage().FieldProblems()) ADD_FAILURE() << p;
 }
 
 }  // namespace
