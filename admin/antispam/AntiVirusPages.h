@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "admin/antispam/AntiVirusSettings.h"
 #include "admin/shell/PageModel.h"
 #include "admin/shell/SettingsPage.h"
 #include "shared/markup/XmlDB.h"
@@ -64,11 +65,6 @@ class CBoundVirusPage : public CSettingsPage {
 
 // ---- the notification page ----------------------------------------------------------------
 
-struct VirusNotifyModel {
-  std::uint32_t antivirusNotify = 1, filterAttachNotify = 1, notifySender = 1,
-                notifyPostmaster = 0, notifyReceiver = 0;
-};
-
 class CVirusParaPage : public CBoundVirusPage<VirusNotifyModel> {
  public:
   CVirusParaPage();
@@ -80,19 +76,6 @@ class CVirusParaPage : public CBoundVirusPage<VirusNotifyModel> {
 };
 
 // ---- the scanning page --------------------------------------------------------------------
-
-struct VirusScanModel {
-  std::uint32_t active = 0, extractAttach = 0;
-  std::wstring waitTimeout = L"10", scanMaxSize = L"1024";
-  std::uint32_t integrated = 0, useType = 0, checkUpdate = 1;
-  std::wstring updateInterval = L"24";
-  std::wstring found, notFound;  // edited in CVirusCmdDlg
-  std::wstring engineVersion, databaseVersion, databaseTime, lastUpdateTime;
-};
-
-// "lastupdatetime" (seconds since 1970 UTC) as local time in the display format; false when
-// the text is no count the conversion takes.
-bool FormatLastUpdateTime(const std::string& text, std::wstring& out);
 
 class CVirusListPage : public CBoundVirusPage<VirusScanModel> {
  public:
@@ -139,19 +122,6 @@ class CVirusCmdDlg : public CDialog {
 };
 
 // ---- the attachment filter page -----------------------------------------------------------
-
-struct AttachFilterItem {
-  std::uint32_t enable = 0;
-  std::uint32_t filterType = 0;  // 0 a file name pattern, 1 a MIME type
-  std::wstring pattern, description;
-};
-
-struct AttachFilterModel {
-  std::uint32_t attachFilter = 0, extractAttach = 0;
-  std::wstring maxAttachNum, filterMaxSize = L"1024";
-  std::wstring actionUsers;
-  std::uint32_t exclude = 0;
-};
 
 class CVirusAttachPage : public CBoundVirusPage<AttachFilterModel> {
  public:
