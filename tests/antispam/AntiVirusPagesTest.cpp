@@ -225,6 +225,36 @@ TEST_F(AntiVirusPages, TestMailWhileModified) {
   }
 }
 
+TEST_F(AntiVirusPages, EscapeAndEnter) {
+  CAntiVirusView& v = OpenView();
+  struct KeyCase {
+    CSettingsPage* page;
+    int control;
+    unsigned key;
+    bool swallowed;
+  };
+  const std::vector<KeyCase> cases = {
+      {&v.ScanPage(), kCtlAvTestMail, 0x0D, false},   {&v.ScanPage(), kCtlAvWait, 0x0D, true},
+      {&v.ScanPage(), kCtlAvTestMail, 0x1B, true},    {&v.AttachPage(), kCtlAfAdd, 0x0D, false},
+      {&v.AttachPage(), kCtlAfModify, 0x0D, false},   {&v.AttachPage(), kCtlAfDelete, 0x0D, false},
+      {&v.AttachPage(), kCtlAfActionFor, 0x0D, true}, {&v.AttachPage(), kCtlAfMaxNum, 0x1B, true},
+      {&v.NotifyPage(), kCtlAvNotifyVirus, 0x0D, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.page->SwallowsKey(c.control, c.key), c.swallowed) << c.control << " " << c.key;
+  // Enter in the pattern list edits the selected pattern
+  CListCtrl l(v.AttachPage(), kCtlAfList);
+  l.SelectRow(0);
+  bool opened = false;
+  ui.OnModal<CDlgAttachFilterSet>([&](CDlgAttachFilterSet& d) {
+    opened = d.m_modify;
+    d.ClickItem(IDCANCEL);
+  });
+  l.PressKey(0x0D);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(ui.Modals().size(), 1u) << "one dialog for one key";
+}
+
 // ---- the attachment page -------------------------------------------------------------------
 
 std::string Items(const std::vector<std::tuple<int, int, std::string>>& items) {
