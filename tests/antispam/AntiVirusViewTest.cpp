@@ -288,10 +288,13 @@ TEST_F(AntiVirusView, ScanningValuesAndTheEngineInference) {
   EXPECT_EQ(s.GetDlgItemText(kCtlAvWaitUnit), L"milliseconds");
   EXPECT_EQ(s.GetDlgItemText(kCtlAvLastCheck), L"2026/01/01 00:00:00") << "empty: kept";
   // a count the conversion refuses shows nothing
-  server.QueueReply("12513",
-                    Reply("<antivirussetup><lastupdatetime>-5</lastupdatetime></antivirussetup>"));
-  ASSERT_TRUE(v.Refresh());
-  EXPECT_EQ(s.GetDlgItemText(kCtlAvLastCheck), L"");
+  for (const char* count : {"-5", "9223372036854775807"}) {
+    s.SetDlgItemText(kCtlAvLastCheck, L"x");
+    server.QueueReply("12513", Reply("<antivirussetup><lastupdatetime>" + std::string(count) +
+                                     "</lastupdatetime></antivirussetup>"));
+    ASSERT_TRUE(v.Refresh());
+    EXPECT_EQ(s.GetDlgItemText(kCtlAvLastCheck), L"") << count;
+  }
   // switches are kept as read and written as 1
   server.QueueReply("12513", Reply("<antivirussetup><active>5</active><integrated>7</integrated>"
                                    "</antivirussetup>"));
