@@ -1,4 +1,5 @@
 #include "admin/antispam/AntispamArea.h"
+#include "admin/antispam/AntiVirusArea.h"
 #include "admin/domains/DomainArea.h"
 #include "admin/groups/GroupArea.h"
 #include "admin/mailboxes/MailboxArea.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   RegisterSecurityArea();
   RegisterAntispamArea();
   RegisterSmtpArea();
+  RegisterAntiVirusArea();
   SetActionUsersFactory([] { return std::make_unique<ActionUsersPicker>(); });
   RegisterTransferArea();
   CMailAdminApp app;

@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "admin/antispam/AntispamArea.h"
+#include "admin/antispam/AntiVirusArea.h"
+#include "admin/antispam/AntiVirusView.h"
 #include "admin/domains/DomainArea.h"
 #include "admin/domains/DomainIds.h"
 #include "admin/domains/DomainPages.h"
@@ -38,6 +40,7 @@ void RegisterEveryArea() {
   RegisterAntispamArea();
   RegisterTransferArea();
   RegisterSmtpArea();
+  RegisterAntiVirusArea();
 }
 
 // name -> number of every "k<prefix>Name = number" in admin's id headers
@@ -108,6 +111,15 @@ TEST(Consistency, EveryPageFieldDrivesAControlOfItsForm) {
   ExpectPagesFitTheirForms<CDomainPage>(domainSheet);
   CMailboxPageHost mailboxPages(false);
   ExpectPagesFitTheirForms<CMailboxPage>(mailboxPages);
+}
+
+TEST(Consistency, AntiVirusPageFieldsDriveControlsOfTheirForms) {
+  RegisterEveryArea();
+  UiTestScope ui;
+  CAntiVirusView view;
+  for (const auto& p : view.ScanPage().FieldProblems()) ADD_FAILURE() << p;
+  for (const auto& p : view.AttachPage().FieldProblems()) ADD_FAILURE() << p;
+  for (const auto& p : view.NotifyPage().FieldProblems()) ADD_FAILURE() << p;
 }
 
 }  // namespace

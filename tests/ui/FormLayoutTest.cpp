@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "admin/antispam/AntispamArea.h"
+#include "admin/antispam/AntiVirusArea.h"
 #include "admin/domains/DomainArea.h"
 #include "admin/domains/DomainPages.h"
 #include "admin/groups/GroupArea.h"
@@ -51,6 +52,7 @@ class FormLayout : public ::testing::Test {
     RegisterAntispamArea();
     RegisterTransferArea();
     RegisterSmtpArea();
+    RegisterAntiVirusArea();
   }
   UiTestScope ui;
 };
