@@ -2,6 +2,7 @@
 
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
+#include "admin/connection/LogContent.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"
 
@@ -36,50 +37,7 @@ bool FindContent(const std::string& reply, std::string_view& bytes) {
   return true;
 }
 
-// The text after tag up to the first end tag, or to the end of the reply.
-bool FindTagText(const std::string& reply, std::string_view tag, std::string_view endTag,
-                 std::string_view& found) {
-  const std::size_t start = reply.find(tag);
-  if (start == std::string::npos) return false;
-  const std::size_t from = start + tag.size();
-  std::size_t end = reply.find(endTag, from);
-  if (end == std::string::npos) end = reply.size();
-  found = std::string_view(reply).substr(from, end - from);
-  return true;
-}
-
 std::string_view UpToNul(std::string_view s) { return s.substr(0, s.find('\0')); }
-
-bool Printable(char32_t c) {
-  return c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0x7E) ||
-         (c >= 0x3000 && c <= 0x9FBF) || (c >= 0xF900 && c <= 0xFAFF) ||
-         (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF);
-}
-
-// Log text as the log view shows it: UTF-8 after a byte-order mark, else the
-// system code page; every character outside the shown ranges becomes "?".
-std::wstring DecodeLogContent(std::string_view bytes) {
-  std::wstring text;
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-    const std::string_view rest = UpToNul(bytes.substr(3));
-    text = Utf8ToWide(rest.data(), static_cast<int>(rest.size()));
-  } else {
-    const std::string_view all = UpToNul(bytes);
-    text = AnsiToWide(all.data(), static_cast<int>(all.size()));
-  }
-  std::wstring shown;
-  shown.reserve(text.size());
-  for (wchar_t c : text) {
-    const auto u = static_cast<char32_t>(c);
-    if (Printable(u))
-      shown += c;
-    else if (u > 0xFFFF)
-      shown += L"??";  // a surrogate pair: two units, both replaced
-    else
-      shown += L'?';
-  }
-  return shown;
-}
 
 std::wstring AnsiText(std::string_view bytes) {
   const std::string_view s = UpToNul(bytes);
@@ -102,33 +60,81 @@ ListOutcome ReadStatMarkup(const std::string& reply, std::string& error, std::st
 
 }  // namespace
 
+namespace {
+// Where a log reply's parts lie: the content span (the first "<content>" to the last
+// "</content>") and the bytes around it, where alone the file's name, list and days are read,
+// since a log can hold any text, those tags included.
+struct LogReplyParts {
+  std::string_view before, after;  // the whole reply in before when there is no content
+  std::string_view content;
+  bool hasContent = false;  // both tags found
+};
+
+LogReplyParts SplitLogReply(const std::string& reply) {
+  LogReplyParts parts;
+  const std::string_view all(reply);
+  parts.before = all;
+  const std::size_t start = all.find(kContentStart);
+  if (start == std::string_view::npos) return parts;
+  const std::size_t from = start + kContentStart.size();
+  const std::size_t end = all.rfind(kContentEnd);
+  parts.before = all.substr(0, start);
+  if (end == std::string_view::npos || end < from) {
+    parts.after = {};
+    return parts;
+  }
+  parts.after = all.substr(end + kContentEnd.size());
+  parts.content = all.substr(from, end - from);
+  parts.hasContent = true;
+  return parts;
+}
+
+// The text after tag up to its end tag, or to the end of the part, searched before the
+// content and then after it.
+bool FindLogTag(const LogReplyParts& parts, std::string_view tag, std::string_view endTag,
+                std::string_view& found) {
+  for (std::string_view part : {parts.before, parts.after}) {
+    const std::size_t start = part.find(tag);
+    if (start == std::string_view::npos) continue;
+    const std::size_t from = start + tag.size();
+    std::size_t end = part.find(endTag, from);
+    if (end == std::string_view::npos) end = part.size();
+    found = part.substr(from, end - from);
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
 TextOutcome GetLogFile(std::string& error, const std::wstring& date, std::wstring& fileName,
-                       std::wstring& content, std::vector<std::wstring>& fileList, int& logDays) {
+                       CTextBuffer& content, std::vector<std::wstring>& fileList, int& logDays) {
   if (fileName.empty()) return kTextUnusable;
-  content.clear();
+  content.Clear();
   fileList.clear();
   std::wstring body = ElementLine(L"date", date) + ElementLine(L"filename", fileName);
   std::string reply = SendCommand(117, 13, body, kLongReceiveTimeout);
   if (reply.empty()) return kTextNoReply;
   if (!ContentReplyComplete(reply)) return kTextUnusable;
 
+  const LogReplyParts parts = SplitLogReply(reply);
   TextOutcome outcome = kTextUnusable;
   std::string_view found;
-  if (FindTagText(reply, "<logdays>", "</logdays>", found)) {
+  if (FindLogTag(parts, "<logdays>", "</logdays>", found)) {
     logDays = ReadDecimal32(found);
     outcome = kTextSuccess;
   }
-  if (FindTagText(reply, "<filelist>", "</filelist>", found)) {
+  if (FindLogTag(parts, "<filelist>", "</filelist>", found)) {
     SplitText(AnsiText(found), L';', fileList, true);
     std::stable_sort(fileList.begin(), fileList.end());
     outcome = kTextSuccess;
   }
-  if (FindTagText(reply, "<filename>", "</filename>", found)) {
+  if (FindLogTag(parts, "<filename>", "</filename>", found)) {
     fileName = AnsiText(found);
     outcome = kTextSuccess;
   }
-  if (FindContent(reply, found)) {
-    content = DecodeLogContent(found);
+  if (parts.hasContent) {
+    // Decoded straight from the reply into the text that the view takes over.
+    DecodeLogContent(parts.content, content);
     outcome = kTextSuccess;
   }
   if (reply.find(kContentStart) == std::string::npos) {
@@ -142,6 +148,15 @@ TextOutcome GetLogFile(std::string& error, const std::wstring& date, std::wstrin
       default: break;
     }
   }
+  return outcome;
+}
+
+TextOutcome GetLogFile(std::string& error, const std::wstring& date, std::wstring& fileName,
+                       std::wstring& content, std::vector<std::wstring>& fileList, int& logDays) {
+  CTextBuffer text;
+  const TextOutcome outcome = GetLogFile(error, date, fileName, text, fileList, logDays);
+  const std::string_view bytes = text.Bytes();
+  content = Utf8ToWide(bytes.data(), static_cast<int>(bytes.size()));
   return outcome;
 }
 

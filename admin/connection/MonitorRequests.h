@@ -7,15 +7,21 @@
 #pragma once
 
 #include "admin/connection/Records.h"
+#include "platform/text/TextBuffer.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 // 11713, text form. fileName is sent and replaced by the reply's; content,
-// fileList (sorted) and logDays are filled from the reply's bytes. Not sent when
-// fileName is empty; kTextSuccess when the reply named days, files, a file or a
-// whole content, or succeeded without content.
+// fileList (sorted) and logDays are filled from the reply's bytes: the content is
+// decoded in one pass straight into the text (LogContent.h), and the name, the list
+// and the days are read only outside the content. Not sent when fileName is empty;
+// kTextSuccess when the reply named days, files, a file or a whole content, or
+// succeeded without content.
+TextOutcome GetLogFile(std::string& error, const std::wstring& date, std::wstring& fileName,
+                       CTextBuffer& content, std::vector<std::wstring>& fileList, int& logDays);
+// The same with the content as wide text.
 TextOutcome GetLogFile(std::string& error, const std::wstring& date, std::wstring& fileName,
                        std::wstring& content, std::vector<std::wstring>& fileList, int& logDays);
 // 11716 / 11711, text form; kTextUnusable without sending when fileName is empty.

@@ -1,5 +1,6 @@
 #include "admin/monitoring/MonitoringArea.h"
 
+#include "admin/monitoring/LogView.h"
 #include "admin/monitoring/MailQueueView.h"
 #include "admin/monitoring/MonitoringIds.h"
 #include "admin/monitoring/SessionsView.h"
@@ -10,6 +11,7 @@ void RegisterMonitoringNodeViews() {
   RegisterNodeView<CSystemInfoView>(kNodeSystemInfo, kFormSystemInfo);
   RegisterNodeView<CMailQueueView>(kNodeMailQueue, kFormMailQueue);
   RegisterNodeView<CActiveConnectView>(kNodeSessions, kFormSessions);
+  RegisterLogNodeViews();
 }
 
 void RegisterMonitoringArea() {

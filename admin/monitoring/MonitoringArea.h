@@ -1,5 +1,6 @@
 #pragma once
-// The monitoring area: the mail queue and live sessions views, with their forms and strings.
+// The monitoring area: system information, the mail queue, the live sessions and the log
+// views, with their forms, menu and strings.
 
 void RegisterMonitoringForms();
 void RegisterMonitoringNodeViews();

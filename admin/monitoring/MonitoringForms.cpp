@@ -1,5 +1,5 @@
-// The monitoring area's forms and strings: the mail queue with "Delivery Detail", and the
-// live sessions.
+// The monitoring area's forms and strings: the mail queue with "Delivery Detail", the live
+// sessions, and the fourteen log views with their context menu.
 #include "admin/monitoring/MonitoringArea.h"
 #include "admin/monitoring/MonitoringIds.h"
 #include "platform/ui/Ui.h"
@@ -107,9 +107,53 @@ const std::vector<DialogDef> kDialogs = {
       {1031, Ctl::Button, L"Refresh", kSameRow}}},
 };
 
+// A log view's form: the administration log's has no Empty and Delete.
+DialogDef LogForm(int id, bool emptyDelete) {
+  DialogDef d{id,
+              L"",
+              {{IDC_STATIC, Ctl::Text, L"Date"},
+               {kCtlLogDate, Ctl::Date, L"", kSameRow},
+               {IDC_STATIC, Ctl::Text, L"Log file", kSameRow},
+               {kCtlLogFiles, Ctl::DropList, L"", kSameRow, 26},
+               {IDC_STATIC, Ctl::Text, L"CTRL+A - Select All, CTRL+C - Copy", kSameRow | kRight},
+               {kCtlLogText, Ctl::TextView, L"", kStretch, 100, 20}}};
+  if (emptyDelete) {
+    d.controls.push_back({kCtlLogEmpty, Ctl::Button, L"Empty"});
+    d.controls.push_back({kCtlLogDelete, Ctl::Button, L"Delete", kSameRow});
+    d.controls.push_back({kCtlLogOpen, Ctl::Button, L"Open", kSameRow});
+  } else {
+    d.controls.push_back({kCtlLogOpen, Ctl::Button, L"Open"});
+  }
+  d.controls.push_back({kCtlLogRefresh, Ctl::Button, L"Refresh", kSameRow | kRight});
+  return d;
+}
+
+std::vector<DialogDef> LogForms() {
+  std::vector<DialogDef> forms;
+  for (int id : {kFormLogSystem, kFormLogSmtp, kFormLogSmtpMsa, kFormLogSmtpSsl, kFormLogPop3,
+                 kFormLogPop3Ssl, kFormLogImap, kFormLogImapSsl, kFormLogQueue, kFormLogWebmail,
+                 kFormLogWebmailSsl, kFormLogFtp, kFormLogFtpSsl})
+    forms.push_back(LogForm(id, true));
+  forms.push_back(LogForm(kFormLogAdmin, false));
+  return forms;
+}
+
+const std::vector<MenuDef> kMenus = {
+    {kMenuLog,
+     {{0,
+       L"Log",
+       {{kCmdLogCopy, L"&Copy\tCtrl+C", {}},
+        {kCmdLogSelectAll, L"Select &All\tCtrl+A", {}},
+        {kCmdLogFind, L"Find...\tCtrl+F", {}},
+        {0, L"", {}},
+        {kCmdLogEmpty, L"Empty", {}}}}}},
+};
+
 }  // namespace
 
 void RegisterMonitoringForms() {
   RegisterStrings(kStrings);
   RegisterDialogs(kDialogs);
+  RegisterDialogs(LogForms());
+  RegisterMenus(kMenus);
 }

@@ -48,3 +48,23 @@ inline constexpr int kStrInfoProduct = 61513, kStrInfoOs = 61520, kStrInfoMemory
 inline constexpr int kStrDays = 61625, kStrHours = 61626, kStrMinutes = 61627, kStrSeconds = 61628;
 inline constexpr int kStrDiskProgramStopped = 62938, kStrDiskProgramLow = 62939,
                      kStrDiskStoreStopped = 62940, kStrDiskStoreLow = 62941;
+
+// The log views (nodes 50 to 64 under "System Logs")
+inline constexpr int kNodeLogSystem = 50, kNodeLogSmtp = 51, kNodeLogSmtpMsa = 52,
+                     kNodeLogSmtpSsl = 53, kNodeLogPop3 = 54, kNodeLogPop3Ssl = 55,
+                     kNodeLogImap = 56, kNodeLogImapSsl = 57, kNodeLogQueue = 58,
+                     kNodeLogWebmail = 59, kNodeLogWebmailSsl = 60, kNodeLogFtp = 61,
+                     kNodeLogFtpSsl = 62, kNodeLogAdmin = 64;
+inline constexpr int kFormLogSystem = 297, kFormLogAdmin = 298, kFormLogSmtp = 299,
+                     kFormLogQueue = 300, kFormLogPop3 = 301, kFormLogWebmail = 302,
+                     kFormLogImap = 305, kFormLogPop3Ssl = 310, kFormLogSmtpSsl = 311,
+                     kFormLogImapSsl = 312, kFormLogWebmailSsl = 334, kFormLogFtp = 345,
+                     kFormLogFtpSsl = 346, kFormLogSmtpMsa = 389;
+// The log view form (every log form)
+inline constexpr int kCtlLogDate = 2028, kCtlLogFiles = 1240, kCtlLogText = 1239,
+                     kCtlLogEmpty = 1236, kCtlLogDelete = 1237, kCtlLogOpen = 1241,
+                     kCtlLogRefresh = 1238;
+// The log text's context menu and its commands
+inline constexpr int kMenuLog = 182;
+inline constexpr int kCmdLogCopy = 32790, kCmdLogSelectAll = 32818, kCmdLogFind = 32819,
+                     kCmdLogEmpty = 32775;

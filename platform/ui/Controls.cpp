@@ -1,5 +1,6 @@
 #include "platform/ui/Controls.h"
 #include <algorithm>
+#include <optional>
 
 #include "platform/ui/UiImpl.h"
 
@@ -994,8 +995,16 @@ void CDateTimeCtrl::SetFormat(const std::wstring& format) {
   if (auto* d = DateOf(owner_, id_)) d->setDisplayFormat(Q(format));
 }
 void CDateTimeCtrl::SetTime(const DateTimeValue& v) {
-  if (auto* d = DateOf(owner_, id_))
+  if (auto* d = DateOf(owner_, id_)) {
+    // a date picker reports only what the user commits
+    std::optional<QSignalBlocker> quiet;
+    if (d->property("vlmLastDate").isValid()) quiet.emplace(d);
     d->setDateTime(QDateTime(QDate(v.year, v.month, v.day), QTime(v.hour, v.minute, v.second)));
+    if (quiet) d->setProperty("vlmLastDate", d->date());
+  }
+}
+void CDateTimeCtrl::PickDate(const DateTimeValue& v) {
+  if (auto* d = DateOf(owner_, id_)) d->setDate(QDate(v.year, v.month, v.day));
 }
 DateTimeValue CDateTimeCtrl::GetTime() const {
   auto* d = DateOf(owner_, id_);
@@ -1013,7 +1022,12 @@ void CDateTimeCtrl::SetRange(const DateTimeValue& a, const DateTimeValue& b) {
   auto qt = [](const DateTimeValue& v) {
     return QDateTime(QDate(v.year, v.month, v.day), QTime(v.hour, v.minute, v.second));
   };
-  if (auto* d = DateOf(owner_, id_)) d->setDateTimeRange(qt(a), qt(b));
+  if (auto* d = DateOf(owner_, id_)) {
+    std::optional<QSignalBlocker> quiet;
+    if (d->property("vlmLastDate").isValid()) quiet.emplace(d);
+    d->setDateTimeRange(qt(a), qt(b));
+    if (quiet) d->setProperty("vlmLastDate", d->date());
+  }
 }
 void CDateTimeCtrl::GetRange(DateTimeValue& a, DateTimeValue& b) const {
   auto* d = DateOf(owner_, id_);

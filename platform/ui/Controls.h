@@ -240,7 +240,12 @@ class CDateTimeCtrl {
   CDateTimeCtrl(CWnd& owner, int id) : owner_(&owner), id_(id) {}
   // The picker's own format syntax: "MM/dd/yyyy", "dd/MM/yyyy", "yyyy/MM/dd", "HH:mm:ss".
   void SetFormat(const std::wstring& format);
+  // Date pickers notify their owner's OnChange once per date the user commits (a pick in the
+  // calendar, an arrow or wheel step, a typed field completed with Enter or by leaving it);
+  // dates and ranges the program sets are not reported.
   void SetTime(const DateTimeValue& value);
+  // What a pick in the calendar does (tests).
+  void PickDate(const DateTimeValue& value);
   DateTimeValue GetTime() const;
   std::wstring GetText() const;
   // The earliest and latest moments the picker accepts; a value outside is moved inside.

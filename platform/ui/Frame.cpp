@@ -690,17 +690,47 @@ void CMDIChildWnd::SendClose() {
 static CWinApp* g_app = nullptr;
 
 namespace {
+// Modifiers of the key or button press being filtered.
+Qt::KeyboardModifiers g_filterModifiers;
+bool g_inFilter = false;
+
+// The window filters (CWnd::SetMessageFilter) of obj and the windows around it, innermost first.
+bool RunWindowFilters(QObject* obj, QEvent* e, const MSG& msg) {
+  // An event that no widget took travels on to the parents: filter it once only.
+  static QEvent* last = nullptr;
+  static QPointer<QObject> lastObj;
+  if (e == last && lastObj) {
+    for (QObject* p = lastObj; p; p = p->parent())
+      if (p == obj) return false;
+  }
+  last = e;
+  lastObj = obj;
+  for (QWidget* w = static_cast<QWidget*>(obj); w; w = w->parentWidget()) {
+    const QVariant v = w->property("vlmMessageFilter");
+    if (!v.isValid()) continue;
+    auto* im = static_cast<CWnd::Impl*>(v.value<void*>());
+    if (!im || !im->messageFilter) continue;
+    auto filter = im->messageFilter;  // the filter may replace itself
+    g_inFilter = true;
+    const bool taken = filter(msg);
+    g_inFilter = false;
+    if (taken) return true;
+  }
+  return false;
+}
+
 class AppFilter : public QObject {
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override {
+    if (!obj->isWidgetType()) return false;
     CWinApp* app = CWinApp::Current();
-    if (!app || !obj->isWidgetType()) return false;
     MSG msg;
     switch (e->type()) {
       case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
         msg.message = (k->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN;
         msg.wParam = unsigned(k->key());
+        g_filterModifiers = k->modifiers();
         break;
       }
       case QEvent::MouseButtonPress:
@@ -716,15 +746,37 @@ class AppFilter : public QObject {
         else
           return false;
         msg.wParam = MouseFlags(m->buttons(), m->modifiers());
+        g_filterModifiers = m->modifiers();
         break;
       }
-      case QEvent::MouseMove: msg.message = WM_MOUSEMOVE; break;
+      case QEvent::MouseMove:
+        if (!app) return false;
+        msg.message = WM_MOUSEMOVE;
+        break;
       default: return false;
     }
-    return app->PreTranslateMessage(msg);
+    if (msg.message != WM_MOUSEMOVE && RunWindowFilters(obj, e, msg)) return true;
+    return app && app->PreTranslateMessage(msg);
   }
 };
 }  // namespace
+
+bool IsCtrlKeyDown() {
+  if (g_inFilter) return g_filterModifiers & Qt::ControlModifier;
+  return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+}
+
+void GetCursorPos(const CWnd& wnd, int& x, int& y) {
+  QPoint g;
+  if (auto* scope = UiTestScope::Current(); scope && scope->CursorAt(x, y))
+    g = QPoint(x, y);
+  else
+    g = QCursor::pos();
+  QWidget* w = wnd.GetImpl()->widget;
+  const QPoint local = w ? w->mapFromGlobal(g) : g;
+  x = local.x();
+  y = local.y();
+}
 
 CWinApp::CWinApp() { g_app = this; }
 CWinApp::~CWinApp() {

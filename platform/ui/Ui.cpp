@@ -319,10 +319,25 @@ bool ShellOpen(const std::wstring& target) {
 bool SetClipboardText(const std::wstring& text) {
   if (auto* scope = UiTestScope::Current()) {
     scope->clipboard = text;
+    scope->clipboardUtf8.clear();
     return true;
   }
   EnsureUiApp();
   QGuiApplication::clipboard()->setText(Q(text));
+  return true;
+}
+bool SetClipboardUtf8(std::string_view utf8) {
+  if (auto* scope = UiTestScope::Current()) {
+    scope->clipboardUtf8.assign(utf8);
+    scope->clipboard.clear();
+    return true;
+  }
+  EnsureUiApp();
+  auto* data = new QMimeData;
+  const QByteArray bytes(utf8.data(), qsizetype(utf8.size()));
+  data->setData("text/plain;charset=utf-8", bytes);
+  data->setData("text/plain", bytes);  // shares the bytes
+  QGuiApplication::clipboard()->setMimeData(data);
   return true;
 }
 std::wstring GetClipboardText() {
@@ -540,6 +555,27 @@ void UiTestScope::SendMousePress(CWnd& target, int x, int y) {
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(q, &press);
   }
+}
+void UiTestScope::SendButtonPress(CWnd& target, int itemId, int x, int y, unsigned button) {
+  QWidget* q = itemId ? target.GetImpl()->Item(itemId) : target.GetImpl()->widget.data();
+  if (!q) return;
+  // a scroll area takes its mouse input in its viewport
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(q)) q = area->viewport();
+  if (auto* scope = Current()) {
+    QPoint g = q->mapToGlobal(QPoint(x, y));
+    scope->cursorX_ = g.x();
+    scope->cursorY_ = g.y();
+    scope->cursorSet_ = true;
+  }
+  const Qt::MouseButton b = button & MK_RBUTTON   ? Qt::RightButton
+                            : button & MK_MBUTTON ? Qt::MiddleButton
+                                                  : Qt::LeftButton;
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, y), q->mapToGlobal(QPointF(x, y)), b, b,
+                    Qt::NoModifier);
+  QApplication::sendEvent(q, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(x, y), q->mapToGlobal(QPointF(x, y)), b,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(q, &release);
 }
 void UiTestScope::SendDoubleClick(CWnd& target, int x, int y, unsigned mk) {
   QWidget* q = target.GetImpl()->widget;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Answers and message-box flags in the class library's numbering, so callers read as designed.
@@ -75,7 +76,8 @@ enum class Ctl {
   Progress,
   Tab,         // tab strip (pages are added by the owner)
   Custom,      // owner-painted area (CDC)
-  Placeholder  // an empty area that an owner fills with its own child window
+  Placeholder,  // an empty area that an owner fills with its own child window
+  TextView      // read-only text for large texts (CTextViewCtrl, TextView.h)
 };
 
 // Hints where the automatic layout reads badly.
@@ -248,6 +250,8 @@ int TrackPopupMenu(const std::vector<MenuItemDef>& items, CWnd* near, int x, int
 // Opens a file or link with its program (the shell's "open" verb); false when nothing opened it.
 bool ShellOpen(const std::wstring& target);
 bool SetClipboardText(const std::wstring& text);
+// UTF-8 text to the clipboard as it stands (large texts need no wide copy).
+bool SetClipboardUtf8(std::string_view utf8);
 std::wstring GetClipboardText();
 // Common file dialogs. filter: "Text files (*.txt)|*.txt|All files (*.*)|*.*".
 std::optional<std::wstring> AskOpenFileName(const std::wstring& title, const std::wstring& filter);

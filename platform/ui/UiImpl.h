@@ -44,6 +44,7 @@ struct CWnd::Impl {
   std::map<int, std::function<void(const std::wstring&)>> links;
   std::map<int, std::function<void(bool)>> focuses;  // edits: focus gained (true) or lost
   std::map<int, QTimer*> timers;
+  std::function<bool(const MSG&)> messageFilter;  // SetMessageFilter
   // Runs fn only while the window still exists.
   template <class F>
   auto Guard(F fn) {
@@ -103,6 +104,9 @@ class PictureLabel : public QLabel {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
 };
+
+// The widget of a Ctl::TextView control (TextView.cpp).
+QWidget* MakeTextViewWidget(const CtlDef& c, QWidget* parent);
 
 unsigned MouseFlags(Qt::MouseButtons b, Qt::KeyboardModifiers m);
 void PaintWith(QWidget* w, const std::function<void(CDC&)>& paint);

@@ -95,6 +95,7 @@ class UiTestScope {
   std::vector<std::wstring> opened;
   bool openSucceeds = true;
   std::wstring clipboard;
+  std::string clipboardUtf8;  // what SetClipboardUtf8 put there (clipboard is then emptied)
   std::deque<std::optional<std::wstring>> fileAnswers;  // empty queue: cancelled
   std::function<void()> whileFileDialogOpen;            // runs while each file dialog is open
 
@@ -132,6 +133,9 @@ class UiTestScope {
   static void SendMouseMove(CWnd& target);
   static void SendMouseMoveTo(CWnd& target, int x, int y);
   static void SendMousePress(CWnd& target, int x, int y);
+  // A press of that button (MK_LBUTTON, MK_RBUTTON) at (x, y) of control itemId of target (of
+  // target itself when 0); the cursor moves there.
+  static void SendButtonPress(CWnd& target, int itemId, int x, int y, unsigned button);
   static void SendDoubleClick(CWnd& target, int x, int y, unsigned mkFlags);
 
  private:

@@ -220,6 +220,7 @@ void PictureLabel::paintEvent(QPaintEvent* e) {
 
 void CWnd::Impl::Release() {
   *alive = false;
+  if (widget && messageFilter) widget->setProperty("vlmMessageFilter", QVariant());
   alive = std::make_shared<bool>(true);
   for (auto& [id, t] : timers) {
     t->stop();
@@ -260,7 +261,11 @@ std::wstring CWnd::GetWindowText() const {
   return impl_->widget ? W(impl_->widget->windowTitle()) : std::wstring();
 }
 void CWnd::ShowWindow(bool show) {
-  if (impl_->widget) impl_->widget->setVisible(show);
+  QWidget* w = impl_->widget;
+  if (!w) return;
+  const bool was = !w->isHidden();
+  w->setVisible(show);
+  if (was != show) OnShowWindow(show);
 }
 bool CWnd::IsWindowVisible() const { return impl_->widget && impl_->widget->isVisible(); }
 void CWnd::EnableWindow(bool enable) {
@@ -784,6 +789,11 @@ int CWnd::GetItemPos(int id) const {
 
 void CWnd::OnCommand(int id, std::function<void()> h) { impl_->commands[id] = std::move(h); }
 void CWnd::OnChange(int id, std::function<void()> h) { impl_->changes[id] = std::move(h); }
+void CWnd::SetMessageFilter(std::function<bool(const MSG&)> filter) {
+  impl_->messageFilter = std::move(filter);
+  if (QWidget* w = impl_->widget)
+    w->setProperty("vlmMessageFilter", QVariant::fromValue<void*>(impl_.get()));
+}
 void CWnd::OnSelChange(int id, std::function<void()> h) { impl_->selChanges[id] = std::move(h); }
 void CWnd::OnLinkClick(int id, std::function<void(const std::wstring&)> h) {
   impl_->links[id] = std::move(h);
@@ -1052,6 +1062,7 @@ static bool IsButton(Ctl k) { return k == Ctl::Button || k == Ctl::DefButton; }
 static bool IsChoice(Ctl k) { return k == Ctl::Check || k == Ctl::Radio; }
 static bool Stretches(const CtlDef& c) {
   return (c.hints & kStretch) || c.kind == Ctl::ReportList || c.kind == Ctl::Tree ||
+         c.kind == Ctl::TextView ||
          c.kind == Ctl::Tab || (c.kind == Ctl::MultiEdit && c.height == 0);
 }
 
@@ -1218,10 +1229,24 @@ struct Builder {
         d->setCalendarPopup(c.kind == Ctl::Date);
         d->setDisplayFormat(c.kind == Ctl::Date ? "yyyy/MM/dd" : "HH:mm:ss");
         d->setMinimumWidth(d->sizeHint().width());  // the whole date or time shows
-        QObject::connect(d, &QDateTimeEdit::dateTimeChanged, guard([im, ow, id](const QDateTime&) {
-                           auto it = im->changes.find(id);
-                           if (it != im->changes.end() && it->second) it->second();
-                         }));
+        if (c.kind == Ctl::Date) {
+          // One notification per date the user commits (a pick, a step, a completed field),
+          // not one per typed digit; dates the program sets are not reported.
+          d->setKeyboardTracking(false);
+          d->setProperty("vlmLastDate", d->date());
+          QObject::connect(d, &QDateTimeEdit::dateChanged, guard([im, d, id](const QDate& date) {
+                             if (d->property("vlmLastDate").toDate() == date) return;
+                             d->setProperty("vlmLastDate", date);
+                             auto it = im->changes.find(id);
+                             if (it != im->changes.end() && it->second) it->second();
+                           }));
+        } else {
+          QObject::connect(d, &QDateTimeEdit::dateTimeChanged,
+                           guard([im, ow, id](const QDateTime&) {
+                             auto it = im->changes.find(id);
+                             if (it != im->changes.end() && it->second) it->second();
+                           }));
+        }
         w = d;
         break;
       }
@@ -1259,6 +1284,7 @@ struct Builder {
         w = t;
         break;
       }
+      case Ctl::TextView: w = MakeTextViewWidget(c, parent); break;
       case Ctl::Placeholder: {
         w = new QWidget(parent);
         auto* l = new QVBoxLayout(w);

@@ -131,6 +131,8 @@ class CWnd {
   void SetWindowText(const std::wstring& text);
   std::wstring GetWindowText() const;
   void ShowWindow(bool show);
+  // After ShowWindow changed whether the window is shown.
+  virtual void OnShowWindow(bool show) {}
   bool IsWindowVisible() const;
   void EnableWindow(bool enable);
   bool IsWindowEnabled() const;
@@ -231,6 +233,10 @@ class CWnd {
   void OnFocusChange(int id, std::function<void(bool gained)> handler);
   // Runs the handler of a command id; false when none handles it.
   virtual bool DispatchCommand(int id);
+  // Key presses and mouse-button presses for this window or any window inside it go to the
+  // filter before the control they are for (the class library's PreTranslateMessage); true
+  // consumes them. Filters of inner windows run first.
+  void SetMessageFilter(std::function<bool(const MSG& msg)> filter);
 
   // ---- what a user does, for tests and scripted use: runs the same handlers
   void ClickItem(int id);  // button press; check box toggle; radio select; picture click
@@ -290,6 +296,11 @@ class CWnd {
  private:
   bool CreateChildInHost(CWnd* parent, QWidget* host);
 };
+
+// Whether Ctrl is held: with the key or button press being filtered, else now.
+bool IsCtrlKeyDown();
+// The mouse cursor in wnd's client coordinates.
+void GetCursorPos(const CWnd& wnd, int& x, int& y);
 
 // System-menu commands the layer handles itself (the class library's numbers).
 enum : unsigned { SC_CLOSE = 0xF060 };

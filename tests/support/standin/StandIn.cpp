@@ -613,6 +613,11 @@ struct StandInServer::Impl {
       if (reply.splitEndMarker && i + 1 < parts.size())
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
+    if (reply.stream) {
+      std::string chunk;
+      while (!stopping && reply.stream(chunk))
+        if (!chunk.empty() && !link.Write(chunk.data(), chunk.size())) return false;
+    }
     if (!reply.later.empty()) {
       Pause(reply.laterDelayMs, stopping);
       if (!link.Write(reply.later.data(), reply.later.size())) return false;

@@ -58,6 +58,10 @@ struct StandInReply {
   Fault fault = Fault::None;
   size_t faultAfter = 0;
   bool closeAfter = false;  // close the connection after a complete reply
+  // Called after text (and trailing) are sent: fills chunk with the next bytes of the reply
+  // and returns true, or returns false when the reply is complete. A reply of any size then
+  // needs no buffer of its size.
+  std::function<bool(std::string& chunk)> stream;
 
   StandInReply() = default;
   StandInReply(std::string t) : text(std::move(t)) {}
