@@ -694,18 +694,36 @@ namespace {
 Qt::KeyboardModifiers g_filterModifiers;
 bool g_inFilter = false;
 
-// The window filters (CWnd::SetMessageFilter) of obj and the windows around it, innermost first.
-bool RunWindowFilters(QObject* obj, QEvent* e, const MSG& msg) {
-  // An event that no widget took travels on to the parents: filter it once only.
-  static QEvent* last = nullptr;
-  static QPointer<QObject> lastObj;
-  if (e == last && lastObj) {
-    for (QObject* p = lastObj; p; p = p->parent())
-      if (p == obj) return false;
+// The window filters (CWnd::SetMessageFilter) of the receiver and the windows around it,
+// innermost first.
+bool RunWindowFilters(QObject* receiver, QEvent* e) {
+  if (!receiver->isWidgetType()) return false;
+  MSG msg;
+  switch (e->type()) {
+    case QEvent::KeyPress: {
+      auto* k = static_cast<QKeyEvent*>(e);
+      msg.message = (k->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN;
+      msg.wParam = unsigned(k->key());
+      g_filterModifiers = k->modifiers();
+      break;
+    }
+    case QEvent::MouseButtonPress: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      if (m->button() == Qt::LeftButton)
+        msg.message = WM_LBUTTONDOWN;
+      else if (m->button() == Qt::RightButton)
+        msg.message = WM_RBUTTONDOWN;
+      else if (m->button() == Qt::MiddleButton)
+        msg.message = WM_MBUTTONDOWN;
+      else
+        return false;
+      msg.wParam = MouseFlags(m->buttons(), m->modifiers());
+      g_filterModifiers = m->modifiers();
+      break;
+    }
+    default: return false;
   }
-  last = e;
-  lastObj = obj;
-  for (QWidget* w = static_cast<QWidget*>(obj); w; w = w->parentWidget()) {
+  for (QWidget* w = static_cast<QWidget*>(receiver); w; w = w->parentWidget()) {
     const QVariant v = w->property("vlmMessageFilter");
     if (!v.isValid()) continue;
     auto* im = static_cast<CWnd::Impl*>(v.value<void*>());
@@ -719,18 +737,30 @@ bool RunWindowFilters(QObject* obj, QEvent* e, const MSG& msg) {
   return false;
 }
 
+// Window filters run once per delivery, before the toolkit passes the event on to the
+// receiver and, when the receiver leaves it, to the receiver's parents.
+class Application : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* e) override {
+    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress) &&
+        RunWindowFilters(receiver, e))
+      return true;
+    return QApplication::notify(receiver, e);
+  }
+};
+
 class AppFilter : public QObject {
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override {
-    if (!obj->isWidgetType()) return false;
     CWinApp* app = CWinApp::Current();
+    if (!app || !obj->isWidgetType()) return false;
     MSG msg;
     switch (e->type()) {
       case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
         msg.message = (k->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN;
         msg.wParam = unsigned(k->key());
-        g_filterModifiers = k->modifiers();
         break;
       }
       case QEvent::MouseButtonPress:
@@ -746,17 +776,12 @@ class AppFilter : public QObject {
         else
           return false;
         msg.wParam = MouseFlags(m->buttons(), m->modifiers());
-        g_filterModifiers = m->modifiers();
         break;
       }
-      case QEvent::MouseMove:
-        if (!app) return false;
-        msg.message = WM_MOUSEMOVE;
-        break;
+      case QEvent::MouseMove: msg.message = WM_MOUSEMOVE; break;
       default: return false;
     }
-    if (msg.message != WM_MOUSEMOVE && RunWindowFilters(obj, e, msg)) return true;
-    return app && app->PreTranslateMessage(msg);
+    return app->PreTranslateMessage(msg);
   }
 };
 }  // namespace
@@ -808,7 +833,7 @@ void UiInitialize(int argc, char** argv) {
   static int s_argc = argc;
   static std::vector<char*> s_argv(argv, argv + argc);
   s_argv.push_back(nullptr);
-  new QApplication(s_argc, s_argv.data());  // lives until the process ends
+  new Application(s_argc, s_argv.data());  // lives until the process ends
   QApplication::setStyle(QStyleFactory::create("Fusion"));
   QApplication::setQuitOnLastWindowClosed(true);
   static AppFilter filter;

@@ -16,7 +16,8 @@ constexpr int kMargin = 3;
 class TextViewWidget : public QAbstractScrollArea {
  public:
   explicit TextViewWidget(QWidget* parent) : QAbstractScrollArea(parent) {
-    setFocusPolicy(Qt::StrongFocus);
+    // the left button gives the focus itself (below): a right click leaves it where it is
+    setFocusPolicy(Qt::TabFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setCursor(Qt::IBeamCursor);

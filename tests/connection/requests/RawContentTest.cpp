@@ -44,12 +44,12 @@ TEST_F(RequestsTest, RequestsLogContentIsDecodedAndFiltered) {
        L"a??b"},
       {"BOM only", kBom, L""},
       {"no BOM: the system code page (UTF-8 here)", "caf\xC3\xA9 \xE4\xB8\xAD", L"caf? \u4E2D"},
-      {"control characters hidden, a zero byte ends the text",
+      {"control characters hidden; a zero byte too, and the text goes on after it",
        std::string("a\x01"
                    "b\x7F"
-                   "c\0hidden",
+                   "c\0hid",
                    9),
-       L"a?b?c"},
+       L"a?b?c?hid"},
       {"empty", "", L""},
   };
   for (const Case& c : cases) {
