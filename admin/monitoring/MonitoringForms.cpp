@@ -112,7 +112,7 @@ DialogDef LogForm(int id, bool emptyDelete) {
   DialogDef d{id,
               L"",
               {{IDC_STATIC, Ctl::Text, L"Date"},
-               {kCtlLogDate, Ctl::Date, L"", kSameRow},
+               {kCtlLogDate, Ctl::Date, L"", 0, 12},
                {IDC_STATIC, Ctl::Text, L"Log file", kSameRow},
                {kCtlLogFiles, Ctl::DropList, L"", kSameRow, 26},
                {IDC_STATIC, Ctl::Text, L"CTRL+A - Select All, CTRL+C - Copy", kSameRow | kRight},
