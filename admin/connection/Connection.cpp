@@ -188,6 +188,12 @@ class SpoolFile {
     m_failed = m_fd < 0;
     return !m_failed;
   }
+  // Gives the file up to the caller (which then closes it).
+  int Release() {
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+  }
   static std::wstring MakeTempPath(int& fd) {
     const char* tmp = std::getenv("TMPDIR");
     std::string dir = tmp && *tmp ? tmp : "/tmp";
@@ -351,7 +357,11 @@ void SendRequest(std::string& reply, const std::wstring& request, CBlockSocket* 
   reply = SendRequest(request, socket, timeoutSeconds);
 }
 
-std::string SendRequest(const std::wstring& request, CBlockSocket* socket, int timeoutSeconds) {
+namespace {
+// The round trip; with mapped given, a spooled reply is handed over in its file instead of
+// being copied out (the result is then empty and mapped holds it).
+std::string Exchange(const std::wstring& request, CBlockSocket* socket, int timeoutSeconds,
+                     CReplyBytes* mapped) {
   IConnectionHost* host = GetConnectionHost();
   if (!host || !host->HasMainWindow()) return MakeResultAnswer(kResultNoConnectionWindow);
 
@@ -476,8 +486,63 @@ std::string SendRequest(const std::wstring& request, CBlockSocket* socket, int t
     }
   }
   if (outOfStep) sock->Close();
-  if (spool.Used()) return spool.ReadAll();
+  if (spool.Used()) {
+    // a mapped reply stays in its file; should the mapping fail, the reply reads as none
+    if (mapped) {
+      mapped->AdoptFile(spool.Release());
+      return {};
+    }
+    return spool.ReadAll();
+  }
   return spool.On() ? std::string(block.get(), filled) : collected;
+}
+}  // namespace
+
+std::string SendRequest(const std::wstring& request, CBlockSocket* socket, int timeoutSeconds) {
+  return Exchange(request, socket, timeoutSeconds, nullptr);
+}
+
+void SendRequestMapped(CReplyBytes& reply, const std::wstring& request, int timeoutSeconds) {
+  reply.Clear();
+  std::string text = Exchange(request, nullptr, timeoutSeconds, &reply);
+  if (!reply.IsMapped()) reply.SetText(std::move(text));
+}
+
+CReplyBytes::~CReplyBytes() { Clear(); }
+
+CReplyBytes& CReplyBytes::operator=(CReplyBytes&& other) noexcept {
+  if (this != &other) {
+    Clear();
+    std::swap(m_text, other.m_text);
+    std::swap(m_map, other.m_map);
+    std::swap(m_size, other.m_size);
+  }
+  return *this;
+}
+
+void CReplyBytes::Clear() {
+  if (m_map) ::munmap(m_map, m_size);
+  m_map = nullptr;
+  m_size = 0;
+  m_text.clear();
+  m_text.shrink_to_fit();
+}
+
+bool CReplyBytes::AdoptFile(int fd) {
+  struct stat st {};
+  bool ok = fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0;
+  if (ok) {
+    const size_t size = static_cast<size_t>(st.st_size);
+    // read in one sweep: the pages come in large reads, not one fault at a time
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    ok = map != MAP_FAILED;
+    if (ok) {
+      m_map = map;
+      m_size = size;
+    }
+  }
+  if (fd >= 0) ::close(fd);  // the mapping keeps the (unlinked) file
+  return ok;
 }
 
 std::string SendCommand(int module, int operation, const std::wstring& body, int timeoutSeconds) {

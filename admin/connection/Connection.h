@@ -6,6 +6,7 @@
 #include "shared/net/BlockSocket.h"
 
 #include <string>
+#include <string_view>
 
 // What the administrator chose for a certificate that could not be verified.
 enum class CertificateTrust { Cancel, Once, Always };
@@ -95,6 +96,36 @@ std::string SendRequest(const std::wstring& request, CBlockSocket* socket, int t
 // The same, with the reply handed back through the first argument.
 void SendRequest(std::string& reply, const std::wstring& request, CBlockSocket* socket,
                  int timeoutSeconds);
+// A reply kept where SendRequest spooled it and read through a read-only mapping, for replies
+// too large to copy (a log of a gigabyte); a reply collected in memory or made locally is held
+// as text.
+class CReplyBytes {
+ public:
+  CReplyBytes() = default;
+  ~CReplyBytes();
+  CReplyBytes(CReplyBytes&& other) noexcept { *this = std::move(other); }
+  CReplyBytes& operator=(CReplyBytes&& other) noexcept;
+  CReplyBytes(const CReplyBytes&) = delete;
+  CReplyBytes& operator=(const CReplyBytes&) = delete;
+
+  std::string_view View() const {
+    return m_map ? std::string_view(static_cast<const char*>(m_map), m_size) : m_text;
+  }
+  bool Empty() const { return View().empty(); }
+  bool IsMapped() const { return m_map != nullptr; }
+  void Clear();
+  // Maps the file (and closes the descriptor); false when it cannot be mapped.
+  bool AdoptFile(int fd);
+  void SetText(std::string text) { m_text = std::move(text); }
+
+ private:
+  std::string m_text;
+  void* m_map = nullptr;
+  size_t m_size = 0;
+};
+// SendRequest over the active connection, with the reply left in its spool file.
+void SendRequestMapped(CReplyBytes& reply, const std::wstring& request, int timeoutSeconds);
+
 // The request functions' form: MakeCommand(module, operation, body) over the active
 // connection, with the reply handed back.
 std::string SendCommand(int module, int operation, const std::wstring& body = {},

@@ -3,10 +3,14 @@
 #include "platform/codepage/CodePage.h"
 
 #include <iconv.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -19,58 +23,85 @@ inline bool Shown(char32_t c) {
          (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF);
 }
 
-// Filtered characters gathered in a block and handed to the text a block at a time.
+// Filtered characters written straight into the text, which indexes its lines as they come.
 class Output {
  public:
   explicit Output(CTextBuffer& text) : m_text(text) {}
-  ~Output() { Flush(); }
-  void Flush() {
-    if (m_used) m_text.Append(std::string_view(m_block, m_used));
-    m_used = 0;
-  }
-  char* Room(std::size_t n) {
-    if (sizeof m_block - m_used < n) Flush();
-    return m_block + m_used;
-  }
-  void Commit(std::size_t n) { m_used += n; }
+  // Room for n bytes; null when memory ran out (the text then ends where it is).
+  char* Room(std::size_t n) { return m_failed ? nullptr : Check(m_text.Room(n)); }
+  void Plain(std::size_t n, std::uint64_t chars) { m_text.CommitPlain(n, chars); }
+  // n bytes of ASCII written at Room, line breaks among them.
+  void Ascii(std::size_t n) { m_text.CommitAscii(n); }
   void Ascii(char c) {
-    *Room(1) = c;
-    ++m_used;
+    if (c == '\n' || c == '\r') {
+      if (!m_failed && !m_text.AppendBreak(c)) m_failed = true;
+      return;
+    }
+    if (char* at = Room(1)) {
+      *at = c;
+      Plain(1, 1);
+    }
   }
   // One decoded character, filtered as its UTF-16 code units are.
   void Character(char32_t c) {
     if (c < 0x80) {
       Ascii(Shown(c) ? char(c) : '?');
     } else if (c > 0xFFFF) {
-      char* at = Room(2);
-      at[0] = at[1] = '?';  // a surrogate pair: both units are outside the ranges
-      m_used += 2;
+      if (char* at = Room(2)) {
+        at[0] = at[1] = '?';  // a surrogate pair: both units are outside the ranges
+        Plain(2, 2);
+      }
     } else if (Shown(c)) {
       // every shown character beyond ASCII lies above U+0800: three bytes
-      char* at = Room(3);
-      at[0] = char(0xE0 | (c >> 12));
-      at[1] = char(0x80 | ((c >> 6) & 0x3F));
-      at[2] = char(0x80 | (c & 0x3F));
-      m_used += 3;
+      if (char* at = Room(3)) {
+        at[0] = char(0xE0 | (c >> 12));
+        at[1] = char(0x80 | ((c >> 6) & 0x3F));
+        at[2] = char(0x80 | (c & 0x3F));
+        Plain(3, 1);
+      }
     } else {
       Ascii('?');
     }
   }
+  bool Failed() const { return m_failed; }
 
  private:
+  char* Check(char* at) {
+    if (!at) m_failed = true;
+    return at;
+  }
   CTextBuffer& m_text;
-  char m_block[1 << 16];
-  std::size_t m_used = 0;
+  bool m_failed = false;
 };
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-// Eight bytes that are all printable ASCII (0x20 to 0x7E) and so are shown as they are.
-inline bool PrintableWord(std::uint64_t w) {
-  const bool high = w & kHighs;
-  const bool control = ((w - kOnes * 0x20) & ~w & kHighs) != 0;  // a byte below 0x20
-  const std::uint64_t del = w ^ (kOnes * 0x7F);
-  const bool hasDel = ((del - kOnes) & ~del & kHighs) != 0;
-  return !high && !control && !hasDel;
+// The length of the run of ASCII shown as it stands (0x20 to 0x7E, tab, line feed, carriage
+// return) at s, copied to out as it is found.
+inline std::size_t CopyShownAscii(const unsigned char* s, std::size_t n, char* out) {
+  std::size_t i = 0;
+#ifdef __SSE2__
+  const __m128i below = _mm_set1_epi8(0x20 - 1), above = _mm_set1_epi8(0x7E + 1);
+  const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    // bytes of 0x80 and more are negative: they fail the first test
+    __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
+    ok = _mm_or_si128(ok, _mm_or_si128(_mm_cmpeq_epi8(v, tab),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+    const unsigned mask = unsigned(_mm_movemask_epi8(ok));
+    if (mask != 0xFFFF) {
+      const std::size_t good = std::size_t(__builtin_ctz(~mask));
+      std::memcpy(out + i, s + i, good);
+      return i + good;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+  }
+#endif
+  for (; i < n; ++i) {
+    const unsigned char c = s[i];
+    if (!((c >= 0x20 && c <= 0x7E) || c == '\t' || c == '\n' || c == '\r')) break;
+    out[i] = char(c);
+  }
+  return i;
 }
 
 // UTF-8 with each maximal invalid part of a sequence as one U+FFFD, as the code-page
@@ -80,22 +111,15 @@ void DecodeUtf8(std::string_view in, Output& out) {
   const std::size_t n = in.size();
   std::size_t i = 0;
   while (i < n) {
-    // Printable ASCII runs go across whole, eight bytes at a time.
+    // Printable ASCII runs go across whole, copied straight into the text.
     {
-      std::size_t j = i;
-      while (j + 8 <= n) {
-        std::uint64_t w;
-        std::memcpy(&w, s + j, 8);
-        if (!PrintableWord(w)) break;
-        j += 8;
-      }
-      while (j > i) {
-        const std::size_t take = std::min<std::size_t>(j - i, 4096);
-        std::memcpy(out.Room(take), s + i, take);
-        out.Commit(take);
-        i += take;
-      }
-      if (i >= n) break;
+      const std::size_t want = std::min<std::size_t>(n - i, std::size_t(1) << 20);
+      char* at = out.Room(want);
+      if (!at) return;
+      const std::size_t run = CopyShownAscii(s + i, want, at);
+      out.Ascii(run);
+      i += run;
+      if (run == want) continue;
     }
     const unsigned char c = s[i];
     if (c < 0x80) {
@@ -181,12 +205,10 @@ void DecodeLogContent(std::string_view bytes, CTextBuffer& text) {
   const bool utf8 = bom || IsUtf8(codePage);
   // UTF-8 never grows under the filter; a code page may, and the text then grows in place.
   text.Reserve(text.Size() + bytes.size());
-  {
-    Output out(text);
-    if (utf8)
-      DecodeUtf8(bytes, out);
-    else
-      DecodeCodePage(bytes, codePage, out);
-  }
+  Output out(text);
+  if (utf8)
+    DecodeUtf8(bytes, out);
+  else
+    DecodeCodePage(bytes, codePage, out);
   text.Finish();
 }

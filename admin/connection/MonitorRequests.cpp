@@ -16,7 +16,7 @@ constexpr std::string_view kContentEnd = "</content>";
 
 // A content reply arrived whole when its content is closed and the end marker
 // follows: the content's own bytes may hold anything, an end marker among them.
-bool ContentReplyComplete(const std::string& reply) {
+bool ContentReplyComplete(std::string_view reply) {
   const std::size_t start = reply.find(kContentStart);
   const std::size_t end = reply.rfind("</protocol>");
   if (end == std::string::npos)
@@ -70,9 +70,8 @@ struct LogReplyParts {
   bool hasContent = false;  // both tags found
 };
 
-LogReplyParts SplitLogReply(const std::string& reply) {
+LogReplyParts SplitLogReply(std::string_view all) {
   LogReplyParts parts;
-  const std::string_view all(reply);
   parts.before = all;
   const std::size_t start = all.find(kContentStart);
   if (start == std::string_view::npos) return parts;
@@ -112,7 +111,10 @@ TextOutcome GetLogFile(std::string& error, const std::wstring& date, std::wstrin
   content.Clear();
   fileList.clear();
   std::wstring body = ElementLine(L"date", date) + ElementLine(L"filename", fileName);
-  std::string reply = SendCommand(117, 13, body, kLongReceiveTimeout);
+  // a log can be a gigabyte: the reply stays in its spool file and is read in place
+  CReplyBytes mapped;
+  SendRequestMapped(mapped, MakeCommand(117, 13, body), kLongReceiveTimeout);
+  const std::string_view reply = mapped.View();
   if (reply.empty()) return kTextNoReply;
   if (!ContentReplyComplete(reply)) return kTextUnusable;
 
@@ -137,9 +139,9 @@ TextOutcome GetLogFile(std::string& error, const std::wstring& date, std::wstrin
     DecodeLogContent(parts.content, content);
     outcome = kTextSuccess;
   }
-  if (reply.find(kContentStart) == std::string::npos) {
+  if (reply.find(kContentStart) == std::string_view::npos) {
     std::string text;
-    switch (CheckRequestReply(reply, text)) {
+    switch (CheckRequestReply(std::string(reply), text)) {
       case ReplyState::Success: outcome = kTextSuccess; break;
       case ReplyState::Refused:
         error = std::move(text);

@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
     child->m_data.adminType = 1;
     if (!ConnectServer(L"127.0.0.1", server.Port(), child->m_socket)) Fail("no connection");
     child->MDIActivate();
-    child->ShowNode(kNodeLogPop3);  // a quiet node first: the log view loads when shown
+    child->ShowNode(0);  // a quiet node first: a log view loads when shown
     auto* view = dynamic_cast<CLogView*>(child->GetNodeView(kNodeLogSmtp));
     if (!view) Fail("no SMTP log view");
 
@@ -246,13 +246,11 @@ int main(int argc, char** argv) {
           if (plain.Fetch(request, peerReply, replyBytes) < logBytes) Fail("short peer reply");
         },
         2.0, pairs,
-        [&](bool ours) {
-          if (ours) {
-            peerReply.clear();
-            peerReply.shrink_to_fit();
-          } else {
-            view->LogText().Clear();
-          }
+        [&](bool) {
+          // neither side pays for dropping the last run's log
+          peerReply.clear();
+          peerReply.shrink_to_fit();
+          view->LogText().Clear();
           malloc_trim(0);
         });
     peerReply.clear();

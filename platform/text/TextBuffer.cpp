@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 std::size_t PageSize() {
@@ -21,6 +24,22 @@ std::size_t RoundUp(std::size_t n) {
 constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
 inline bool HasZeroByte(std::uint64_t w) { return ((w - kOnes) & ~w & kHighs) != 0; }
 inline bool HasByte(std::uint64_t w, unsigned char b) { return HasZeroByte(w ^ (kOnes * b)); }
+
+// The offset of the first "\n" or "\r" in p[i, n), or n.
+std::size_t NextBreak(const char* p, std::size_t i, std::size_t n) {
+#ifdef __SSE2__
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const unsigned m =
+        unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+    if (m) return i + std::size_t(__builtin_ctz(m));
+  }
+#endif
+  for (; i < n; ++i)
+    if (p[i] == '\n' || p[i] == '\r') return i;
+  return n;
+}
 }  // namespace
 
 // ---- CGrowBuffer ------------------------------------------------------------------------------
@@ -29,10 +48,15 @@ bool CGrowBuffer::Reserve(std::size_t bytes) {
   if (bytes <= m_capacity) return true;
   const std::size_t want = RoundUp(bytes);
   void* p;
-  if (!m_data)
-    p = ::mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  else
+  if (!m_data) {
+    // a large first reservation is the size the text will have: its pages are made in one
+    // sweep rather than one fault at a time
+    const int populate = want >= (std::size_t(4) << 20) ? MAP_POPULATE : 0;
+    p = ::mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | populate, -1,
+               0);
+  } else {
     p = ::mremap(m_data, m_capacity, want, MREMAP_MAYMOVE);
+  }
   if (p == MAP_FAILED) return false;
   m_data = static_cast<char*>(p);
   m_capacity = want;
@@ -140,7 +164,55 @@ bool CTextBuffer::Append(std::string_view text) {
   return true;
 }
 
+bool CTextBuffer::AppendBreak(char c) {
+  if (m_checkpoints.Size() == 0) {
+    const std::uint64_t zero = 0;
+    m_checkpoints.Append(&zero, sizeof zero);
+  }
+  // "\r\n" is one break; a "\r" before another "\r" stands alone
+  if (m_pendingCr && c == '\r') NoteLoneCr();
+  if (!m_bytes.Append(&c, 1)) return false;
+  ++m_chars;
+  m_pendingCr = c == '\r';
+  if (c == '\n') AddLineStart(m_bytes.Size());
+  return true;
+}
+
+void CTextBuffer::CommitAscii(std::size_t n) {
+  if (!n) return;
+  if (m_checkpoints.Size() == 0) {
+    const std::uint64_t zero = 0;
+    m_checkpoints.Append(&zero, sizeof zero);
+  }
+  const std::uint64_t base = m_bytes.Size();
+  m_bytes.Commit(n);
+  const char* p = m_bytes.Data() + base;
+  if (m_pendingCr) {
+    if (p[0] != '\n') AddLineStart(base);
+    m_pendingCr = false;
+  }
+  std::size_t i = 0;
+  for (;;) {
+    const std::size_t j = NextBreak(p, i, n);
+    m_chars += j - i;
+    if (j == n) return;
+    ++m_chars;  // the break belongs to the line it ends
+    if (p[j] == '\n') {
+      AddLineStart(base + j + 1);
+    } else if (j + 1 < n) {
+      if (p[j + 1] != '\n') AddLineStart(base + j + 1);
+    } else {
+      m_pendingCr = true;
+    }
+    i = j + 1;
+  }
+}
+
 void CTextBuffer::Finish() {
+  if (m_checkpoints.Size() == 0) {
+    const std::uint64_t zero = 0;
+    m_checkpoints.Append(&zero, sizeof zero);
+  }
   if (m_pendingCr) {
     AddLineStart(m_bytes.Size());
     m_pendingCr = false;

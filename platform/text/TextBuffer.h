@@ -62,6 +62,20 @@ class CTextBuffer {
   // False when memory ran out: the text then ends before this piece.
   bool Append(std::string_view utf8);
   bool Append(char c) { return Append(std::string_view(&c, 1)); }
+  // For writers that index as they go (faster than Append): Room gives space for n more
+  // bytes at the end (null when there is none); CommitPlain then adds n bytes written there,
+  // chars characters holding no line break; AppendBreak adds one "\n" or "\r".
+  char* Room(std::size_t n) { return m_bytes.Room(n); }
+  void CommitPlain(std::size_t n, std::uint64_t chars) {
+    if (!n) return;
+    if (m_pendingCr) NoteLoneCr();
+    m_bytes.Commit(n);
+    m_chars += chars;
+    if (chars != n) m_ascii = false;
+  }
+  bool AppendBreak(char c);
+  // Adds n bytes written at Room that are all ASCII, line breaks included.
+  void CommitAscii(std::size_t n);
   // Ends the building: a pending lone "\r" ends its line, spare room is given back.
   void Finish();
   // An empty text, its memory released.
@@ -87,6 +101,11 @@ class CTextBuffer {
  private:
   // Notes that a line starts at byte; m_chars counts the characters before it.
   void AddLineStart(std::uint64_t byte);
+  // The "\r" just before the end stands alone: its line ends there.
+  void NoteLoneCr() {
+    AddLineStart(m_bytes.Size());
+    m_pendingCr = false;
+  }
   // Line starts after line 0 (which starts at 0).
   const std::uint64_t* Starts() const {
     return reinterpret_cast<const std::uint64_t*>(m_lines.Data());

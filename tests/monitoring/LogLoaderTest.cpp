@@ -113,6 +113,23 @@ TEST_F(LogLoaderTest, RequestAndItsFailures) {
   EXPECT_EQ(Read().outcome, 3);
 }
 
+TEST_F(LogLoaderTest, WithoutASpoolFileTheReplyStaysWholeToo) {
+  // no temporary folder: a reply larger than the receive block is collected in memory, NUL
+  // bytes and all; a small one stays in the block
+  const std::string saved = std::getenv("TMPDIR");
+  setenv("TMPDIR", (dir_ / "missing").c_str(), 1);
+  for (size_t tail : {size_t(10), size_t(3) << 20}) {
+    const std::string log = "a" + std::string(2, '\0') + "b" + std::string(tail, 'x');
+    server.SetReply("11713", "<protocol>\r\n<content>" + log +
+                                 "</content>\r\n<logdays>4</logdays>\r\n</protocol>\r\n");
+    const LogRead r = Read();
+    EXPECT_EQ(r.outcome, 0) << tail;
+    EXPECT_TRUE(r.content == "a??b" + std::string(tail, 'x')) << tail;
+    EXPECT_EQ(r.days, 4) << tail;
+  }
+  setenv("TMPDIR", saved.c_str(), 1);
+}
+
 // ---- decode and filter against the oracle ---------------------------------------------------
 
 std::string OracleScript() {

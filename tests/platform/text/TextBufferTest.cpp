@@ -42,6 +42,21 @@ TEST(TextBuffer, LineBreaksOfEveryKind) {
       {{"0123456789abcdef0123\n", "x"}, {"0123456789abcdef0123", "x"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Lines(Built(c.pieces)), c.lines) << c.pieces[0];
+  // the same through the indexing writer's calls
+  for (const auto& c : cases) {
+    CTextBuffer t;
+    for (const auto& p : c.pieces)
+      for (char ch : p) {
+        if (ch == '\n' || ch == '\r') {
+          t.AppendBreak(ch);
+        } else {
+          *t.Room(1) = ch;
+          t.CommitPlain(1, 1);
+        }
+      }
+    t.Finish();
+    EXPECT_EQ(Lines(t), c.lines) << c.pieces[0];
+  }
 }
 
 TEST(TextBuffer, CharacterPositionsOverManyLines) {
