@@ -57,7 +57,7 @@ OpenFolder& Folder() {
   return folder;
 }
 
-bool IsOwnDirectory(const char* dir) {
+bool IsDirectory(const char* dir) {
   struct stat st {};
   return dir && *dir && ::stat(dir, &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -90,7 +90,7 @@ std::wstring LogOpenFolder() {
     f.tried = true;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     const char* tmp = std::getenv("TMPDIR");
-    std::string base = IsOwnDirectory(runtime) ? runtime : IsOwnDirectory(tmp) ? tmp : "/tmp";
+    std::string base = IsDirectory(runtime) ? runtime : IsDirectory(tmp) ? tmp : "/tmp";
     std::string name = base + "/velmora-admin-XXXXXX";
     // mkdtemp makes the folder 0700 under a name nobody can take first
     if (::mkdtemp(name.data())) f.path = name;
