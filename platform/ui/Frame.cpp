@@ -723,7 +723,9 @@ bool RunWindowFilters(QObject* receiver, QEvent* e) {
     }
     default: return false;
   }
-  for (QWidget* w = static_cast<QWidget*>(receiver); w; w = w->parentWidget()) {
+  // up to the receiver's own window: a dialog owned by a view is not inside it
+  for (QWidget* w = static_cast<QWidget*>(receiver); w;
+       w = w->isWindow() ? nullptr : w->parentWidget()) {
     const QVariant v = w->property("vlmMessageFilter");
     if (!v.isValid()) continue;
     auto* im = static_cast<CWnd::Impl*>(v.value<void*>());

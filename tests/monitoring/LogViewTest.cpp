@@ -378,8 +378,15 @@ TEST_F(LogViewTest, CtrlKeysFromThePickerAndTheList) {
   UiTestScope::SendKeys(v, L"Ctrl+C", kCtlLogFiles);
   EXPECT_EQ(ui.clipboardUtf8, Text(v));
   UiTestScope::SendKeys(v, L"Ctrl+F", kCtlLogFiles);
-  EXPECT_EQ(v.FindWindows().size(), 1u);
+  ASSERT_EQ(v.FindWindows().size(), 1u);
   EXPECT_EQ(v.SearchPosition(), 0);  // the selection's start
+  // the find window is a window of its own: its keys are its own
+  v.LogText().SetSel(3, 3);
+  CFindReplaceDialog& d = *v.FindWindows()[0];
+  UiTestScope::SendKeys(d, L"Ctrl+F", CFindReplaceDialog::kFindWhat);
+  UiTestScope::SendKeys(d, L"Ctrl+A", CFindReplaceDialog::kFindWhat);
+  EXPECT_EQ(v.FindWindows().size(), 1u);
+  EXPECT_EQ(Sel(v), std::make_pair(std::int64_t(3), std::int64_t(3)));
 }
 
 TEST_F(LogViewTest, AdminLogHasEmptyOnlyInItsMenu) {
