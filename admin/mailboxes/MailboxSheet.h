@@ -1,0 +1,50 @@
+#pragma once
+// The mailbox sheet: the add wizard (eleven pages, Finish on every one) and the tabbed
+// sheet that changes a mailbox, with the rules the mailbox view applies to what the
+// pages hand back: the domain's limits, the groups a new mailbox starts with, the status
+// and password stamps of a change.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "admin/connection/Records.h"
+#include "admin/mailboxes/MailboxPages.h"
+#include "platform/ui/Sheet.h"
+
+class CUserSheet : public CMailboxPages, public CPropertySheet {
+ public:
+  // add: the wizard; otherwise the tabbed sheet with OK and Cancel
+  CUserSheet(int captionId, CWnd* parent, int firstPage, bool add);
+  bool IsAdd() const { return m_add; }
+
+ protected:
+  bool OnInitDialog() override;
+
+ private:
+  bool m_add;
+  int m_firstPage;
+};
+
+// Before the wizard: 0, or the message that the domain has no room for another mailbox.
+int AddCapacityRefusal(const DomainRecord& domain);
+
+// After the sheet: 0, or the message that the mailbox's quotas do not fit the domain's
+// storage. The old quotas (bytes) are what the mailbox held so far: 0 for a new one.
+int QuotaRefusal(const DomainRecord& domain, const UserInfoRecord& mailbox, int adminType,
+                 std::uint64_t oldMailQuota, std::uint64_t oldFtpQuota);
+
+// The groups a new mailbox of the domain starts with: "everyone" when the domain has
+// that group and no mailbox of that name.
+std::vector<GroupRecord> DefaultGroups(const DomainRecord& domain, bool domainHasEveryone);
+
+// The text shown when adding a mailbox is refused with that result code.
+std::wstring AddFailureText(int code, const std::wstring& name);
+
+// A change read back from the sheet against the mailbox as it was loaded: the status
+// stamps, the password and its change time, the password-change bit. Returns whether the
+// mailbox leaves "Pending".
+bool ApplyChangeRules(UserInfoRecord& changed, const UserInfoRecord& loaded,
+                      const DomainRecord& domain, bool newPassword, std::uint64_t now);
+
+// The sheet's strings (with the mailbox area's registration).
+void RegisterMailboxSheetForms();
