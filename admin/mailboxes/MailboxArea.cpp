@@ -12,4 +12,5 @@ void RegisterMailboxArea() {
   RegisterAliasNodeView();
   RegisterMailboxPageForms();
   RegisterMailboxSheetForms();
+  RegisterMailboxStatusForms();
 }

@@ -38,6 +38,7 @@ std::int64_t KilobyteChange(std::uint64_t now, std::uint64_t before) {
 CUserSheet::CUserSheet(int captionId, CWnd* parent, int firstPage, bool add)
     : CPropertySheet(LoadStringRes(captionId), parent), m_add(add), m_firstPage(firstPage) {
   for (CMailboxPage* p : Pages()) AddPage(p);
+  if (!add) AddPage(&m_page5);
   if (add) {
     SetWizardMode();
     SetWizardHasFinish();
@@ -57,6 +58,31 @@ bool CUserSheet::OnInitDialog() {
   if (HasItem(ID_APPLY_NOW)) ShowItem(ID_APPLY_NOW, false);
   if (m_firstPage > 0) SetActivePage(m_firstPage);
   return true;
+}
+
+void CUserSheet::FillStatus(const UserInfoRecord& u, const std::string& statusDocument) {
+  m_page5.userId = u.userid;
+  m_page5.userName = u.name;
+  m_page5.userDomain = u.domain;
+  m_page5.statusDocument = statusDocument;
+  m_page5.createTime = u.createtime;
+  m_page5.lastVisitTime = u.lastvisittime;
+  m_page5.usedMailQuota = u.usedmailquota;
+  m_page5.usedMailCount = u.usedmailcount;
+  m_page5.usedFtpQuota = u.usedftpquota;
+  m_page5.usedFtpCount = u.usedftpcount;
+  m_page5.weixinId = u.weixin;
+  m_page5.dingId = u.ding;
+  m_page5.feishuId = u.feishu;
+}
+
+void CUserSheet::ReadStatus(UserInfoRecord& u) const {
+  u.createtime = m_page5.createTime;
+  if (m_page5.lastVisitTime != 0) u.lastvisittime = m_page5.lastVisitTime;
+  u.usedmailquota = m_page5.usedMailQuota;
+  u.usedmailcount = m_page5.usedMailCount;
+  u.usedftpquota = m_page5.usedFtpQuota;
+  u.usedftpcount = m_page5.usedFtpCount;
 }
 
 int AddCapacityRefusal(const DomainRecord& d) {

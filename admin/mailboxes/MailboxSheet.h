@@ -9,13 +9,23 @@
 
 #include "admin/connection/Records.h"
 #include "admin/mailboxes/MailboxPages.h"
+#include "admin/mailboxes/MailboxStatus.h"
 #include "platform/ui/Sheet.h"
 
-class CUserSheet : public CMailboxPages, public CPropertySheet {
+// The pages the modify sheet shows after the eleven: what the server recorded. A base, so
+// that they outlive the sheet's window as the eleven do.
+struct CUserSheetRecordPages {
+  CAddUserPage5 m_page5;
+};
+
+class CUserSheet : public CMailboxPages, public CUserSheetRecordPages, public CPropertySheet {
  public:
   // add: the wizard; otherwise the tabbed sheet with OK and Cancel
   CUserSheet(int captionId, CWnd* parent, int firstPage, bool add);
   bool IsAdd() const { return m_add; }
+  // modify: the Status page from the mailbox and its status document; and back
+  void FillStatus(const UserInfoRecord& mailbox, const std::string& statusDocument);
+  void ReadStatus(UserInfoRecord& mailbox) const;
 
  protected:
   bool OnInitDialog() override;

@@ -108,6 +108,7 @@ void CUserView::OnModifyMailbox() {
   sheet.m_page2.m_domain = m_primary;
   sheet.FillForModify(u, d);
   sheet.m_page2.m_groups = groups;
+  sheet.FillStatus(u, status);
   if (sheet.DoModal() != IDOK) return;
 
   if (!u.mailhost.empty()) {
@@ -116,6 +117,7 @@ void CUserView::OnModifyMailbox() {
   }
   UserInfoRecord changed = u;
   sheet.ReadPages(changed);
+  sheet.ReadStatus(changed);
   const bool newPassword = sheet.m_page1.m_passwordChanged != 0;
   const bool leavesPending = ApplyChangeRules(changed, u, d, newPassword, std::uint64_t(Now()));
   if (int refusal = QuotaRefusal(d, changed, m_adminType, oldMailQuota, oldFtpQuota)) {

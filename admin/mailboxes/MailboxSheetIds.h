@@ -14,3 +14,23 @@ inline constexpr int kStrAddUserFailed = 61339, kStrModifyUserFailed = 61341,
                      kStrMailboxTotalReached = 61643, kStrMailboxStorageReached = 61644,
                      kStrSheetQuotaMailZero = 262, kStrSheetQuotaNetdiskZero = 62882,
                      kStrNetdiskStorageReached = 62883;
+
+// The Status page
+inline constexpr int kFormUserStatus = 280;
+inline constexpr int kCtlStatusCreated = 1118, kCtlStatusLastVisit = 1117,
+                     kCtlStatusPasswordChanged = 1125, kCtlStatusSignatures = 1119,
+                     kCtlStatusExternalPop3 = 1120, kCtlStatusMailFilters = 1121,
+                     kCtlStatusContacts = 1122, kCtlStatusWeixin = 1941,
+                     kCtlStatusEmptyWeixin = 1437, kCtlStatusDing = 1942,
+                     kCtlStatusEmptyDing = 1438, kCtlStatusFeishu = 1943,
+                     kCtlStatusEmptyFeishu = 1440, kCtlStatusEmptySecret = 1439,
+                     kCtlStatusMailUsed = 1113, kCtlStatusMessages = 1115,
+                     kCtlStatusNetdiskUsed = 1123, kCtlStatusFiles = 1124,
+                     kCtlStatusNetdiskUsedLabel = 1643, kCtlStatusFilesLabel = 1644,
+                     kCtlStatusEmptyMailbox = 1434, kCtlStatusEmptyNetdisk = 1435,
+                     kCtlStatusRecalculate = 1436;
+inline constexpr int kStrEmptyMailboxAsk = 62845, kStrEmptyMailboxDone = 62844,
+                     kStrEmptyMailboxFailed = 62843, kStrEmptyNetdiskAsk = 62875,
+                     kStrEmptyNetdiskDone = 62877, kStrEmptyNetdiskFailed = 62876,
+                     kStrRecalcDone = 62842, kStrRecalcFailed = 62841, kStrEmptyItemAsk = 444,
+                     kStrEmptyItemDone = 445, kStrEmptyItemFailed = 446;

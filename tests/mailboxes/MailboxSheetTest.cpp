@@ -199,7 +199,9 @@ TEST_F(MailboxSheetTest, TheWizardAndTheSheetHoldTheirPagesInOrderWithoutApply) 
     ASSERT_TRUE(s.Create());
     std::vector<int> shown;
     for (int i = 0; i < s.GetPageCount(); ++i) shown.push_back(s.GetPage(i)->TemplateId());
-    EXPECT_EQ(shown, order);
+    std::vector<int> expected = order;
+    if (!add) expected.push_back(kFormUserStatus);
+    EXPECT_EQ(shown, expected);
     EXPECT_EQ(s.GetWindowText(), add ? L"Add User" : L"Modify User");
     EXPECT_FALSE(s.HasItem(ID_APPLY_NOW) && s.IsItemVisible(ID_APPLY_NOW));
     if (add) {

@@ -71,6 +71,11 @@ class MailboxStandIn {
   }
   // The groups a mailbox is in, as 11912 set them ("name" or "name@domain", ";"-joined).
   std::string GroupsOf(const std::string& key, const std::string& name) const;
+  // The usage elements a successful "recalc" action (10416) answers with.
+  void SetRecalculation(const StandInFields& usage) {
+    Lock l(m_mutex);
+    m_recalc = usage;
+  }
   void AddGroupMembership(const std::string& key, const std::string& name,
                           const std::string& groups) {
     Lock l(m_mutex);
@@ -99,7 +104,7 @@ class MailboxStandIn {
   std::string DomainOfKey(const std::string& key) const;
   // 10515 and 10710 to 10715; false for other codes. Called with the mutex held.
   bool HandleGroupsAndAliases(const StandInRequest& r, StandInReply& reply);
-  // 10410, 10412, 10413, 11912 and 11915; as above.
+  // 10410, 10412, 10413, 10416, 11912 and 11915; as above.
   bool HandleSheet(const StandInRequest& r, StandInReply& reply);
   mutable std::mutex m_mutex;
   std::vector<StandInDomain> m_domains;
@@ -111,6 +116,7 @@ class MailboxStandIn {
   std::uint32_t m_nextAlias = 5000;
   std::uint32_t m_nextUser = 9000;
   std::string m_status;
+  StandInFields m_recalc;
   std::map<std::string, std::string> m_memberships;  // by "key/name"
   std::map<std::string, std::function<int(const StandInRequest&)>> m_refuse;
   std::vector<StandInRequest> m_handled;

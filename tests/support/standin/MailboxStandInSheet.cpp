@@ -48,6 +48,13 @@ std::string MailboxStandIn::GroupsOf(const std::string& key, const std::string& 
 
 bool MailboxStandIn::HandleSheet(const StandInRequest& r, StandInReply& reply) {
   const std::string& c = r.code;
+  if (c == "10416") {
+    std::string body;
+    if (r.Value("action") == "recalc")
+      for (auto& [k, v] : m_recalc) body += "<" + k + ">" + StandInXmlEscape(v) + "</" + k + ">\r\n";
+    reply = StandInSuccessReply(body);
+    return true;
+  }
   if (c != "10410" && c != "10412" && c != "10413" && c != "11912" && c != "11915") return false;
   std::string name = r.Value("name"), domain = r.Value("domain");
   if (c == "11912" || c == "11915") SplitAddress(r.Value("userid"), name, domain);
