@@ -13,4 +13,5 @@ void RegisterMailboxArea() {
   RegisterMailboxPageForms();
   RegisterMailboxSheetForms();
   RegisterMailboxStatusForms();
+  RegisterMailboxLogForms();
 }

@@ -38,7 +38,10 @@ std::int64_t KilobyteChange(std::uint64_t now, std::uint64_t before) {
 CUserSheet::CUserSheet(int captionId, CWnd* parent, int firstPage, bool add)
     : CPropertySheet(LoadStringRes(captionId), parent), m_add(add), m_firstPage(firstPage) {
   for (CMailboxPage* p : Pages()) AddPage(p);
-  if (!add) AddPage(&m_page5);
+  if (!add) {
+    AddPage(&m_page5);
+    for (CMailboxLogPage* p : LogPages()) AddPage(p);
+  }
   if (add) {
     SetWizardMode();
     SetWizardHasFinish();
@@ -74,6 +77,11 @@ void CUserSheet::FillStatus(const UserInfoRecord& u, const std::string& statusDo
   m_page5.weixinId = u.weixin;
   m_page5.dingId = u.ding;
   m_page5.feishuId = u.feishu;
+  for (CMailboxLogPage* p : LogPages()) {
+    p->m_status = statusDocument;
+    p->m_name = u.name;
+    p->m_domain = u.domain;
+  }
 }
 
 void CUserSheet::ReadStatus(UserInfoRecord& u) const {

@@ -9,6 +9,7 @@
 
 #include "admin/connection/Records.h"
 #include "admin/mailboxes/MailboxPages.h"
+#include "admin/mailboxes/MailboxLogs.h"
 #include "admin/mailboxes/MailboxStatus.h"
 #include "platform/ui/Sheet.h"
 
@@ -16,6 +17,14 @@
 // that they outlive the sheet's window as the eleven do.
 struct CUserSheetRecordPages {
   CAddUserPage5 m_page5;
+  CAddUserPage12 m_page12;
+  CAddUserPage14 m_page14;
+  CAddUserPage10 m_page10;
+  CAddUserPage16 m_page16;
+  CAddUserPage17 m_page17;
+  std::vector<CMailboxLogPage*> LogPages() {
+    return {&m_page12, &m_page14, &m_page10, &m_page16, &m_page17};
+  }
 };
 
 class CUserSheet : public CMailboxPages, public CUserSheetRecordPages, public CPropertySheet {
@@ -23,7 +32,7 @@ class CUserSheet : public CMailboxPages, public CUserSheetRecordPages, public CP
   // add: the wizard; otherwise the tabbed sheet with OK and Cancel
   CUserSheet(int captionId, CWnd* parent, int firstPage, bool add);
   bool IsAdd() const { return m_add; }
-  // modify: the Status page from the mailbox and its status document; and back
+  // modify: the Status and log pages from the mailbox and its status document; and back
   void FillStatus(const UserInfoRecord& mailbox, const std::string& statusDocument);
   void ReadStatus(UserInfoRecord& mailbox) const;
 

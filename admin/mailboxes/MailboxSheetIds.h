@@ -34,3 +34,13 @@ inline constexpr int kStrEmptyMailboxAsk = 62845, kStrEmptyMailboxDone = 62844,
                      kStrEmptyNetdiskDone = 62877, kStrEmptyNetdiskFailed = 62876,
                      kStrRecalcDone = 62842, kStrRecalcFailed = 62841, kStrEmptyItemAsk = 444,
                      kStrEmptyItemDone = 445, kStrEmptyItemFailed = 446;
+
+// The log pages: Access, Sending, Receiving, Deleted and Password Changed List
+inline constexpr int kFormUserAccessList = 376, kFormUserSendList = 378,
+                     kFormUserRecvList = 394, kFormUserDeleteList = 412,
+                     kFormUserPwdChangeList = 465;
+inline constexpr int kCtlLogLabel = 1675, kCtlLogList = 1687, kCtlLogExport = 1257,
+                     kCtlLogTotals = 1690, kCtlLogLocal = 1039, kCtlLogRemote = 1040,
+                     kCtlLogLocalLabel = 1635, kCtlLogRemoteLabel = 1636;
+inline constexpr int kStrLogExportFilter = 61684, kStrLogExportDone = 61686,
+                     kStrLogExportFailed = 61687, kStrLogLocal = 63043, kStrLogRemote = 63044;

@@ -200,7 +200,10 @@ TEST_F(MailboxSheetTest, TheWizardAndTheSheetHoldTheirPagesInOrderWithoutApply) 
     std::vector<int> shown;
     for (int i = 0; i < s.GetPageCount(); ++i) shown.push_back(s.GetPage(i)->TemplateId());
     std::vector<int> expected = order;
-    if (!add) expected.push_back(kFormUserStatus);
+    if (!add)
+      for (int form : {kFormUserStatus, kFormUserSendList, kFormUserRecvList,
+                       kFormUserAccessList, kFormUserDeleteList, kFormUserPwdChangeList})
+        expected.push_back(form);
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(s.GetWindowText(), add ? L"Add User" : L"Modify User");
     EXPECT_FALSE(s.HasItem(ID_APPLY_NOW) && s.IsItemVisible(ID_APPLY_NOW));
