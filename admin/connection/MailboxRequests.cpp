@@ -218,7 +218,9 @@ PassFailOutcome SetUserGroups(std::string& result, const std::wstring& name,
   }
   std::wstring body =
       ElementLine(L"userid", Address(name, domain)) + ElementLine(L"usergroup", list);
-  return PassFailForm(SendCommand(119, 12, body, kDefaultReceiveTimeout));
+  const std::string reply = SendCommand(119, 12, body, kDefaultReceiveTimeout);
+  if (std::string text; CheckRequestReply(reply, text) == ReplyState::Refused) result = text;
+  return PassFailForm(reply);
 }
 
 PassFailOutcome GetUserGroups(std::string& result, const std::wstring& name,
@@ -230,6 +232,7 @@ PassFailOutcome GetUserGroups(std::string& result, const std::wstring& name,
   std::string text;
   const ReplyState state = CheckRequestReply(reply, text);
   if (state == ReplyState::NoReply || state == ReplyState::Unusable) return kFailed;
+  if (state == ReplyState::Refused) result = text;
   // The server's own refusals are read like any reply, but the local answers
   // mean that no server was reached: an empty list then would read as "in no
   // group" and a later save would drop the mailbox from all of them.

@@ -1,8 +1,8 @@
 // Requests of the mailboxes (module 104) and group membership (module 119).
 //
 // Every function takes first the caller's result text; only GetUser,
-// GetUserList and GetNtUserList write to it (the refusal text, UTF-8, for
-// ShowResultMessage). The outcome forms are those of Outcomes.h. Nothing here
+// GetUserList, GetNtUserList, SetUserGroups and GetUserGroups write to it (the
+// refusal text, UTF-8, for ShowResultMessage). The outcome forms are those of Outcomes.h. Nothing here
 // throws or shows a message.
 #pragma once
 
@@ -38,7 +38,7 @@ ReadOutcome GetUser(std::string& result, UserInfoRecord& rec, std::string& statu
 PassFailOutcome SetUserGroups(std::string& result, const std::wstring& name,
                               const std::wstring& domain, const std::vector<GroupRecord>& groups);
 // 11915: the groups the mailbox belongs to. kPassed when a usable "protocol"
-// came (a refusal of the server included); kFailed when not sent (empty name),
+// came (a refusal of the server included, its text then in result); kFailed when not sent (empty name),
 // no reply, no usable reply, or no server was reached.
 PassFailOutcome GetUserGroups(std::string& result, const std::wstring& name,
                               const std::wstring& domain, std::vector<GroupRecord>& groups);

@@ -1,6 +1,7 @@
 #include "admin/mailboxes/MailboxArea.h"
 #include "admin/mailboxes/AliasView.h"
 #include "admin/mailboxes/MailboxPages.h"
+#include "admin/mailboxes/MailboxSheet.h"
 #include "admin/mailboxes/PickerDialogs.h"
 
 void RegisterMailboxArea() {
@@ -10,4 +11,7 @@ void RegisterMailboxArea() {
   RegisterMailboxPickers();
   RegisterAliasNodeView();
   RegisterMailboxPageForms();
+  RegisterMailboxSheetForms();
+  RegisterMailboxStatusForms();
+  RegisterMailboxLogForms();
 }

@@ -33,6 +33,8 @@ class CMailboxPage : public CTablePage<UserInfoRecord> {
   // What the page checks against and enables by (add and modify alike).
   virtual void SetDomain(const DomainRecord&) {}
   int m_adminType = 0;  // AdminType: 2 (domain administrator) finds controls disabled
+  // what the page asks of the wizard (PSWIZB_...) when it becomes active
+  void SetWizardButtonsOnActive(unsigned buttons) { m_wizardButtons = buttons; }
 
  protected:
   bool IsDomainAdmin() const { return m_adminType == 2; }

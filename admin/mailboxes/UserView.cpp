@@ -32,8 +32,9 @@ const ListColumn kColumns[18] = {
     {kStrColLastVisit, 80},    {kStrColCreateTime, 80},       {kStrColExpireTime, 80}};
 constexpr int kUsersImage = 37;
 constexpr const wchar_t* kLocalHost = L"<localhost>";
-// Adding, changing and batch changes come with their sheets; until then their buttons rest.
-constexpr bool kAddingReady = false;
+constexpr bool kAddingReady = true;
+// Batch changes come with their sheet; until then its button rests.
+constexpr bool kBatchReady = false;
 // The import wizards and the export dialog come later too: their buttons rest until then.
 constexpr bool kTransferReady = false;
 
@@ -74,6 +75,10 @@ CUserView::CUserView()
   OnCommand(kCtlUserSearch, rebuild);
   OnCommand(kCtlUserLocalOnly, rebuild);
   OnCommand(kCtlUserRefresh, [this] { Refresh(); });
+  OnCommand(kCtlUserAdd, [this] { OnAddMailbox(); });
+  OnCommand(kCmdUserAdd, [this] { OnAddMailbox(); });
+  OnCommand(kCtlUserModify, [this] { OnModifyMailbox(); });
+  OnCommand(kCmdUserEdit, [this] { OnModifyMailbox(); });
   OnCommand(kCtlUserDelete, [this] { OnDeleteMailboxes(); });
   OnCommand(kCmdUserDelete, [this] { OnDeleteMailboxes(); });
   OnCommand(kCtlUserMigrate, [this] { OnMigrate(); });
@@ -109,7 +114,7 @@ void CUserView::OnInitialUpdate() {
   m_list.SetImageStrip(kNodeStrip);
   m_list.SetOwnerImage([](int) { return kUsersImage; });
   m_list.OnColumnClick([this](int c) { OnColumnClick(c); });
-  m_list.OnDblClick([](int) { /* changing a mailbox comes with its sheet */ });
+  m_list.OnDblClick([this](int) { OnModifyMailbox(); });
   m_list.OnKeyMessage([this](const MSG& m) { return PreTranslateMessage(m, kCtlUserList); });
   m_list.OnKeyDown([this](int key) {
     if (unsigned(key) == kVkDelete)
@@ -133,7 +138,8 @@ void CUserView::OnInitialUpdate() {
   m_list.AttachConfig(std::make_unique<PersistViewConfigWinApp>(kUserListLayout));
   // the header has finished its reordering when this comes
   m_list.OnLayoutChanged([this] { OnLayoutMessage(kMsgSaveUserListLayout); });
-  for (int id : {kCtlUserAdd, kCtlUserModify, kCtlUserBatch}) EnableItem(id, kAddingReady);
+  for (int id : {kCtlUserAdd, kCtlUserModify}) EnableItem(id, kAddingReady);
+  EnableItem(kCtlUserBatch, kBatchReady);
   for (int id : {kCtlUserImport, kCtlUserExport}) EnableItem(id, kTransferReady);
   EnableItem(kCtlUserMigrate, false);
   m_list.SetSortArrow(SortState().column, SortState().ascending ? 1 : 0);
@@ -267,7 +273,10 @@ bool CUserView::PreTranslateMessage(const MSG& msg, int focus) {
   if (msg.message == WM_KEYDOWN) {
     if (msg.wParam == kVkEscape) return true;
     if (msg.wParam == kVkReturn) {
-      if (focus == kCtlUserList) return true;  // changing a mailbox comes with its sheet
+      if (focus == kCtlUserList) {
+        OnModifyMailbox();
+        return true;
+      }
       if (focus == kCtlUserSearchText) {
         BuildMailboxList(false);
         ShowMailboxList();
@@ -790,8 +799,8 @@ void CUserView::OnListContextMenu(int x, int y) {
   const size_t selected = m_list.GetSelectedRows().size();
   std::vector<MenuItemDef> items = m->popups[0].popup;
   for (MenuItemDef& i : items) {
-    // adding and changing come with their sheets
-    const bool enabled = i.id == kCmdUserDelete && selected >= 1;
+    const bool enabled = i.id == kCmdUserAdd || (i.id == kCmdUserEdit && selected == 1) ||
+                         (i.id == kCmdUserDelete && selected >= 1);
     if (!enabled) i.flags |= kMenuGrayed;
   }
   int cmd = TrackPopupMenu(items, this, x, y);

@@ -71,6 +71,9 @@ class CUserView : public CFormView, public CDragTreeOwner {
   void OnDepartmentButton(int button);
 
   // ---- commands
+  // Add: the wizard from the domain's defaults; Modify: the sheet on the one chosen mailbox.
+  void OnAddMailbox();
+  void OnModifyMailbox();
   void OnDeleteMailboxes();
   void OnMigrate();
   void OnImport();

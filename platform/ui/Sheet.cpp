@@ -395,10 +395,10 @@ void CPropertySheet::UpdateButtons() {
   if (wizard_) {
     EnableItem(ID_WIZBACK, (wizardButtons_ & PSWIZB_BACK) && active_ > 0);
     bool finish = wizardButtons_ & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH);
-    ShowItem(ID_WIZNEXT, !finish);
+    ShowItem(ID_WIZNEXT, wizardHasFinish_ || !finish);
     EnableItem(ID_WIZNEXT, wizardButtons_ & PSWIZB_NEXT);
-    ShowItem(ID_WIZFINISH, finish);
-    EnableItem(ID_WIZFINISH, wizardButtons_ & PSWIZB_FINISH);
+    ShowItem(ID_WIZFINISH, wizardHasFinish_ || finish);
+    EnableItem(ID_WIZFINISH, wizardHasFinish_ || (wizardButtons_ & PSWIZB_FINISH));
   } else {
     EnableItem(ID_APPLY_NOW, applyEnabled_);
   }

@@ -53,6 +53,8 @@ class CPropertySheet : public CDialog {
   ~CPropertySheet() override;
   void AddPage(CPropertyPage* page);  // not owned
   void SetWizardMode();
+  // The wizard shows Finish beside Next on every page, enabled whatever a page asks.
+  void SetWizardHasFinish() { wizardHasFinish_ = true; }
   bool IsWizard() const { return wizard_; }
   void SetWizardButtons(unsigned flags);
   unsigned WizardButtons() const { return wizardButtons_; }
@@ -88,5 +90,6 @@ class CPropertySheet : public CDialog {
   std::vector<CPropertyPage*> pages_;
   int active_ = -1;
   bool wizard_ = false;
+  bool wizardHasFinish_ = false;
   unsigned wizardButtons_ = PSWIZB_NEXT;
 };

@@ -163,13 +163,13 @@ TEST_F(UserCommandsTest, ContextMenuFollowsTheSelection) {
   Select(v, {L"anna", L"bert"});
   v.OnListContextMenu(0, 0);
   ASSERT_EQ(ui.menus.size(), 3u);
-  // Add and Edit stay unavailable until their sheets exist
-  EXPECT_EQ(grayed(0), (std::vector<bool>{true, true, true}));
-  EXPECT_EQ(grayed(1), (std::vector<bool>{true, true, false}));
-  EXPECT_EQ(grayed(2), (std::vector<bool>{true, true, false}));
-  EXPECT_FALSE(v.IsItemEnabled(kCtlUserAdd));
-  EXPECT_FALSE(v.IsItemEnabled(kCtlUserModify));
-  EXPECT_FALSE(v.IsItemEnabled(kCtlUserBatch));
+  // Add always, Edit for exactly one row, Delete for any
+  EXPECT_EQ(grayed(0), (std::vector<bool>{false, true, true}));
+  EXPECT_EQ(grayed(1), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(grayed(2), (std::vector<bool>{false, true, false}));
+  EXPECT_TRUE(v.IsItemEnabled(kCtlUserAdd));
+  EXPECT_TRUE(v.IsItemEnabled(kCtlUserModify));
+  EXPECT_FALSE(v.IsItemEnabled(kCtlUserBatch)) << "batch changes come with their sheet";
 }
 
 }  // namespace

@@ -99,16 +99,18 @@ StandInReply MailboxStandIn::Handle(const StandInRequest& r) {
     if (code > 0) return StandInRefusalReply("failure", code);
   }
   const std::string& c = r.code;
-  if (StandInReply reply; HandleGroupsAndAliases(r, reply)) return reply;
+  if (StandInReply reply; HandleGroupsAndAliases(r, reply) || HandleSheet(r, reply)) return reply;
   if (c == "10315") {
     std::vector<StandInFields> items;
-    for (auto& d : m_domains)
+    for (auto& d : m_domains) {
       items.push_back({{"domain", d.name},
                        {"type", std::to_string(d.type)},
                        {"distrib", d.distrib},
                        {"usedmailboxtotal", std::to_string(d.usedmailboxtotal)},
                        {"usedmailboxstorage", std::to_string(d.usedmailboxstorage)},
                        {"usednetdiskstorage", std::to_string(d.usednetdiskstorage)}});
+      items.back().insert(items.back().end(), d.more.begin(), d.more.end());
+    }
     return StandInSuccessReply(StandInListElement("domain", items));
   }
   if (c == "10415") {

@@ -13,15 +13,19 @@
 
 #include "tests/support/standin/StandIn.h"
 
+// Elements of a mailbox as the list reply sends them ("name", "fullname", "mailhost"...).
+using StandInFields = std::vector<std::pair<std::string, std::string>>;
+
 struct StandInDomain {
   std::string name;
   int type = 0;  // 1 the primary domain
   std::string distrib;
   std::uint64_t usedmailboxtotal = 0, usedmailboxstorage = 0, usednetdiskstorage = 0;
+  // further elements of the domain list ("mailboxtotal", "mailboxstorage", "mailquota",
+  // "everyonegroup"...); the limits among them are applied to added and changed mailboxes
+  StandInFields more;
+  std::string Get(const std::string& name) const;
 };
-
-// Elements of a mailbox as the list reply sends them ("name", "fullname", "mailhost"...).
-using StandInFields = std::vector<std::pair<std::string, std::string>>;
 
 struct StandInMailbox {
   std::uint32_t userid = 0;
@@ -56,6 +60,27 @@ class MailboxStandIn {
   void AddAlias(const std::string& key, const StandInMailbox& a);
   std::vector<StandInMailbox> Aliases(const std::string& key) const;
   std::vector<StandInDepartment> Departments(const std::string& key) const;
+  std::vector<StandInDomain> Domains() const {
+    Lock l(m_mutex);
+    return m_domains;
+  }
+  // The status document 10413 sends for mailboxes of no document of their own.
+  void SetStatusDocument(const std::string& markup) {
+    Lock l(m_mutex);
+    m_status = markup;
+  }
+  // The groups a mailbox is in, as 11912 set them ("name" or "name@domain", ";"-joined).
+  std::string GroupsOf(const std::string& key, const std::string& name) const;
+  // The usage elements a successful "recalc" action (10416) answers with.
+  void SetRecalculation(const StandInFields& usage) {
+    Lock l(m_mutex);
+    m_recalc = usage;
+  }
+  void AddGroupMembership(const std::string& key, const std::string& name,
+                          const std::string& groups) {
+    Lock l(m_mutex);
+    m_memberships[key + "/" + name] = groups;
+  }
 
   // ---- refusals: the handler's answer for a request, by code; 0 lets it through, a
   // negative number leaves it unanswered, any other number is the error code of a refusal.
@@ -79,6 +104,8 @@ class MailboxStandIn {
   std::string DomainOfKey(const std::string& key) const;
   // 10515 and 10710 to 10715; false for other codes. Called with the mutex held.
   bool HandleGroupsAndAliases(const StandInRequest& r, StandInReply& reply);
+  // 10410, 10412, 10413, 10416, 11912 and 11915; as above.
+  bool HandleSheet(const StandInRequest& r, StandInReply& reply);
   mutable std::mutex m_mutex;
   std::vector<StandInDomain> m_domains;
   std::map<std::string, std::vector<StandInMailbox>> m_mailboxes;
@@ -87,6 +114,10 @@ class MailboxStandIn {
   std::uint32_t m_nextDepartment = 1000;
   std::map<std::string, std::vector<StandInMailbox>> m_groups, m_aliases;
   std::uint32_t m_nextAlias = 5000;
+  std::uint32_t m_nextUser = 9000;
+  std::string m_status;
+  StandInFields m_recalc;
+  std::map<std::string, std::string> m_memberships;  // by "key/name"
   std::map<std::string, std::function<int(const StandInRequest&)>> m_refuse;
   std::vector<StandInRequest> m_handled;
 };
