@@ -4,6 +4,7 @@
 #include "admin/groups/GroupArea.h"
 #include "admin/mailboxes/MailboxArea.h"
 #include "admin/monitoring/MonitoringArea.h"
+#include "admin/rules/RuleArea.h"
 #include "admin/security/ActionUsers.h"
 #include "admin/security/SecurityArea.h"
 #include "admin/transfer/TransferArea.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   RegisterAntispamArea();
   RegisterSmtpArea();
   RegisterAntiVirusArea();
+  RegisterRuleArea();
   SetActionUsersFactory([] { return std::make_unique<ActionUsersPicker>(); });
   RegisterTransferArea();
   CMailAdminApp app;

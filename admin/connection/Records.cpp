@@ -404,3 +404,7 @@ template void StoreField(FilterRuleEntry&, const RecordField<FilterRuleEntry>&, 
 // The ETRN hosts' record keeps its table in EtrnRequests.cpp.
 #include "admin/connection/EtrnRequests.h"
 template void StoreField(EtrnHostRecord&, const RecordField<EtrnHostRecord>&, std::string_view);
+
+// The mail rule rows keep their tables in RuleRequests.cpp.
+#include "admin/connection/RuleRequests.h"
+template void StoreField(MailRuleRecord&, const RecordField<MailRuleRecord>&, std::string_view);

@@ -8,17 +8,10 @@
 
 #include "admin/connection/Records.h"
 #include "admin/shell/GroupTree.h"
+#include "admin/shell/PickerItem.h"
 #include "admin/shell/Pickers.h"
 #include "admin/shell/RecordListView.h"
 
-// One row of a mailbox picker.
-struct PickerItem {
-  enum { kMailbox = 0, kGroup = 1 };
-  int type = kMailbox;
-  std::wstring name, domain, fullName;
-  std::wstring company;     // a mailbox's company, a group's description
-  std::wstring department;  // a mailbox's department (its name once known); empty for groups
-};
 
 // The cache key of a domain: "*" for the primary domain (letter case ignored).
 std::wstring PickerDomainKey(const std::wstring& domain, const std::wstring& primaryDomain);

@@ -12,6 +12,7 @@
 #include "admin/antispam/AntispamArea.h"
 #include "admin/antispam/AntiVirusArea.h"
 #include "admin/antispam/AntiVirusView.h"
+#include "admin/rules/RuleArea.h"
 #include "admin/domains/DomainArea.h"
 #include "admin/domains/DomainIds.h"
 #include "admin/domains/DomainPages.h"
@@ -41,6 +42,7 @@ void RegisterEveryArea() {
   RegisterTransferArea();
   RegisterSmtpArea();
   RegisterAntiVirusArea();
+  RegisterRuleArea();
 }
 
 // name -> number of every "k<prefix>Name = number" in admin's id headers

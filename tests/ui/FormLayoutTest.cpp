@@ -5,6 +5,7 @@
 
 #include "admin/antispam/AntispamArea.h"
 #include "admin/antispam/AntiVirusArea.h"
+#include "admin/rules/RuleArea.h"
 #include "admin/domains/DomainArea.h"
 #include "admin/domains/DomainPages.h"
 #include "admin/groups/GroupArea.h"
@@ -53,6 +54,7 @@ class FormLayout : public ::testing::Test {
     RegisterTransferArea();
     RegisterSmtpArea();
     RegisterAntiVirusArea();
+    RegisterRuleArea();
   }
   UiTestScope ui;
 };
