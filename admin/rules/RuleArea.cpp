@@ -1,10 +1,12 @@
 #include "admin/rules/RuleArea.h"
 
+#include "admin/rules/MailTemplateView.h"
 #include "admin/rules/RuleIds.h"
 #include "admin/rules/RuleView.h"
 #include "admin/shell/NodeViews.h"
 
 void RegisterRuleNodeViews() {
+  RegisterNodeView<CMailTemplateView>(kNodeMailTemplates, kFormMailTemplates);
   RegisterNodeView<CMonitorView>(kNodeMonitor, kFormMonitor);
   RegisterNodeView<CMailSignView>(kNodeMailSign, kFormMailSign);
 }

@@ -23,7 +23,22 @@ const std::vector<StringDef> kStrings = {
     {61653, L"The signed mailbox and manager's mailbox not be empty."},
     {61614, L"Monitored mailbox and manager's mailbox can't be empty."},
     {62899, L"The mail address isn't in your managed domain!"},
+    // the notification templates
+    {61530, L"Congratulation Mail"},
+    {61532, L"Error Bounce Mail"},
+    {62873, L"Filter Notification"},
+    {61531, L"Quota Warning Mail"},
+    {61667, L"Mail Signing Notification"},
+    {248, L"Mail Signing Approved"},
+    {61668, L"Mail Signing Rejected"},
+    {62948, L"Subject and content can't empty!"},
 };
+
+const wchar_t* const kPlaceholderNote =
+    L"Note:\n%user% - username\n%domain% - domain\n%fullname% - full name\n"
+    L"%email% - email address\n%mobile% - mobile\n%company% - company name\n"
+    L"%department% - department\n%jobtitle% - job title\n%office% - office name\n"
+    L"%officephone% - office telephone";
 
 const std::vector<CtlDef> kListControls(int list, int add, int modify, int remove, int refresh) {
   return {{list, Ctl::ReportList, L"", kStretch | kMultiSelect, 0, 14},
@@ -100,6 +115,22 @@ std::vector<DialogDef> Dialogs() {
       {kFormMonitor, L"",
        kListControls(kCtlMonitorList, kCtlMonitorAdd, kCtlMonitorModify, kCtlMonitorDelete,
                      kCtlMonitorRefresh)},
+      {kFormMailTemplates,
+       L"",
+       {{kCtlTemplateFrame, Ctl::Group, L""},
+        {IDC_STATIC, Ctl::Text, L"Template name"},
+        {kCtlTemplateCombo, Ctl::DropList, L"", 0, 30},
+        {kCtlTemplateDefault, Ctl::Button, L"Default", kSameRow},
+        {IDC_STATIC, Ctl::Text, L"Subject"},
+        {kCtlTemplateSubject, Ctl::Edit, L"", 0, 60},
+        {kCtlTemplateHtml, Ctl::Check, L"HTML format", kSameRow},
+        {IDC_STATIC, Ctl::Text, L"Content"},
+        {kCtlTemplateContent, Ctl::MultiEdit, L"", kVScroll, 70, 7},
+        {IDC_STATIC, Ctl::Text, L""},
+        {kCtlTemplateNote, Ctl::Text, kPlaceholderNote, 0, 50, 11},
+        {IDC_STATIC, Ctl::EndGroup, L""},
+        {kCtlTemplateApply, Ctl::Button, L"Apply", kRight},
+        {kCtlTemplateReset, Ctl::Button, L"Reset", kSameRow}}},
       RuleDialog(kFormSignAdd, L"Add Mail Sign Rule", sign, kCtlSignName, signSw, signBoxes,
                  signA, signB),
       RuleDialog(kFormSignEdit, L"Edit Mail Sign Rule", sign, kCtlSignName, signSw, signBoxes,

@@ -3,10 +3,10 @@
 // strings (kStr). Control ids are per form.
 
 // Navigation nodes
-inline constexpr int kNodeMonitor = 13, kNodeMailSign = 14;
+inline constexpr int kNodeMailTemplates = 11, kNodeMonitor = 13, kNodeMailSign = 14;
 
 // Forms and dialogs
-inline constexpr int kFormMailSign = 292, kFormMonitor = 267;
+inline constexpr int kFormMailSign = 292, kFormMonitor = 267, kFormMailTemplates = 385;
 inline constexpr int kFormSignAdd = 291, kFormSignEdit = 293, kFormMonitorAdd = 285,
                      kFormMonitorEdit = 286;
 
@@ -43,5 +43,16 @@ inline constexpr int kStrPickName = 61263, kStrPickFullName = 61264, kStrPickCom
                      kStrPickDepartment = 291;
 inline constexpr int kStrSignListsEmpty = 61653, kStrMonitorListsEmpty = 61614,
                      kStrNotManagedDomain = 62899;
+// The notification templates (kFormMailTemplates)
+inline constexpr int kCtlTemplateFrame = 1776, kCtlTemplateCombo = 1241,
+                     kCtlTemplateDefault = 1980, kCtlTemplateSubject = 2163,
+                     kCtlTemplateHtml = 1595, kCtlTemplateContent = 2162,
+                     kCtlTemplateNote = 2104, kCtlTemplateApply = 1016, kCtlTemplateReset = 1031;
+
+// Templates
+inline constexpr int kStrTplWelcome = 61530, kStrTplBounce = 61532, kStrTplFilter = 62873,
+                     kStrTplQuota = 61531, kStrTplSignNotify = 61667, kStrTplSignApproved = 248,
+                     kStrTplSignRejected = 61668, kStrSubjectContentEmpty = 62948;
+
 // Picker icons in the node strip
 inline constexpr int kImageMailbox = 37, kImageGroup = 38;

@@ -76,6 +76,13 @@ int main(int argc, char** argv) {
       out.Save(frame, node == kNodeMailSign ? "rules-mail-signing" : "rules-mail-monitoring");
     }
 
+    store.templates["welcome"] = {"Welcome to %domain%, %fullname%",
+                                  "Dear %fullname%,\r\n\r\nyour mailbox %email% is ready.\r\n\r\n"
+                                  "Regards,\r\nThe postmaster",
+                                  "0"};
+    child->ShowNode(kNodeMailTemplates);
+    out.Save(frame, "rules-mail-templates");
+
     auto fill = [&](CRuleDialog& d, int boxesAdd, int aAdd, const char* name) {
       d.Create(&frame);
       d.TypeItemText(d.Design().nameEdit, L"Trainees");

@@ -1,6 +1,7 @@
 #include "tests/support/standin/RuleStandIn.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 const char* IdElement(int module) { return module == 133 ? "signid" : "monitorid"; }
@@ -22,6 +23,23 @@ StandInReply RuleStandIn::Handle(const StandInRequest& r) {
     std::lock_guard<std::mutex> lock(mutex);
     auto scripted = replies.find(r.code);
     if (scripted != replies.end()) return scripted->second;
+  }
+  if (r.code == "13613" || r.code == "13614" || r.code == "13617") {
+    std::lock_guard<std::mutex> lock(mutex);
+    std::string name = r.Has("template") ? r.Value("template") : firstName;
+    std::string key = name;
+    for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (r.code == "13614") {
+      templates[key] = {r.Value("subject"), r.Value("content"), r.Value("ishtml")};
+      return StandInSuccessReply();
+    }
+    auto& store = r.code == "13613" ? templates : defaults;
+    auto it = store.find(key);
+    if (it == store.end()) return StandInRefusalReply("no such template");
+    return StandInSuccessReply("<template>" + StandInXmlEscape(name) + "</template>\r\n<subject>" +
+                               StandInXmlEscape(it->second.subject) + "</subject>\r\n<content>" +
+                               StandInXmlEscape(it->second.content) + "</content>\r\n<ishtml>" +
+                               it->second.ishtml + "</ishtml>\r\n");
   }
   if (r.code.size() != 5 || (r.code.rfind("133", 0) != 0 && r.code.rfind("132", 0) != 0))
     return mailboxes.Handle(r);

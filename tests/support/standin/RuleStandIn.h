@@ -21,6 +21,12 @@ class RuleStandIn {
   MailboxStandIn mailboxes;
   std::mutex mutex;
   std::map<int, std::vector<StandInRule>> rules;  // by module, in the order they were added
+  // Notification templates by name, and the defaults 13617 answers with.
+  struct Template {
+    std::string subject, content, ishtml = "0";
+  };
+  std::map<std::string, Template> templates, defaults;
+  std::string firstName = "WELCOME";  // the name 13613 without "<template>" answers with
   // A reply by code that wins over the store ("13313" -> a refusal...).
   std::map<std::string, std::string> replies;
 
