@@ -1,5 +1,7 @@
 #include "admin/monitoring/MonitoringArea.h"
 
+#include "admin/monitoring/BroadcastIds.h"
+#include "admin/monitoring/BroadcastView.h"
 #include "admin/monitoring/LogView.h"
 #include "admin/monitoring/MailQueueView.h"
 #include "admin/monitoring/MonitoringIds.h"
@@ -12,9 +14,11 @@ void RegisterMonitoringNodeViews() {
   RegisterNodeView<CMailQueueView>(kNodeMailQueue, kFormMailQueue);
   RegisterNodeView<CActiveConnectView>(kNodeSessions, kFormSessions);
   RegisterLogNodeViews();
+  RegisterNodeView<CSystemBroadcastView>(kNodeBroadcast, kFormBroadcast);
 }
 
 void RegisterMonitoringArea() {
   RegisterMonitoringForms();
+  RegisterBroadcastForms();
   RegisterMonitoringNodeViews();
 }

@@ -5,3 +5,4 @@
 void RegisterMonitoringForms();
 void RegisterMonitoringNodeViews();
 void RegisterMonitoringArea();
+void RegisterBroadcastForms();
