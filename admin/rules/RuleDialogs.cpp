@@ -150,6 +150,10 @@ void CRuleDialog::FillPicker() {
   if (!m_caches->groups.count(key)) GetCachedGroups(result, m_caches->groups, key);
   BuildRulePickerRows(&m_caches->users[key], &m_caches->groups[key],
                       &m_caches->departments[key], m_items);
+  SortPicker();
+}
+
+void CRuleDialog::SortPicker() {
   SortRulePickerRows(m_items, *m_design.pickerSort);
   m_picker.SetItemCount(int(m_items.size()));
   m_picker.ClearSelection();
@@ -187,7 +191,8 @@ void CRuleDialog::OnPickerColumnClick(int column) {
     s.ascending = !s.ascending;
   else
     s = {column, true};
-  FillPicker();
+  // the domain's stores are filled already: the rows they give are the ones shown
+  SortPicker();
 }
 
 void CRuleDialog::ShowList(int which, int select) {

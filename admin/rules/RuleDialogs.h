@@ -81,6 +81,8 @@ class CRuleDialog : public CDialog {
   void AddTo(int which);
   void RemoveFrom(int which);
   void ShowList(int which, int select = -1);
+  // Sorts the rows by the class's order and shows them from the top, none selected.
+  void SortPicker();
 
   RuleDialogDesign m_design;
   CListCtrl m_picker;

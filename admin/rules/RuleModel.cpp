@@ -28,6 +28,15 @@ bool EqualsNoCase(const std::wstring& a, const std::wstring& b) {
 
 // The sort key of CompareAnsiNoCase: the text in the system code page, A to Z folded.
 std::string AnsiKey(const std::wstring& text) {
+  // ASCII reads the same in every code page the system may use: no conversion needed
+  if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x80; })) {
+    std::string key(text.size(), '\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+      const wchar_t c = text[i];
+      key[i] = char(c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c);
+    }
+    return key;
+  }
   std::string key = WideToAnsi(text);
   for (char& c : key)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
