@@ -56,6 +56,7 @@ DemoHandlers::DemoHandlers() {
   AddDemoDomainCommands(m_commands);
   AddDemoMailboxCommands(m_commands);
   AddDemoGroupCommands(m_commands);
+  AddDemoRuleCommands(m_commands);
 }
 
 StandInReply DemoHandlers::Login(const StandInRequest& r, Session& session) {

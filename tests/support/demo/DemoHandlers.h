@@ -23,6 +23,7 @@ using DemoCommands = std::map<std::string, DemoCommand>;
 void AddDemoDomainCommands(DemoCommands& commands);
 void AddDemoMailboxCommands(DemoCommands& commands);
 void AddDemoGroupCommands(DemoCommands& commands);
+void AddDemoRuleCommands(DemoCommands& commands);
 
 class DemoHandlers {
  public:
