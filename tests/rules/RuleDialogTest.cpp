@@ -27,6 +27,8 @@ const DialogKind kKinds[] = {
      kStrMonitorListsEmpty},
 };
 
+void PrintTo(const DialogKind& k, std::ostream* os) { *os << k.label; }
+
 class RuleDialogTest : public RulesFixture, public ::testing::WithParamInterface<DialogKind> {
  protected:
   void SetUp() override {

@@ -16,6 +16,8 @@ const Config kSign{"sign", kNodeMailSign, 133, "signid", "needsign", "remotemana
 const Config kMonitor{"monitor", kNodeMonitor, 132, "monitorid", "monitored", "sendmanager",
                       "recvmanager", kCtlMonitorBoxesAdd, kCtlMonitorListAAdd, kCtlMonitorName};
 
+void PrintTo(const Config& c, std::ostream* os) { *os << c.label; }
+
 class RuleViewTest : public RulesFixture, public ::testing::WithParamInterface<Config> {
  protected:
   const Config& C() const { return GetParam(); }
