@@ -9,7 +9,11 @@
 void RegisterAntispamArea() {
   RegisterMailFilterForms();
   RegisterMailFilterNodeViews();
+  RegisterAntispamSettingsForms();
+  RegisterAntispamSettingsNodeViews();
   SetFilterConditionEditor(RunFilterCombine);
 }
 
 void RegisterMailFilterNodeViews() { RegisterNodeView<CFilterView>(kNodeMailFilter, kFormMailFilter); }
+
+void RegisterAntispamSettingsNodeViews() {}
