@@ -1,6 +1,8 @@
 #include "admin/antispam/AntispamArea.h"
 
+#include "admin/antispam/AntispamSettingsIds.h"
 #include "admin/antispam/FilterCombine.h"
+#include "admin/antispam/GreyListView.h"
 #include "admin/antispam/MailFilterIds.h"
 #include "admin/antispam/MailFilterView.h"
 #include "admin/shell/FilterConditionEditor.h"
@@ -16,4 +18,6 @@ void RegisterAntispamArea() {
 
 void RegisterMailFilterNodeViews() { RegisterNodeView<CFilterView>(kNodeMailFilter, kFormMailFilter); }
 
-void RegisterAntispamSettingsNodeViews() {}
+void RegisterAntispamSettingsNodeViews() {
+  RegisterNodeView<CGreyListView>(kNodeGreyList, kFormGreyList);
+}

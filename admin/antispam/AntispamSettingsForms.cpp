@@ -36,8 +36,66 @@ DialogDef HostPage(int id, const wchar_t* title, bool editable) {
   return d;
 }
 
+// The frame of a settings form grows with the view; Apply and Reset sit at its lower right.
+void AddApplyReset(DialogDef& d) {
+  d.controls.push_back({IDC_STATIC, Ctl::EndGroup});
+  d.controls.push_back({kCtlApply, Ctl::Button, L"Apply", kRight});
+  d.controls.push_back({kCtlReset, Ctl::Button, L"Reset", kSameRow});
+}
+
+DialogDef GreyListForm() {
+  DialogDef d{kFormGreyList,
+              L"",
+              {{kCtlSettingsFrame, Ctl::Group, L"", kStretch},
+               {IDC_STATIC, Ctl::Text,
+                L"*Note: The function will cause delays in receiving external emails, so enable "
+                L"it with caution.",
+                kWrap | kNoLabelColumn | kBold, 90},
+               {IDC_STATIC, Ctl::Text,
+                L"Graylisting: When the mail system receives a sender and IP address that has not "
+                L"passed verification for the first time, velmora will respond with a temporary "
+                L"error code of 4xx and wait for the sending system to try again. ",
+                kWrap | kNoLabelColumn, 90},
+               {IDC_STATIC, Ctl::Text,
+                L"When the sender's mail system retries, velmora will accept the email and add "
+                L"the sender's domain name and IP to the verified list. In the future, it will "
+                L"be directly received. ",
+                kWrap | kNoLabelColumn, 90},
+               {IDC_STATIC, Ctl::Text, L"Greylisting can improve the recognition rate of spam.",
+                kWrap | kNoLabelColumn, 90},
+               {kCtlGreyEnable, Ctl::Check, L"Enable greylisting"},
+               {IDC_STATIC, Ctl::Text, L"Rejected time of first"},
+               {kCtlGreyReject, Ctl::Edit, L"", 0, 6},
+               {IDC_STATIC, Ctl::Text, L"minutes", kSameRow},
+               {IDC_STATIC, Ctl::Text, L"Waiting time for retry"},
+               {kCtlGreyCache, Ctl::Edit, L"", 0, 6},
+               {IDC_STATIC, Ctl::Text, L"hours", kSameRow},
+               {IDC_STATIC, Ctl::Text, L"Greylisting host retain"},
+               {kCtlGreyRetain, Ctl::Edit, L"", 0, 6},
+               {IDC_STATIC, Ctl::Text, L"days", kSameRow},
+               {IDC_STATIC, Ctl::Group, L"Statistics"},
+               {IDC_STATIC, Ctl::Text, L"Number of verified host"},
+               {kCtlGreyVerified, Ctl::Edit, L"", kReadOnly, 10},
+               {IDC_STATIC, Ctl::Text, L"Number of waiting for verification"},
+               {kCtlGreyWaiting, Ctl::Edit, L"", kReadOnly, 10},
+               {kCtlGreyHosts, Ctl::Button, L"Greylisting"},
+               {IDC_STATIC, Ctl::EndGroup},
+               {IDC_STATIC, Ctl::Group, L"Time span"},
+               {IDC_STATIC, Ctl::Text, L"Start time"},
+               {kCtlGreyStart, Ctl::DropList, L"", 0, 8},
+               {IDC_STATIC, Ctl::Text, L"End time"},
+               {kCtlGreyEnd, Ctl::DropList, L"", 0, 8},
+               {IDC_STATIC, Ctl::Text,
+                L"Note: If the start and end times are the same, it will run all day.",
+                kNoLabelColumn},
+               {IDC_STATIC, Ctl::EndGroup}}};
+  AddApplyReset(d);
+  return d;
+}
+
 std::vector<DialogDef> Dialogs() {
-  return {HostPage(kFormSmtpFiltered, L"SMTP Filtered List", true),
+  return {GreyListForm(),
+          HostPage(kFormSmtpFiltered, L"SMTP Filtered List", true),
           HostPage(kFormSmtpTrusted, L"SMTP Trusted List", true),
           HostPage(kFormGreyVerified, L"Verified Host List", false),
           HostPage(kFormGreyWaiting, L"Waiting For Verification List", false)};
