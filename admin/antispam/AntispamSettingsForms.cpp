@@ -93,8 +93,30 @@ DialogDef GreyListForm() {
   return d;
 }
 
+void AddZoneHalf(DialogDef& d, int check, const wchar_t* caption, int entry, int add, int list,
+                 int remove, int up, int down) {
+  auto& c = d.controls;
+  c.push_back({check, Ctl::Check, caption});
+  c.push_back({entry, Ctl::Edit, L"", kNoLabelColumn, 40});
+  c.push_back({add, Ctl::Button, L"Add", kSameRow});
+  c.push_back({list, Ctl::ListBox, L"", kMultiSelect, 40, 6});
+  c.push_back({remove, Ctl::Button, L"Delete", kSameRow});
+  c.push_back({up, Ctl::Button, L"Up", kSameRow});
+  c.push_back({down, Ctl::Button, L"Down", kSameRow});
+}
+
+DialogDef RblRwlForm() {
+  DialogDef d{kFormRblRwl, L"", {{kCtlSettingsFrame, Ctl::Group, L"", kStretch}}};
+  AddZoneHalf(d, kCtlRblCheck, L"Use RBL(Real-time Black List)", kCtlRblEntry, kCtlRblAdd,
+              kCtlRblList, kCtlRblDelete, kCtlRblUp, kCtlRblDown);
+  AddZoneHalf(d, kCtlDblCheck, L"Use DBL(Domain Block List)", kCtlDblEntry, kCtlDblAdd,
+              kCtlDblList, kCtlDblDelete, kCtlDblUp, kCtlDblDown);
+  AddApplyReset(d);
+  return d;
+}
+
 std::vector<DialogDef> Dialogs() {
-  return {GreyListForm(),
+  return {GreyListForm(), RblRwlForm(),
           HostPage(kFormSmtpFiltered, L"SMTP Filtered List", true),
           HostPage(kFormSmtpTrusted, L"SMTP Trusted List", true),
           HostPage(kFormGreyVerified, L"Verified Host List", false),

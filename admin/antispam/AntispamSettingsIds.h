@@ -30,3 +30,9 @@ inline constexpr int kStrGreylistCaption = 221, kStrGreyTime = 222, kStrGreyIp =
 inline constexpr int kStrSheetOk = 61546, kStrSheetCancel = 61547, kStrSheetBack = 61548,
                      kStrSheetNext = 61549, kStrSheetFinish = 61550;
 inline constexpr int kStrInvalidDomainChars = 61334;
+
+// DNS block lists (kFormRblRwl): the RBL half, then the DBL half
+inline constexpr int kCtlRblCheck = 1145, kCtlRblEntry = 1144, kCtlRblAdd = 2069, kCtlRblList = 1141,
+                     kCtlRblDelete = 2070, kCtlRblUp = 1408, kCtlRblDown = 1409;
+inline constexpr int kCtlDblCheck = 1148, kCtlDblEntry = 1149, kCtlDblAdd = 2071, kCtlDblList = 1143,
+                     kCtlDblDelete = 2072, kCtlDblUp = 1412, kCtlDblDown = 1413;
