@@ -3,6 +3,7 @@
 #include "admin/antispam/AntispamSettingsIds.h"
 #include "admin/antispam/FilterCombine.h"
 #include "admin/antispam/GreyListView.h"
+#include "admin/antispam/OnlineFilterView.h"
 #include "admin/antispam/RblRwlView.h"
 #include "admin/antispam/MailFilterIds.h"
 #include "admin/antispam/MailFilterView.h"
@@ -22,4 +23,5 @@ void RegisterMailFilterNodeViews() { RegisterNodeView<CFilterView>(kNodeMailFilt
 void RegisterAntispamSettingsNodeViews() {
   RegisterNodeView<CGreyListView>(kNodeGreyList, kFormGreyList);
   RegisterNodeView<CRblRwlView>(kNodeRblRwl, kFormRblRwl);
+  RegisterNodeView<COnlineFilterView>(kNodeOnlineFilter, kFormOnlineFilter);
 }

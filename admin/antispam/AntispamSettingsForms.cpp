@@ -115,8 +115,22 @@ DialogDef RblRwlForm() {
   return d;
 }
 
+DialogDef OnlineFilterForm() {
+  DialogDef d{kFormOnlineFilter,
+              L"",
+              {{kCtlSettingsFrame, Ctl::Group, L"", kStretch},
+               {kCtlOnlineEnable, Ctl::Check, L"Enable online update spam library"},
+               {IDC_STATIC, Ctl::Text, L"Spam library version"},
+               {kCtlOnlineVersion, Ctl::Edit, L"", kReadOnly, 24},
+               {IDC_STATIC, Ctl::Text, L"Last checking time"},
+               {kCtlOnlineLastTime, Ctl::Edit, L"", kReadOnly, 24},
+               {kCtlOnlineImprove, Ctl::Check, L"Help improve spam filtering"}}};
+  AddApplyReset(d);
+  return d;
+}
+
 std::vector<DialogDef> Dialogs() {
-  return {GreyListForm(), RblRwlForm(),
+  return {GreyListForm(), RblRwlForm(), OnlineFilterForm(),
           HostPage(kFormSmtpFiltered, L"SMTP Filtered List", true),
           HostPage(kFormSmtpTrusted, L"SMTP Trusted List", true),
           HostPage(kFormGreyVerified, L"Verified Host List", false),

@@ -36,3 +36,7 @@ inline constexpr int kCtlRblCheck = 1145, kCtlRblEntry = 1144, kCtlRblAdd = 2069
                      kCtlRblDelete = 2070, kCtlRblUp = 1408, kCtlRblDown = 1409;
 inline constexpr int kCtlDblCheck = 1148, kCtlDblEntry = 1149, kCtlDblAdd = 2071, kCtlDblList = 1143,
                      kCtlDblDelete = 2072, kCtlDblUp = 1412, kCtlDblDown = 1413;
+
+// Online spam library (kFormOnlineFilter)
+inline constexpr int kCtlOnlineEnable = 2000, kCtlOnlineVersion = 2001, kCtlOnlineImprove = 2003,
+                     kCtlOnlineLastTime = 1607;

@@ -107,9 +107,9 @@ class CSettingsFormView : public CFormView {
           }
         if (!matched) OnOtherChild(tag, data);
       }
+    m_readOnce = true;
     ShowModel();
     SetClean(true);
-    m_readOnce = true;
     OnRefreshed();
     return true;
   }
@@ -171,7 +171,8 @@ class CSettingsFormView : public CFormView {
     PageTable<M>::ToControls(*this, m_fields, m_values);
     m_shown = m_values;
     OnShown();
-    ApplyEnables();
+    // every control stays enabled until the first read
+    if (m_readOnce) ApplyEnables();
   }
 
   bool ReadBack() {
