@@ -27,8 +27,8 @@ const std::vector<StringDef> kStrings = {
     {kStrSheetFinish, L"Finish"},
 };
 
-DialogDef HostPage(int id, const wchar_t* title, bool editable) {
-  DialogDef d{id, title, {{kCtlHostList, Ctl::ReportList, L"", kStretch, 680, 340}}, 115};
+DialogDef HostPage(int id, const wchar_t* title, bool editable, int width = 680) {
+  DialogDef d{id, title, {{kCtlHostList, Ctl::ReportList, L"", kStretch, width, 340}}, 115};
   if (editable) {
     d.controls.push_back({kCtlHostDelete, Ctl::Button, L"Delete"});
     d.controls.push_back({kCtlHostEmpty, Ctl::Button, L"Empty", kSameRow});
@@ -50,19 +50,19 @@ DialogDef GreyListForm() {
                {IDC_STATIC, Ctl::Text,
                 L"*Note: The function will cause delays in receiving external emails, so enable "
                 L"it with caution.",
-                kWrap | kNoLabelColumn | kBold, 90},
+                kWrap | kNoLabelColumn | kBold, 130},
                {IDC_STATIC, Ctl::Text,
                 L"Graylisting: When the mail system receives a sender and IP address that has not "
                 L"passed verification for the first time, velmora will respond with a temporary "
                 L"error code of 4xx and wait for the sending system to try again. ",
-                kWrap | kNoLabelColumn, 90},
+                kWrap | kNoLabelColumn, 130},
                {IDC_STATIC, Ctl::Text,
                 L"When the sender's mail system retries, velmora will accept the email and add "
                 L"the sender's domain name and IP to the verified list. In the future, it will "
                 L"be directly received. ",
-                kWrap | kNoLabelColumn, 90},
+                kWrap | kNoLabelColumn, 130},
                {IDC_STATIC, Ctl::Text, L"Greylisting can improve the recognition rate of spam.",
-                kWrap | kNoLabelColumn, 90},
+                kWrap | kNoLabelColumn, 130},
                {kCtlGreyEnable, Ctl::Check, L"Enable greylisting"},
                {IDC_STATIC, Ctl::Text, L"Rejected time of first"},
                {kCtlGreyReject, Ctl::Edit, L"", 0, 6},
@@ -73,22 +73,21 @@ DialogDef GreyListForm() {
                {IDC_STATIC, Ctl::Text, L"Greylisting host retain"},
                {kCtlGreyRetain, Ctl::Edit, L"", 0, 6},
                {IDC_STATIC, Ctl::Text, L"days", kSameRow},
-               {IDC_STATIC, Ctl::Group, L"Statistics"},
+               // headings: a group box cannot sit inside the form's frame
+               {IDC_STATIC, Ctl::Text, L"Statistics", kBold | kNoLabelColumn},
                {IDC_STATIC, Ctl::Text, L"Number of verified host"},
                {kCtlGreyVerified, Ctl::Edit, L"", kReadOnly, 10},
-               {IDC_STATIC, Ctl::Text, L"Number of waiting for verification"},
-               {kCtlGreyWaiting, Ctl::Edit, L"", kReadOnly, 10},
-               {kCtlGreyHosts, Ctl::Button, L"Greylisting"},
-               {IDC_STATIC, Ctl::EndGroup},
-               {IDC_STATIC, Ctl::Group, L"Time span"},
+               {IDC_STATIC, Ctl::Text, L"Number of waiting for verification", kSameRow},
+               {kCtlGreyWaiting, Ctl::Edit, L"", kReadOnly | kSameRow, 10},
+               {kCtlGreyHosts, Ctl::Button, L"Greylisting", kSameRow},
+               {IDC_STATIC, Ctl::Text, L"Time span", kBold | kNoLabelColumn},
                {IDC_STATIC, Ctl::Text, L"Start time"},
                {kCtlGreyStart, Ctl::DropList, L"", 0, 8},
-               {IDC_STATIC, Ctl::Text, L"End time"},
-               {kCtlGreyEnd, Ctl::DropList, L"", 0, 8},
+               {IDC_STATIC, Ctl::Text, L"End time", kSameRow},
+               {kCtlGreyEnd, Ctl::DropList, L"", kSameRow, 8},
                {IDC_STATIC, Ctl::Text,
                 L"Note: If the start and end times are the same, it will run all day.",
-                kNoLabelColumn},
-               {IDC_STATIC, Ctl::EndGroup}}};
+                kNoLabelColumn}}};
   AddApplyReset(d);
   return d;
 }
@@ -134,7 +133,7 @@ std::vector<DialogDef> Dialogs() {
           HostPage(kFormSmtpFiltered, L"SMTP Filtered List", true),
           HostPage(kFormSmtpTrusted, L"SMTP Trusted List", true),
           HostPage(kFormGreyVerified, L"Verified Host List", false),
-          HostPage(kFormGreyWaiting, L"Waiting For Verification List", false)};
+          HostPage(kFormGreyWaiting, L"Waiting For Verification List", false, 740)};
 }
 
 }  // namespace
