@@ -76,15 +76,21 @@ std::wstring TypeLine(const char* type) {
 }
 }  // namespace
 
-bool ReadHostItems(int operation, const char* type, const char* listElement, std::size_t& reserve,
-                   const std::function<void(const ItemChildren&)>& item) {
-  std::string reply = SendAntispamRequest(operation, TypeLine(type));
-  std::string result;
+std::string SendHostListRequest(int operation, const char* type) {
+  return SendAntispamRequest(operation, TypeLine(type));
+}
+
+ListOutcome ReadHostItems(std::string reply, const char* listElement, std::string& result,
+                          std::size_t& reserve,
+                          const std::function<void(const ItemChildren&)>& item) {
   std::size_t count = 0;
-  ListOutcome rc = ReadListForm(std::move(reply), listElement, result, [&](const ItemChildren& c) {
+  return ReadListForm(std::move(reply), listElement, result, [&](const ItemChildren& c) {
     reserve = count;
     item(c);
   }, false, &count);
+}
+
+bool HostListReplyUsable(ListOutcome rc, const std::string& result) {
   switch (rc) {
     case kListRead: return true;
     case kListRefused: ShowResultMessage(result); return false;

@@ -80,29 +80,45 @@ bool EmptyHostList(const char* type);
 std::wstring HostDeleteBody(const char* type,
                             const std::vector<std::pair<std::wstring, std::wstring>>& ipDomain);
 
-// The shared reader behind ReadHostList: each item's children by name, in document order;
-// reserve takes the list's "count", capped, before the first item.
-bool ReadHostItems(int operation, const char* type, const char* listElement, std::size_t& reserve,
-                   const std::function<void(const ItemChildren&)>& item);
+// The shared reader behind ReadHostList over a reply: each item's children by name, in
+// document order; reserve takes the list's "count", capped, before the first item.
+ListOutcome ReadHostItems(std::string reply, const char* listElement, std::string& result,
+                          std::size_t& reserve, const std::function<void(const ItemChildren&)>& item);
+// The list request's reply, or false after its message.
+bool HostListReplyUsable(ListOutcome rc, const std::string& result);
+std::string SendHostListRequest(int operation, const char* type);
 // A time as the lists read it: signed 64-bit decimal, leading blanks and a sign, saturating.
 std::int64_t HostTime(std::string_view text);
 std::wstring HostText(std::string_view utf8);
 
+// A host list reply into entries by the field table ("time" always); entries are replaced
+// only when the reply is read.
+template <class E>
+ListOutcome ReadHostListReply(std::string reply, const char* listElement,
+                              const std::vector<HostField<E>>& fields, std::vector<E>& entries,
+                              std::string& result) {
+  std::vector<E> rows;
+  std::size_t reserve = 0;
+  ListOutcome rc = ReadHostItems(std::move(reply), listElement, result, reserve,
+                                 [&](const ItemChildren& children) {
+                                   if (rows.empty() && reserve) rows.reserve(reserve);
+                                   E e;
+                                   for (const auto& [tag, data] : children) {
+                                     if (tag == "time") e.time = HostTime(data);
+                                     for (const auto& f : fields)
+                                       if (tag == f.element) e.*(f.member) = HostText(data);
+                                   }
+                                   rows.push_back(std::move(e));
+                                 });
+  if (rc == kListRead) entries = std::move(rows);
+  return rc;
+}
+
 template <class E>
 bool ReadHostList(int operation, const char* type, const char* listElement,
                   const std::vector<HostField<E>>& fields, std::vector<E>& entries) {
-  std::vector<E> rows;
-  std::size_t reserve = 0;
-  bool ok = ReadHostItems(operation, type, listElement, reserve, [&](const ItemChildren& children) {
-    if (rows.empty() && reserve) rows.reserve(reserve);
-    E e;
-    for (const auto& [tag, data] : children) {
-      if (tag == "time") e.time = HostTime(data);
-      for (const auto& f : fields)
-        if (tag == f.element) e.*(f.member) = HostText(data);
-    }
-    rows.push_back(std::move(e));
-  });
-  if (ok) entries = std::move(rows);
-  return ok;
+  std::string result;
+  ListOutcome rc = ReadHostListReply(SendHostListRequest(operation, type), listElement, fields,
+                                     entries, result);
+  return HostListReplyUsable(rc, result);
 }

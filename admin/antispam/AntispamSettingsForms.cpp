@@ -28,7 +28,8 @@ const std::vector<StringDef> kStrings = {
 };
 
 DialogDef HostPage(int id, const wchar_t* title, bool editable, int width = 680) {
-  DialogDef d{id, title, {{kCtlHostList, Ctl::ReportList, L"", kStretch, width, 340}}, 115};
+  DialogDef d{id, title, {{kCtlHostList, Ctl::ReportList, L"", kStretch, width, 340}},
+              115 + (width - 680) / 5};
   if (editable) {
     d.controls.push_back({kCtlHostDelete, Ctl::Button, L"Delete"});
     d.controls.push_back({kCtlHostEmpty, Ctl::Button, L"Empty", kSameRow});

@@ -37,6 +37,24 @@ struct HostListKind {
   bool editable;  // Delete and Empty
 };
 
+// The sort predicate of a page (a before b, ascending): texts without regard to case, the time
+// as a number; a column the page lacks sorts by ip.
+template <class E>
+bool CompareHostEntries(const HostListKind<E>& kind, const E& a, const E& b, int column) {
+  const HostColumn<E>* c =
+      column >= 0 && column < int(kind.columns.size()) ? &kind.columns[size_t(column)] : nullptr;
+  if (c && !c->text) return a.time < b.time;
+  std::wstring E::*m = c ? c->text : &E::ip;
+  return CompareNoCaseAZ(a.*m, b.*m) < 0;
+}
+// A cell's text: the field, or the time in local time (empty when it cannot be shown).
+template <class E>
+std::wstring HostCellText(const HostListKind<E>& kind, const E& e, int column) {
+  if (column < 0 || column >= int(kind.columns.size())) return L"";
+  const HostColumn<E>& c = kind.columns[size_t(column)];
+  return c.text ? e.*(c.text) : LocalTimeText(e.time);
+}
+
 template <class E>
 class CHostListPage : public CPropertyPage {
  public:
@@ -61,19 +79,10 @@ class CHostListPage : public CPropertyPage {
   void UpdateSortArrows() {
     CSortClass::ShowHeaderArrows(m_list.List(), m_list.Sort().column, m_list.Sort().ascending);
   }
-  // a before b ascending: texts without regard to case, the time as a number; a column the
-  // page lacks sorts by ip.
   bool CompareEntries(const E& a, const E& b, int column) const {
-    const HostColumn<E>* c = ColumnAt(column);
-    if (c && !c->text) return a.time < b.time;
-    std::wstring E::*m = c ? c->text : &E::ip;
-    return CompareNoCaseAZ(a.*m, b.*m) < 0;
+    return CompareHostEntries(m_kind, a, b, column);
   }
-  std::wstring CellText(const E& e, int column) const {
-    const HostColumn<E>* c = ColumnAt(column);
-    if (!c) return L"";
-    return c->text ? e.*(c->text) : LocalTimeText(e.time);
-  }
+  std::wstring CellText(const E& e, int column) const { return HostCellText(m_kind, e, column); }
   void OnColumnClick(int column) { m_list.OnColumnClick(column); }
   std::wstring OnGetDispInfo(int row, int column) const { return m_list.OnGetDispInfo(row, column); }
 
@@ -110,10 +119,6 @@ class CHostListPage : public CPropertyPage {
   }
 
  private:
-  const HostColumn<E>* ColumnAt(int column) const {
-    return column >= 0 && column < int(m_kind.columns.size()) ? &m_kind.columns[size_t(column)]
-                                                              : nullptr;
-  }
   std::wstring DomainOf(int row) {
     if constexpr (requires(E e) { e.domain; })
       return m_list.Rows()[size_t(row)].domain;
