@@ -129,6 +129,21 @@ TEST_F(GreyListViewTest, EnablingCountersAndStates) {
   EXPECT_EQ(v.GetDlgItemText(kCtlGreyCache), L"1");
 }
 
+TEST_F(GreyListViewTest, TypingLimitsLimitTypingOnly) {
+  store.SetBlock("<greylist><rejecttime>12345</rejecttime></greylist>");
+  CChildFrame& f = Child();
+  CGreyListView& v = Shown(f);
+  v.TypeItemChar(kCtlGreyCache, L'x');
+  EXPECT_EQ(v.GetDlgItemText(kCtlGreyCache), L"6") << "digits only";
+  v.TypeItemText(kCtlGreyCache, L"123");
+  ASSERT_TRUE(v.Apply());
+  EXPECT_TRUE(TakeBoxes().empty());
+  const std::string sent = Bodies("13914").back();
+  EXPECT_NE(sent.find("<rejecttime>12345</rejecttime>"), std::string::npos)
+      << "a longer value from the server goes back whole";
+  EXPECT_NE(sent.find("<cachetime>123</cachetime>"), std::string::npos);
+}
+
 TEST_F(GreyListViewTest, EnterAndEscapeSwallowed) {
   CChildFrame& f = Child();
   CGreyListView& v = Shown(f);
