@@ -1,6 +1,10 @@
 #include "admin/antispam/AntispamArea.h"
 
+#include "admin/antispam/AntispamSettingsIds.h"
 #include "admin/antispam/FilterCombine.h"
+#include "admin/antispam/GreyListView.h"
+#include "admin/antispam/OnlineFilterView.h"
+#include "admin/antispam/RblRwlView.h"
 #include "admin/antispam/MailFilterIds.h"
 #include "admin/antispam/MailFilterView.h"
 #include "admin/shell/FilterConditionEditor.h"
@@ -9,7 +13,15 @@
 void RegisterAntispamArea() {
   RegisterMailFilterForms();
   RegisterMailFilterNodeViews();
+  RegisterAntispamSettingsForms();
+  RegisterAntispamSettingsNodeViews();
   SetFilterConditionEditor(RunFilterCombine);
 }
 
 void RegisterMailFilterNodeViews() { RegisterNodeView<CFilterView>(kNodeMailFilter, kFormMailFilter); }
+
+void RegisterAntispamSettingsNodeViews() {
+  RegisterNodeView<CGreyListView>(kNodeGreyList, kFormGreyList);
+  RegisterNodeView<CRblRwlView>(kNodeRblRwl, kFormRblRwl);
+  RegisterNodeView<COnlineFilterView>(kNodeOnlineFilter, kFormOnlineFilter);
+}

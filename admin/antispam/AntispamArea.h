@@ -8,3 +8,6 @@ void RegisterAntispamArea();
 void RegisterMailFilterForms();
 void RegisterMailFilterNodeViews();
 
+// The settings views (block lists, greylisting, online library) and the host list sheets.
+void RegisterAntispamSettingsForms();
+void RegisterAntispamSettingsNodeViews();
