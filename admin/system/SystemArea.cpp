@@ -2,10 +2,12 @@
 
 #include "admin/shell/BlockedList.h"
 #include "admin/system/AutoShield.h"
+#include "admin/system/ServiceDlgForms.h"
 #include "admin/system/SystemView.h"
 
 void RegisterSystemArea() {
   RegisterSystemForms();
   RegisterSystemNodeViews();
   SetBlockedListOpener(OpenAutoShieldSheet);
+  RegisterServiceDlg();
 }
