@@ -3,6 +3,7 @@
 #include "admin/shell/BlockedList.h"
 #include "admin/system/AutoShield.h"
 #include "admin/system/ServiceDlgForms.h"
+#include "admin/system/ProxyView.h"
 #include "admin/system/SystemView.h"
 
 void RegisterSystemArea() {
@@ -10,4 +11,5 @@ void RegisterSystemArea() {
   RegisterSystemNodeViews();
   SetBlockedListOpener(OpenAutoShieldSheet);
   RegisterServiceDlg();
+  RegisterProxyView();
 }

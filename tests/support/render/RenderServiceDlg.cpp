@@ -4,6 +4,9 @@
 
 #include "admin/system/ServiceDlg.h"
 #include "admin/system/ServiceDlgIds.h"
+#include "admin/shell/LeftView.h"
+#include "admin/system/ProxyIds.h"
+#include "admin/system/ProxyView.h"
 #include "tests/support/render/RenderOutput.h"
 #include "tests/support/settings/ServiceReplies.h"
 #include "tests/system/ListsFixture.h"
@@ -49,6 +52,23 @@ TEST_F(ServiceRender, TheServiceDialogAndItsAddressDialog) {
     ASSERT_TRUE(d.Create());
     out.Save(d, "service-ip");
   }
+  EXPECT_EQ(out.failures, 0);
+}
+
+TEST_F(ServiceRender, TheProxyView) {
+  const char* bin = std::getenv("VELMORA_BINARY_DIR");
+  RenderOutput out(fs::path(bin ? bin : ".") / "render" / "system");
+  mainFrame->SetWindowSize(1200, 860);
+  CChildFrame& f = *frame;
+  f.SetWindowText(L"admin@mail.example.com:6000");
+  f.ShowMaximized();
+  f.GetLeftView().FillTree();
+  server.QueueReply("11013", {StandInSuccessReply(
+                                 "<internet><userproxy>1</userproxy><proxytype>1</proxytype>"
+                                 "<proxyhost>socks.example.com</proxyhost><proxyport>1080"
+                                 "</proxyport><proxyuser>relay</proxyuser></internet>")});
+  f.ShowNode(kNodeInternet);
+  out.Save(*mainFrame, "internet");
   EXPECT_EQ(out.failures, 0);
 }
 
