@@ -4,6 +4,7 @@
 #include "admin/system/AutoShield.h"
 #include "admin/system/ServiceDlgForms.h"
 #include "admin/system/ProxyView.h"
+#include "admin/system/AiAssistantView.h"
 #include "admin/system/SystemView.h"
 
 void RegisterSystemArea() {
@@ -12,4 +13,5 @@ void RegisterSystemArea() {
   SetBlockedListOpener(OpenAutoShieldSheet);
   RegisterServiceDlg();
   RegisterProxyView();
+  RegisterAiAssistantView();
 }

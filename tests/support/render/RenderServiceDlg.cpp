@@ -6,6 +6,7 @@
 #include "admin/system/ServiceDlgIds.h"
 #include "admin/shell/LeftView.h"
 #include "admin/system/ProxyIds.h"
+#include "admin/system/AiAssistantIds.h"
 #include "admin/system/ProxyView.h"
 #include "tests/support/render/RenderOutput.h"
 #include "tests/support/settings/ServiceReplies.h"
@@ -55,7 +56,7 @@ TEST_F(ServiceRender, TheServiceDialogAndItsAddressDialog) {
   EXPECT_EQ(out.failures, 0);
 }
 
-TEST_F(ServiceRender, TheProxyView) {
+TEST_F(ServiceRender, TheProxyAndAiViews) {
   const char* bin = std::getenv("VELMORA_BINARY_DIR");
   RenderOutput out(fs::path(bin ? bin : ".") / "render" / "system");
   mainFrame->SetWindowSize(1200, 860);
@@ -69,6 +70,15 @@ TEST_F(ServiceRender, TheProxyView) {
                                  "</proxyport><proxyuser>relay</proxyuser></internet>")});
   f.ShowNode(kNodeInternet);
   out.Save(*mainFrame, "internet");
+  server.QueueReply("14713", {StandInSuccessReply(
+                                 "<ailist><item><name>OpenModel</name><url>https://api.openmodel."
+                                 "example/v1</url><model>om-4</model></item></ailist><aioption>"
+                                 "<enable>1</enable><provider>OpenModel</provider><url>https://api."
+                                 "openmodel.example/v1</url><model>om-4</model><spamcheck>1"
+                                 "</spamcheck><process>queue</process><maxsize>1024</maxsize>"
+                                 "</aioption>")});
+  f.ShowNode(kNodeAiSetup);
+  out.Save(*mainFrame, "aisetup");
   EXPECT_EQ(out.failures, 0);
 }
 
