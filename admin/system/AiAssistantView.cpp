@@ -83,6 +83,8 @@ void CAISetupView::OnInitialUpdate() {
   OnCommand(kCtlAiTest, [this] { OnTest(); });
   OnCommand(kCtlApply, [this] { OnApply(); });
   OnCommand(kCtlReset, [this] { OnReset(); });
+  // Escape never leaves the view; Enter only on Test
+  SetKeySwallow([this](unsigned vk) { return vk == 0x1B || GetFocusItem() != kCtlAiTest; });
   UpdateControls();
   EnableItem(kCtlApply, false);
   EnableItem(kCtlReset, false);

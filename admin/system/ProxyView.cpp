@@ -75,6 +75,11 @@ void CInternetParaView::OnInitialUpdate() {
   OnCommand(kCtlPxTest, [this] { OnTestProxy(); });
   OnCommand(kCtlApply, [this] { OnApply(); });
   OnCommand(kCtlReset, [this] { OnReset(); });
+  // Escape never leaves the view; Enter only on its buttons
+  SetKeySwallow([this](unsigned vk) {
+    int f = GetFocusItem();
+    return vk == 0x1B || !(f == kCtlApply || f == kCtlReset || f == kCtlPxTest);
+  });
   UpdateControls();
   EnableItem(kCtlApply, false);
   EnableItem(kCtlReset, false);

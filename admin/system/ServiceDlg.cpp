@@ -257,6 +257,8 @@ bool CServiceParaPage::OnInitDialog() {
   OnCommand(kCtlSvcAddrEdit, [this] { OnEdit(); });
   OnCommand(kCtlSvcAddrDelete, [this] { OnDelete(); });
   list.OnDblClick([this](int) { OnDblClkList(); });
+  // Escape and Enter inside the page neither press its buttons nor close the dialog
+  SetKeySwallow([](unsigned) { return true; });
   return true;
 }
 

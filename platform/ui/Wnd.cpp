@@ -864,6 +864,45 @@ class CharFilter : public QObject {
 };
 }  // namespace
 
+namespace {
+class KeySwallow : public QObject {
+ public:
+  KeySwallow(QObject* parent, std::function<bool(unsigned)> swallow)
+      : QObject(parent), swallow_(std::move(swallow)) {}
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) {
+      int key = static_cast<QKeyEvent*>(e)->key();
+      unsigned vk = key == Qt::Key_Escape                          ? 0x1B
+                    : key == Qt::Key_Return || key == Qt::Key_Enter ? 0x0D
+                                                                    : 0;
+      if (vk && swallow_ && swallow_(vk)) {
+        // a shortcut override is left alone; the press itself stops here
+        if (e->type() == QEvent::KeyPress) {
+          e->accept();
+          return true;
+        }
+      }
+    }
+    return QObject::eventFilter(o, e);
+  }
+
+ private:
+  std::function<bool(unsigned)> swallow_;
+};
+}  // namespace
+
+void CWnd::SetKeySwallow(std::function<bool(unsigned virtualKey)> swallow) {
+  QWidget* w = impl_->widget;
+  if (!w) return;
+  for (auto* old : w->findChildren<KeySwallow*>(Qt::FindDirectChildrenOnly)) {
+    w->removeEventFilter(old);
+    old->deleteLater();
+  }
+  w->installEventFilter(new KeySwallow(w, std::move(swallow)));
+}
+
 void CWnd::SetItemCharFilter(int id, std::function<bool(wchar_t)> refuse) {
   QWidget* w = impl_->Item(id);
   if (!w) return;

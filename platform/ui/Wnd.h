@@ -251,6 +251,9 @@ class CWnd {
   // A key (virtual-key code: 0x1B Escape, 0x0D Return ...) pressed while the control has the
   // focus; what the control leaves goes on to its window, as typed keys do.
   void PressItemKey(int id, unsigned virtualKey);
+  // Escape (0x1B) and Return (0x0D) pressed inside this window and left by its control are
+  // dropped when swallow answers true for the key, so they reach no enclosing dialog.
+  void SetKeySwallow(std::function<bool(unsigned virtualKey)> swallow);
   void ClickLink(int id);  // the control's first link
 
   // ---- timers (a test scope fires them itself)

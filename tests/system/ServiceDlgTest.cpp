@@ -465,3 +465,13 @@ TEST_F(ServiceFlow, RefusalsAndMissingRecords) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(ServiceDlg, KeysInsideTheBasicPage) {
+  auto d = Open(L"smtp", Rec("smtp", "<timeout>60</timeout>"));
+  d->ParaPage().PressItemKey(kCtlSvcMaxClients, 0x0D);
+  EXPECT_FALSE(d->IsEnded()) << "Enter";
+  d->ParaPage().PressItemKey(kCtlSvcTimeout, 0x1B);
+  EXPECT_FALSE(d->IsEnded()) << "Escape";
+}
+}  // namespace
