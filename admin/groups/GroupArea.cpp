@@ -2,5 +2,6 @@
 
 void RegisterGroupArea() {
   RegisterGroupForms();
+  RegisterGroupFileForms();
   RegisterGroupNodeViews();
 }

@@ -5,3 +5,4 @@ void RegisterGroupArea();
 
 void RegisterGroupForms();      // GroupForms.cpp
 void RegisterGroupNodeViews();  // GroupView.cpp
+void RegisterGroupFileForms();  // GroupFileForms.cpp

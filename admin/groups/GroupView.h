@@ -64,11 +64,12 @@ class CGroupView : public CFormView {
   void OnAddSubGroup() { AddGroup(true); }
   void OnDeleteGroup() { DeleteSelected(false); }
   void OnDeleteGroupTree() { DeleteSelected(true); }
-  // The import wizards and the exports are not here yet: these do nothing.
+  // The import wizards are not here yet: these do nothing.
   void OnImportGroups() {}
   void OnImportMembers() {}
-  void OnExportGroups() {}
-  void OnExportMembers() {}
+  // The groups the view lists, in its order, to a groups file or a members file.
+  void OnExportGroups();
+  void OnExportMembers();
   // The rows selected in the tree (the tree selects one row at a time).
   int SelectedCount() const;
 
