@@ -10,3 +10,19 @@ inline constexpr int kStrImportSuccess = 62696;
 inline constexpr int kStrImportFailed = 62697;
 inline constexpr int kStrImportBadAddress = 62698;
 inline constexpr int kStrImportNameExists = 62699;
+
+// the two import wizards: result, group list and file pages
+inline constexpr int kFormImportGroupResult = 433;
+inline constexpr int kFormImportGroupList = 434;
+inline constexpr int kFormImportGroupFile = 435;
+inline constexpr int kFormImportMemberResult = 436;
+inline constexpr int kFormImportMemberList = 437;
+inline constexpr int kFormImportMemberFile = 438;
+
+inline constexpr int kCtlImportBrowse = 1126;
+inline constexpr int kCtlImportPath = 1266;
+inline constexpr int kCtlImportGroups = 1958;
+inline constexpr int kCtlImportResults = 1265;
+
+inline constexpr int kStrImportMailbox = 61694;
+inline constexpr int kStrImportResult = 61695;
