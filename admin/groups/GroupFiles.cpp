@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "admin/connection/GroupRequests.h"
-#include "admin/groups/GroupFileIds.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"
 #include "shared/util/Validators.h"
@@ -26,9 +24,10 @@ bool SameNoCase(const std::wstring& a, const std::wstring& b) {
   return true;
 }
 
-void AppendField(std::string& out, const std::wstring& text) {
+// first: a line's first field, quoted also when it begins with "#" so it reads as no comment
+void AppendField(std::string& out, const std::wstring& text, bool first = false) {
   std::string field = BstrToString(text);
-  if (field.find_first_of(",\"\r\n") == std::string::npos) {
+  if (field.find_first_of(",\"\r\n") == std::string::npos && !(first && field[0] == '#')) {
     out += field;
     return;
   }
@@ -131,7 +130,9 @@ size_t LineEnd(const std::string& bytes, size_t pos, size_t& next) {
   return end;
 }
 
-void Decode(const std::string& s, bool utf8, std::wstring& out) {
+// A NUL byte ends a text wherever the record goes, so it is left out here.
+void Decode(std::string& s, bool utf8, std::wstring& out) {
+  if (s.find('\0') != std::string::npos) s.erase(std::remove(s.begin(), s.end(), '\0'), s.end());
   if (std::all_of(s.begin(), s.end(), [](char c) { return (unsigned char)c < 0x80; }))
     out.assign(s.begin(), s.end());
   else
@@ -145,7 +146,7 @@ std::string GroupsFileBytes(const std::vector<GroupRecord>& groups, const std::w
   for (const GroupRecord& g : groups) {
     const std::wstring address = Address(g, primary);
     const bool onLine = g.memberlist.size() <= kGroupLineMemberLimit;
-    AppendField(out, address);
+    AppendField(out, address, true);
     const std::wstring texts[] = {g.fullname, g.description, g.subgroup,
                                   std::to_wstring(g.orderno), onLine ? g.memberlist : L"",
                                   SortWord(g.sortby), RightWord(g.sendmailright),
@@ -162,7 +163,7 @@ std::string GroupsFileBytes(const std::vector<GroupRecord>& groups, const std::w
     const std::vector<std::wstring> members = Parts(g.memberlist);
     const std::vector<std::wstring> names = Parts(g.extmembername);
     for (size_t i = 0; i < std::max(members.size(), names.size()); ++i) {
-      AppendField(out, address);
+      AppendField(out, address, true);
       out += ",,,,,";
       if (i < members.size()) AppendField(out, members[i]);
       out += ",,,,,,,";
@@ -181,7 +182,7 @@ std::string GroupMembersFileBytes(const std::vector<GroupRecord>& groups,
     const std::vector<std::wstring> members = Parts(g.memberlist);
     const std::vector<std::wstring> names = Parts(g.extmembername);
     for (size_t i = 0; i < std::max(members.size(), names.size()); ++i) {
-      AppendField(out, address);
+      AppendField(out, address, true);
       out += ',';
       if (i < members.size()) AppendField(out, members[i]);
       out += ',';
@@ -335,57 +336,4 @@ std::optional<GroupRecord> FindCachedGroup(const GroupStore& store, const std::w
     for (const GroupRecord& g : list)
       if (SameNoCase(g.name, name) && SameNoCase(g.domain, domain)) return g;
   return std::nullopt;
-}
-
-std::vector<std::wstring> ImportDomainKeys(const std::vector<GroupRecord>& groups) {
-  std::vector<std::wstring> keys;
-  for (const GroupRecord& g : groups) {
-    std::wstring key = g.domain.empty() ? L"*" : g.domain;
-    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(std::move(key));
-  }
-  return keys;
-}
-
-std::vector<GroupImportResult> RunGroupImport(GroupImportKind kind,
-                                              const std::vector<GroupRecord>& groups,
-                                              DomainCaches& caches,
-                                              const std::wstring& primaryDomain) {
-  std::string result;
-  // a known group of a domain not shown yet must be found, not added again
-  for (const std::wstring& key : ImportDomainKeys(groups))
-    if (!HasCachedGroups(caches, key)) FetchCachedGroups(result, caches, key);
-  std::vector<GroupImportResult> rows;
-  rows.reserve(groups.size());
-  for (GroupRecord rec : groups) {
-    GroupImportResult row{Address(rec, primaryDomain), kStrImportFailed};
-    if (std::optional<GroupRecord> cached = FindCachedGroup(caches.groups, rec.name, rec.domain)) {
-      // merge into what the server holds now, not into the cached copy
-      GroupRecord copy = *cached;
-      if (GetGroup(result, copy) == kRecordRead) {
-        const auto& lists = kind == GroupImportKind::kGroups
-                                ? std::vector<std::wstring GroupRecord::*>(std::begin(kMergedLists),
-                                                                           std::end(kMergedLists))
-                                : std::vector<std::wstring GroupRecord::*>(std::begin(kMemberLists),
-                                                                           std::end(kMemberLists));
-        for (auto list : lists) {
-          RemoveKnownEntries(rec.*list, copy.*list);
-          AppendList(copy.*list, rec.*list);
-        }
-        if (ModifyGroup(result, copy, L"").Succeeded()) row.message = kStrImportSuccess;
-      }
-    } else if (kind == GroupImportKind::kMembers) {
-      row.message = kStrGroupNotFound;
-    } else {
-      switch (AddGroup(result, rec).code) {
-        case 0: row.message = kStrImportSuccess; break;
-        case -1: row.message = kStrImportBadAddress; break;
-        case 2: case 3: case 4: case 102: case 103: case 104:
-          row.message = kStrImportNameExists;
-          break;
-        default: break;
-      }
-    }
-    rows.push_back(std::move(row));
-  }
-  return rows;
 }
