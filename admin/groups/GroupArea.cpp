@@ -3,5 +3,6 @@
 void RegisterGroupArea() {
   RegisterGroupForms();
   RegisterGroupFileForms();
+  RegisterContactFileForms();
   RegisterGroupNodeViews();
 }

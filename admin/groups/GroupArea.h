@@ -6,3 +6,4 @@ void RegisterGroupArea();
 void RegisterGroupForms();      // GroupForms.cpp
 void RegisterGroupNodeViews();  // GroupView.cpp
 void RegisterGroupFileForms();  // GroupFileForms.cpp
+void RegisterContactFileForms();  // ContactFileForms.cpp

@@ -1,0 +1,247 @@
+#include "admin/groups/ContactImport.h"
+
+#include <algorithm>
+
+#include "admin/groups/ContactFields.h"
+#include "shared/codec/TextConv.h"
+#include "shared/util/StringHelpers.h"
+
+namespace {
+
+const char kMark[] = "\xEF\xBB\xBF";
+
+wchar_t LowerAZ(wchar_t c) { return c >= L'A' && c <= L'Z' ? wchar_t(c - L'A' + L'a') : c; }
+
+bool SameNoCase(const std::wstring& a, const std::wstring& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerAZ(a[i]) != LowerAZ(b[i])) return false;
+  return true;
+}
+
+bool IsSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f'; }
+
+std::wstring Trimmed(const std::wstring& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && IsSpace(s[b])) ++b;
+  while (e > b && IsSpace(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+// A line of the head: from pos to its line feed, the CR before it dropped.
+std::string HeadLine(const std::string& bytes, size_t& pos) {
+  size_t lf = bytes.find('\n', pos);
+  size_t end = lf == std::string::npos ? bytes.size() : lf;
+  std::string line = bytes.substr(pos, std::min<size_t>(end - pos, 2047));
+  pos = lf == std::string::npos ? bytes.size() : lf + 1;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+bool IsUtf8Marker(const std::string& line) {
+  static const char kTag[] = "# utf-8";
+  if (line.size() != sizeof kTag - 1) return false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (c != kTag[i]) return false;
+  }
+  return true;
+}
+
+std::wstring Decode(const std::string& s, bool utf8) {
+  if (std::all_of(s.begin(), s.end(), [](char c) { return (unsigned char)c < 0x80 && c != 0; }))
+    return std::wstring(s.begin(), s.end());
+  std::string t = s;
+  t.erase(std::remove(t.begin(), t.end(), '\0'), t.end());  // a NUL would end the text
+  return utf8 ? Utf8ToWide(t) : AnsiToWide(t);
+}
+
+int FieldIndex(const std::wstring& name) {
+  for (size_t i = 0; i < kContactFieldCount; ++i)
+    if (SameNoCase(name, ContactFieldName(i))) return int(i);
+  return -1;
+}
+
+}  // namespace
+
+ContactHeader ReadHeader(const std::string& bytes) {
+  ContactHeader h;
+  size_t pos = 0;
+  std::string line = HeadLine(bytes, pos);
+  if (line.compare(0, 3, kMark) == 0) {
+    h.utf8 = true;
+    line.erase(0, 3);
+  }
+  if (IsUtf8Marker(line)) {
+    h.utf8 = true;
+    line = HeadLine(bytes, pos);
+  }
+  std::wstring text = Decode(line, h.utf8);
+  if (!text.empty() && text[0] == L'#') text.erase(0, 1);
+  SplitText(text, L',', h.names, false);
+  return h;
+}
+
+std::vector<ContactMapRow> FillMapList(const ContactHeader& header) {
+  std::vector<ContactMapRow> rows;
+  for (const std::wstring& name : header.names) {
+    int field = FieldIndex(name);
+    rows.push_back({name, field >= 0, field});
+  }
+  return rows;
+}
+
+std::vector<int> ColumnMap(const std::vector<ContactMapRow>& rows) {
+  std::vector<int> map;
+  for (const ContactMapRow& r : rows) map.push_back(r.checked ? r.field : -1);
+  return map;
+}
+
+bool IsMapAccepted(const std::vector<ContactMapRow>& rows) {
+  bool name = false;
+  bool used[kContactFieldCount] = {};
+  for (const ContactMapRow& r : rows) {
+    if (!r.checked || r.field < 0 || r.field >= int(kContactFieldCount)) continue;
+    if (used[r.field]) return false;
+    used[r.field] = true;
+    name = name || r.field == 0;
+  }
+  return name;
+}
+
+void ClassifyContactMail(ContactRecord& rec, const std::vector<std::wstring>& domains) {
+  const std::wstring mail = Trimmed(rec.mail);
+  size_t at = mail.find(L'@');
+  if (mail.empty() || mail.find(L';') != std::wstring::npos || at == std::wstring::npos ||
+      at == 0 || at + 1 == mail.size())
+    return;
+  const std::wstring domain = mail.substr(at + 1);
+  if (std::any_of(domains.begin(), domains.end(),
+                  [&](const std::wstring& d) { return SameNoCase(d, domain); })) {
+    rec.cn = mail.substr(0, at);
+    rec.type = 0;
+  }
+}
+
+bool ParseContactLine(const std::vector<std::wstring>& values, const std::vector<int>& map,
+                      const std::vector<std::wstring>& domains, ContactRecord& rec) {
+  InitContactRecord(rec);
+  std::wstring fields[kContactFieldCount];
+  for (size_t j = 0; j < values.size() && j < map.size(); ++j)
+    if (map[j] >= 0 && map[j] < int(kContactFieldCount)) fields[map[j]] = values[j];
+  rec.type = 1;
+  const ContactField* table = ContactFields();
+  for (size_t i = 0; i < kContactFieldCount; ++i) {
+    std::wstring v = Trimmed(fields[i]);
+    if (i == 0) {
+      if (v.empty()) return false;
+      rec.cn = rec.sn = v.substr(0, table[0].keep);
+    } else if (i == 1) {
+      v.erase(std::remove(v.begin(), v.end(), L' '), v.end());
+      rec.mail = v.substr(0, table[1].keep);
+    } else {
+      rec.*table[i].member = v.substr(0, table[i].keep);
+    }
+  }
+  ClassifyContactMail(rec, domains);
+  return true;
+}
+
+void ForEachContactRecord(const std::wstring& text,
+                          const std::function<void(const std::vector<std::wstring>&)>& each) {
+  std::vector<std::wstring> values;
+  size_t pos = 0;
+  const size_t n = text.size();
+  while (pos < n) {
+    while (pos < n && unsigned(text[pos]) <= 32) ++pos;
+    if (pos >= n) break;
+    if (text[pos] == L'#' || text[pos] == L',') {
+      size_t lf = text.find(L'\n', pos);
+      pos = lf == std::wstring::npos ? n : lf + 1;
+      continue;
+    }
+    values.clear();
+    for (;;) {
+      std::wstring v;
+      if (pos < n && text[pos] == L'"') {
+        ++pos;
+        while (pos < n) {
+          wchar_t c = text[pos++];
+          if (c != L'"') {
+            v += c;
+          } else if (pos < n && text[pos] == L'"') {
+            v += L'"';
+            ++pos;
+          } else {
+            break;
+          }
+        }
+      }
+      size_t stop = pos;
+      while (stop < n && text[stop] != L',' && text[stop] != L'\n') ++stop;
+      v.append(text, pos, stop - pos);
+      pos = stop;
+      values.push_back(std::move(v));
+      if (pos < n && text[pos] == L',') {
+        ++pos;
+        continue;
+      }
+      if (pos < n) ++pos;  // the line feed
+      break;
+    }
+    each(values);
+  }
+}
+
+std::vector<ContactRecord> ReadDataFile(const std::string& bytes, bool utf8,
+                                        const std::vector<int>& map,
+                                        const std::vector<std::wstring>& domains) {
+  std::vector<ContactRecord> out;
+  const size_t skip = bytes.size() > 2 && bytes.compare(0, 3, kMark) == 0 ? 3 : 0;
+  const std::wstring text = Decode(bytes.substr(skip), utf8);
+  ContactRecord rec;
+  ForEachContactRecord(text, [&](const std::vector<std::wstring>& values) {
+    if (ParseContactLine(values, map, domains, rec)) out.push_back(rec);
+  });
+  return out;
+}
+
+bool BuildContactItem(const ContactRecord& rec, std::wstring& item) {
+  item.clear();
+  if (rec.cn.empty()) return false;
+  item = L"<item><cn>" + XmlEscape(rec.cn) + L"</cn><type>" + (rec.type == 1 ? L"1" : L"0") +
+         L"</type>";
+  struct Element {
+    const wchar_t* name;
+    std::wstring ContactRecord::*member;
+  };
+  static const Element kOrder[] = {
+      {L"sn", &ContactRecord::sn},
+      {L"mail", &ContactRecord::mail},
+      {L"homephone", &ContactRecord::homephone},
+      {L"homepostaladdress", &ContactRecord::homepostaladdress},
+      {L"mobile", &ContactRecord::mobile},
+      {L"otherfacsimiletelephonenumber", &ContactRecord::otherfacsimiletelephonenumber},
+      {L"o", &ContactRecord::o},
+      {L"c", &ContactRecord::c},
+      {L"st", &ContactRecord::st},
+      {L"l", &ContactRecord::l},
+      {L"postaladdress", &ContactRecord::postaladdress},
+      {L"postalcode", &ContactRecord::postalcode},
+      {L"title", &ContactRecord::title},
+      {L"ou", &ContactRecord::ou},
+      {L"physicaldeliveryofficename", &ContactRecord::physicaldeliveryofficename},
+      {L"telephonenumber", &ContactRecord::telephonenumber},
+      {L"facsimiletelephonenumber", &ContactRecord::facsimiletelephonenumber},
+      {L"pager", &ContactRecord::pager},
+      {L"ipphone", &ContactRecord::ipphone},
+      {L"uid", &ContactRecord::uid}};
+  for (const Element& e : kOrder) {
+    const std::wstring& v = rec.*e.member;
+    if (v.empty()) continue;
+    item += L"<" + std::wstring(e.name) + L">" + XmlEscape(v) + L"</" + e.name + L">";
+  }
+  item += L"</item>";
+  return true;
+}
