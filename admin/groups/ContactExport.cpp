@@ -4,8 +4,9 @@
 
 namespace {
 
-void AppendValue(std::wstring& line, const std::wstring& v) {
-  if (v.find_first_of(L",\"\r\n") == std::wstring::npos) {
+// first: the line's first value, quoted also when it begins with "#" so it reads as no comment
+void AppendValue(std::wstring& line, const std::wstring& v, bool first = false) {
+  if (v.find_first_of(L",\"\r\n") == std::wstring::npos && !(first && !v.empty() && v[0] == L'#')) {
     line += v;
     return;
   }
@@ -28,7 +29,7 @@ std::wstring BuildHeaderLine(const ContactExportOptions& options) {
 
 std::wstring BuildContactLine(const ContactExportOptions& options, const ContactRecord& rec) {
   std::wstring line;
-  AppendValue(line, rec.sn);
+  AppendValue(line, rec.sn, true);
   const ContactField* fields = ContactFields();
   for (size_t i = 1; i < kContactFieldCount; ++i) {
     if (!options.columns[i]) continue;

@@ -19,7 +19,8 @@ bool SameNoCase(const std::wstring& a, const std::wstring& b) {
   return true;
 }
 
-bool IsSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f'; }
+// Blanks and control characters, as a record's start skips them.
+bool IsSpace(wchar_t c) { return unsigned(c) <= 32; }
 
 std::wstring Trimmed(const std::wstring& s) {
   size_t b = 0, e = s.size();
@@ -136,12 +137,13 @@ bool ParseContactLine(const std::vector<std::wstring>& values, const std::vector
     std::wstring v = Trimmed(fields[i]);
     if (i == 0) {
       if (v.empty()) return false;
-      rec.cn = rec.sn = v.substr(0, table[0].keep);
+      rec.cn = rec.sn = Trimmed(v.substr(0, table[0].keep));
     } else if (i == 1) {
       v.erase(std::remove(v.begin(), v.end(), L' '), v.end());
-      rec.mail = v.substr(0, table[1].keep);
+      rec.mail = Trimmed(v.substr(0, table[1].keep));
     } else {
-      rec.*table[i].member = v.substr(0, table[i].keep);
+      // trimmed again after the cut, so the value reads back the same from an export
+      rec.*table[i].member = Trimmed(v.substr(0, table[i].keep));
     }
   }
   ClassifyContactMail(rec, domains);
