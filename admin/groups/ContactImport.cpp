@@ -125,26 +125,48 @@ void ClassifyContactMail(ContactRecord& rec, const std::vector<std::wstring>& do
   }
 }
 
+namespace {
+
+// The bounds of v with blanks and control characters trimmed at both ends.
+void TrimBounds(const std::wstring& v, size_t& b, size_t& e) {
+  while (b < e && IsSpace(v[b])) ++b;
+  while (e > b && IsSpace(v[e - 1])) --e;
+}
+
+// v trimmed, cut to keep characters and trimmed again (so the value reads back the same from
+// an export), into out.
+void AssignValue(const std::wstring& v, size_t keep, std::wstring& out) {
+  size_t b = 0, e = v.size();
+  TrimBounds(v, b, e);
+  e = std::min(e, b + keep);
+  TrimBounds(v, b, e);
+  out.assign(v, b, e - b);
+}
+
+}  // namespace
+
 bool ParseContactLine(const std::vector<std::wstring>& values, const std::vector<int>& map,
                       const std::vector<std::wstring>& domains, ContactRecord& rec) {
   InitContactRecord(rec);
-  std::wstring fields[kContactFieldCount];
+  static const std::wstring kEmpty;
+  const std::wstring* fields[kContactFieldCount];
+  for (auto& f : fields) f = &kEmpty;
   for (size_t j = 0; j < values.size() && j < map.size(); ++j)
-    if (map[j] >= 0 && map[j] < int(kContactFieldCount)) fields[map[j]] = values[j];
-  rec.type = 1;
+    if (map[j] >= 0 && map[j] < int(kContactFieldCount)) fields[map[j]] = &values[j];
   const ContactField* table = ContactFields();
-  for (size_t i = 0; i < kContactFieldCount; ++i) {
-    std::wstring v = Trimmed(fields[i]);
-    if (i == 0) {
-      if (v.empty()) return false;
-      rec.cn = rec.sn = Trimmed(v.substr(0, table[0].keep));
-    } else if (i == 1) {
+  AssignValue(*fields[0], table[0].keep, rec.cn);
+  if (rec.cn.empty()) return false;
+  rec.sn = rec.cn;
+  rec.type = 1;
+  for (size_t i = 1; i < kContactFieldCount; ++i) {
+    if (fields[i]->empty()) continue;
+    if (i == 1 && fields[1]->find(L' ') != std::wstring::npos) {
+      std::wstring v = *fields[1];
       v.erase(std::remove(v.begin(), v.end(), L' '), v.end());
-      rec.mail = Trimmed(v.substr(0, table[1].keep));
-    } else {
-      // trimmed again after the cut, so the value reads back the same from an export
-      rec.*table[i].member = Trimmed(v.substr(0, table[i].keep));
+      AssignValue(v, table[1].keep, rec.mail);
+      continue;
     }
+    AssignValue(*fields[i], table[i].keep, rec.*table[i].member);
   }
   ClassifyContactMail(rec, domains);
   return true;
@@ -153,7 +175,7 @@ bool ParseContactLine(const std::vector<std::wstring>& values, const std::vector
 void ForEachContactRecord(const std::wstring& text,
                           const std::function<void(const std::vector<std::wstring>&)>& each) {
   std::vector<std::wstring> values;
-  size_t pos = 0;
+  size_t pos = 0, count = 0;
   const size_t n = text.size();
   while (pos < n) {
     while (pos < n && unsigned(text[pos]) <= 32) ++pos;
@@ -163,28 +185,32 @@ void ForEachContactRecord(const std::wstring& text,
       pos = lf == std::wstring::npos ? n : lf + 1;
       continue;
     }
-    values.clear();
+    // the value texts are kept from record to record
+    count = 0;
     for (;;) {
-      std::wstring v;
+      if (values.size() <= count) values.emplace_back();
+      std::wstring& v = values[count++];
+      v.clear();
       if (pos < n && text[pos] == L'"') {
         ++pos;
         while (pos < n) {
-          wchar_t c = text[pos++];
-          if (c != L'"') {
-            v += c;
-          } else if (pos < n && text[pos] == L'"') {
+          size_t q = text.find(L'"', pos);
+          if (q == std::wstring::npos) q = n;
+          v.append(text, pos, q - pos);
+          pos = q + 1;
+          if (q < n && pos < n && text[pos] == L'"') {
             v += L'"';
             ++pos;
           } else {
             break;
           }
         }
+        pos = std::min(pos, n);
       }
       size_t stop = pos;
       while (stop < n && text[stop] != L',' && text[stop] != L'\n') ++stop;
       v.append(text, pos, stop - pos);
       pos = stop;
-      values.push_back(std::move(v));
       if (pos < n && text[pos] == L',') {
         ++pos;
         continue;
@@ -192,6 +218,7 @@ void ForEachContactRecord(const std::wstring& text,
       if (pos < n) ++pos;  // the line feed
       break;
     }
+    values.resize(count);
     each(values);
   }
 }
@@ -204,7 +231,7 @@ std::vector<ContactRecord> ReadDataFile(const std::string& bytes, bool utf8,
   const std::wstring text = Decode(bytes.substr(skip), utf8);
   ContactRecord rec;
   ForEachContactRecord(text, [&](const std::vector<std::wstring>& values) {
-    if (ParseContactLine(values, map, domains, rec)) out.push_back(rec);
+    if (ParseContactLine(values, map, domains, rec)) out.push_back(std::move(rec));
   });
   return out;
 }
