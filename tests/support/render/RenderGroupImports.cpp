@@ -61,3 +61,17 @@ TEST_F(GroupImportsRender, BothWizards) {
 }
 
 }  // namespace
+
+#include "admin/groups/LDAPUserExportDlg.h"
+
+namespace {
+
+TEST_F(GroupImportsRender, ContactExportDialog) {
+  std::vector<ContactRecord> none;
+  CLDAPUserExportDlg dlg(L"example.com", none, mainFrame.get());
+  dlg.m_path = L"/home/admin/example.com-contacts.csv";
+  ASSERT_TRUE(dlg.Create(mainFrame.get()));
+  Save(dlg, "contact-export");
+}
+
+}  // namespace
