@@ -1,6 +1,8 @@
 #include "admin/groups/ContactImport.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 #include "admin/groups/ContactFields.h"
 #include "shared/codec/TextConv.h"
@@ -21,13 +23,6 @@ bool SameNoCase(const std::wstring& a, const std::wstring& b) {
 
 // Blanks and control characters, as a record's start skips them.
 bool IsSpace(wchar_t c) { return unsigned(c) <= 32; }
-
-std::wstring Trimmed(const std::wstring& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsSpace(s[b])) ++b;
-  while (e > b && IsSpace(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
 
 // A line of the head: from pos to its line feed, the CR before it dropped.
 std::string HeadLine(const std::string& bytes, size_t& pos) {
@@ -50,12 +45,20 @@ bool IsUtf8Marker(const std::string& line) {
   return true;
 }
 
-std::wstring Decode(const std::string& s, bool utf8) {
-  if (std::all_of(s.begin(), s.end(), [](char c) { return (unsigned char)c < 0x80 && c != 0; }))
-    return std::wstring(s.begin(), s.end());
+void Decode(const std::string& s, bool utf8, std::wstring& out) {
+  if (std::all_of(s.begin(), s.end(), [](char c) { return (unsigned char)c < 0x80 && c != 0; })) {
+    out.assign(s.begin(), s.end());
+    return;
+  }
   std::string t = s;
   t.erase(std::remove(t.begin(), t.end(), '\0'), t.end());  // a NUL would end the text
-  return utf8 ? Utf8ToWide(t) : AnsiToWide(t);
+  out = utf8 ? Utf8ToWide(t) : AnsiToWide(t);
+}
+
+std::wstring Decode(const std::string& s, bool utf8) {
+  std::wstring out;
+  Decode(s, utf8, out);
+  return out;
 }
 
 int FieldIndex(const std::wstring& name) {
@@ -112,16 +115,23 @@ bool IsMapAccepted(const std::vector<ContactMapRow>& rows) {
 }
 
 void ClassifyContactMail(ContactRecord& rec, const std::vector<std::wstring>& domains) {
-  const std::wstring mail = Trimmed(rec.mail);
+  size_t b = 0, e = rec.mail.size();
+  while (b < e && IsSpace(rec.mail[b])) ++b;
+  while (e > b && IsSpace(rec.mail[e - 1])) --e;
+  const std::wstring_view mail = std::wstring_view(rec.mail).substr(b, e - b);
   size_t at = mail.find(L'@');
-  if (mail.empty() || mail.find(L';') != std::wstring::npos || at == std::wstring::npos ||
-      at == 0 || at + 1 == mail.size())
+  if (mail.empty() || mail.find(L';') != std::wstring_view::npos ||
+      at == std::wstring_view::npos || at == 0 || at + 1 == mail.size())
     return;
-  const std::wstring domain = mail.substr(at + 1);
-  if (std::any_of(domains.begin(), domains.end(),
-                  [&](const std::wstring& d) { return SameNoCase(d, domain); })) {
-    rec.cn = mail.substr(0, at);
+  const std::wstring_view domain = mail.substr(at + 1);
+  for (const std::wstring& d : domains) {
+    if (d.size() != domain.size()) continue;
+    bool same = true;
+    for (size_t i = 0; same && i < d.size(); ++i) same = LowerAZ(d[i]) == LowerAZ(domain[i]);
+    if (!same) continue;
+    rec.cn.assign(mail.substr(0, at));
     rec.type = 0;
+    return;
   }
 }
 
@@ -172,34 +182,36 @@ bool ParseContactLine(const std::vector<std::wstring>& values, const std::vector
   return true;
 }
 
-void ForEachContactRecord(const std::wstring& text,
+void ForEachContactRecord(const std::string& bytes, bool utf8,
                           const std::function<void(const std::vector<std::wstring>&)>& each) {
+  // split as bytes (",", double quotes and line feeds never occur inside a character of
+  // UTF-8 or of the double-byte code pages), each value decoded into a text kept from record
+  // to record
   std::vector<std::wstring> values;
-  size_t pos = 0, count = 0;
-  const size_t n = text.size();
+  std::string raw;
+  size_t pos = bytes.size() > 2 && bytes.compare(0, 3, kMark) == 0 ? 3 : 0, count = 0;
+  const size_t n = bytes.size();
+  const char* d = bytes.data();
   while (pos < n) {
-    while (pos < n && unsigned(text[pos]) <= 32) ++pos;
+    while (pos < n && (unsigned char)d[pos] <= 32) ++pos;
     if (pos >= n) break;
-    if (text[pos] == L'#' || text[pos] == L',') {
-      size_t lf = text.find(L'\n', pos);
-      pos = lf == std::wstring::npos ? n : lf + 1;
+    if (d[pos] == '#' || d[pos] == ',') {
+      const void* lf = std::memchr(d + pos, '\n', n - pos);
+      pos = lf ? size_t(static_cast<const char*>(lf) - d) + 1 : n;
       continue;
     }
-    // the value texts are kept from record to record
     count = 0;
     for (;;) {
-      if (values.size() <= count) values.emplace_back();
-      std::wstring& v = values[count++];
-      v.clear();
-      if (pos < n && text[pos] == L'"') {
+      raw.clear();
+      if (pos < n && d[pos] == '"') {
         ++pos;
         while (pos < n) {
-          size_t q = text.find(L'"', pos);
-          if (q == std::wstring::npos) q = n;
-          v.append(text, pos, q - pos);
+          const void* qp = std::memchr(d + pos, '"', n - pos);
+          size_t q = qp ? size_t(static_cast<const char*>(qp) - d) : n;
+          raw.append(d + pos, q - pos);
           pos = q + 1;
-          if (q < n && pos < n && text[pos] == L'"') {
-            v += L'"';
+          if (q < n && pos < n && d[pos] == '"') {
+            raw += '"';
             ++pos;
           } else {
             break;
@@ -208,10 +220,12 @@ void ForEachContactRecord(const std::wstring& text,
         pos = std::min(pos, n);
       }
       size_t stop = pos;
-      while (stop < n && text[stop] != L',' && text[stop] != L'\n') ++stop;
-      v.append(text, pos, stop - pos);
+      while (stop < n && d[stop] != ',' && d[stop] != '\n') ++stop;
+      raw.append(d + pos, stop - pos);
       pos = stop;
-      if (pos < n && text[pos] == L',') {
+      if (values.size() <= count) values.emplace_back();
+      Decode(raw, utf8, values[count++]);
+      if (pos < n && d[pos] == ',') {
         ++pos;
         continue;
       }
@@ -227,10 +241,9 @@ std::vector<ContactRecord> ReadDataFile(const std::string& bytes, bool utf8,
                                         const std::vector<int>& map,
                                         const std::vector<std::wstring>& domains) {
   std::vector<ContactRecord> out;
-  const size_t skip = bytes.size() > 2 && bytes.compare(0, 3, kMark) == 0 ? 3 : 0;
-  const std::wstring text = Decode(bytes.substr(skip), utf8);
+  out.reserve(size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   ContactRecord rec;
-  ForEachContactRecord(text, [&](const std::vector<std::wstring>& values) {
+  ForEachContactRecord(bytes, utf8, [&](const std::vector<std::wstring>& values) {
     if (ParseContactLine(values, map, domains, rec)) out.push_back(std::move(rec));
   });
   return out;

@@ -41,8 +41,8 @@ void ClassifyContactMail(ContactRecord& rec, const std::vector<std::wstring>& do
 std::vector<ContactRecord> ReadDataFile(const std::string& bytes, bool utf8,
                                         const std::vector<int>& map,
                                         const std::vector<std::wstring>& domains);
-// The values of each record of decoded text, for readers that want them alone.
-void ForEachContactRecord(const std::wstring& text,
+// The values of each record of the file's bytes (the mark skipped), decoded by utf8.
+void ForEachContactRecord(const std::string& bytes, bool utf8,
                           const std::function<void(const std::vector<std::wstring>&)>& each);
 
 // "<item><cn>..</cn><type>..</type>...<uid>..</uid></item>"; false when cn is empty.

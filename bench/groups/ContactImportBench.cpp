@@ -1,6 +1,7 @@
 // Reading a 100,000-line contact file of 19 columns (a UTF-8 export with its header, some
 // values quoted) into contacts, against the sqlite3 shell's `.import --csv` of the same file
 // into an in-memory table, in the same run.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,7 +34,8 @@ int main() {
     o.utf8 = true;
     std::ofstream(file, std::ios::binary) << ContactFileBytes(o, contacts);
   }
-  // the contacts read are what the wizard keeps: freed between runs, untimed
+  // the contacts read are what the wizard keeps: freed between runs, untimed, and the heap
+  // given back so the next run starts as a fresh wizard would
   std::vector<ContactRecord> read;
   size_t count = 0;
   auto ours = [&] {
@@ -50,7 +52,10 @@ int main() {
     if (std::system(cmd.c_str()) != 0) std::abort();
   };
   auto r = bench::RunPaired("read 100,000 contact lines vs sqlite3 .import --csv", ours, peer,
-                            1.0, 5, [&](bool) { std::vector<ContactRecord>().swap(read); });
+                            1.0, 11, [&](bool) {
+                              std::vector<ContactRecord>().swap(read);
+                              malloc_trim(0);
+                            });
   std::printf("contacts read: %zu\n", count);
   fs::remove_all(dir);
   return r.meetsTarget ? 0 : 1;
