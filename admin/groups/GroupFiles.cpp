@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
 #include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"
@@ -311,23 +312,36 @@ void ParseMemberLine(const std::vector<std::wstring>& fields, const GroupImportS
 
 void RemoveKnownEntries(std::wstring& imported, const std::wstring& current) {
   if (imported.empty() || current.empty()) return;
-  // the known entries by their folded text, so a large list is merged in one pass
-  std::vector<std::wstring> known = Parts(current);
-  for (std::wstring& k : known)
-    for (wchar_t& c : k) c = LowerAZ(c);
-  std::sort(known.begin(), known.end());
-  std::wstring kept, folded;
-  bool removed = false;
-  for (const std::wstring& part : Parts(imported)) {
-    folded = part;
-    for (wchar_t& c : folded) c = LowerAZ(c);
-    if (std::binary_search(known.begin(), known.end(), folded)) {
-      removed = true;
-      continue;
-    }
-    AppendList(kept, part);
+  // the known entries as views of one folded copy, sorted, so a large list is merged without
+  // a text per entry
+  std::wstring folded = current;
+  for (wchar_t& c : folded) c = LowerAZ(c);
+  std::vector<std::wstring_view> known;
+  for (size_t b = 0; b <= folded.size();) {
+    size_t e = folded.find(L';', b);
+    if (e == std::wstring::npos) e = folded.size();
+    if (e > b) known.emplace_back(folded.data() + b, e - b);
+    b = e + 1;
   }
-  if (removed) imported = kept;
+  std::sort(known.begin(), known.end());
+  std::wstring kept, key;
+  bool removed = false;
+  for (size_t b = 0; b <= imported.size();) {
+    size_t e = imported.find(L';', b);
+    if (e == std::wstring::npos) e = imported.size();
+    if (e > b) {
+      key.assign(imported, b, e - b);
+      for (wchar_t& c : key) c = LowerAZ(c);
+      if (std::binary_search(known.begin(), known.end(), std::wstring_view(key))) {
+        removed = true;
+      } else {
+        if (!kept.empty()) kept += L';';
+        kept.append(imported, b, e - b);
+      }
+    }
+    b = e + 1;
+  }
+  if (removed) imported = std::move(kept);
 }
 
 std::optional<GroupRecord> FindCachedGroup(const GroupStore& store, const std::wstring& name,
