@@ -2,5 +2,7 @@
 
 void RegisterGroupArea() {
   RegisterGroupForms();
+  RegisterGroupFileForms();
+  RegisterContactFileForms();
   RegisterGroupNodeViews();
 }

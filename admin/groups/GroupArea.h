@@ -5,3 +5,5 @@ void RegisterGroupArea();
 
 void RegisterGroupForms();      // GroupForms.cpp
 void RegisterGroupNodeViews();  // GroupView.cpp
+void RegisterGroupFileForms();  // GroupFileForms.cpp
+void RegisterContactFileForms();  // ContactFileForms.cpp

@@ -64,11 +64,12 @@ class CGroupView : public CFormView {
   void OnAddSubGroup() { AddGroup(true); }
   void OnDeleteGroup() { DeleteSelected(false); }
   void OnDeleteGroupTree() { DeleteSelected(true); }
-  // The import wizards and the exports are not here yet: these do nothing.
-  void OnImportGroups() {}
-  void OnImportMembers() {}
-  void OnExportGroups() {}
-  void OnExportMembers() {}
+  // The import wizards; the view is read again after Finish.
+  void OnImportGroups();
+  void OnImportMembers();
+  // The groups the view lists, in its order, to a groups file or a members file.
+  void OnExportGroups();
+  void OnExportMembers();
   // The rows selected in the tree (the tree selects one row at a time).
   int SelectedCount() const;
 
@@ -108,6 +109,9 @@ class CGroupView : public CFormView {
   const GroupTreeNode* SelectedNode() const;
   std::wstring DomainKey() const;
   void SetRowTexts(HTREEITEM item, const GroupRecord& g);
+  DomainCaches& Caches() { return m_caches ? *m_caches : m_ownCaches; }
+  // The domains an import may name: all, or a domain administrator's own.
+  std::vector<std::wstring> ImportDomains() const;
   GroupStore& Store() { return m_caches ? m_caches->groups : m_ownCaches.groups; }
 
   CTreeListWnd m_treeList;

@@ -174,9 +174,19 @@ void ForEachMemberLine(const std::string& bytes,
 }
 
 bool ReadFileBytes(const std::string& path, std::string& bytes) {
-  std::ifstream f(path, std::ios::binary);
+  std::ifstream f(path, std::ios::binary | std::ios::ate);
   if (!f) return false;
-  bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  const std::streamoff size = f.tellg();
+  if (size < 0) {  // not seekable: read as it comes
+    f.clear();
+    f.seekg(0);
+    bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return true;
+  }
+  bytes.resize(size_t(size));
+  f.seekg(0);
+  f.read(bytes.data(), size);
+  bytes.resize(size_t(f.gcount()));
   return true;
 }
 

@@ -200,6 +200,7 @@ StandInReply GroupServer::Change(const StandInRequest& r, const std::string& key
     g.sortby = num("sortby");
     g.orderno = num("orderno");
   };
+  if (r.code != "10511" && unchangeable.count(name)) return StandInRefusalReply("failure");
   if (r.code == "10510") {
     if (name.empty()) return StandInRefusalReply("failure", 1);
     if (named(name) != list.end()) return StandInRefusalReply("failure", 4);

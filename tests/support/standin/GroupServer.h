@@ -55,6 +55,8 @@ class GroupServer {
   void FailWith(const std::string& code, int errorCode);
   // Refuses deleting that group (its name), as a server refusing one of several would.
   std::set<std::string> undeletable;
+  // Refuses adding or changing that group (its name), for runs that fail one group of many.
+  std::set<std::string> unchangeable;
 
   StandInReply Handle(const StandInRequest& request);
   StandInHandler Handler() {
