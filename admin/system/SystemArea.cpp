@@ -6,6 +6,7 @@
 
 void RegisterSystemArea() {
   RegisterSystemForms();
+  RegisterOptionPagesForms();
   RegisterSystemNodeViews();
   SetBlockedListOpener(OpenAutoShieldSheet);
 }

@@ -8,11 +8,13 @@ namespace system_replies {
 // The blocks that later pages edit, as a server sends them; the view writes them back as they are.
 inline const std::string kKeptAdvanced =
     "<syncoption>\r\n<enable>0</enable>\r\n<password>{aes}c3RvcmVk</password>\r\n</syncoption>\r\n";
-inline const std::string kKeptOutside =
+inline const std::string kLdap =
     "<ldapinfo>\r\n<rootdn>cn=root,dc=example</rootdn>\r\n<rootpwd>{aes}b3BhcXVl</rootpwd>\r\n"
-    "<anonymous>0</anonymous>\r\n</ldapinfo>\r\n"
+    "<anonymous>0</anonymous>\r\n</ldapinfo>\r\n";
+inline const std::string kFtp =
     "<ftpoption>\r\n<ftpdataportmin>50000</ftpdataportmin>\r\n<ftpdataportmax>50100</"
-    "ftpdataportmax>\r\n</ftpoption>\r\n"
+    "ftpdataportmax>\r\n</ftpoption>\r\n";
+inline const std::string kKeptOutside =
     "<dboption>\r\n<dbtype>1</dbtype>\r\n<sqlite>\r\n<wal>1</wal>\r\n</sqlite>\r\n</dboption>\r\n";
 
 // The basic parameters page's blocks, and the language lists beside "advanced".
@@ -76,7 +78,7 @@ inline const std::string kAdmin =
 // The whole current document (the children of "protocol" after "result").
 inline std::string Current() {
   return kLanguageLists + "<advanced>\r\n" + kBasic + kStore + kKeptAdvanced + kSignature + kDns +
-         kReport + kIpv6 + "</advanced>\r\n" + kDnsTotal + kKeptOutside + kHttp + kAdmin;
+         kReport + kIpv6 + "</advanced>\r\n" + kDnsTotal + kLdap + kFtp + kKeptOutside + kHttp + kAdmin;
 }
 
 // Older servers: the signature in "webmail", the report address in "parameter".
