@@ -329,7 +329,6 @@ std::vector<DialogDef> Forms() {
         {kCtlDnsClear, Ctl::Button, L"Clear", kSameRow},
         {kCtlDnsList, Ctl::Button, L"List", kSameRow}}},
       KeptPage(kFormSysSync, L"Synchronization"),
-      KeptPage(kFormSysDatabase, L"Database"),
   };
 }
 

@@ -261,6 +261,3 @@ bool CSystemParaPage3Dlg::OnReadBack() {
 CPassThroughPage* NewKeptSyncPage() {
   return new CPassThroughPage(kFormSysSync, {{{"advanced"}, "syncoption"}});
 }
-CPassThroughPage* NewKeptDatabasePage() {
-  return new CPassThroughPage(kFormSysDatabase, {{{}, "dboption"}});
-}

@@ -84,4 +84,3 @@ class CSystemParaPage3Dlg : public CModelSettingsPage<SignatureModel> {
 
 // Tabs whose pages come later: their elements go back as the reply gave them.
 CPassThroughPage* NewKeptSyncPage();
-CPassThroughPage* NewKeptDatabasePage();

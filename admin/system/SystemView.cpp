@@ -30,7 +30,7 @@ CSystemParaView::CSystemParaView() : CSettingsTabView(kFormSystemPara) {
   m_pages[7] = std::make_unique<CSystemParaPage8Dlg>();
   m_pages[8] = std::make_unique<CSystemParaPage9Dlg>();
   m_pages[9] = std::make_unique<CSystemParaPage10Dlg>();
-  m_pages[10].reset(NewKeptDatabasePage());
+  m_pages[10] = std::make_unique<CSystemParaPage11Dlg>();
   m_pages[11] = std::make_unique<CSystemParaPage12Dlg>();
   Build();
 }

@@ -8,6 +8,7 @@
 #include "admin/system/StorePage.h"
 #include "admin/system/SystemPages.h"
 #include "admin/system/SystemRestartFlag.h"
+#include "admin/system/DatabasePage.h"
 #include "admin/system/DirectoryPage.h"
 #include "admin/system/FtpPortPage.h"
 
@@ -27,6 +28,7 @@ class CSystemParaView : public CSettingsTabView {
   CSystemParaPage10Dlg& Ipv6Page() const { return static_cast<CSystemParaPage10Dlg&>(Page(10)); }
   CSystemParaPage5Dlg& DirectoryPage() const { return static_cast<CSystemParaPage5Dlg&>(Page(5)); }
   CSystemParaPage6Dlg& FtpPortPage() const { return static_cast<CSystemParaPage6Dlg&>(Page(6)); }
+  CSystemParaPage11Dlg& DatabasePage() const { return static_cast<CSystemParaPage11Dlg&>(Page(11)); }
   CSystemParaPage12Dlg& AdminPage() const { return static_cast<CSystemParaPage12Dlg&>(Page(12)); }
 
   // Whether the server of this connection runs on this machine (for the storage page).
