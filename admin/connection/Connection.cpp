@@ -358,10 +358,24 @@ void SendRequest(std::string& reply, const std::wstring& request, CBlockSocket* 
 }
 
 namespace {
+RequestObserver& Observer() {
+  static RequestObserver observer;
+  return observer;
+}
+}  // namespace
+
+RequestObserver SetRequestObserver(RequestObserver observer) {
+  RequestObserver old = std::move(Observer());
+  Observer() = std::move(observer);
+  return old;
+}
+
+namespace {
 // The round trip; with mapped given, a spooled reply is handed over in its file instead of
 // being copied out (the result is then empty and mapped holds it).
 std::string Exchange(const std::wstring& request, CBlockSocket* socket, int timeoutSeconds,
                      CReplyBytes* mapped) {
+  if (Observer()) Observer()(request, timeoutSeconds);
   IConnectionHost* host = GetConnectionHost();
   if (!host || !host->HasMainWindow()) return MakeResultAnswer(kResultNoConnectionWindow);
 

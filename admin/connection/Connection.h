@@ -5,6 +5,7 @@
 #include "admin/connection/Command.h"
 #include "shared/net/BlockSocket.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -130,3 +131,8 @@ void SendRequestMapped(CReplyBytes& reply, const std::wstring& request, int time
 // connection, with the reply handed back.
 std::string SendCommand(int module, int operation, const std::wstring& body = {},
                         int timeoutSeconds = kDefaultReceiveTimeout);
+// Sees every request SendRequest is asked to send, with its receive time-out, before
+// anything else happens (tests check the time-outs long requests wait with). Returns the
+// previous observer; an empty one sees nothing.
+using RequestObserver = std::function<void(const std::wstring& request, int timeoutSeconds)>;
+RequestObserver SetRequestObserver(RequestObserver observer);

@@ -9,6 +9,7 @@
 
 void RegisterSystemArea() {
   RegisterSystemForms();
+  RegisterOptionPagesForms();
   RegisterSystemNodeViews();
   SetBlockedListOpener(OpenAutoShieldSheet);
   RegisterServiceDlg();

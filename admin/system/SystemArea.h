@@ -1,4 +1,5 @@
 #pragma once
 // The system options area: the "System Options" view with its pages.
 void RegisterSystemForms();
+void RegisterOptionPagesForms();
 void RegisterSystemArea();

@@ -328,10 +328,7 @@ std::vector<DialogDef> Forms() {
         {kCtlDnsTotal, Ctl::Edit, L"", kReadOnly, 12},
         {kCtlDnsClear, Ctl::Button, L"Clear", kSameRow},
         {kCtlDnsList, Ctl::Button, L"List", kSameRow}}},
-      KeptPage(kFormSysLdap, L"LDAP Options"),
-      KeptPage(kFormSysFtp, L"FTP Options"),
       KeptPage(kFormSysSync, L"Synchronization"),
-      KeptPage(kFormSysDatabase, L"Database"),
   };
 }
 

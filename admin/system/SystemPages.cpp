@@ -258,15 +258,6 @@ bool CSystemParaPage3Dlg::OnReadBack() {
 
 // ---- kept pages ------------------------------------------------------------------------------
 
-CPassThroughPage* NewKeptLdapPage() {
-  return new CPassThroughPage(kFormSysLdap, {{{}, "ldapinfo"}});
-}
-CPassThroughPage* NewKeptFtpPage() {
-  return new CPassThroughPage(kFormSysFtp, {{{}, "ftpoption"}});
-}
 CPassThroughPage* NewKeptSyncPage() {
   return new CPassThroughPage(kFormSysSync, {{{"advanced"}, "syncoption"}});
-}
-CPassThroughPage* NewKeptDatabasePage() {
-  return new CPassThroughPage(kFormSysDatabase, {{{}, "dboption"}});
 }

@@ -83,7 +83,4 @@ class CSystemParaPage3Dlg : public CModelSettingsPage<SignatureModel> {
 };
 
 // Tabs whose pages come later: their elements go back as the reply gave them.
-CPassThroughPage* NewKeptLdapPage();
-CPassThroughPage* NewKeptFtpPage();
 CPassThroughPage* NewKeptSyncPage();
-CPassThroughPage* NewKeptDatabasePage();

@@ -24,13 +24,13 @@ CSystemParaView::CSystemParaView() : CSettingsTabView(kFormSystemPara) {
   m_pages[1] = std::make_unique<CSystemParaPage2Dlg>();
   m_pages[2] = std::make_unique<CSystemParaPage3Dlg>();
   m_pages[3] = std::make_unique<CSystemParaPage4Dlg>();
-  m_pages[4].reset(NewKeptLdapPage());
-  m_pages[5].reset(NewKeptFtpPage());
+  m_pages[4] = std::make_unique<CSystemParaPage5Dlg>();
+  m_pages[5] = std::make_unique<CSystemParaPage6Dlg>();
   m_pages[6].reset(NewKeptSyncPage());
   m_pages[7] = std::make_unique<CSystemParaPage8Dlg>();
   m_pages[8] = std::make_unique<CSystemParaPage9Dlg>();
   m_pages[9] = std::make_unique<CSystemParaPage10Dlg>();
-  m_pages[10].reset(NewKeptDatabasePage());
+  m_pages[10] = std::make_unique<CSystemParaPage11Dlg>();
   m_pages[11] = std::make_unique<CSystemParaPage12Dlg>();
   Build();
 }

@@ -7,16 +7,10 @@
 #include "admin/system/DnsPage.h"
 #include "admin/system/StorePage.h"
 #include "admin/system/SystemPages.h"
-
-// What the view reads on the built-in directory page (5) and the database page (11): an
-// option that needs a restart changed, and (database) another back end chosen whose data
-// has not been imported yet. Those pages implement it.
-class ISystemRestartFlag {
- public:
-  virtual ~ISystemRestartFlag() = default;
-  virtual bool& RestartFlag() = 0;
-  virtual bool ImportRequired() const { return false; }
-};
+#include "admin/system/SystemRestartFlag.h"
+#include "admin/system/DatabasePage.h"
+#include "admin/system/DirectoryPage.h"
+#include "admin/system/FtpPortPage.h"
 
 class CSystemParaView : public CSettingsTabView {
  public:
@@ -32,6 +26,9 @@ class CSystemParaView : public CSettingsTabView {
   CSystemParaPage8Dlg& HttpPage() const { return static_cast<CSystemParaPage8Dlg&>(Page(8)); }
   CSystemParaPage9Dlg& ReportPage() const { return static_cast<CSystemParaPage9Dlg&>(Page(9)); }
   CSystemParaPage10Dlg& Ipv6Page() const { return static_cast<CSystemParaPage10Dlg&>(Page(10)); }
+  CSystemParaPage5Dlg& DirectoryPage() const { return static_cast<CSystemParaPage5Dlg&>(Page(5)); }
+  CSystemParaPage6Dlg& FtpPortPage() const { return static_cast<CSystemParaPage6Dlg&>(Page(6)); }
+  CSystemParaPage11Dlg& DatabasePage() const { return static_cast<CSystemParaPage11Dlg&>(Page(11)); }
   CSystemParaPage12Dlg& AdminPage() const { return static_cast<CSystemParaPage12Dlg&>(Page(12)); }
 
   // Whether the server of this connection runs on this machine (for the storage page).

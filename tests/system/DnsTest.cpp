@@ -79,8 +79,10 @@ TEST_F(Dns, LoadsServersAndTheFallbackList) {
 
 TEST_F(Dns, RadiosSwitchAndBlockAndCheck) {
   CSystemParaView& v = View(*frame);
+  // with a directory password, so that the LDAP page's check lets the Apply below through
   auto& p = Loaded(Adv("<dnssetup><dnstype>0</dnstype><dnsip>10.0.0.1;10.0.0.2</dnsip>"
-                       "<lookuprootdns>0</lookuprootdns></dnssetup>"));
+                       "<lookuprootdns>0</lookuprootdns></dnssetup>") +
+                   system_replies::kLdap);
   EXPECT_FALSE(p.IsItemEnabled(kCtlDnsRootList)) << "the fallback switch is off";
   EXPECT_FALSE(p.IsItemEnabled(kCtlDnsRootAdd));
   EXPECT_FALSE(v.IsItemEnabled(1016));

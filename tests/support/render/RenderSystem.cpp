@@ -41,9 +41,18 @@ TEST_F(SystemRender, EveryBuiltTab) {
                                         {4, "reports"},
                                         {5, "signature"},
                                         {7, "http"},
-                                        {9, "admin"}}) {
+                                        {9, "admin"},
+                                        {6, "ftp"},
+                                        {8, "ldap"}}) {
     v.ComboSetCurSel(kCtlSysTab, t.index);
     out.Save(*mainFrame, t.name);
+  }
+  // the database page with each back end chosen
+  v.ComboSetCurSel(kCtlSysTab, 10);
+  const int radios[] = {2029, 2044, 2030, 2036, 2042};
+  for (int i = 0; i < 5; ++i) {
+    for (int j = 0; j < 5; ++j) v.DatabasePage().CheckDlgButton(radios[j], i == j);
+    out.Save(*mainFrame, "database-" + std::to_string(i));
   }
   // the sheets and the dialog the pages open
   using Shield = SystemListsStandIn::Shield;

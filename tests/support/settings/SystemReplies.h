@@ -8,12 +8,25 @@ namespace system_replies {
 // The blocks that later pages edit, as a server sends them; the view writes them back as they are.
 inline const std::string kKeptAdvanced =
     "<syncoption>\r\n<enable>0</enable>\r\n<password>{aes}c3RvcmVk</password>\r\n</syncoption>\r\n";
-inline const std::string kKeptOutside =
+inline const std::string kLdap =
     "<ldapinfo>\r\n<rootdn>cn=root,dc=example</rootdn>\r\n<rootpwd>{aes}b3BhcXVl</rootpwd>\r\n"
-    "<anonymous>0</anonymous>\r\n</ldapinfo>\r\n"
+    "<anonymous>0</anonymous>\r\n</ldapinfo>\r\n";
+inline const std::string kFtp =
     "<ftpoption>\r\n<ftpdataportmin>50000</ftpdataportmin>\r\n<ftpdataportmax>50100</"
-    "ftpdataportmax>\r\n</ftpoption>\r\n"
-    "<dboption>\r\n<dbtype>1</dbtype>\r\n<sqlite>\r\n<wal>1</wal>\r\n</sqlite>\r\n</dboption>\r\n";
+    "ftpdataportmax>\r\n</ftpoption>\r\n";
+// The built-in database's settings: kept and written back byte for byte.
+inline const std::string kBuiltin =
+    "<host>127.0.0.1</host>\r\n<port>6306</port>\r\n<username>velmora</username>\r\n"
+    "<password>{aes}a2VwdA==</password>\r\n<database>velmora</database>\r\n<tblprefix></tblprefix>\r\n";
+inline const std::string kKeptOutside = "<mysqlin>\r\n" + kBuiltin + "</mysqlin>\r\n";
+inline const std::string kDatabase =
+    "<dboption>\r\n<dbtype>pgsql</dbtype>\r\n<msgcache>1</msgcache>\r\n<sqlite>\r\n<wal>0</wal>\r\n"
+    "</sqlite>\r\n" + kKeptOutside +
+    "<mysql>\r\n<host>db.example.com</host>\r\n<port>3307</port>\r\n<username>mail</username>\r\n"
+    "<password>pw-plain</password>\r\n<database>mails</database>\r\n<tblprefix></tblprefix>\r\n"
+    "</mysql>\r\n<pgsql>\r\n<host>pg.example.com</host>\r\n<username>pg&amp;user</username>\r\n"
+    "<password>pg-pw</password>\r\n</pgsql>\r\n<odbc>\r\n<connection>DSN=mail;UID=a</connection>\r\n"
+    "</odbc>\r\n</dboption>\r\n";
 
 // The basic parameters page's blocks, and the language lists beside "advanced".
 inline const std::string kBasic =
@@ -76,7 +89,7 @@ inline const std::string kAdmin =
 // The whole current document (the children of "protocol" after "result").
 inline std::string Current() {
   return kLanguageLists + "<advanced>\r\n" + kBasic + kStore + kKeptAdvanced + kSignature + kDns +
-         kReport + kIpv6 + "</advanced>\r\n" + kDnsTotal + kKeptOutside + kHttp + kAdmin;
+         kReport + kIpv6 + "</advanced>\r\n" + kDnsTotal + kLdap + kFtp + kDatabase + kHttp + kAdmin;
 }
 
 // Older servers: the signature in "webmail", the report address in "parameter".
