@@ -627,6 +627,11 @@ void CListCtrl::ClickColumn(int column) {
 void CListCtrl::OnHeaderContextMenu(std::function<void(int, int)> h) {
   if (auto* v = ReportOf(owner_, id_)) v->headerMenu = std::move(h);
 }
+void CListCtrl::SetSingleSelection(bool single) {
+  if (auto* v = ReportOf(owner_, id_))
+    v->setSelectionMode(single ? QAbstractItemView::SingleSelection
+                               : QAbstractItemView::ExtendedSelection);
+}
 void CListCtrl::ShowHeader(bool show) {
   if (auto* v = ReportOf(owner_, id_)) v->setHeaderHidden(!show);
 }
