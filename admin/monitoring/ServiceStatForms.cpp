@@ -107,7 +107,7 @@ const std::vector<DialogDef> kFlowDialogs = {
       {kCtlFlowPeriod, Ctl::DropList, L"", kSameRow, 10},
       {kCtlFlowDateLabel, Ctl::Text, L"Date", kSameRow},
       {kCtlFlowDate, Ctl::Date, L"", kSameRow, 12},
-      {kCtlFlowChart, Ctl::Custom, L"", kStretch, 640, 320}}},
+      {kCtlFlowChart, Ctl::Custom, L"", kStretch, 900, 320}}},
 };
 
 }  // namespace

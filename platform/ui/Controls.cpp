@@ -1363,6 +1363,8 @@ bool CTreeCtrl::CreateInPlaceOf(CWnd& owner, int id, bool checkBoxes) {
   owner.GetImpl()->items[id] = w;
   auto* t = static_cast<TreeView*>(w);
   t->setHeader(new FilledHeader(t));
+  // No heading until the owner inserts its columns (the new header would show Qt's "1").
+  t->setHeaderHidden(true);
   QObject::connect(t->header(), &QHeaderView::sectionClicked, owner.GetImpl()->Guard([t](int c) {
     if (t->columnClick) t->columnClick(c);
   }));
