@@ -5,7 +5,10 @@
 #include "admin/monitoring/LogView.h"
 #include "admin/monitoring/MailQueueView.h"
 #include "admin/monitoring/MonitoringIds.h"
+#include "admin/monitoring/ServiceStatIds.h"
+#include "admin/monitoring/ServiceStatView.h"
 #include "admin/monitoring/SessionsView.h"
+#include "admin/monitoring/TrafficChartView.h"
 #include "admin/monitoring/SystemInfoView.h"
 #include "admin/shell/NodeViews.h"
 
@@ -15,6 +18,8 @@ void RegisterMonitoringNodeViews() {
   RegisterNodeView<CActiveConnectView>(kNodeSessions, kFormSessions);
   RegisterLogNodeViews();
   RegisterNodeView<CSystemBroadcastView>(kNodeBroadcast, kFormBroadcast);
+  RegisterNodeView<CSystemStaticsView>(kNodeServiceStats, kFormServiceStats);
+  RegisterNodeView<CSystemFlowView>(kNodeTrafficChart, kFormTrafficChart);
 }
 
 void RegisterMonitoringArea() {

@@ -2,6 +2,7 @@
 // sessions, and the fourteen log views with their context menu.
 #include "admin/monitoring/MonitoringArea.h"
 #include "admin/monitoring/MonitoringIds.h"
+#include "admin/monitoring/ServiceStatForms.h"
 #include "platform/ui/Ui.h"
 
 namespace {
@@ -152,6 +153,8 @@ const std::vector<MenuDef> kMenus = {
 }  // namespace
 
 void RegisterMonitoringForms() {
+  RegisterServiceStatForms();
+  RegisterTrafficChartForms();
   RegisterStrings(kStrings);
   RegisterDialogs(kDialogs);
   RegisterDialogs(LogForms());

@@ -78,14 +78,14 @@ const std::vector<StringDef> kStrings = {
 
 // Category views: one icon list filling the form.
 const std::vector<DialogDef> kForms = {
-    {131, L"", {{1015, Ctl::ReportList, L"", kStretch}}},
+    {131, L"", {{1015, Ctl::ReportList, L"", kStretch | kMultiSelect}}},
     {188, L"", {{2226, Ctl::ReportList, L"", kStretch}}},
     {187, L"", {{2226, Ctl::ReportList, L"", kStretch}}},
     {417, L"", {{1015, Ctl::ReportList, L"", kStretch}}},
     {179, L"", {{1015, Ctl::ReportList, L"", kStretch}}},
     {178, L"", {{1087, Ctl::ReportList, L"", kStretch}}},
-    {177, L"", {{1015, Ctl::ReportList, L"", kStretch}}},
-    {181, L"", {{1015, Ctl::ReportList, L"", kStretch}}},
+    {177, L"", {{1088, Ctl::ReportList, L"", kStretch}}},
+    {181, L"", {{1091, Ctl::ReportList, L"", kStretch}}},
     {451,
      L"Root Password",
      {{IDC_STATIC, Ctl::Text, L"Root's password"},

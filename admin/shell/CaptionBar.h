@@ -65,6 +65,9 @@ class CCategoryView : public CFormView {
   CListCtrl& List() { return list_; }
   const std::vector<const NavigationNode*>& Shown() const { return shown_; }
 
+ protected:
+  bool singleSelection_ = false;
+
  private:
   CListCtrl list_;
   unsigned branch_;
@@ -101,11 +104,15 @@ class CUserGroupView : public CCategoryView {
 class CSystemStatusView : public CCategoryView {
  public:
   CSystemStatusView()
-      : CCategoryView(kFormCategoryStatus, kCtlCategoryList, kStrNodeSystemStatus) {}
+      : CCategoryView(kFormCategoryStatus, kCtlCategoryStatusList, kStrNodeSystemStatus) {
+    singleSelection_ = true;
+  }
 };
 class CSystemLogView : public CCategoryView {
  public:
-  CSystemLogView() : CCategoryView(kFormCategoryLogs, kCtlCategoryList, kStrNodeSystemLogs) {}
+  CSystemLogView() : CCategoryView(kFormCategoryLogs, kCtlCategoryLogList, kStrNodeSystemLogs) {
+    singleSelection_ = true;
+  }
 };
 
 // Registers the shell's own node views (the category views); safe to call more than once.

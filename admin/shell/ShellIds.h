@@ -25,6 +25,8 @@ inline constexpr int kFormCategorySystem = 131, kFormCategoryGateway = 188,
                      kFormCategoryStatus = 177, kFormCategoryLogs = 181;
 inline constexpr int kCtlCategoryList = 1015, kCtlCategoryListWide = 2226;
 inline constexpr int kCtlUserGroupList = 1087;  // the Users and Groups view's own list
+// The System Status and System Logs views' own lists
+inline constexpr int kCtlCategoryStatusList = 1088, kCtlCategoryLogList = 1091;
 
 // The login (kFormLogin)
 inline constexpr int kCtlLoginLocalHost = 1019, kCtlLoginRemoteHost = 1020, kCtlLoginHost = 1025,

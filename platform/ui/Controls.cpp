@@ -627,6 +627,11 @@ void CListCtrl::ClickColumn(int column) {
 void CListCtrl::OnHeaderContextMenu(std::function<void(int, int)> h) {
   if (auto* v = ReportOf(owner_, id_)) v->headerMenu = std::move(h);
 }
+void CListCtrl::SetSingleSelection(bool single) {
+  if (auto* v = ReportOf(owner_, id_))
+    v->setSelectionMode(single ? QAbstractItemView::SingleSelection
+                               : QAbstractItemView::ExtendedSelection);
+}
 void CListCtrl::ShowHeader(bool show) {
   if (auto* v = ReportOf(owner_, id_)) v->setHeaderHidden(!show);
 }
@@ -1358,6 +1363,8 @@ bool CTreeCtrl::CreateInPlaceOf(CWnd& owner, int id, bool checkBoxes) {
   owner.GetImpl()->items[id] = w;
   auto* t = static_cast<TreeView*>(w);
   t->setHeader(new FilledHeader(t));
+  // No heading until the owner inserts its columns (the new header would show Qt's "1").
+  t->setHeaderHidden(true);
   QObject::connect(t->header(), &QHeaderView::sectionClicked, owner.GetImpl()->Guard([t](int c) {
     if (t->columnClick) t->columnClick(c);
   }));

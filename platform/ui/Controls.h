@@ -88,6 +88,8 @@ class CListCtrl {
   // A right click on the column header, at that point of the list's client area.
   void OnHeaderContextMenu(std::function<void(int x, int y)> handler);
   void ShowHeader(bool show);
+  // One selected row at a time (report lists allow several unless told so).
+  void SetSingleSelection(bool single);
   // Cells drawn underlined in a colour (links), and the mouse over or a click on a cell's text.
   void SetCellStyle(int row, int column, COLORREF colour, bool underline);
   void ClearCellStyles();

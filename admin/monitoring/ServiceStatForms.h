@@ -1,0 +1,4 @@
+#pragma once
+// The statistics views' forms and strings.
+void RegisterServiceStatForms();
+void RegisterTrafficChartForms();
