@@ -225,6 +225,12 @@ CPubMailboxSheet::CPubMailboxSheet(int captionId, CWnd* parent)
   AddPage(&m_page2);
 }
 
+bool CPubMailboxSheet::BuildWindow(CWnd* parent) {
+  if (!CPropertySheet::BuildWindow(parent)) return false;
+  if (!IsWizard()) ShowItem(ID_APPLY_NOW, false);
+  return true;
+}
+
 void CPubMailboxSheet::SetPubMailbox(const PubMailboxRecord& rec, bool nameEditable) {
   m_record = rec;
   m_page1.LoadRecord(rec, nameEditable);

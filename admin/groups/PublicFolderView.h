@@ -95,6 +95,9 @@ class CPubMailboxSheet : public CPubMailboxSheetPages, public CPropertySheet {
   void SetPubMailbox(const PubMailboxRecord& rec, bool nameEditable);
   void GetPubMailbox(PubMailboxRecord& rec);
 
+ protected:
+  bool BuildWindow(CWnd* parent) override;  // without an Apply button
+
  private:
   PubMailboxRecord m_record;
 };
