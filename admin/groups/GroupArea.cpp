@@ -1,8 +1,11 @@
 #include "admin/groups/GroupArea.h"
+#include "admin/groups/PublicFolderView.h"
 
 void RegisterGroupArea() {
   RegisterGroupForms();
   RegisterGroupFileForms();
   RegisterContactFileForms();
   RegisterGroupNodeViews();
+  RegisterPublicFolderForms();
+  RegisterPublicFolderViews();
 }
