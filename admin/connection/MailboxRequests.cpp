@@ -106,8 +106,8 @@ ListOutcome ReadUserListReply(std::string reply, std::string& result,
                      "fullname",   "description", "publicinfo",    "mobile",        "company",
                      "department", "jobtitle",    "office",        "officephone",   "homeaddress",
                      "homephone",  "mailquota",   "mailcount",     "usedmailquota", "usedmailcount",
-                     "ftpquota",   "ftpcount",    "usedftpquota",  "usedftpcount",  "warninglimit",
-                     "createtime", "expiretime",  "lastvisittime", "pausetime",     "mailhost"});
+                     "ftpquota",   "ftpcount",    "usedftpquota",  "usedftpcount",  "netdiskcontrol",
+                     "warninglimit", "createtime", "expiretime",  "lastvisittime", "pausetime",     "mailhost"});
   std::string joined;
   return ReadRecordList(std::move(reply), "user", result, users, fields, true,
                         [&](UserRecord& rec, const ItemChildren& item) {

@@ -171,6 +171,7 @@ const FieldTable<UserRecord>& UserFields() {
                                    RF("ftpcount", &R::ftpcount),
                                    RF("usedftpquota", &R::usedftpquota),
                                    RF("usedftpcount", &R::usedftpcount),
+                                   RF("netdiskcontrol", &R::netdiskcontrol),
                                    RF("warninglimit", &R::warninglimit),
                                    RF("createtime", &R::createtime),
                                    RF("expiretime", &R::expiretime),

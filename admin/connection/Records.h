@@ -144,6 +144,7 @@ struct UserRecord {
   std::uint32_t ftpcount = 0;
   std::uint64_t usedftpquota = 0;
   std::uint32_t usedftpcount = 0;
+  std::uint32_t netdiskcontrol = 0;  // 1: the mailbox has a network disk
   std::uint32_t warninglimit = 0;
   std::uint64_t createtime = 0;  // seconds since 1970
   std::uint64_t expiretime = 0;

@@ -178,14 +178,20 @@ void CGroupView::LoadGroups(bool force) {
   }
 }
 
+std::vector<std::wstring> CGroupView::RowTexts(const GroupRecord& g) const {
+  return {g.name,
+          g.fullname,
+          g.description,
+          GroupAddress(g, m_primary),
+          g.mailhost,
+          std::to_wstring(g.membercount),
+          g.orderno ? std::to_wstring(g.orderno) : std::wstring()};
+}
+
 void CGroupView::SetRowTexts(HTREEITEM item, const GroupRecord& g) {
   CTreeListCtrl& t = m_treeList.Tree();
-  t.SetItemText(item, 1, g.fullname);
-  t.SetItemText(item, 2, g.description);
-  t.SetItemText(item, 3, GroupAddress(g, m_primary));
-  t.SetItemText(item, 4, g.mailhost);
-  t.SetItemText(item, 5, std::to_wstring(g.membercount));
-  t.SetItemText(item, 6, g.orderno ? std::to_wstring(g.orderno) : std::wstring());
+  const std::vector<std::wstring> texts = RowTexts(g);
+  for (int c = 1; c < int(texts.size()); ++c) t.SetItemText(item, c, texts[size_t(c)]);
 }
 
 void CGroupView::FillGroupTree() {
@@ -198,26 +204,22 @@ void CGroupView::FillGroupTree() {
   SetDlgItemText(kCtlGroupTotal, total);
   BuildGroupTree(EqualsNoCaseAZ(m_domain, m_primary) ? std::wstring() : m_domain, m_groups, m_tree);
   if (!m_treeList.IsValid()) return;
-  CTreeListCtrl& t = m_treeList.Tree();
-  std::vector<HTREEITEM> parents;  // the row at each depth of the current path
+  // every row built first and handed to the tree in one batch, opened all the way down
+  std::vector<TreeBatchRow> rows;
+  std::vector<std::uint32_t> shown;  // the group of each row
+  rows.reserve(m_groups.size());
+  shown.reserve(m_groups.size());
+  std::vector<int> parents;  // the row at each depth of the current path
   WalkGroupTree(m_tree, m_groups, [&](const GroupTreeRow& r) {
-    const GroupRecord& g = m_groups[r.index];
     parents.resize(size_t(r.depth));
-    HTREEITEM item = t.InsertItemWithImage(g.name, kImageGroup, kImageGroup,
-                                           r.depth ? parents.back() : TVI_ROOT, TVI_LAST);
-    SetRowTexts(item, g);
-    if (auto it = m_tree.find(g.name); it != m_tree.end()) it->second.treeItem = item;
-    parents.push_back(item);
+    rows.push_back({r.depth ? parents.back() : -1, RowTexts(m_groups[r.index]), kImageGroup});
+    shown.push_back(r.index);
+    parents.push_back(int(rows.size()) - 1);
   });
-  std::vector<HTREEITEM> open;
-  for (HTREEITEM i = t.GetRootItem(); i; i = t.GetNextSiblingItem(i)) open.push_back(i);
-  while (!open.empty()) {
-    HTREEITEM i = open.back();
-    open.pop_back();
-    if (!t.ItemHasChildren(i)) continue;
-    t.Expand(i);
-    for (HTREEITEM c = t.GetChildItem(i); c; c = t.GetNextSiblingItem(c)) open.push_back(c);
-  }
+  std::vector<HTREEITEM> items = m_treeList.Tree().InsertItems(rows, true);
+  for (size_t i = 0; i < items.size(); ++i)
+    if (auto it = m_tree.find(m_groups[shown[i]].name); it != m_tree.end())
+      it->second.treeItem = items[i];
 }
 
 void CGroupView::InsertSubGroups(HTREEITEM parent, const std::vector<std::uint32_t>& indices) {

@@ -108,6 +108,7 @@ class CGroupView : public CFormView {
   // The node of the selected row in the hierarchy; null when none.
   const GroupTreeNode* SelectedNode() const;
   std::wstring DomainKey() const;
+  std::vector<std::wstring> RowTexts(const GroupRecord& g) const;  // columns 0 to 6
   void SetRowTexts(HTREEITEM item, const GroupRecord& g);
   DomainCaches& Caches() { return m_caches ? *m_caches : m_ownCaches; }
   // The domains an import may name: all, or a domain administrator's own.

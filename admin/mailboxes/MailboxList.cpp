@@ -529,6 +529,7 @@ void CopyMailboxFields(const From& f, To& t) {
   t.ftpcount = f.ftpcount;
   t.usedftpquota = f.usedftpquota;
   t.usedftpcount = f.usedftpcount;
+  t.netdiskcontrol = f.netdiskcontrol;
   t.warninglimit = f.warninglimit;
   t.createtime = f.createtime;
   t.expiretime = f.expiretime;

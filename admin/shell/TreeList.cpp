@@ -88,6 +88,22 @@ HTREEITEM CTreeListCtrl::InsertItem(const std::wstring& text, HTREEITEM parent, 
   return item;
 }
 
+std::vector<HTREEITEM> CTreeListCtrl::InsertItems(const std::vector<TreeBatchRow>& rows,
+                                                  bool expand) {
+  std::vector<HTREEITEM> items = CTreeCtrl::InsertItems(rows, expand);
+  const COLORREF colour = GetSysColor(COLOR_WINDOWTEXT);
+  records_.reserve(records_.size() + items.size());
+  for (size_t r = 0; r < items.size(); ++r) {
+    auto rec = std::make_unique<CTreeListItem>();
+    rec->columns = rows[r].texts;
+    if (rec->columns.empty()) rec->columns.emplace_back();
+    rec->textColour = colour;
+    records_[items[r]] = std::move(rec);
+    if (int p = rows[r].parent; p >= 0 && size_t(p) < r) records_[items[size_t(p)]]->hasChildren = 1;
+  }
+  return items;
+}
+
 HTREEITEM CTreeListCtrl::InsertItemWithImage(const std::wstring& text, int image, int,
                                              HTREEITEM parent, HTREEITEM after) {
   HTREEITEM item = InsertItem(text, parent, after);

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ui/Controls.h"
@@ -41,6 +42,8 @@ class CTreeListCtrl : public CTreeCtrl {
                        HTREEITEM after = TVI_LAST);
   HTREEITEM InsertItemWithImage(const std::wstring& text, int image, int selectedImage,
                                 HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
+  // Many rows in one step (see CTreeCtrl::InsertItems), each with its column texts.
+  std::vector<HTREEITEM> InsertItems(const std::vector<TreeBatchRow>& rows, bool expand);
   void SetItemText(HTREEITEM item, int column, const std::wstring& text);
   std::wstring GetItemText(HTREEITEM item, int column) const;
   bool Expand(HTREEITEM item, bool expand = true);
@@ -58,7 +61,7 @@ class CTreeListCtrl : public CTreeCtrl {
  private:
   void Forget(HTREEITEM item);
   int m_columnCount = 0, m_totalWidth = 0;
-  std::map<HTREEITEM, std::unique_ptr<CTreeListItem>> records_;
+  std::unordered_map<HTREEITEM, std::unique_ptr<CTreeListItem>> records_;
 };
 
 class CTreeListWnd {

@@ -1,5 +1,6 @@
 #include "platform/ui/Controls.h"
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "platform/ui/UiImpl.h"
@@ -857,6 +858,62 @@ HTREEITEM CTreeCtrl::InsertItem(const std::wstring& text, HTREEITEM parent, HTRE
     insertAt(idx < 0 ? count : idx + 1);
   }
   return HI(item);
+}
+std::vector<HTREEITEM> CTreeCtrl::InsertItems(const std::vector<TreeBatchRow>& rows,
+                                              bool expand) {
+  std::vector<HTREEITEM> out;
+  auto* t = TreeOf(owner_, id_);
+  if (!t || rows.empty()) return out;
+  QSignalBlocker b(t);
+  const bool updates = t->updatesEnabled(), sorting = t->isSortingEnabled();
+  t->setUpdatesEnabled(false);
+  t->setSortingEnabled(false);
+  const bool wasEmpty = t->topLevelItemCount() == 0;
+  const bool checks = t->property("checkboxes").toBool();
+  const int strip = t->property("strip").toInt();
+  // what SetItemText looks up per cell, once per column
+  std::vector<QVariant> align(size_t(std::max(t->columnCount(), 1)));
+  for (size_t c = 0; c < align.size(); ++c)
+    align[c] = t->property(("align" + std::to_string(c)).c_str());
+  std::map<int, QIcon> icons;
+  std::vector<QTreeWidgetItem*> items(rows.size());
+  QList<QTreeWidgetItem*> tops;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const TreeBatchRow& row = rows[r];
+    auto* item = new QTreeWidgetItem();
+    for (size_t c = 0; c < row.texts.size(); ++c) {
+      item->setText(int(c), Q(row.texts[c]));
+      if (c < align.size() && align[c].isValid())
+        item->setTextAlignment(int(c), Qt::Alignment(align[c].toInt()) | Qt::AlignVCenter);
+    }
+    if (checks) item->setCheckState(0, Qt::Unchecked);
+    if (t->manualChecks) item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+    if (row.image >= 0) {
+      auto it = icons.find(row.image);
+      if (it == icons.end()) it = icons.emplace(row.image, StripIcon(strip, row.image)).first;
+      item->setData(0, Qt::UserRole + 1, row.image);
+      item->setIcon(0, it->second);
+    }
+    // children join their parent before it reaches the tree: no model work per row
+    if (row.parent >= 0 && size_t(row.parent) < r)
+      items[size_t(row.parent)]->addChild(item);
+    else
+      tops.append(item);
+    items[r] = item;
+  }
+  t->addTopLevelItems(tops);
+  if (expand) {
+    if (wasEmpty)
+      t->expandAll();
+    else
+      for (QTreeWidgetItem* i : items)
+        if (i->childCount()) i->setExpanded(true);
+  }
+  t->setSortingEnabled(sorting);
+  t->setUpdatesEnabled(updates);
+  out.reserve(items.size());
+  for (QTreeWidgetItem* i : items) out.push_back(HI(i));
+  return out;
 }
 bool CTreeCtrl::DeleteItem(HTREEITEM item) {
   if (!item || !TreeOf(owner_, id_)) return false;

@@ -122,6 +122,14 @@ inline HTREEITEM const TVI_ROOT = nullptr;
 inline HTREEITEM const TVI_LAST = reinterpret_cast<HTREEITEM>(~std::uintptr_t(0));
 inline HTREEITEM const TVI_FIRST = reinterpret_cast<HTREEITEM>(~std::uintptr_t(1));
 
+// One row of a batch insert: parent is the index of an earlier row of the same batch, or -1
+// for the top level; texts are the columns from 0; image -1 leaves the row without one.
+struct TreeBatchRow {
+  int parent = -1;
+  std::vector<std::wstring> texts;
+  int image = -1;
+};
+
 class CTreeCtrl {
  public:
   CTreeCtrl(CWnd& owner, int id) : owner_(&owner), id_(id) {}
@@ -129,6 +137,10 @@ class CTreeCtrl {
   bool IsValid() const;
   HTREEITEM InsertItem(const std::wstring& text, HTREEITEM parent = TVI_ROOT,
                        HTREEITEM after = TVI_LAST);
+  // Appends many rows at once: built away from the tree and attached in one step, without
+  // signals or repaints, so large lists fill fast. expand opens every row given children.
+  // The items come back in the order of rows.
+  std::vector<HTREEITEM> InsertItems(const std::vector<TreeBatchRow>& rows, bool expand);
   bool DeleteItem(HTREEITEM item);
   void DeleteAllItems();
   int GetCount() const;

@@ -107,6 +107,55 @@ TEST_F(UserCommandsTest, MigrateToLocalhostAndToAnotherHost) {
   EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{L"Update success: 0\r\nUpdate failed: 1"}));
 }
 
+// The netdisk quota counts against the domain only for a local mailbox whose netdisk is on.
+TEST_F(UserCommandsTest, NetdiskUsageFollowsDeleteAndMigrate) {
+  const std::string mb20 = "20971520";  // 20480 KB
+  state->AddDomain({"example.com", 1, "1||1||x||mx1;mx2||y", 3, 0, 100000});
+  state->AddMailbox("*", Mbx(1, "disk", {{"ftpquota", mb20}, {"netdiskcontrol", "1"}}));
+  state->AddMailbox("*", Mbx(2, "nodisk", {{"ftpquota", mb20}, {"netdiskcontrol", "0"}}));
+  state->AddMailbox("*", Mbx(3, "far", {{"ftpquota", mb20}, {"netdiskcontrol", "1"},
+                                        {"mailhost", "mx1"}}));
+  state->AddMailbox("*", Mbx(4, "gone", {{"ftpquota", mb20}, {"netdiskcontrol", "1"}}));
+  CUserView& v = View(OpenFrame());
+  ASSERT_TRUE(v.Refresh());
+  auto used = [&] { return DomainOf(v, L"example.com").usednetdiskstorage; };
+  struct Step {
+    const char* what;
+    const wchar_t* name;
+    const wchar_t* host;  // nullptr: delete
+    std::uint64_t after;
+  } steps[] = {
+      {"local with netdisk away", L"disk", L"mx1", 100000 - 20480},
+      {"and back", L"disk", L"<localhost>", 100000},
+      {"netdisk off away", L"nodisk", L"mx2", 100000},
+      {"netdisk off back", L"nodisk", L"<localhost>", 100000},
+      {"remote with netdisk back", L"far", L"<localhost>", 100000 + 20480},
+      {"delete netdisk off", L"nodisk", nullptr, 100000 + 20480},
+      {"delete local with netdisk", L"gone", nullptr, 100000},
+  };
+  for (const Step& s : steps) {
+    Select(v, {s.name});
+    if (s.host) {
+      Choose(s.host);
+      v.OnMigrate();
+    } else {
+      ui.AnswerNext(IDOK);
+      v.OnDeleteMailboxes();
+    }
+    EXPECT_EQ(used(), s.after) << s.what;
+  }
+  // a remote mailbox with a netdisk leaves the usage alone when deleted
+  ASSERT_EQ(state->Handled("10418").size(), 5u);
+  Select(v, {L"disk"});
+  Choose(L"mx2");
+  v.OnMigrate();
+  Select(v, {L"disk"});
+  ui.AnswerNext(IDOK);
+  v.OnDeleteMailboxes();
+  EXPECT_EQ(used(), 100000u - 20480u);
+  EXPECT_EQ(state->Handled("10411").size(), 3u);
+}
+
 TEST_F(UserCommandsTest, MigrateDisabledAndInert) {
   struct Case {
     const char* what;
