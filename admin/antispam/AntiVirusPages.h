@@ -1,6 +1,6 @@
 #pragma once
 // The three pages of the "Anti-Virus Setup" view and their dialogs. Each page reads its
-// values from the whole 12513 reply (LoadFromReply) and gives its part of the 12514 write
+// values from the whole settings reply (LoadFromReply) and gives its part of the settings write
 // (MakeBlock; the attachment page also MakeFilterList). Controls move to and from a page's
 // model through its field table.
 #include <cstdint>
@@ -173,7 +173,7 @@ class CDlgAttachFilterSet : public CDialog {
   void FillPresets();
 };
 
-// The page's parts of the 12514 write that come before the settings block: a stand-in page
+// The page's parts of the settings write that come before the settings block: a stand-in page
 // that is on no tab and only writes the attachment page's pattern list.
 class CFilterListPart : public CSettingsPage {
  public:

@@ -112,7 +112,7 @@ void ReadAttachFilter(CXmlDB& doc, AttachFilterModel& m, std::vector<AttachFilte
   m.attachFilter = 0;
   m.extractAttach = 0;
   m.maxAttachNum = L"0";
-  m.filterMaxSize = L"1024";
+  m.filterMaxSize = kDefaultMaxSizeMB;
   if (FindInProtocol(doc, "antivirussetup"))
     EachChild(doc, [&m](const std::string& tag, const std::string& text) {
       if (tag == "attachfilter")

@@ -1,12 +1,15 @@
 #pragma once
-// The anti-virus settings document (the reply of 12513: "clamavinfo", "antivirussetup" and
-// "attachfilefilter" under "protocol") and the parts of the 12514 write, without windows:
+// The anti-virus settings document (the settings reply: "clamavinfo", "antivirussetup" and
+// "attachfilefilter" under "protocol") and the parts of the settings write, without windows:
 // each page's values, how they are read from the document and how they are written.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "shared/markup/XmlDB.h"
+
+// What a reply without the element leaves in the size boxes, in MB.
+inline constexpr const wchar_t* kDefaultMaxSizeMB = L"1024";
 
 struct VirusNotifyModel {
   std::uint32_t antivirusNotify = 1, filterAttachNotify = 1, notifySender = 1,
@@ -15,7 +18,7 @@ struct VirusNotifyModel {
 
 struct VirusScanModel {
   std::uint32_t active = 0, extractAttach = 0;
-  std::wstring waitTimeout = L"10", scanMaxSize = L"1024";
+  std::wstring waitTimeout = L"10", scanMaxSize = kDefaultMaxSizeMB;
   std::uint32_t integrated = 0, useType = 0, checkUpdate = 1;
   std::wstring updateInterval = L"24";
   std::wstring found, notFound;  // edited in the command-line dialog
@@ -30,7 +33,7 @@ struct AttachFilterItem {
 
 struct AttachFilterModel {
   std::uint32_t attachFilter = 0, extractAttach = 0;
-  std::wstring maxAttachNum, filterMaxSize = L"1024";
+  std::wstring maxAttachNum, filterMaxSize = kDefaultMaxSizeMB;
   std::wstring actionUsers;
   std::uint32_t exclude = 0;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// "Anti-Virus Setup": the anti-virus settings (module 125: 12513 read, 12514 write) on three
+// "Anti-Virus Setup": the anti-virus settings (read and written as one block) on three
 // tabs, scanning, the attachment filter and the notifications.
 #include <memory>
 

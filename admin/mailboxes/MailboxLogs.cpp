@@ -24,7 +24,7 @@ namespace {
 using K = LogKind;
 using C = LogCell;
 
-const LogPageSpec kAccess = {
+const LogPageLayout kAccess = {
     kFormUserAccessList, L"Access List", L"Recently access list", "visit",
     {{"timestamp", K::Time}, {"clientip", K::Text}, {"type", K::Text}, {"result", K::Text}},
     {{62979, L"Date", 150, 0, 0},
@@ -34,7 +34,7 @@ const LogPageSpec kAccess = {
     {}, L"", L"", L"", L"-visit.csv", "Date,IP,Type,Result",
     {{0}, {1}, {2}, {3}}};
 
-const LogPageSpec kSend = {
+const LogPageLayout kSend = {
     kFormUserSendList, L"Sending List", L"Recently sending list", "send",
     {{"timestamp", K::Time},
      {"clientip", K::Text},
@@ -54,7 +54,7 @@ const LogPageSpec kSend = {
     "Date,IP,Rcpt-to,Local,Remote,Size,Queue-ID",
     {{0}, {1}, {2, true}, {3}, {4}, {5}, {6, true}}};
 
-const LogPageSpec kRecv = {
+const LogPageLayout kRecv = {
     kFormUserRecvList, L"Receiving List", L"Recently receiving list", "recv",
     {{"timestamp", K::Time},
      {"clientip", K::Text},
@@ -77,7 +77,7 @@ const LogPageSpec kRecv = {
     "Date,IP,From,Remote,Size,Queue-ID,Folder,Store-ID",
     {{0}, {1}, {2, true}, {3}, {4}, {5, true}, {6, true}, {7, true}}};
 
-const LogPageSpec kDelete = {
+const LogPageLayout kDelete = {
     kFormUserDeleteList, L"Deleted List", L"Recently deleted list", "dele",
     {{"timestamp", K::Time},
      {"clientip", K::Text},
@@ -97,14 +97,14 @@ const LogPageSpec kDelete = {
     "Date,IP,Sender,Mail-date,Folder,Store-ID,Delete method",
     {{0}, {1}, {3, true}, {4, false, C::MailDate}, {5, true}, {6, true}, {2}}};
 
-const LogPageSpec kPwdChange = {
+const LogPageLayout kPwdChange = {
     kFormUserPwdChangeList, L"Password Changed List", L"Recently changed list", "pwdchg",
     {{"time", K::Time}, {"ip", K::Text}, {"type", K::Text}},
     {{440, L"Date", 150, 0, 0}, {441, L"IP", 110, 1, 1}, {442, L"Type", 60, 2, 2}},
     {}, L"", L"", L"", L"-pwdchg.csv", "Date,IP,Type",
     {{0}, {1}, {2}}};
 
-const LogPageSpec* const kPages[] = {&kAccess, &kSend, &kRecv, &kDelete, &kPwdChange};
+const LogPageLayout* const kPages[] = {&kAccess, &kSend, &kRecv, &kDelete, &kPwdChange};
 
 // Decimal readings: white space, a sign, digits up to the first other character; none is 0.
 std::int64_t ReadTime(const std::string& s) { return std::strtoll(s.c_str(), nullptr, 10); }
@@ -123,9 +123,9 @@ std::int64_t ReadSize(const std::string& s) {
 
 bool MailDateShown(std::int64_t t) { return t != 0 && t < 2147483647; }
 
-void Register(const LogPageSpec& p, std::vector<StringDef>& strings,
+void Register(const LogPageLayout& p, std::vector<StringDef>& strings,
               std::vector<DialogDef>& dialogs) {
-  for (const LogColumnSpec& c : p.columns) strings.push_back({c.caption, c.text});
+  for (const LogColumnLayout& c : p.columns) strings.push_back({c.caption, c.text});
   DialogDef d{p.form, p.caption, {}};
   d.controls.push_back({kCtlLogLabel, Ctl::Text, p.label});
   d.controls.push_back({kCtlLogList, Ctl::ReportList, L"", kStretch, 80, 14});
@@ -192,22 +192,22 @@ bool WriteFileReplacing(const std::wstring& path, const std::string& bytes) {
   return ok;
 }
 
-CMailboxLogPage::CMailboxLogPage(const LogPageSpec& spec, LogSort& sort)
-    : CPropertyPage(spec.form), m_spec(spec), m_sort(sort), m_list(*this, kCtlLogList) {
+CMailboxLogPage::CMailboxLogPage(const LogPageLayout& layout, LogSort& sort)
+    : CPropertyPage(layout.form), m_layout(layout), m_sort(sort), m_list(*this, kCtlLogList) {
   OnCommand(kCtlLogExport, [this] { OnExport(); });
 }
 
 bool CMailboxLogPage::OnInitDialog() {
-  for (int i = 0; i < int(m_spec.columns.size()); ++i)
-    m_list.InsertColumn(i, LoadStringRes(m_spec.columns[size_t(i)].caption), LVCFMT_LEFT,
-                        m_spec.columns[size_t(i)].width);
+  for (int i = 0; i < int(m_layout.columns.size()); ++i)
+    m_list.InsertColumn(i, LoadStringRes(m_layout.columns[size_t(i)].caption), LVCFMT_LEFT,
+                        m_layout.columns[size_t(i)].width);
   m_list.SetOwnerData([this, alive = m_alive](int r, int c) {
     return *alive ? OnGetDispInfo(r, c) : std::wstring();
   });
   m_list.OnColumnClick([this](int c) { OnColumnClick(c); });
   LoadEntries();
   SortAndShow();
-  if (!m_spec.totals.empty()) {
+  if (!m_layout.totals.empty()) {
     SetDlgItemText(kCtlLogLocal,
                    std::to_wstring(m_localCount) + L"/" + FormatByteSize(std::uint64_t(m_localBytes)));
     SetDlgItemText(kCtlLogRemote, std::to_wstring(m_remoteCount) + L"/" +
@@ -224,28 +224,28 @@ void CMailboxLogPage::LoadEntries() {
   xml.SetDoc(std::string_view(m_status));
   if (!xml.FindElem("status")) return;
   xml.IntoElem();
-  if (!m_spec.totals.empty()) {
+  if (!m_layout.totals.empty()) {
     while (xml.FindElem()) {
       const std::string tag = xml.GetTagName();
-      if (tag == m_spec.totals[0]) m_localCount = std::uint32_t(ReadCount(xml.GetData()));
-      else if (tag == m_spec.totals[1]) m_localBytes = ReadTime(xml.GetData());
-      else if (tag == m_spec.totals[2]) m_remoteCount = std::uint32_t(ReadCount(xml.GetData()));
-      else if (tag == m_spec.totals[3]) m_remoteBytes = ReadTime(xml.GetData());
+      if (tag == m_layout.totals[0]) m_localCount = std::uint32_t(ReadCount(xml.GetData()));
+      else if (tag == m_layout.totals[1]) m_localBytes = ReadTime(xml.GetData());
+      else if (tag == m_layout.totals[2]) m_remoteCount = std::uint32_t(ReadCount(xml.GetData()));
+      else if (tag == m_layout.totals[3]) m_remoteBytes = ReadTime(xml.GetData());
     }
     xml.ResetMainPos();
   }
-  if (!xml.FindElem(m_spec.listElement)) return;
+  if (!xml.FindElem(m_layout.listElement)) return;
   xml.IntoElem();
-  const size_t nFields = m_spec.fields.size();
+  const size_t nFields = m_layout.fields.size();
   while (xml.FindElem("item")) {
     LogEntry e(nFields);
     while (xml.FindChildElem()) {
       const std::string tag = xml.GetChildTagName();
       for (size_t f = 0; f < nFields; ++f) {
-        if (tag != m_spec.fields[f].element) continue;
+        if (tag != m_layout.fields[f].element) continue;
         const std::string data = xml.GetChildData();
         LogValue& v = e[f];
-        switch (m_spec.fields[f].kind) {
+        switch (m_layout.fields[f].kind) {
           case K::Time: v.number = ReadTime(data); break;
           case K::Count: v.number = ReadCount(data); break;
           case K::Size: v.number = ReadSize(data); break;
@@ -261,11 +261,11 @@ void CMailboxLogPage::LoadEntries() {
 
 bool CMailboxLogPage::Before(const LogEntry& a, const LogEntry& b) const {
   int field = 0;
-  if (m_sort.column >= 0 && m_sort.column < int(m_spec.columns.size()))
-    field = m_spec.columns[size_t(m_sort.column)].sortField;
+  if (m_sort.column >= 0 && m_sort.column < int(m_layout.columns.size()))
+    field = m_layout.columns[size_t(m_sort.column)].sortField;
   const LogValue &x = a[size_t(field)], &y = b[size_t(field)];
   int c = 0;
-  switch (m_spec.fields[size_t(field)].kind) {
+  switch (m_layout.fields[size_t(field)].kind) {
     case K::Time: c = x.number < y.number ? -1 : x.number > y.number; break;
     case K::Count:
     case K::Size: {
@@ -305,7 +305,7 @@ std::wstring CMailboxLogPage::CellText(const LogEntry& e, int field, LogCell cel
     case C::MailDate: return MailDateShown(v.number) ? LogTimeText(v.number) : L"";
     case C::Field: break;
   }
-  switch (m_spec.fields[size_t(field)].kind) {
+  switch (m_layout.fields[size_t(field)].kind) {
     case K::Time: return LogTimeText(v.number);
     case K::Count: return std::to_wstring(std::uint32_t(v.number));
     case K::Size: return FormatByteSize(std::uint64_t(v.number));
@@ -315,29 +315,29 @@ std::wstring CMailboxLogPage::CellText(const LogEntry& e, int field, LogCell cel
 
 std::wstring CMailboxLogPage::OnGetDispInfo(int row, int column) const {
   if (row < 0 || row >= int(m_entries.size()) || column < 0 ||
-      column >= int(m_spec.columns.size()))
+      column >= int(m_layout.columns.size()))
     return L"";
-  const LogColumnSpec& c = m_spec.columns[size_t(column)];
+  const LogColumnLayout& c = m_layout.columns[size_t(column)];
   return CellText(m_entries[size_t(row)], c.field, c.cell);
 }
 
 std::string CMailboxLogPage::ExportText() const {
   std::string out = "\xEF\xBB\xBF";
-  out += m_spec.header;
+  out += m_layout.header;
   out += "\r\n";
   for (const LogEntry& e : m_entries) {
     std::wstring line;
-    for (size_t i = 0; i < m_spec.line.size(); ++i) {
-      const LogExportField& f = m_spec.line[i];
+    for (size_t i = 0; i < m_layout.line.size(); ++i) {
+      const LogExportField& f = m_layout.line[i];
       std::wstring text;
       if (f.cell == C::MailDate)
         text = CellText(e, f.field, C::MailDate);
-      else if (m_spec.fields[size_t(f.field)].kind == K::Count)
+      else if (m_layout.fields[size_t(f.field)].kind == K::Count)
         text = std::to_wstring(std::uint32_t(e[size_t(f.field)].number));
       else
         text = CellText(e, f.field, C::Field);
       if (i) line += L',';
-      line += CsvField(text, f.quoted, m_spec.fields[size_t(f.field)].fromMail);
+      line += CsvField(text, f.quoted, m_layout.fields[size_t(f.field)].fromMail);
     }
     out += WideToUtf8(line);
     out += "\r\n";
@@ -346,7 +346,7 @@ std::string CMailboxLogPage::ExportText() const {
 }
 
 std::wstring CMailboxLogPage::SuggestedFileName() const {
-  std::wstring name = m_name + m_spec.suffix;
+  std::wstring name = m_name + m_layout.suffix;
   std::replace(name.begin(), name.end(), L'/', L'_');
   return name;
 }
@@ -365,8 +365,8 @@ void CMailboxLogPage::OnExport() {
     AfxMessageBox(kStrLogExportFailed, MB_OK | MB_ICONWARNING);
 }
 
-#define VELMORA_LOG_PAGE(cls, spec)        \
-  cls::cls() : CMailboxLogPage(spec, Sort()) {} \
+#define VELMORA_LOG_PAGE(cls, layout)        \
+  cls::cls() : CMailboxLogPage(layout, Sort()) {} \
   LogSort& cls::Sort() {                   \
     static LogSort state;                  \
     return state;                          \
@@ -388,7 +388,7 @@ void RegisterMailboxLogForms() {
       {kStrLogRemote, L"Remote"},
   };
   std::vector<DialogDef> dialogs;
-  for (const LogPageSpec* p : kPages) Register(*p, strings, dialogs);
+  for (const LogPageLayout* p : kPages) Register(*p, strings, dialogs);
   RegisterStrings(strings);
   RegisterDialogs(dialogs);
 }

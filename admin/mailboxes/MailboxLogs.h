@@ -22,7 +22,7 @@ struct LogFieldSpec {
 // What a cell shows: the field by its kind, or one of the pages' own forms.
 enum class LogCell { Field, LocalRemote, RemoteType, MailDate };
 
-struct LogColumnSpec {
+struct LogColumnLayout {
   int caption;
   const wchar_t* text;
   int width;
@@ -37,13 +37,13 @@ struct LogExportField {
   LogCell cell = LogCell::Field;  // MailDate: empty as in the list
 };
 
-struct LogPageSpec {
+struct LogPageLayout {
   int form;
   const wchar_t* caption;
   const wchar_t* label;
   const char* listElement;
   std::vector<LogFieldSpec> fields;
-  std::vector<LogColumnSpec> columns;
+  std::vector<LogColumnLayout> columns;
   // the totals' elements: local count, local bytes, remote count, remote bytes (none: empty)
   std::vector<const char*> totals;
   const wchar_t* totalsGroup = L"";
@@ -67,7 +67,7 @@ struct LogSort {
 
 class CMailboxLogPage : public CPropertyPage {
  public:
-  CMailboxLogPage(const LogPageSpec& spec, LogSort& sort);
+  CMailboxLogPage(const LogPageLayout& layout, LogSort& sort);
   ~CMailboxLogPage() override { *m_alive = false; }
   void LoadEntries();
   void SortAndShow();
@@ -78,7 +78,7 @@ class CMailboxLogPage : public CPropertyPage {
   std::string ExportText() const;
   std::wstring SuggestedFileName() const;
   const std::vector<LogEntry>& Entries() const { return m_entries; }
-  const LogPageSpec& Spec() const { return m_spec; }
+  const LogPageLayout& Layout() const { return m_layout; }
   LogSort& SortState() const { return m_sort; }
 
   std::string m_status;      // the status document
@@ -93,7 +93,7 @@ class CMailboxLogPage : public CPropertyPage {
  private:
   bool Before(const LogEntry& a, const LogEntry& b) const;
   std::wstring CellText(const LogEntry& e, int field, LogCell cell) const;
-  const LogPageSpec& m_spec;
+  const LogPageLayout& m_layout;
   LogSort& m_sort;
   std::vector<LogEntry> m_entries;
   CListCtrl m_list;

@@ -48,7 +48,7 @@ class MailboxLogs : public ::testing::Test {
     std::vector<std::vector<std::wstring>> out;
     for (int r = 0; r < int(p.Entries().size()); ++r) {
       out.emplace_back();
-      for (int c = 0; c < int(p.Spec().columns.size()); ++c)
+      for (int c = 0; c < int(p.Layout().columns.size()); ++c)
         out.back().push_back(p.OnGetDispInfo(r, c));
     }
     return out;
