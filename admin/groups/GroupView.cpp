@@ -74,6 +74,14 @@ void CGroupView::OnInitialUpdate() {
       OnTreeRightClick();
     }
   });
+  // the search edit's Enter and Escape come as the characters they type
+  SetItemCharFilter(kCtlGroupSearchText, [this](wchar_t ch) {
+    if (ch == L'\r')
+      return PreTranslateMessage(MSG{WM_KEYDOWN, kVkReturn, nullptr}, kCtlGroupSearchText);
+    if (ch == 0x1B)
+      return PreTranslateMessage(MSG{WM_KEYDOWN, kVkEscape, nullptr}, kCtlGroupSearchText);
+    return false;
+  });
   CTreeListCtrl& t = m_treeList.Tree();
   t.SetMultiSelect(true);
   t.SetImageStrip(kNodeStrip);

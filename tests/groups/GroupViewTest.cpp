@@ -176,6 +176,13 @@ TEST_F(GroupView, KeysOfTheView) {
   EXPECT_TRUE(v.PreTranslateMessage(enter, kCtlGroupSearchText));
   EXPECT_EQ(TreeRows(v), std::vector<std::wstring>{L"0 east"});
   EXPECT_EQ(reads(), 0u);
+  // the same through a key press in the edit
+  v.SetDlgItemText(kCtlGroupSearchText, L"");
+  v.PressItemKey(kCtlGroupSearchText, 0x0D);
+  EXPECT_GT(TreeRows(v).size(), 1u) << "Enter typed in the search edit searches";
+  v.SetDlgItemText(kCtlGroupSearchText, L"east");
+  v.PressItemKey(kCtlGroupSearchText, 0x0D);
+  EXPECT_EQ(TreeRows(v), std::vector<std::wstring>{L"0 east"});
   v.Tree().SelectItem(v.Tree().GetRootItem());
   EXPECT_TRUE(v.PreTranslateMessage(enter, kCtlGroupTree));
   EXPECT_EQ(reads(), 1u) << "Enter in the tree modifies";
