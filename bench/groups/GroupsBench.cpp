@@ -1,7 +1,8 @@
 // Paired figures of the groups area, printed by bench::RunPaired:
 // - the group view's Refresh of a domain of 20,000 groups (sub-group chains 8 deep, 300,000
-//   member entries) from the group stand-in over TLS on loopback, tree filled, against
-//   pugixml parsing the same two replies (domains, groups) into the same records; target 2.
+//   member entries) from the group stand-in over TLS on loopback (its replies built once), tree
+//   filled, against pugixml parsing the same two replies (domains, groups) into the same
+//   records; target 2.
 // - the member picker's RefreshList over 100,000 cached mailboxes (search text, local-only,
 //   selected entries left out, sorted by full name) against a QSortFilterProxyModel over a
 //   QStandardItemModel of the same rows doing the same; target 1.
@@ -126,7 +127,12 @@ int main(int argc, char** argv) {
     StandInOptions o;
     o.protocolKey = kDefaultAdminProtocolKey;
     o.keepRequests = false;
-    server.SetHandler(state.Handler());
+    // the replies are built once: the server's own cost of making them is not the view's
+    server.SetHandler([&](const StandInRequest& r) -> StandInReply {
+      if (r.code == "10315") return domainsReply;
+      if (r.code == "10515") return groupsReply;
+      return state.Handle(r);
+    });
     DemoHost host{300};
     host.session = L"bench";
     DemoPins pins;
