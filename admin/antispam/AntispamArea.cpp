@@ -1,6 +1,9 @@
 #include "admin/antispam/AntispamArea.h"
 
 #include "admin/antispam/AntispamSettingsIds.h"
+#include "admin/antispam/BadGoodListIds.h"
+#include "admin/antispam/BgListSetupView.h"
+#include "admin/antispam/SmtpFilterView.h"
 #include "admin/antispam/FilterCombine.h"
 #include "admin/antispam/GreyListView.h"
 #include "admin/antispam/OnlineFilterView.h"
@@ -15,6 +18,8 @@ void RegisterAntispamArea() {
   RegisterMailFilterNodeViews();
   RegisterAntispamSettingsForms();
   RegisterAntispamSettingsNodeViews();
+  RegisterBadGoodListForms();
+  RegisterBadGoodListNodeViews();
   SetFilterConditionEditor(RunFilterCombine);
 }
 
@@ -24,4 +29,9 @@ void RegisterAntispamSettingsNodeViews() {
   RegisterNodeView<CGreyListView>(kNodeGreyList, kFormGreyList);
   RegisterNodeView<CRblRwlView>(kNodeRblRwl, kFormRblRwl);
   RegisterNodeView<COnlineFilterView>(kNodeOnlineFilter, kFormOnlineFilter);
+}
+
+void RegisterBadGoodListNodeViews() {
+  RegisterNodeView<CSmtpFilterView>(kNodeSmtpFilter, kFormSmtpFilter);
+  RegisterNodeView<CBgListSetupView>(kNodeBgList, kFormBgList);
 }

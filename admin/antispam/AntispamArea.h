@@ -11,3 +11,7 @@ void RegisterMailFilterNodeViews();
 // The settings views (block lists, greylisting, online library) and the host list sheets.
 void RegisterAntispamSettingsForms();
 void RegisterAntispamSettingsNodeViews();
+
+// The SMTP filter options and the bad and good list view.
+void RegisterBadGoodListForms();
+void RegisterBadGoodListNodeViews();
