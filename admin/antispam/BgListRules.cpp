@@ -19,7 +19,11 @@ std::wstring NormaliseBgEntry(const std::wstring& text) {
   out.reserve(e - b);
   for (size_t i = b; i < e; ++i)
     if (text[i] != L'<' && text[i] != L'>' && text[i] != L'\t') out += AsciiLower(text[i]);
-  return out;
+  // blanks inside the brackets ("< a@b.org >") would stay at an end of the entry
+  while (!out.empty() && Blank(out.back())) out.pop_back();
+  size_t lead = 0;
+  while (lead < out.size() && Blank(out[lead])) ++lead;
+  return lead ? out.substr(lead) : out;
 }
 
 bool SameBgEntry(const std::wstring& a, const std::wstring& b) {

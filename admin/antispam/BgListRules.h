@@ -7,7 +7,8 @@
 
 #include "shared/markup/XmlDB.h"
 
-// Trimmed of white space at both ends, "<", ">" and tabs removed, A to Z in lower case.
+// Trimmed of white space at both ends, "<", ">" and tabs removed, A to Z in lower case; blanks
+// the brackets held at an end are trimmed too.
 std::wstring NormaliseBgEntry(const std::wstring& text);
 // Equal when ASCII letters are compared without regard to case.
 bool SameBgEntry(const std::wstring& a, const std::wstring& b);

@@ -455,7 +455,8 @@ TEST(BgListRules, NormaliseAndCompare) {
   };
   const Case cases[] = {{L"  A<b>C\t ", L"abc"},  {L"\u00c9Cole", L"\u00c9cole"},
                         {L"<>", L""},            {L"x\ty", L"xy"},
-                        {L" \r\n", L""}};
+                        {L" \r\n", L""},           {L"< a@b.org >", L"a@b.org"},
+                        {L"< >", L""}};
   for (const auto& c : cases) EXPECT_EQ(NormaliseBgEntry(c.in), c.out) << c.in;
   EXPECT_TRUE(SameBgEntry(L"AbC", L"aBc"));
   EXPECT_FALSE(SameBgEntry(L"\u00e9", L"\u00c9")) << "only ASCII letters fold";
