@@ -259,9 +259,10 @@ TEST_F(BgListViewTest, ListFiles) {
   ui.fileAnswers.push_back(File("empty.txt").wstring());
   p.ClickItem(kCtlBgExportGood);
   EXPECT_EQ(std::filesystem::file_size(File("empty.txt")), 0u);
+  TakeBoxes();
   ui.fileAnswers.push_back((dir_ / "missing" / "x.txt").wstring());
   p.ClickItem(kCtlBgExportBad);
-  TakeBoxes();
+  EXPECT_EQ(TakeBoxes(), W{L"Export failed."});
   // export then import adds nothing (after Add's normalisation)
   Add(p, false, L"New.Host.org");
   ui.fileAnswers.push_back(File("round.txt").wstring());
