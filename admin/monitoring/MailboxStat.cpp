@@ -23,7 +23,8 @@ MailboxStatColumn Count(int header, T R::*field) {
 }
 template <class T>
 MailboxStatColumn Bytes(int header, T R::*field) {
-  return {header, 80, [field](const R& r) { return FormatByteSize(static_cast<uint64_t>(r.*field)); },
+  return {header, 80,
+          [field](const R& r) { return FormatByteSize(static_cast<uint64_t>(r.*field)); },
           [field](const R& r) { return static_cast<uint64_t>(r.*field); }};
 }
 
@@ -181,20 +182,17 @@ MailboxDetailReply CheckMailboxDetailReply(const std::string& reply, std::string
   resultText.clear();
   switch (CheckRequestReply(reply, resultText)) {
     case ReplyState::NoReply:
-    case ReplyState::Unusable:
-      return MailboxDetailReply::NoReply;
-    case ReplyState::Refused:
-      return MailboxDetailReply::Refused;
-    default:
-      return MailboxDetailReply::Open;
+    case ReplyState::Unusable: return MailboxDetailReply::NoReply;
+    case ReplyState::Refused: return MailboxDetailReply::Refused;
+    default: return MailboxDetailReply::Open;
   }
 }
 
 int64_t ReadClampedDecimal(std::string_view text, int bits) {
-  const int64_t high = bits == 32 ? std::numeric_limits<int32_t>::max()
-                                  : std::numeric_limits<int64_t>::max();
-  const int64_t low = bits == 32 ? std::numeric_limits<int32_t>::min()
-                                 : std::numeric_limits<int64_t>::min();
+  const int64_t high =
+      bits == 32 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int64_t>::max();
+  const int64_t low =
+      bits == 32 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int64_t>::min();
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' ||
                              text[i] == '\n' || text[i] == '\v' || text[i] == '\f'))
@@ -217,39 +215,58 @@ int64_t ReadClampedDecimal(std::string_view text, int bits) {
 }
 
 std::vector<VisitRecord> ReadVisitRecords(const std::string& reply) {
-  return ReadItems<VisitRecord>(reply, "visit", [](VisitRecord& r, const std::string& tag,
-                                                   const std::string& data) {
-    if (tag == "timestamp") r.time = Read64(data);
-    else if (tag == "clientip") r.clientIp = Text(data);
-    else if (tag == "type") r.type = Text(data);
-    else if (tag == "result") r.result = Text(data);
-  });
+  return ReadItems<VisitRecord>(
+      reply, "visit", [](VisitRecord& r, const std::string& tag, const std::string& data) {
+        if (tag == "timestamp")
+          r.time = Read64(data);
+        else if (tag == "clientip")
+          r.clientIp = Text(data);
+        else if (tag == "type")
+          r.type = Text(data);
+        else if (tag == "result")
+          r.result = Text(data);
+      });
 }
 
 std::vector<SentMailRecord> ReadSentMailRecords(const std::string& reply) {
-  return ReadItems<SentMailRecord>(reply, "send", [](SentMailRecord& r, const std::string& tag,
-                                                     const std::string& data) {
-    if (tag == "timestamp") r.time = Read64(data);
-    else if (tag == "clientip") r.clientIp = Text(data);
-    else if (tag == "rcptto") r.recipients = Text(data);
-    else if (tag == "local") r.local = Read32(data);
-    else if (tag == "remote") r.remote = Read32(data);
-    else if (tag == "size") r.size = Read32(data);
-    else if (tag == "queueid") r.queueId = Text(data);
-  });
+  return ReadItems<SentMailRecord>(
+      reply, "send", [](SentMailRecord& r, const std::string& tag, const std::string& data) {
+        if (tag == "timestamp")
+          r.time = Read64(data);
+        else if (tag == "clientip")
+          r.clientIp = Text(data);
+        else if (tag == "rcptto")
+          r.recipients = Text(data);
+        else if (tag == "local")
+          r.local = Read32(data);
+        else if (tag == "remote")
+          r.remote = Read32(data);
+        else if (tag == "size")
+          r.size = Read32(data);
+        else if (tag == "queueid")
+          r.queueId = Text(data);
+      });
 }
 
 std::vector<ReceivedMailRecord> ReadReceivedMailRecords(const std::string& reply) {
   return ReadItems<ReceivedMailRecord>(
       reply, "recv", [](ReceivedMailRecord& r, const std::string& tag, const std::string& data) {
-        if (tag == "timestamp") r.time = Read64(data);
-        else if (tag == "clientip") r.clientIp = Text(data);
-        else if (tag == "from") r.sender = Text(data);
-        else if (tag == "remote") r.remote = Read32(data);
-        else if (tag == "size") r.size = Read32(data);
-        else if (tag == "queueid") r.queueId = Text(data);
-        else if (tag == "folder") r.folder = ImapUtf7ToWide(data);
-        else if (tag == "storeid") r.storeId = Text(data);
+        if (tag == "timestamp")
+          r.time = Read64(data);
+        else if (tag == "clientip")
+          r.clientIp = Text(data);
+        else if (tag == "from")
+          r.sender = Text(data);
+        else if (tag == "remote")
+          r.remote = Read32(data);
+        else if (tag == "size")
+          r.size = Read32(data);
+        else if (tag == "queueid")
+          r.queueId = Text(data);
+        else if (tag == "folder")
+          r.folder = ImapUtf7ToWide(data);
+        else if (tag == "storeid")
+          r.storeId = Text(data);
       });
 }
 
