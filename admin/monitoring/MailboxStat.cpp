@@ -274,7 +274,8 @@ namespace {
 
 template <class Rec>
 DetailColumn<Rec> TimeColumn(int header) {
-  return {header, 130, [](const Rec& r) { return LocalTimeText(r.time); },
+  // wide enough for a whole date and time in the list's font
+  return {header, 160, [](const Rec& r) { return LocalTimeText(r.time); },
           [](const Rec& a, const Rec& b) { return CompareNumber(a.time, b.time); }};
 }
 template <class Rec>
@@ -284,7 +285,7 @@ DetailColumn<Rec> TextColumn(int header, int width, std::wstring Rec::*field) {
 }
 template <class Rec>
 DetailColumn<Rec> SizeColumn(int header) {
-  return {header, 60, [](const Rec& r) { return FormatByteSize(r.size); },
+  return {header, 80, [](const Rec& r) { return FormatByteSize(r.size); },
           [](const Rec& a, const Rec& b) { return CompareNumber(a.size, b.size); }};
 }
 
@@ -294,7 +295,7 @@ const std::vector<DetailColumn<VisitRecord>>& VisitColumns() {
   using V = VisitRecord;
   static const std::vector<DetailColumn<V>> columns{
       TimeColumn<V>(62979), TextColumn<V>(62981, 110, &V::clientIp),
-      TextColumn<V>(62980, 60, &V::type), TextColumn<V>(62982, 150, &V::result)};
+      TextColumn<V>(62980, 70, &V::type), TextColumn<V>(62982, 150, &V::result)};
   return columns;
 }
 
@@ -303,8 +304,8 @@ const std::vector<DetailColumn<SentMailRecord>>& SentMailColumns() {
   static const std::vector<DetailColumn<S>> columns{
       TimeColumn<S>(62983),
       TextColumn<S>(62988, 110, &S::clientIp),
-      TextColumn<S>(62984, 120, &S::recipients),
-      {62985, 60,
+      TextColumn<S>(62984, 170, &S::recipients),
+      {62985, 90,
        [](const S& r) { return std::to_wstring(r.local) + L"/" + std::to_wstring(r.remote); },
        [](const S& a, const S& b) { return CompareNumber(a.local, b.local); }},
       SizeColumn<S>(62986),
@@ -316,8 +317,8 @@ const std::vector<DetailColumn<ReceivedMailRecord>>& ReceivedMailColumns() {
   using M = ReceivedMailRecord;
   static const std::vector<DetailColumn<M>> columns{
       TimeColumn<M>(62983),
-      TextColumn<M>(63040, 110, &M::sender),
-      {63045, 50, [](const M& r) { return LoadStringRes(r.remote == 1 ? 63044 : 63043); },
+      TextColumn<M>(63040, 150, &M::sender),
+      {63045, 70, [](const M& r) { return LoadStringRes(r.remote == 1 ? 63044 : 63043); },
        [](const M& a, const M& b) { return CompareNumber(a.remote, b.remote); }},
       SizeColumn<M>(62986),
       TextColumn<M>(62987, 200, &M::queueId),

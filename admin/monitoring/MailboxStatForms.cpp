@@ -27,6 +27,8 @@ const std::vector<StringDef> kStrings = {
     {150, L"Receive Remote Msgs"},
     {151, L"Receive Remote Bytes"},
     {kStrMailStatSheet, L"View User Statistics"},
+    {61546, L"OK"},
+    {61547, L"Cancel"},
     {62979, L"Date"},
     {62980, L"Type"},
     {62981, L"IP"},
@@ -50,20 +52,20 @@ const std::vector<StringDef> kStrings = {
 };
 
 DialogDef Page(int form, const wchar_t* caption) {
-  return {form, caption, {{kCtlMailStatPageList, Ctl::ReportList, L"", kStretch, 540, 200}}};
+  return {form, caption, {{kCtlMailStatPageList, Ctl::ReportList, L"", kStretch, 820, 320}}};
 }
 
 const std::vector<DialogDef> kDialogs = {
     {kFormMailboxStats,
      L"",
      {{kCtlMailStatDomainLabel, Ctl::Text, L"Domain"},
-      {kCtlMailStatDomain, Ctl::DropList, L"", kSameRow | kSorted, 26},
+      {kCtlMailStatDomain, Ctl::DropList, L"", kSorted, 26},
       {kCtlMailStatStartLabel, Ctl::Text, L"Start date", kSameRow},
       {kCtlMailStatStart, Ctl::Date, L"", kSameRow, 12},
       {kCtlMailStatEndLabel, Ctl::Text, L"End date", kSameRow},
       {kCtlMailStatEnd, Ctl::Date, L"", kSameRow, 12},
       {kCtlMailStatSearch, Ctl::Button, L"Search", kSameRow},
-      {kCtlMailStatList, Ctl::ReportList, L"", kStretch | kMultiSelect, 900, 260},
+      {kCtlMailStatList, Ctl::ReportList, L"", kStretch | kMultiSelect, 500, 260},
       {kCtlMailStatView, Ctl::Button, L"View"},
       {kCtlMailStatExport, Ctl::Button, L"Export", kSameRow},
       {kCtlMailStatRefresh, Ctl::Button, L"Refresh", kSameRow | kRight}}},
