@@ -167,31 +167,6 @@ std::wstring CsvField(const std::wstring& text, bool quoted, bool fromMail) {
   return out + L"\"";
 }
 
-bool WriteFileReplacing(const std::wstring& path, const std::string& bytes) {
-  const std::string target = WideToUtf8(path);
-  std::string temp = target + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = true;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += size_t(n);
-  }
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) {
-    // the rights a newly created file gets, not the private file's
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(temp.c_str(), 0666 & ~mask);
-    ok = std::rename(temp.c_str(), target.c_str()) == 0;
-  }
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
-}
-
 CMailboxLogPage::CMailboxLogPage(const LogPageLayout& layout, LogSort& sort)
     : CPropertyPage(layout.form), m_layout(layout), m_sort(sort), m_list(*this, kCtlLogList) {
   OnCommand(kCtlLogExport, [this] { OnExport(); });

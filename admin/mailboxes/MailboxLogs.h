@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "admin/shell/FileReplace.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Sheet.h"
 
@@ -132,7 +133,5 @@ std::wstring LogTimeText(std::int64_t seconds);
 // One export field: quoted when asked or when it holds a comma, a quote, CR or LF (inner
 // quotes doubled); a field from mail starting with "=", "+", "-" or "@" gets an apostrophe.
 std::wstring CsvField(const std::wstring& text, bool quoted, bool fromMail);
-// Writes bytes to a private file beside path and renames it over path; false leaves path.
-bool WriteFileReplacing(const std::wstring& path, const std::string& bytes);
 
 void RegisterMailboxLogForms();

@@ -23,7 +23,8 @@ MailboxStatColumn Count(int header, T R::*field) {
 }
 template <class T>
 MailboxStatColumn Bytes(int header, T R::*field) {
-  return {header, 80, [field](const R& r) { return FormatByteSize(static_cast<uint64_t>(r.*field)); },
+  return {header, 80,
+          [field](const R& r) { return FormatByteSize(static_cast<uint64_t>(r.*field)); },
           [field](const R& r) { return static_cast<uint64_t>(r.*field); }};
 }
 
@@ -181,20 +182,17 @@ MailboxDetailReply CheckMailboxDetailReply(const std::string& reply, std::string
   resultText.clear();
   switch (CheckRequestReply(reply, resultText)) {
     case ReplyState::NoReply:
-    case ReplyState::Unusable:
-      return MailboxDetailReply::NoReply;
-    case ReplyState::Refused:
-      return MailboxDetailReply::Refused;
-    default:
-      return MailboxDetailReply::Open;
+    case ReplyState::Unusable: return MailboxDetailReply::NoReply;
+    case ReplyState::Refused: return MailboxDetailReply::Refused;
+    default: return MailboxDetailReply::Open;
   }
 }
 
 int64_t ReadClampedDecimal(std::string_view text, int bits) {
-  const int64_t high = bits == 32 ? std::numeric_limits<int32_t>::max()
-                                  : std::numeric_limits<int64_t>::max();
-  const int64_t low = bits == 32 ? std::numeric_limits<int32_t>::min()
-                                 : std::numeric_limits<int64_t>::min();
+  const int64_t high =
+      bits == 32 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int64_t>::max();
+  const int64_t low =
+      bits == 32 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int64_t>::min();
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' ||
                              text[i] == '\n' || text[i] == '\v' || text[i] == '\f'))
@@ -217,39 +215,58 @@ int64_t ReadClampedDecimal(std::string_view text, int bits) {
 }
 
 std::vector<VisitRecord> ReadVisitRecords(const std::string& reply) {
-  return ReadItems<VisitRecord>(reply, "visit", [](VisitRecord& r, const std::string& tag,
-                                                   const std::string& data) {
-    if (tag == "timestamp") r.time = Read64(data);
-    else if (tag == "clientip") r.clientIp = Text(data);
-    else if (tag == "type") r.type = Text(data);
-    else if (tag == "result") r.result = Text(data);
-  });
+  return ReadItems<VisitRecord>(
+      reply, "visit", [](VisitRecord& r, const std::string& tag, const std::string& data) {
+        if (tag == "timestamp")
+          r.time = Read64(data);
+        else if (tag == "clientip")
+          r.clientIp = Text(data);
+        else if (tag == "type")
+          r.type = Text(data);
+        else if (tag == "result")
+          r.result = Text(data);
+      });
 }
 
 std::vector<SentMailRecord> ReadSentMailRecords(const std::string& reply) {
-  return ReadItems<SentMailRecord>(reply, "send", [](SentMailRecord& r, const std::string& tag,
-                                                     const std::string& data) {
-    if (tag == "timestamp") r.time = Read64(data);
-    else if (tag == "clientip") r.clientIp = Text(data);
-    else if (tag == "rcptto") r.recipients = Text(data);
-    else if (tag == "local") r.local = Read32(data);
-    else if (tag == "remote") r.remote = Read32(data);
-    else if (tag == "size") r.size = Read32(data);
-    else if (tag == "queueid") r.queueId = Text(data);
-  });
+  return ReadItems<SentMailRecord>(
+      reply, "send", [](SentMailRecord& r, const std::string& tag, const std::string& data) {
+        if (tag == "timestamp")
+          r.time = Read64(data);
+        else if (tag == "clientip")
+          r.clientIp = Text(data);
+        else if (tag == "rcptto")
+          r.recipients = Text(data);
+        else if (tag == "local")
+          r.local = Read32(data);
+        else if (tag == "remote")
+          r.remote = Read32(data);
+        else if (tag == "size")
+          r.size = Read32(data);
+        else if (tag == "queueid")
+          r.queueId = Text(data);
+      });
 }
 
 std::vector<ReceivedMailRecord> ReadReceivedMailRecords(const std::string& reply) {
   return ReadItems<ReceivedMailRecord>(
       reply, "recv", [](ReceivedMailRecord& r, const std::string& tag, const std::string& data) {
-        if (tag == "timestamp") r.time = Read64(data);
-        else if (tag == "clientip") r.clientIp = Text(data);
-        else if (tag == "from") r.sender = Text(data);
-        else if (tag == "remote") r.remote = Read32(data);
-        else if (tag == "size") r.size = Read32(data);
-        else if (tag == "queueid") r.queueId = Text(data);
-        else if (tag == "folder") r.folder = ImapUtf7ToWide(data);
-        else if (tag == "storeid") r.storeId = Text(data);
+        if (tag == "timestamp")
+          r.time = Read64(data);
+        else if (tag == "clientip")
+          r.clientIp = Text(data);
+        else if (tag == "from")
+          r.sender = Text(data);
+        else if (tag == "remote")
+          r.remote = Read32(data);
+        else if (tag == "size")
+          r.size = Read32(data);
+        else if (tag == "queueid")
+          r.queueId = Text(data);
+        else if (tag == "folder")
+          r.folder = ImapUtf7ToWide(data);
+        else if (tag == "storeid")
+          r.storeId = Text(data);
       });
 }
 
@@ -257,7 +274,8 @@ namespace {
 
 template <class Rec>
 DetailColumn<Rec> TimeColumn(int header) {
-  return {header, 130, [](const Rec& r) { return LocalTimeText(r.time); },
+  // wide enough for a whole date and time in the list's font
+  return {header, 160, [](const Rec& r) { return LocalTimeText(r.time); },
           [](const Rec& a, const Rec& b) { return CompareNumber(a.time, b.time); }};
 }
 template <class Rec>
@@ -267,7 +285,7 @@ DetailColumn<Rec> TextColumn(int header, int width, std::wstring Rec::*field) {
 }
 template <class Rec>
 DetailColumn<Rec> SizeColumn(int header) {
-  return {header, 60, [](const Rec& r) { return FormatByteSize(r.size); },
+  return {header, 80, [](const Rec& r) { return FormatByteSize(r.size); },
           [](const Rec& a, const Rec& b) { return CompareNumber(a.size, b.size); }};
 }
 
@@ -277,7 +295,7 @@ const std::vector<DetailColumn<VisitRecord>>& VisitColumns() {
   using V = VisitRecord;
   static const std::vector<DetailColumn<V>> columns{
       TimeColumn<V>(62979), TextColumn<V>(62981, 110, &V::clientIp),
-      TextColumn<V>(62980, 60, &V::type), TextColumn<V>(62982, 150, &V::result)};
+      TextColumn<V>(62980, 70, &V::type), TextColumn<V>(62982, 150, &V::result)};
   return columns;
 }
 
@@ -286,8 +304,8 @@ const std::vector<DetailColumn<SentMailRecord>>& SentMailColumns() {
   static const std::vector<DetailColumn<S>> columns{
       TimeColumn<S>(62983),
       TextColumn<S>(62988, 110, &S::clientIp),
-      TextColumn<S>(62984, 120, &S::recipients),
-      {62985, 60,
+      TextColumn<S>(62984, 170, &S::recipients),
+      {62985, 90,
        [](const S& r) { return std::to_wstring(r.local) + L"/" + std::to_wstring(r.remote); },
        [](const S& a, const S& b) { return CompareNumber(a.local, b.local); }},
       SizeColumn<S>(62986),
@@ -299,8 +317,8 @@ const std::vector<DetailColumn<ReceivedMailRecord>>& ReceivedMailColumns() {
   using M = ReceivedMailRecord;
   static const std::vector<DetailColumn<M>> columns{
       TimeColumn<M>(62983),
-      TextColumn<M>(63040, 110, &M::sender),
-      {63045, 50, [](const M& r) { return LoadStringRes(r.remote == 1 ? 63044 : 63043); },
+      TextColumn<M>(63040, 150, &M::sender),
+      {63045, 70, [](const M& r) { return LoadStringRes(r.remote == 1 ? 63044 : 63043); },
        [](const M& a, const M& b) { return CompareNumber(a.remote, b.remote); }},
       SizeColumn<M>(62986),
       TextColumn<M>(62987, 200, &M::queueId),

@@ -33,8 +33,8 @@ int FindMailboxStat(const std::vector<DomainStatRecord>& records, int start,
 // The export file: UTF-8 byte-order mark, the header line, then one line per record,
 // "name@domain" and the cells of columns 1-18 as the list shows them, CRLF endings. A field
 // holding a comma, a double quote, CR or LF is quoted with its quotes doubled.
-std::string MailboxStatCsv(const std::vector<DomainStatRecord>& records,
-                           const std::wstring& domain, const std::vector<std::wstring>& headers);
+std::string MailboxStatCsv(const std::vector<DomainStatRecord>& records, const std::wstring& domain,
+                           const std::vector<std::wstring>& headers);
 // "domain-start-userstat.csv" when start and end are equal, else "domain-start-end-...";
 // path separators and control characters become "_" so the name stays a plain file name.
 std::wstring MailboxStatFileName(const std::wstring& domain, const std::wstring& start,
@@ -46,9 +46,9 @@ std::wstring MailboxDetailRequest(const DomainStatRecord& record, const std::wst
 
 // What the view does with a 13718 reply before the sheet opens.
 enum class MailboxDetailReply {
-  Open,      // a "protocol" reply that was not refused
-  NoReply,   // empty, cut short or without "protocol": "The server has not response."
-  Refused,   // the result text goes to ShowResultMessage
+  Open,     // a "protocol" reply that was not refused
+  NoReply,  // empty, cut short or without "protocol": "The server has not response."
+  Refused,  // the result text goes to ShowResultMessage
 };
 MailboxDetailReply CheckMailboxDetailReply(const std::string& reply, std::string& resultText);
 

@@ -4,12 +4,15 @@
 #include "admin/monitoring/BroadcastView.h"
 #include "admin/monitoring/LogView.h"
 #include "admin/monitoring/MailQueueView.h"
+#include "admin/monitoring/MailboxStatForms.h"
+#include "admin/monitoring/MailboxStatIds.h"
+#include "admin/monitoring/MailboxStatView.h"
 #include "admin/monitoring/MonitoringIds.h"
 #include "admin/monitoring/ServiceStatIds.h"
 #include "admin/monitoring/ServiceStatView.h"
 #include "admin/monitoring/SessionsView.h"
-#include "admin/monitoring/TrafficChartView.h"
 #include "admin/monitoring/SystemInfoView.h"
+#include "admin/monitoring/TrafficChartView.h"
 #include "admin/shell/NodeViews.h"
 
 void RegisterMonitoringNodeViews() {
@@ -20,10 +23,12 @@ void RegisterMonitoringNodeViews() {
   RegisterNodeView<CSystemBroadcastView>(kNodeBroadcast, kFormBroadcast);
   RegisterNodeView<CSystemStaticsView>(kNodeServiceStats, kFormServiceStats);
   RegisterNodeView<CSystemFlowView>(kNodeTrafficChart, kFormTrafficChart);
+  RegisterNodeView<CMailUserStatView>(kNodeMailboxStats, kFormMailboxStats);
 }
 
 void RegisterMonitoringArea() {
   RegisterMonitoringForms();
   RegisterBroadcastForms();
+  RegisterMailboxStatForms();
   RegisterMonitoringNodeViews();
 }

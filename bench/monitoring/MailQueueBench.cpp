@@ -2,7 +2,9 @@
 // received, parsed into records, sorted, row count set), against a plain OpenSSL client that
 // reads the same bytes from the same stand-in, parses them with pugixml into the same records
 // and sorts them with std::sort on the same key (target 1.5x). Then a header click sorting the
-// records by "From", against std::sort over keys lower-cased beforehand (target 2x).
+// records by "From", against std::sort over keys lower-cased beforehand (target 2x). Then the
+// per-mailbox statistics view's Search and sort of a 13713 reply of 100,000 mailboxes against
+// the same client parsing it with pugixml and sorting by name (target 1.5x).
 // Argument: the number of pairs (default 7).
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -24,6 +26,8 @@
 #include "admin/connection/Connection.h"
 #include "admin/connection/Records.h"
 #include "admin/monitoring/MailQueueView.h"
+#include "admin/monitoring/MailboxStatIds.h"
+#include "admin/monitoring/MailboxStatView.h"
 #include "admin/monitoring/MonitoringArea.h"
 #include "admin/monitoring/MonitoringIds.h"
 #include "admin/resources/AdminResources.h"
@@ -36,6 +40,8 @@
 #include "platform/ui/UiTest.h"
 #include "shared/codec/SharedSettings.h"
 #include "shared/util/RegistryHelpers.h"
+#include "shared/util/StringHelpers.h"
+#include "tests/support/standin/MailboxStatStandIn.h"
 #include "tests/support/standin/MonitorStandIn.h"
 #include "tests/support/standin/StandIn.h"
 
@@ -102,6 +108,25 @@ void PugixmlQueue(const std::string& reply, std::vector<MailQueueRecord>& out) {
     for (pugi::xml_node c = item.first_child(); c; c = c.next_sibling()) {
       const char* value = c.child_value();
       if (const RecordField<MailQueueRecord>* f = fields.Find(c.name()))
+        StoreField(rec, *f, std::string_view(value, std::strlen(value)));
+    }
+    out.push_back(std::move(rec));
+  }
+}
+
+void PugixmlMailboxStats(const std::string& reply, std::vector<DomainStatRecord>& out) {
+  out.clear();
+  pugi::xml_document doc;
+  if (!doc.load_buffer(reply.data(), reply.size())) Fail("pugixml: unreadable reply");
+  const pugi::xml_node list = doc.child("protocol").child("stat");
+  const long long count = list.child("count").text().as_llong();
+  if (count > 0) out.reserve(size_t(std::min<long long>(count, kMaxReservedItems)));
+  const FieldTable<DomainStatRecord>& fields = DomainStatFields();
+  for (pugi::xml_node item = list.child("item"); item; item = item.next_sibling("item")) {
+    DomainStatRecord rec;
+    for (pugi::xml_node c = item.first_child(); c; c = c.next_sibling()) {
+      const char* value = c.child_value();
+      if (const RecordField<DomainStatRecord>* f = fields.Find(c.name()))
         StoreField(rec, *f, std::string_view(value, std::strlen(value)));
     }
     out.push_back(std::move(rec));
@@ -211,6 +236,40 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("Ctrl+A over %zu rows: %.1f ms (%zu selected)\n", kMessages, selectAll * 1e3,
                 view->List().GetSelectedRows().size());
+
+    // the per-mailbox statistics of a domain of 100,000 mailboxes, sorted by name
+    server.SetReply("10315", StandInReply(MailboxStatDomainsReply({"example.com"})));
+    const std::string stats = MailboxStatListReply(GeneratedMailboxStats(kMessages, "example.com"));
+    server.SetReply("13713", StandInReply(stats));
+    std::printf("statistics reply: %zu mailboxes, %zu bytes\n", kMessages, stats.size());
+    child->m_data.primaryDomain = L"example.com";
+    child->ShowNode(kNodeMailboxStats);
+    auto* statView = dynamic_cast<CMailUserStatView*>(child->GetNodeView(kNodeMailboxStats));
+    if (!statView || statView->Records().size() != kMessages) Fail("the view did not list them");
+    const std::string statRequest =
+        BuildRequestBytes(MakeCommand(137, 13,
+                                      ElementLine(L"domain", L"example.com") +
+                                          ElementLine(L"startdate", statView->StartDate()) +
+                                          ElementLine(L"enddate", statView->EndDate())),
+                          L"bench");
+    bench::RunPaired(
+        "CMailUserStatView::Search + SortRecords, 100,000 mailboxes / OpenSSL + pugixml + "
+        "std::sort",
+        [&] {
+          CMailUserStatView::SortState() = {0, true};
+          if (!statView->Search() || statView->Records().size() != kMessages) Fail("search failed");
+        },
+        [&] {
+          std::vector<DomainStatRecord> rows;
+          PugixmlMailboxStats(plain.Fetch(statRequest), rows);
+          std::sort(rows.begin(), rows.end(),
+                    [](const DomainStatRecord& a, const DomainStatRecord& b) {
+                      return CompareTextNoCase(a.name, b.name) < 0;
+                    });
+          if (rows.size() != kMessages) Fail("pugixml read a different list");
+          benchmark::DoNotOptimize(rows.data());
+        },
+        1.5, pairs);
     child->SendClose();
   }
   SetCertificatePinStore(nullptr);

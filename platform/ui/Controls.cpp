@@ -58,6 +58,7 @@ unsigned CharCode(const QKeyEvent* e) {
 }
 }  // namespace
 int ToolkitKeyOf(unsigned vk) { return ToolkitKey(vk); }
+unsigned VirtualKeyOf(int toolkitKey) { return unsigned(VirtualKey(toolkitKey)); }
 
 // ---- report list ---------------------------------------------------------------------------
 

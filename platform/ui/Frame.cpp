@@ -689,6 +689,8 @@ void CMDIChildWnd::SendClose() {
 
 static CWinApp* g_app = nullptr;
 
+unsigned VirtualKeyOf(int toolkitKey);  // Controls.cpp
+
 namespace {
 // Modifiers of the key or button press being filtered.
 Qt::KeyboardModifiers g_filterModifiers;
@@ -703,7 +705,7 @@ bool RunWindowFilters(QObject* receiver, QEvent* e) {
     case QEvent::KeyPress: {
       auto* k = static_cast<QKeyEvent*>(e);
       msg.message = (k->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN;
-      msg.wParam = unsigned(k->key());
+      msg.wParam = VirtualKeyOf(k->key());  // the filters compare virtual keys
       g_filterModifiers = k->modifiers();
       break;
     }
@@ -762,7 +764,7 @@ class AppFilter : public QObject {
       case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
         msg.message = (k->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN;
-        msg.wParam = unsigned(k->key());
+        msg.wParam = VirtualKeyOf(k->key());
         break;
       }
       case QEvent::MouseButtonPress:

@@ -4,6 +4,7 @@
 
 #include "admin/connection/DomainRequests.h"
 #include "admin/connection/MailboxRequests.h"
+#include "admin/connection/MonitorRequests.h"
 #include "maildata/MailGroupDB.h"
 #include "maildata/UserAlias.h"
 #include "maildata/UserPassword.h"
@@ -133,6 +134,19 @@ TEST_F(DemoTest, MailboxListsByDomainKey) {
   EXPECT_TRUE(users.empty());
   EXPECT_EQ(GetUserList(result, users, L"bad domain"), 2);
   EXPECT_EQ(result, "failure");
+}
+
+// The demo keeps no traffic: every mailbox of the domain is listed with zero counters.
+TEST_F(DemoTest, MailboxStatisticsListTheDomainsMailboxesWithoutTraffic) {
+  std::string result;
+  ASSERT_EQ(AddUser(result, Mailbox(L"bob", L"", L"Bob-Pass-1"), false), 0);
+  std::vector<DomainStatRecord> stats;
+  ASSERT_EQ(GetDomainStatistics(result, L"example.org", L"2026-12-01", L"2026-12-27", stats), 0);
+  ASSERT_EQ(stats.size(), 2u);
+  EXPECT_EQ(stats[0].name, L"bob");
+  EXPECT_EQ(stats[1].name, L"postmaster");
+  EXPECT_EQ(stats[0].sendlocalmsgs, 0);
+  EXPECT_EQ(GetDomainStatistics(result, L"bad domain", L"", L"", stats), 2);
 }
 
 TEST_F(DemoTest, MailboxNameConflictsAndInvalidNames) {

@@ -271,6 +271,19 @@ TEST_F(UiLayer, ApplicationFilterSeesKeysAndButtonsButNotMoves) {
   EXPECT_EQ(f.GetDlgItemText(12), L"") << "a consumed key does not reach the field";
 }
 
+// Window filters get the keys as virtual-key codes, as the views compare them.
+TEST_F(UiLayer, WindowFiltersSeeVirtualKeys) {
+  TestForm f;
+  f.Create();
+  std::vector<unsigned> keys;
+  f.SetMessageFilter([&](const MSG& m) {
+    if (m.message == WM_KEYDOWN) keys.push_back(unsigned(m.wParam));
+    return m.message == WM_KEYDOWN && m.wParam == 0x1B;
+  });
+  for (unsigned vk : {0x0Du, 0x1Bu, 0x74u, 0x2Eu}) f.PressItemKey(12, vk);
+  EXPECT_EQ(keys, (std::vector<unsigned>{0x0D, 0x1B, 0x74, 0x2E}));
+}
+
 TEST(UiDates, DateOrderIsOneOfThree) {
   char c = SystemDateOrder();
   EXPECT_TRUE(c == '0' || c == '1' || c == '2');

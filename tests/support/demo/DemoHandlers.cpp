@@ -57,6 +57,7 @@ DemoHandlers::DemoHandlers() {
   AddDemoMailboxCommands(m_commands);
   AddDemoGroupCommands(m_commands);
   AddDemoRuleCommands(m_commands);
+  AddDemoMonitoringCommands(m_commands);
 }
 
 StandInReply DemoHandlers::Login(const StandInRequest& r, Session& session) {

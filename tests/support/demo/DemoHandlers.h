@@ -24,6 +24,7 @@ void AddDemoDomainCommands(DemoCommands& commands);
 void AddDemoMailboxCommands(DemoCommands& commands);
 void AddDemoGroupCommands(DemoCommands& commands);
 void AddDemoRuleCommands(DemoCommands& commands);
+void AddDemoMonitoringCommands(DemoCommands& commands);
 
 class DemoHandlers {
  public:

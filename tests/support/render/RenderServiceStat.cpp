@@ -1,14 +1,18 @@
 // Renders the statistics windows to PNG files: the System Status category view, the
-// per-service statistics tree, and the traffic chart by day and by month (scripted replies of
-// the stand-in on loopback).
+// per-service statistics tree, the traffic chart by day and by month, and the per-mailbox
+// statistics with each page of its detail sheet (scripted replies of the stand-in on
+// loopback).
 //   render_service_stat_windows <output folder>
 #include <ctime>
 #include <filesystem>
 
+#include "admin/monitoring/MailboxStatIds.h"
+#include "admin/monitoring/MailboxStatSheet.h"
 #include "admin/monitoring/MonitoringArea.h"
 #include "admin/monitoring/ServiceStatIds.h"
 #include "admin/monitoring/TrafficChartView.h"
 #include "tests/support/render/RenderScaffold.h"
+#include "tests/support/standin/MailboxStatStandIn.h"
 #include "tests/support/standin/MonitorStandIn.h"
 
 namespace fs = std::filesystem;
@@ -64,6 +68,48 @@ int main(int argc, char** argv) {
     server.SetReply("12113", StandInReply(StandInSuccessReply(month + "</stat>")));
     if (flow) flow->SelectComboItem(kCtlFlowPeriod, 1);
     out.Save(frame, "stat-traffic-month");
+
+    server.SetReply("10315",
+                    StandInReply(MailboxStatDomainsReply({"example.com", "sales.example.org"})));
+    std::vector<StandInMailboxStat> rows = GeneratedMailboxStats(40, "example.com");
+    server.SetReply("13713", StandInReply(MailboxStatListReply(rows)));
+    child->m_data.primaryDomain = L"example.com";
+    child->ShowNode(kNodeMailboxStats);
+    out.Save(frame, "stat-mailboxes");
+
+    StandInStatItems visit, send, recv;
+    for (int i = 0; i < 12; ++i) {
+      const std::string t = std::to_string(now - i * 5400);
+      visit.push_back({{"timestamp", t},
+                       {"clientip", "192.0.2." + std::to_string(10 + i)},
+                       {"type", i % 3 ? "IMAP4" : "POP3"},
+                       {"result", i % 4 ? "OK" : "Password error"}});
+      send.push_back({{"timestamp", t},
+                      {"clientip", "192.0.2.7"},
+                      {"rcptto", "ann@example.com;bob@example.net"},
+                      {"local", "1"},
+                      {"remote", "1"},
+                      {"size", std::to_string(2048 * (i + 1))},
+                      {"queueid", "Q2026122700" + std::to_string(i)}});
+      recv.push_back({{"timestamp", t},
+                      {"clientip", "198.51.100.4"},
+                      {"from", "news@example.net"},
+                      {"remote", i % 2 ? "1" : "0"},
+                      {"size", std::to_string(4096 * (i + 1))},
+                      {"queueid", "R2026122700" + std::to_string(i)},
+                      {"folder", i % 2 ? "INBOX" : "&ZeVnLIqe-"},
+                      {"storeid", "S" + std::to_string(i)}});
+    }
+    CMailUserStatSheet sheet(kStrMailStatSheet, &frame, 0);
+    sheet.SetReply(L"user1@example.com", MailboxDetailReplyText(visit, send, recv));
+    if (sheet.Create(&frame)) {
+      const char* names[] = {"stat-mailbox-1-access", "stat-mailbox-2-sending",
+                             "stat-mailbox-3-receiving"};
+      for (int i = 0; i < sheet.GetPageCount(); ++i) {
+        sheet.SetActivePage(i);
+        out.Save(sheet, names[i]);
+      }
+    }
   }
   SetCertificatePinStore(nullptr);
   RemoveShellHooks();
