@@ -4,6 +4,8 @@
 #include "admin/antispam/FilterCombine.h"
 #include "admin/antispam/GreyListView.h"
 #include "admin/antispam/OnlineFilterView.h"
+#include "admin/antispam/QuarantineIds.h"
+#include "admin/antispam/QuarantineView.h"
 #include "admin/antispam/RblRwlView.h"
 #include "admin/antispam/MailFilterIds.h"
 #include "admin/antispam/MailFilterView.h"
@@ -15,6 +17,8 @@ void RegisterAntispamArea() {
   RegisterMailFilterNodeViews();
   RegisterAntispamSettingsForms();
   RegisterAntispamSettingsNodeViews();
+  RegisterQuarantineForms();
+  RegisterQuarantineNodeViews();
   SetFilterConditionEditor(RunFilterCombine);
 }
 
@@ -24,4 +28,8 @@ void RegisterAntispamSettingsNodeViews() {
   RegisterNodeView<CGreyListView>(kNodeGreyList, kFormGreyList);
   RegisterNodeView<CRblRwlView>(kNodeRblRwl, kFormRblRwl);
   RegisterNodeView<COnlineFilterView>(kNodeOnlineFilter, kFormOnlineFilter);
+}
+
+void RegisterQuarantineNodeViews() {
+  RegisterNodeView<CQuarantineView>(kNodeQuarantine, kFormQuarantine);
 }

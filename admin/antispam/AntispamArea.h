@@ -11,3 +11,7 @@ void RegisterMailFilterNodeViews();
 // The settings views (block lists, greylisting, online library) and the host list sheets.
 void RegisterAntispamSettingsForms();
 void RegisterAntispamSettingsNodeViews();
+
+// The quarantine list and settings, the embedded-image filter and the spam statistics.
+void RegisterQuarantineForms();
+void RegisterQuarantineNodeViews();
