@@ -5,7 +5,9 @@
 #include "admin/antispam/GreyListView.h"
 #include "admin/antispam/OnlineFilterView.h"
 #include "admin/antispam/QuarantineIds.h"
+#include "admin/antispam/EmbedFilterView.h"
 #include "admin/antispam/QuarantineView.h"
+#include "admin/antispam/SpamStatView.h"
 #include "admin/antispam/RblRwlView.h"
 #include "admin/antispam/MailFilterIds.h"
 #include "admin/antispam/MailFilterView.h"
@@ -32,4 +34,6 @@ void RegisterAntispamSettingsNodeViews() {
 
 void RegisterQuarantineNodeViews() {
   RegisterNodeView<CQuarantineView>(kNodeQuarantine, kFormQuarantine);
+  RegisterNodeView<CSpamStatView>(kNodeSpamStat, kFormSpamStat);
+  RegisterNodeView<CEmbedFilterView>(kNodeEmbedFilter, kFormEmbedFilter);
 }

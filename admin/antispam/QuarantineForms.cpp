@@ -82,7 +82,7 @@ DialogDef EmbedFilterForm() {
            {IDC_STATIC, Ctl::Text, L"Filter keywords", kBold | kNoLabelColumn},
            {kCtlEmbedEntry, Ctl::Edit, L"", kNoLabelColumn, 40},
            {kCtlEmbedAdd, Ctl::Button, L"Add", kSameRow},
-           {kCtlEmbedList, Ctl::ListBox, L"", kSorted | kMultiSelect, 40, 8},
+           {kCtlEmbedList, Ctl::ListBox, L"", kMultiSelect, 40, 8},  // the model keeps the order
            {kCtlEmbedDelete, Ctl::Button, L"Delete", kSameRow},
            {kCtlEmbedImport, Ctl::Button, L"Import", kSameRow},
            {kCtlEmbedExport, Ctl::Button, L"Export", kSameRow},
