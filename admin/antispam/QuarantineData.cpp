@@ -6,8 +6,6 @@
 
 #include "admin/connection/Command.h"
 #include "admin/connection/Records.h"
-#include "admin/shell/Globals.h"
-#include "admin/shell/SortedOwnerList.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/Base64.h"
 #include "shared/util/StringHelpers.h"
@@ -28,6 +26,17 @@ bool MentionsDateList(std::string_view reply) {
   return reply.find("<date>") != std::string_view::npos ||
          reply.find("<date/>") != std::string_view::npos ||
          reply.find("<date ") != std::string_view::npos;
+}
+
+// Letters A to Z without regard to case, other characters by their code.
+int CompareAZ(const std::wstring& a, const std::wstring& b) {
+  auto fold = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? wchar_t(c + 32) : c; };
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const wchar_t x = fold(a[i]), y = fold(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 }  // namespace
@@ -73,7 +82,7 @@ std::vector<std::wstring> QuarantineDateEntries(std::vector<std::wstring> dates,
   std::sort(dates.begin(), dates.end());
   std::reverse(dates.begin(), dates.end());
   const bool hasToday = std::any_of(dates.begin(), dates.end(), [&](const std::wstring& d) {
-    return EqualsNoCaseAZ(d, today);
+    return CompareAZ(d, today) == 0;
   });
   if (!hasToday) dates.insert(dates.begin(), today);
   return dates;
@@ -132,26 +141,13 @@ int Order(T a, T b) {
 
 bool QuarantineLess(const QuarantineItem& a, const QuarantineItem& b, int column) {
   switch (column) {
-    case 1: return CompareNoCaseAZ(a.sender, b.sender) < 0;
-    case 2: return CompareNoCaseAZ(a.receiver, b.receiver) < 0;
-    case 3: return CompareNoCaseAZ(a.subject, b.subject) < 0;
+    case 1: return CompareAZ(a.sender, b.sender) < 0;
+    case 2: return CompareAZ(a.receiver, b.receiver) < 0;
+    case 3: return CompareAZ(a.subject, b.subject) < 0;
     case 4: return a.size < b.size;
-    case 5: return CompareNoCaseAZ(a.info, b.info) < 0;
-    case 6: return CompareNoCaseAZ(a.ip, b.ip) < 0;
+    case 5: return CompareAZ(a.info, b.info) < 0;
+    case 6: return CompareAZ(a.ip, b.ip) < 0;
     default: return a.time < b.time;
-  }
-}
-
-std::wstring QuarantineCell(const QuarantineItem& item, int column) {
-  switch (column) {
-    case 0: return item.time == 0 ? std::wstring() : LocalTimeText(item.time);
-    case 1: return item.sender;
-    case 2: return item.receiver;
-    case 3: return item.subject;
-    case 4: return FormatByteSize(item.size);
-    case 5: return item.info;
-    case 6: return item.ip;
-    default: return {};
   }
 }
 
@@ -179,9 +175,9 @@ ListOutcome ReadSpamStatReply(std::string reply, std::vector<SpamStatEntry>& ent
 
 bool SpamStatLess(const SpamStatEntry& a, const SpamStatEntry& b, int column) {
   switch (column) {
-    case 1: return CompareNoCaseAZ(a.item, b.item) < 0;
+    case 1: return CompareAZ(a.item, b.item) < 0;
     case 2: return a.total < b.total;
-    default: return CompareNoCaseAZ(a.type, b.type) < 0;
+    default: return CompareAZ(a.type, b.type) < 0;
   }
 }
 

@@ -51,7 +51,6 @@ std::wstring QuarantineFileName(const std::wstring& subject, std::uint32_t id);
 // Column order, ascending: 1-3, 5, 6 texts without regard to case, 4 the size, any other
 // the time.
 bool QuarantineLess(const QuarantineItem& a, const QuarantineItem& b, int column);
-std::wstring QuarantineCell(const QuarantineItem& item, int column);
 
 // ---- spam statistics --------------------------------------------------------------------------
 

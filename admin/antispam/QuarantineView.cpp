@@ -39,6 +39,19 @@ bool SendSucceeded(const std::string& reply) {
 
 }  // namespace
 
+std::wstring QuarantineCell(const QuarantineItem& item, int column) {
+  switch (column) {
+    case 0: return item.time == 0 ? std::wstring() : LocalTimeText(item.time);
+    case 1: return item.sender;
+    case 2: return item.receiver;
+    case 3: return item.subject;
+    case 4: return FormatByteSize(item.size);
+    case 5: return item.info;
+    case 6: return item.ip;
+    default: return {};
+  }
+}
+
 ListSortState& CQuarantineView::SortChoice() {
   static ListSortState s;
   return s;

@@ -10,6 +10,10 @@
 #include "admin/shell/SortedOwnerList.h"
 #include "platform/ui/Wnd.h"
 
+// A cell as the list shows it: the time in local time (empty for 0 and for one local time
+// cannot show), the size by FormatByteSize.
+std::wstring QuarantineCell(const QuarantineItem& item, int column);
+
 class CQuarantineView : public CFormView {
  public:
   CQuarantineView();

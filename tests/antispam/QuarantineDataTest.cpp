@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "admin/antispam/QuarantineData.h"
+#include "admin/antispam/QuarantineView.h"
 #include "shared/codec/TextConv.h"
 
 namespace {
