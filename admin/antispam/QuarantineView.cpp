@@ -216,7 +216,7 @@ void CQuarantineView::OnDelete() {
   RemoveSent(rows);
 }
 
-bool ReplyLeftBytesBehind() {
+bool ReplyLeftBytesBehind(int waitMs) {
   IConnectionHost* host = GetConnectionHost();
   ActiveConnection conn;
   if (!host || !host->GetActiveConnection(conn) || !conn.socket) return false;
@@ -228,24 +228,34 @@ bool ReplyLeftBytesBehind() {
   if (open && waiting.empty() && s.HoldsHandle()) {
     // the rest of a cut reply is on its way: the server wrote it with the reply
     pollfd p{s.Handle(), POLLIN, 0};
-    if (::poll(&p, 1, 30) > 0) open = s.TakeWaiting(waiting);
+    if (::poll(&p, 1, waitMs) > 0) open = s.TakeWaiting(waiting);
   }
   const bool left = waiting.find_first_not_of("\r\n \t") != std::string::npos;
   if (left || !open) s.Close();
   return left;
 }
 
+bool FetchQuarantinedMessage(std::uint32_t id, CReplyBytes& reply, std::string_view& content) {
+  SendRequestMapped(reply,
+                    MakeCommand(kModule, kOpContent, L"<msgid>" + std::to_wstring(id) + L"</msgid>\r\n"),
+                    kDefaultReceiveTimeout);
+  const std::string_view all = reply.View();
+  if (all.empty()) return false;
+  // A reply cut at a "</protocol>" inside the message is not the whole message: bytes follow
+  // it, or its last "</content>" is not followed by the end. A server ends its replies with a
+  // line end, so one that stops right at the marker is worth waiting a moment for the rest.
+  const bool bare = all.size() >= 11 && all.substr(all.size() - 11) == "</protocol>";
+  if (ReplyLeftBytesBehind(bare ? 30 : 2) || !MessageReplyEndsWell(all)) return false;
+  return FindMessageContent(all, content);
+}
+
 void CQuarantineView::OnDownload() {
   const std::vector<int> rows = m_list.SelectedRows();
   if (rows.size() != 1) return;
   const QuarantineItem item = m_list.Rows()[size_t(rows.front())];
-  const std::string reply =
-      SendCommand(kModule, kOpContent, L"<msgid>" + std::to_wstring(item.id) + L"</msgid>\r\n");
+  CReplyBytes reply;
   std::string_view content;
-  // a reply cut at a "</protocol>" inside the message is not the whole message
-  const bool cut =
-      !reply.empty() && (ReplyLeftBytesBehind() || !MessageReplyEndsWell(reply));
-  if (cut || !FindMessageContent(reply, content)) {
+  if (!FetchQuarantinedMessage(item.id, reply, content)) {
     ErrorBox(kStrOperationFailed);
     return;
   }
