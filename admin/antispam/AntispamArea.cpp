@@ -7,6 +7,10 @@
 #include "admin/antispam/FilterCombine.h"
 #include "admin/antispam/GreyListView.h"
 #include "admin/antispam/OnlineFilterView.h"
+#include "admin/antispam/QuarantineIds.h"
+#include "admin/antispam/EmbedFilterView.h"
+#include "admin/antispam/QuarantineView.h"
+#include "admin/antispam/SpamStatView.h"
 #include "admin/antispam/RblRwlView.h"
 #include "admin/antispam/MailFilterIds.h"
 #include "admin/antispam/MailFilterView.h"
@@ -20,6 +24,8 @@ void RegisterAntispamArea() {
   RegisterAntispamSettingsNodeViews();
   RegisterBadGoodListForms();
   RegisterBadGoodListNodeViews();
+  RegisterQuarantineForms();
+  RegisterQuarantineNodeViews();
   SetFilterConditionEditor(RunFilterCombine);
 }
 
@@ -34,4 +40,10 @@ void RegisterAntispamSettingsNodeViews() {
 void RegisterBadGoodListNodeViews() {
   RegisterNodeView<CSmtpFilterView>(kNodeSmtpFilter, kFormSmtpFilter);
   RegisterNodeView<CBgListSetupView>(kNodeBgList, kFormBgList);
+}
+
+void RegisterQuarantineNodeViews() {
+  RegisterNodeView<CQuarantineView>(kNodeQuarantine, kFormQuarantine);
+  RegisterNodeView<CSpamStatView>(kNodeSpamStat, kFormSpamStat);
+  RegisterNodeView<CEmbedFilterView>(kNodeEmbedFilter, kFormEmbedFilter);
 }

@@ -15,3 +15,6 @@ void RegisterAntispamSettingsNodeViews();
 // The SMTP filter options and the bad and good list view.
 void RegisterBadGoodListForms();
 void RegisterBadGoodListNodeViews();
+// The quarantine list and settings, the embedded-image filter and the spam statistics.
+void RegisterQuarantineForms();
+void RegisterQuarantineNodeViews();
