@@ -7,13 +7,13 @@ inline constexpr int kFormExportUser = 306, kFormImportFile = 307, kFormImportFi
                      kFormImportNtResult = 361;
 
 // The file page (kFormImportFile)
-inline constexpr int kCtlImportPath = 1266, kCtlImportBrowse = 1126;
+inline constexpr int kCtlMbxImportPath = 1266, kCtlMbxImportBrowse = 1126;
 // The field map page (kFormImportFieldMap)
-inline constexpr int kCtlImportFieldMap = 1264, kCtlImportDomain = 1028,
-                     kCtlImportPasswordMode = 1904, kCtlImportFixedPassword = 1285,
-                     kCtlImportMigrate = 1952, kCtlImportCongratulate = 1953;
+inline constexpr int kCtlMbxImportFieldMap = 1264, kCtlMbxImportDomain = 1028,
+                     kCtlMbxImportPasswordMode = 1904, kCtlMbxImportFixedPassword = 1285,
+                     kCtlMbxImportMigrate = 1952, kCtlMbxImportCongratulate = 1953;
 // The result pages (kFormImportResult, kFormImportNtResult)
-inline constexpr int kCtlImportResults = 1265;
+inline constexpr int kCtlMbxImportResults = 1265;
 // The directory page (kFormImportNtUsers); domain, mode, password and congratulate as above
 inline constexpr int kCtlNtPath = 1558, kCtlNtListUsers = 1077, kCtlNtAccount = 1022,
                      kCtlNtPassword = 1023, kCtlNtUsers = 1554, kCtlNtChosen = 1555,
@@ -39,11 +39,11 @@ inline constexpr int kStrFieldMailbox = 61685, kStrFieldPassword = 61675,
 inline constexpr int kStrModeFixed = 220, kStrModeNt = 61554, kStrModeThirdParty = 194,
                      kStrModeRandom = 219;
 // Result texts
-inline constexpr int kStrImportSuccess = 62696, kStrImportFailed = 62697,
-                     kStrImportInvalidAddress = 62698, kStrImportExists = 62699,
-                     kStrImportQuotaReached = 62700, kStrImportCountReached = 62701;
+inline constexpr int kStrMbxImportSuccess = 62696, kStrMbxImportFailed = 62697,
+                     kStrMbxImportInvalidAddress = 62698, kStrMbxImportExists = 62699,
+                     kStrMbxImportQuotaReached = 62700, kStrMbxImportCountReached = 62701;
 // Wizard texts and messages
-inline constexpr int kStrImportFilter = 61684, kStrImportPathEmpty = 61689,
+inline constexpr int kStrMbxImportFilter = 61684, kStrMbxImportPathEmpty = 61689,
                      kStrColImportField = 61692, kStrColMailboxField = 61693,
                      kStrColResultMailbox = 61694, kStrColResult = 61695,
                      kStrFixedPasswordEmpty = 62703, kStrSaveRandomPasswords = 259,

@@ -85,10 +85,10 @@ bool ApplyValue(const std::wstring& key, const std::wstring& v, UserInfoRecord& 
 // The server's refusal code as a result text.
 int ServerResult(int code) {
   switch (code) {
-    case 0: return kStrImportSuccess;
-    case 2: case 3: case 4: case 102: case 103: case 104: return kStrImportExists;
-    case -1: return kStrImportQuotaReached;
-    default: return kStrImportFailed;
+    case 0: return kStrMbxImportSuccess;
+    case 2: case 3: case 4: case 102: case 103: case 104: return kStrMbxImportExists;
+    case -1: return kStrMbxImportQuotaReached;
+    default: return kStrMbxImportFailed;
   }
 }
 
@@ -152,8 +152,8 @@ int CMailboxImportRun::ImportLine(const FileImportSettings& s,
   }
   if (rec.name.empty() || rec.domain.empty() || badName || !IsValidMailLocalPart(rec.name) ||
       !IsValidDomainName(rec.domain, true))
-    return kStrImportInvalidAddress;
-  if (badDate) return kStrImportFailed;
+    return kStrMbxImportInvalidAddress;
+  if (badDate) return kStrMbxImportFailed;
   const bool gave = !rec.password.empty();
   bool record = false;
   if (!gave) {
@@ -183,7 +183,7 @@ int CMailboxImportRun::ImportAccount(const AccountImportSettings& s, const UserI
   rec.domain = s.domain;
   if (rec.name.empty() || rec.domain.empty() || rec.name.size() > UserInfoRecord::kNameLen ||
       !IsValidMailLocalPart(rec.name) || !IsValidDomainName(rec.domain, true))
-    return kStrImportInvalidAddress;
+    return kStrMbxImportInvalidAddress;
   bool record = false;
   if (s.passwordMode == 2) {
     rec.password = Cut(s.fixedPassword, UserInfoRecord::kPasswordLen);
@@ -199,7 +199,7 @@ int CMailboxImportRun::ImportAccount(const AccountImportSettings& s, const UserI
 int CMailboxImportRun::Add(UserInfoRecord& rec, bool fillDefaults, bool accountDefaults,
                            bool migrate, bool congratulate, bool record) {
   DomainRecord d;
-  if (!FindDomain(rec.domain, d)) return kStrImportFailed;
+  if (!FindDomain(rec.domain, d)) return kStrMbxImportFailed;
   if (accountDefaults) {
     rec.mailquota = d.mailquota;
     rec.mailcount = d.mailcount;
@@ -214,8 +214,8 @@ int CMailboxImportRun::Add(UserInfoRecord& rec, bool fillDefaults, bool accountD
     if (rec.ftpcount == 0) rec.ftpcount = d.ftpcount;
   }
   if (d.mailboxstorage != 0 && rec.mailquota / 1024 + d.usedmailboxstorage > d.mailboxstorage)
-    return kStrImportQuotaReached;
-  if (d.mailboxtotal != 0 && d.usedmailboxtotal >= d.mailboxtotal) return kStrImportCountReached;
+    return kStrMbxImportQuotaReached;
+  if (d.mailboxtotal != 0 && d.usedmailboxtotal >= d.mailboxtotal) return kStrMbxImportCountReached;
   const std::wstring lineDomain = rec.domain;
   if (SameNoCase(rec.domain, m_primary)) rec.domain.clear();
 
@@ -267,7 +267,7 @@ int CMailboxImportRun::Add(UserInfoRecord& rec, bool fillDefaults, bool accountD
   }
   if (record)
     m_generated += rec.name + L"@" + lineDomain + L"," + rec.password + L"," + rec.fullname + L"\r\n";
-  return kStrImportSuccess;
+  return kStrMbxImportSuccess;
 }
 
 std::vector<ImportResultRow> CMailboxImportRun::UpdateEveryoneGroups() {
@@ -277,7 +277,7 @@ std::vector<ImportResultRow> CMailboxImportRun::UpdateEveryoneGroups() {
     std::string result;
     const std::wstring sent = SameNoCase(domain, m_primary) ? std::wstring() : domain;
     if (SetGroupMembers(result, L"everyone", sent, members) != kPassed)
-      failed.push_back({L"everyone@" + domain, kStrImportFailed});
+      failed.push_back({L"everyone@" + domain, kStrMbxImportFailed});
   }
   return failed;
 }

@@ -58,20 +58,20 @@ TEST_F(MailboxImportRunTest, ResultTexts) {
     std::optional<int> serverCode = std::nullopt;
   };
   const std::vector<Case> cases = {
-      {"added", {L"Anna"}, kStrImportSuccess, L"anna@other.org"},
-      {"empty value: empty name", {L""}, kStrImportInvalidAddress, L"@other.org"},
-      {"line ends before the column", {}, kStrImportInvalidAddress, L""},
-      {"bad local part", {L"a b@other.org"}, kStrImportInvalidAddress, L"a b@other.org"},
-      {"bad domain", {L"a@bad..org"}, kStrImportInvalidAddress, L"a@bad..org"},
-      {"trailing dot", {L"a@other.org."}, kStrImportInvalidAddress, L"a@other.org."},
-      {"name over 64", {std::wstring(65, L'n')}, kStrImportInvalidAddress,
+      {"added", {L"Anna"}, kStrMbxImportSuccess, L"anna@other.org"},
+      {"empty value: empty name", {L""}, kStrMbxImportInvalidAddress, L"@other.org"},
+      {"line ends before the column", {}, kStrMbxImportInvalidAddress, L""},
+      {"bad local part", {L"a b@other.org"}, kStrMbxImportInvalidAddress, L"a b@other.org"},
+      {"bad domain", {L"a@bad..org"}, kStrMbxImportInvalidAddress, L"a@bad..org"},
+      {"trailing dot", {L"a@other.org."}, kStrMbxImportInvalidAddress, L"a@other.org."},
+      {"name over 64", {std::wstring(65, L'n')}, kStrMbxImportInvalidAddress,
        std::wstring(65, L'n') + L"@other.org"},
-      {"domain not listed", {L"a@third.org"}, kStrImportFailed, L"a@third.org"},
+      {"domain not listed", {L"a@third.org"}, kStrMbxImportFailed, L"a@third.org"},
       {"domain over 68 looked up whole",
-       {L"a@" + std::wstring(40, L'd') + L"." + std::wstring(30, L'e') + L".org"}, kStrImportFailed,
+       {L"a@" + std::wstring(40, L'd') + L"." + std::wstring(30, L'e') + L".org"}, kStrMbxImportFailed,
        L"a@" + std::wstring(40, L'd') + L"." + std::wstring(30, L'e') + L".org"},
-      {"bad date", {L"b2", L"2024/13/01"}, kStrImportFailed, L"b2@other.org"},
-      {"short date", {L"b3", L"2024"}, kStrImportFailed, L"b3@other.org"},
+      {"bad date", {L"b2", L"2024/13/01"}, kStrMbxImportFailed, L"b2@other.org"},
+      {"short date", {L"b3", L"2024"}, kStrMbxImportFailed, L"b3@other.org"},
   };
   for (const Case& c : cases) {
     CMailboxImportRun run = Run({Domain(L"other.org")});
@@ -82,11 +82,11 @@ TEST_F(MailboxImportRunTest, ResultTexts) {
   }
   EXPECT_EQ(state->Handled("10410").size(), 1u);  // only the first reached the server
   // the server's answers
-  const std::pair<int, int> codes[] = {{2, kStrImportExists},   {3, kStrImportExists},
-                                       {4, kStrImportExists},   {102, kStrImportExists},
-                                       {103, kStrImportExists}, {104, kStrImportExists},
-                                       {-1, kStrImportQuotaReached}, {1, kStrImportFailed},
-                                       {7, kStrImportFailed}};
+  const std::pair<int, int> codes[] = {{2, kStrMbxImportExists},   {3, kStrMbxImportExists},
+                                       {4, kStrMbxImportExists},   {102, kStrMbxImportExists},
+                                       {103, kStrMbxImportExists}, {104, kStrMbxImportExists},
+                                       {-1, kStrMbxImportQuotaReached}, {1, kStrMbxImportFailed},
+                                       {7, kStrMbxImportFailed}};
   for (auto [code, text] : codes) {
     state->RefuseAddWith([code = code](const StandInRequest&) { return code; });
     CMailboxImportRun run = Run({Domain(L"other.org")});
@@ -100,7 +100,7 @@ TEST_F(MailboxImportRunTest, ResultTexts) {
   state->RefuseAll("10410", -1);  // no reply
   CMailboxImportRun run = Run({Domain(L"other.org")});
   std::wstring address;
-  EXPECT_EQ(run.ImportLine(Keys({L"mailbox"}), {L"d"}, address), kStrImportFailed);
+  EXPECT_EQ(run.ImportLine(Keys({L"mailbox"}), {L"d"}, address), kStrMbxImportFailed);
 }
 
 TEST_F(MailboxImportRunTest, UsageCarriesToTheNextLine) {
@@ -109,8 +109,8 @@ TEST_F(MailboxImportRunTest, UsageCarriesToTheNextLine) {
   d.usedmailboxtotal = 1;
   CMailboxImportRun run = Run({d});
   std::wstring a;
-  EXPECT_EQ(run.ImportLine(Keys({L"mailbox"}), {L"one"}, a), kStrImportSuccess);
-  EXPECT_EQ(run.ImportLine(Keys({L"mailbox"}), {L"two"}, a), kStrImportCountReached);
+  EXPECT_EQ(run.ImportLine(Keys({L"mailbox"}), {L"one"}, a), kStrMbxImportSuccess);
+  EXPECT_EQ(run.ImportLine(Keys({L"mailbox"}), {L"two"}, a), kStrMbxImportCountReached);
   EXPECT_EQ(run.Domains()[0].usedmailboxtotal, 2u);
 
   // storage: kilobytes of the quota against what is left; the domain's default quota counts
@@ -123,18 +123,18 @@ TEST_F(MailboxImportRunTest, UsageCarriesToTheNextLine) {
   d.usednetdiskstorage = 40;
   d.ftpquota = 50 * 1024;
   CMailboxImportRun storage = Run({d});
-  EXPECT_EQ(storage.ImportLine(Keys({L"mailbox"}), {L"s1"}, a), kStrImportSuccess);
+  EXPECT_EQ(storage.ImportLine(Keys({L"mailbox"}), {L"s1"}, a), kStrMbxImportSuccess);
   EXPECT_EQ(storage.Domains()[0].usedmailboxstorage, 2024u);
   EXPECT_EQ(storage.Domains()[0].usednetdiskstorage, 90u);
   EXPECT_EQ(LastAdd().Value("netdiskcontrol"), "1");
   // the next one keeps no network disk (50 + 90 > 100); its quota still fits (1024 + 2024)
-  EXPECT_EQ(storage.ImportLine(Keys({L"mailbox"}), {L"s2"}, a), kStrImportSuccess);
+  EXPECT_EQ(storage.ImportLine(Keys({L"mailbox"}), {L"s2"}, a), kStrMbxImportSuccess);
   EXPECT_EQ(LastAdd().Value("netdiskcontrol"), "0");
   EXPECT_EQ(storage.Domains()[0].usednetdiskstorage, 90u);
-  EXPECT_EQ(storage.ImportLine(Keys({L"mailbox"}), {L"s3"}, a), kStrImportQuotaReached);
+  EXPECT_EQ(storage.ImportLine(Keys({L"mailbox"}), {L"s3"}, a), kStrMbxImportQuotaReached);
   // a quota of the line's own, in bytes
   EXPECT_EQ(storage.ImportLine(Keys({L"mailbox", L"mailquota"}), {L"s4", L"1024"}, a),
-            kStrImportSuccess);
+            kStrMbxImportSuccess);
   EXPECT_EQ(storage.Domains()[0].usedmailboxstorage, 3049u);
 }
 
@@ -177,7 +177,7 @@ TEST_F(MailboxImportRunTest, ValuesFromTheLineAndTheDomain) {
   };
   for (const Case& c : cases) {
     std::wstring a;
-    ASSERT_EQ(run.ImportLine(s, c.values, a), kStrImportSuccess) << a;
+    ASSERT_EQ(run.ImportLine(s, c.values, a), kStrMbxImportSuccess) << a;
     StandInRequest r = LastAdd();
     for (auto& [k, v] : c.expect) EXPECT_EQ(r.Value(k), v) << a << " " << k;
   }
@@ -191,7 +191,7 @@ TEST_F(MailboxImportRunTest, PrimaryDomainAndEveryoneMembers) {
   for (const wchar_t* v : {L"p1@EXAMPLE.com", L"o1", L"p2@example.com", L"o2@other.org",
                            L"q1@quiet.org"}) {
     std::wstring a;
-    ASSERT_EQ(run.ImportLine(s, {v}, a), kStrImportSuccess) << v;
+    ASSERT_EQ(run.ImportLine(s, {v}, a), kStrMbxImportSuccess) << v;
     if (a.find(L"example.com") != std::wstring::npos) EXPECT_EQ(LastAdd().Value("domain"), "");
   }
   EXPECT_EQ(run.EveryoneMembers(), (std::map<std::wstring, std::wstring>{
@@ -206,7 +206,7 @@ TEST_F(MailboxImportRunTest, PrimaryDomainAndEveryoneMembers) {
   std::vector<ImportResultRow> failed = run.UpdateEveryoneGroups();
   ASSERT_EQ(failed.size(), 2u);
   EXPECT_EQ(failed[0].address, L"everyone@Example.com");
-  EXPECT_EQ(failed[0].text, kStrImportFailed);
+  EXPECT_EQ(failed[0].text, kStrMbxImportFailed);
 }
 
 TEST_F(MailboxImportRunTest, PasswordModes) {
@@ -227,7 +227,7 @@ TEST_F(MailboxImportRunTest, PasswordModes) {
     s.passwordMode = c.mode;
     std::wstring a;
     const std::wstring name = L"m" + std::to_wstring(&c - cases);
-    ASSERT_EQ(run.ImportLine(s, {name, c.lineValue, L"Ann B"}, a), kStrImportSuccess);
+    ASSERT_EQ(run.ImportLine(s, {name, c.lineValue, L"Ann B"}, a), kStrMbxImportSuccess);
     StandInRequest r = LastAdd();
     EXPECT_EQ(r.Value("password"), c.password) << c.mode;
     EXPECT_EQ(r.Value("authtype"), c.authtype) << c.mode;
@@ -238,7 +238,7 @@ TEST_F(MailboxImportRunTest, PasswordModes) {
   FileImportSettings s = Keys({L"mailbox"});
   s.passwordMode = 3;
   std::wstring a;
-  ASSERT_EQ(real.ImportLine(s, {L"r1"}, a), kStrImportSuccess);
+  ASSERT_EQ(real.ImportLine(s, {L"r1"}, a), kStrMbxImportSuccess);
   const std::regex form("^[0-9a-f]{1,4}[0-9A-F]{1,8}[0-9a-f]{1,4}[0-9A-F]{1,4}$");
   EXPECT_TRUE(std::regex_match(LastAdd().Value("password"), form));
 }
@@ -267,7 +267,7 @@ TEST_F(MailboxImportRunTest, MigrationForm) {
     s.fixedPassword = L"";
     std::wstring a;
     const std::wstring name = L"mig" + std::to_wstring(&c - cases);
-    ASSERT_EQ(run.ImportLine(s, {name, c.password}, a), kStrImportSuccess);
+    ASSERT_EQ(run.ImportLine(s, {name, c.password}, a), kStrMbxImportSuccess);
     const std::string old = LastAdd().Value("oldpassword");
     if (c.migrated) {
       EXPECT_EQ(DecodeAesField(WideToUtf8(name), old), Base64EncodeRaw(WideToUtf8(c.password)));
@@ -280,7 +280,7 @@ TEST_F(MailboxImportRunTest, MigrationForm) {
   CMailboxImportRun run = Run({Domain(L"other.org")});
   std::wstring a;
   ASSERT_EQ(run.ImportLine(Keys({L"mailbox", L"password"}), {L"nomig", L"secret"}, a),
-            kStrImportSuccess);
+            kStrMbxImportSuccess);
   EXPECT_EQ(LastAdd().Value("oldpassword"), "");
 }
 
@@ -303,7 +303,7 @@ TEST_F(MailboxImportRunTest, ExactAddRequestOfOneLine) {
   s.congratulate = true;
   std::wstring a;
   ASSERT_EQ(run.ImportLine(s, {L"Anna@Example.com", L"secret", L"Anna A", L"disabled", L"2024/03/05"}, a),
-            kStrImportSuccess);
+            kStrMbxImportSuccess);
   EXPECT_EQ(a, L"anna@example.com");
   const std::set<std::string> texts = {
       "name", "domain", "password", "fullname", "description", "pwdquestion", "pwdanswer",
@@ -366,7 +366,7 @@ TEST_F(MailboxImportRunTest, DirectoryAccounts) {
     std::wstring a;
     UserInfoRecord one = u;
     one.name += std::to_wstring(c.mode);
-    ASSERT_EQ(r.ImportAccount(s, one, a), kStrImportSuccess);
+    ASSERT_EQ(r.ImportAccount(s, one, a), kStrMbxImportSuccess);
     EXPECT_EQ(a, one.name + L"@other.org");  // not lower-cased
     StandInRequest req = LastAdd();
     EXPECT_EQ(req.Value("name"), WideToUtf8(one.name));
@@ -384,8 +384,8 @@ TEST_F(MailboxImportRunTest, DirectoryAccounts) {
   std::wstring a;
   UserInfoRecord bad = u;
   bad.name = L"bad name";
-  EXPECT_EQ(run.ImportAccount({L"other.org", 0, L"", false}, bad, a), kStrImportInvalidAddress);
-  EXPECT_EQ(run.ImportAccount({L"example.com", 0, L"", false}, u, a), kStrImportSuccess);
+  EXPECT_EQ(run.ImportAccount({L"other.org", 0, L"", false}, bad, a), kStrMbxImportInvalidAddress);
+  EXPECT_EQ(run.ImportAccount({L"example.com", 0, L"", false}, u, a), kStrMbxImportSuccess);
   EXPECT_EQ(LastAdd().Value("domain"), "");
   // a domain whose storage is used up refuses every account
   DomainRecord full = Domain(L"other.org");
@@ -396,7 +396,7 @@ TEST_F(MailboxImportRunTest, DirectoryAccounts) {
   for (const wchar_t* n : {L"u1", L"u2"}) {
     UserInfoRecord x = u;
     x.name = n;
-    EXPECT_EQ(none.ImportAccount({L"other.org", 0, L"", false}, x, a), kStrImportQuotaReached);
+    EXPECT_EQ(none.ImportAccount({L"other.org", 0, L"", false}, x, a), kStrMbxImportQuotaReached);
   }
 }
 
