@@ -185,7 +185,8 @@ int main(int argc, char** argv) {
   {
     // the same rows as the file holds them, in a table of 24 columns
     const std::string exported = ExportFileBytes(rows, L"example.com", true);
-    std::ofstream(dir / "rows.csv", std::ios::binary) << exported.substr(exported.find('\n', 12) + 1);
+    // the header line names the table's columns (without its "#")
+    std::ofstream(dir / "rows.csv", std::ios::binary) << exported.substr(exported.find('#', 4) + 1);
     std::ofstream(dir / "load.sql")
         << ".mode csv\n.import " << (dir / "rows.csv").string() << " users\n";
     const std::string load = "sqlite3 " + db.string() + " < " + (dir / "load.sql").string();
