@@ -4,6 +4,7 @@
 #include <climits>
 #include <string_view>
 
+#include "admin/shell/CsvFile.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"
 #include "shared/util/Validators.h"
@@ -27,17 +28,7 @@ bool SameNoCase(const std::wstring& a, const std::wstring& b) {
 
 // first: a line's first field, quoted also when it begins with "#" so it reads as no comment
 void AppendField(std::string& out, const std::wstring& text, bool first = false) {
-  std::string field = BstrToString(text);
-  if (field.find_first_of(",\"\r\n") == std::string::npos && !(first && field[0] == '#')) {
-    out += field;
-    return;
-  }
-  out += '"';
-  for (char c : field) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
+  AppendCsvField(out, BstrToString(text), first);
 }
 
 std::vector<std::wstring> Parts(const std::wstring& list) {
@@ -218,34 +209,11 @@ void ReadImportFile(const std::string& bytes,
     }
     // one record: fields up to the line end that no quote holds
     count = 0;
-    for (;;) {
-      raw.clear();
-      if (pos < bytes.size() && bytes[pos] == '"') {
-        ++pos;
-        while (pos < bytes.size()) {
-          char c = bytes[pos++];
-          if (c != '"') {
-            raw += c;
-          } else if (pos < bytes.size() && bytes[pos] == '"') {
-            raw += '"';
-            ++pos;
-          } else {
-            break;
-          }
-        }
-      }
-      size_t stop = pos;
-      while (stop < bytes.size() && bytes[stop] != ',' && bytes[stop] != '\n') ++stop;
-      raw.append(bytes, pos, stop - pos);
-      pos = stop;
-      const bool more = pos < bytes.size() && bytes[pos] == ',';
-      if (!more && !raw.empty() && raw.back() == '\r') raw.pop_back();
+    for (bool more = true; more;) {
+      more = ReadCsvField(bytes, pos, raw);
       if (fields.size() <= count) fields.emplace_back();
       Decode(raw, utf8, fields[count++]);
-      if (!more) break;
-      ++pos;
     }
-    if (pos < bytes.size()) ++pos;  // the line feed
     fields.resize(count);
     if (!fields[0].empty()) each(fields);
   }

@@ -10,24 +10,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "admin/shell/CsvFile.h"
 #include "shared/codec/TextConv.h"
 
 namespace {
 
 const char kMark[] = "\xEF\xBB\xBF";
 
-void AppendField(std::string& out, const std::string& field) {
-  if (field.find_first_of(",\"\r\n") == std::string::npos) {
-    out += field;
-    return;
-  }
-  out += '"';
-  for (char c : field) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
+void AppendField(std::string& out, const std::string& field) { AppendCsvField(out, field); }
 
 bool FirstLineSaysUtf8(const std::string& bytes, size_t pos) {
   static const char kTag[] = "# utf-8";
@@ -103,27 +93,6 @@ std::string MemberFileBytes(const std::vector<MemberItem>& items, const std::wst
     out += "\r\n";
   }
   return out;
-}
-
-bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
-  std::string temp = path + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = true;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ok = false;
-    else
-      done += size_t(n);
-  }
-  ok = ok && fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  // the new file is private to its writer (it holds addresses)
-  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
 }
 
 std::vector<MemberFileLine> ParseMemberFile(const std::string& bytes) {

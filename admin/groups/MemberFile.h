@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "admin/groups/MemberLists.h"
+#include "admin/shell/CsvFile.h"  // WriteFileReplacing
 
 struct MemberFileLine {
   std::wstring address;  // "name@domain", or "g:name@domain" for a group
@@ -20,9 +21,6 @@ struct MemberFileLine {
 // domain is the primary one when the entry has none. groupPrefix: groups carry "g:".
 std::string MemberFileBytes(const std::vector<MemberItem>& items, const std::wstring& primaryDomain,
                             bool groupPrefix);
-// Writes bytes beside path and renames it over path, so a failed write leaves an existing file
-// as it was. false on any failure (creating, writing, closing, renaming).
-bool WriteFileReplacing(const std::string& path, const std::string& bytes);
 
 // The lines of a file's bytes that carry an entry: empty lines and lines beginning with "#"
 // are left out. UTF-8 when the bytes begin with the mark or the first line is "# utf-8"

@@ -9,6 +9,9 @@
 #include "admin/connection/GroupRequests.h"
 #include "admin/connection/MailboxRequests.h"
 #include "admin/connection/ResultMessage.h"
+#include "admin/mailboxes/ExportUserDlg.h"
+#include "admin/mailboxes/ImportNTUserSheet.h"
+#include "admin/mailboxes/ImportUserSheet.h"
 #include "admin/mailboxes/MailboxArea.h"
 #include "admin/mailboxes/MailboxIds.h"
 #include "admin/shell/CaptionBar.h"
@@ -35,8 +38,7 @@ constexpr const wchar_t* kLocalHost = L"<localhost>";
 constexpr bool kAddingReady = true;
 // Batch changes come with their sheet; until then its button rests.
 constexpr bool kBatchReady = false;
-// The import wizards and the export dialog come later too: their buttons rest until then.
-constexpr bool kTransferReady = false;
+constexpr bool kTransferReady = true;
 
 bool SameText(const std::wstring& a, const std::wstring& b) { return CompareTextNoCase(a, b) == 0; }
 
@@ -780,18 +782,28 @@ void CUserView::OnImport() {
   if (cmd) DispatchCommand(cmd);
 }
 
-// The wizards come with the import; until then the commands prepare what they are handed.
 void CUserView::OnImportFromFile() {
-  ImportDomains();
+  const std::vector<DomainRecord> domains = ImportDomains();
   LoadWeakPasswords();
+  CImportUserSheet sheet(kStrImportUsers, this);
+  sheet.Prepare(domains, m_current, m_weakWords, m_primary);
+  if (sheet.DoModal() == ID_WIZFINISH) Refresh();
 }
 
 void CUserView::OnImportFromWindows() {
-  ImportDomains();
+  const std::vector<DomainRecord> domains = ImportDomains();
   LoadWeakPasswords();
+  CImportNTUserSheet sheet(kStrImportUsers, this);
+  sheet.Prepare(domains, m_current, m_weakWords, m_primary);
+  if (sheet.DoModal() == ID_WIZFINISH) Refresh();
 }
 
-void CUserView::OnExport() {}
+void CUserView::OnExport() {
+  CExportUserDlg dlg;
+  dlg.m_domain = m_current;
+  dlg.m_rows = &m_rows.Rows();
+  dlg.DoModal();
+}
 
 void CUserView::OnListContextMenu(int x, int y) {
   const MenuDef* m = FindMenuTemplate(kMenuUserList);

@@ -180,8 +180,8 @@ TEST_F(UserCommandsTest, MigrateDisabledAndInert) {
 
 TEST_F(UserCommandsTest, ImportMenuOrStraightToTheFile) {
   CUserView& v = Ready();
-  EXPECT_FALSE(v.IsItemEnabled(kCtlUserImport));  // until the wizards exist
-  EXPECT_FALSE(v.IsItemEnabled(kCtlUserExport));
+  EXPECT_TRUE(v.IsItemEnabled(kCtlUserImport));
+  EXPECT_TRUE(v.IsItemEnabled(kCtlUserExport));
   ui.menuAnswers.push_back(0);
   v.OnImport();
   ASSERT_EQ(ui.menus.size(), 1u);

@@ -99,6 +99,7 @@ StandInReply MailboxStandIn::Handle(const StandInRequest& r) {
     if (code > 0) return StandInRefusalReply("failure", code);
   }
   const std::string& c = r.code;
+  if (StandInReply reply; HandleImport(r, reply)) return reply;
   if (StandInReply reply; HandleGroupsAndAliases(r, reply) || HandleSheet(r, reply)) return reply;
   if (c == "10315") {
     std::vector<StandInFields> items;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,23 @@ class MailboxStandIn {
     m_refuse.clear();
   }
 
+  // ---- the imports: the users 10419 lists (the elements of each), a refusal of 10410 with any
+  // error code (-1 included) by the request, and the member texts 11919 set, by group
+  // "name@domain" (the domain as sent, empty for the primary one)
+  void SetDirectoryUsers(const std::vector<StandInFields>& users, int resultCode = 0) {
+    Lock l(m_mutex);
+    m_directory = users;
+    m_directoryResult = resultCode;
+  }
+  void RefuseAddWith(std::function<std::optional<int>(const StandInRequest&)> rule) {
+    Lock l(m_mutex);
+    m_addCode = std::move(rule);
+  }
+  std::map<std::string, std::vector<std::string>> GroupMemberTexts() const {
+    Lock l(m_mutex);
+    return m_memberTexts;
+  }
+
   // Requests handled, in order, and those of one code.
   std::vector<StandInRequest> Handled() const;
   std::vector<StandInRequest> Handled(const std::string& code) const;
@@ -106,6 +124,8 @@ class MailboxStandIn {
   bool HandleGroupsAndAliases(const StandInRequest& r, StandInReply& reply);
   // 10410, 10412, 10413, 10416, 11912 and 11915; as above.
   bool HandleSheet(const StandInRequest& r, StandInReply& reply);
+  // 10410 refused by RefuseAddWith, 10419 and 11919; as above.
+  bool HandleImport(const StandInRequest& r, StandInReply& reply);
   mutable std::mutex m_mutex;
   std::vector<StandInDomain> m_domains;
   std::map<std::string, std::vector<StandInMailbox>> m_mailboxes;
@@ -120,4 +140,8 @@ class MailboxStandIn {
   std::map<std::string, std::string> m_memberships;  // by "key/name"
   std::map<std::string, std::function<int(const StandInRequest&)>> m_refuse;
   std::vector<StandInRequest> m_handled;
+  std::vector<StandInFields> m_directory;
+  int m_directoryResult = 0;
+  std::function<std::optional<int>(const StandInRequest&)> m_addCode;
+  std::map<std::string, std::vector<std::string>> m_memberTexts;
 };
