@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "admin/shell/FileReplace.h"
+#include "admin/shell/CsvFile.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Sheet.h"
 

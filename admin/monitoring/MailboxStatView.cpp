@@ -12,7 +12,7 @@
 #include "admin/monitoring/MailboxStatIds.h"
 #include "admin/monitoring/MailboxStatSheet.h"
 #include "admin/shell/ChildFrame.h"
-#include "admin/shell/FileReplace.h"
+#include "admin/shell/CsvFile.h"
 #include "admin/shell/Globals.h"
 #include "admin/shell/ShellIds.h"
 #include "shared/codec/TextConv.h"

@@ -1,6 +1,9 @@
 #include "admin/shell/CsvFile.h"
 
+#include "shared/codec/TextConv.h"
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,7 +59,9 @@ bool ReadCsvField(std::string_view bytes, std::size_t& pos, std::string& raw) {
   return false;
 }
 
-bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
+namespace {
+
+bool ReplaceWith(const std::string& path, const std::string& bytes, bool keepPrivate) {
   std::string temp = path + ".XXXXXX";
   int fd = mkstemp(temp.data());
   if (fd < 0) return false;
@@ -71,8 +76,24 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
   }
   ok = ok && fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
-  // the new file keeps the private mode of its temporary file (it holds addresses, passwords)
+  if (ok && !keepPrivate) {
+    // the rights a newly created file gets, not the temporary file's
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ok = ::chmod(temp.c_str(), 0666 & ~mask) == 0;
+  }
   ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) ::unlink(temp.c_str());
   return ok;
+}
+
+}  // namespace
+
+// the new file keeps the private mode of its temporary file (it holds addresses, passwords)
+bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
+  return ReplaceWith(path, bytes, true);
+}
+
+bool WriteFileReplacing(const std::wstring& path, const std::string& bytes) {
+  return ReplaceWith(WideToUtf8(path), bytes, false);
 }

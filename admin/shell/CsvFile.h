@@ -21,3 +21,6 @@ bool ReadCsvField(std::string_view bytes, std::size_t& pos, std::string& raw);
 // failed write leaves an existing file as it was. false on any failure (creating, writing,
 // closing, renaming).
 bool WriteFileReplacing(const std::string& path, const std::string& bytes);
+// The same for exports the user shares: the new file gets the rights a newly created file
+// gets (the umask's), not the private mode.
+bool WriteFileReplacing(const std::wstring& path, const std::string& bytes);
