@@ -11,6 +11,7 @@
 
 #include "admin/antispam/QuarantineData.h"
 #include "admin/antispam/QuarantineIds.h"
+#include "admin/shell/SettingsPage.h"
 #include "admin/connection/ResultMessage.h"
 #include "admin/shell/Globals.h"
 #include "admin/shell/SettingsText.h"

@@ -3,6 +3,7 @@
 #include "admin/antispam/AntispamArea.h"
 #include "admin/antispam/AntispamSettingsIds.h"
 #include "admin/antispam/QuarantineIds.h"
+#include "admin/shell/SettingsPage.h"
 #include "admin/shell/ShellIds.h"
 #include "platform/ui/Ui.h"
 

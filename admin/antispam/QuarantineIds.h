@@ -34,7 +34,6 @@ inline constexpr int kStrQuarGoodSenderTip = 316, kStrQuarSendTip = 317, kStrQua
                      kStrQuarSender = 271, kStrQuarReceiver = 272, kStrQuarSubject = 273,
                      kStrQuarSize = 274, kStrQuarInfo = 368, kStrQuarIp = 303,
                      kStrQuarTotal = 63032, kStrQuarDeleteAsk = 61402, kStrEmlFilter = 63050;
-inline constexpr int kStrOperationFailed = 63005;  // no response: the shell's kStrNoResponse
 inline constexpr int kStrStatType = 447, kStrStatItem = 448, kStrStatTimes = 449,
                      kStrCsvFilter = 61684, kStrTextFilter = 63048, kStrExportSuccess = 61686,
                      kStrExportFailed = 61687, kStrCacheCleared = 218, kStrCacheFailed = 217;

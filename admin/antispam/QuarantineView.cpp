@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "admin/antispam/QuarantineIds.h"
+#include "admin/shell/SettingsPage.h"
 #include "admin/antispam/QuarantineSetupDlg.h"
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
