@@ -5,6 +5,7 @@ void RegisterGroupArea() {
   RegisterGroupForms();
   RegisterGroupFileForms();
   RegisterContactFileForms();
+  RegisterLDAPUserImportForms();
   RegisterGroupNodeViews();
   RegisterPublicFolderForms();
   RegisterPublicFolderViews();

@@ -7,3 +7,4 @@ void RegisterGroupForms();      // GroupForms.cpp
 void RegisterGroupNodeViews();  // GroupView.cpp
 void RegisterGroupFileForms();  // GroupFileForms.cpp
 void RegisterContactFileForms();  // ContactFileForms.cpp
+void RegisterLDAPUserImportForms();  // LDAPUserImportForms.cpp

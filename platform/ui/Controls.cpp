@@ -65,15 +65,29 @@ unsigned VirtualKeyOf(int toolkitKey) { return unsigned(VirtualKey(toolkitKey));
 namespace {
 class ReportModel : public QAbstractTableModel {
  public:
+  // A drop-down list in a cell: the texts offered, the chosen one and the open list's height.
+  struct CellChoices {
+    std::vector<QString> texts;
+    int selected = -1;
+    int shown = 10;
+  };
   struct Row {
     std::vector<QString> cells;
     std::uint64_t data = 0;
     bool checked = false;
     std::map<int, QColor> colours;
     int image = -1;
+    std::map<int, CellChoices> choices;  // by column
   };
   int strip = 0;
   std::vector<QString> headers;
+  int headerStrip = 0;
+  std::map<int, int> headerImages;  // by column
+  const CellChoices* Choices(const QModelIndex& i) const {
+    if (ownerData || !i.isValid() || i.row() >= int(rows.size())) return nullptr;
+    auto it = rows[size_t(i.row())].choices.find(i.column());
+    return it == rows[size_t(i.row())].choices.end() ? nullptr : &it->second;
+  }
   std::vector<int> aligns;
   std::vector<Row> rows;
   std::function<std::wstring(int, int)> ownerData;
@@ -161,6 +175,9 @@ class ReportModel : public QAbstractTableModel {
   QVariant headerData(int s, Qt::Orientation o, int role) const override {
     if (o == Qt::Horizontal && role == Qt::DisplayRole && s < int(headers.size()))
       return headers[s];
+    if (o == Qt::Horizontal && role == Qt::DecorationRole && headerStrip)
+      if (auto it = headerImages.find(s); it != headerImages.end() && it->second >= 0)
+        return StripIcon(headerStrip, it->second);
     if (o == Qt::Horizontal && role == Qt::TextAlignmentRole && s < int(aligns.size()))
       return int((aligns[s] == LVCFMT_RIGHT    ? Qt::AlignRight
                   : aligns[s] == LVCFMT_CENTER ? Qt::AlignHCenter
@@ -287,6 +304,106 @@ class ReportView : public QTreeView {
 
 ReportView* ReportOf(CWnd* owner, int id) {
   return dynamic_cast<ReportView*>(owner->GetImpl()->Item(id));
+}
+
+// The open list of a drop-down cell: a combo box over the cell that goes away as its list
+// closes, whether an entry was picked or not.
+class CellComboBox : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    hide();
+    deleteLater();
+  }
+};
+
+// Draws drop-down cells as closed drop-down lists and opens the list on a click.
+class ChoiceDelegate : public QStyledItemDelegate {
+ public:
+  explicit ChoiceDelegate(ReportView* view) : QStyledItemDelegate(view), view_(view) {}
+  void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    const ReportModel::CellChoices* c = view_->model->Choices(i);
+    if (!c) return QStyledItemDelegate::paint(p, o, i);
+    QStyleOptionViewItem cell(o);
+    initStyleOption(&cell, i);
+    cell.text.clear();
+    QStyle* style = view_->style();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, p, view_);
+    QStyleOptionComboBox box;
+    box.initFrom(view_);
+    box.rect = o.rect.adjusted(1, 1, -1, -1);
+    box.state = (o.state & QStyle::State_Enabled) | QStyle::State_Raised;
+    box.palette = view_->palette();
+    box.frame = true;
+    box.currentText = view_->model->Cell(i.row(), i.column());
+    style->drawComplexControl(QStyle::CC_ComboBox, &box, p, view_);
+    style->drawControl(QStyle::CE_ComboBoxLabel, &box, p, view_);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    QSize s = QStyledItemDelegate::sizeHint(o, i);
+    if (view_->model->Choices(i)) {
+      QStyleOptionComboBox box;
+      box.initFrom(view_);
+      QSize text(view_->fontMetrics().horizontalAdvance(QStringLiteral("W")),
+                 view_->fontMetrics().height());
+      QSize combo = view_->style()->sizeFromContents(QStyle::CT_ComboBox, &box, text, view_);
+      s.setHeight(std::max(s.height(), combo.height() + 2));
+    }
+    return s;
+  }
+  bool editorEvent(QEvent* e, QAbstractItemModel* m, const QStyleOptionViewItem& o,
+                   const QModelIndex& i) override {
+    if (e->type() == QEvent::MouseButtonRelease && view_->model->Choices(i) &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+      Open(i);
+      return true;
+    }
+    return QStyledItemDelegate::editorEvent(e, m, o, i);
+  }
+  QComboBox* Open(const QModelIndex& i) {
+    const ReportModel::CellChoices* c = view_->model->Choices(i);
+    if (!c) return nullptr;
+    if (open_) open_->hidePopup();
+    auto* box = new CellComboBox(view_->viewport());
+    open_ = box;
+    for (const QString& t : c->texts) box->addItem(t);
+    box->setMaxVisibleItems(c->shown);
+    box->setCurrentIndex(c->selected);
+    box->setGeometry(view_->visualRect(i));
+    QPersistentModelIndex cell(i);
+    QObject::connect(box, &QComboBox::activated, view_, [this, cell](int picked) {
+      Choose(cell, picked);
+    });
+    box->show();
+    box->setFocus(Qt::MouseFocusReason);
+    box->showPopup();
+    return box;
+  }
+  QComboBox* OpenBox() const { return open_; }
+
+ private:
+  void Choose(const QModelIndex& i, int picked) {
+    if (!i.isValid() || view_->model->ownerData) return;
+    auto& row = view_->model->rows[size_t(i.row())];
+    auto it = row.choices.find(i.column());
+    if (it == row.choices.end() || picked < 0 || picked >= int(it->second.texts.size())) return;
+    it->second.selected = picked;
+    if (int(row.cells.size()) <= i.column()) row.cells.resize(size_t(i.column()) + 1);
+    row.cells[size_t(i.column())] = it->second.texts[size_t(picked)];
+    emit view_->model->dataChanged(i, i);
+  }
+  ReportView* view_;
+  QPointer<QComboBox> open_;
+};
+
+ChoiceDelegate* ChoicesOf(ReportView* v, int column) {
+  auto* d = dynamic_cast<ChoiceDelegate*>(v->itemDelegateForColumn(column));
+  if (!d) {
+    d = new ChoiceDelegate(v);
+    v->setItemDelegateForColumn(column, d);
+  }
+  return d;
 }
 }  // namespace
 
@@ -693,6 +810,59 @@ int CListCtrl::GetColumnFormat(int column) const {
 
 void CListCtrl::DoubleClickRow(int row) {
   if (auto* v = ReportOf(owner_, id_)) emit v->doubleClicked(v->model->index(row, 0));
+}
+
+void CListCtrl::SetCellChoices(int row, int column, const std::vector<std::wstring>& choices,
+                               int selected, int shownItems) {
+  auto* v = ReportOf(owner_, id_);
+  if (!v || v->model->ownerData || row < 0 || row >= int(v->model->rows.size()) || column < 0)
+    return;
+  ChoicesOf(v, column);
+  ReportModel::CellChoices c;
+  for (const std::wstring& t : choices) c.texts.push_back(Q(t));
+  c.selected = selected >= 0 && selected < int(c.texts.size()) ? selected : -1;
+  c.shown = std::max(1, shownItems);
+  auto& r = v->model->rows[size_t(row)];
+  if (int(r.cells.size()) <= column) r.cells.resize(size_t(column) + 1);
+  r.cells[size_t(column)] = c.selected >= 0 ? c.texts[size_t(c.selected)] : QString();
+  r.choices[column] = std::move(c);
+  auto i = v->model->index(row, column);
+  emit v->model->dataChanged(i, i);
+}
+int CListCtrl::GetCellChoice(int row, int column) const {
+  auto* v = ReportOf(owner_, id_);
+  if (!v) return -1;
+  const ReportModel::CellChoices* c = v->model->Choices(v->model->index(row, column));
+  return c ? c->selected : -1;
+}
+void CListCtrl::SetHeaderImageStrip(int stripId) {
+  auto* v = ReportOf(owner_, id_);
+  if (!v) return;
+  v->model->headerStrip = stripId;
+  if (const ImageStripDef* s = FindImageStrip(stripId))
+    v->header()->setIconSize(QSize(s->cellWidth, s->cellHeight));
+  emit v->model->headerDataChanged(Qt::Horizontal, 0, std::max(0, GetColumnCount() - 1));
+}
+void CListCtrl::SetHeaderImage(int column, int image) {
+  auto* v = ReportOf(owner_, id_);
+  if (!v || column < 0) return;
+  v->model->headerImages[column] = image;
+  emit v->model->headerDataChanged(Qt::Horizontal, column, column);
+}
+bool CListCtrl::PickCellChoice(int row, int column, int index) {
+  auto* v = ReportOf(owner_, id_);
+  if (!v) return false;
+  QModelIndex cell = v->model->index(row, column);
+  auto* d = dynamic_cast<ChoiceDelegate*>(v->itemDelegateForColumn(column));
+  QComboBox* box = d ? d->Open(cell) : nullptr;
+  if (!box || index < 0 || index >= box->count()) {
+    if (box) box->hidePopup();
+    return false;
+  }
+  box->setCurrentIndex(index);
+  box->hidePopup();
+  emit box->activated(index);
+  return true;
 }
 void CListCtrl::PressKey(unsigned vk, bool ctrl) {
   QPointer<ReportView> v = ReportOf(owner_, id_);

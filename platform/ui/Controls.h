@@ -50,6 +50,15 @@ class CListCtrl {
   int GetItemImage(int row) const;
   // Reorders the kept rows; less(a, b) compares two row indexes before the sort.
   void SortItems(const std::function<bool(int a, int b)>& less);
+  // Drop-down lists in cells (a field map): the texts offered, the chosen one (-1 none) and
+  // how many entries the open list shows. The cell's text is the chosen entry's; a click on
+  // the cell opens the list. A row keeps its lists when sorted and loses them when removed.
+  void SetCellChoices(int row, int column, const std::vector<std::wstring>& choices,
+                      int selected = -1, int shownItems = 10);
+  int GetCellChoice(int row, int column) const;  // -1: none chosen, or a plain cell
+  // Header pictures: cells of an image strip; -1 shows none.
+  void SetHeaderImageStrip(int stripId);
+  void SetHeaderImage(int column, int image);
 
   // Owner data: the control asks for each visible cell; SetItemCount sets the row count.
   void SetOwnerData(std::function<std::wstring(int row, int column)> cellText);
@@ -108,6 +117,8 @@ class CListCtrl {
   // What a user does, for tests.
   void ClickColumn(int column);
   void DoubleClickRow(int row);
+  // Opens the cell's drop-down list and picks the entry at index; false when there is none.
+  bool PickCellChoice(int row, int column, int index);
   // Gives the list the focus (and its window the activation) and presses a key there.
   void PressKey(unsigned virtualKey, bool ctrl = false);
 
