@@ -74,9 +74,11 @@ void CLDAPUserView::OnInitialUpdate() {
   UpdateSortArrows();
 }
 
-void CLDAPUserView::ReadConnectionInfo() {
-  if (std::optional<ConnectionAccess> c = m_source ? m_source() : std::nullopt)
-    m_primary = c->primaryDomain;
+bool CLDAPUserView::ReadConnectionInfo() {
+  std::optional<ConnectionAccess> c = m_source ? m_source() : std::nullopt;
+  if (!c) return false;
+  m_primary = c->primaryDomain;
+  return true;
 }
 
 void CLDAPUserView::Clear() {
@@ -88,7 +90,7 @@ void CLDAPUserView::Clear() {
 
 bool CLDAPUserView::Refresh() {
   Clear();
-  ReadConnectionInfo();
+  if (!ReadConnectionInfo()) return false;  // no connection: nothing to read
   std::string result;
   std::vector<std::wstring> names;
   const ListOutcome r = GetDomainList(result, names);

@@ -20,7 +20,8 @@ class CLDAPUserView : public CFormView {
   void OnInitialUpdate() override;
 
   bool Refresh();
-  void ReadConnectionInfo();
+  // The primary domain of the view's connection; false when there is none.
+  bool ReadConnectionInfo();
   void FillDomainCombo();
   void ApplyFilter();
   void ShowContacts();

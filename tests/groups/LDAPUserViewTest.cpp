@@ -148,6 +148,12 @@ TEST_F(AddressBook, FailedRefreshesLeaveTheViewEmpty) {
   state.omitResult = true;
   EXPECT_TRUE(v.Refresh());
   EXPECT_EQ(v.ShownContacts().size(), 2u);
+  // without a connection nothing is asked or said
+  const size_t asked = Requests("10315").size();
+  v.m_source = [] { return std::optional<ConnectionAccess>(); };
+  EXPECT_FALSE(v.Refresh());
+  EXPECT_EQ(Requests("10315").size(), asked);
+  EXPECT_TRUE(TakeBoxes().empty());
 }
 
 TEST_F(AddressBook, SearchIsCaseSensitiveTypeAheadIsNot) {
