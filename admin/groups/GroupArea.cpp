@@ -1,5 +1,6 @@
 #include "admin/groups/GroupArea.h"
 #include "admin/groups/PublicFolderView.h"
+#include "admin/groups/LDAPUserView.h"
 
 void RegisterGroupArea() {
   RegisterGroupForms();
@@ -9,4 +10,6 @@ void RegisterGroupArea() {
   RegisterGroupNodeViews();
   RegisterPublicFolderForms();
   RegisterPublicFolderViews();
+  RegisterAddressBookForms();
+  RegisterAddressBookViews();
 }

@@ -260,6 +260,16 @@ CPubMailboxView::CPubMailboxView()
   OnCommand(kCtlFolderRefresh, [this] { OnRefresh(); });
 }
 
+void CPubMailboxView::OnInitialUpdate() {
+  CRecordListView::OnInitialUpdate();
+  m_toolTip.Create(this);
+  m_toolTip.Activate(true);
+  SetMessageFilter([this](const MSG& m) {
+    m_toolTip.RelayEvent(m);
+    return false;
+  });
+}
+
 ListSortState& CPubMailboxView::SortState() {
   static ListSortState s;
   return s;

@@ -105,6 +105,9 @@ class CPubMailboxSheet : public CPubMailboxSheetPages, public CPropertySheet {
 class CPubMailboxView : public CRecordListView<PubMailboxRecord> {
  public:
   CPubMailboxView();
+  // The list's wiring, then the tool-tip control every message is relayed to.
+  void OnInitialUpdate() override;
+  const CToolTipCtrl& ToolTip() const { return m_toolTip; }
   void OnAdd();
   void OnModify() override;
   void OnDelete() override;
@@ -137,6 +140,7 @@ class CPubMailboxView : public CRecordListView<PubMailboxRecord> {
   // Judges a change's reply: true when it succeeded; otherwise the message was shown.
   bool Judge(PublicOutcome outcome, const std::string& result);
   FolderConnectionInfo m_info;
+  CToolTipCtrl m_toolTip;
 };
 
 void RegisterPublicFolderForms();

@@ -127,6 +127,25 @@ class CListCtrl {
   int id_;
 };
 
+// A window's tool-tip control. The layer shows per-control tips itself (SetItemToolTip), so
+// this one holds no tools: a view that owns one creates, activates and relays messages to it,
+// and nothing shows.
+class CToolTipCtrl {
+ public:
+  bool Create(CWnd* owner) { return (owner_ = owner) != nullptr; }
+  void Activate(bool active) { active_ = active && owner_; }
+  bool IsActive() const { return active_; }
+  void RelayEvent(const MSG&) {
+    if (active_) ++relayed_;
+  }
+  unsigned RelayedCount() const { return relayed_; }
+
+ private:
+  CWnd* owner_ = nullptr;
+  bool active_ = false;
+  unsigned relayed_ = 0;
+};
+
 struct TreeItemTag;
 using HTREEITEM = TreeItemTag*;
 inline HTREEITEM const TVI_ROOT = nullptr;

@@ -754,6 +754,31 @@ int CWnd::ComboFindString(int id, const std::wstring& prefix) const {
     if (Q(ComboGetText(id, i)).startsWith(p, Qt::CaseInsensitive)) return i;
   return -1;
 }
+int CWnd::ComboFindStringExact(int id, const std::wstring& text) const {
+  const int n = ComboGetCount(id);
+  const QString t = Q(text);
+  for (int i = 0; i < n; ++i)
+    if (Q(ComboGetText(id, i)).compare(t, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+int CWnd::ComboInsertString(int id, int index, const std::wstring& text) {
+  if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id))) {
+    QSignalBlocker b(c);
+    if (index < 0 || index > c->count()) index = c->count();
+    const QString cur = c->currentText();
+    c->insertItem(index, Q(text));
+    if (c->isEditable()) c->setEditText(cur);
+    return index;
+  }
+  if (auto* l = qobject_cast<QListWidget*>(impl_->Item(id))) {
+    QSignalBlocker b(l);
+    if (index < 0 || index > l->count()) index = l->count();
+    auto* item = new QListWidgetItem(Q(text));
+    l->insertItem(index, item);
+    return l->row(item);  // a sorted list box puts it at its sorted place
+  }
+  return -1;
+}
 std::vector<int> CWnd::ListGetSelItems(int id) const {
   std::vector<int> rows;
   if (auto* l = qobject_cast<QListWidget*>(impl_->Item(id)))

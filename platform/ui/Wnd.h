@@ -214,6 +214,11 @@ class CWnd {
   std::vector<int> ListGetSelItems(int id) const;
   void ListSetSel(int id, int index, bool selected = true);
   bool ListDeleteString(int id, int index);
+  // Combo and list boxes: the first entry equal to the whole text, ignoring case; -1 when
+  // none. Inserting at a position (-1 or past the end: at the end) and handing back where
+  // the entry went (a sorted list box keeps its order).
+  int ComboFindStringExact(int id, const std::wstring& text) const;
+  int ComboInsertString(int id, int index, const std::wstring& text);
   // Multi-line edits: the number of lines shown (wrapped lines count), the first line in
   // view, and scrolling by lines (negative: up).
   int GetItemLineCount(int id) const;

@@ -214,3 +214,15 @@ TEST_F(PublicFolders, PermissionsPageListsTravelInTheirWireForm) {
             "<item><name>@Team</name><maxcount>0</maxcount><maxsize>0</maxsize><readlist>bob"
             "</readlist><writelist></writelist><allowlist>@main.org</allowlist></item>");
 }
+
+TEST_F(PublicFolders, KeysReachTheToolTipFirst) {
+  Add("@a");
+  CPubMailboxView& v = Open();
+  ASSERT_TRUE(v.Refresh());
+  EXPECT_TRUE(v.ToolTip().IsActive());
+  const unsigned before = v.ToolTip().RelayedCount();
+  const size_t lists = Requests("13015").size();
+  v.List().PressKey(0x74);  // F5 still refreshes
+  EXPECT_GT(v.ToolTip().RelayedCount(), before);
+  EXPECT_EQ(Requests("13015").size(), lists + 1);
+}
