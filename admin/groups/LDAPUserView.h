@@ -9,6 +9,7 @@
 #include "admin/groups/AddressBookRules.h"
 #include "admin/groups/GroupView.h"
 #include "admin/groups/LDAPUserExportDlg.h"
+#include "admin/groups/RunLdapUserImport.h"
 #include "admin/groups/LDAPUserSheet.h"
 #include "admin/shell/ListColumnPersist.h"
 #include "platform/ui/Wnd.h"
@@ -61,8 +62,9 @@ class CLDAPUserView : public CFormView {
     return d.DoModal();
   };
   // The contact import wizard over the view's domain list; true when it ended with Finish,
-  // after which the book is read again. Without one, Import does nothing.
-  std::function<bool(CWnd* parent, const std::vector<std::wstring>& domains)> m_runImport;
+  // after which the book is read again.
+  std::function<bool(CWnd* parent, const std::vector<std::wstring>& domains)> m_runImport =
+      RunLdapUserImport;
 
  private:
   // A change's reply: true when it succeeded; otherwise the message was shown.

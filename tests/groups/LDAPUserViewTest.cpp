@@ -11,6 +11,7 @@
 #include "admin/groups/GroupArea.h"
 #include "admin/groups/GroupIds.h"
 #include "admin/shell/RecordListView.h"
+#include "admin/groups/LDAPUserImportSheet.h"
 #include "admin/groups/LDAPUserView.h"
 #include "tests/support/frame/AdminFrameFixture.h"
 #include "tests/support/standin/PublicServer.h"
@@ -384,9 +385,12 @@ TEST_F(AddressBook, ExportHandsOverTheShownListAndImportRefreshesAfterFinish) {
   EXPECT_EQ(text.find("amy Home"), std::string::npos) << text;
   TakeBoxes();
 
-  // The import runs through the wizard the area hands in; without one nothing happens.
+  // Import opens the contact import wizard; cancelled, the book is not read again.
   const size_t lists = Requests("12915").size();
+  bool wizard = false;
+  ui.OnModal([&](CDialog& d) { wizard = dynamic_cast<CLDAPUserImportSheet*>(&d) != nullptr; });
   v.OnImport();
+  EXPECT_TRUE(wizard);
   EXPECT_EQ(Requests("12915").size(), lists);
   std::vector<std::wstring> seen;
   v.m_runImport = [&](CWnd*, const std::vector<std::wstring>& d) { return seen = d, true; };
