@@ -143,7 +143,12 @@ void CSystemParaPage7Dlg::LoadFromXml(CXmlDB& doc) {
     };
     if (havePassword) decipher(m.user, password, m.password, m_keptPassword);
     if (haveFixed) decipher(m_domain, fixed, m.fixedPassword, m_keptFixed);
-    if (m.kind == kLdap && !m_mapText.empty()) ApplyFieldMapText(m_mapText, m_map);
+    // the map is the one stored: entries of an earlier read or of unsaved edits would
+    // otherwise be written back although the server no longer holds them
+    if (m.kind == kLdap && !m_mapText.empty()) {
+      m_map = NewFieldMap();
+      ApplyFieldMapText(m_mapText, m_map);
+    }
   }
   // the stored domain chosen when the list holds it; one it lacks is written back as it came
   m_domainChoice = -1;
@@ -262,7 +267,11 @@ void CSystemParaPage7Dlg::ShowAll() {
   CheckDlgButton(kCtlSyncLdap, m_model.kind == kLdap);
   ComboSetCurSel(kCtlSyncPwdType, m_model.pwdType < 3 ? int(m_model.pwdType) : -1);
   ComboResetContent(kCtlSyncDomain);
-  for (const auto& d : m_domains) ComboAddString(kCtlSyncDomain, d);
+  std::vector<std::wstring> sorted = m_domains;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const std::wstring& a, const std::wstring& b) {
+    return CompareTextNoCase(a, b) < 0;
+  });
+  for (const auto& d : sorted) ComboAddString(kCtlSyncDomain, d);
   int sel = -1;
   if (m_domainChoice >= 0)
     for (int i = 0; i < ComboGetCount(kCtlSyncDomain) && sel < 0; ++i)
