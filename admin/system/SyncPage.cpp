@@ -162,7 +162,7 @@ void CSystemParaPage7Dlg::LoadFromXml(CXmlDB& doc) {
 bool CSystemParaPage7Dlg::WireSecret(const std::wstring& key, const std::wstring& text,
                                      const std::string& kept, std::wstring& out) const {
   if (text.empty()) {
-    out = SettingsUtf8ToWide(kept);
+    out = SettingsEscape(SettingsUtf8ToWide(kept));  // as it came, escaped again
     return true;
   }
   std::string wire;

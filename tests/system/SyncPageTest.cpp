@@ -416,3 +416,25 @@ TEST_F(SyncPage, DeletingExceptions) {
 }
 
 }  // namespace
+
+namespace {
+// A reply the lenient reader accepts although it is not well-formed markup: a control
+// character in a text, a stored secret holding "&" that does not decipher, a crossed tag in
+// the kept built-in database block and a non-numeric port. The write still parses (the
+// settings handler checks every write with expat) and keeps what can be kept.
+TEST_F(SyncPage, OddRepliesStillWriteWellFormedMarkup) {
+  std::string doc = CurrentWith(With(With(kSyncLdap, "server", std::string("ldap://a\x01") + "b"),
+                                     "password", "{aes}x&amp;y"));
+  const std::string builtin = "<mysqlin>\r\n" + system_replies::kBuiltin;
+  doc.replace(doc.find(builtin), builtin.size(),
+              "<mysqlin>\r\n<host>127.0.0.1</host>\r\n<port>6306</prt>\r\n<username>velmora</username>\r\n");
+  doc.replace(doc.find("<port>3307</port>"), 17, "<port>33&lt;07</port>");
+  auto& v = Loaded(doc);
+  ASSERT_TRUE(v.Apply());
+  const std::string written = handler->Document();
+  EXPECT_NE(written.find("<server>ldap://ab</server>"), std::string::npos);
+  EXPECT_NE(written.find("<password>{aes}x&amp;y</password>"), std::string::npos) << "kept";
+  EXPECT_NE(written.find("<port>33&lt;07</port>"), std::string::npos);
+  EXPECT_NE(written.find("<username>velmora</username>"), std::string::npos);
+}
+}  // namespace
