@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <numeric>
+#include <unordered_set>
 
 #include "admin/domains/DomainIds.h"
+#include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"
 
 CSelectNTUserDlg::CSelectNTUserDlg() : CDialog(kFormSelectNtUser), m_list(*this, kCtlNtUserList) {}
@@ -20,23 +22,36 @@ void CSelectNTUserDlg::InitAccountList() {
   m_list.SetImageStrip(133);
 }
 
+namespace {
+// The text CompareTextNoCase compares: the ANSI bytes with A to Z lowered (std::string orders
+// its bytes unsigned, as that comparison does).
+std::string NoCaseKey(const std::wstring& text) {
+  std::string key = WideToAnsi(text);
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return key;
+}
+}  // namespace
+
 void CSelectNTUserDlg::FillAccountList() {
   m_list.DeleteAllItems();
-  // the list keeps its rows in ascending order of their text
+  // the list keeps its rows in ascending order of their text; the keys are made once, so a
+  // directory of 100,000 users with thousands chosen is neither re-converted nor scanned
+  std::vector<std::string> keys;
+  keys.reserve(m_accounts.size());
+  for (const auto& a : m_accounts) keys.push_back(NoCaseKey(a.name));
   std::vector<std::size_t> order(m_accounts.size());
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-    return CompareTextNoCase(m_accounts[a].name, m_accounts[b].name) < 0;
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  std::unordered_set<std::string> chosen;
+  for (const auto& n : m_names) chosen.insert(NoCaseKey(n));
   for (std::size_t i : order) {
     const UserInfoRecord& a = m_accounts[i];
     int row = m_list.InsertItem(m_list.GetItemCount(), a.name);
     m_list.SetItemImage(row, 37);
     m_list.SetItemText(row, 1, a.fullname);
-    bool tick = std::any_of(m_names.begin(), m_names.end(), [&](const std::wstring& n) {
-      return CompareTextNoCase(n, a.name) == 0;
-    });
-    m_list.SetCheck(row, tick);
+    m_list.SetCheck(row, chosen.count(keys[i]) != 0);
   }
 }
 

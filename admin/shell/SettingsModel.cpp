@@ -93,7 +93,20 @@ std::uint64_t SettingsParseNumber(const std::string& s) {
   if (n < 0) return 0;
   return ParseUInt64(s);
 }
-std::wstring SettingsEscape(const std::wstring& s) { return XmlEscape(s, false); }
+std::wstring SettingsEscape(const std::wstring& s) {
+  // characters no markup may hold (a lenient read lets them through) are left out, so what
+  // is written always parses
+  std::wstring text;
+  text.reserve(s.size());
+  for (wchar_t c : s) {
+    const auto u = std::uint32_t(c);
+    if ((u < 0x20 && c != L'\t' && c != L'\n' && c != L'\r') || (u >= 0xD800 && u <= 0xDFFF) ||
+        u == 0xFFFE || u == 0xFFFF || u > 0x10FFFF)
+      continue;
+    text += c;
+  }
+  return XmlEscape(text, false);
+}
 bool SettingsSameText(const std::string& a, const std::string& b, bool noCase) {
   if (!noCase) return a == b;
   if (a.size() != b.size()) return false;

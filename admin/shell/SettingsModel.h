@@ -411,7 +411,7 @@ bool SettingsTable<M>::WriteRow(const Row& r, const M& m, const SettingsKept& ke
       const std::wstring& text = TextOf(r, m);
       auto k = kept.secrets.find(r.element);
       if (text.empty() && k != kept.secrets.end()) {
-        v = SettingsUtf8ToWide(k->second);  // kept as it came
+        v = SettingsEscape(SettingsUtf8ToWide(k->second));  // kept as it came
         break;
       }
       std::string keyText = r.key ? SettingsWideToUtf8(m.*(r.key)) : std::string();

@@ -279,24 +279,3 @@ class CModelSettingsPage : public CSettingsPage {
   SettingsKept m_kept;
   PageValues m_values, m_shown;
 };
-
-// A page of a later issue whose elements go back as the last reply gave them: its template
-// with every control disabled; it keeps the markup of its elements exactly as received and
-// writes it back in its block's place. Elements missing from the reply are not written.
-class CPassThroughPage : public CSettingsPage {
- public:
-  // elements: (path under "protocol", name), in the order the page writes them
-  CPassThroughPage(int templateId,
-                   std::vector<std::pair<std::vector<std::string>, std::string>> elements)
-      : CSettingsPage(templateId), m_elements(std::move(elements)), m_kept(m_elements.size()) {}
-  void LoadFromXml(CXmlDB& doc) override;
-  bool BuildXml(std::wstring& out) override;
-  const std::vector<std::string>& KeptMarkup() const { return m_kept; }
-
- protected:
-  bool OnInitDialog() override;
-
- private:
-  std::vector<std::pair<std::vector<std::string>, std::string>> m_elements;
-  std::vector<std::string> m_kept;  // UTF-8 markup, empty when the reply lacked it
-};

@@ -1,5 +1,7 @@
 #include "admin/system/DatabasePage.h"
 
+#include <cctype>
+
 #include "admin/connection/Command.h"
 #include "admin/connection/SystemOptionRequests.h"
 #include "admin/shell/ShellDialogs.h"
@@ -58,7 +60,7 @@ std::vector<PageField<M>> DatabaseFields() {
 // the kept text while the box is empty, an empty element for no password.
 bool WirePassword(const F& g, const std::string& kept, std::wstring& out) {
   if (g.password.empty()) {
-    out = SettingsUtf8ToWide(kept);
+    out = SettingsEscape(SettingsUtf8ToWide(kept));
     return true;
   }
   std::string wire;
@@ -72,7 +74,7 @@ bool ServerElements(const F& g, const std::string& kept, std::wstring& out) {
   std::wstring pwd;
   if (!WirePassword(g, kept, pwd)) return false;
   out += SettingLine("host", SettingsEscape(g.host));
-  out += SettingLine("port", g.port);
+  out += SettingLine("port", SettingsEscape(g.port));
   out += SettingLine("username", SettingsEscape(g.user));
   out += SettingLine("password", pwd);
   out += SettingLine("database", SettingsEscape(g.database));
@@ -109,6 +111,34 @@ void ReadServer(CXmlDB& doc, F& g, std::string& kept) {
   if (!stored.empty() &&
       !DecodeSecret(SecretForm::AesOfBase64, SettingsWideToUtf8(g.user), stored, g.password))
     kept = stored;
+}
+
+// A child of the built-in block as the server gave it; one whose markup the lenient reader
+// had to mend (a stray or crossed tag) goes back as its name and text, so the write stays
+// well-formed.
+std::string KeptChild(CXmlDB& doc) {
+  const std::string sub = doc.GetChildSubDoc(), tag = doc.GetChildTagName();
+  const std::string open = "<" + tag + ">", close = "</" + tag + ">";
+  size_t end = sub.size();
+  while (end > 0 && (sub[end - 1] == '\r' || sub[end - 1] == '\n' || sub[end - 1] == ' ' ||
+                     sub[end - 1] == '\t'))
+    --end;
+  // kept as it came when it is a plain element whose text reads back to itself
+  const std::string text =
+      SettingsWideToUtf8(SettingsEscape(SettingsUtf8ToWide(doc.GetChildData())));
+  const bool leaf = sub.compare(0, open.size(), open) == 0 &&
+                    end == open.size() + text.size() + close.size() &&
+                    sub.compare(open.size(), text.size(), text) == 0 &&
+                    sub.compare(end - close.size(), close.size(), close) == 0;
+  // a name no element can have is left out (ASCII names only: no reader refuses those)
+  auto nameChar = [](unsigned char c, bool first) {
+    return std::isalpha(c) || c == '_' || (!first && (std::isdigit(c) || c == '-' || c == '.'));
+  };
+  if (tag.empty()) return {};
+  for (size_t i = 0; i < tag.size(); ++i)
+    if (!nameChar((unsigned char)tag[i], i == 0)) return {};
+  if (leaf || sub.compare(0, end, "<" + tag + "/>") == 0) return sub;
+  return open + text + close + "\r\n";
 }
 
 bool IsLocalAnswer(const std::string& result) { return result == "1007" || result == "1008"; }
@@ -183,7 +213,7 @@ void CSystemParaPage11Dlg::LoadFromXml(CXmlDB& doc) {
       } else if (tag == "mysqlin") {
         m.builtin.clear();
         doc.IntoElem();
-        while (doc.FindChildElem()) m.builtin += doc.GetChildSubDoc();
+        while (doc.FindChildElem()) m.builtin += KeptChild(doc);
         doc.OutOfElem();
       } else if (tag == "mysql") {
         ReadServer(doc, m.mysql, m_keptMysql);

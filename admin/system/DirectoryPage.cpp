@@ -56,7 +56,7 @@ void CSystemParaPage5Dlg::LoadFromXml(CXmlDB& doc) {
 bool CSystemParaPage5Dlg::BuildXml(std::wstring& out) {
   std::wstring pwd;
   if (m_model.password.empty() && !m_keptPassword.empty()) {
-    pwd = SettingsUtf8ToWide(m_keptPassword);
+    pwd = SettingsEscape(SettingsUtf8ToWide(m_keptPassword));
   } else {
     std::string wire;
     if (!EncodeSecret(SecretForm::AesOfBase64, SettingsWideToUtf8(m_model.rootDn),

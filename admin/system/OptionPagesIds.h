@@ -30,3 +30,21 @@ inline constexpr int kCtlDbTestBuiltin = 2046, kCtlDbTestMysql = 1311, kCtlDbTes
 inline constexpr int kStrDbFieldEmpty = 374, kStrDbConnected = 375, kStrDbConnectFailed = 376,
                      kStrDbImportAsk = 377, kStrDbImported = 378, kStrDbImportFailed = 379,
                      kStrDbMigrateAsk = 385;
+
+// Synchronization (kFormSysSync)
+inline constexpr int kCtlSyncEnable = 1057, kCtlSyncAdsi = 1058, kCtlSyncLdap = 1059,
+                     kCtlSyncServer = 1060, kCtlSyncUser = 1061, kCtlSyncPassword = 1062,
+                     kCtlSyncFilter = 1063, kCtlSyncFieldMap = 1064, kCtlSyncDomain = 1065,
+                     kCtlSyncPwdType = 1066, kCtlSyncFixedPassword = 1067,
+                     kCtlSyncUpdate = 1068, kCtlSyncInterval = 1069, kCtlSyncExceptions = 1070,
+                     kCtlSyncAdd = 2069, kCtlSyncDelete = 2070;
+inline constexpr int kStrSyncFieldUserName = 382, kStrSyncFieldPassword = 61675,
+                     kStrSyncFieldFullName = 61676, kStrSyncFieldDescription = 383,
+                     kStrSyncFieldMobile = 61678, kStrSyncFieldCompany = 290,
+                     kStrSyncFieldDepartment = 61680, kStrSyncFieldJobTitle = 61681,
+                     kStrSyncFieldOffice = 61682, kStrSyncFieldOfficePhone = 61683,
+                     kStrSyncFieldHomeAddress = 61679, kStrSyncFieldHomePhone = 61677;
+inline constexpr int kStrSyncColMailboxField = 61693, kStrSyncColImportField = 61692;
+inline constexpr int kStrSyncNoName = 384, kStrSyncFixedEmpty = 62703,
+                     kStrSyncPasswordLength = 62993, kStrSyncInterval = 214,
+                     kStrSyncPathEmpty = 62935, kStrSyncUserListFailed = 431;

@@ -79,17 +79,6 @@ const std::vector<StringDef> kStrings = {
     {233, L"Time"},
 };
 
-// A tab whose settings a later page edits: its elements are kept as the server sent them.
-DialogDef KeptPage(int id, const wchar_t* title) {
-  return {id,
-          title,
-          {{IDC_STATIC, Ctl::Text, title, kBold | kNoLabelColumn},
-           {IDC_STATIC, Ctl::Text,
-            L"These settings are kept as the server reported them and are "
-            L"written back unchanged.",
-            kWrap | kNoLabelColumn, 60}}};
-}
-
 std::vector<DialogDef> Forms() {
   return {
       {kFormSystemPara,
@@ -328,7 +317,6 @@ std::vector<DialogDef> Forms() {
         {kCtlDnsTotal, Ctl::Edit, L"", kReadOnly, 12},
         {kCtlDnsClear, Ctl::Button, L"Clear", kSameRow},
         {kCtlDnsList, Ctl::Button, L"List", kSameRow}}},
-      KeptPage(kFormSysSync, L"Synchronization"),
   };
 }
 

@@ -255,9 +255,3 @@ bool CSystemParaPage3Dlg::OnReadBack() {
   m_model.text = std::move(out);
   return true;
 }
-
-// ---- kept pages ------------------------------------------------------------------------------
-
-CPassThroughPage* NewKeptSyncPage() {
-  return new CPassThroughPage(kFormSysSync, {{{"advanced"}, "syncoption"}});
-}

@@ -82,5 +82,3 @@ class CSystemParaPage3Dlg : public CModelSettingsPage<SignatureModel> {
   bool OnReadBack() override;
 };
 
-// Tabs whose pages come later: their elements go back as the reply gave them.
-CPassThroughPage* NewKeptSyncPage();

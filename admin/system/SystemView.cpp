@@ -26,7 +26,7 @@ CSystemParaView::CSystemParaView() : CSettingsTabView(kFormSystemPara) {
   m_pages[3] = std::make_unique<CSystemParaPage4Dlg>();
   m_pages[4] = std::make_unique<CSystemParaPage5Dlg>();
   m_pages[5] = std::make_unique<CSystemParaPage6Dlg>();
-  m_pages[6].reset(NewKeptSyncPage());
+  m_pages[6] = std::make_unique<CSystemParaPage7Dlg>();
   m_pages[7] = std::make_unique<CSystemParaPage8Dlg>();
   m_pages[8] = std::make_unique<CSystemParaPage9Dlg>();
   m_pages[9] = std::make_unique<CSystemParaPage10Dlg>();

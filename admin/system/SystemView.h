@@ -11,6 +11,7 @@
 #include "admin/system/DatabasePage.h"
 #include "admin/system/DirectoryPage.h"
 #include "admin/system/FtpPortPage.h"
+#include "admin/system/SyncPage.h"
 
 class CSystemParaView : public CSettingsTabView {
  public:
@@ -29,6 +30,7 @@ class CSystemParaView : public CSettingsTabView {
   CSystemParaPage5Dlg& DirectoryPage() const { return static_cast<CSystemParaPage5Dlg&>(Page(5)); }
   CSystemParaPage6Dlg& FtpPortPage() const { return static_cast<CSystemParaPage6Dlg&>(Page(6)); }
   CSystemParaPage11Dlg& DatabasePage() const { return static_cast<CSystemParaPage11Dlg&>(Page(11)); }
+  CSystemParaPage7Dlg& SyncPage() const { return static_cast<CSystemParaPage7Dlg&>(Page(7)); }
   CSystemParaPage12Dlg& AdminPage() const { return static_cast<CSystemParaPage12Dlg&>(Page(12)); }
 
   // Whether the server of this connection runs on this machine (for the storage page).

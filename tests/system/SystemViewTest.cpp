@@ -262,7 +262,7 @@ TEST_F(SystemView, WriteTextByteForByte) {
         << body;
   EXPECT_EQ(body, golden);
   // the kept blocks are the reply's elements, byte for byte
-  for (const std::string& kept : {system_replies::kKeptAdvanced, system_replies::kKeptOutside}) {
+  for (const std::string& kept : {system_replies::kKeptOutside}) {
     std::vector<SettingsNode> nodes;
     ASSERT_TRUE(ParseSettingsMarkup(kept, nodes));
     for (const auto& n : nodes) {

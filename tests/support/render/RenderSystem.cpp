@@ -5,6 +5,7 @@
 #include "admin/shell/LeftView.h"
 #include "tests/support/render/RenderOutput.h"
 #include "admin/system/AutoShield.h"
+#include "admin/system/OptionPagesIds.h"
 #include "admin/system/DnsCache.h"
 #include "admin/system/Whitelist.h"
 #include "tests/system/ListsFixture.h"
@@ -54,6 +55,11 @@ TEST_F(SystemRender, EveryBuiltTab) {
     for (int j = 0; j < 5; ++j) v.DatabasePage().CheckDlgButton(radios[j], i == j);
     out.Save(*mainFrame, "database-" + std::to_string(i));
   }
+  // the synchronisation page from an LDAP directory (the document's) and from Windows
+  v.ComboSetCurSel(kCtlSysTab, 11);
+  out.Save(*mainFrame, "sync-ldap");
+  v.SyncPage().ClickItem(kCtlSyncAdsi);
+  out.Save(*mainFrame, "sync-adsi");
   // the sheets and the dialog the pages open
   using Shield = SystemListsStandIn::Shield;
   lists->SetShield("autoshield",

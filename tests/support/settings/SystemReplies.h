@@ -5,9 +5,28 @@
 
 namespace system_replies {
 
+// The user synchronisation block: from an LDAP directory (a field map with an empty part, a
+// part without an attribute and one without a colon; an interval below the minimum) and from a
+// Windows directory (a filter and a map the ADSI form does not write). The domains come beside
+// "advanced".
+inline const std::string kSyncLdap =
+    "<syncoption>\r\n<enable>1</enable>\r\n<type>1</type>\r\n"
+    "<server>ldap://dir.example.com/dc=example,dc=com</server>\r\n"
+    "<username>cn=reader</username>\r\n<password>sync-pw</password>\r\n"
+    "<filter>(&amp;(objectClass=person)(mail=*))</filter>\r\n"
+    "<field>name:uid;;mobile;company:;fullname:cn</field>\r\n<domain>Example.com</domain>\r\n"
+    "<pwdtype>2</pwdtype>\r\n<fixedpwd>start-123</fixedpwd>\r\n<update>1</update>\r\n"
+    "<interval>3</interval>\r\n<exception>bob;;carol</exception>\r\n"
+    "<lastsynctime>2026-12-01 10:00:00</lastsynctime>\r\n</syncoption>\r\n";
+inline const std::string kSyncAdsi =
+    "<syncoption>\r\n<enable>1</enable>\r\n<type>0</type>\r\n"
+    "<server>LDAP://dc=corp,dc=example</server>\r\n<username>administrator</username>\r\n"
+    "<password></password>\r\n<filter>(cn=*)</filter>\r\n<field>name:uid</field>\r\n"
+    "<domain>other.example</domain>\r\n<pwdtype>0</pwdtype>\r\n<fixedpwd></fixedpwd>\r\n"
+    "<update>0</update>\r\n<interval>30</interval>\r\n<exception></exception>\r\n"
+    "<lastsynctime></lastsynctime>\r\n</syncoption>\r\n";
+inline const std::string kDomainList = "<domainlist>example.org;example.com</domainlist>\r\n";
 // The blocks that later pages edit, as a server sends them; the view writes them back as they are.
-inline const std::string kKeptAdvanced =
-    "<syncoption>\r\n<enable>0</enable>\r\n<password>{aes}c3RvcmVk</password>\r\n</syncoption>\r\n";
 inline const std::string kLdap =
     "<ldapinfo>\r\n<rootdn>cn=root,dc=example</rootdn>\r\n<rootpwd>{aes}b3BhcXVl</rootpwd>\r\n"
     "<anonymous>0</anonymous>\r\n</ldapinfo>\r\n";
@@ -88,7 +107,7 @@ inline const std::string kAdmin =
 
 // The whole current document (the children of "protocol" after "result").
 inline std::string Current() {
-  return kLanguageLists + "<advanced>\r\n" + kBasic + kStore + kKeptAdvanced + kSignature + kDns +
+  return kLanguageLists + kDomainList + "<advanced>\r\n" + kBasic + kStore + kSyncLdap + kSignature + kDns +
          kReport + kIpv6 + "</advanced>\r\n" + kDnsTotal + kLdap + kFtp + kDatabase + kHttp + kAdmin;
 }
 
