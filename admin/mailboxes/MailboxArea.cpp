@@ -1,5 +1,6 @@
 #include "admin/mailboxes/MailboxArea.h"
 #include "admin/mailboxes/AliasView.h"
+#include "admin/mailboxes/BatchUserPages.h"
 #include "admin/mailboxes/MailboxPages.h"
 #include "admin/mailboxes/MailboxSheet.h"
 #include "admin/mailboxes/PickerDialogs.h"
@@ -14,4 +15,5 @@ void RegisterMailboxArea() {
   RegisterMailboxSheetForms();
   RegisterMailboxStatusForms();
   RegisterMailboxLogForms();
+  RegisterBatchUserForms();
 }
