@@ -471,8 +471,6 @@ bool CBatchUserPage2::OnInitDialog() {
 
 CBatchUserPage4::CBatchUserPage4() : CSendRecvPageT(kFormBatchSendRecv) {}
 
-bool CBatchUserPage4::OnInitDialog() { return CSendRecvPageT::OnInitDialog(); }
-
 // ---- Access Control -----------------------------------------------------------------------
 
 CBatchUserPage5::CBatchUserPage5() : CBatchUserPage(kFormBatchAccessControl) {}
@@ -514,8 +512,6 @@ bool CBatchUserPage6::OnInitDialog() {
 // ---- Password Policy ----------------------------------------------------------------------
 
 CBatchUserPage7::CBatchUserPage7() : CPasswordChangePageT(kFormBatchPasswordPolicy) {}
-
-bool CBatchUserPage7::OnInitDialog() { return CPasswordChangePageT::OnInitDialog(); }
 
 void CBatchUserPage7::OnUpdateClicked(const BatchRow& row) {
   if (row.update != kCtlBatchChgPasswordUpd || !IsDlgButtonChecked(row.update)) {

@@ -135,9 +135,6 @@ class CBatchUserPage2 : public CBatchUserPage {
 class CBatchUserPage4 : public CSendRecvPageT<CBatchUserPage> {
  public:
   CBatchUserPage4();
-
- protected:
-  bool OnInitDialog() override;
 };
 
 // ---- Access Control (363) -----------------------------------------------------------------
@@ -170,7 +167,6 @@ class CBatchUserPage7 : public CPasswordChangePageT<CBatchUserPage> {
   CBatchUserPage7();
 
  protected:
-  bool OnInitDialog() override;
   void OnUpdateClicked(const BatchRow& row) override;
 };
 

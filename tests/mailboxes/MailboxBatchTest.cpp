@@ -245,6 +245,42 @@ TEST_F(MailboxBatchTest, AStorageRefusalEndsTheRunAndCountsTheRestAsFailed) {
   EXPECT_EQ(d.usedmailboxstorage, 5120u - 1024 + 4096) << "the written one's usage moved";
 }
 
+TEST_F(MailboxBatchTest, TheNetdiskCheckFollowsTheRightsPage) {
+  // 1 MB of netdisk storage, all of it allocated
+  state->AddDomain({"example.com", 1, "", 2, 0, 1024, {{"netdiskstorage", "1024"}}});
+  for (std::uint32_t id : {1u, 2u})
+    state->AddMailbox("*", Mbx(id, "m" + std::to_string(id),
+                               {{"netdiskcontrol", "1"}, {"ftpquota", "524288"}}));
+  CUserView& v = Ready();
+  auto raise = [](bool disableNetdisk) {
+    return [disableNetdisk](CBatchUserSheet& s) {
+      s.SetActivePage(1);
+      s.m_page3.ClickItem(kCtlBatchNetdiskQuotaUpd);  // 500 MB
+      s.SetActivePage(2);
+      s.m_page2.ClickItem(kCtlBatchNoNetdiskUpd);
+      if (disableNetdisk) s.m_page2.ClickItem(kCtlRightNoNetdisk);
+    };
+  };
+  Select(v, {L"m1", L"m2"});
+  Ok(raise(false));
+  v.OnBatchUpdate();
+  EXPECT_EQ(TakeIconBoxes(),
+            (std::vector<Box>{{L"the quota of netdisks has attached the domain limited.",
+                               MB_ICONERROR},
+                              {Summary(0, 2), MB_ICONERROR}}));
+  EXPECT_EQ(Count("10412"), 0u);
+  // switched off on the Rights page: no netdisk check, and the allocation is released
+  Select(v, {L"m1", L"m2"});
+  Ok(raise(true));
+  v.OnBatchUpdate();
+  EXPECT_EQ(TakeIconBoxes(), (std::vector<Box>{{L"User update completed!", MB_ICONINFORMATION}}));
+  EXPECT_EQ(Written(1, "netdiskcontrol"), "0");
+  EXPECT_EQ(Written(2, "ftpquota"), "524288000");
+  DomainRecord d;
+  v.FindDomainRecord(L"example.com", d);
+  EXPECT_EQ(d.usednetdiskstorage, 0u);
+}
+
 TEST_F(MailboxBatchTest, TheViewFollowsWithoutAnotherListRequest) {
   StandardDomains();
   CUserView& v = Ready();
