@@ -299,6 +299,7 @@ bool SameMailbox(const UserRecord& e, const UserRecord& rec) {
 
 void CMailboxIndex::Build(const std::vector<UserRecord>& list) {
   m_byId.clear();
+  m_byId.reserve(list.size());
   m_byName.clear();
   for (size_t i = 0; i < list.size(); ++i) {
     const UserRecord& u = list[i];
