@@ -1,6 +1,7 @@
 #include "admin/mailboxes/MailboxArea.h"
 #include "admin/mailboxes/AliasView.h"
 #include "admin/mailboxes/ImportUserSheet.h"
+#include "admin/mailboxes/BatchUserPages.h"
 #include "admin/mailboxes/MailboxPages.h"
 #include "admin/mailboxes/MailboxSheet.h"
 #include "admin/mailboxes/PickerDialogs.h"
@@ -16,4 +17,5 @@ void RegisterMailboxArea() {
   RegisterMailboxStatusForms();
   RegisterMailboxLogForms();
   RegisterMailboxImportForms();
+  RegisterBatchUserForms();
 }

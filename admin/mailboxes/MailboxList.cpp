@@ -299,6 +299,7 @@ bool SameMailbox(const UserRecord& e, const UserRecord& rec) {
 
 void CMailboxIndex::Build(const std::vector<UserRecord>& list) {
   m_byId.clear();
+  m_byId.reserve(list.size());
   m_byName.clear();
   for (size_t i = 0; i < list.size(); ++i) {
     const UserRecord& u = list[i];
@@ -441,12 +442,19 @@ void CMailboxList::Add(std::vector<UserRecord>* cached, const UserRecord& rec) {
 }
 
 void CMailboxList::Update(std::vector<UserRecord>* cached, const UserRecord& rec) {
-  if (cached)
-    if (long i = m_cacheIndex.Find(*cached, rec); i >= 0) (*cached)[size_t(i)] = rec;
-  if (long i = m_rowIndex.Find(m_rows, rec); i >= 0) m_rows[size_t(i)] = rec;
-  // the keys of the index are the matching fields; a changed name or id moves the entry
-  m_cacheIndex.Invalidate();
-  m_rowIndex.Invalidate();
+  // the keys of the index are the matching fields: only a changed name or id moves the entry,
+  // so a run over many mailboxes does not rebuild the index for each
+  auto put = [&rec](std::vector<UserRecord>& list, CMailboxIndex& index) {
+    long i = index.Find(list, rec);
+    if (i < 0) return;
+    UserRecord& e = list[size_t(i)];
+    const bool sameKeys = e.userid == rec.userid && e.name == rec.name &&
+                          FoldWide(e.domain) == FoldWide(rec.domain);
+    e = rec;
+    if (!sameKeys) index.Invalidate();
+  };
+  if (cached) put(*cached, m_cacheIndex);
+  put(m_rows, m_rowIndex);
 }
 
 void CMailboxList::Remove(std::vector<UserRecord>* cached, const UserRecord& rec) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "admin/connection/Records.h"
@@ -65,7 +66,7 @@ class CMailboxIndex {
   void Build(const std::vector<UserRecord>& list);
   bool m_valid = false;
   std::size_t m_size = 0;
-  std::map<std::uint32_t, std::size_t> m_byId;
+  std::unordered_map<std::uint32_t, std::size_t> m_byId;  // rebuilt over a whole domain
   std::map<std::pair<std::wstring, std::wstring>, std::size_t> m_byName;  // folded domain
 };
 

@@ -124,6 +124,20 @@ std::wstring& ListOf(ACL& p) {
 
 }  // namespace
 
+const std::vector<MailboxField>& MailboxPageFields(int form) {
+  switch (form) {
+    case kFormUserGeneral: return kGeneralFields;
+    case kFormUserInformation: return kInformationFields;
+    case kFormUserQuota: return kQuotaFields;
+    case kFormUserRights: return kRightsFields;
+    case kFormUserOptions: return kOptionsFields;
+    case kFormUserPasswordPolicy: return kPasswordPolicyFields;
+    case kFormUserSendRecv: return SendRecvFields<R>();
+    case kFormUserFlowControl: return FlowControlFields<R>();
+    default: return NoFields();
+  }
+}
+
 UserInfoRecord MailboxDefaults(const DomainRecord& domain) {
   UserInfoRecord u;
 #define VELMORA_COPY_SETTING(type, name, cap) u.name = domain.name;
@@ -356,21 +370,38 @@ bool CAddUserPage1::CheckPassword(std::wstring& message) {
   int r =
       CheckPasswordStrength(password, m_passwordPolicy, unsigned(std::max(0, m_minPasswordLength)),
                             Text(kCtlGeneralName), m_domain, m_weakWords, strong);
-  switch (r) {
-    case 0: return true;
+  if (r == 0) return true;
+  message = PasswordCheckMessage(r, m_minPasswordLength);
+  return false;
+}
+
+std::wstring DepartmentElement(std::wstring name, std::uint32_t id) {
+  if (name.empty()) return L"";
+  if (id == 0) {
+    if (name.size() > UserInfoRecord::kDepartmentLen) name.resize(UserInfoRecord::kDepartmentLen);
+    return name;
+  }
+  // the id is never cut: the name gives way
+  std::wstring tail = L":" + std::to_wstring(id);
+  std::size_t room = UserInfoRecord::kDepartmentLen - tail.size();
+  if (name.size() > room) name.resize(room);
+  return name + tail;
+}
+
+std::wstring PasswordCheckMessage(int result, int minLength) {
+  switch (result) {
     case 1: {
       std::wstring t = LoadStringRes(kStrPwdTooShort);
       if (std::size_t p = t.find(L"%d"); p != std::wstring::npos)
-        t.replace(p, 2, std::to_wstring(m_minPasswordLength));
-      message = t;
-      return false;
+        t.replace(p, 2, std::to_wstring(minLength));
+      return t;
     }
-    case 2: message = LoadStringRes(kStrPwdNoLower); return false;
-    case 3: message = LoadStringRes(kStrPwdNoDigit); return false;
-    case 4: message = LoadStringRes(kStrPwdNoUpper); return false;
-    case 5: message = LoadStringRes(kStrPwdNoSymbol); return false;
-    case 7: message = LoadStringRes(kStrPwdHasName); return false;
-    default: message = LoadStringRes(kStrPwdWeak); return false;
+    case 2: return LoadStringRes(kStrPwdNoLower);
+    case 3: return LoadStringRes(kStrPwdNoDigit);
+    case 4: return LoadStringRes(kStrPwdNoUpper);
+    case 5: return LoadStringRes(kStrPwdNoSymbol);
+    case 7: return LoadStringRes(kStrPwdHasName);
+    default: return LoadStringRes(kStrPwdWeak);
   }
 }
 
@@ -461,18 +492,7 @@ void CAddUserPage6::Read(UserInfoRecord& rec) const {
   const auto& v = Values().text;
   auto it = v.find(kCtlInfoDepartment);
   std::wstring text = it == v.end() ? L"" : it->second;
-  if (text.empty()) {
-    rec.department.clear();
-  } else if (m_departmentId != 0) {
-    // the id is never cut: the name gives way
-    std::wstring tail = L":" + std::to_wstring(m_departmentId);
-    std::size_t room = UserInfoRecord::kDepartmentLen - tail.size();
-    if (text.size() > room) text.resize(room);
-    rec.department = text + tail;
-  } else {
-    if (text.size() > UserInfoRecord::kDepartmentLen) text.resize(UserInfoRecord::kDepartmentLen);
-    rec.department = text;
-  }
+  rec.department = DepartmentElement(text, m_departmentId);
 }
 
 bool CAddUserPage6::OnInitDialog() {

@@ -45,6 +45,17 @@ class CMailboxPage : public CTablePage<UserInfoRecord> {
   unsigned m_wizardButtons;  // what the page asks of the wizard when it becomes active
 };
 
+// The field table of a page by its form (empty for a form without one): the bulk update
+// takes the fields it shares with these pages from here.
+const std::vector<MailboxField>& MailboxPageFields(int form);
+
+// The "department" element: empty, the name alone (id 0) or name, ":" and the id, within the
+// element's length (the name is cut, never the id).
+std::wstring DepartmentElement(std::wstring name, std::uint32_t id);
+
+// The message for a result of CheckPasswordStrength other than 0.
+std::wstring PasswordCheckMessage(int result, int minLength);
+
 // ---- General (157) -----------------------------------------------------------------------
 
 // The strength bar's picture for a typed text: none, fails the policy, passes, passes strong.

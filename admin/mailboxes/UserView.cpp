@@ -36,8 +36,6 @@ const ListColumn kColumns[18] = {
 constexpr int kUsersImage = 37;
 constexpr const wchar_t* kLocalHost = L"<localhost>";
 constexpr bool kAddingReady = true;
-// Batch changes come with their sheet; until then its button rests.
-constexpr bool kBatchReady = false;
 constexpr bool kTransferReady = true;
 
 bool SameText(const std::wstring& a, const std::wstring& b) { return CompareTextNoCase(a, b) == 0; }
@@ -84,6 +82,7 @@ CUserView::CUserView()
   OnCommand(kCtlUserDelete, [this] { OnDeleteMailboxes(); });
   OnCommand(kCmdUserDelete, [this] { OnDeleteMailboxes(); });
   OnCommand(kCtlUserMigrate, [this] { OnMigrate(); });
+  OnCommand(kCtlUserBatch, [this] { OnBatchUpdate(); });
   OnCommand(kCtlUserImport, [this] { OnImport(); });
   OnCommand(kCmdImportFromFile, [this] { OnImportFromFile(); });
   OnCommand(kCmdImportFromWindows, [this] { OnImportFromWindows(); });
@@ -141,7 +140,7 @@ void CUserView::OnInitialUpdate() {
   // the header has finished its reordering when this comes
   m_list.OnLayoutChanged([this] { OnLayoutMessage(kMsgSaveUserListLayout); });
   for (int id : {kCtlUserAdd, kCtlUserModify}) EnableItem(id, kAddingReady);
-  EnableItem(kCtlUserBatch, kBatchReady);
+  EnableItem(kCtlUserBatch, true);
   for (int id : {kCtlUserImport, kCtlUserExport}) EnableItem(id, kTransferReady);
   EnableItem(kCtlUserMigrate, false);
   m_list.SetSortArrow(SortState().column, SortState().ascending ? 1 : 0);

@@ -76,6 +76,8 @@ class CUserView : public CFormView, public CDragTreeOwner {
   void OnModifyMailbox();
   void OnDeleteMailboxes();
   void OnMigrate();
+  // Batch Update: the bulk-update sheet over the selected mailboxes.
+  void OnBatchUpdate();
   void OnImport();
   void OnImportFromFile();
   void OnImportFromWindows();

@@ -97,7 +97,8 @@ enum : unsigned {
   kCheckBoxes = 0x1000,  // list or tree with a check box per item
   kLarge = 0x2000,       // larger text (headings)
   kLowerCase = 0x4000,   // an edit that turns every typed letter into lower case
-  kVScroll = 0x8000      // a multi-line edit that always shows its vertical scroll bar
+  kVScroll = 0x8000,     // a multi-line edit that always shows its vertical scroll bar
+  kFixedWidth = 0x10000  // a text at least as wide as its width in characters
 };
 
 struct CtlDef {

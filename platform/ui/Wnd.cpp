@@ -1157,6 +1157,7 @@ struct Builder {
         auto* l = new QLabel(text, parent);
         if (c.hints & kWrap) l->setWordWrap(true);
         if (c.hints & kCenter) l->setAlignment(Qt::AlignCenter);
+        if ((c.hints & kFixedWidth) && c.width) l->setMinimumWidth(Chars(c.width));
         if (c.hints & (kBold | kLarge)) {
           QFont f = l->font();
           f.setBold(c.hints & kBold);

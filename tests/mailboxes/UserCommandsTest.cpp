@@ -218,7 +218,7 @@ TEST_F(UserCommandsTest, ContextMenuFollowsTheSelection) {
   EXPECT_EQ(grayed(2), (std::vector<bool>{false, true, false}));
   EXPECT_TRUE(v.IsItemEnabled(kCtlUserAdd));
   EXPECT_TRUE(v.IsItemEnabled(kCtlUserModify));
-  EXPECT_FALSE(v.IsItemEnabled(kCtlUserBatch)) << "batch changes come with their sheet";
+  EXPECT_TRUE(v.IsItemEnabled(kCtlUserBatch));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "admin/domains/DomainIds.h"
 #include "admin/domains/DomainPages.h"
 #include "admin/groups/GroupArea.h"
+#include "admin/mailboxes/BatchUserSheet.h"
 #include "admin/mailboxes/MailboxArea.h"
 #include "admin/mailboxes/MailboxPages.h"
 #include "admin/monitoring/MonitoringArea.h"
@@ -113,6 +114,8 @@ TEST(Consistency, EveryPageFieldDrivesAControlOfItsForm) {
   ExpectPagesFitTheirForms<CDomainPage>(domainSheet);
   CMailboxPageHost mailboxPages(false);
   ExpectPagesFitTheirForms<CMailboxPage>(mailboxPages);
+  CBatchUserSheet batchSheet(kStrBatchCaption, nullptr, 0);
+  ExpectPagesFitTheirForms<CBatchUserPage>(batchSheet);
 }
 
 TEST(Consistency, AntiVirusPageFieldsDriveControlsOfTheirForms) {
