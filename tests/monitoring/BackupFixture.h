@@ -9,6 +9,7 @@
 #include "admin/monitoring/MonitoringArea.h"
 #include "admin/monitoring/ServiceIds.h"
 #include "admin/monitoring/ServiceView.h"
+#include "admin/shell/LeftView.h"
 #include "admin/system/SystemArea.h"
 #include "tests/support/frame/AdminFrameFixture.h"
 #include "tests/support/standin/BackupStandIn.h"
@@ -23,6 +24,7 @@ class BackupFixture : public AdminFrameFixture {
   }
   CChildFrame& OpenFrame(int adminType = 1) {
     CChildFrame& f = OpenChild(server.Port(), L"admin", adminType);
+    f.GetLeftView().FillTree();
     ui.ClearBoxes();
     server.ClearRequests();
     return f;
