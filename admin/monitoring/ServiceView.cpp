@@ -120,7 +120,8 @@ CSystemServiceView::CSystemServiceView() : CFormView(kFormServices), m_list(*thi
 void CSystemServiceView::OnInitialUpdate() {
   m_list.SetImageStrip(kImageServiceStates);
   m_list.SetSingleSelection(true);
-  m_list.InsertColumn(0, LoadStringRes(kStrColServiceName), LVCFMT_LEFT, 100);
+  // wider than the form's 100: the display names are cut otherwise
+  m_list.InsertColumn(0, LoadStringRes(kStrColServiceName), LVCFMT_LEFT, 130);
   m_list.InsertColumn(1, LoadStringRes(kStrColServiceStatus), LVCFMT_LEFT, 80);
   m_list.InsertColumn(2, LoadStringRes(kStrColStartupType), LVCFMT_LEFT, 100);
   m_list.InsertColumn(3, LoadStringRes(kStrColBindIp), LVCFMT_LEFT, 200);
