@@ -25,6 +25,8 @@ unsigned LeadingDigits(const std::wstring& t) {
 }
 }  // namespace
 
+using ServiceRecord = CSystemServiceView::ServiceRecord;
+
 const std::vector<ServiceTableEntry>& ServiceTable() {
   static const std::vector<ServiceTableEntry> t = {
       {L"admin", L"ADMIN", 6000},      {L"smtp", L"SMTP", 25},

@@ -17,23 +17,17 @@ struct ServiceTableEntry {
 // The fixed service table; its order is the list's order.
 const std::vector<ServiceTableEntry>& ServiceTable();
 
-struct ServiceRecord {
-  std::wstring key, name;
-  std::vector<std::pair<std::wstring, unsigned>> addresses;  // reply order, bind pair last
-  int status = 0, autorun = 0;
-  int order = 0;
-};
-// The services of a 10213 reply, in table order; elements that name no service are skipped.
-std::vector<ServiceRecord> ReadServices(const std::string& reply);
-// The cell texts of a row (columns 0 to 4).
-std::wstring ServiceCell(const ServiceRecord& r, int column);
-// The 10217 body starting (true) or stopping a service.
-std::wstring ServiceActionBody(const std::wstring& key, bool start);
-// The administration service, in any letter case.
-bool IsAdminService(const std::wstring& key);
-
 class CSystemServiceView : public CFormView {
  public:
+  // One service of the last reply (inside the view: the settings dialog has a record of
+  // its own by that name).
+  struct ServiceRecord {
+    std::wstring key, name;
+    std::vector<std::pair<std::wstring, unsigned>> addresses;  // reply order, bind pair last
+    int status = 0, autorun = 0;
+    int order = 0;
+  };
+
   CSystemServiceView();
   void OnInitialUpdate() override;
   bool Refresh();
@@ -56,5 +50,14 @@ class CSystemServiceView : public CFormView {
   CListCtrl m_list;
   std::vector<ServiceRecord> m_services;
 };
+
+// The services of a 10213 reply, in table order; elements that name no service are skipped.
+std::vector<CSystemServiceView::ServiceRecord> ReadServices(const std::string& reply);
+// The cell texts of a row (columns 0 to 4).
+std::wstring ServiceCell(const CSystemServiceView::ServiceRecord& r, int column);
+// The 10217 body starting (true) or stopping a service.
+std::wstring ServiceActionBody(const std::wstring& key, bool start);
+// The administration service, in any letter case.
+bool IsAdminService(const std::wstring& key);
 
 void RegisterServiceForms();

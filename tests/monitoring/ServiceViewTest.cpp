@@ -3,6 +3,8 @@
 // through the shell's seam.
 #include "admin/shell/ServiceConfig.h"
 #include "admin/shell/ShellIds.h"
+#include "admin/system/ServiceDlg.h"
+#include "tests/support/settings/ServiceReplies.h"
 #include "tests/monitoring/BackupFixture.h"
 
 namespace {
@@ -253,6 +255,38 @@ TEST_F(ServiceViewTest, F5AndRefreshReload) {
   v.ClickItem(kCtlServiceRefresh);
   v.List().PressKey(0x41);
   EXPECT_EQ(Requests("10213").size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// The real settings dialog behind the seam: OK sends the block it built, Cancel nothing.
+TEST_F(ServiceViewTest, SetupWithTheServiceDialog) {
+  CSystemServiceView& v = Shown({Svc("admin", 1), Svc("smtp", 1)});
+  server.ClearRequests();
+  v.List().SelectRow(1);
+  server.QueueReply("10213", service_replies::Reply());
+  ui.OnModal<CServiceDlg>([](CServiceDlg& d) { d.ClickItem(IDOK); });
+  v.ClickItem(kCtlServiceSetup);
+  EXPECT_EQ(Bodies("10214"),
+            std::vector<std::string>{
+                "<smtp>\r\n<ip>10.1.1.1|26</ip>\r\n<ip>0.0.0.0|25</ip>\r\n<action>1</action>\r\n"
+                "<autorun>1</autorun>\r\n<maxconnectnum>200</maxconnectnum>\r\n<timeout>120</timeout>\r\n"
+                "<control>1</control>\r\n<accessip>10.8.0.1;10.9.0.0/16</accessip>\r\n"
+                "<maxconnectsperip>5</maxconnectsperip>\r\n<ipconnectspermin>30</ipconnectspermin>\r\n"
+                "<unlimitedip>127.0.0.1</unlimitedip>\r\n</smtp>\r\n"});
+  EXPECT_EQ(Requests("10213").size(), 2u);
+  EXPECT_EQ(Buttons(v), "000") << "reloaded";
+
+  server.ClearRequests();
+  v.List().SelectRow(1);
+  server.QueueReply("10213", service_replies::Reply());
+  ui.OnModal<CServiceDlg>([](CServiceDlg& d) { d.ClickItem(IDCANCEL); });
+  v.ClickItem(kCtlServiceSetup);
+  EXPECT_TRUE(Requests("10214").empty());
+  EXPECT_EQ(Requests("10213").size(), 1u);
+  EXPECT_TRUE(ui.Boxes().empty());
 }
 
 }  // namespace
