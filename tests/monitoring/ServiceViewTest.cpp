@@ -73,6 +73,14 @@ TEST_F(ServiceViewTest, RowsFollowTheServiceTable) {
   EXPECT_EQ(v.Services()[2].addresses.size(), 3u);
   EXPECT_EQ(v.Services()[2].addresses.back(), (std::pair<std::wstring, unsigned>{L"10.0.0.1", 9110}));
   EXPECT_EQ(Buttons(v), "000");
+  // a successful reply without "<service>" empties the list
+  v.List().SelectRow(1);
+  v.OnListClick();
+  ASSERT_EQ(Buttons(v), "011");
+  server.QueueReply("10213", StandInSuccessReply("<iplist></iplist>\r\n"));
+  EXPECT_TRUE(v.Refresh());
+  EXPECT_EQ(v.List().GetItemCount(), 0);
+  EXPECT_EQ(Buttons(v), "000");
 }
 
 TEST(ServiceReplies, ReadingWithoutWindows) {
