@@ -1,5 +1,6 @@
 #include "admin/monitoring/MonitoringArea.h"
 
+#include "admin/monitoring/BackupView.h"
 #include "admin/monitoring/BroadcastIds.h"
 #include "admin/monitoring/BroadcastView.h"
 #include "admin/monitoring/LogView.h"
@@ -24,11 +25,13 @@ void RegisterMonitoringNodeViews() {
   RegisterNodeView<CSystemStaticsView>(kNodeServiceStats, kFormServiceStats);
   RegisterNodeView<CSystemFlowView>(kNodeTrafficChart, kFormTrafficChart);
   RegisterNodeView<CMailUserStatView>(kNodeMailboxStats, kFormMailboxStats);
+  RegisterBackupNodeViews();
 }
 
 void RegisterMonitoringArea() {
   RegisterMonitoringForms();
   RegisterBroadcastForms();
   RegisterMailboxStatForms();
+  RegisterBackupForms();
   RegisterMonitoringNodeViews();
 }
