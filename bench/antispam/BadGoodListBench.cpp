@@ -17,6 +17,7 @@
 #include "admin/antispam/AntispamExchange.h"
 #include "admin/antispam/BgListSetupView.h"
 #include "admin/connection/Connection.h"
+#include "bench/support/BenchConnection.h"
 #include "bench/support/Paired.h"
 #include "shared/codec/SharedSettings.h"
 #include "shared/codec/TextConv.h"
@@ -25,6 +26,9 @@
 #include "tests/support/standin/StandIn.h"
 
 namespace {
+
+using bench::BenchHost;
+using bench::BenchPins;
 
 constexpr size_t kEntries = 50000;
 const char* const kLists[] = {"badmailfrom", "goodmailfrom", "badrcptto", "goodrcptto",
@@ -47,32 +51,6 @@ std::string BuildReply() {
   return s + "</option>\r\n<autoblock><interval>15</interval></autoblock>\r\n</antispam>\r\n"
              "</protocol>\r\n";
 }
-
-class BenchHost : public IConnectionHost {
- public:
-  CBlockSocket socket{120, true};
-  unsigned port = 0;
-  bool HasMainWindow() override { return true; }
-  bool GetActiveConnection(ActiveConnection& out) override {
-    out.socket = &socket;
-    out.session = L"bench";
-    out.host = L"127.0.0.1";
-    out.port = port;
-    return true;
-  }
-  void SetBusy(bool) override {}
-  CertificateTrust AskCertificateTrust(const std::wstring&, unsigned,
-                                       const TlsPeerCertificate&) override {
-    return CertificateTrust::Cancel;
-  }
-};
-
-class BenchPins : public ICertificatePinStore {
- public:
-  std::string pin;
-  std::string FindPin(const std::wstring&, unsigned) override { return pin; }
-  void SavePin(const std::wstring&, unsigned, const std::string& fp) override { pin = fp; }
-};
 
 void Fail(const char* why) {
   std::fprintf(stderr, "%s\n", why);

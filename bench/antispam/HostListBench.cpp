@@ -17,12 +17,16 @@
 #include "admin/antispam/SmtpDynamicSheet.h"
 #include "admin/connection/Connection.h"
 #include "admin/shell/Globals.h"
+#include "bench/support/BenchConnection.h"
 #include "bench/support/Paired.h"
 #include "shared/codec/SharedSettings.h"
 #include "shared/net/BlockSocket.h"
 #include "tests/support/standin/StandIn.h"
 
 namespace {
+
+using bench::BenchHost;
+using bench::BenchPins;
 
 constexpr size_t kHosts = 200000;
 
@@ -39,32 +43,6 @@ std::string BuildReply() {
   }
   return s + "</spam>\r\n</protocol>\r\n";
 }
-
-class BenchHost : public IConnectionHost {
- public:
-  CBlockSocket socket{120, true};
-  unsigned port = 0;
-  bool HasMainWindow() override { return true; }
-  bool GetActiveConnection(ActiveConnection& out) override {
-    out.socket = &socket;
-    out.session = L"bench";
-    out.host = L"127.0.0.1";
-    out.port = port;
-    return true;
-  }
-  void SetBusy(bool) override {}
-  CertificateTrust AskCertificateTrust(const std::wstring&, unsigned,
-                                       const TlsPeerCertificate&) override {
-    return CertificateTrust::Cancel;
-  }
-};
-
-class BenchPins : public ICertificatePinStore {
- public:
-  std::string pin;
-  std::string FindPin(const std::wstring&, unsigned) override { return pin; }
-  void SavePin(const std::wstring&, unsigned, const std::string& fp) override { pin = fp; }
-};
 
 void Fail(const char* why) {
   std::fprintf(stderr, "%s\n", why);

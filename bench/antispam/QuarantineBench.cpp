@@ -27,6 +27,7 @@
 #include "admin/antispam/QuarantineView.h"
 #include "admin/connection/Connection.h"
 #include "admin/connection/Records.h"
+#include "bench/support/BenchConnection.h"
 #include "bench/support/Paired.h"
 #include "shared/codec/SharedSettings.h"
 #include "shared/codec/TextConv.h"
@@ -35,67 +36,13 @@
 
 namespace {
 
+using bench::BenchHost;
+using bench::BenchPins;
+
+using bench::PlainClient;
+
 constexpr std::uint32_t kItems = 200000;
 constexpr size_t kMessageBytes = size_t(50) << 20;
-
-class BenchHost : public IConnectionHost {
- public:
-  CBlockSocket socket{120, true};
-  unsigned port = 0;
-  bool HasMainWindow() override { return true; }
-  bool GetActiveConnection(ActiveConnection& out) override {
-    out.socket = &socket;
-    out.session = L"bench";
-    out.host = L"127.0.0.1";
-    out.port = port;
-    return true;
-  }
-  void SetBusy(bool) override {}
-  CertificateTrust AskCertificateTrust(const std::wstring&, unsigned,
-                                       const TlsPeerCertificate&) override {
-    return CertificateTrust::Cancel;
-  }
-};
-
-class BenchPins : public ICertificatePinStore {
- public:
-  std::string pin;
-  std::string FindPin(const std::wstring&, unsigned) override { return pin; }
-  void SavePin(const std::wstring&, unsigned, const std::string& fp) override { pin = fp; }
-};
-
-struct PlainClient {
-  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
-  int fd = -1;
-  SSL* ssl = nullptr;
-  std::unique_ptr<char[]> buf{new char[1 << 16]};
-  explicit PlainClient(unsigned port) {
-    fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) std::abort();
-    ssl = SSL_new(ctx);
-    SSL_set_fd(ssl, fd);
-    if (SSL_connect(ssl) <= 0) std::abort();
-  }
-  ~PlainClient() {
-    SSL_free(ssl);
-    ::close(fd);
-    SSL_CTX_free(ctx);
-  }
-  void Fetch(const std::string& request, std::string& r) {
-    r.clear();
-    if (SSL_write(ssl, request.data(), static_cast<int>(request.size())) <= 0) std::abort();
-    for (;;) {
-      int n = SSL_read(ssl, buf.get(), 1 << 16);
-      if (n <= 0) break;
-      r.append(buf.get(), static_cast<size_t>(n));
-      if (r.size() >= 13 && r.compare(r.size() - 13, 13, "</protocol>\r\n") == 0) break;
-    }
-  }
-};
 
 void Fail(const char* why) {
   std::fprintf(stderr, "%s\n", why);

@@ -23,6 +23,7 @@
 #include "admin/mailboxes/MailboxImportIds.h"
 #include "admin/mailboxes/MailboxImportRun.h"
 #include "admin/shell/CsvFile.h"
+#include "bench/support/BenchConnection.h"
 #include "bench/support/Paired.h"
 #include "shared/codec/SharedSettings.h"
 #include "shared/codec/TextConv.h"
@@ -31,33 +32,10 @@
 
 namespace {
 
+using bench::BenchHost;
+using bench::BenchPins;
+
 namespace fs = std::filesystem;
-
-class BenchHost : public IConnectionHost {
- public:
-  CBlockSocket socket{120, true};
-  unsigned port = 0;
-  bool HasMainWindow() override { return true; }
-  bool GetActiveConnection(ActiveConnection& out) override {
-    out.socket = &socket;
-    out.session = L"bench";
-    out.host = L"127.0.0.1";
-    out.port = port;
-    return true;
-  }
-  void SetBusy(bool) override {}
-  CertificateTrust AskCertificateTrust(const std::wstring&, unsigned,
-                                       const TlsPeerCertificate&) override {
-    return CertificateTrust::Cancel;
-  }
-};
-
-class BenchPins : public ICertificatePinStore {
- public:
-  std::string pin;
-  std::string FindPin(const std::wstring&, unsigned) override { return pin; }
-  void SavePin(const std::wstring&, unsigned, const std::string& fp) override { pin = fp; }
-};
 
 constexpr int kLines = 10000, kExported = 100000;
 

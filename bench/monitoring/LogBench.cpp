@@ -34,6 +34,7 @@
 #include "admin/shell/ChildFrame.h"
 #include "admin/shell/Globals.h"
 #include "admin/shell/MainFrame.h"
+#include "bench/support/BenchConnection.h"
 #include "bench/support/Paired.h"
 #include "platform/ui/UiTest.h"
 #include "shared/codec/SharedSettings.h"
@@ -43,6 +44,8 @@
 #include "tests/support/standin/StandIn.h"
 
 namespace {
+
+using bench::PlainClient;
 
 constexpr const char* kMarker = "Zq7MarkerWord";
 
@@ -91,42 +94,6 @@ GeneratedReply MakeReply(uint64_t megabytes) {
   }
   return g;
 }
-
-struct PlainClient {
-  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
-  int fd = -1;
-  SSL* ssl = nullptr;
-  std::unique_ptr<char[]> buf{new char[1 << 16]};
-  explicit PlainClient(unsigned port) {
-    fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) std::abort();
-    ssl = SSL_new(ctx);
-    SSL_set_fd(ssl, fd);
-    if (SSL_connect(ssl) <= 0) std::abort();
-  }
-  ~PlainClient() {
-    SSL_free(ssl);
-    ::close(fd);
-    SSL_CTX_free(ctx);
-  }
-  // The whole reply in memory, room for it made beforehand.
-  size_t Fetch(const std::string& request, std::string& r, size_t expected) {
-    r.clear();
-    r.reserve(expected + (1 << 16));
-    if (SSL_write(ssl, request.data(), static_cast<int>(request.size())) <= 0) std::abort();
-    for (;;) {
-      int n = SSL_read(ssl, buf.get(), 1 << 16);
-      if (n <= 0) break;
-      r.append(buf.get(), static_cast<size_t>(n));
-      if (r.size() >= 13 && r.compare(r.size() - 13, 13, "</protocol>\r\n") == 0) break;
-    }
-    return r.size();
-  }
-};
 
 // Kilobytes of a /proc/self/status line ("VmRSS", "VmHWM").
 long StatusKb(const char* key) {

@@ -6,6 +6,7 @@
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
 #include "admin/connection/MailboxRequests.h"
+#include "bench/support/BenchConnection.h"
 #include "bench/support/Paired.h"
 #include "shared/codec/SharedSettings.h"
 #include "shared/net/BlockSocket.h"
@@ -22,6 +23,9 @@
 #include <vector>
 
 namespace {
+
+using bench::BenchHost;
+using bench::BenchPins;
 
 constexpr int kMailboxes = 100000;
 
@@ -78,32 +82,6 @@ std::string BuildReply() {
   s += "</user>\r\n</protocol>\r\n";
   return s;
 }
-
-class BenchHost : public IConnectionHost {
- public:
-  CBlockSocket socket{120, true};
-  unsigned port = 0;
-  bool HasMainWindow() override { return true; }
-  bool GetActiveConnection(ActiveConnection& out) override {
-    out.socket = &socket;
-    out.session = L"bench";
-    out.host = L"127.0.0.1";
-    out.port = port;
-    return true;
-  }
-  void SetBusy(bool) override {}
-  CertificateTrust AskCertificateTrust(const std::wstring&, unsigned,
-                                       const TlsPeerCertificate&) override {
-    return CertificateTrust::Cancel;
-  }
-};
-
-class BenchPins : public ICertificatePinStore {
- public:
-  std::string pin;
-  std::string FindPin(const std::wstring&, unsigned) override { return pin; }
-  void SavePin(const std::wstring&, unsigned, const std::string& fp) override { pin = fp; }
-};
 
 struct Env {
   StandInServer server;

@@ -30,6 +30,7 @@
 #include "admin/transfer/EtrnIds.h"
 #include "admin/transfer/EtrnView.h"
 #include "admin/transfer/TransferArea.h"
+#include "bench/support/BenchConnection.h"
 #include "bench/support/Paired.h"
 #include "platform/ui/UiTest.h"
 #include "shared/codec/SharedSettings.h"
@@ -37,6 +38,8 @@
 #include "tests/support/standin/StandIn.h"
 
 namespace {
+
+using bench::PlainClient;
 
 constexpr size_t kEntries = 100000;
 
@@ -50,40 +53,6 @@ class Pin : public ICertificatePinStore {
   std::string fp;
   std::string FindPin(const std::wstring&, unsigned) override { return fp; }
   void SavePin(const std::wstring&, unsigned, const std::string&) override {}
-};
-
-struct PlainClient {
-  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
-  int fd = -1;
-  SSL* ssl = nullptr;
-  std::unique_ptr<char[]> buf{new char[1 << 16]};
-  explicit PlainClient(unsigned port) {
-    fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) std::abort();
-    ssl = SSL_new(ctx);
-    SSL_set_fd(ssl, fd);
-    if (SSL_connect(ssl) <= 0) std::abort();
-  }
-  ~PlainClient() {
-    SSL_free(ssl);
-    ::close(fd);
-    SSL_CTX_free(ctx);
-  }
-  std::string Fetch(const std::string& request) {
-    if (SSL_write(ssl, request.data(), static_cast<int>(request.size())) <= 0) std::abort();
-    std::string r;
-    for (;;) {
-      int n = SSL_read(ssl, buf.get(), 1 << 16);
-      if (n <= 0) break;
-      r.append(buf.get(), static_cast<size_t>(n));
-      if (r.size() >= 13 && r.compare(r.size() - 13, 13, "</protocol>\r\n") == 0) break;
-    }
-    return r;
-  }
 };
 
 // 100,000 entries: domains in random order, a few entries with several domains, one in four
