@@ -27,6 +27,7 @@
 #include "admin/connection/Records.h"
 #include "admin/monitoring/MailQueueView.h"
 #include "admin/monitoring/MailboxStatIds.h"
+#include "admin/monitoring/ServiceStatIds.h"
 #include "admin/monitoring/MailboxStatView.h"
 #include "admin/monitoring/MonitoringArea.h"
 #include "admin/monitoring/MonitoringIds.h"
