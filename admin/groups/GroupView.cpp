@@ -125,12 +125,8 @@ void CGroupView::FillDomainCombo() {
   ComboResetContent(kCtlGroupDomain);
   if (m_domainList.empty()) return;
   bool current = false;
-  // The combo is sorted; the layer's combo keeps the order of adding, so add in that order.
-  std::vector<std::wstring> shown = m_domainList;
-  std::stable_sort(shown.begin(), shown.end(), [](const std::wstring& a, const std::wstring& b) {
-    return CompareNoCaseAZ(a, b) < 0;
-  });
-  for (const std::wstring& d : shown) {
+  // the combo is sorted
+  for (const std::wstring& d : m_domainList) {
     if (m_adminType == kDomainAdmin &&
         std::none_of(m_managed.begin(), m_managed.end(),
                      [&](const std::wstring& m) { return EqualsNoCaseAZ(m, d); }))

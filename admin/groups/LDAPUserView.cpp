@@ -123,10 +123,8 @@ bool CLDAPUserView::Refresh() {
 void CLDAPUserView::FillDomainCombo() {
   ComboResetContent(kCtlContactDomain);
   // a sorted combo: the entries in the order the administrator finds them, A to Z folded
-  std::vector<std::wstring> entries = m_domains;
-  entries.push_back(LoadStringRes(kStrOutsideContacts));
-  std::stable_sort(entries.begin(), entries.end(), LessFolded);
-  for (const std::wstring& e : entries) ComboAddString(kCtlContactDomain, e);
+  for (const std::wstring& e : m_domains) ComboAddString(kCtlContactDomain, e);
+  ComboAddString(kCtlContactDomain, LoadStringRes(kStrOutsideContacts));
   if (std::none_of(m_domains.begin(), m_domains.end(),
                    [&](const std::wstring& d) { return SameFolded(d, m_choice); }))
     m_choice.clear();

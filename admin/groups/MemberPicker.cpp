@@ -120,13 +120,10 @@ void CGroupSelectMember::FillDomainCombo() {
     std::string result;
     GetDomainList(result, *m_domainNames);
   }
-  // The combo is sorted; add in that order, as the layer keeps the order of adding.
+  // the combo is sorted
   std::vector<std::wstring> names;
   for (const std::wstring& d : *m_domainNames)
     if (m_adminType != kDomainAdmin || InNameList(m_managed, d)) names.push_back(d);
-  std::stable_sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
-    return CompareNoCaseAZ(a, b) < 0;
-  });
   for (const std::wstring& d : names) ComboAddString(kCtlPickDomain, d);
   int sel = m_adminType == kDomainAdmin ? (names.empty() ? -1 : 0)
                                         : ComboFindString(kCtlPickDomain, m_primary);

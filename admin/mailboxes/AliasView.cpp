@@ -115,13 +115,10 @@ bool CUserAliasView::Refresh() {
 void CUserAliasView::FillDomainCombo() {
   ComboResetContent(kCtlAliasDomain);
   if (m_domainNames.empty()) return;
-  // The combo is sorted: add in that order, as the layer keeps the order of adding.
+  // the combo is sorted
   std::vector<std::wstring> names;
   for (const std::wstring& d : m_domainNames)
     if (m_adminType != kDomainAdmin || InNameList(m_managed, d)) names.push_back(d);
-  std::stable_sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
-    return CompareNoCaseAZ(a, b) < 0;
-  });
   bool found = false;
   for (const std::wstring& d : names) {
     ComboAddString(kCtlAliasDomain, d);

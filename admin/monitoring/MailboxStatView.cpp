@@ -102,14 +102,9 @@ bool CMailUserStatView::Refresh() {
 
 void CMailUserStatView::FillDomainCombo() {
   ComboResetContent(kCtlMailStatDomain);
-  // the combo lists the names sorted, whatever order the server sent them in
-  std::vector<std::wstring> shown;
+  // the combo is sorted
   for (const std::wstring& d : m_domainNames)
-    if (!IsDomainAdmin() || InNameList(m_managed, d)) shown.push_back(d);
-  std::stable_sort(shown.begin(), shown.end(), [](const std::wstring& a, const std::wstring& b) {
-    return CompareTextNoCase(a, b) < 0;
-  });
-  for (const std::wstring& d : shown) ComboAddString(kCtlMailStatDomain, d);
+    if (!IsDomainAdmin() || InNameList(m_managed, d)) ComboAddString(kCtlMailStatDomain, d);
   const int count = ComboGetCount(kCtlMailStatDomain);
   int sel = -1;
   if (IsDomainAdmin()) {

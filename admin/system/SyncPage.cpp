@@ -267,11 +267,7 @@ void CSystemParaPage7Dlg::ShowAll() {
   CheckDlgButton(kCtlSyncLdap, m_model.kind == kLdap);
   ComboSetCurSel(kCtlSyncPwdType, m_model.pwdType < 3 ? int(m_model.pwdType) : -1);
   ComboResetContent(kCtlSyncDomain);
-  std::vector<std::wstring> sorted = m_domains;
-  std::stable_sort(sorted.begin(), sorted.end(), [](const std::wstring& a, const std::wstring& b) {
-    return CompareTextNoCase(a, b) < 0;
-  });
-  for (const auto& d : sorted) ComboAddString(kCtlSyncDomain, d);
+  for (const auto& d : m_domains) ComboAddString(kCtlSyncDomain, d);  // a sorted combo
   int sel = -1;
   if (m_domainChoice >= 0)
     for (int i = 0; i < ComboGetCount(kCtlSyncDomain) && sel < 0; ++i)

@@ -681,10 +681,24 @@ int CWnd::ComboAddString(int id, const std::wstring& text) {
   if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id))) {
     QSignalBlocker b(c);
     QString cur = c->currentText();
-    c->addItem(Q(text));
+    int at = c->count();
+    if (c->insertPolicy() == QComboBox::InsertAlphabetically) {
+      // a sorted combo: after the entries that do not sort after it, ignoring case
+      const QString t = Q(text);
+      int lo = 0, hi = c->count();
+      while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (QString::compare(c->itemText(mid), t, Qt::CaseInsensitive) <= 0)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      at = lo;
+    }
+    c->insertItem(at, Q(text));
     if (c->isEditable()) c->setEditText(cur);
     if (c->count() == 1 && c->isEditable()) c->setCurrentIndex(-1), c->setEditText(cur);
-    return c->count() - 1;
+    return at;
   }
   if (auto* l = qobject_cast<QListWidget*>(impl_->Item(id))) {
     l->addItem(Q(text));

@@ -10,7 +10,7 @@
 
 namespace {
 
-enum { kForm = 9001, kChild = 9002 };
+enum { kForm = 9001, kChild = 9002, kSortedForm = 9003 };
 
 void RegisterTestTemplates() {
   RegisterStrings({{9100, L"Disk is full."}, {9101, L"Save the changes?"}});
@@ -31,6 +31,7 @@ void RegisterTestTemplates() {
         {IDOK, Ctl::DefButton, L"OK"},
         {IDCANCEL, Ctl::Button, L"Cancel"}}},
       {kChild, L"Child", {{20, Ctl::Edit}, {IDOK, Ctl::Button, L"OK"}}},
+      {kSortedForm, L"Sorted", {{30, Ctl::DropList, L"", kSorted}, {31, Ctl::DropList}}},
   });
 }
 
@@ -115,6 +116,26 @@ TEST_F(UiLayer, ComboFindStringMatchesPrefixWithoutCase) {
   EXPECT_EQ(f.ComboFindString(13, L"x"), -1);
   EXPECT_EQ(f.ComboGetText(13, 1), L"mail list");
   EXPECT_EQ(f.ComboGetText(13, 9), L"");
+}
+
+// A combo marked sorted keeps what the program adds in order, ignoring case, and says where
+// each entry went; another keeps the order of adding.
+TEST_F(UiLayer, SortedCombosSortWhatTheProgramAdds) {
+  CDialog f(kSortedForm);
+  f.Create();
+  std::vector<int> at;
+  for (const wchar_t* t : {L"b.org", L"example.com", L"A.net", L"c.org", L"B.org"}) {
+    at.push_back(f.ComboAddString(30, t));
+    f.ComboAddString(31, t);
+  }
+  EXPECT_EQ(at, (std::vector<int>{0, 1, 0, 2, 2}));
+  std::vector<std::wstring> sorted, added;
+  for (int i = 0; i < f.ComboGetCount(30); ++i) sorted.push_back(f.ComboGetText(30, i));
+  for (int i = 0; i < f.ComboGetCount(31); ++i) added.push_back(f.ComboGetText(31, i));
+  EXPECT_EQ(sorted, (std::vector<std::wstring>{L"A.net", L"b.org", L"B.org", L"c.org",
+                                               L"example.com"}));
+  EXPECT_EQ(added, (std::vector<std::wstring>{L"b.org", L"example.com", L"A.net", L"c.org",
+                                              L"B.org"}));
 }
 
 TEST_F(UiLayer, ModalRunsAreHandedToQueuedHandlersInOrderAndNest) {
