@@ -45,12 +45,12 @@ bool IsUtf8Marker(const std::string& line) {
   return true;
 }
 
-void Decode(const std::string& s, bool utf8, std::wstring& out) {
+void Decode(std::string_view s, bool utf8, std::wstring& out) {
   if (std::all_of(s.begin(), s.end(), [](char c) { return (unsigned char)c < 0x80 && c != 0; })) {
     out.assign(s.begin(), s.end());
     return;
   }
-  std::string t = s;
+  std::string t(s);
   t.erase(std::remove(t.begin(), t.end(), '\0'), t.end());  // a NUL would end the text
   out = utf8 ? Utf8ToWide(t) : AnsiToWide(t);
 }
@@ -153,41 +153,73 @@ void AssignValue(const std::wstring& v, size_t keep, std::wstring& out) {
   out.assign(v, b, e - b);
 }
 
-}  // namespace
+// A field's value into out as the import keeps it; an e-mail address loses its blanks first.
+void AssignField(const std::wstring& v, bool mail, size_t keep, std::wstring& out) {
+  if (mail && v.find(L' ') != std::wstring::npos) {
+    std::wstring t = v;
+    t.erase(std::remove(t.begin(), t.end(), L' '), t.end());
+    AssignValue(t, keep, out);
+    return;
+  }
+  AssignValue(v, keep, out);
+}
 
-bool ParseContactLine(const std::vector<std::wstring>& values, const std::vector<int>& map,
-                      const std::vector<std::wstring>& domains, ContactRecord& rec) {
-  InitContactRecord(rec);
-  static const std::wstring kEmpty;
-  const std::wstring* fields[kContactFieldCount];
-  for (auto& f : fields) f = &kEmpty;
-  for (size_t j = 0; j < values.size() && j < map.size(); ++j)
-    if (map[j] >= 0 && map[j] < int(kContactFieldCount)) fields[map[j]] = &values[j];
+// A value as the file holds it, its quotes resolved, not decoded yet.
+struct RawValue {
+  const char* p = "";
+  size_t n = 0;
+  bool empty() const { return n == 0; }
+};
+
+bool IsPlainAscii(const char* p, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if ((unsigned char)p[i] >= 0x80 || p[i] == 0) return false;
+  return true;
+}
+
+bool IsSpaceByte(char c) { return (unsigned char)c <= 32; }
+
+// The same from the bytes: a plain ASCII value (one character a byte) is trimmed and cut as
+// bytes and widened straight into out, which must be empty; any other is decoded first.
+void AssignField(RawValue v, bool utf8, bool mail, size_t keep, std::wstring& out,
+                 std::wstring& scratch) {
+  if (!IsPlainAscii(v.p, v.n) || (mail && std::memchr(v.p, ' ', v.n))) {
+    Decode(std::string_view(v.p, v.n), utf8, scratch);
+    AssignField(scratch, mail, keep, out);
+    return;
+  }
+  size_t b = 0, e = v.n;
+  while (b < e && IsSpaceByte(v.p[b])) ++b;
+  while (e > b && IsSpaceByte(v.p[e - 1])) --e;
+  e = std::min(e, b + keep);
+  while (e > b && IsSpaceByte(v.p[e - 1])) --e;
+  out.resize(e - b);
+  for (size_t i = b; i < e; ++i) out[i - b] = wchar_t((unsigned char)v.p[i]);
+}
+
+// A fresh record from the values of its fields (fields[i] for contact field i); assign(value,
+// mail, keep, out) stores one value. False when the name is empty.
+template <class Value, class Assign>
+bool FillContact(const Value* const (&fields)[kContactFieldCount],
+                 const std::vector<std::wstring>& domains, ContactRecord& rec, Assign&& assign) {
   const ContactField* table = ContactFields();
-  AssignValue(*fields[0], table[0].keep, rec.cn);
+  assign(*fields[0], false, table[0].keep, rec.cn);
   if (rec.cn.empty()) return false;
   rec.sn = rec.cn;
   rec.type = 1;
-  for (size_t i = 1; i < kContactFieldCount; ++i) {
-    if (fields[i]->empty()) continue;
-    if (i == 1 && fields[1]->find(L' ') != std::wstring::npos) {
-      std::wstring v = *fields[1];
-      v.erase(std::remove(v.begin(), v.end(), L' '), v.end());
-      AssignValue(v, table[1].keep, rec.mail);
-      continue;
-    }
-    AssignValue(*fields[i], table[i].keep, rec.*table[i].member);
-  }
+  for (size_t i = 1; i < kContactFieldCount; ++i)
+    if (!fields[i]->empty()) assign(*fields[i], i == 1, table[i].keep, rec.*table[i].member);
   ClassifyContactMail(rec, domains);
   return true;
 }
 
-void ForEachContactRecord(const std::string& bytes, bool utf8,
-                          const std::function<void(const std::vector<std::wstring>&)>& each) {
-  // split as bytes (",", double quotes and line feeds never occur inside a character of
-  // UTF-8 or of the double-byte code pages), each value decoded into a text kept from record
-  // to record
-  std::vector<std::wstring> values;
+// Splits the file's bytes (the mark skipped) into records: field(index, value) for each value
+// of a record (quoted values point into a buffer the next value reuses), then record(count).
+// Records that begin with "#" or "," (after blanks) are passed over. The split is on bytes:
+// ",", double quotes and line feeds never occur inside a character of UTF-8 or of the
+// double-byte code pages.
+template <class Field, class Record>
+void SplitRecords(const std::string& bytes, Field&& field, Record&& record) {
   std::string raw;
   size_t pos = bytes.size() > 2 && bytes.compare(0, 3, kMark) == 0 ? 3 : 0, count = 0;
   const size_t n = bytes.size();
@@ -202,8 +234,10 @@ void ForEachContactRecord(const std::string& bytes, bool utf8,
     }
     count = 0;
     for (;;) {
-      raw.clear();
+      bool quoted = false;
       if (pos < n && d[pos] == '"') {
+        quoted = true;
+        raw.clear();
         ++pos;
         while (pos < n) {
           const void* qp = std::memchr(d + pos, '"', n - pos);
@@ -221,10 +255,13 @@ void ForEachContactRecord(const std::string& bytes, bool utf8,
       }
       size_t stop = pos;
       while (stop < n && d[stop] != ',' && d[stop] != '\n') ++stop;
-      raw.append(d + pos, stop - pos);
+      RawValue v{d + pos, stop - pos};
+      if (quoted) {
+        raw.append(v.p, v.n);
+        v = {raw.data(), raw.size()};
+      }
       pos = stop;
-      if (values.size() <= count) values.emplace_back();
-      Decode(raw, utf8, values[count++]);
+      field(count++, v, quoted);
       if (pos < n && d[pos] == ',') {
         ++pos;
         continue;
@@ -232,20 +269,82 @@ void ForEachContactRecord(const std::string& bytes, bool utf8,
       if (pos < n) ++pos;  // the line feed
       break;
     }
-    values.resize(count);
-    each(values);
+    record(count);
   }
+}
+
+}  // namespace
+
+bool ParseContactLine(const std::vector<std::wstring>& values, const std::vector<int>& map,
+                      const std::vector<std::wstring>& domains, ContactRecord& rec) {
+  InitContactRecord(rec);
+  static const std::wstring kEmpty;
+  const std::wstring* fields[kContactFieldCount];
+  for (auto& f : fields) f = &kEmpty;
+  for (size_t j = 0; j < values.size() && j < map.size(); ++j)
+    if (map[j] >= 0 && map[j] < int(kContactFieldCount)) fields[map[j]] = &values[j];
+  return FillContact(fields, domains, rec,
+                     [](const std::wstring& v, bool mail, size_t keep, std::wstring& out) {
+                       AssignField(v, mail, keep, out);
+                     });
+}
+
+void ForEachContactRecord(const std::string& bytes, bool utf8,
+                          const std::function<void(const std::vector<std::wstring>&)>& each) {
+  // each value decoded into a text kept from record to record
+  std::vector<std::wstring> values;
+  SplitRecords(
+      bytes,
+      [&](size_t j, RawValue v, bool) {
+        if (values.size() <= j) values.emplace_back();
+        Decode(std::string_view(v.p, v.n), utf8, values[j]);
+      },
+      [&](size_t count) {
+        values.resize(count);
+        each(values);
+      });
 }
 
 std::vector<ContactRecord> ReadDataFile(const std::string& bytes, bool utf8,
                                         const std::vector<int>& map,
                                         const std::vector<std::wstring>& domains) {
+  // The values stay bytes until they are stored: a plain ASCII one is widened once, straight
+  // into its record, which is made in place. Quoted values are kept per column until the
+  // record ends; the buffers and spans serve every record.
   std::vector<ContactRecord> out;
   out.reserve(size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
-  ContactRecord rec;
-  ForEachContactRecord(bytes, utf8, [&](const std::vector<std::wstring>& values) {
-    if (ParseContactLine(values, map, domains, rec)) out.push_back(std::move(rec));
-  });
+  std::vector<RawValue> values;
+  std::vector<char> quotedAt;
+  std::vector<std::string> quoted;
+  std::wstring scratch;
+  auto assign = [&](RawValue v, bool mail, size_t keep, std::wstring& to) {
+    AssignField(v, utf8, mail, keep, to, scratch);
+  };
+  SplitRecords(
+      bytes,
+      [&](size_t j, RawValue v, bool isQuoted) {
+        if (values.size() <= j) {
+          values.resize(j + 1);
+          quotedAt.resize(j + 1);
+        }
+        values[j] = v;
+        quotedAt[j] = isQuoted;
+        if (isQuoted) {
+          if (quoted.size() <= j) quoted.resize(j + 1);
+          quoted[j].assign(v.p, v.n);
+        }
+      },
+      [&](size_t count) {
+        static const RawValue kEmpty;
+        const RawValue* fields[kContactFieldCount];
+        for (auto& f : fields) f = &kEmpty;
+        for (size_t j = 0; j < count && j < map.size(); ++j) {
+          if (map[j] < 0 || map[j] >= int(kContactFieldCount)) continue;
+          if (quotedAt[j]) values[j] = {quoted[j].data(), quoted[j].size()};
+          fields[map[j]] = &values[j];
+        }
+        if (!FillContact(fields, domains, out.emplace_back(), assign)) out.pop_back();
+      });
   return out;
 }
 
