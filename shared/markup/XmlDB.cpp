@@ -1635,8 +1635,36 @@ inline int32_t ScanToken(const char* t, int32_t e, int32_t lim, int64_t readEnd,
                                 : Kind == 1 ? aSq
                                 : Kind == 2 ? aNameStop
                                             : aValueStop;
-  // Most names and values are short: a few bytes one by one cost less than a block compare.
-  for (const int32_t shortEnd = lim - e > 12 ? e + 12 : lim; e < shortEnd; ++e) {
+#if defined(__SSE2__)
+  if constexpr (Kind == 2) {
+    // A name in one block: its end is a byte up to " " or one of "/=>?"; a control byte
+    // that is neither white space nor NUL ends nothing, and is left to the byte loop.
+    if (int64_t(e) + 16 <= readEnd && lim - e > 0) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + e));
+      auto eq = [&](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
+      const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('='));
+      const __m128i eqGtQ = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(2)), d);
+      uint32_t stopBits =
+          uint32_t(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(low, eq('/')), eqGtQ)));
+      if (lim - e < 16) stopBits |= 1u << (lim - e);
+      if (stopBits) {
+        const int n = __builtin_ctz(stopBits);
+        if (e + n >= lim || (ACls(t[e + n]) & aNameStop)) {
+          const uint32_t before = (1u << n) - 1;
+          const uint32_t other = uint32_t(_mm_movemask_epi8(_mm_or_si128(eq('['), eq(']'))));
+          if (other & before) seen |= aBracket;
+          if (uint32_t(_mm_movemask_epi8(eq('&'))) & before) seen |= aAmp;
+          return e + n;
+        }
+      }
+    }
+  }
+#endif
+  // Most names are short: a few bytes one by one cost less than a block compare. A quoted
+  // value goes to the blocks at once where they may be read: its end is one quote or NUL.
+  const bool blocksNow = Kind <= 1 && int64_t(e) + 16 <= readEnd;
+  for (const int32_t shortEnd = blocksNow ? e : lim - e > 12 ? e + 12 : lim; e < shortEnd; ++e) {
     const uint8_t k = ACls(t[e]);
     if (k & stopClass) return e;
     seen |= k;
@@ -1936,9 +1964,16 @@ int32_t CXmlDB::TagScanLimit(int32_t i, const char* tag) const {
 }
 
 const CXmlDB::AttrCache& CXmlDB::TagTokensOf(int32_t record) const {
+  // The element read last: a series of reads of one element scans its tag once.
+  if (attrCache_ && attrCache_->generation == generation_ && attrCache_->record == record)
+      [[likely]]
+    return *attrCache_;
+  return ScanTagTokens(record);
+}
+
+__attribute__((noinline)) const CXmlDB::AttrCache& CXmlDB::ScanTagTokens(int32_t record) const {
   if (!attrCache_) attrCache_ = new AttrCache;
   AttrCache& cache = *attrCache_;
-  if (cache.generation == generation_ && cache.record == record) return cache;
   if (pieces_) return PieceTagTokensOf(record, cache);
   int32_t from = pos_[record].start + 1;
   if (cache.generation != generation_ || cache.from != from) {

@@ -322,6 +322,7 @@ class CXmlDB {
   int32_t TagScanLimit(int32_t i, const char* tag) const;  // from the record's "<"
   static int32_t ParserNameLength(const char* tag);        // the tag name as the parser reads it
   const AttrCache& TagTokensOf(int32_t record) const;
+  const AttrCache& ScanTagTokens(int32_t record) const;
   const AttrCache& PieceTagTokensOf(int32_t record, AttrCache& cache) const;
   std::string AttribOf(int32_t record, const char* name) const;
   void CleanSavedPositions();

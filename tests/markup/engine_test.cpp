@@ -367,6 +367,63 @@ TEST(MarkupRead, Attributes) {
   EXPECT_EQ(kids.GetAttrib("v"), "");
 }
 
+// A start tag with text after it is read in 16-byte blocks; the same tag at the end of a
+// text piece (after an edit elsewhere) is read byte by byte. Both must find the same tokens.
+TEST(MarkupRead, AttributeTokensReadAlikeInBlocksAndByteByByte) {
+  struct Case {
+    std::string tag;
+    std::vector<std::string> names, values;  // values read back by name
+  };
+  const std::vector<Case> cases = {
+      {"<e a=\"1\" bb='x y' ccc=\"a &amp; b\" d=plain/>",
+       {"a", "bb", "ccc", "d"},
+       {"1", "x y", "a & b", "plain/"}},
+      {"<e a\x01"
+       "b='1' c\x1f"
+       "d=\"2\" e\x0b"
+       "f=3 g\tq=4>",
+       {"a\x01"
+        "b",
+        "c\x1f"
+        "d",
+        "e\x0b"
+        "f",
+        "g", "q"},
+       {"1", "2", "3", "g", "4"}},
+      {"<e n?x='1' m/y='2'>", {"n"}, {"n"}},  // a lone "?" ends the tag
+      {"<e l[1]='a' l&amp;m='b' long_attribute_name_of_thirty='c'>",
+       {"l[1]", "l&amp;m", "long_attribute_name_of_thirty"},
+       {"a", "b", "c"}},
+      {"<e v=\"a value of more than sixteen bytes\" w='q&lt;' x=>",
+       {"v", "w", "x"},
+       {"a value of more than sixteen bytes", "q<", "x"}},
+  };
+  const std::string pad(64, ' ');
+  for (const Case& c : cases) {
+    CXmlDB db(("<r>" + c.tag +
+               (c.tag.back() == '>' && c.tag[c.tag.size() - 2] != '/' ? "</e>" : "") + pad +
+               "<z/></r>")
+                  .c_str());
+    auto check = [&](const char* how) {
+      db.ResetPos();
+      ASSERT_TRUE(db.FindElem("r")) << how;
+      ASSERT_TRUE(db.FindChildElem("e")) << how;
+      ASSERT_TRUE(db.IntoElem()) << how;
+      for (size_t i = 0; i < c.names.size(); ++i) {
+        EXPECT_EQ(db.GetAttribName(int(i)), c.names[i]) << how << " " << c.tag << " #" << i;
+        EXPECT_EQ(db.GetAttrib(c.names[i].c_str()), c.values[i]) << how << " " << c.tag;
+      }
+      EXPECT_EQ(db.GetAttribName(int(c.names.size())), "") << how << " " << c.tag;
+    };
+    check("blocks");
+    db.ResetPos();
+    ASSERT_TRUE(db.FindElem("r"));
+    ASSERT_TRUE(db.FindChildElem("z"));
+    ASSERT_TRUE(db.SetChildAttrib("k", "v"));  // the text goes into pieces
+    check("pieces");
+  }
+}
+
 TEST(MarkupRead, ChildSubDocTakesTrailingLineBreakOnlyBeforeATag) {
   CXmlDB db("<r><a>1</a>\r\n<b/>tail</r>");
   ASSERT_TRUE(db.FindChildElem("a"));
