@@ -242,11 +242,16 @@ bool CompareMailboxes(const UserRecord& a, const UserRecord& b, const MailboxSor
   return s.ascending ? c < 0 : c > 0;
 }
 
-void SortMailboxes(std::vector<UserRecord>& rows, const MailboxSort& s) {
-  // each key is made once per row, and each row moved once
+namespace {
+
+// The order the sort gives: order[p] is the row that goes to place p. Each key is made once
+// per row.
+void SortOrder(const std::vector<UserRecord>& rows, const MailboxSort& s,
+               std::vector<std::uint32_t>& order) {
   const size_t n = rows.size();
-  std::vector<std::uint32_t> order(n);
+  order.resize(n);
   std::iota(order.begin(), order.end(), 0u);
+  if (n < 2) return;
   auto sortBy = [&](auto keyOf) {
     using K = decltype(keyOf(rows[0]));
     std::vector<K> keys;
@@ -259,7 +264,6 @@ void SortMailboxes(std::vector<UserRecord>& rows, const MailboxSort& s) {
       std::sort(order.begin(), order.end(),
                 [&](std::uint32_t x, std::uint32_t y) { return keys[y] < keys[x]; });
   };
-  if (n < 2) return;
   const int col = s.column;
   switch (KindOf(col)) {
     case KeyKind::Wide:
@@ -271,7 +275,12 @@ void SortMailboxes(std::vector<UserRecord>& rows, const MailboxSort& s) {
     case KeyKind::Unsigned: sortBy([&](const UserRecord& r) { return UnsignedOf(r, col); }); break;
     case KeyKind::Signed: sortBy([&](const UserRecord& r) { return SignedOf(r, col); }); break;
   }
-  // the permutation is applied in place, cycle by cycle, so that every row keeps its buffers
+}
+
+// Moves rows[order[p]] to place p, in place, cycle by cycle, so that every row keeps its
+// buffers and moves once.
+void ApplyOrder(std::vector<UserRecord>& rows, const std::vector<std::uint32_t>& order) {
+  const size_t n = rows.size();
   std::vector<bool> placed(n, false);
   for (size_t start = 0; start < n; ++start) {
     if (placed[start] || order[start] == start) {
@@ -288,6 +297,23 @@ void SortMailboxes(std::vector<UserRecord>& rows, const MailboxSort& s) {
     rows[at] = std::move(held);
     placed[at] = true;
   }
+}
+
+// True when the two rows have the same sort key in the column: the same text or number.
+bool SameKey(const UserRecord& a, const UserRecord& b, int column) {
+  switch (KindOf(column)) {
+    case KeyKind::Unsigned: return UnsignedOf(a, column) == UnsignedOf(b, column);
+    case KeyKind::Signed: return SignedOf(a, column) == SignedOf(b, column);
+    default: return TextOf(a, column) == TextOf(b, column);
+  }
+}
+
+}  // namespace
+
+void SortMailboxes(std::vector<UserRecord>& rows, const MailboxSort& s) {
+  std::vector<std::uint32_t> order;
+  SortOrder(rows, s, order);
+  ApplyOrder(rows, order);
 }
 
 // ---- single entries ---------------------------------------------------------------------
@@ -341,85 +367,124 @@ void CMailboxList::Build(std::vector<UserRecord>* cached, const DepartmentMap& d
                          const MailboxFilter& f, std::int64_t now) {
   m_counters = {};
   m_everyone = false;
-  // rows of the last build are written over in place: their strings keep their buffers
-  size_t shown = 0;
-  auto append = [&](const UserRecord& u) {
-    if (shown == m_rows.size()) {
-      if (!m_spare.empty()) {
-        m_rows.push_back(std::move(m_spare.back()));
-        m_spare.pop_back();
-      } else {
-        m_rows.emplace_back();
-      }
-    }
-    m_rows[shown++] = u;
-  };
   m_companies.clear();
   m_rowIndex.Invalidate();
   m_cacheIndex.Invalidate();
-  struct Trim {
-    CMailboxList& l;
-    size_t& shown;
-    ~Trim() {
-      while (l.m_rows.size() > shown) {
-        l.m_spare.push_back(std::move(l.m_rows.back()));
-        l.m_rows.pop_back();
-      }
-    }
-  } trim{*this, shown};
-  if (!cached) return;
-  // a domain has few companies: the last ones met are compared first, the set asked only
-  // for one not among them
-  const std::wstring* recent[8] = {};
-  size_t nextRecent = 0;
-  for (UserRecord& u : *cached) {
-    if (f.localOnly && !u.mailhost.empty()) continue;
-    if (!u.company.empty()) {
-      bool known = false;
-      for (const std::wstring* r : recent)
-        if (r && r->size() == u.company.size() && *r == u.company) {
-          known = true;
-          break;
+  m_source.clear();
+  // the rows of the last sort stand where it put them until they are written over, so each
+  // shown entry's key is compared with the one it had then
+  bool keep = m_sortedBy.has_value();
+  const int keyColumn = keep ? m_sortedBy->column : 0;
+  if (cached) {
+    // a domain has few companies: the last ones met are compared first, the set asked only
+    // for one not among them
+    const std::wstring* recent[8] = {};
+    size_t nextRecent = 0;
+    for (size_t ci = 0; ci < cached->size(); ++ci) {
+      UserRecord& u = (*cached)[ci];
+      if (f.localOnly && !u.mailhost.empty()) continue;
+      if (!u.company.empty()) {
+        bool known = false;
+        for (const std::wstring* r : recent)
+          if (r && r->size() == u.company.size() && *r == u.company) {
+            known = true;
+            break;
+          }
+        if (!known) {
+          m_companies.insert(u.company);
+          recent[nextRecent++ % 8] = &u.company;
         }
-      if (!known) {
-        m_companies.insert(u.company);
-        recent[nextRecent++ % 8] = &u.company;
       }
+      if (IsEveryone(u.name)) m_everyone = true;
+      if (!f.search.empty() && u.name.find(f.search) == std::wstring::npos &&
+          u.fullname.find(f.search) == std::wstring::npos)
+        continue;
+      if (AllDigits(u.department)) {
+        std::uint32_t id = DigitsValue(u.department);
+        if (id != 0)
+          if (auto it = departments.find(id); it != departments.end())
+            u.department = DepartmentText(it->second.name, id);
+      }
+      if (f.department != 0 &&
+          (u.department.empty() || DepartmentIdOf(u.department) != f.department))
+        continue;
+      switch (u.status) {
+        case 1: ++m_counters.disabled; break;
+        case 2: ++m_counters.pending; break;
+        case 3: ++m_counters.pause; break;
+        default: ++m_counters.normal;
+      }
+      if (u.expiretime != 0 && std::int64_t(u.expiretime) <= now) ++m_counters.expired;
+      if (keep) {
+        const size_t k = m_source.size();
+        keep = k < m_placeOf.size() && SameKey(u, m_rows[m_placeOf[k]], keyColumn);
+      }
+      m_source.push_back(std::uint32_t(ci));
     }
-    if (IsEveryone(u.name)) m_everyone = true;
-    if (!f.search.empty() && u.name.find(f.search) == std::wstring::npos &&
-        u.fullname.find(f.search) == std::wstring::npos)
-      continue;
-    if (AllDigits(u.department)) {
-      std::uint32_t id = DigitsValue(u.department);
-      if (id != 0)
-        if (auto it = departments.find(id); it != departments.end())
-          u.department = DepartmentText(it->second.name, id);
-    }
-    if (f.department != 0 && (u.department.empty() || DepartmentIdOf(u.department) != f.department))
-      continue;
-    switch (u.status) {
-      case 1: ++m_counters.disabled; break;
-      case 2: ++m_counters.pending; break;
-      case 3: ++m_counters.pause; break;
-      default: ++m_counters.normal;
-    }
-    if (u.expiretime != 0 && std::int64_t(u.expiretime) <= now) ++m_counters.expired;
-    append(u);
   }
+  const size_t shown = m_source.size();
+  m_fresh = true;
+  if (keep && shown == m_rows.size()) {
+    for (size_t k = 0; k < shown; ++k) m_rows[m_placeOf[k]] = (*cached)[m_source[k]];
+    m_placed = true;
+    return;
+  }
+  m_sortedBy.reset();
+  m_placed = false;
+  // rows of the last build are written over in place: their strings keep their buffers
+  while (m_rows.size() > shown) {
+    m_spare.push_back(std::move(m_rows.back()));
+    m_rows.pop_back();
+  }
+  while (m_rows.size() < shown) {
+    if (!m_spare.empty()) {
+      m_rows.push_back(std::move(m_spare.back()));
+      m_spare.pop_back();
+    } else {
+      m_rows.emplace_back();
+    }
+  }
+  for (size_t k = 0; k < shown; ++k) m_rows[k] = (*cached)[m_source[k]];
+}
+
+void CMailboxList::Unplace() const {
+  if (!m_placed) return;
+  ApplyOrder(m_rows, m_placeOf);
+  m_placed = false;
+  m_sortedBy.reset();
 }
 
 void CMailboxList::Sort(const MailboxSort& sort) {
-  SortMailboxes(m_rows, sort);
   m_rowIndex.Invalidate();
+  if (m_placed && *m_sortedBy == sort) {
+    m_placed = false;
+    m_fresh = false;
+    return;
+  }
+  Unplace();
+  if (!m_fresh) {
+    // rows sorted before: sorted again as they stand
+    SortMailboxes(m_rows, sort);
+    m_sortedBy.reset();
+    return;
+  }
+  std::vector<std::uint32_t> order;
+  SortOrder(m_rows, sort, order);
+  ApplyOrder(m_rows, order);
+  m_placeOf.resize(order.size());
+  for (size_t p = 0; p < order.size(); ++p) m_placeOf[order[p]] = std::uint32_t(p);
+  m_sortedBy = sort;
+  m_fresh = false;
 }
 
 std::wstring CMailboxList::Cell(int row, int column, std::int64_t now) const {
+  Unplace();
   if (row < 0 || row >= int(m_rows.size())) return L"";
   return MailboxCell(m_rows[size_t(row)], column, now);
 }
 
 int CMailboxList::FindByPrefix(int start, const std::wstring& text) const {
+  Unplace();
   const int n = int(m_rows.size());
   if (n == 0) return -1;
   if (start < 0 || start >= n) start = 0;
@@ -437,7 +502,9 @@ int CMailboxList::FindByPrefix(int start, const std::wstring& text) const {
 
 void CMailboxList::Add(std::vector<UserRecord>* cached, const UserRecord& rec) {
   if (cached) cached->push_back(rec);
+  Unplace();
   m_rows.push_back(rec);
+  m_sortedBy.reset();
   if (IsEveryone(rec.name)) m_everyone = true;
 }
 
@@ -454,6 +521,11 @@ void CMailboxList::Update(std::vector<UserRecord>* cached, const UserRecord& rec
     if (!sameKeys) index.Invalidate();
   };
   if (cached) put(*cached, m_cacheIndex);
+  Unplace();
+  if (m_sortedBy)
+    if (long i = m_rowIndex.Find(m_rows, rec);
+        i >= 0 && !SameKey(m_rows[size_t(i)], rec, m_sortedBy->column))
+      m_sortedBy.reset();  // a changed key may move the row
   put(m_rows, m_rowIndex);
 }
 
@@ -463,9 +535,11 @@ void CMailboxList::Remove(std::vector<UserRecord>* cached, const UserRecord& rec
       cached->erase(cached->begin() + i);
       m_cacheIndex.Invalidate();
     }
+  Unplace();
   if (long i = m_rowIndex.Find(m_rows, rec); i >= 0) {
     m_rows.erase(m_rows.begin() + i);
     m_rowIndex.Invalidate();
+    m_sortedBy.reset();
   }
   if (IsEveryone(rec.name)) m_everyone = false;
 }

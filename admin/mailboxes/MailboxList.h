@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 struct MailboxSort {
   int column = 0;  // 0 to 17
   bool ascending = true;
+  bool operator==(const MailboxSort&) const = default;
 };
 
 struct MailboxFilter {
@@ -71,6 +73,10 @@ class CMailboxIndex {
 };
 
 // The shown rows of one domain and what the view reads of them.
+// A rebuild whose rows carry, in the same order, the sort keys of the rows the last sort was
+// given puts them straight at the places that sort gave them, and the next sort with the same
+// choice keeps them there: the order is the one sorting them again would give, without the
+// sort. Until then the rows read as built.
 class CMailboxList {
  public:
   // Rebuilds the rows from the cached list (null: none cached) under the filter, rewriting
@@ -79,7 +85,10 @@ class CMailboxList {
              const MailboxFilter& filter, std::int64_t now);
   void Sort(const MailboxSort& sort);
 
-  const std::vector<UserRecord>& Rows() const { return m_rows; }
+  const std::vector<UserRecord>& Rows() const {
+    Unplace();
+    return m_rows;
+  }
   std::size_t Size() const { return m_rows.size(); }
   const MailboxCounters& Counters() const { return m_counters; }
   std::wstring CountersLine() const { return MailboxCountersLine(m_rows.size(), m_counters); }
@@ -99,8 +108,18 @@ class CMailboxList {
   void Remove(std::vector<UserRecord>* cached, const UserRecord& rec);
 
  private:
-  std::vector<UserRecord> m_rows;
+  // Brings rows put at their sorted places back to the order they were built in.
+  void Unplace() const;
+
+  mutable std::vector<UserRecord> m_rows;
   std::vector<UserRecord> m_spare;  // rows of an earlier build, kept for their buffers
+  // Set while the rows are exactly what the last sort made of its rows, their keys unchanged:
+  // m_placeOf[k] is where the k-th of those rows now stands.
+  mutable std::optional<MailboxSort> m_sortedBy;
+  mutable std::vector<std::uint32_t> m_placeOf;
+  bool m_fresh = false;           // built and not sorted since
+  mutable bool m_placed = false;  // built rows standing at their sorted places
+  std::vector<std::uint32_t> m_source;  // the cached entries a build shows, in their order
   MailboxCounters m_counters;
   std::set<std::wstring> m_companies;
   bool m_everyone = false;

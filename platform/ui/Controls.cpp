@@ -681,8 +681,30 @@ void CListCtrl::RedrawItems() {
 }
 std::vector<int> CListCtrl::GetSelectedRows() const {
   std::vector<int> out;
-  if (auto* v = ReportOf(owner_, id_))
-    for (const auto& i : v->selectionModel()->selectedRows()) out.push_back(i.row());
+  auto* v = ReportOf(owner_, id_);
+  if (!v) return out;
+  // A range across every column selects its rows whole. Asking the selection about each row
+  // instead passes over every range per row, which a thousand rows picked one by one make slow;
+  // only rows of narrower ranges are asked.
+  const int lastColumn = v->model->columnCount() - 1;
+  std::vector<int> partial;
+  for (const QItemSelectionRange& r : v->selectionModel()->selection()) {
+    if (!r.isValid()) continue;
+    std::vector<int>& to = r.left() == 0 && r.right() >= lastColumn ? out : partial;
+    for (int row = r.top(); row <= r.bottom(); ++row) to.push_back(row);
+  }
+  auto sortUnique = [](std::vector<int>& rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  };
+  sortUnique(out);
+  if (partial.empty()) return out;
+  sortUnique(partial);
+  const size_t whole = out.size();
+  for (int row : partial)
+    if (!std::binary_search(out.begin(), out.begin() + long(whole), row) &&
+        v->selectionModel()->isRowSelected(row, {}))
+      out.push_back(row);
   std::sort(out.begin(), out.end());
   return out;
 }

@@ -214,6 +214,76 @@ TEST_F(MailboxListTest, OrderByEachKeyKind) {
   EXPECT_EQ(sorted(16, false), (V{1, 3, 2}));  // signed times
 }
 
+// A list rebuilt and sorted again over and over (the view after every change) shows exactly
+// the order a list built once and sorted gives, ties included, whatever changed in between.
+TEST_F(MailboxListTest, RebuildKeepsTheOrderAFreshSortGives) {
+  std::vector<UserRecord> cache;
+  for (std::uint32_t i = 0; i < 300; ++i) {
+    UserRecord u = Box(i + 1, L"user" + std::to_wstring((i * 7919) % 300));
+    u.company = L"Co" + std::to_wstring((i * 31) % 5);  // many ties
+    u.status = (i * 13) % 3;
+    cache.push_back(u);
+  }
+  auto ids = [](const std::vector<UserRecord>& rows) {
+    std::vector<std::uint32_t> v;
+    for (const UserRecord& u : rows) v.push_back(u.userid);
+    return v;
+  };
+  CMailboxList l;
+  MailboxFilter filter;
+  MailboxSort sort{5, true};
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    std::vector<UserRecord> copy = cache;
+    CMailboxList fresh;
+    fresh.Build(&copy, {}, filter, kNow);
+    l.Build(&cache, {}, filter, kNow);
+    fresh.Sort(sort);
+    l.Sort(sort);
+    EXPECT_EQ(ids(l.Rows()), ids(fresh.Rows()));
+    EXPECT_EQ(l.CountersLine(), fresh.CountersLine());
+  };
+  check("first build");
+  check("nothing changed");
+  cache[10].mailquota = 5;
+  check("another field changed behind the list");
+  cache[20].company = L"Co9";
+  check("a key changed behind the list");
+  UserRecord upd = cache[30];
+  upd.company = L"Co7";
+  l.Update(&cache, upd);
+  check("a key changed through the list");
+  upd = cache[40];
+  upd.fullname = L"Renamed";
+  l.Update(&cache, upd);
+  check("another field changed through the list");
+  l.Add(&cache, Box(1000, L"added"));
+  check("an entry added");
+  l.Remove(&cache, cache[50]);
+  check("an entry removed");
+  cache.pop_back();
+  check("the last entry dropped behind the list");
+  sort = {2, false};
+  check("another column, numbers with ties");
+  check("nothing changed on a number column");
+  sort = {5, true};
+  check("the sort choice changed elsewhere");
+  filter.search = L"user1";
+  check("fewer rows shown");
+  // a rebuild that keeps the order reads as built until it is sorted
+  std::vector<UserRecord> copy = cache;
+  CMailboxList fresh;
+  fresh.Build(&copy, {}, filter, kNow);
+  l.Build(&cache, {}, filter, kNow);
+  EXPECT_EQ(l.Cell(0, 0, kNow), fresh.Cell(0, 0, kNow));
+  l.Sort(sort);
+  l.Build(&cache, {}, filter, kNow);
+  EXPECT_EQ(l.FindByPrefix(0, L"user12"), fresh.FindByPrefix(0, L"user12"));
+  l.Sort(sort);
+  l.Build(&cache, {}, filter, kNow);
+  EXPECT_EQ(ids(l.Rows()), ids(fresh.Rows()));
+}
+
 TEST_F(MailboxListTest, SingleEntriesFoundByIdOrNameAndDomain) {
   std::vector<UserRecord> cache = {Box(1, L"anna"), Box(0, L"bert"), Box(0, L"Bert"),
                                    Box(3, L"cara")};

@@ -186,6 +186,16 @@ TEST_F(UiSheet, ReportListKeepsRowsSortsAndReportsColumnLayout) {
   EXPECT_FALSE(l.GetCheck(0));
   l.SelectRow(2);
   EXPECT_EQ(l.GetSelectedRows(), std::vector<int>{2});
+  // rows picked one by one, twice, or cut out of a whole selection: sorted, each once
+  l.SelectRow(0);
+  l.SelectRow(0);
+  EXPECT_EQ(l.GetSelectedRows(), (std::vector<int>{0, 2}));
+  l.SelectAll();
+  l.SelectRow(1, false);
+  EXPECT_EQ(l.GetSelectedRows(), (std::vector<int>{0, 2}));
+  l.ClearSelection();
+  EXPECT_EQ(l.GetSelectedRows(), std::vector<int>{});
+  l.SelectRow(2);
   EXPECT_TRUE(l.DeleteItem(0));
   EXPECT_FALSE(l.DeleteItem(7));
   EXPECT_EQ(l.GetItemCount(), 2);
