@@ -17,7 +17,8 @@ inline constexpr int kAntispamRead = 13, kAntispamWrite = 14, kHostDelete = 11, 
                      kGreyHostList = 19, kHostList = 20;
 
 // True for a usable reply: "protocol" with a "result" of exactly "success", or none. Otherwise
-// the message is shown (61451 with the error icon, or the result's message) and false.
+// the message is shown ("no response", kStrNoResponse, with the error icon, or the result's
+// message) and false.
 bool AntispamReplyUsable(const std::string& reply);
 
 // The request text "<command>139op</command>\r\n" and body, sent on the active connection
@@ -39,8 +40,8 @@ std::wstring KeptOptionLine(const std::string& name, const std::string& utf8Text
 
 // ---- host lists -----------------------------------------------------------------------------
 
-// The entries of the dynamic host lists (13920) and the greylist lists (13919). Times are
-// seconds since 1970 UTC, read as signed 64-bit.
+// The entries of the dynamic host lists (kHostList) and the greylist lists (kGreyHostList).
+// Times are seconds since 1970 UTC, read as signed 64-bit.
 struct TrustedHostEntry {
   std::int64_t time = 0;
   std::wstring ip, domain;
@@ -83,7 +84,8 @@ std::wstring HostDeleteBody(const char* type,
 // The shared reader behind ReadHostList over a reply: each item's children by name, in
 // document order; reserve takes the list's "count", capped, before the first item.
 ListOutcome ReadHostItems(std::string reply, const char* listElement, std::string& result,
-                          std::size_t& reserve, const std::function<void(const ItemChildren&)>& item);
+                          std::size_t& reserve,
+                          const std::function<void(const ItemChildren&)>& item);
 // The list request's reply, or false after its message.
 bool HostListReplyUsable(ListOutcome rc, const std::string& result);
 std::string SendHostListRequest(int operation, const char* type);
@@ -118,7 +120,7 @@ template <class E>
 bool ReadHostList(int operation, const char* type, const char* listElement,
                   const std::vector<HostField<E>>& fields, std::vector<E>& entries) {
   std::string result;
-  ListOutcome rc = ReadHostListReply(SendHostListRequest(operation, type), listElement, fields,
-                                     entries, result);
+  ListOutcome rc =
+      ReadHostListReply(SendHostListRequest(operation, type), listElement, fields, entries, result);
   return HostListReplyUsable(rc, result);
 }

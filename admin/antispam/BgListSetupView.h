@@ -1,8 +1,9 @@
 #pragma once
 // "Bad/Good List" (node 25): the bad and good lists of senders, recipients, client addresses
-// and HELO/PTR names on four tabs and automatic blocking on a fifth, read in one 13913 and
-// written in one 13914: the "option" block (the children the SMTP filter options own, kept
-// from the last read, then the eight lists) followed by the "autoblock" block.
+// and HELO/PTR names on four tabs and automatic blocking on a fifth, read in one settings read
+// (kAntispamRead) and written in one settings write (kAntispamWrite): the "option" block (the
+// children the SMTP filter options own, kept from the last read, then the eight lists) followed by
+// the "autoblock" block.
 #include <memory>
 #include <string>
 

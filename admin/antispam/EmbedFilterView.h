@@ -1,8 +1,8 @@
 #pragma once
 // "Embed Image Filter" (node 29): the "embedfilter" block (recognition on, external mail
 // only, the size limit and the keyword list, which travels Base64-coded), the keyword list's
-// import and export, a trial recognition of an image (13918) and the clearing of the server's
-// recognition cache (13912).
+// import and export, a trial recognition of an image and the clearing of the server's
+// recognition cache.
 #include <cstdint>
 #include <string>
 

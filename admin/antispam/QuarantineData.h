@@ -1,8 +1,8 @@
 #pragma once
 // The records and readers behind the quarantine list, the spam statistics and the
-// embedded-image filter's keywords: the 14015 and 13915 replies, a quarantined message's raw
-// bytes in a 14013 reply, the download's file name, the sort orders, the statistics export and
-// the keyword text's coding. Nothing here touches a window or the connection.
+// embedded-image filter's keywords: the quarantine list and statistics replies, a quarantined
+// message's raw bytes in a message download reply, the download's file name, the sort orders, the
+// statistics export and the keyword text's coding. Nothing here touches a window or the connection.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,8 +20,8 @@ struct QuarantineItem {
   void Clear() { *this = QuarantineItem{}; }
 };
 
-// One 14015 reply: the days that hold quarantined mail (when the reply listed them) and the
-// day's messages, in reply order.
+// One quarantine list reply: the days that hold quarantined mail (when the reply listed them) and
+// the day's messages, in reply order.
 struct QuarantineDay {
   bool hasDates = false;
   std::vector<std::wstring> dates;
@@ -36,10 +36,10 @@ ListOutcome ReadQuarantineReply(std::string reply, QuarantineDay& day, std::stri
 std::vector<std::wstring> QuarantineDateEntries(std::vector<std::wstring> dates,
                                                 const std::wstring& today);
 
-// The bytes between the first "<content>" and the last "</content>" of a 14013 reply; false
-// when there are none.
+// The bytes between the first "<content>" and the last "</content>" of a message download reply;
+// false when there are none.
 bool FindMessageContent(std::string_view reply, std::string_view& content);
-// Whether the reply ends as a whole 14013 reply does: its last "</content>" followed by the
+// Whether the reply ends as a whole download reply does: its last "</content>" followed by the
 // end marker alone. One cut at a "</protocol>" inside the message mostly does not.
 bool MessageReplyEndsWell(std::string_view reply);
 
@@ -63,7 +63,7 @@ struct SpamStatEntry {
 // "total" as a signed 32-bit number (blanks and a sign, saturating), kept as its bit pattern.
 std::uint32_t SpamStatTotal(std::string_view text);
 
-// A 13915 reply; entries are replaced only when it is read. kListMalformed also for a reply
+// A statistics reply; entries are replaced only when it is read. kListMalformed also for a reply
 // without "protocol".
 ListOutcome ReadSpamStatReply(std::string reply, std::vector<SpamStatEntry>& entries,
                               std::string& result);

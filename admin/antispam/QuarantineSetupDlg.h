@@ -1,6 +1,6 @@
 #pragma once
-// "Quarantine Settings": the quarantine block of the anti-spam settings (13913 reads, 13914
-// writes the block alone), edited in a modal dialog the quarantine list opens.
+// "Quarantine Settings": the quarantine block of the anti-spam settings (read with the whole
+// settings document, written alone), edited in a modal dialog the quarantine list opens.
 #include <string>
 
 #include "platform/ui/Wnd.h"
@@ -11,10 +11,10 @@ struct QuarantineSettings {
   std::wstring lastTime;  // the server's, sent back as read
 };
 
-// The block of a 13913 reply: "quarantine", else "option", else the first element inside
+// The block of a settings read reply: "quarantine", else "option", else the first element inside
 // "antispam"; the defaults stand for whatever is missing.
 QuarantineSettings ReadQuarantineSettings(const std::string& reply);
-// The 13914 body.
+// The settings write body.
 std::wstring QuarantineSettingsBlock(const QuarantineSettings& s);
 
 class CQuarantineSetupDlg : public CDialog {

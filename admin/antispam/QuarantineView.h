@@ -60,6 +60,6 @@ class CQuarantineView : public CFormView {
 // next request starts afresh. waitMs: how long to wait for such bytes when none are there yet.
 bool ReplyLeftBytesBehind(int waitMs);
 
-// Fetches a quarantined message (14013) whole: false when there is no content or the reply
+// Fetches a quarantined message whole: false when there is no content or the reply
 // was cut inside the message. content points into reply.
 bool FetchQuarantinedMessage(std::uint32_t id, CReplyBytes& reply, std::string_view& content);

@@ -1,9 +1,9 @@
 #pragma once
 // A settings form view of the anti-spam area that owns one block of the settings document
-// (13913 reads the whole document, 13914 writes the block alone). Rows of the settings-page
-// model tie each element to a member and a control; the view walks the block's children in
-// document order (a later element wins), keeps a member whose element is missing, resets its
-// counters to 0 before every read and never writes them. Apply (kCtlApply) and Reset
+// (the settings read takes the whole document, the write the block alone). Rows of the
+// settings-page model tie each element to a member and a control; the view walks the block's
+// children in document order (a later element wins), keeps a member whose element is missing,
+// resets its counters to 0 before every read and never writes them. Apply (kCtlApply) and Reset
 // (kCtlReset) are enabled exactly while the view holds unsent edits.
 #include <algorithm>
 #include <functional>
@@ -129,8 +129,8 @@ class CSettingsFormView : public CFormView {
   bool SwallowsKey(int focusControl, unsigned virtualKey) const {
     if (virtualKey == 0x1B) return true;
     if (virtualKey != 0x0D) return false;
-    return std::find(m_config.enterControls.begin(), m_config.enterControls.end(),
-                     focusControl) == m_config.enterControls.end();
+    return std::find(m_config.enterControls.begin(), m_config.enterControls.end(), focusControl) ==
+           m_config.enterControls.end();
   }
 
   bool IsModified() const { return IsViewModified(this); }
@@ -148,7 +148,7 @@ class CSettingsFormView : public CFormView {
   virtual void BeforeRead() {}
   virtual void OnOtherChild(const std::string&, const std::string&) {}
   virtual void OnRefreshed() {}
-  virtual void OnShown() {}  // after the model went to the controls
+  virtual void OnShown() {}                   // after the model went to the controls
   virtual bool OnReadBack() { return true; }  // the view's own controls into the model
   virtual bool CheckBeforeWrite() { return true; }
   virtual void OnFieldChanged(int) {}

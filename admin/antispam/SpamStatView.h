@@ -1,6 +1,6 @@
 #pragma once
 // "Filtered Statistics" (node 32): the server's counts of filtered mail over a range of up to
-// 90 days (13915), sorted by any column and exported as CSV.
+// 90 days, sorted by any column and exported as CSV.
 #include <string>
 #include <vector>
 
