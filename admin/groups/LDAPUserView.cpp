@@ -1,5 +1,7 @@
 #include "admin/groups/LDAPUserView.h"
 
+#include "admin/shell/Globals.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -21,15 +23,6 @@ constexpr Column kColumns[] = {{kStrContactColName, 150},  {kStrContactColMail, 
                                {kStrContactColMobile, 100}, {kStrContactColCompany, 150},
                                {kStrContactColDepartment, 150}, {kStrContactColTitle, 150},
                                {kStrContactColOffice, 150}, {kStrContactColPhone, 100}};
-
-wchar_t Fold(wchar_t c) { return c >= L'A' && c <= L'Z' ? wchar_t(c - L'A' + L'a') : c; }
-bool LessFolded(const std::wstring& a, const std::wstring& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](wchar_t x, wchar_t y) { return Fold(x) < Fold(y); });
-}
-bool SameFolded(const std::wstring& a, const std::wstring& b) {
-  return a.size() == b.size() && !LessFolded(a, b) && !LessFolded(b, a);
-}
 
 }  // namespace
 
@@ -126,7 +119,7 @@ void CLDAPUserView::FillDomainCombo() {
   for (const std::wstring& e : m_domains) ComboAddString(kCtlContactDomain, e);
   ComboAddString(kCtlContactDomain, LoadStringRes(kStrOutsideContacts));
   if (std::none_of(m_domains.begin(), m_domains.end(),
-                   [&](const std::wstring& d) { return SameFolded(d, m_choice); }))
+                   [&](const std::wstring& d) { return EqualsNoCaseAZ(d, m_choice); }))
     m_choice.clear();
   const std::wstring& want = m_choice.empty() ? m_primary : m_choice;
   ComboSetCurSel(kCtlContactDomain, want.empty() ? -1 : ComboFindString(kCtlContactDomain, want));
