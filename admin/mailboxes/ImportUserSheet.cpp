@@ -101,12 +101,14 @@ bool CImportUserPage2::OnInitDialog() {
 }
 
 void CImportUserPage2::InitFieldMapColumns() {
-  m_map.Create(LoadStringRes(kStrColImportField), LoadStringRes(kStrColMailboxField), 32, 160,
-               160);
-  std::vector<std::wstring> choices{L"--"};
+  m_map.SetSingleSelection(true);
+  m_map.InsertColumn(0, L"", LVCFMT_LEFT, 32);
+  m_map.InsertColumn(1, LoadStringRes(kStrColImportField), LVCFMT_LEFT, 160);
+  m_map.InsertColumn(2, LoadStringRes(kStrColMailboxField), LVCFMT_LEFT, 160);
+  m_map.SetHeaderCheckBox(0);
+  m_fieldNames = {L"--"};
   for (size_t i = 0; i < kImportFieldCount; ++i)
-    choices.push_back(LoadStringRes(ImportFields()[i].text));
-  m_map.SetChoices(choices);
+    m_fieldNames.push_back(LoadStringRes(ImportFields()[i].text));
 }
 
 bool CImportUserPage2::OnSetActive() {
@@ -128,10 +130,13 @@ void CImportUserPage2::ReadHeader() {
 }
 
 void CImportUserPage2::FillFieldMap() {
-  std::vector<CFieldMapCtrl::Row> rows;
-  for (const FieldMapRow& r : FieldMapRows(m_columns))
-    rows.push_back({r.column, r.ticked, r.choice});
-  m_map.SetRows(rows);
+  m_map.DeleteAllItems();
+  for (const FieldMapRow& r : FieldMapRows(m_columns)) {
+    const int row = m_map.InsertItem(m_map.GetItemCount(), L"");
+    m_map.SetCheck(row, r.ticked);
+    m_map.SetItemText(row, 1, r.column);
+    m_map.SetCellChoices(row, 2, m_fieldNames, r.choice, 10);
+  }
 }
 
 void CImportUserPage2::FillDomainCombo() {
@@ -196,8 +201,8 @@ int CImportUserPage2::OnWizardNext() {
   }
   std::vector<FieldMapRow> rows;
   const std::vector<std::wstring> choices = FieldMapChoices();
-  for (int r = 0; r < m_map.GetRowCount(); ++r) {
-    const std::wstring text = m_map.GetChoiceText(r);
+  for (int r = 0; r < m_map.GetItemCount(); ++r) {
+    const std::wstring text = m_map.GetItemText(r, 2);
     FieldMapRow row{m_columns[size_t(r)], m_map.GetCheck(r), -1};
     for (size_t k = 1; k < choices.size(); ++k)
       if (SameNoCase(text, LoadStringRes(ImportFields()[k - 1].text))) row.choice = int(k);

@@ -8,7 +8,6 @@
 #include "admin/connection/Records.h"
 #include "admin/mailboxes/MailboxImportRun.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/FieldMapCtrl.h"
 #include "platform/ui/Sheet.h"
 
 class CImportUserPage1 : public CPropertyPage {
@@ -46,13 +45,14 @@ class CImportUserPage2 : public CPropertyPage {
   void InitFieldMapColumns();
   bool FindDomain(const std::wstring& name, DomainRecord& rec) const;
   void OnPasswordModeChange();
-  CFieldMapCtrl& FieldMap() { return m_map; }
+  CListCtrl& FieldMap() { return m_map; }
 
  protected:
   bool OnInitDialog() override;
 
  private:
-  CFieldMapCtrl m_map;
+  CListCtrl m_map;
+  std::vector<std::wstring> m_fieldNames;  // "--" and the mailbox fields, the cells' choices
 };
 
 // The result list of both import wizards.

@@ -80,7 +80,7 @@ const std::vector<DialogDef> kDialogs = {
     {kFormImportFieldMap,
      L"Field Map",
      {{IDC_STATIC, Ctl::Text, L"Select field map", kNoLabelColumn},
-      {kCtlMbxImportFieldMap, Ctl::Placeholder, L"", kStretch, 0, 220},
+      {kCtlMbxImportFieldMap, Ctl::ReportList, L"", kStretch | kCheckBoxes, 0, 220},
       {IDC_STATIC, Ctl::Text, L"Domain when mailbox not found domain", kNoLabelColumn},
       {kCtlMbxImportDomain, Ctl::DropList, L"", 0, 40},
       {IDC_STATIC, Ctl::Text, L"Passsword when it's empty", kNoLabelColumn},

@@ -63,6 +63,21 @@ unsigned VirtualKeyOf(int toolkitKey) { return unsigned(VirtualKey(toolkitKey));
 // ---- report list ---------------------------------------------------------------------------
 
 namespace {
+// The picture of a heading's check box, drawn as the style draws the rows' boxes.
+QIcon HeaderCheckIcon(bool checked) {
+  QStyle* style = QApplication::style();
+  const int size = style->pixelMetric(QStyle::PM_IndicatorWidth);
+  QPixmap picture(size, size);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  QStyleOptionButton box;
+  box.rect = QRect(0, 0, size, size);
+  box.palette = QApplication::palette();
+  box.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+  style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &p);
+  return QIcon(picture);
+}
+
 class ReportModel : public QAbstractTableModel {
  public:
   // A drop-down list in a cell: the texts offered, the chosen one and the open list's height.
@@ -83,6 +98,8 @@ class ReportModel : public QAbstractTableModel {
   std::vector<QString> headers;
   int headerStrip = 0;
   std::map<int, int> headerImages;  // by column
+  int headerCheck = -1;             // the column whose heading shows a check box
+  bool headerChecked = false;
   const CellChoices* Choices(const QModelIndex& i) const {
     if (ownerData || !i.isValid() || i.row() >= int(rows.size())) return nullptr;
     auto it = rows[size_t(i.row())].choices.find(i.column());
@@ -175,6 +192,8 @@ class ReportModel : public QAbstractTableModel {
   QVariant headerData(int s, Qt::Orientation o, int role) const override {
     if (o == Qt::Horizontal && role == Qt::DisplayRole && s < int(headers.size()))
       return headers[s];
+    if (o == Qt::Horizontal && role == Qt::DecorationRole && s == headerCheck)
+      return HeaderCheckIcon(headerChecked);
     if (o == Qt::Horizontal && role == Qt::DecorationRole && headerStrip)
       if (auto it = headerImages.find(s); it != headerImages.end() && it->second >= 0)
         return StripIcon(headerStrip, it->second);
@@ -590,6 +609,7 @@ void CListCtrl::DeleteAllItems() {
   v->model->beginResetModel();
   v->model->rows.clear();
   v->model->ownerCount = 0;
+  v->model->headerChecked = false;
   v->model->endResetModel();
 }
 int CListCtrl::GetItemCount() const {
@@ -856,6 +876,41 @@ int CListCtrl::GetCellChoice(int row, int column) const {
   if (!v) return -1;
   const ReportModel::CellChoices* c = v->model->Choices(v->model->index(row, column));
   return c ? c->selected : -1;
+}
+int CListCtrl::GetCellChoiceRows(int row, int column) const {
+  auto* v = ReportOf(owner_, id_);
+  if (!v) return 0;
+  const ReportModel::CellChoices* c = v->model->Choices(v->model->index(row, column));
+  return c ? c->shown : 0;
+}
+void CListCtrl::SetHeaderCheckBox(int column) {
+  auto* v = ReportOf(owner_, id_);
+  if (!v || column < 0) return;
+  ReportModel* m = v->model;
+  if (m->headerCheck < 0)
+    QObject::connect(v->header(), &QHeaderView::sectionClicked, v, [m](int section) {
+      if (section != m->headerCheck) return;
+      m->headerChecked = !m->headerChecked;
+      emit m->headerDataChanged(Qt::Horizontal, section, section);
+      std::vector<int> changed;
+      for (int r = 0; r < int(m->rows.size()); ++r)
+        if (m->rows[size_t(r)].checked != m->headerChecked) {
+          m->rows[size_t(r)].checked = m->headerChecked;
+          changed.push_back(r);
+        }
+      if (changed.empty()) return;
+      emit m->dataChanged(m->index(changed.front(), 0), m->index(changed.back(), 0));
+      QPointer<ReportModel> alive(m);  // an owner may close its window as it hears a row
+      for (int r : changed)
+        if (alive && m->checkChanged) m->checkChanged(r);
+    });
+  m->headerCheck = column;
+  m->headerChecked = false;
+  emit m->headerDataChanged(Qt::Horizontal, column, column);
+}
+bool CListCtrl::GetHeaderCheck() const {
+  auto* v = ReportOf(owner_, id_);
+  return v && v->model->headerCheck >= 0 && v->model->headerChecked;
 }
 void CListCtrl::SetHeaderImageStrip(int stripId) {
   auto* v = ReportOf(owner_, id_);

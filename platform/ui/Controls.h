@@ -56,6 +56,12 @@ class CListCtrl {
   void SetCellChoices(int row, int column, const std::vector<std::wstring>& choices,
                       int selected = -1, int shownItems = 10);
   int GetCellChoice(int row, int column) const;  // -1: none chosen, or a plain cell
+  int GetCellChoiceRows(int row, int column) const;  // entries the open list shows; 0: a plain cell
+  // A check box in a column's heading: a click on it ticks every row (OnCheckChanged hears each
+  // row that changed) and shows it ticked, the next click clears them all. Removing all rows
+  // shows it clear again.
+  void SetHeaderCheckBox(int column);
+  bool GetHeaderCheck() const;
   // Header pictures: cells of an image strip; -1 shows none.
   void SetHeaderImageStrip(int stripId);
   void SetHeaderImage(int column, int image);

@@ -52,10 +52,10 @@ class MailboxImportSheetTest : public MailboxFixture {
     }
     return out;
   }
-  static std::vector<std::wstring> MapNames(CFieldMapCtrl& map) {
+  static std::vector<std::wstring> MapNames(CListCtrl& map) {
     std::vector<std::wstring> out;
-    for (int r = 0; r < map.GetRowCount(); ++r)
-      out.push_back((map.GetCheck(r) ? L"+" : L"-") + map.GetChoiceText(r));
+    for (int r = 0; r < map.GetItemCount(); ++r)
+      out.push_back((map.GetCheck(r) ? L"+" : L"-") + map.GetItemText(r, 2));
     return out;
   }
   // Runs the result page's start as the timer would.
@@ -84,15 +84,15 @@ TEST_F(MailboxImportSheetTest, FileWizardMapsRunsAndSavesThePasswords) {
     EXPECT_EQ(ui.Boxes()[0].text, L"The import file can't be empty.");
     s.m_page1.SetDlgItemText(kCtlMbxImportPath, first);
     s.ClickItem(ID_WIZNEXT);
-    CFieldMapCtrl& map = s.m_page2.FieldMap();
+    CListCtrl& map = s.m_page2.FieldMap();
     EXPECT_EQ(MapNames(map), (std::vector<std::wstring>{L"+Mailbox", L"+Company"}));
-    EXPECT_EQ(map.VisibleChoiceRows(), 10);
+    EXPECT_EQ(map.GetCellChoiceRows(0, 2), 10);
     // the header box ticks every row, the next click clears them all
     map.SetCheck(0, false);
-    map.ClickHeaderBox();
-    EXPECT_TRUE(map.HeaderChecked());
+    map.ClickColumn(0);
+    EXPECT_TRUE(map.GetHeaderCheck());
     EXPECT_TRUE(map.GetCheck(0) && map.GetCheck(1));
-    map.ClickHeaderBox();
+    map.ClickColumn(0);
     EXPECT_FALSE(map.GetCheck(0) || map.GetCheck(1));
     // back, another file: read afresh, each column once
     s.ClickItem(ID_WIZBACK);
@@ -162,7 +162,7 @@ TEST_F(MailboxImportSheetTest, UnreadableFileGivesOneRow) {
   ui.OnModal<CImportUserSheet>([&](CImportUserSheet& s) {
     s.m_page1.SetDlgItemText(kCtlMbxImportPath, missing);
     s.ClickItem(ID_WIZNEXT);
-    EXPECT_EQ(s.m_page2.FieldMap().GetRowCount(), 0);
+    EXPECT_EQ(s.m_page2.FieldMap().GetItemCount(), 0);
     s.m_page2.SelectComboItem(kCtlMbxImportPasswordMode, 1);
     s.ClickItem(ID_WIZNEXT);
     FireRun(s.m_page3);
@@ -315,9 +315,10 @@ TEST_F(MailboxImportSheetTest, ExportedDomainImportsBackIntoTheSameMailboxes) {
     s.m_page1.SetDlgItemText(kCtlMbxImportPath, path);
     s.ClickItem(ID_WIZNEXT);
     int mapped = 0;
-    for (int r = 0; r < s.m_page2.FieldMap().GetRowCount(); ++r)
-      mapped += s.m_page2.FieldMap().GetCheck(r) && !s.m_page2.FieldMap().GetChoiceText(r).empty();
-    EXPECT_EQ(s.m_page2.FieldMap().GetRowCount(), 24);
+    CListCtrl& map = s.m_page2.FieldMap();
+    for (int r = 0; r < map.GetItemCount(); ++r)
+      mapped += map.GetCheck(r) && !map.GetItemText(r, 2).empty();
+    EXPECT_EQ(map.GetItemCount(), 24);
     EXPECT_EQ(mapped, 19);
     s.m_page2.SelectComboItem(kCtlMbxImportPasswordMode, 1);
     s.ClickItem(ID_WIZNEXT);

@@ -1,5 +1,6 @@
 // Report lists with a check box and a drop-down list in a cell (field maps): what a click on
-// the cell opens, what a pick leaves in the cell, and that a row's lists stay with the row.
+// the cell opens, what a pick leaves in the cell, that a row's lists stay with the row, and the
+// heading's box that ticks and clears every row.
 #include <gtest/gtest.h>
 
 #include <QtWidgets>
@@ -75,6 +76,8 @@ TEST_F(CellChoices, AClickOpensTheListAndAPickChangesTheCell) {
   ASSERT_NE(box, nullptr) << "the click opens the cell's list";
   EXPECT_EQ(box->count(), int(fields.size()));
   EXPECT_EQ(box->maxVisibleItems(), 10);
+  EXPECT_EQ(l.GetCellChoiceRows(1, 2), 10);
+  EXPECT_EQ(l.GetCellChoiceRows(1, 1), 0) << "a plain cell";
   EXPECT_EQ(box->currentIndex(), -1);
   box->hidePopup();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -106,6 +109,39 @@ TEST_F(CellChoices, ListsStayWithTheirRowsAndGoWithThem) {
   EXPECT_EQ(h.list.GetCellChoice(0, 2), -1) << "a new row has no list of an earlier one";
   EXPECT_FALSE(h.list.PickCellChoice(0, 2, 0));
   EXPECT_EQ(h.list.GetItemText(0, 2), L"typed");
+}
+
+TEST_F(CellChoices, TheHeaderBoxTicksEveryRowThenClearsThem) {
+  h.list.SetHeaderCheckBox(0);
+  Fill({{L"Name", 0}, {L"Surname", -1}, {L"Mail", 1}});
+  std::vector<int> heard;
+  h.list.OnCheckChanged([&](int row) { heard.push_back(row); });
+  QAbstractItemModel* m = h.View()->model();
+  auto picture = [&] {
+    return m->headerData(0, Qt::Horizontal, Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+  };
+  const QImage clear = picture();
+  EXPECT_FALSE(clear.isNull());
+  EXPECT_FALSE(h.list.GetHeaderCheck());
+
+  h.list.ClickColumn(1);
+  EXPECT_FALSE(h.list.GetHeaderCheck()) << "another heading";
+  h.list.ClickColumn(0);
+  EXPECT_TRUE(h.list.GetHeaderCheck());
+  EXPECT_NE(picture(), clear);
+  EXPECT_TRUE(h.list.GetCheck(0) && h.list.GetCheck(1) && h.list.GetCheck(2));
+  EXPECT_EQ(heard, std::vector<int>{1}) << "only the row that changed";
+  h.list.ClickColumn(0);
+  EXPECT_FALSE(h.list.GetCheck(0) || h.list.GetCheck(1) || h.list.GetCheck(2));
+  EXPECT_EQ(picture(), clear);
+  EXPECT_EQ(heard, (std::vector<int>{1, 0, 1, 2}));
+
+  h.list.ClickColumn(0);
+  Fill({{L"Name", -1}});
+  EXPECT_FALSE(h.list.GetHeaderCheck()) << "new rows, a clear box";
+  EXPECT_EQ(picture(), clear);
+  h.list.ClickColumn(0);
+  EXPECT_TRUE(h.list.GetCheck(0));
 }
 
 TEST_F(CellChoices, TheHeaderShowsItsPictures) {
