@@ -63,6 +63,7 @@ CGroupView::CGroupView() : CFormView(kFormGroupView) {
 }
 
 void CGroupView::OnInitialUpdate() {
+  m_treeList.m_ownerData = true;
   if (!m_treeList.SubclassDlgItem(kCtlGroupTree, this)) return;
   m_treeList.SetNotify([this](unsigned message, std::uintptr_t wParam) {
     if (message == WM_TREELIST_KEYDOWN) {
@@ -83,6 +84,8 @@ void CGroupView::OnInitialUpdate() {
     return false;
   });
   CTreeListCtrl& t = m_treeList.Tree();
+  t.SetOwnerData([this](int row, int column) { return CellText(row, column); });
+  t.SetOwnerImage([](int) { return int(kImageGroup); });
   t.SetMultiSelect(true);
   t.SetImageStrip(kNodeStrip);
   for (int i = 0; i < int(std::size(kColumns)); ++i)
@@ -182,24 +185,37 @@ void CGroupView::LoadGroups(bool force) {
   }
 }
 
-std::vector<std::wstring> CGroupView::RowTexts(const GroupRecord& g) const {
-  return {g.name,
-          g.fullname,
-          g.description,
-          GroupAddress(g, m_primary),
-          g.mailhost,
-          std::to_wstring(g.membercount),
-          g.orderno ? std::to_wstring(g.orderno) : std::wstring()};
+std::wstring CGroupView::CellText(int row, int column) const {
+  if (row < 0 || size_t(row) >= m_rows.size() || m_rows[size_t(row)] >= m_groups.size()) return {};
+  const GroupRecord& g = m_groups[m_rows[size_t(row)]];
+  switch (column) {
+    case 0: return g.name;
+    case 1: return g.fullname;
+    case 2: return g.description;
+    case 3: return GroupAddress(g, m_primary);
+    case 4: return g.mailhost;
+    case 5: return std::to_wstring(g.membercount);
+    case 6: return g.orderno ? std::to_wstring(g.orderno) : std::wstring();
+    default: return {};
+  }
 }
 
-void CGroupView::SetRowTexts(HTREEITEM item, const GroupRecord& g) {
+void CGroupView::ShowRows() {
   CTreeListCtrl& t = m_treeList.Tree();
-  const std::vector<std::wstring> texts = RowTexts(g);
-  for (int c = 1; c < int(texts.size()); ++c) t.SetItemText(item, c, texts[size_t(c)]);
+  t.SetOwnerRows(m_parents, true);
+  // each group's node points at its (last) row
+  std::vector<GroupTreeNode*> nodes(m_groups.size(), nullptr);
+  for (auto& [name, node] : m_tree)
+    if (node.index < nodes.size()) nodes[node.index] = &node;
+  for (size_t r = 0; r < m_rows.size(); ++r)
+    if (GroupTreeNode* n = m_rows[r] < nodes.size() ? nodes[m_rows[r]] : nullptr)
+      n->treeItem = t.GetRowItem(int(r));
 }
 
 void CGroupView::FillGroupTree() {
   m_tree.clear();
+  m_rows.clear();
+  m_parents.clear();
   if (m_treeList.IsValid()) m_treeList.Tree().DeleteAllItems();
   std::sort(m_groups.begin(), m_groups.end(), GroupDisplayLess);
   std::wstring total = LoadStringRes(kStrGroupTotal);
@@ -208,43 +224,46 @@ void CGroupView::FillGroupTree() {
   SetDlgItemText(kCtlGroupTotal, total);
   BuildGroupTree(EqualsNoCaseAZ(m_domain, m_primary) ? std::wstring() : m_domain, m_groups, m_tree);
   if (!m_treeList.IsValid()) return;
-  // every row built first and handed to the tree in one batch, opened all the way down
-  std::vector<TreeBatchRow> rows;
-  std::vector<std::uint32_t> shown;  // the group of each row
-  rows.reserve(m_groups.size());
-  shown.reserve(m_groups.size());
-  std::vector<int> parents;  // the row at each depth of the current path
+  // the rows handed to the tree in one step, opened all the way down; it asks for their texts
+  m_rows.reserve(m_groups.size());
+  m_parents.reserve(m_groups.size());
+  std::vector<int> path;  // the row at each depth of the current path
   WalkGroupTree(m_tree, m_groups, [&](const GroupTreeRow& r) {
-    parents.resize(size_t(r.depth));
-    rows.push_back({r.depth ? parents.back() : -1, RowTexts(m_groups[r.index]), kImageGroup});
-    shown.push_back(r.index);
-    parents.push_back(int(rows.size()) - 1);
+    path.resize(size_t(r.depth));
+    m_parents.push_back(r.depth ? path.back() : -1);
+    m_rows.push_back(r.index);
+    path.push_back(int(m_rows.size()) - 1);
   });
-  std::vector<HTREEITEM> items = m_treeList.Tree().InsertItems(rows, true);
-  for (size_t i = 0; i < items.size(); ++i)
-    if (auto it = m_tree.find(m_groups[shown[i]].name); it != m_tree.end())
-      it->second.treeItem = items[i];
+  ShowRows();
 }
 
 void CGroupView::InsertSubGroups(HTREEITEM parent, const std::vector<std::uint32_t>& indices) {
   if (!m_treeList.IsValid()) return;
   CTreeListCtrl& t = m_treeList.Tree();
+  const int at = t.GetItemRow(parent);
+  if (at < 0) return;
   std::vector<std::uint32_t> path;
-  for (HTREEITEM p = parent; p; p = t.GetParentItem(p))
-    if (auto it = m_tree.find(t.GetItemText(p, 0)); it != m_tree.end())
-      path.insert(path.begin(), it->second.index);
+  for (int p = at; p >= 0; p = m_parents[size_t(p)]) path.insert(path.begin(), m_rows[size_t(p)]);
+  // the new rows go after the parent's present ones
+  size_t end = size_t(at) + 1;
+  while (end < m_rows.size() && m_parents[end] >= at) ++end;
+  std::vector<std::uint32_t> rows;
+  std::vector<int> parents;
   std::vector<bool> reached(m_groups.size(), false);
-  std::vector<HTREEITEM> parents{parent};
+  std::vector<int> above{at};
   WalkSubGroups(m_tree, m_groups, indices, 1, path, reached, [&](const GroupTreeRow& r) {
-    const GroupRecord& g = m_groups[r.index];
-    parents.resize(size_t(r.depth));
-    HTREEITEM item =
-        t.InsertItemWithImage(g.name, kImageGroup, kImageGroup, parents.back(), TVI_LAST);
-    SetRowTexts(item, g);
-    if (auto it = m_tree.find(g.name); it != m_tree.end()) it->second.treeItem = item;
-    parents.push_back(item);
+    above.resize(size_t(r.depth));
+    parents.push_back(above.back());
+    rows.push_back(r.index);
+    above.push_back(int(end + rows.size()) - 1);
   });
-  t.Expand(parent);
+  if (rows.empty()) return;
+  const int shift = int(rows.size());
+  for (size_t i = end; i < m_parents.size(); ++i)
+    if (m_parents[i] >= int(end)) m_parents[i] += shift;
+  m_rows.insert(m_rows.begin() + long(end), rows.begin(), rows.end());
+  m_parents.insert(m_parents.begin() + long(end), parents.begin(), parents.end());
+  ShowRows();
 }
 
 bool CGroupView::GetGroupAt(std::uint32_t index, GroupRecord& rec) const {

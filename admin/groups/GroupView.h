@@ -108,8 +108,10 @@ class CGroupView : public CFormView {
   // The node of the selected row in the hierarchy; null when none.
   const GroupTreeNode* SelectedNode() const;
   std::wstring DomainKey() const;
-  std::vector<std::wstring> RowTexts(const GroupRecord& g) const;  // columns 0 to 6
-  void SetRowTexts(HTREEITEM item, const GroupRecord& g);
+  // The tree's cell of a row, columns 0 to 6: the tree asks as it paints.
+  std::wstring CellText(int row, int column) const;
+  // Hands the tree the rows of m_rows and m_parents and points the hierarchy at them.
+  void ShowRows();
   DomainCaches& Caches() { return m_caches ? *m_caches : m_ownCaches; }
   // The domains an import may name: all, or a domain administrator's own.
   std::vector<std::wstring> ImportDomains() const;
@@ -125,5 +127,8 @@ class CGroupView : public CFormView {
   std::wstring m_domain;
   std::vector<GroupRecord> m_groups;
   GroupTree m_tree;
+  // The tree's rows in display order: the group shown and the row it stands under (-1: none).
+  std::vector<std::uint32_t> m_rows;
+  std::vector<int> m_parents;
   MailboxDirectory m_directory;
 };

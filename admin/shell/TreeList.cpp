@@ -119,6 +119,7 @@ void CTreeListCtrl::SetItemText(HTREEITEM item, int column, const std::wstring& 
 }
 
 std::wstring CTreeListCtrl::GetItemText(HTREEITEM item, int column) const {
+  if (IsOwnerData()) return CTreeCtrl::GetItemText(item, column);
   auto it = records_.find(item);
   return it == records_.end() ? std::wstring() : it->second->GetColumnText(column);
 }
@@ -153,6 +154,15 @@ bool CTreeListCtrl::DeleteAllItems() {
 }
 
 int CTreeListCtrl::CompareItems(HTREEITEM a, HTREEITEM b, int column, bool ascending) const {
+  if (IsOwnerData()) {
+    // the owner's rows: their children and texts as the tree shows them
+    if (m_childrenFirst) {
+      bool ca = ItemHasChildren(a), cb = ItemHasChildren(b);
+      if (ca != cb) return ca ? -1 : 1;
+    }
+    int c = CompareTreeListTexts(GetItemText(a, column), GetItemText(b, column));
+    return ascending ? c : -c;
+  }
   const CTreeListItem* x = Record(a);
   const CTreeListItem* y = Record(b);
   if (m_childrenFirst) {
@@ -172,7 +182,7 @@ void CTreeListCtrl::SortItems(int column, bool ascending, HTREEITEM parent) {
 // ---- the frame -----------------------------------------------------------------------------
 
 bool CTreeListWnd::SubclassDlgItem(int id, CWnd* owner) {
-  if (!owner || !CTreeCtrl::CreateInPlaceOf(*owner, id, m_checkBoxes)) return false;
+  if (!owner || !CTreeCtrl::CreateInPlaceOf(*owner, id, m_checkBoxes, m_ownerData)) return false;
   tree_ = std::make_unique<CTreeListCtrl>(*owner, id);
   CTreeListCtrl& t = *tree_;
   t.SetManualChecks(true);

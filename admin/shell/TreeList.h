@@ -45,6 +45,7 @@ class CTreeListCtrl : public CTreeCtrl {
   // Many rows in one step (see CTreeCtrl::InsertItems), each with its column texts.
   std::vector<HTREEITEM> InsertItems(const std::vector<TreeBatchRow>& rows, bool expand);
   void SetItemText(HTREEITEM item, int column, const std::wstring& text);
+  // The column's text; an owner-data tree asks its owner.
   std::wstring GetItemText(HTREEITEM item, int column) const;
   bool Expand(HTREEITEM item, bool expand = true);
   bool DeleteItem(HTREEITEM item);
@@ -78,6 +79,8 @@ class CTreeListWnd {
   // A click on a column heading: every level sorted by that column, descending.
   void OnColumnClick(int column);
   bool m_checkBoxes = false;
+  // Set before SubclassDlgItem: rows drawn from the owner's own (CTreeCtrl::SetOwnerData).
+  bool m_ownerData = false;
 
  private:
   void Post(unsigned message, std::uintptr_t wParam = 0) {

@@ -974,66 +974,69 @@ void CListCtrl::PressKey(unsigned vk, bool ctrl) {
 // ---- tree ----------------------------------------------------------------------------------
 
 namespace {
-class TreeView : public QTreeWidget {
- public:
-  using QTreeWidget::QTreeWidget;
+// What the owner asked to hear of a tree, either kind.
+struct TreeHooks {
   std::function<void(HTREEITEM)> selChanged, dblClick, rightClick, checkChanged, stateClick;
   std::function<void(int)> columnClick, keyDown;
   std::function<void(HTREEITEM)> beginDrag, dragMove;
   std::function<void()> dragEnd;
   bool manualChecks = false;
-  QTreeWidgetItem* dropTarget = nullptr;
-  void SetDropTarget(QTreeWidgetItem* item) {
-    if (dropTarget) dropTarget->setBackground(0, QBrush());
-    dropTarget = item;
-    if (item) item->setBackground(0, palette().brush(QPalette::Highlight).color().lighter(160));
-  }
+  virtual ~TreeHooks() = default;
+};
+
+// The mouse and key paths of both trees, in terms of the handle of a model index.
+template <class Base>
+class TreeEvents : public Base, public TreeHooks {
+ public:
+  using Base::Base;
+  virtual HTREEITEM HandleOf(const QModelIndex& index) const = 0;
 
  protected:
   QPoint pressPos;
-  QTreeWidgetItem* pressItem = nullptr;
+  HTREEITEM pressItem = nullptr;
   bool dragging = false;
+  HTREEITEM HandleAt(const QPoint& p) const { return HandleOf(this->indexAt(p)); }
   void mouseMoveEvent(QMouseEvent* e) override {
     QPoint p = e->position().toPoint();
     if (!dragging && (e->buttons() & Qt::LeftButton) && pressItem && beginDrag &&
         (p - pressPos).manhattanLength() >= QApplication::startDragDistance()) {
       dragging = true;
-      beginDrag(reinterpret_cast<HTREEITEM>(pressItem));
+      beginDrag(pressItem);
     }
     if (dragging) {
-      if (dragMove) dragMove(reinterpret_cast<HTREEITEM>(itemAt(p)));
+      if (dragMove) dragMove(HandleAt(p));
       return;
     }
-    QTreeWidget::mouseMoveEvent(e);
+    Base::mouseMoveEvent(e);
   }
   // Whether the point lies on the check box of the item under it.
   bool OnCheckBox(const QPoint& p) {
-    QTreeWidgetItem* item = itemAt(p);
-    if (!item || !(item->data(0, Qt::CheckStateRole).isValid())) return false;
+    QModelIndex index = this->indexAt(p);
+    if (!index.isValid()) return false;
+    index = index.siblingAtColumn(0);
+    if (!index.data(Qt::CheckStateRole).isValid()) return false;
     QStyleOptionViewItem opt;
-    initViewItemOption(&opt);
-    QModelIndex index = indexFromItem(item, 0);
-    opt.rect = visualRect(index);
+    this->initViewItemOption(&opt);
+    opt.rect = this->visualRect(index);
     opt.features |= QStyleOptionViewItem::HasCheckIndicator;
     opt.index = index;
-    QRect box = style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, this);
+    QRect box = this->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, this);
     return box.contains(p);
   }
   void mousePressEvent(QMouseEvent* e) override {
     QPoint p = e->position().toPoint();
     if (manualChecks && e->button() == Qt::LeftButton && OnCheckBox(p)) {
-      QTreeWidgetItem* item = itemAt(p);
-      setCurrentItem(item);
-      if (stateClick) stateClick(reinterpret_cast<HTREEITEM>(item));
+      QModelIndex index = this->indexAt(p);
+      this->setCurrentIndex(index);
+      if (stateClick) stateClick(HandleOf(index));
       return;  // the owner decides about the mark
     }
     if (e->button() == Qt::LeftButton) {
       pressPos = p;
-      pressItem = itemAt(p);
+      pressItem = HandleAt(p);
     }
-    QTreeWidget::mousePressEvent(e);
-    if (e->button() == Qt::RightButton && rightClick)
-      rightClick(reinterpret_cast<HTREEITEM>(itemAt(p)));
+    Base::mousePressEvent(e);
+    if (e->button() == Qt::RightButton && rightClick) rightClick(HandleAt(p));
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     pressItem = nullptr;
@@ -1043,15 +1046,29 @@ class TreeView : public QTreeWidget {
       return;
     }
     if (manualChecks && OnCheckBox(e->position().toPoint())) return;
-    QTreeWidget::mouseReleaseEvent(e);
+    Base::mouseReleaseEvent(e);
   }
   void keyPressEvent(QKeyEvent* e) override {
     if (manualChecks && e->key() == Qt::Key_Space) {
       if (keyDown) keyDown(VirtualKey(e->key()));
       return;
     }
-    QTreeWidget::keyPressEvent(e);
+    Base::keyPressEvent(e);
     if (keyDown) keyDown(VirtualKey(e->key()));
+  }
+};
+
+class TreeView : public TreeEvents<QTreeWidget> {
+ public:
+  using TreeEvents<QTreeWidget>::TreeEvents;
+  QTreeWidgetItem* dropTarget = nullptr;
+  void SetDropTarget(QTreeWidgetItem* item) {
+    if (dropTarget) dropTarget->setBackground(0, QBrush());
+    dropTarget = item;
+    if (item) item->setBackground(0, palette().brush(QPalette::Highlight).color().lighter(160));
+  }
+  HTREEITEM HandleOf(const QModelIndex& index) const override {
+    return reinterpret_cast<HTREEITEM>(itemFromIndex(index));
   }
 };
 TreeView* TreeOf(CWnd* owner, int id) {
@@ -1059,6 +1076,158 @@ TreeView* TreeOf(CWnd* owner, int id) {
 }
 QTreeWidgetItem* QI(HTREEITEM h) { return reinterpret_cast<QTreeWidgetItem*>(h); }
 HTREEITEM HI(QTreeWidgetItem* i) { return reinterpret_cast<HTREEITEM>(i); }
+
+Qt::Alignment ColumnAlignment(int format) {
+  return format == LVCFMT_RIGHT    ? Qt::AlignRight
+         : format == LVCFMT_CENTER ? Qt::AlignHCenter
+                                   : Qt::AlignLeft;
+}
+
+// The rows of an owner-data tree: each row's parent and place among its siblings and every
+// row's children, which a refill builds in one pass. The texts stay with the owner, asked for
+// a cell as it is painted, as the owner-data list does.
+class OwnerTreeModel : public QAbstractItemModel {
+ public:
+  std::function<std::wstring(int, int)> cellText;
+  std::function<int(int)> image;
+  int strip = 0;
+  std::vector<QString> headers;
+  std::vector<int> aligns;
+  std::vector<int> up, place;  // per row: the row above (-1: none) and the place under it
+  // children of the top level: kids[start[0]..start[1]); of row r: kids[start[r+1]..start[r+2])
+  std::vector<int> start, kids;
+  std::vector<std::uint64_t> itemData;  // per row, made when first set
+
+  int Rows() const { return int(up.size()); }
+  bool IsRow(int r) const { return r >= 0 && r < Rows(); }
+  int Slot(const QModelIndex& p) const { return p.isValid() ? int(p.internalId()) + 1 : 0; }
+  int ChildCount(int slot) const {
+    return size_t(slot) + 1 < start.size() ? start[size_t(slot) + 1] - start[size_t(slot)] : 0;
+  }
+  int Child(int slot, int n) const {
+    return n >= 0 && n < ChildCount(slot) ? kids[size_t(start[size_t(slot)] + n)] : -1;
+  }
+  QModelIndex IndexOf(int r, int column = 0) const {
+    return IsRow(r) ? createIndex(place[size_t(r)], column, quintptr(r)) : QModelIndex();
+  }
+  int RowOf(const QModelIndex& i) const { return i.isValid() ? int(i.internalId()) : -1; }
+
+  void SetRows(std::vector<int> parents) {
+    beginResetModel();
+    const int n = int(parents.size());
+    for (int r = 0; r < n; ++r)
+      if (parents[size_t(r)] >= r) parents[size_t(r)] = -1;  // only earlier rows lead a row
+    up = std::move(parents);
+    place.assign(size_t(n), 0);
+    start.assign(size_t(n) + 2, 0);
+    for (int r = 0; r < n; ++r) ++start[size_t(up[size_t(r)] + 1) + 1];
+    for (size_t s = 1; s < start.size(); ++s) start[s] += start[s - 1];
+    kids.assign(size_t(n), 0);
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (int r = 0; r < n; ++r) {
+      const size_t slot = size_t(up[size_t(r)] + 1);
+      place[size_t(r)] = fill[slot] - start[slot];
+      kids[size_t(fill[slot]++)] = r;
+    }
+    itemData.clear();
+    endResetModel();
+  }
+  // Reorders the children of one slot, keeping every row's handle.
+  void SortSlot(int slot, const std::function<bool(int, int)>& less) {
+    if (ChildCount(slot) < 2) return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    auto from = kids.begin() + start[size_t(slot)], to = kids.begin() + start[size_t(slot) + 1];
+    std::stable_sort(from, to, less);
+    for (auto k = from; k != to; ++k) place[size_t(*k)] = int(k - from);
+    const QModelIndexList old = persistentIndexList();
+    QModelIndexList now;
+    now.reserve(old.size());
+    for (const QModelIndex& i : old) now.append(IndexOf(RowOf(i), i.column()));
+    changePersistentIndexList(old, now);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  }
+
+  QModelIndex index(int row, int column, const QModelIndex& p = {}) const override {
+    if (column < 0 || column >= columnCount()) return {};
+    const int r = Child(Slot(p), row);
+    return r < 0 ? QModelIndex() : createIndex(row, column, quintptr(r));
+  }
+  QModelIndex parent(const QModelIndex& i) const override {
+    const int r = RowOf(i);
+    return IsRow(r) ? IndexOf(up[size_t(r)]) : QModelIndex();
+  }
+  int rowCount(const QModelIndex& p = {}) const override {
+    return p.column() > 0 ? 0 : ChildCount(Slot(p));
+  }
+  int columnCount(const QModelIndex& = {}) const override {
+    return std::max(1, int(headers.size()));
+  }
+  bool hasChildren(const QModelIndex& p = {}) const override { return rowCount(p) > 0; }
+  QVariant data(const QModelIndex& i, int role) const override {
+    const int r = RowOf(i);
+    if (!IsRow(r)) return {};
+    switch (role) {
+      case Qt::DisplayRole: return cellText ? Q(cellText(r, i.column())) : QString();
+      case Qt::DecorationRole: {
+        if (i.column() != 0 || !strip || !image) return {};
+        const int cell = image(r);
+        return cell >= 0 ? QVariant(StripIcon(strip, cell)) : QVariant();
+      }
+      case Qt::TextAlignmentRole:
+        if (size_t(i.column()) < aligns.size())
+          return int(ColumnAlignment(aligns[size_t(i.column())]) | Qt::AlignVCenter);
+        return {};
+      default: return {};
+    }
+  }
+  QVariant headerData(int s, Qt::Orientation o, int role) const override {
+    if (o != Qt::Horizontal || s < 0 || s >= int(headers.size())) return {};
+    if (role == Qt::DisplayRole) return headers[size_t(s)];
+    if (role == Qt::TextAlignmentRole)
+      return int(ColumnAlignment(aligns[size_t(s)]) | Qt::AlignVCenter);
+    return {};
+  }
+  using QAbstractItemModel::beginInsertColumns;
+  using QAbstractItemModel::endInsertColumns;
+};
+
+// A tree list whose rows are the owner's: a refill is one model reset however many rows
+// there are.
+class OwnerTreeView : public TreeEvents<QTreeView> {
+ public:
+  explicit OwnerTreeView(QWidget* parent)
+      : TreeEvents<QTreeView>(parent), model(new OwnerTreeModel) {
+    model->setParent(this);
+    setModel(model);
+    setUniformRowHeights(true);
+  }
+  OwnerTreeModel* model;
+  HTREEITEM HandleOf(const QModelIndex& index) const override {
+    const int r = model->RowOf(index);
+    return model->IsRow(r) ? reinterpret_cast<HTREEITEM>(std::uintptr_t(r) + 1) : nullptr;
+  }
+  int RowOf(HTREEITEM item) const {
+    const std::uintptr_t h = reinterpret_cast<std::uintptr_t>(item);
+    return h && h - 1 < std::uintptr_t(model->Rows()) ? int(h - 1) : -1;
+  }
+  QModelIndex IndexOf(HTREEITEM item, int column = 0) const {
+    return model->IndexOf(RowOf(item), column);
+  }
+  HTREEITEM Handle(int row) const {
+    return model->IsRow(row) ? reinterpret_cast<HTREEITEM>(std::uintptr_t(row) + 1) : nullptr;
+  }
+};
+OwnerTreeView* OwnerTreeOf(CWnd* owner, int id) {
+  return dynamic_cast<OwnerTreeView*>(owner->GetImpl()->Item(id));
+}
+TreeHooks* HooksOf(CWnd* owner, int id) {
+  return dynamic_cast<TreeHooks*>(owner->GetImpl()->Item(id));
+}
+// Either tree as a view.
+QTreeView* AnyTreeOf(CWnd* owner, int id) {
+  QWidget* w = owner->GetImpl()->Item(id);
+  return dynamic_cast<TreeHooks*>(w) ? static_cast<QTreeView*>(w) : nullptr;
+}
 }  // namespace
 
 QWidget* MakeTreeWidget(CWnd::Impl* impl, const CtlDef& c, QWidget* parent) {
@@ -1081,7 +1250,33 @@ QWidget* MakeTreeWidget(CWnd::Impl* impl, const CtlDef& c, QWidget* parent) {
   return t;
 }
 
-bool CTreeCtrl::IsValid() const { return TreeOf(owner_, id_) != nullptr; }
+namespace {
+// What GetItemWidth adds up: indentation, icon, text, the frame and a vertical scroll bar.
+int TreeRowWidth(QTreeView* t, int depth, bool icon, const QString& text) {
+  QStyle* st = t->style();
+  int margin = st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+  int iconWidth = icon ? t->iconSize().width() + 2 * margin : 0;
+  int textWidth = t->fontMetrics().horizontalAdvance(text) + 2 * margin;
+  int chrome = 2 * t->frameWidth() + st->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, t);
+  return t->indentation() * depth + iconWidth + textWidth + chrome + 4;
+}
+OwnerTreeView* MakeOwnerTreeWidget(CWnd::Impl* impl, const CtlDef& c, QWidget* parent) {
+  auto* t = new OwnerTreeView(parent);
+  t->setHeaderHidden(true);
+  t->setMinimumHeight(c.height ? c.height : 160);
+  if (c.width) t->setMinimumWidth(c.width);
+  QObject::connect(t->selectionModel(), &QItemSelectionModel::currentChanged,
+                   impl->Guard([t](const QModelIndex& cur, const QModelIndex&) {
+                     if (t->selChanged) t->selChanged(t->HandleOf(cur));
+                   }));
+  QObject::connect(t, &QAbstractItemView::doubleClicked, impl->Guard([t](const QModelIndex& i) {
+    if (t->dblClick) t->dblClick(t->HandleOf(i));
+  }));
+  return t;
+}
+}  // namespace
+
+bool CTreeCtrl::IsValid() const { return HooksOf(owner_, id_) != nullptr; }
 HTREEITEM CTreeCtrl::InsertItem(const std::wstring& text, HTREEITEM parent, HTREEITEM after) {
   auto* t = TreeOf(owner_, id_);
   if (!t) return nullptr;
@@ -1164,48 +1359,75 @@ std::vector<HTREEITEM> CTreeCtrl::InsertItems(const std::vector<TreeBatchRow>& r
   return out;
 }
 bool CTreeCtrl::DeleteItem(HTREEITEM item) {
-  if (!item || !TreeOf(owner_, id_)) return false;
+  if (!item || !TreeOf(owner_, id_)) return false;  // an owner-data row goes with a refill
   delete QI(item);
   return true;
 }
 void CTreeCtrl::DeleteAllItems() {
+  if (auto* o = OwnerTreeOf(owner_, id_)) o->model->SetRows({});
   if (auto* t = TreeOf(owner_, id_)) t->clear();
 }
 int CTreeCtrl::GetCount() const {
+  if (auto* o = OwnerTreeOf(owner_, id_)) return o->model->Rows();
   auto* t = TreeOf(owner_, id_);
   if (!t) return 0;
   int n = 0;
   for (QTreeWidgetItemIterator it(t); *it; ++it) ++n;
   return n;
 }
-std::wstring CTreeCtrl::GetItemText(HTREEITEM item) const {
-  return item ? W(QI(item)->text(0)) : std::wstring();
-}
+std::wstring CTreeCtrl::GetItemText(HTREEITEM item) const { return GetItemText(item, 0); }
 void CTreeCtrl::SetItemText(HTREEITEM item, const std::wstring& text) {
+  if (OwnerTreeOf(owner_, id_)) return;  // the owner's text
   if (item) QI(item)->setText(0, Q(text));
 }
 void CTreeCtrl::SetItemData(HTREEITEM item, std::uint64_t data) {
+  if (auto* o = OwnerTreeOf(owner_, id_)) {
+    const int r = o->RowOf(item);
+    if (r < 0) return;
+    if (o->model->itemData.empty()) o->model->itemData.assign(size_t(o->model->Rows()), 0);
+    o->model->itemData[size_t(r)] = data;
+    return;
+  }
   if (item) {
     QSignalBlocker b(QI(item)->treeWidget());
     QI(item)->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(data));
   }
 }
 std::uint64_t CTreeCtrl::GetItemData(HTREEITEM item) const {
+  if (auto* o = OwnerTreeOf(owner_, id_)) {
+    const int r = o->RowOf(item);
+    return r >= 0 && size_t(r) < o->model->itemData.size() ? o->model->itemData[size_t(r)] : 0;
+  }
   return item ? QI(item)->data(0, Qt::UserRole).toULongLong() : 0;
 }
 HTREEITEM CTreeCtrl::GetRootItem() const {
+  if (auto* o = OwnerTreeOf(owner_, id_)) return o->Handle(o->model->Child(0, 0));
   auto* t = TreeOf(owner_, id_);
   return t && t->topLevelItemCount() ? HI(t->topLevelItem(0)) : nullptr;
 }
 HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const {
+  if (auto* o = OwnerTreeOf(owner_, id_)) {
+    const int r = o->RowOf(item);
+    return r < 0 ? nullptr : o->Handle(o->model->up[size_t(r)]);
+  }
   return item ? HI(QI(item)->parent()) : nullptr;
 }
 HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM item) const {
   if (!item) return GetRootItem();
+  if (auto* o = OwnerTreeOf(owner_, id_)) {
+    const int r = o->RowOf(item);
+    return r < 0 ? nullptr : o->Handle(o->model->Child(r + 1, 0));
+  }
   return QI(item)->childCount() ? HI(QI(item)->child(0)) : nullptr;
 }
 HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const {
   if (!item) return nullptr;
+  if (auto* o = OwnerTreeOf(owner_, id_)) {
+    const int r = o->RowOf(item);
+    if (r < 0) return nullptr;
+    const OwnerTreeModel& m = *o->model;
+    return o->Handle(m.Child(m.up[size_t(r)] + 1, m.place[size_t(r)] + 1));
+  }
   QTreeWidgetItem* i = QI(item);
   if (QTreeWidgetItem* p = i->parent()) {
     int k = p->indexOfChild(i) + 1;
@@ -1215,85 +1437,125 @@ HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const {
   int k = t->indexOfTopLevelItem(i) + 1;
   return k < t->topLevelItemCount() ? HI(t->topLevelItem(k)) : nullptr;
 }
-bool CTreeCtrl::ItemHasChildren(HTREEITEM item) const { return item && QI(item)->childCount() > 0; }
+bool CTreeCtrl::ItemHasChildren(HTREEITEM item) const {
+  if (auto* o = OwnerTreeOf(owner_, id_)) {
+    const int r = o->RowOf(item);
+    return r >= 0 && o->model->ChildCount(r + 1) > 0;
+  }
+  return item && QI(item)->childCount() > 0;
+}
 void CTreeCtrl::Expand(HTREEITEM item, bool expand) {
+  if (auto* o = OwnerTreeOf(owner_, id_)) {
+    if (QModelIndex i = o->IndexOf(item); i.isValid()) o->setExpanded(i, expand);
+    return;
+  }
   if (item) QI(item)->setExpanded(expand);
 }
-bool CTreeCtrl::IsExpanded(HTREEITEM item) const { return item && QI(item)->isExpanded(); }
+bool CTreeCtrl::IsExpanded(HTREEITEM item) const {
+  if (auto* o = OwnerTreeOf(owner_, id_)) {
+    QModelIndex i = o->IndexOf(item);
+    return i.isValid() && o->isExpanded(i);
+  }
+  return item && QI(item)->isExpanded();
+}
 void CTreeCtrl::SelectItem(HTREEITEM item) {
+  if (auto* o = OwnerTreeOf(owner_, id_)) o->setCurrentIndex(o->IndexOf(item));
   if (auto* t = TreeOf(owner_, id_)) t->setCurrentItem(QI(item));
 }
 HTREEITEM CTreeCtrl::GetSelectedItem() const {
+  if (auto* o = OwnerTreeOf(owner_, id_)) return o->HandleOf(o->currentIndex());
   auto* t = TreeOf(owner_, id_);
   return t ? HI(t->currentItem()) : nullptr;
 }
 void CTreeCtrl::SetMultiSelect(bool multi) {
-  if (auto* t = TreeOf(owner_, id_))
+  if (auto* t = AnyTreeOf(owner_, id_))
     t->setSelectionMode(multi ? QAbstractItemView::ExtendedSelection
                               : QAbstractItemView::SingleSelection);
 }
 int CTreeCtrl::GetSelectedCount() const {
+  if (auto* o = OwnerTreeOf(owner_, id_)) return int(o->selectionModel()->selectedRows().size());
   auto* t = TreeOf(owner_, id_);
   return t ? int(t->selectedItems().size()) : 0;
 }
 void CTreeCtrl::SetItemSelected(HTREEITEM item, bool selected) {
+  if (auto* o = OwnerTreeOf(owner_, id_)) {
+    if (QModelIndex i = o->IndexOf(item); i.isValid())
+      o->selectionModel()->select(
+          i, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                 QItemSelectionModel::Rows);
+    return;
+  }
   if (item) QI(item)->setSelected(selected);
 }
-bool CTreeCtrl::IsItemSelected(HTREEITEM item) const { return item && QI(item)->isSelected(); }
+bool CTreeCtrl::IsItemSelected(HTREEITEM item) const {
+  if (auto* o = OwnerTreeOf(owner_, id_)) {
+    QModelIndex i = o->IndexOf(item);
+    return i.isValid() && o->selectionModel()->isSelected(i);
+  }
+  return item && QI(item)->isSelected();
+}
 void CTreeCtrl::SetCheck(HTREEITEM item, bool checked) {
-  if (!item) return;
+  if (!item || OwnerTreeOf(owner_, id_)) return;  // owner-data rows have no check box
   QSignalBlocker b(QI(item)->treeWidget());
   QI(item)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
 }
 bool CTreeCtrl::GetCheck(HTREEITEM item) const {
-  return item && QI(item)->checkState(0) == Qt::Checked;
+  return item && !OwnerTreeOf(owner_, id_) && QI(item)->checkState(0) == Qt::Checked;
 }
 void CTreeCtrl::SetItemIcon(HTREEITEM item, StdIcon icon) {
-  if (item) QI(item)->setIcon(0, StdIconToQIcon(icon, 16));
+  if (item && !OwnerTreeOf(owner_, id_)) QI(item)->setIcon(0, StdIconToQIcon(icon, 16));
 }
 void CTreeCtrl::SetImageStrip(int stripId) {
-  auto* t = TreeOf(owner_, id_);
+  if (auto* o = OwnerTreeOf(owner_, id_)) o->model->strip = stripId;
+  QTreeView* t = AnyTreeOf(owner_, id_);
   if (!t) return;
   t->setProperty("strip", stripId);
   if (const ImageStripDef* s = FindImageStrip(stripId))
     t->setIconSize(QSize(s->cellWidth, s->cellHeight));
 }
 void CTreeCtrl::SetItemImage(HTREEITEM item, int image) {
-  auto* t = TreeOf(owner_, id_);
+  auto* t = TreeOf(owner_, id_);  // an owner-data row's picture is the owner's
   if (!t || !item) return;
   QSignalBlocker b(t);
   QI(item)->setData(0, Qt::UserRole + 1, image);
   QI(item)->setIcon(0, StripIcon(t->property("strip").toInt(), image));
 }
 int CTreeCtrl::GetItemWidth(HTREEITEM item) const {
+  if (auto* o = OwnerTreeOf(owner_, id_)) {
+    const int r = o->RowOf(item);
+    if (r < 0) return 0;
+    int depth = o->rootIsDecorated() ? 1 : 0;
+    for (int p = o->model->up[size_t(r)]; p >= 0; p = o->model->up[size_t(p)]) ++depth;
+    return TreeRowWidth(o, depth, o->model->data(o->IndexOf(item), Qt::DecorationRole).isValid(),
+                        o->model->data(o->IndexOf(item), Qt::DisplayRole).toString());
+  }
   auto* t = TreeOf(owner_, id_);
   if (!t || !item) return 0;
   QTreeWidgetItem* it = QI(item);
   int depth = t->rootIsDecorated() ? 1 : 0;
   for (QTreeWidgetItem* p = it->parent(); p; p = p->parent()) ++depth;
-  QStyle* st = t->style();
-  int margin = st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
-  int icon = it->icon(0).isNull() ? 0 : t->iconSize().width() + 2 * margin;
-  int text = t->fontMetrics().horizontalAdvance(it->text(0)) + 2 * margin;
-  int chrome = 2 * t->frameWidth() + st->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, t);
-  return t->indentation() * depth + icon + text + chrome + 4;
+  return TreeRowWidth(t, depth, !it->icon(0).isNull(), it->text(0));
 }
 int CTreeCtrl::GetItemImage(HTREEITEM item) const {
+  if (auto* o = OwnerTreeOf(owner_, id_)) {
+    const int r = o->RowOf(item);
+    return r >= 0 && o->model->image ? o->model->image(r) : -1;
+  }
   if (!item) return -1;
   QVariant v = QI(item)->data(0, Qt::UserRole + 1);
   return v.isValid() ? v.toInt() : -1;
 }
 void CTreeCtrl::OnSelChanged(std::function<void(HTREEITEM)> h) {
-  if (auto* t = TreeOf(owner_, id_)) t->selChanged = std::move(h);
+  if (auto* t = HooksOf(owner_, id_)) t->selChanged = std::move(h);
 }
 void CTreeCtrl::OnDblClick(std::function<void(HTREEITEM)> h) {
-  if (auto* t = TreeOf(owner_, id_)) t->dblClick = std::move(h);
+  if (auto* t = HooksOf(owner_, id_)) t->dblClick = std::move(h);
 }
 void CTreeCtrl::OnRightClick(std::function<void(HTREEITEM)> h) {
-  if (auto* t = TreeOf(owner_, id_)) t->rightClick = std::move(h);
+  if (auto* t = HooksOf(owner_, id_)) t->rightClick = std::move(h);
 }
 void CTreeCtrl::OnCheckChanged(std::function<void(HTREEITEM)> h) {
-  if (auto* t = TreeOf(owner_, id_)) t->checkChanged = std::move(h);
+  if (auto* t = HooksOf(owner_, id_)) t->checkChanged = std::move(h);
 }
 
 // ---- date and time -------------------------------------------------------------------------
@@ -1651,11 +1913,12 @@ void CSplitterWnd::SetFixedPane(int index, int pixels) {
 
 // ---- tree with columns ---------------------------------------------------------------------
 
-bool CTreeCtrl::CreateInPlaceOf(CWnd& owner, int id, bool checkBoxes) {
+bool CTreeCtrl::CreateInPlaceOf(CWnd& owner, int id, bool checkBoxes, bool ownerData) {
   QWidget* place = owner.GetImpl()->Item(id);
   if (!place || !place->parentWidget()) return false;
   CtlDef def{id, Ctl::Tree, L"", checkBoxes ? kCheckBoxes : 0u, 0, 0};
-  QWidget* w = MakeTreeWidget(owner.GetImpl(), def, place->parentWidget());
+  QWidget* w = ownerData ? MakeOwnerTreeWidget(owner.GetImpl(), def, place->parentWidget())
+                         : MakeTreeWidget(owner.GetImpl(), def, place->parentWidget());
   w->setMinimumSize(place->minimumSize());
   w->setSizePolicy(place->sizePolicy());
   if (auto* lay = place->parentWidget()->layout()) {
@@ -1666,13 +1929,15 @@ bool CTreeCtrl::CreateInPlaceOf(CWnd& owner, int id, bool checkBoxes) {
   place->hide();
   place->deleteLater();
   owner.GetImpl()->items[id] = w;
-  auto* t = static_cast<TreeView*>(w);
+  auto* t = static_cast<QTreeView*>(w);
+  auto* hooks = dynamic_cast<TreeHooks*>(w);
   t->setHeader(new FilledHeader(t));
   // No heading until the owner inserts its columns (the new header would show Qt's "1").
   t->setHeaderHidden(true);
-  QObject::connect(t->header(), &QHeaderView::sectionClicked, owner.GetImpl()->Guard([t](int c) {
-    if (t->columnClick) t->columnClick(c);
-  }));
+  QObject::connect(t->header(), &QHeaderView::sectionClicked,
+                   owner.GetImpl()->Guard([hooks](int c) {
+                     if (hooks->columnClick) hooks->columnClick(c);
+                   }));
   t->header()->setSectionsClickable(true);
   t->header()->setStretchLastSection(false);
   t->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -1684,6 +1949,22 @@ bool CTreeCtrl::CreateInPlaceOf(CWnd& owner, int id, bool checkBoxes) {
   return true;
 }
 int CTreeCtrl::InsertColumn(int column, const std::wstring& heading, int format, int width) {
+  if (auto* o = OwnerTreeOf(owner_, id_)) {
+    OwnerTreeModel& m = *o->model;
+    column = std::clamp(column, 0, int(m.headers.size()));
+    // the model shows one column before any heading exists
+    const bool first = m.headers.empty();
+    if (!first) m.beginInsertColumns({}, column, column);
+    m.headers.insert(m.headers.begin() + column, Q(heading));
+    m.aligns.insert(m.aligns.begin() + column, format);
+    if (first)
+      emit m.headerDataChanged(Qt::Horizontal, 0, 0);
+    else
+      m.endInsertColumns();
+    o->setHeaderHidden(false);
+    if (width >= 0) o->header()->resizeSection(column, HeadingWidth(o->header(), heading, width));
+    return column;
+  }
   auto* t = TreeOf(owner_, id_);
   if (!t) return -1;
   int count = t->headerItem() && !t->isHeaderHidden() ? t->columnCount() : 0;
@@ -1703,21 +1984,27 @@ int CTreeCtrl::InsertColumn(int column, const std::wstring& heading, int format,
   return column;
 }
 int CTreeCtrl::GetColumnCount() const {
+  if (auto* o = OwnerTreeOf(owner_, id_)) return int(o->model->headers.size());
   auto* t = TreeOf(owner_, id_);
   return t && !t->isHeaderHidden() ? t->columnCount() : 0;
 }
 int CTreeCtrl::GetColumnWidth(int column) const {
-  auto* t = TreeOf(owner_, id_);
+  auto* t = AnyTreeOf(owner_, id_);
   return t ? t->header()->sectionSize(column) : 0;
 }
 void CTreeCtrl::SetColumnWidth(int column, int width) {
-  if (auto* t = TreeOf(owner_, id_)) t->header()->resizeSection(column, width);
+  if (auto* t = AnyTreeOf(owner_, id_)) t->header()->resizeSection(column, width);
 }
 std::wstring CTreeCtrl::GetItemText(HTREEITEM item, int column) const {
+  if (auto* o = OwnerTreeOf(owner_, id_)) {
+    const int r = o->RowOf(item);
+    return r >= 0 && column >= 0 && o->model->cellText ? o->model->cellText(r, column)
+                                                       : std::wstring();
+  }
   return item ? W(QI(item)->text(column)) : std::wstring();
 }
 void CTreeCtrl::SetItemText(HTREEITEM item, int column, const std::wstring& text) {
-  if (!item) return;
+  if (!item || OwnerTreeOf(owner_, id_)) return;
   QTreeWidgetItem* i = QI(item);
   i->setText(column, Q(text));
   if (QTreeWidget* t = i->treeWidget()) {
@@ -1726,19 +2013,26 @@ void CTreeCtrl::SetItemText(HTREEITEM item, int column, const std::wstring& text
   }
 }
 void CTreeCtrl::SetManualChecks(bool manual) {
-  if (auto* t = TreeOf(owner_, id_)) t->manualChecks = manual;
+  if (auto* t = HooksOf(owner_, id_)) t->manualChecks = manual;
 }
 void CTreeCtrl::OnStateClick(std::function<void(HTREEITEM)> h) {
-  if (auto* t = TreeOf(owner_, id_)) t->stateClick = std::move(h);
+  if (auto* t = HooksOf(owner_, id_)) t->stateClick = std::move(h);
 }
 void CTreeCtrl::OnColumnClick(std::function<void(int)> h) {
-  if (auto* t = TreeOf(owner_, id_)) t->columnClick = std::move(h);
+  if (auto* t = HooksOf(owner_, id_)) t->columnClick = std::move(h);
 }
 void CTreeCtrl::OnKeyDown(std::function<void(int)> h) {
-  if (auto* t = TreeOf(owner_, id_)) t->keyDown = std::move(h);
+  if (auto* t = HooksOf(owner_, id_)) t->keyDown = std::move(h);
 }
 void CTreeCtrl::SortChildren(HTREEITEM parent,
                              const std::function<bool(HTREEITEM, HTREEITEM)>& less) {
+  if (auto* o = OwnerTreeOf(owner_, id_)) {
+    const int slot = parent == TVI_ROOT ? 0 : o->RowOf(parent) + 1;
+    if (slot == 0 && parent != TVI_ROOT) return;
+    QSignalBlocker b(o->selectionModel());
+    o->model->SortSlot(slot, [&](int a, int b) { return less(o->Handle(a), o->Handle(b)); });
+    return;
+  }
   auto* t = TreeOf(owner_, id_);
   if (!t) return;
   QSignalBlocker b(t);
@@ -1759,7 +2053,7 @@ void CTreeCtrl::SortChildren(HTREEITEM parent,
   if (cur) t->setCurrentItem(cur);
 }
 void CTreeCtrl::ClickStateIcon(HTREEITEM item) {
-  auto* t = TreeOf(owner_, id_);
+  auto* t = TreeOf(owner_, id_);  // owner-data rows have no check box
   if (!t || !item) return;
   if (!t->manualChecks) {
     QI(item)->setCheckState(0, GetCheck(item) ? Qt::Unchecked : Qt::Checked);
@@ -1769,20 +2063,24 @@ void CTreeCtrl::ClickStateIcon(HTREEITEM item) {
   if (t->stateClick) t->stateClick(item);
 }
 void CTreeCtrl::ClickColumn(int column) {
-  if (auto* t = TreeOf(owner_, id_)) emit t->header()->sectionClicked(column);
+  if (auto* t = AnyTreeOf(owner_, id_)) emit t->header()->sectionClicked(column);
 }
 void CTreeCtrl::DoubleClickItem(HTREEITEM item) {
+  if (auto* o = OwnerTreeOf(owner_, id_)) {
+    if (QModelIndex i = o->IndexOf(item); i.isValid()) emit o->doubleClicked(i);
+    return;
+  }
   if (auto* t = TreeOf(owner_, id_); t && item) emit t->itemDoubleClicked(QI(item), 0);
 }
 
 void CTreeCtrl::OnBeginDrag(std::function<void(HTREEITEM)> h) {
-  if (auto* t = TreeOf(owner_, id_)) t->beginDrag = std::move(h);
+  if (auto* t = HooksOf(owner_, id_)) t->beginDrag = std::move(h);
 }
 void CTreeCtrl::OnDragMove(std::function<void(HTREEITEM)> h) {
-  if (auto* t = TreeOf(owner_, id_)) t->dragMove = std::move(h);
+  if (auto* t = HooksOf(owner_, id_)) t->dragMove = std::move(h);
 }
 void CTreeCtrl::OnDragEnd(std::function<void()> h) {
-  if (auto* t = TreeOf(owner_, id_)) t->dragEnd = std::move(h);
+  if (auto* t = HooksOf(owner_, id_)) t->dragEnd = std::move(h);
 }
 void CTreeCtrl::SelectDropTarget(HTREEITEM item) {
   if (auto* t = TreeOf(owner_, id_)) t->SetDropTarget(QI(item));
@@ -1790,4 +2088,34 @@ void CTreeCtrl::SelectDropTarget(HTREEITEM item) {
 HTREEITEM CTreeCtrl::GetDropHilightItem() const {
   auto* t = TreeOf(owner_, id_);
   return t ? HI(t->dropTarget) : nullptr;
+}
+
+// ---- owner-data tree -----------------------------------------------------------------------
+
+bool CTreeCtrl::IsOwnerData() const { return OwnerTreeOf(owner_, id_) != nullptr; }
+void CTreeCtrl::SetOwnerData(std::function<std::wstring(int, int)> cellText) {
+  auto* o = OwnerTreeOf(owner_, id_);
+  if (!o) return;
+  o->model->cellText = std::move(cellText);
+  o->viewport()->update();
+}
+void CTreeCtrl::SetOwnerImage(std::function<int(int)> image) {
+  auto* o = OwnerTreeOf(owner_, id_);
+  if (!o) return;
+  o->model->image = std::move(image);
+  o->viewport()->update();
+}
+void CTreeCtrl::SetOwnerRows(std::vector<int> parents, bool expand) {
+  auto* o = OwnerTreeOf(owner_, id_);
+  if (!o) return;
+  o->model->SetRows(std::move(parents));
+  if (expand) o->expandAll();
+}
+int CTreeCtrl::GetItemRow(HTREEITEM item) const {
+  auto* o = OwnerTreeOf(owner_, id_);
+  return o ? o->RowOf(item) : -1;
+}
+HTREEITEM CTreeCtrl::GetRowItem(int row) const {
+  auto* o = OwnerTreeOf(owner_, id_);
+  return o ? o->Handle(row) : nullptr;
 }

@@ -214,7 +214,9 @@ class CTreeCtrl {
   void OnCheckChanged(std::function<void(HTREEITEM item)> handler);
 
   // ---- columns (a tree list): headings above the rows; the tree itself is column 0
-  static bool CreateInPlaceOf(CWnd& owner, int placeholderId, bool checkBoxes);
+  // ownerData makes an owner-data tree (below).
+  static bool CreateInPlaceOf(CWnd& owner, int placeholderId, bool checkBoxes,
+                              bool ownerData = false);
   int InsertColumn(int column, const std::wstring& heading, int format = LVCFMT_LEFT,
                    int width = -1);
   int GetColumnCount() const;
@@ -237,6 +239,22 @@ class CTreeCtrl {
   void OnDragEnd(std::function<void()> handler);
   void SelectDropTarget(HTREEITEM item);  // null removes the drop highlight
   HTREEITEM GetDropHilightItem() const;
+  // ---- owner data: the rows are the owner's and the tree keeps none of their texts; it asks
+  // cellText for a cell as it paints it (and GetItemText asks it too), and image for a row's
+  // picture (a cell of the image strip, -1 for none). The rows come as one list in display
+  // order, and a refill is one step however many rows there are. An item is a row's handle,
+  // valid until the next SetOwnerRows; the navigation, selection, expanding, item data, sorting
+  // of children and the mouse and key paths work as on items. Rows cannot be inserted or
+  // deleted one by one, and they have no check boxes.
+  bool IsOwnerData() const;
+  void SetOwnerData(std::function<std::wstring(int row, int column)> cellText);
+  void SetOwnerImage(std::function<int(int row)> image);
+  // Replaces every row: parents[i] is the row row i stands under (an earlier row) or -1 for the
+  // top level. expand opens every row with children.
+  void SetOwnerRows(std::vector<int> parents, bool expand);
+  int GetItemRow(HTREEITEM item) const;  // -1: not a row
+  HTREEITEM GetRowItem(int row) const;   // null: no such row
+
   // What a user does, for tests.
   void ClickStateIcon(HTREEITEM item);
   void ClickColumn(int column);

@@ -321,6 +321,34 @@ TEST_F(ShellControls, TreeListColumnsChecksAndSorting) {
   EXPECT_EQ(kids, (std::vector<std::wstring>{L"m3", L"m2", L"m1"}));
 }
 
+TEST_F(ShellControls, OwnerDataTreeListSortsTheOwnersRowsOnAHeaderClick) {
+  CTreeListWnd wnd;
+  wnd.m_ownerData = true;
+  ASSERT_TRUE(wnd.SubclassDlgItem(kSpot, &form));
+  CTreeListCtrl& t = wnd.Tree();
+  t.InsertColumn(0, L"Name", LVCFMT_LEFT, 90);
+  t.InsertColumn(1, L"Note", LVCFMT_LEFT, 90);
+  // the same tree as above: group2 (m1 m3 m2), group10 (sub), loner
+  const std::vector<std::wstring> names = {L"group2",  L"m1",  L"m3",   L"m2",
+                                           L"group10", L"sub", L"loner"};
+  t.SetOwnerData([&](int r, int c) { return c == 0 ? names[size_t(r)] : L"n" + names[size_t(r)]; });
+  t.SetOwnerRows({-1, 0, 0, 0, -1, 4, -1}, true);
+  EXPECT_EQ(t.GetItemText(t.GetRowItem(5), 1), L"nsub") << "the owner's text";
+  EXPECT_EQ(t.Record(t.GetRowItem(5)), nullptr) << "nothing kept in the tree";
+  t.SetItemText(t.GetRowItem(5), 1, L"changed");
+  EXPECT_EQ(t.GetItemText(t.GetRowItem(5), 1), L"nsub");
+  t.ClickColumn(0);
+  auto level = [&](HTREEITEM first) {
+    std::vector<std::wstring> out;
+    for (HTREEITEM i = first; i; i = t.GetNextSiblingItem(i)) out.push_back(t.GetItemText(i, 0));
+    return out;
+  };
+  EXPECT_EQ(level(t.GetRootItem()), (std::vector<std::wstring>{L"group10", L"group2", L"loner"}));
+  EXPECT_EQ(level(t.GetChildItem(t.GetRowItem(0))),
+            (std::vector<std::wstring>{L"m3", L"m2", L"m1"}));
+  EXPECT_EQ(t.GetItemText(t.GetRowItem(0), 0), L"group2") << "rows keep their handles";
+}
+
 // ---- graph -----------------------------------------------------------------------------------
 
 TEST(ShellGraph, GeometryOfTheScaleAndBars) {

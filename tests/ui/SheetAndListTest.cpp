@@ -236,6 +236,87 @@ TEST_F(UiSheet, TreeWalksItsItemsInOrder) {
   EXPECT_EQ(t.GetSelectedItem(), b);
 }
 
+TEST_F(UiSheet, OwnerDataTreeWalksTheOwnersRowsAndAsksForTextsOnlyAsItPaints) {
+  ListHost h;
+  h.Create();
+  ASSERT_TRUE(CTreeCtrl::CreateInPlaceOf(h, 101, false, true));
+  CTreeCtrl& t = h.tree;
+  ASSERT_TRUE(t.IsOwnerData());
+  t.InsertColumn(0, L"Name", LVCFMT_LEFT, 100);
+  t.InsertColumn(1, L"Size", LVCFMT_RIGHT, 60);
+  EXPECT_EQ(t.GetColumnCount(), 2);
+  std::vector<std::wstring> names(20000, L"x");
+  std::vector<int> parents(names.size(), 0);
+  parents[0] = -1;
+  int asked = 0;
+  t.SetOwnerData([&](int r, int c) {
+    ++asked;
+    return c == 0 ? names[size_t(r)] : std::to_wstring(r);
+  });
+  t.SetOwnerRows(parents, true);
+  EXPECT_EQ(t.GetCount(), 20000);
+  EXPECT_LT(asked, 10) << "one row measured for the row height, none painted";
+
+  // top, a (a1 under it), b, then loner at the top level
+  names = {L"top", L"a", L"a1", L"b", L"loner"};
+  t.SetOwnerRows({-1, 0, 1, 0, -1}, true);
+  HTREEITEM top = t.GetRootItem(), a = t.GetRowItem(1), a1 = t.GetRowItem(2), b = t.GetRowItem(3),
+            loner = t.GetRowItem(4);
+  EXPECT_EQ(t.GetItemRow(top), 0);
+  EXPECT_EQ(t.GetChildItem(top), a);
+  EXPECT_EQ(t.GetNextSiblingItem(a), b);
+  EXPECT_EQ(t.GetNextSiblingItem(b), nullptr);
+  EXPECT_EQ(t.GetNextSiblingItem(top), loner);
+  EXPECT_EQ(t.GetParentItem(a1), a);
+  EXPECT_EQ(t.GetParentItem(loner), nullptr);
+  EXPECT_EQ(t.GetChildItem(a1), nullptr);
+  EXPECT_TRUE(t.ItemHasChildren(a));
+  EXPECT_FALSE(t.ItemHasChildren(b));
+  EXPECT_TRUE(t.IsExpanded(a)) << "opened all the way down";
+  EXPECT_EQ(t.GetItemText(a1, 0), L"a1");
+  EXPECT_EQ(t.GetItemText(a1, 1), L"2");
+  EXPECT_EQ(t.InsertItem(L"mine"), nullptr) << "the rows are the owner's";
+  t.SetItemData(b, 42);
+  EXPECT_EQ(t.GetItemData(b), 42u);
+
+  HTREEITEM seen = nullptr, doubled = nullptr;
+  t.OnSelChanged([&](HTREEITEM i) { seen = i; });
+  t.OnDblClick([&](HTREEITEM i) { doubled = i; });
+  t.SetMultiSelect(true);
+  t.SelectItem(b);
+  EXPECT_EQ(seen, b);
+  EXPECT_EQ(t.GetSelectedItem(), b);
+  t.SetItemSelected(loner, true);
+  EXPECT_EQ(t.GetSelectedCount(), 2);
+  EXPECT_TRUE(t.IsItemSelected(loner));
+  t.DoubleClickItem(a1);
+  EXPECT_EQ(doubled, a1);
+  int key = 0;
+  t.OnKeyDown([&](int k) { key = k; });
+  h.PressItemKey(101, 0x74);
+  EXPECT_EQ(key, 0x74);
+
+  // sorting children moves rows, not handles; selection and data stay with them
+  t.SortChildren(
+      top, [&](HTREEITEM x, HTREEITEM y) { return t.GetItemText(x, 0) > t.GetItemText(y, 0); });
+  EXPECT_EQ(t.GetChildItem(top), b);
+  EXPECT_EQ(t.GetNextSiblingItem(b), a);
+  EXPECT_EQ(t.GetItemData(b), 42u);
+  EXPECT_TRUE(t.IsItemSelected(b));
+  EXPECT_EQ(t.GetSelectedItem(), b);
+  EXPECT_TRUE(t.IsExpanded(a));
+
+  // a refill is one step; handles beyond the new rows lead nowhere
+  t.SetOwnerRows({-1}, false);
+  EXPECT_EQ(t.GetCount(), 1);
+  EXPECT_EQ(t.GetSelectedCount(), 0);
+  EXPECT_EQ(t.GetItemText(loner, 0), L"");
+  EXPECT_EQ(t.GetParentItem(a1), nullptr);
+  EXPECT_EQ(t.GetNextSiblingItem(top), nullptr);
+  t.DeleteAllItems();
+  EXPECT_EQ(t.GetRootItem(), nullptr);
+}
+
 TEST_F(UiSheet, DatePickerShowsTheConfiguredFormat) {
   ListHost h;
   h.Create();
