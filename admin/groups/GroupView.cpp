@@ -1,6 +1,7 @@
 #include "admin/groups/GroupView.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "admin/connection/DomainCaches.h"
 #include "admin/connection/DomainRequests.h"
@@ -22,6 +23,44 @@ const Column kColumns[] = {{kStrGroupName, 200},        {kStrGroupFullName, 200}
                            {kStrGroupDescription, 250}, {kStrGroupAddress, 200},
                            {kStrGroupMailHost, 150},    {kStrGroupMembers, 100},
                            {kStrGroupOrder, 100}};
+
+// Puts groups in display order (GroupDisplayLess) with names folded once, not in every
+// comparison, and the records moved once each to their places. Groups equal in that order keep
+// the order they came in.
+void SortForDisplay(std::vector<GroupRecord>& groups) {
+  const size_t n = groups.size();
+  std::vector<size_t> at(n + 1, 0);  // where each folded name starts in keys
+  std::wstring keys;
+  size_t total = 0;
+  for (const GroupRecord& g : groups) total += g.name.size();
+  keys.reserve(total);
+  for (size_t i = 0; i < n; ++i) {
+    for (wchar_t c : groups[i].name) keys += c >= L'A' && c <= L'Z' ? wchar_t(c + 32) : c;
+    at[i + 1] = keys.size();
+  }
+  std::vector<std::uint32_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = std::uint32_t(i);
+  const wchar_t* k = keys.data();
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    if (groups[a].orderno != groups[b].orderno) return groups[a].orderno < groups[b].orderno;
+    const std::wstring_view x(k + at[a], at[a + 1] - at[a]), y(k + at[b], at[b + 1] - at[b]);
+    return x < y;
+  });
+  // order[i] is the record that belongs at i: follow each cycle of the permutation
+  std::vector<bool> placed(n, false);
+  for (size_t i = 0; i < n; ++i) {
+    if (placed[i] || order[i] == i) continue;
+    GroupRecord held = std::move(groups[i]);
+    size_t to = i;
+    for (size_t from = order[to]; from != i; from = order[to]) {
+      groups[to] = std::move(groups[from]);
+      placed[to] = true;
+      to = from;
+    }
+    groups[to] = std::move(held);
+    placed[to] = true;
+  }
+}
 
 }  // namespace
 
@@ -153,13 +192,15 @@ std::wstring CGroupView::DomainKey() const {
 }
 
 void CGroupView::LoadGroups(bool force) {
-  m_groups.clear();
   int sel = ComboGetCurSel(kCtlGroupDomain);
   if (sel >= 0) m_domain = ComboGetText(kCtlGroupDomain, sel);
   if (m_adminType == kDomainAdmin) {
     // Adding needs a domain; enabled again as soon as one is chosen.
     EnableItem(kCtlGroupAdd, !m_domain.empty());
-    if (m_domain.empty()) return;
+    if (m_domain.empty()) {
+      m_groups.clear();
+      return;
+    }
   }
   const std::wstring key = DomainKey();
   GroupStore& store = Store();
@@ -174,15 +215,25 @@ void CGroupView::LoadGroups(bool force) {
   const std::wstring search = GetDlgItemText(kCtlGroupSearchText);
   const bool localOnly = IsDlgButtonChecked(kCtlGroupLocalOnly);
   auto it = store.find(key);
-  if (it == store.end()) return;
+  if (it == store.end()) {
+    m_groups.clear();
+    return;
+  }
+  // copied over the records shown before, whose texts' room is used again
+  size_t shown = 0;
   for (GroupRecord& g : it->second) {
     if (!search.empty() && g.name.find(search) == std::wstring::npos &&
         g.fullname.find(search) == std::wstring::npos)
       continue;
     if (localOnly && !g.mailhost.empty()) continue;
     if (g.membercount == 0) g.membercount = CountMembers(g.memberlist);
-    m_groups.push_back(g);
+    if (shown < m_groups.size())
+      m_groups[shown] = g;
+    else
+      m_groups.push_back(g);
+    ++shown;
   }
+  m_groups.resize(shown);
 }
 
 std::wstring CGroupView::CellText(int row, int column) const {
@@ -217,7 +268,7 @@ void CGroupView::FillGroupTree() {
   m_rows.clear();
   m_parents.clear();
   if (m_treeList.IsValid()) m_treeList.Tree().DeleteAllItems();
-  std::sort(m_groups.begin(), m_groups.end(), GroupDisplayLess);
+  SortForDisplay(m_groups);
   std::wstring total = LoadStringRes(kStrGroupTotal);
   if (size_t p = total.find(L"%lu"); p != std::wstring::npos)
     total.replace(p, 3, std::to_wstring(m_groups.size()));

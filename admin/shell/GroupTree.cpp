@@ -1,36 +1,101 @@
 #include "admin/shell/GroupTree.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
 
 #include "admin/shell/Globals.h"
 #include "shared/util/StringHelpers.h"
 
+namespace {
+
+bool SameNoCaseAZ(std::wstring_view a, std::wstring_view b) {
+  auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? wchar_t(c + 32) : c; };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+// The node of each position that leads one (the first group of its name), for walks that
+// look a group up by position instead of searching the tree by name each time.
+std::vector<const GroupTreeNode*> NodesByPosition(const GroupTree& tree, size_t count) {
+  std::vector<const GroupTreeNode*> at(count, nullptr);
+  for (const auto& [name, n] : tree)
+    if (n.index < count) at[n.index] = &n;
+  return at;
+}
+
+const GroupTreeNode* NodeOf(const GroupTree& tree, const std::vector<GroupRecord>& groups,
+                            const std::vector<const GroupTreeNode*>& nodes, std::uint32_t i) {
+  if (i < nodes.size() && nodes[i]) return nodes[i];
+  auto it = tree.find(groups[i].name);
+  return it == tree.end() ? nullptr : &it->second;
+}
+
+void WalkBelow(const GroupTree& tree, const std::vector<GroupRecord>& groups,
+               const std::vector<const GroupTreeNode*>& nodes,
+               const std::vector<std::uint32_t>& subGroups, int depth,
+               std::vector<std::uint32_t>& path, std::vector<bool>& reached,
+               const GroupRowVisitor& visit) {
+  for (std::uint32_t i : subGroups) {
+    if (i >= groups.size()) continue;
+    bool repeated = std::find(path.begin(), path.end(), i) != path.end();
+    visit({i, depth, repeated});
+    reached[i] = true;
+    if (repeated) continue;
+    const GroupTreeNode* n = NodeOf(tree, groups, nodes, i);
+    if (!n || n->subGroups.empty()) continue;
+    path.push_back(i);
+    WalkBelow(tree, groups, nodes, n->subGroups, depth + 1, path, reached, visit);
+    path.pop_back();
+  }
+}
+
+}  // namespace
+
 void BuildGroupTree(std::wstring domain, const std::vector<GroupRecord>& groups, GroupTree& tree) {
   tree.clear();
-  for (std::uint32_t i = 0; i < groups.size(); ++i)
-    tree.try_emplace(groups[i].name, GroupTreeNode{i, {}, false, nullptr});
-  std::vector<std::wstring> parts;
+  // the names in the tree's order (the first group of a name first), added at the end each
+  std::vector<std::uint32_t> byName(groups.size());
+  for (std::uint32_t i = 0; i < groups.size(); ++i) byName[i] = i;
+  std::stable_sort(byName.begin(), byName.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return groups[a].name < groups[b].name;
+  });
+  // the nodes by name, for sub-group entries looked up without making a text of each
+  std::unordered_map<std::wstring_view, GroupTreeNode*> nodes;
+  nodes.reserve(groups.size());
+  for (std::uint32_t i : byName) {
+    if (!tree.empty() && std::prev(tree.end())->first == groups[i].name) continue;
+    auto it = tree.emplace_hint(tree.end(), groups[i].name, GroupTreeNode{i, {}, false, nullptr});
+    nodes.emplace(it->first, &it->second);
+  }
   for (const GroupRecord& g : groups) {
     std::vector<std::uint32_t> found;
-    SplitText(g.subgroup, L';', parts, true);
-    for (const std::wstring& p : parts) {
-      std::wstring name;
+    const std::wstring_view list(g.subgroup);
+    for (size_t start = 0; start <= list.size();) {
+      size_t end = list.find(L';', start);
+      if (end == std::wstring_view::npos) end = list.size();
+      std::wstring_view p = list.substr(start, end - start);
+      start = end + 1;
+      if (p.empty()) continue;
+      std::wstring_view name = p;
       size_t at = p.find(L'@');
-      if (at != std::wstring::npos) {
-        if (!EqualsNoCaseAZ(p.substr(at + 1), domain)) continue;
+      if (at != std::wstring_view::npos) {
+        if (!SameNoCaseAZ(p.substr(at + 1), domain)) continue;
         name = p.substr(0, at);
-      } else {
-        if (!domain.empty()) continue;
-        name = p;
+      } else if (!domain.empty()) {
+        continue;
       }
-      auto it = tree.find(name);
-      if (it == tree.end()) continue;
-      found.push_back(it->second.index);
-      it->second.hasParent = true;
+      auto it = nodes.find(name);
+      if (it == nodes.end()) continue;
+      found.push_back(it->second->index);
+      it->second->hasParent = true;
     }
     if (found.empty()) continue;
     std::sort(found.begin(), found.end());
-    tree[g.name].subGroups = std::move(found);
+    nodes.at(g.name)->subGroups = std::move(found);
   }
 }
 
@@ -38,18 +103,8 @@ void WalkSubGroups(const GroupTree& tree, const std::vector<GroupRecord>& groups
                    const std::vector<std::uint32_t>& subGroups, int depth,
                    std::vector<std::uint32_t>& path, std::vector<bool>& reached,
                    const GroupRowVisitor& visit) {
-  for (std::uint32_t i : subGroups) {
-    if (i >= groups.size()) continue;
-    bool repeated = std::find(path.begin(), path.end(), i) != path.end();
-    visit({i, depth, repeated});
-    reached[i] = true;
-    if (repeated) continue;
-    auto it = tree.find(groups[i].name);
-    if (it == tree.end() || it->second.subGroups.empty()) continue;
-    path.push_back(i);
-    WalkSubGroups(tree, groups, it->second.subGroups, depth + 1, path, reached, visit);
-    path.pop_back();
-  }
+  WalkBelow(tree, groups, NodesByPosition(tree, groups.size()), subGroups, depth, path, reached,
+            visit);
 }
 
 namespace {
@@ -100,11 +155,12 @@ void WalkGroupTree(const GroupTree& tree, const std::vector<GroupRecord>& groups
                    const GroupRowVisitor& visit) {
   std::vector<bool> reached(groups.size(), false);
   std::vector<std::uint32_t> path;
+  const std::vector<const GroupTreeNode*> nodes = NodesByPosition(tree, groups.size());
   auto top = [&](const GroupTreeNode& n) {
     visit({n.index, 0, false});
     reached[n.index] = true;
     path.assign(1, n.index);
-    WalkSubGroups(tree, groups, n.subGroups, 1, path, reached, visit);
+    WalkBelow(tree, groups, nodes, n.subGroups, 1, path, reached, visit);
   };
   bool unreached = false;
   for (const auto& [name, n] : tree)
