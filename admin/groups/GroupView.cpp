@@ -24,8 +24,9 @@ const Column kColumns[] = {{kStrGroupName, 200},        {kStrGroupFullName, 200}
                            {kStrGroupMailHost, 150},    {kStrGroupMembers, 100},
                            {kStrGroupOrder, 100}};
 
-// Puts groups in display order (GroupDisplayLess) with names folded once, not in every
-// comparison, and the records moved once each to their places. Groups equal in that order keep
+// Puts groups in display order (GroupDisplayLess) on keys copied side by side once (order
+// numbers, folded names), not read from every record in every comparison, and moves the
+// records once each to their places. Groups equal in that order keep
 // the order they came in.
 void SortForDisplay(std::vector<GroupRecord>& groups) {
   const size_t n = groups.size();
@@ -38,11 +39,14 @@ void SortForDisplay(std::vector<GroupRecord>& groups) {
     for (wchar_t c : groups[i].name) keys += c >= L'A' && c <= L'Z' ? wchar_t(c + 32) : c;
     at[i + 1] = keys.size();
   }
-  std::vector<std::uint32_t> order(n);
-  for (size_t i = 0; i < n; ++i) order[i] = std::uint32_t(i);
+  std::vector<std::uint32_t> order(n), orderno(n);
+  for (size_t i = 0; i < n; ++i) {
+    order[i] = std::uint32_t(i);
+    orderno[i] = groups[i].orderno;
+  }
   const wchar_t* k = keys.data();
   std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    if (groups[a].orderno != groups[b].orderno) return groups[a].orderno < groups[b].orderno;
+    if (orderno[a] != orderno[b]) return orderno[a] < orderno[b];
     const std::wstring_view x(k + at[a], at[a + 1] - at[a]), y(k + at[b], at[b + 1] - at[b]);
     return x < y;
   });

@@ -1,9 +1,7 @@
 #include "admin/shell/GroupTree.h"
 
 #include <algorithm>
-#include <iterator>
 #include <string_view>
-#include <unordered_map>
 
 #include "admin/shell/Globals.h"
 #include "shared/util/StringHelpers.h"
@@ -57,23 +55,52 @@ void WalkBelow(const GroupTree& tree, const std::vector<GroupRecord>& groups,
 
 void BuildGroupTree(std::wstring domain, const std::vector<GroupRecord>& groups, GroupTree& tree) {
   tree.clear();
-  // the names in the tree's order (the first group of a name first), added at the end each
-  std::vector<std::uint32_t> byName(groups.size());
-  for (std::uint32_t i = 0; i < groups.size(); ++i) byName[i] = i;
-  std::stable_sort(byName.begin(), byName.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return groups[a].name < groups[b].name;
-  });
-  // the nodes by name, for sub-group entries looked up without making a text of each
-  std::unordered_map<std::wstring_view, GroupTreeNode*> nodes;
-  nodes.reserve(groups.size());
-  for (std::uint32_t i : byName) {
-    if (!tree.empty() && std::prev(tree.end())->first == groups[i].name) continue;
-    auto it = tree.emplace_hint(tree.end(), groups[i].name, GroupTreeNode{i, {}, false, nullptr});
-    nodes.emplace(it->first, &it->second);
+  // The names copied side by side once: sorting, finding and linking then read this one
+  // block instead of every record's own text.
+  const std::uint32_t n = std::uint32_t(groups.size());
+  std::wstring names;
+  std::vector<std::uint32_t> at(size_t(n) + 1, 0);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    names += groups[i].name;
+    at[i + 1] = std::uint32_t(names.size());
   }
-  for (const GroupRecord& g : groups) {
+  auto nameOf = [&](std::uint32_t i) {
+    return std::wstring_view(names.data() + at[i], at[i + 1] - at[i]);
+  };
+  // the tree's order; of groups with one name the first leads
+  std::vector<std::uint32_t> byName(n);
+  for (std::uint32_t i = 0; i < n; ++i) byName[i] = i;
+  std::stable_sort(byName.begin(), byName.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return nameOf(a) < nameOf(b); });
+  std::vector<std::uint32_t> lead(n);  // the position leading each group's name
+  std::vector<std::uint32_t> leaders;
+  leaders.reserve(n);
+  for (std::uint32_t k = 0; k < n; ++k) {
+    const std::uint32_t i = byName[k];
+    if (leaders.empty() || nameOf(leaders.back()) != nameOf(i)) leaders.push_back(i);
+    lead[i] = leaders.back();
+  }
+  // the leaders by name: open addressing over positions, for entries looked up by a view
+  size_t slots = 16;
+  while (slots < 2 * leaders.size()) slots *= 2;
+  constexpr std::uint32_t kFree = ~std::uint32_t(0);
+  std::vector<std::uint32_t> table(slots, kFree);
+  const std::hash<std::wstring_view> hash;
+  for (std::uint32_t i : leaders) {
+    size_t s = hash(nameOf(i)) & (slots - 1);
+    while (table[s] != kFree) s = (s + 1) & (slots - 1);
+    table[s] = i;
+  }
+  auto find = [&](std::wstring_view name) {
+    for (size_t s = hash(name) & (slots - 1); table[s] != kFree; s = (s + 1) & (slots - 1))
+      if (nameOf(table[s]) == name) return table[s];
+    return kFree;
+  };
+  std::vector<std::vector<std::uint32_t>> subGroups(n);
+  std::vector<bool> hasParent(n, false);
+  for (std::uint32_t i = 0; i < n; ++i) {
     std::vector<std::uint32_t> found;
-    const std::wstring_view list(g.subgroup);
+    const std::wstring_view list(groups[i].subgroup);
     for (size_t start = 0; start <= list.size();) {
       size_t end = list.find(L';', start);
       if (end == std::wstring_view::npos) end = list.size();
@@ -81,22 +108,25 @@ void BuildGroupTree(std::wstring domain, const std::vector<GroupRecord>& groups,
       start = end + 1;
       if (p.empty()) continue;
       std::wstring_view name = p;
-      size_t at = p.find(L'@');
-      if (at != std::wstring_view::npos) {
-        if (!SameNoCaseAZ(p.substr(at + 1), domain)) continue;
-        name = p.substr(0, at);
+      size_t a = p.find(L'@');
+      if (a != std::wstring_view::npos) {
+        if (!SameNoCaseAZ(p.substr(a + 1), domain)) continue;
+        name = p.substr(0, a);
       } else if (!domain.empty()) {
         continue;
       }
-      auto it = nodes.find(name);
-      if (it == nodes.end()) continue;
-      found.push_back(it->second->index);
-      it->second->hasParent = true;
+      const std::uint32_t k = find(name);
+      if (k == kFree) continue;
+      found.push_back(k);
+      hasParent[k] = true;
     }
     if (found.empty()) continue;
     std::sort(found.begin(), found.end());
-    nodes.at(g.name)->subGroups = std::move(found);
+    subGroups[lead[i]] = std::move(found);  // a later group of the same name wins
   }
+  for (std::uint32_t i : leaders)
+    tree.emplace_hint(tree.end(), groups[i].name,
+                      GroupTreeNode{i, std::move(subGroups[i]), hasParent[i], nullptr});
 }
 
 void WalkSubGroups(const GroupTree& tree, const std::vector<GroupRecord>& groups,
