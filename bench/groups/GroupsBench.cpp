@@ -163,6 +163,9 @@ int main(int argc, char** argv) {
         [&] { PugixmlRefresh(domainsReply, groupsReply, peerNames, peerGroups); }, 2.0, 7);
     if (peerGroups.size() != 20000)
       std::fprintf(stderr, "peer read %zu groups\n", peerGroups.size());
+    // the tree asks the view for texts as it paints; filled means every row handed to it
+    if (view.Tree().GetCount() != 20000)
+      std::fprintf(stderr, "the tree holds %d rows\n", view.Tree().GetCount());
     failures += r.meetsTarget ? 0 : 1;
     host.socket.Close();
     SetConnectionHost(nullptr);
