@@ -26,8 +26,7 @@ const Column kColumns[] = {{kStrGroupName, 200},        {kStrGroupFullName, 200}
 
 // Puts groups in display order (GroupDisplayLess) on keys copied side by side once (order
 // numbers, folded names), not read from every record in every comparison, and moves the
-// records once each to their places. Groups equal in that order keep
-// the order they came in.
+// records once each to their places. Groups equal in that order keep the order they came in.
 void SortForDisplay(std::vector<GroupRecord>& groups) {
   const size_t n = groups.size();
   std::vector<size_t> at(n + 1, 0);  // where each folded name starts in keys

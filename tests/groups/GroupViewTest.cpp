@@ -207,6 +207,30 @@ TEST_F(GroupView, SubGroupsOfAnotherDomainAndCycles) {
   EXPECT_EQ(v.GetDlgItemText(kCtlGroupTotal), L"Total:6");
 }
 
+TEST_F(GroupView, InsertedSubGroupsJoinTheirParentAndLaterRowsKeepTheirPlaces) {
+  CChildFrame& f = OpenFrame();
+  CGroupView& v = View(f);
+  ASSERT_TRUE(v.Refresh());
+  // display order: Board, sales, west (order 2), east (order 5)
+  ASSERT_EQ(v.Groups().at(3).name, L"east");
+  CTreeListCtrl& t = v.Tree();
+  HTREEITEM board = t.GetRootItem();
+  ASSERT_EQ(t.GetItemText(board, 0), L"Board");
+  v.InsertSubGroups(board, {3, 1});
+  EXPECT_EQ(TreeRows(v), (std::vector<std::wstring>{L"0 Board", L"1 east", L"1 sales", L"2 west",
+                                                    L"2 east", L"0 sales", L"1 west", L"1 east"}))
+      << "in the order given, sales with its own sub-groups";
+  EXPECT_EQ(RowCells(v, L"east")[3], L"east@main.org");
+  HTREEITEM west = t.GetChildItem(t.GetNextSiblingItem(t.GetRootItem()));
+  ASSERT_EQ(t.GetItemText(west, 0), L"west");
+  v.InsertSubGroups(west, {0});
+  const std::vector<std::wstring> rows = TreeRows(v);
+  ASSERT_EQ(rows.size(), 9u);
+  EXPECT_EQ(rows[6], L"1 west");
+  EXPECT_EQ(rows[7], L"2 Board") << "in the middle of the rows: the rows after it moved down";
+  EXPECT_EQ(rows[8], L"1 east");
+}
+
 TEST_F(GroupView, MemberListsResolveThroughTheDirectoryBuiltOnce) {
   state.mailboxes["*"] = {{"ann", "Ann", "Co", "Sales", ""}};
   state.mailboxes["other.org"] = {{"bob", "Bob", "", "", ""}};
