@@ -1710,6 +1710,100 @@ inline int32_t ScanToken(const char* t, int32_t e, int32_t lim, int64_t readEnd,
   return e;
 }
 
+// Notes a name of len bytes at q (key: its first bytes) in the tag's set of names, to tell
+// whether two are alike.
+inline void NoteName(const char* t, int32_t q, int32_t len, uint64_t key, uint64_t& nameBits,
+                     CXmlDB::AttrCache& out) {
+  if (!out.distinct) return;
+  const uint64_t bit = uint64_t(1) << (((key ^ uint64_t(len)) * 0x9E3779B97F4A7C15ull) >> 58);
+  if (out.attrs.size() >= 32) {
+    out.distinct = false;  // not worth tracking
+  } else if (nameBits & bit) {
+    for (const TagAttr& o : out.attrs)
+      if (o.key == key && o.nameLen == len &&
+          (len <= 8 || std::memcmp(t + o.nameStart + 8, t + q + 8, size_t(len - 8)) == 0)) {
+        out.distinct = false;
+        break;
+      }
+  }
+  nameBits |= bit;
+}
+
+#if defined(__SSE2__)
+// A run of the usual attributes from q (a name's first byte): name="value" or name='value',
+// each name ended by its "=" and holding no byte the token rules treat apart, each attribute
+// within one 32-byte window, read as the token scan reads them. Kept apart from the token
+// scan so that its few values stay in registers. Returns just after the last attribute
+// read, or -1 when the first is not of this kind.
+__attribute__((noinline)) int32_t PlainRun(const char* t, int32_t q, int32_t lim,
+                                           int64_t readEnd, uint64_t& nameBits,
+                                           CXmlDB::AttrCache& out) {
+  int32_t done = -1;
+  for (;;) {
+    if (int64_t(q) + 32 > readEnd) return done;
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + q));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + q + 16));
+    auto bits = [](__m128i m0, __m128i m1) {
+      return uint64_t(uint32_t(_mm_movemask_epi8(m0)) | (uint32_t(_mm_movemask_epi8(m1)) << 16));
+    };
+    // Bytes up to " " (white space, NUL, control bytes), "=", ">", "?", "/", "[" and "]".
+    auto special = [](__m128i v) {
+      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
+      const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('='));
+      const __m128i eqGtQ = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(2)), d);
+      const __m128i other =
+          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')),
+                       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('[')),
+                                    _mm_cmpeq_epi8(v, _mm_set1_epi8(']'))));
+      return _mm_or_si128(_mm_or_si128(low, eqGtQ), other);
+    };
+    auto eq = [&](char c) {
+      const __m128i cv = _mm_set1_epi8(c);
+      return bits(_mm_cmpeq_epi8(v0, cv), _mm_cmpeq_epi8(v1, cv));
+    };
+    const uint64_t ends = bits(special(v0), special(v1));
+    const uint64_t dq = eq('"'), sq = eq('\''), nul = eq(0), amps = eq('&');
+    if (!ends) return done;
+    const int32_t n = __builtin_ctzll(ends);
+    const int32_t e = q + n;
+    if (t[e] != '=' || e + 1 >= lim) return done;
+    // The quote is told from the masks rather than read again, which would hold up the
+    // search for its end.
+    char quote;
+    uint64_t stops;
+    if ((dq >> (n + 1)) & 1) {
+      quote = '"';
+      stops = dq | nul;
+    } else if ((sq >> (n + 1)) & 1) {
+      quote = '\'';
+      stops = sq | nul;
+    } else {
+      return done;
+    }
+    stops >>= n + 2;
+    if (!stops) return done;  // the value goes on past the window
+    const int32_t len = __builtin_ctzll(stops);
+    const int32_t ve = e + 2 + len;
+    if (ve >= lim || t[ve] != quote) return done;
+    uint64_t key;
+    std::memcpy(&key, t + q, 8);
+    if (n < 8) key &= (uint64_t(1) << (8 * n)) - 1;
+    NoteName(t, q, n, key, nameBits, out);
+    TagAttr& a = out.attrs.emplace_back();
+    a.key = key;
+    a.nameStart = q;
+    a.nameLen = n;
+    a.valueStart = e + 2;
+    a.valueEnd = ve - 1;
+    a.isValue = a.quoted = true;
+    a.decode = ((amps >> (n + 2)) & ((uint64_t(1) << len) - 1)) != 0;
+    done = q = ve + 1;
+    while (q < lim && (ACls(t[q]) & aWs)) ++q;
+    if (q >= lim || (ACls(t[q]) & aNameStop) || t[q] == '"' || t[q] == '\'') return done;
+  }
+}
+#endif
+
 // Reads the attributes of a start tag from q (just after its "<"). limit >= 0: bytes from
 // there on count as the end of the text. Token rules: white space separates tokens; a quote
 // opens a value up to the matching quote; after "=" a value runs to white space or ">";
@@ -1772,6 +1866,16 @@ void ScanTagAttributes(const char* t, int32_t q, int32_t limit, int64_t readEnd,
       eqBefore = prevEnd;
       e = q + 1;
     } else {
+#if defined(__SSE2__)
+      if (sawTagName) {
+        const int32_t r = PlainRun(t, q, lim, readEnd, nameBits, out);
+        if (r >= 0) {
+          pending = -1;
+          q = prevEnd = r;
+          continue;
+        }
+      }
+#endif
       seen = ACls(b);
       e = ScanToken<2>(t, q + 1, lim, readEnd, seen);
       pending = -1;
@@ -1787,21 +1891,7 @@ void ScanTagAttributes(const char* t, int32_t q, int32_t limit, int64_t readEnd,
           for (int32_t i = 0; i < len && i < 8; ++i) key |= uint64_t(uint8_t(t[q + i])) << (8 * i);
         }
         if (seen & aBracket) out.brackets = true;
-        if (out.distinct) {
-          const uint64_t bit = uint64_t(1)
-                               << (((key ^ uint64_t(len)) * 0x9E3779B97F4A7C15ull) >> 58);
-          if (out.attrs.size() >= 32) {
-            out.distinct = false;  // not worth tracking
-          } else if (nameBits & bit) {
-            for (const TagAttr& o : out.attrs)
-              if (o.key == key && o.nameLen == len &&
-                  (len <= 8 || std::memcmp(t + o.nameStart + 8, t + q + 8, size_t(len - 8)) == 0)) {
-                out.distinct = false;
-                break;
-              }
-          }
-          nameBits |= bit;
-        }
+        NoteName(t, q, len, key, nameBits, out);
         // Fields written one by one: a whole record built aside and copied in stalls.
         TagAttr& a = out.attrs.emplace_back();
         a.key = key;
@@ -2002,15 +2092,39 @@ __attribute__((noinline)) const CXmlDB::AttrCache& CXmlDB::PieceTagTokensOf(
   return cache;
 }
 
-std::string CXmlDB::AttribOf(int32_t record, const char* name) const {
+namespace {
+std::string ValueOf(const char* t, const TagAttr& a) {
+  const char* v = t + a.valueStart;
+  const int32_t len = a.valueEnd - a.valueStart + 1;
+  return a.decode ? CXmlDB::UnescapeText(v, len) : std::string(v, size_t(len));
+}
+}  // namespace
+
+inline std::string CXmlDB::AttribOf(int32_t record, const char* name) const {
+  // The usual read: the element read last, asked for the attribute after the one read last.
+  // Names there are plain and no two alike, so the hinted one matching is the first match;
+  // compared byte by byte it needs neither the wanted name's length nor its key.
+  const AttrCache* c = attrCache_;
+  if (c && c->generation == generation_ && c->record == record && c->distinct && !c->brackets &&
+      size_t(c->hint) < c->attrs.size()) [[likely]] {
+    const TagAttr& a = c->attrs[size_t(c->hint)];
+    const char* tok = c->base + a.nameStart;
+    int32_t i = 0;
+    while (i < a.nameLen && tok[i] == name[i]) ++i;
+    if (i == a.nameLen && (ACls(name[i]) & aWantedEnd)) {
+      ++c->hint;
+      return ValueOf(c->base, a);
+    }
+  }
+  return FoundAttribOf(record, name);
+}
+
+std::string CXmlDB::FoundAttribOf(int32_t record, const char* name) const {
   const AttrCache& cache = TagTokensOf(record);
   const char* t = cache.base;
   int32_t r = FindAttribByName(t, cache, name);
   if (r < 0) return {};
-  const TagAttr& a = cache.attrs[size_t(r)];
-  const char* v = t + a.valueStart;
-  const int32_t len = a.valueEnd - a.valueStart + 1;
-  return a.decode ? UnescapeText(v, len) : std::string(v, size_t(len));
+  return ValueOf(t, cache.attrs[size_t(r)]);
 }
 
 std::string CXmlDB::GetAttrib(const char* name) const {

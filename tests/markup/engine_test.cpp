@@ -424,6 +424,63 @@ TEST(MarkupRead, AttributeTokensReadAlikeInBlocksAndByteByByte) {
   }
 }
 
+// Reads by name in the order of the tag, again, out of order and with names that only
+// begin like an attribute's, on tags whose attributes fit a block, run past it, or break
+// the usual name="value" shape; in one text and in pieces alike.
+TEST(MarkupRead, AttributesByNameInAnyOrder) {
+  struct Case {
+    std::string tag;
+    std::vector<std::pair<const char*, const char*>> reads;  // name asked, value expected
+  };
+  const std::vector<Case> cases = {
+      {"<e id=\"7\" name=\"rule 7\" to='b7@example.org' subject=\"x &amp; y\"/>",
+       {{"id", "7"},
+        {"name", "rule 7"},
+        {"to", "b7@example.org"},
+        {"subject", "x & y"},
+        {"subject", "x & y"},
+        {"id", "7"},
+        {"to", "b7@example.org"},
+        {"nam", ""},
+        {"names", ""},
+        {"name x", "rule 7"},
+        {"name=", "rule 7"},
+        {"to[1]", "b7@example.org"},
+        {"", ""}}},
+      {"<e a=\"1\" b=\"2\" a=\"3\" b='4'/>",
+       {{"a", "1"}, {"b", "2"}, {"a", "1"}, {"b", "2"}}},
+      {"<e long_name_of_a_value=\"a value that runs past a block of thirty-two\" s=\"it's\" "
+       "d='say \"hi\"' q=\"1\"x=\"2\"/>",
+       {{"long_name_of_a_value", "a value that runs past a block of thirty-two"},
+        {"s", "it's"},
+        {"d", "say \"hi\""},
+        {"q", "1"},
+        {"x", "2"}}},
+      {"<e a = \"1\" b=2 c=\"3\" flag d=\"4\">",
+       {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"flag", "flag"}, {"d", "4"}}},
+      {"<e k=\"v\" x[1]=\"one\" x=\"plain\"/>", {{"k", "v"}, {"x[1]", "one"}, {"x", "plain"}}},
+  };
+  const std::string pad(64, ' ');
+  for (const Case& c : cases) {
+    const bool open = c.tag[c.tag.size() - 2] != '/';
+    CXmlDB db(("<r>" + c.tag + (open ? "</e>" : "") + pad + "<z/></r>").c_str());
+    auto check = [&](const char* how) {
+      db.ResetPos();
+      ASSERT_TRUE(db.FindElem("r")) << how;
+      ASSERT_TRUE(db.FindChildElem("e")) << how;
+      ASSERT_TRUE(db.IntoElem()) << how;
+      for (const auto& [name, value] : c.reads)
+        EXPECT_EQ(db.GetAttrib(name), value) << how << " " << c.tag << " [" << name << "]";
+    };
+    check("one text");
+    db.ResetPos();
+    ASSERT_TRUE(db.FindElem("r"));
+    ASSERT_TRUE(db.FindChildElem("z"));
+    ASSERT_TRUE(db.SetChildAttrib("k", "v"));  // the text goes into pieces
+    check("pieces");
+  }
+}
+
 TEST(MarkupRead, ChildSubDocTakesTrailingLineBreakOnlyBeforeATag) {
   CXmlDB db("<r><a>1</a>\r\n<b/>tail</r>");
   ASSERT_TRUE(db.FindChildElem("a"));
