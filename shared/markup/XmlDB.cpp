@@ -2146,9 +2146,58 @@ std::string CXmlDB::GetAttribName(int n) const {
   return std::string(cache.base + a.nameStart, size_t(a.nameLen));
 }
 
+namespace {
+// A short text with named references only, decoded byte by byte into buf (room for n bytes).
+// Returns the bytes written, or -1 at a numeric reference, which goes the long way.
+int32_t UnescapeShort(const char* text, size_t n, char* buf) {
+  char* o = buf;
+  for (size_t i = 0; i < n;) {
+    const char c = text[i];
+    if (c != '&') {
+      *o++ = c;
+      ++i;
+      continue;
+    }
+    const size_t rest = n - i;
+    const char* r = text + i + 1;
+    auto is = [&](const char* ref, size_t len) {
+      return rest > len && std::memcmp(r, ref, len) == 0;
+    };
+    char ch = '&';
+    size_t used = 1;
+    switch (rest > 1 ? r[0] : 0) {
+      case '#': return -1;
+      case 'l':
+        if (is("lt;", 3)) ch = '<', used = 4;
+        break;
+      case 'g':
+        if (is("gt;", 3)) ch = '>', used = 4;
+        break;
+      case 'a':
+        if (is("amp;", 4))
+          used = 5;
+        else if (is("apos;", 5))
+          ch = '\'', used = 6;
+        break;
+      case 'q':
+        if (is("quot;", 5)) ch = '"', used = 6;
+        break;
+    }
+    *o++ = ch;
+    i += used;
+  }
+  return int32_t(o - buf);
+}
+}  // namespace
+
 std::string CXmlDB::UnescapeText(const char* text, int len) {
   if (!text) return {};
   size_t n = len < 0 ? std::strlen(text) : size_t(len);
+  if (n <= 16) {  // longer ones copy faster in runs between references
+    char buf[16];
+    const int32_t got = UnescapeShort(text, n, buf);
+    if (got >= 0) return std::string(buf, size_t(got));
+  }
   std::string out;
   out.reserve(n);
   size_t i = 0;

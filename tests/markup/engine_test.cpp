@@ -326,6 +326,13 @@ TEST(MarkupRead, EntityDecoding) {
   } cases[] = {
       {"&lt;&amp;&gt;&apos;&quot;", "<&>'\""},
       {"&unknown; &amp &lt", "&unknown; &amp &lt"},
+      // Short texts are decoded apart from long ones: the same cases again, short.
+      {"&lt;&gt;&apos;", "<>'"},
+      {"&quot;&amp &l", "\"&amp &l"},
+      {"&apos&quo", "&apos&quo"},
+      {"a&", "a&"},
+      {"&", "&"},
+      {"x &amp; y&#65;", "x & yA"},
       {"&amp;lt;", "&lt;"},
       {"&#12345678;", "&#12345678;"},
       {"&#1234567;", "&#1234567;"},
