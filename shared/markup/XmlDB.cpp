@@ -1730,64 +1730,87 @@ inline void NoteName(const char* t, int32_t q, int32_t len, uint64_t key, uint64
 }
 
 #if defined(__SSE2__)
+// Bytes that end a plain attribute name: up to " " (white space, NUL, control bytes), "=",
+// ">", "?", "/", "[" and "]".
+inline __m128i NameEnds(__m128i v) {
+  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
+  const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('='));
+  const __m128i eqGtQ = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(2)), d);
+  const __m128i other = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('[')),
+                                                  _mm_cmpeq_epi8(v, _mm_set1_epi8(']'))));
+  return _mm_or_si128(_mm_or_si128(low, eqGtQ), other);
+}
+
+// Bit i stands for byte p + i of a window of 16-byte blocks.
+struct WindowMasks {
+  uint64_t ends = 0, dq = 0, sq = 0, nul = 0, amp = 0;
+  WindowMasks(const char* p, int blocks) {
+    for (int k = 0; k < blocks; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      auto bits = [&](__m128i m) { return uint64_t(uint32_t(_mm_movemask_epi8(m))) << (16 * k); };
+      ends |= bits(NameEnds(v));
+      dq |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+      sq |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\'')));
+      nul |= bits(_mm_cmpeq_epi8(v, _mm_setzero_si128()));
+      amp |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
+    }
+  }
+};
+
 // A run of the usual attributes from q (a name's first byte): name="value" or name='value',
-// each name ended by its "=" and holding no byte the token rules treat apart, each attribute
-// within one 32-byte window, read as the token scan reads them. Kept apart from the token
-// scan so that its few values stay in registers. Returns just after the last attribute
-// read, or -1 when the first is not of this kind.
+// each name ended by its "=" and holding no byte the token rules treat apart, read as the
+// token scan reads them. The bytes are classed a window of up to 64 at a time and each
+// attribute is found in the window's masks, so that finding one waits on little but the
+// end of the one before. Kept apart from the token scan so that its few values stay in
+// registers. Returns just after the last attribute read, or -1 when the first is not of
+// this kind.
 __attribute__((noinline)) int32_t PlainRun(const char* t, int32_t q, int32_t lim,
                                            int64_t readEnd, uint64_t& nameBits,
                                            CXmlDB::AttrCache& out) {
   int32_t done = -1;
+  int32_t w = q;  // where the window starts
+  auto load = [&](int32_t at) {
+    const int blocks = int64_t(at) + 64 <= readEnd ? 4 : int64_t(at) + 32 <= readEnd ? 2 : 0;
+    w = at;
+    return blocks ? WindowMasks(t + at, blocks) : WindowMasks(t, 0);
+  };
+  WindowMasks m = load(q);
   for (;;) {
-    if (int64_t(q) + 32 > readEnd) return done;
-    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + q));
-    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + q + 16));
-    auto bits = [](__m128i m0, __m128i m1) {
-      return uint64_t(uint32_t(_mm_movemask_epi8(m0)) | (uint32_t(_mm_movemask_epi8(m1)) << 16));
-    };
-    // Bytes up to " " (white space, NUL, control bytes), "=", ">", "?", "/", "[" and "]".
-    auto special = [](__m128i v) {
-      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
-      const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('='));
-      const __m128i eqGtQ = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(2)), d);
-      const __m128i other =
-          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')),
-                       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('[')),
-                                    _mm_cmpeq_epi8(v, _mm_set1_epi8(']'))));
-      return _mm_or_si128(_mm_or_si128(low, eqGtQ), other);
-    };
-    auto eq = [&](char c) {
-      const __m128i cv = _mm_set1_epi8(c);
-      return bits(_mm_cmpeq_epi8(v0, cv), _mm_cmpeq_epi8(v1, cv));
-    };
-    const uint64_t ends = bits(special(v0), special(v1));
-    const uint64_t dq = eq('"'), sq = eq('\''), nul = eq(0), amps = eq('&');
-    if (!ends) return done;
-    const int32_t n = __builtin_ctzll(ends);
+    if (q - w > 32) m = load(q);  // keep half a window ahead
+    const int32_t o = q - w;
+    const uint64_t ends = m.ends >> o;
+    const int32_t n = ends ? __builtin_ctzll(ends) : 64;
+    const int32_t b = o + n + 1;  // the quote's bit
+    uint64_t stops = 0;
+    char quote = 0;
+    if (b < 63) {
+      if ((m.dq >> b) & 1) {
+        quote = '"';
+        stops = (m.dq | m.nul) >> (b + 1);
+      } else if ((m.sq >> b) & 1) {
+        quote = '\'';
+        stops = (m.sq | m.nul) >> (b + 1);
+      }
+    }
+    if (!stops) {
+      // Not all in the window: once more from the name, else token by token.
+      if (w == q) return done;
+      m = load(q);
+      continue;
+    }
     const int32_t e = q + n;
     if (t[e] != '=' || e + 1 >= lim) return done;
-    // The quote is told from the masks rather than read again, which would hold up the
-    // search for its end.
-    char quote;
-    uint64_t stops;
-    if ((dq >> (n + 1)) & 1) {
-      quote = '"';
-      stops = dq | nul;
-    } else if ((sq >> (n + 1)) & 1) {
-      quote = '\'';
-      stops = sq | nul;
-    } else {
-      return done;
-    }
-    stops >>= n + 2;
-    if (!stops) return done;  // the value goes on past the window
     const int32_t len = __builtin_ctzll(stops);
     const int32_t ve = e + 2 + len;
     if (ve >= lim || t[ve] != quote) return done;
-    uint64_t key;
-    std::memcpy(&key, t + q, 8);
-    if (n < 8) key &= (uint64_t(1) << (8 * n)) - 1;
+    uint64_t key = 0;
+    if (int64_t(q) + 8 <= readEnd) {
+      std::memcpy(&key, t + q, 8);
+      if (n < 8) key &= (uint64_t(1) << (8 * n)) - 1;
+    } else {
+      for (int32_t i = 0; i < n && i < 8; ++i) key |= uint64_t(uint8_t(t[q + i])) << (8 * i);
+    }
     NoteName(t, q, n, key, nameBits, out);
     TagAttr& a = out.attrs.emplace_back();
     a.key = key;
@@ -1796,7 +1819,7 @@ __attribute__((noinline)) int32_t PlainRun(const char* t, int32_t q, int32_t lim
     a.valueStart = e + 2;
     a.valueEnd = ve - 1;
     a.isValue = a.quoted = true;
-    a.decode = ((amps >> (n + 2)) & ((uint64_t(1) << len) - 1)) != 0;
+    a.decode = ((m.amp >> (b + 1)) & ((uint64_t(1) << len) - 1)) != 0;
     done = q = ve + 1;
     while (q < lim && (ACls(t[q]) & aWs)) ++q;
     if (q >= lim || (ACls(t[q]) & aNameStop) || t[q] == '"' || t[q] == '\'') return done;

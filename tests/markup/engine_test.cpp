@@ -439,7 +439,7 @@ TEST(MarkupRead, AttributesByNameInAnyOrder) {
     std::string tag;
     std::vector<std::pair<const char*, const char*>> reads;  // name asked, value expected
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"<e id=\"7\" name=\"rule 7\" to='b7@example.org' subject=\"x &amp; y\"/>",
        {{"id", "7"},
         {"name", "rule 7"},
@@ -467,6 +467,23 @@ TEST(MarkupRead, AttributesByNameInAnyOrder) {
        {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"flag", "flag"}, {"d", "4"}}},
       {"<e k=\"v\" x[1]=\"one\" x=\"plain\"/>", {{"k", "v"}, {"x[1]", "one"}, {"x", "plain"}}},
   };
+  // Attributes of every length from 1 to 60 bytes of value, so that they begin and end at
+  // every place of the blocks the scan reads; read in order, then backwards.
+  std::vector<std::string> names, values;
+  std::string tag = "<e";
+  for (int i = 0; i < 60; ++i) {
+    names.push_back("n" + std::to_string(i));
+    std::string v(size_t(i % 7 == 3 ? i + 1 : (i * 37) % 61), char('a' + i % 26));
+    if (i % 5 == 1 && !v.empty()) v.back() = '"';
+    tag += " " + names.back() + (i % 5 == 1 ? "='" : "=\"") + v + (i % 5 == 1 ? "'" : "\"");
+    values.push_back(v);
+  }
+  Case generated{tag + "/>", {}};
+  for (size_t i = 0; i < names.size(); ++i)
+    generated.reads.push_back({names[i].c_str(), values[i].c_str()});
+  for (size_t i = names.size(); i-- > 0;)
+    generated.reads.push_back({names[i].c_str(), values[i].c_str()});
+  cases.push_back(generated);
   const std::string pad(64, ' ');
   for (const Case& c : cases) {
     const bool open = c.tag[c.tag.size() - 2] != '/';
