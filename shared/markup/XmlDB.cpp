@@ -1732,7 +1732,7 @@ inline void NoteName(const char* t, int32_t q, int32_t len, uint64_t key, uint64
 #if defined(__SSE2__)
 // Bytes that end a plain attribute name: up to " " (white space, NUL, control bytes), "=",
 // ">", "?", "/", "[" and "]".
-inline __m128i NameEnds(__m128i v) {
+__attribute__((always_inline)) inline __m128i NameEnds(__m128i v) {
   const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
   const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('='));
   const __m128i eqGtQ = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(2)), d);
@@ -1742,10 +1742,11 @@ inline __m128i NameEnds(__m128i v) {
   return _mm_or_si128(_mm_or_si128(low, eqGtQ), other);
 }
 
-// Bit i stands for byte p + i of a window of 16-byte blocks.
+// Bit i stands for byte p + i of a window of 16-byte blocks. The class tests are always
+// inlined: left to the compiler's budget for the file, they changed how it built the parser.
 struct WindowMasks {
   uint64_t ends = 0, dq = 0, sq = 0, nul = 0, amp = 0;
-  WindowMasks(const char* p, int blocks) {
+  __attribute__((always_inline)) WindowMasks(const char* p, int blocks) {
     for (int k = 0; k < blocks; ++k) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
       auto bits = [&](__m128i m) { return uint64_t(uint32_t(_mm_movemask_epi8(m))) << (16 * k); };
