@@ -1710,6 +1710,124 @@ inline int32_t ScanToken(const char* t, int32_t e, int32_t lim, int64_t readEnd,
   return e;
 }
 
+// Notes a name of len bytes at q (key: its first bytes) in the tag's set of names, to tell
+// whether two are alike.
+inline void NoteName(const char* t, int32_t q, int32_t len, uint64_t key, uint64_t& nameBits,
+                     CXmlDB::AttrCache& out) {
+  if (!out.distinct) return;
+  const uint64_t bit = uint64_t(1) << (((key ^ uint64_t(len)) * 0x9E3779B97F4A7C15ull) >> 58);
+  if (out.attrs.size() >= 32) {
+    out.distinct = false;  // not worth tracking
+  } else if (nameBits & bit) {
+    for (const TagAttr& o : out.attrs)
+      if (o.key == key && o.nameLen == len &&
+          (len <= 8 || std::memcmp(t + o.nameStart + 8, t + q + 8, size_t(len - 8)) == 0)) {
+        out.distinct = false;
+        break;
+      }
+  }
+  nameBits |= bit;
+}
+
+#if defined(__SSE2__)
+// Bytes that end a plain attribute name: up to " " (white space, NUL, control bytes), "=",
+// ">", "?", "/", "[" and "]".
+__attribute__((always_inline)) inline __m128i NameEnds(__m128i v) {
+  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
+  const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('='));
+  const __m128i eqGtQ = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(2)), d);
+  const __m128i other = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('[')),
+                                                  _mm_cmpeq_epi8(v, _mm_set1_epi8(']'))));
+  return _mm_or_si128(_mm_or_si128(low, eqGtQ), other);
+}
+
+// Bit i stands for byte p + i of a window of 16-byte blocks. The class tests are always
+// inlined: left to the compiler's budget for the file, they changed how it built the parser.
+struct WindowMasks {
+  uint64_t ends = 0, dq = 0, sq = 0, nul = 0, amp = 0;
+  __attribute__((always_inline)) WindowMasks(const char* p, int blocks) {
+    for (int k = 0; k < blocks; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      auto bits = [&](__m128i m) { return uint64_t(uint32_t(_mm_movemask_epi8(m))) << (16 * k); };
+      ends |= bits(NameEnds(v));
+      dq |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+      sq |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\'')));
+      nul |= bits(_mm_cmpeq_epi8(v, _mm_setzero_si128()));
+      amp |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
+    }
+  }
+};
+
+// A run of the usual attributes from q (a name's first byte): name="value" or name='value',
+// each name ended by its "=" and holding no byte the token rules treat apart, read as the
+// token scan reads them. The bytes are classed a window of up to 64 at a time and each
+// attribute is found in the window's masks, so that finding one waits on little but the
+// end of the one before. Kept apart from the token scan so that its few values stay in
+// registers. Returns just after the last attribute read, or -1 when the first is not of
+// this kind.
+__attribute__((noinline)) int32_t PlainRun(const char* t, int32_t q, int32_t lim,
+                                           int64_t readEnd, uint64_t& nameBits,
+                                           CXmlDB::AttrCache& out) {
+  int32_t done = -1;
+  int32_t w = q;  // where the window starts
+  auto load = [&](int32_t at) {
+    const int blocks = int64_t(at) + 64 <= readEnd ? 4 : int64_t(at) + 32 <= readEnd ? 2 : 0;
+    w = at;
+    return blocks ? WindowMasks(t + at, blocks) : WindowMasks(t, 0);
+  };
+  WindowMasks m = load(q);
+  for (;;) {
+    if (q - w > 32) m = load(q);  // keep half a window ahead
+    const int32_t o = q - w;
+    const uint64_t ends = m.ends >> o;
+    const int32_t n = ends ? __builtin_ctzll(ends) : 64;
+    const int32_t b = o + n + 1;  // the quote's bit
+    uint64_t stops = 0;
+    char quote = 0;
+    if (b < 63) {
+      if ((m.dq >> b) & 1) {
+        quote = '"';
+        stops = (m.dq | m.nul) >> (b + 1);
+      } else if ((m.sq >> b) & 1) {
+        quote = '\'';
+        stops = (m.sq | m.nul) >> (b + 1);
+      }
+    }
+    if (!stops) {
+      // Not all in the window: once more from the name, else token by token.
+      if (w == q) return done;
+      m = load(q);
+      continue;
+    }
+    const int32_t e = q + n;
+    if (t[e] != '=' || e + 1 >= lim) return done;
+    const int32_t len = __builtin_ctzll(stops);
+    const int32_t ve = e + 2 + len;
+    if (ve >= lim || t[ve] != quote) return done;
+    uint64_t key = 0;
+    if (int64_t(q) + 8 <= readEnd) {
+      std::memcpy(&key, t + q, 8);
+      if (n < 8) key &= (uint64_t(1) << (8 * n)) - 1;
+    } else {
+      for (int32_t i = 0; i < n && i < 8; ++i) key |= uint64_t(uint8_t(t[q + i])) << (8 * i);
+    }
+    NoteName(t, q, n, key, nameBits, out);
+    TagAttr& a = out.attrs.emplace_back();
+    a.key = key;
+    a.nameStart = q;
+    a.nameLen = n;
+    a.valueStart = e + 2;
+    a.valueEnd = ve - 1;
+    a.isValue = a.quoted = true;
+    a.decode = ((m.amp >> (b + 1)) & ((uint64_t(1) << len) - 1)) != 0;
+    done = q = ve + 1;
+    while (q < lim && (ACls(t[q]) & aWs)) ++q;
+    if (q >= lim || (ACls(t[q]) & aNameStop) || t[q] == '"' || t[q] == '\'') return done;
+  }
+}
+#endif
+
 // Reads the attributes of a start tag from q (just after its "<"). limit >= 0: bytes from
 // there on count as the end of the text. Token rules: white space separates tokens; a quote
 // opens a value up to the matching quote; after "=" a value runs to white space or ">";
@@ -1772,6 +1890,16 @@ void ScanTagAttributes(const char* t, int32_t q, int32_t limit, int64_t readEnd,
       eqBefore = prevEnd;
       e = q + 1;
     } else {
+#if defined(__SSE2__)
+      if (sawTagName) {
+        const int32_t r = PlainRun(t, q, lim, readEnd, nameBits, out);
+        if (r >= 0) {
+          pending = -1;
+          q = prevEnd = r;
+          continue;
+        }
+      }
+#endif
       seen = ACls(b);
       e = ScanToken<2>(t, q + 1, lim, readEnd, seen);
       pending = -1;
@@ -1787,21 +1915,7 @@ void ScanTagAttributes(const char* t, int32_t q, int32_t limit, int64_t readEnd,
           for (int32_t i = 0; i < len && i < 8; ++i) key |= uint64_t(uint8_t(t[q + i])) << (8 * i);
         }
         if (seen & aBracket) out.brackets = true;
-        if (out.distinct) {
-          const uint64_t bit = uint64_t(1)
-                               << (((key ^ uint64_t(len)) * 0x9E3779B97F4A7C15ull) >> 58);
-          if (out.attrs.size() >= 32) {
-            out.distinct = false;  // not worth tracking
-          } else if (nameBits & bit) {
-            for (const TagAttr& o : out.attrs)
-              if (o.key == key && o.nameLen == len &&
-                  (len <= 8 || std::memcmp(t + o.nameStart + 8, t + q + 8, size_t(len - 8)) == 0)) {
-                out.distinct = false;
-                break;
-              }
-          }
-          nameBits |= bit;
-        }
+        NoteName(t, q, len, key, nameBits, out);
         // Fields written one by one: a whole record built aside and copied in stalls.
         TagAttr& a = out.attrs.emplace_back();
         a.key = key;
@@ -2002,15 +2116,39 @@ __attribute__((noinline)) const CXmlDB::AttrCache& CXmlDB::PieceTagTokensOf(
   return cache;
 }
 
-std::string CXmlDB::AttribOf(int32_t record, const char* name) const {
+namespace {
+std::string ValueOf(const char* t, const TagAttr& a) {
+  const char* v = t + a.valueStart;
+  const int32_t len = a.valueEnd - a.valueStart + 1;
+  return a.decode ? CXmlDB::UnescapeText(v, len) : std::string(v, size_t(len));
+}
+}  // namespace
+
+inline std::string CXmlDB::AttribOf(int32_t record, const char* name) const {
+  // The usual read: the element read last, asked for the attribute after the one read last.
+  // Names there are plain and no two alike, so the hinted one matching is the first match;
+  // compared byte by byte it needs neither the wanted name's length nor its key.
+  const AttrCache* c = attrCache_;
+  if (c && c->generation == generation_ && c->record == record && c->distinct && !c->brackets &&
+      size_t(c->hint) < c->attrs.size()) [[likely]] {
+    const TagAttr& a = c->attrs[size_t(c->hint)];
+    const char* tok = c->base + a.nameStart;
+    int32_t i = 0;
+    while (i < a.nameLen && tok[i] == name[i]) ++i;
+    if (i == a.nameLen && (ACls(name[i]) & aWantedEnd)) {
+      ++c->hint;
+      return ValueOf(c->base, a);
+    }
+  }
+  return FoundAttribOf(record, name);
+}
+
+std::string CXmlDB::FoundAttribOf(int32_t record, const char* name) const {
   const AttrCache& cache = TagTokensOf(record);
   const char* t = cache.base;
   int32_t r = FindAttribByName(t, cache, name);
   if (r < 0) return {};
-  const TagAttr& a = cache.attrs[size_t(r)];
-  const char* v = t + a.valueStart;
-  const int32_t len = a.valueEnd - a.valueStart + 1;
-  return a.decode ? UnescapeText(v, len) : std::string(v, size_t(len));
+  return ValueOf(t, cache.attrs[size_t(r)]);
 }
 
 std::string CXmlDB::GetAttrib(const char* name) const {
@@ -2032,9 +2170,58 @@ std::string CXmlDB::GetAttribName(int n) const {
   return std::string(cache.base + a.nameStart, size_t(a.nameLen));
 }
 
+namespace {
+// A short text with named references only, decoded byte by byte into buf (room for n bytes).
+// Returns the bytes written, or -1 at a numeric reference, which goes the long way.
+int32_t UnescapeShort(const char* text, size_t n, char* buf) {
+  char* o = buf;
+  for (size_t i = 0; i < n;) {
+    const char c = text[i];
+    if (c != '&') {
+      *o++ = c;
+      ++i;
+      continue;
+    }
+    const size_t rest = n - i;
+    const char* r = text + i + 1;
+    auto is = [&](const char* ref, size_t len) {
+      return rest > len && std::memcmp(r, ref, len) == 0;
+    };
+    char ch = '&';
+    size_t used = 1;
+    switch (rest > 1 ? r[0] : 0) {
+      case '#': return -1;
+      case 'l':
+        if (is("lt;", 3)) ch = '<', used = 4;
+        break;
+      case 'g':
+        if (is("gt;", 3)) ch = '>', used = 4;
+        break;
+      case 'a':
+        if (is("amp;", 4))
+          used = 5;
+        else if (is("apos;", 5))
+          ch = '\'', used = 6;
+        break;
+      case 'q':
+        if (is("quot;", 5)) ch = '"', used = 6;
+        break;
+    }
+    *o++ = ch;
+    i += used;
+  }
+  return int32_t(o - buf);
+}
+}  // namespace
+
 std::string CXmlDB::UnescapeText(const char* text, int len) {
   if (!text) return {};
   size_t n = len < 0 ? std::strlen(text) : size_t(len);
+  if (n <= 16) {  // longer ones copy faster in runs between references
+    char buf[16];
+    const int32_t got = UnescapeShort(text, n, buf);
+    if (got >= 0) return std::string(buf, size_t(got));
+  }
   std::string out;
   out.reserve(n);
   size_t i = 0;

@@ -325,6 +325,7 @@ class CXmlDB {
   const AttrCache& ScanTagTokens(int32_t record) const;
   const AttrCache& PieceTagTokensOf(int32_t record, AttrCache& cache) const;
   std::string AttribOf(int32_t record, const char* name) const;
+  std::string FoundAttribOf(int32_t record, const char* name) const;  // past the hint
   void CleanSavedPositions();
   bool FitsAfterGrowth(int64_t delta) const;
 

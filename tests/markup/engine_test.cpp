@@ -326,6 +326,13 @@ TEST(MarkupRead, EntityDecoding) {
   } cases[] = {
       {"&lt;&amp;&gt;&apos;&quot;", "<&>'\""},
       {"&unknown; &amp &lt", "&unknown; &amp &lt"},
+      // Short texts are decoded apart from long ones: the same cases again, short.
+      {"&lt;&gt;&apos;", "<>'"},
+      {"&quot;&amp &l", "\"&amp &l"},
+      {"&apos&quo", "&apos&quo"},
+      {"a&", "a&"},
+      {"&", "&"},
+      {"x &amp; y&#65;", "x & yA"},
       {"&amp;lt;", "&lt;"},
       {"&#12345678;", "&#12345678;"},
       {"&#1234567;", "&#1234567;"},
@@ -416,6 +423,80 @@ TEST(MarkupRead, AttributeTokensReadAlikeInBlocksAndByteByByte) {
       EXPECT_EQ(db.GetAttribName(int(c.names.size())), "") << how << " " << c.tag;
     };
     check("blocks");
+    db.ResetPos();
+    ASSERT_TRUE(db.FindElem("r"));
+    ASSERT_TRUE(db.FindChildElem("z"));
+    ASSERT_TRUE(db.SetChildAttrib("k", "v"));  // the text goes into pieces
+    check("pieces");
+  }
+}
+
+// Reads by name in the order of the tag, again, out of order and with names that only
+// begin like an attribute's, on tags whose attributes fit a block, run past it, or break
+// the usual name="value" shape; in one text and in pieces alike.
+TEST(MarkupRead, AttributesByNameInAnyOrder) {
+  struct Case {
+    std::string tag;
+    std::vector<std::pair<const char*, const char*>> reads;  // name asked, value expected
+  };
+  std::vector<Case> cases = {
+      {"<e id=\"7\" name=\"rule 7\" to='b7@example.org' subject=\"x &amp; y\"/>",
+       {{"id", "7"},
+        {"name", "rule 7"},
+        {"to", "b7@example.org"},
+        {"subject", "x & y"},
+        {"subject", "x & y"},
+        {"id", "7"},
+        {"to", "b7@example.org"},
+        {"nam", ""},
+        {"names", ""},
+        {"name x", "rule 7"},
+        {"name=", "rule 7"},
+        {"to[1]", "b7@example.org"},
+        {"", ""}}},
+      {"<e a=\"1\" b=\"2\" a=\"3\" b='4'/>",
+       {{"a", "1"}, {"b", "2"}, {"a", "1"}, {"b", "2"}}},
+      {"<e long_name_of_a_value=\"a value that runs past a block of thirty-two\" s=\"it's\" "
+       "d='say \"hi\"' q=\"1\"x=\"2\"/>",
+       {{"long_name_of_a_value", "a value that runs past a block of thirty-two"},
+        {"s", "it's"},
+        {"d", "say \"hi\""},
+        {"q", "1"},
+        {"x", "2"}}},
+      {"<e a = \"1\" b=2 c=\"3\" flag d=\"4\">",
+       {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"flag", "flag"}, {"d", "4"}}},
+      {"<e k=\"v\" x[1]=\"one\" x=\"plain\"/>", {{"k", "v"}, {"x[1]", "one"}, {"x", "plain"}}},
+  };
+  // Attributes of every length from 1 to 60 bytes of value, so that they begin and end at
+  // every place of the blocks the scan reads; read in order, then backwards.
+  std::vector<std::string> names, values;
+  std::string tag = "<e";
+  for (int i = 0; i < 60; ++i) {
+    names.push_back("n" + std::to_string(i));
+    std::string v(size_t(i % 7 == 3 ? i + 1 : (i * 37) % 61), char('a' + i % 26));
+    if (i % 5 == 1 && !v.empty()) v.back() = '"';
+    tag += " " + names.back() + (i % 5 == 1 ? "='" : "=\"") + v + (i % 5 == 1 ? "'" : "\"");
+    values.push_back(v);
+  }
+  Case generated{tag + "/>", {}};
+  for (size_t i = 0; i < names.size(); ++i)
+    generated.reads.push_back({names[i].c_str(), values[i].c_str()});
+  for (size_t i = names.size(); i-- > 0;)
+    generated.reads.push_back({names[i].c_str(), values[i].c_str()});
+  cases.push_back(generated);
+  const std::string pad(64, ' ');
+  for (const Case& c : cases) {
+    const bool open = c.tag[c.tag.size() - 2] != '/';
+    CXmlDB db(("<r>" + c.tag + (open ? "</e>" : "") + pad + "<z/></r>").c_str());
+    auto check = [&](const char* how) {
+      db.ResetPos();
+      ASSERT_TRUE(db.FindElem("r")) << how;
+      ASSERT_TRUE(db.FindChildElem("e")) << how;
+      ASSERT_TRUE(db.IntoElem()) << how;
+      for (const auto& [name, value] : c.reads)
+        EXPECT_EQ(db.GetAttrib(name), value) << how << " " << c.tag << " [" << name << "]";
+    };
+    check("one text");
     db.ResetPos();
     ASSERT_TRUE(db.FindElem("r"));
     ASSERT_TRUE(db.FindChildElem("z"));
