@@ -270,7 +270,9 @@ void CGroupView::FillGroupTree() {
   m_tree.clear();
   m_rows.clear();
   m_parents.clear();
-  if (m_treeList.IsValid()) m_treeList.Tree().DeleteAllItems();
+  // an owner-data tree takes its new rows in one step below: emptying it first would make the
+  // tree drop every expanded row twice
+  if (m_treeList.IsValid() && !m_treeList.Tree().IsOwnerData()) m_treeList.Tree().DeleteAllItems();
   SortForDisplay(m_groups);
   std::wstring total = LoadStringRes(kStrGroupTotal);
   if (size_t p = total.find(L"%lu"); p != std::wstring::npos)
