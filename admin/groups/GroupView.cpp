@@ -267,7 +267,7 @@ void CGroupView::ShowRows() {
 }
 
 void CGroupView::FillGroupTree() {
-  m_tree.clear();
+  // m_tree is refilled below, in its own nodes
   m_rows.clear();
   m_parents.clear();
   // an owner-data tree takes its new rows in one step below: emptying it first would make the

@@ -1,6 +1,7 @@
 #include "admin/shell/GroupTree.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "admin/shell/Globals.h"
@@ -54,7 +55,11 @@ void WalkBelow(const GroupTree& tree, const std::vector<GroupRecord>& groups,
 }  // namespace
 
 void BuildGroupTree(std::wstring domain, const std::vector<GroupRecord>& groups, GroupTree& tree) {
-  tree.clear();
+  // The previous tree's nodes are taken apart, not freed: a refill of the same groups then
+  // writes names and positions into room it already has.
+  std::vector<GroupTree::node_type> spare;
+  spare.reserve(tree.size());
+  while (!tree.empty()) spare.push_back(tree.extract(std::prev(tree.end())));
   // The names copied side by side once: sorting, finding and linking then read this one
   // block instead of every record's own text.
   const std::uint32_t n = std::uint32_t(groups.size());
@@ -124,9 +129,18 @@ void BuildGroupTree(std::wstring domain, const std::vector<GroupRecord>& groups,
     std::sort(found.begin(), found.end());
     subGroups[lead[i]] = std::move(found);  // a later group of the same name wins
   }
-  for (std::uint32_t i : leaders)
-    tree.emplace_hint(tree.end(), groups[i].name,
-                      GroupTreeNode{i, std::move(subGroups[i]), hasParent[i], nullptr});
+  for (std::uint32_t i : leaders) {
+    GroupTreeNode node{i, std::move(subGroups[i]), hasParent[i], nullptr};
+    if (spare.empty()) {
+      tree.emplace_hint(tree.end(), groups[i].name, std::move(node));
+      continue;
+    }
+    GroupTree::node_type reused = std::move(spare.back());
+    spare.pop_back();
+    reused.key() = groups[i].name;
+    reused.mapped() = std::move(node);
+    tree.insert(tree.end(), std::move(reused));
+  }
 }
 
 void WalkSubGroups(const GroupTree& tree, const std::vector<GroupRecord>& groups,

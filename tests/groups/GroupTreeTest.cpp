@@ -98,6 +98,35 @@ TEST(GroupTree, RowsOfTheTree) {
   for (const Case& c : cases) EXPECT_EQ(Rows(Groups(c.groups), c.domain), c.rows) << c.what;
 }
 
+TEST(GroupTree, ARefillInThePreviousTreesNodesMatchesAFreshBuild) {
+  // larger, smaller, renamed and emptied refills of one tree, each against a tree of its own
+  const std::vector<std::vector<G>> fills = {
+      {{L"a", L"b;c"}, {L"b", L"c"}, {L"c"}, {L"d", L"a"}},
+      {{L"x", L"a"}, {L"a"}},
+      {{L"a", L"a;zz"}, {L"b"}, {L"zz", L"b"}, {L"long name of a group", L"b"}, {L"q"}, {L"r"}},
+      {},
+      {{L"b"}, {L"a", L"b"}},
+  };
+  GroupTree reused;
+  int dummy = 0;
+  for (size_t k = 0; k < fills.size(); ++k) {
+    for (auto& [name, node] : reused) node.treeItem = reinterpret_cast<TreeItemTag*>(&dummy);
+    const auto groups = Groups(fills[k]);
+    GroupTree fresh;
+    BuildGroupTree(L"", groups, fresh);
+    BuildGroupTree(L"", groups, reused);
+    ASSERT_EQ(reused.size(), fresh.size()) << "fill " << k;
+    for (auto r = reused.begin(), f = fresh.begin(); f != fresh.end(); ++r, ++f) {
+      EXPECT_EQ(r->first, f->first) << "fill " << k;
+      EXPECT_EQ(r->second.index, f->second.index) << "fill " << k;
+      EXPECT_EQ(r->second.subGroups, f->second.subGroups) << "fill " << k;
+      EXPECT_EQ(r->second.hasParent, f->second.hasParent) << "fill " << k;
+      EXPECT_EQ(r->second.treeItem, nullptr) << "fill " << k;
+      EXPECT_EQ(reused.find(f->first), r) << "the refilled tree is ordered and searchable";
+    }
+  }
+}
+
 TEST(GroupTree, DeepChainIsWalkedWhole) {
   std::vector<G> gs;
   for (int i = 0; i < 50; ++i)
