@@ -376,6 +376,14 @@ TEST(MarkupRead, Attributes) {
 
 // A start tag with text after it is read in 16-byte blocks; the same tag at the end of a
 // text piece (after an edit elsewhere) is read byte by byte. Both must find the same tokens.
+// An edit of the last element, so that the text before it is read from pieces.
+static void EditIntoPieces(CXmlDB& db) {
+  db.ResetPos();
+  ASSERT_TRUE(db.FindElem("r"));
+  ASSERT_TRUE(db.FindChildElem("z"));
+  ASSERT_TRUE(db.SetChildAttrib("k", "v"));
+}
+
 TEST(MarkupRead, AttributeTokensReadAlikeInBlocksAndByteByByte) {
   struct Case {
     std::string tag;
@@ -423,10 +431,7 @@ TEST(MarkupRead, AttributeTokensReadAlikeInBlocksAndByteByByte) {
       EXPECT_EQ(db.GetAttribName(int(c.names.size())), "") << how << " " << c.tag;
     };
     check("blocks");
-    db.ResetPos();
-    ASSERT_TRUE(db.FindElem("r"));
-    ASSERT_TRUE(db.FindChildElem("z"));
-    ASSERT_TRUE(db.SetChildAttrib("k", "v"));  // the text goes into pieces
+    EditIntoPieces(db);
     check("pieces");
   }
 }
@@ -497,10 +502,7 @@ TEST(MarkupRead, AttributesByNameInAnyOrder) {
         EXPECT_EQ(db.GetAttrib(name), value) << how << " " << c.tag << " [" << name << "]";
     };
     check("one text");
-    db.ResetPos();
-    ASSERT_TRUE(db.FindElem("r"));
-    ASSERT_TRUE(db.FindChildElem("z"));
-    ASSERT_TRUE(db.SetChildAttrib("k", "v"));  // the text goes into pieces
+    EditIntoPieces(db);
     check("pieces");
   }
 }
