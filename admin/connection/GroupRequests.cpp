@@ -1,5 +1,7 @@
 #include "admin/connection/GroupRequests.h"
 
+#include <algorithm>
+
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
 
@@ -23,6 +25,31 @@ void FillFullName(GroupRecord& g) {
   if (!g.fullname.empty()) return;
   g.fullname = g.description.substr(0, GroupRecord::kFullNameLen);
   g.description.clear();
+}
+
+// A record as a new one, its texts emptied but keeping their room.
+void ResetKeepingRoom(GroupRecord& g) {
+  // 13 texts, 9 numbers and the time, as laid out on x86-64
+  static_assert(sizeof(GroupRecord) == 472, "a field added to GroupRecord is reset here too");
+  for (std::wstring* t : {&g.name, &g.domain, &g.fullname, &g.description, &g.memberlist,
+                          &g.sendmailmember, &g.managerlist, &g.sendingagent, &g.subgroup,
+                          &g.extmembername, &g.openid, &g.mailhost, &g.syncaction})
+    t->clear();
+  g.groupid = g.sendmailright = g.visibleright = g.sendervisible = g.fromgroup = 0;
+  g.rcptmember = g.sortby = g.orderno = g.membercount = 0;
+  g.synctime = 0;
+}
+
+// An ASCII text is widened into the room the field has; any other goes the general way.
+void StoreGroupField(GroupRecord& rec, const RecordField<GroupRecord>& f, std::string_view utf8) {
+  if (f.kind == FieldKind::Text &&
+      std::all_of(utf8.begin(), utf8.end(), [](char c) { return c > 0; })) {
+    std::wstring& dst = rec.*f.text;
+    dst.assign(utf8.begin(), utf8.end());
+    CutText(dst, f.cap);
+    return;
+  }
+  StoreField(rec, f, utf8);
 }
 
 }  // namespace
@@ -75,10 +102,28 @@ ReadOutcome GetGroup(std::string& result, GroupRecord& rec) {
 
 ListOutcome GetGroupList(std::string& result, std::vector<GroupRecord>& groups,
                          const std::wstring& domain) {
-  groups.clear();
+  // The records of the previous list are written over, so that a list read again neither
+  // frees nor allocates the room of its texts; those left over are dropped at the end.
+  std::size_t read = 0;
+  std::size_t count = 0;
   std::string reply = SendCommand(105, 15, ElementLine(L"domain", domain), kLongReceiveTimeout);
-  return ReadRecordList(std::move(reply), "group", result, groups, GroupFields(), true,
-                        FillFullName);
+  const FieldTable<GroupRecord>& fields = GroupFields();
+  const ListOutcome rc = ReadListForm(
+      std::move(reply), "group", result,
+      [&](const ItemChildren& item) {
+        if (read == 0 && count > groups.capacity()) groups.reserve(count);
+        if (read < groups.size())
+          ResetKeepingRoom(groups[read]);
+        else
+          groups.emplace_back();
+        GroupRecord& rec = groups[read++];
+        for (const auto& [tag, data] : item)
+          if (const RecordField<GroupRecord>* f = fields.Find(tag)) StoreGroupField(rec, *f, data);
+        FillFullName(rec);
+      },
+      true, &count);
+  groups.resize(read);
+  return rc;
 }
 
 ErrorCodeOutcome AddUserAlias(std::string& result, const UserAliasRecord& rec) {

@@ -261,6 +261,19 @@ TEST_F(RequestsTest, RequestsGroupsAliasesDepartments) {
   EXPECT_EQ(groups[0].syncaction, L"");
   EXPECT_EQ(groups[1].fullname, L"F");
   EXPECT_EQ(groups[1].description, L"D");
+  // Read again over the same records: nothing of the previous list is left in them.
+  groups[0].membercount = 7;  // as a view notes it
+  Script("10515", kSuccess,
+         ListOf("group", "1", RawItem({{"fullname", "Gr\xC3\xBC\xC3\x9F"}, {"orderno", "2"}})));
+  ASSERT_EQ(GetGroupList(text, groups, L"example.com"), 0);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0].fullname, L"Gr\u00FC\u00DF");
+  EXPECT_EQ(groups[0].orderno, 2u);
+  EXPECT_EQ(groups[0].groupid, 0u);
+  EXPECT_EQ(groups[0].name, L"");
+  EXPECT_EQ(groups[0].mailhost, L"");
+  EXPECT_EQ(groups[0].synctime, 0);
+  EXPECT_EQ(groups[0].membercount, 0u);
 
   GroupRecord g;
   g.groupid = 4;
