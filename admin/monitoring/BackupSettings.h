@@ -1,8 +1,8 @@
 #pragma once
 // The backup settings without windows: the models of the mail archiving and the data backup
-// pages, the tables that read their blocks of the 11513 reply (older tags as aliases, the
-// later element winning) and write their blocks of 11514, the enabling rules of both pages,
-// the checks before a write, and the backup file list.
+// pages, the tables that read their blocks of the settings reply (older tags as aliases, the
+// later element winning) and write them back in one settings write, the enabling rules of
+// both pages, the checks before a write, and the backup file list.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -101,6 +101,6 @@ struct BackupFileRow {
 std::vector<BackupFileRow> ParseBackupFileList(const std::wstring& list);
 std::wstring BackupFileTimeText(std::int64_t seconds);
 
-// The 11510 body of a backup type, and the 11511 / 11512 body of a file name.
+// The body of a backup run (its type), and of a backup file's delete or restore (its name).
 std::wstring BackupNowBody(int type);
 std::wstring BackupFileBody(const std::wstring& name);

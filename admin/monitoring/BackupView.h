@@ -1,6 +1,6 @@
 #pragma once
 // "System Backup" (node 21): the mail archiving and the data backup settings on two tabs,
-// read with one request (11513) and written with one (11514).
+// read with one settings request and written with one settings write.
 #include <string>
 
 #include "admin/monitoring/BackupDataDlg.h"
