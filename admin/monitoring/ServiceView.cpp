@@ -142,14 +142,7 @@ void CSystemServiceView::OnInitialUpdate() {
 
 bool CSystemServiceView::Refresh() {
   std::string reply = SendCommand(102, 13);
-  std::string refusal;
-  switch (CheckRequestReply(reply, refusal)) {
-    case ReplyState::NoReply:
-    case ReplyState::Unusable: ErrorBox(kStrNoResponse); return false;
-    case ReplyState::Refused: ShowResultMessage(refusal); return false;
-    case ReplyState::NoResult:
-    case ReplyState::Success: break;
-  }
+  if (!ReplyAccepted(reply)) return false;
   m_list.DeleteAllItems();
   m_services = ReadServices(reply);
   for (size_t i = 0; i < m_services.size(); ++i) {
@@ -195,7 +188,7 @@ void CSystemServiceView::OnListClick() {
   EnableItem(kCtlServiceSetup, true);
 }
 
-bool CSystemServiceView::WriteAccepted(const std::string& reply) {
+bool CSystemServiceView::ReplyAccepted(const std::string& reply) {
   std::string refusal;
   switch (CheckRequestReply(reply, refusal)) {
     case ReplyState::NoReply:
@@ -212,21 +205,14 @@ void CSystemServiceView::StartStop(bool start) {
   // stopping or restarting the administration service would cut every administration
   // connection, this one included
   if (key.empty() || IsAdminService(key)) return;
-  if (WriteAccepted(SendCommand(102, 17, ServiceActionBody(key, start)))) Refresh();
+  if (ReplyAccepted(SendCommand(102, 17, ServiceActionBody(key, start)))) Refresh();
 }
 
 void CSystemServiceView::OnSetup() {
   const std::wstring key = SelectedKey();
   if (key.empty()) return;
   std::string reply = SendCommand(102, 13);
-  std::string refusal;
-  switch (CheckRequestReply(reply, refusal)) {
-    case ReplyState::NoReply:
-    case ReplyState::Unusable: ErrorBox(kStrNoResponse); return;
-    case ReplyState::Refused: ShowResultMessage(refusal); return;
-    case ReplyState::NoResult:
-    case ReplyState::Success: break;
-  }
+  if (!ReplyAccepted(reply)) return;
   CXmlDB doc;
   doc.SetDoc(std::string_view(reply));
   doc.FindElem("protocol");
@@ -244,5 +230,5 @@ void CSystemServiceView::OnSetup() {
   }
   std::wstring block;
   if (!EditServiceConfig(key, record, addresses, block)) return;
-  if (WriteAccepted(SendCommand(102, 14, block))) Refresh();
+  if (ReplyAccepted(SendCommand(102, 14, block))) Refresh();
 }

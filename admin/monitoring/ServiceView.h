@@ -44,8 +44,8 @@ class CSystemServiceView : public CFormView {
   // matches no service.
   std::wstring SelectedKey() const;
   void StartStop(bool start);
-  // The outcome of a write: true when the list is to be reloaded.
-  bool WriteAccepted(const std::string& reply);
+  // True when the server took the request; otherwise the box for no reply or the refusal.
+  bool ReplyAccepted(const std::string& reply);
 
   CListCtrl m_list;
   std::vector<ServiceRecord> m_services;

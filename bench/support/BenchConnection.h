@@ -16,36 +16,17 @@
 
 #include "admin/connection/Connection.h"
 #include "shared/net/BlockSocket.h"
+#include "tests/support/demo/DemoHost.h"
 
 namespace bench {
 
-// The active connection of the requests: one socket, session "bench" unless set.
-class BenchHost : public IConnectionHost {
+// The active connection and pin store of the tests' demo host, session "bench" unless set.
+class BenchHost : public DemoHost {
  public:
-  CBlockSocket socket{120, true};
-  unsigned port = 0;
-  std::wstring session = L"bench";
-  bool HasMainWindow() override { return true; }
-  bool GetActiveConnection(ActiveConnection& out) override {
-    out.socket = &socket;
-    out.session = session;
-    out.host = L"127.0.0.1";
-    out.port = port;
-    return true;
-  }
-  void SetBusy(bool) override {}
-  CertificateTrust AskCertificateTrust(const std::wstring&, unsigned,
-                                       const TlsPeerCertificate&) override {
-    return CertificateTrust::Cancel;
-  }
+  BenchHost() { session = L"bench"; }
 };
 
-class BenchPins : public ICertificatePinStore {
- public:
-  std::string pin;
-  std::string FindPin(const std::wstring&, unsigned) override { return pin; }
-  void SavePin(const std::wstring&, unsigned, const std::string& fp) override { pin = fp; }
-};
+using BenchPins = DemoPins;
 
 // A TLS connection to the stand-in on loopback, without the program's code.
 class PlainClient {
