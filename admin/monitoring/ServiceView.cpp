@@ -213,17 +213,8 @@ void CSystemServiceView::OnSetup() {
   if (key.empty()) return;
   std::string reply = SendCommand(102, 13);
   if (!ReplyAccepted(reply)) return;
-  CXmlDB doc;
-  doc.SetDoc(std::string_view(reply));
-  doc.FindElem("protocol");
-  std::string addresses = doc.FindChildElem("iplist") ? doc.GetChildData() : std::string();
-  std::string record;
-  doc.ResetChildPos();
-  if (doc.FindChildElem("service")) {
-    doc.IntoElem();
-    if (doc.FindChildElem(WideToUtf8(key).c_str())) record = doc.GetChildSubDoc();
-    doc.OutOfElem();
-  }
+  std::string record, addresses;
+  ReadServiceRecord(reply, key, record, addresses);
   if (record.empty()) {
     ErrorBox(kStrNoResponse);
     return;

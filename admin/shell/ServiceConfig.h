@@ -14,3 +14,8 @@ using ServiceConfigEditor = std::function<bool(const std::wstring& key, const st
 void SetServiceConfigEditor(ServiceConfigEditor editor);
 bool EditServiceConfig(const std::wstring& key, const std::string& record,
                        const std::string& serverAddresses, std::wstring& block);
+
+// Out of the service list's reply: the record of the service under key (empty when the reply
+// has none) and the server's own addresses.
+void ReadServiceRecord(const std::string& reply, const std::wstring& key, std::string& record,
+                       std::string& serverAddresses);

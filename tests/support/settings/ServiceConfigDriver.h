@@ -26,15 +26,8 @@ inline ServiceFlowEnd RunServiceConfigFlow(const std::wstring& key) {
     ShowResultMessage(doc.GetChildData());
     return ServiceFlowEnd::Refused;
   }
-  doc.ResetChildPos();
-  std::string addresses = doc.FindChildElem("iplist") ? doc.GetChildData() : std::string();
-  std::string record;
-  doc.ResetChildPos();
-  if (doc.FindChildElem("service")) {
-    doc.IntoElem();
-    if (doc.FindChildElem(WideToUtf8(key).c_str())) record = doc.GetChildSubDoc();
-    doc.OutOfElem();
-  }
+  std::string record, addresses;
+  ReadServiceRecord(reply, key, record, addresses);
   if (record.empty()) {
     ErrorBox(kStrNoResponse);
     return ServiceFlowEnd::NoRecord;
