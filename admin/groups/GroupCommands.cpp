@@ -117,29 +117,35 @@ const GroupTreeNode* CGroupView::SelectedNode() const {
   return it == m_tree.end() ? nullptr : &it->second;
 }
 
+// The view shows records of the cached list: a change there is a change of the view too.
 void CGroupView::AddCachedGroup(GroupRecord rec) {
   rec.membercount = CountMembers(rec.memberlist);
-  if (auto it = Store().find(DomainKey()); it != Store().end()) it->second.push_back(rec);
-  m_groups.push_back(std::move(rec));
+  auto it = Store().find(DomainKey());
+  if (it == Store().end()) return;
+  it->second.push_back(std::move(rec));
+  if (m_list == &it->second) m_shown.push_back(std::uint32_t(it->second.size() - 1));
 }
 
 void CGroupView::UpdateCachedGroup(GroupRecord rec) {
   rec.membercount = CountMembers(rec.memberlist);
-  auto replace = [&rec](std::vector<GroupRecord>&, std::vector<GroupRecord>::iterator it) {
-    *it = rec;
-  };
   if (auto it = Store().find(DomainKey()); it != Store().end())
-    ForFirstMatch(it->second, rec, replace);
-  ForFirstMatch(m_groups, rec, replace);
+    ForFirstMatch(it->second, rec, [&rec](std::vector<GroupRecord>&,
+                                          std::vector<GroupRecord>::iterator g) { *g = rec; });
 }
 
 void CGroupView::RemoveCachedGroup(const GroupRecord& rec) {
-  auto erase = [](std::vector<GroupRecord>& list, std::vector<GroupRecord>::iterator it) {
-    list.erase(it);
-  };
-  if (auto it = Store().find(DomainKey()); it != Store().end())
-    ForFirstMatch(it->second, rec, erase);
-  ForFirstMatch(m_groups, rec, erase);
+  auto it = Store().find(DomainKey());
+  if (it == Store().end()) return;
+  ForFirstMatch(it->second, rec,
+                [this](std::vector<GroupRecord>& list, std::vector<GroupRecord>::iterator g) {
+                  const std::uint32_t gone = std::uint32_t(g - list.begin());
+                  list.erase(g);
+                  if (m_list != &list) return;
+                  // the positions after it move up by one
+                  m_shown.erase(std::remove(m_shown.begin(), m_shown.end(), gone), m_shown.end());
+                  for (std::uint32_t& p : m_shown)
+                    if (p > gone) --p;
+                });
 }
 
 void CGroupView::AddGroup(bool subGroup) {
@@ -282,7 +288,7 @@ void CGroupView::DeleteSelected(bool withSubGroups) {
       ErrorBox(kStrDeleteFailed);
     } else {
       if (withSubGroups) {
-        std::vector<bool> done(m_groups.size(), false);
+        std::vector<bool> done(m_shown.size(), false);
         done[chosen.index] = true;
         DeleteSubGroups(chosen.subGroups, done);
       }
@@ -295,9 +301,9 @@ void CGroupView::DeleteSelected(bool withSubGroups) {
 void CGroupView::DeleteSubGroups(const std::vector<std::uint32_t>& indices,
                                  std::vector<bool>& done) {
   for (std::uint32_t i : indices) {
-    if (i >= m_groups.size() || i >= done.size() || done[i]) continue;
+    if (i >= m_shown.size() || i >= done.size() || done[i]) continue;
     done[i] = true;
-    GroupRecord rec = m_groups[i];
+    GroupRecord rec = Groups()[i];
     std::string result;
     if (::DeleteGroup(result, rec) != kPassed) continue;
     auto it = m_tree.find(rec.name);

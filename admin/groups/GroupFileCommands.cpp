@@ -27,16 +27,23 @@ void ExportGroupFile(const std::wstring& proposed, const std::string& bytes) {
   ok ? InfoBox(kStrExportSuccess) : WarningBox(kStrExportFailed);
 }
 
+std::vector<GroupRecord> Copy(GroupRefs groups) {
+  std::vector<GroupRecord> out;
+  out.reserve(groups.size());
+  for (size_t i = 0; i < groups.size(); ++i) out.push_back(groups[i]);
+  return out;
+}
+
 }  // namespace
 
 void CGroupView::OnExportGroups() {
   ExportGroupFile(ProposedMemberFileName(L"%s-groups.csv", m_domain),
-                  GroupsFileBytes(m_groups, m_primary));
+                  GroupsFileBytes(Copy(Groups()), m_primary));
 }
 
 void CGroupView::OnExportMembers() {
   ExportGroupFile(ProposedMemberFileName(L"%s-groupmembers.csv", m_domain),
-                  GroupMembersFileBytes(m_groups, m_primary));
+                  GroupMembersFileBytes(Copy(Groups()), m_primary));
 }
 
 std::vector<std::wstring> CGroupView::ImportDomains() const {

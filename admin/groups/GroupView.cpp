@@ -24,24 +24,23 @@ const Column kColumns[] = {{kStrGroupName, 200},        {kStrGroupFullName, 200}
                            {kStrGroupMailHost, 150},    {kStrGroupMembers, 100},
                            {kStrGroupOrder, 100}};
 
-// Puts groups in display order (GroupDisplayLess) on keys copied side by side once (order
-// numbers, folded names), not read from every record in every comparison, and moves the
-// records once each to their places. Groups equal in that order keep the order they came in.
-void SortForDisplay(std::vector<GroupRecord>& groups) {
-  const size_t n = groups.size();
+// Puts the groups at these positions of list in display order (GroupDisplayLess), on keys
+// copied side by side once (order numbers, folded names) rather than read from every record in
+// every comparison. Groups equal in that order keep the order they came in.
+void SortForDisplay(const std::vector<GroupRecord>& list, std::vector<std::uint32_t>& shown) {
+  const size_t n = shown.size();
   std::vector<size_t> at(n + 1, 0);  // where each folded name starts in keys
   std::wstring keys;
   size_t total = 0;
-  for (const GroupRecord& g : groups) total += g.name.size();
+  for (std::uint32_t p : shown) total += list[p].name.size();
   keys.reserve(total);
-  for (size_t i = 0; i < n; ++i) {
-    for (wchar_t c : groups[i].name) keys += c >= L'A' && c <= L'Z' ? wchar_t(c + 32) : c;
-    at[i + 1] = keys.size();
-  }
   std::vector<std::uint32_t> order(n), orderno(n);
   for (size_t i = 0; i < n; ++i) {
+    const GroupRecord& g = list[shown[i]];
+    for (wchar_t c : g.name) keys += c >= L'A' && c <= L'Z' ? wchar_t(c + 32) : c;
+    at[i + 1] = keys.size();
     order[i] = std::uint32_t(i);
-    orderno[i] = groups[i].orderno;
+    orderno[i] = g.orderno;
   }
   const wchar_t* k = keys.data();
   std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -49,20 +48,8 @@ void SortForDisplay(std::vector<GroupRecord>& groups) {
     const std::wstring_view x(k + at[a], at[a + 1] - at[a]), y(k + at[b], at[b + 1] - at[b]);
     return x < y;
   });
-  // order[i] is the record that belongs at i: follow each cycle of the permutation
-  std::vector<bool> placed(n, false);
-  for (size_t i = 0; i < n; ++i) {
-    if (placed[i] || order[i] == i) continue;
-    GroupRecord held = std::move(groups[i]);
-    size_t to = i;
-    for (size_t from = order[to]; from != i; from = order[to]) {
-      groups[to] = std::move(groups[from]);
-      placed[to] = true;
-      to = from;
-    }
-    groups[to] = std::move(held);
-    placed[to] = true;
-  }
+  for (std::uint32_t& o : order) o = shown[o];
+  shown.swap(order);
 }
 
 }  // namespace
@@ -79,13 +66,13 @@ bool GroupDisplayLess(const GroupRecord& a, const GroupRecord& b) {
 }
 
 std::uint32_t CountMembers(const std::wstring& memberlist) {
+  // a part starts wherever a character other than ";" follows ";" or the start; counted
+  // without branches, since member lists are long
   std::uint32_t n = 0;
-  size_t start = 0;
-  while (start <= memberlist.size()) {
-    size_t end = memberlist.find(L';', start);
-    if (end == std::wstring::npos) end = memberlist.size();
-    if (end > start) ++n;
-    start = end + 1;
+  wchar_t before = L';';
+  for (wchar_t c : memberlist) {
+    n += std::uint32_t(before == L';') & std::uint32_t(c != L';');
+    before = c;
   }
   return n;
 }
@@ -201,7 +188,8 @@ void CGroupView::LoadGroups(bool force) {
     // Adding needs a domain; enabled again as soon as one is chosen.
     EnableItem(kCtlGroupAdd, !m_domain.empty());
     if (m_domain.empty()) {
-      m_groups.clear();
+      m_list = nullptr;
+      m_shown.clear();
       return;
     }
   }
@@ -218,30 +206,24 @@ void CGroupView::LoadGroups(bool force) {
   const std::wstring search = GetDlgItemText(kCtlGroupSearchText);
   const bool localOnly = IsDlgButtonChecked(kCtlGroupLocalOnly);
   auto it = store.find(key);
-  if (it == store.end()) {
-    m_groups.clear();
-    return;
-  }
-  // copied over the records shown before, whose texts' room is used again
-  size_t shown = 0;
-  for (GroupRecord& g : it->second) {
+  m_list = it == store.end() ? nullptr : &it->second;
+  m_shown.clear();
+  if (!m_list) return;
+  std::vector<GroupRecord>& list = it->second;
+  for (size_t i = 0; i < list.size(); ++i) {
+    GroupRecord& g = list[i];
     if (!search.empty() && g.name.find(search) == std::wstring::npos &&
         g.fullname.find(search) == std::wstring::npos)
       continue;
     if (localOnly && !g.mailhost.empty()) continue;
     if (g.membercount == 0) g.membercount = CountMembers(g.memberlist);
-    if (shown < m_groups.size())
-      m_groups[shown] = g;
-    else
-      m_groups.push_back(g);
-    ++shown;
+    m_shown.push_back(std::uint32_t(i));
   }
-  m_groups.resize(shown);
 }
 
 std::wstring CGroupView::CellText(int row, int column) const {
-  if (row < 0 || size_t(row) >= m_rows.size() || m_rows[size_t(row)] >= m_groups.size()) return {};
-  const GroupRecord& g = m_groups[m_rows[size_t(row)]];
+  if (row < 0 || size_t(row) >= m_rows.size() || m_rows[size_t(row)] >= m_shown.size()) return {};
+  const GroupRecord& g = Groups()[m_rows[size_t(row)]];
   switch (column) {
     case 0: return g.name;
     case 1: return g.fullname;
@@ -258,7 +240,7 @@ void CGroupView::ShowRows() {
   CTreeListCtrl& t = m_treeList.Tree();
   t.SetOwnerRows(m_parents, true);
   // each group's node points at its (last) row
-  std::vector<GroupTreeNode*> nodes(m_groups.size(), nullptr);
+  std::vector<GroupTreeNode*> nodes(m_shown.size(), nullptr);
   for (auto& [name, node] : m_tree)
     if (node.index < nodes.size()) nodes[node.index] = &node;
   for (size_t r = 0; r < m_rows.size(); ++r)
@@ -273,18 +255,18 @@ void CGroupView::FillGroupTree() {
   // an owner-data tree takes its new rows in one step below: emptying it first would make the
   // tree drop every expanded row twice
   if (m_treeList.IsValid() && !m_treeList.Tree().IsOwnerData()) m_treeList.Tree().DeleteAllItems();
-  SortForDisplay(m_groups);
+  if (m_list) SortForDisplay(*m_list, m_shown);
   std::wstring total = LoadStringRes(kStrGroupTotal);
   if (size_t p = total.find(L"%lu"); p != std::wstring::npos)
-    total.replace(p, 3, std::to_wstring(m_groups.size()));
+    total.replace(p, 3, std::to_wstring(m_shown.size()));
   SetDlgItemText(kCtlGroupTotal, total);
-  BuildGroupTree(EqualsNoCaseAZ(m_domain, m_primary) ? std::wstring() : m_domain, m_groups, m_tree);
+  BuildGroupTree(EqualsNoCaseAZ(m_domain, m_primary) ? std::wstring() : m_domain, Groups(), m_tree);
   if (!m_treeList.IsValid()) return;
   // the rows handed to the tree in one step, opened all the way down; it asks for their texts
-  m_rows.reserve(m_groups.size());
-  m_parents.reserve(m_groups.size());
+  m_rows.reserve(m_shown.size());
+  m_parents.reserve(m_shown.size());
   std::vector<int> path;  // the row at each depth of the current path
-  WalkGroupTree(m_tree, m_groups, [&](const GroupTreeRow& r) {
+  WalkGroupTree(m_tree, Groups(), [&](const GroupTreeRow& r) {
     path.resize(size_t(r.depth));
     m_parents.push_back(r.depth ? path.back() : -1);
     m_rows.push_back(r.index);
@@ -305,9 +287,9 @@ void CGroupView::InsertSubGroups(HTREEITEM parent, const std::vector<std::uint32
   while (end < m_rows.size() && m_parents[end] >= at) ++end;
   std::vector<std::uint32_t> rows;
   std::vector<int> parents;
-  std::vector<bool> reached(m_groups.size(), false);
+  std::vector<bool> reached(m_shown.size(), false);
   std::vector<int> above{at};
-  WalkSubGroups(m_tree, m_groups, indices, 1, path, reached, [&](const GroupTreeRow& r) {
+  WalkSubGroups(m_tree, Groups(), indices, 1, path, reached, [&](const GroupTreeRow& r) {
     above.resize(size_t(r.depth));
     parents.push_back(above.back());
     rows.push_back(r.index);
@@ -323,11 +305,11 @@ void CGroupView::InsertSubGroups(HTREEITEM parent, const std::vector<std::uint32
 }
 
 bool CGroupView::GetGroupAt(std::uint32_t index, GroupRecord& rec) const {
-  if (index >= m_groups.size()) {
+  if (index >= m_shown.size()) {
     rec.Clear();
     return false;
   }
-  rec = m_groups[index];
+  rec = Groups()[index];
   return true;
 }
 

@@ -87,7 +87,8 @@ class CGroupView : public CFormView {
   // Tests hand in their own connection.
   ConnectionSource m_source = ActiveFrameConnection;
 
-  const std::vector<GroupRecord>& Groups() const { return m_groups; }
+  // The groups shown, in display order: records of the connection's cached list.
+  GroupRefs Groups() const { return GroupRefs(m_list, m_shown); }
   const GroupTree& Hierarchy() const { return m_tree; }
   const std::wstring& CurrentDomain() const { return m_domain; }
   const std::vector<std::wstring>& DomainList() const { return m_domainList; }
@@ -125,7 +126,10 @@ class CGroupView : public CFormView {
   DomainCaches m_ownCaches;          // used while no connection was ever found
   std::vector<std::wstring> m_domainList;
   std::wstring m_domain;
-  std::vector<GroupRecord> m_groups;
+  // The cached list of the domain shown and the positions in it of the groups shown, in
+  // display order; the tree's nodes, rows and commands count in that order.
+  const std::vector<GroupRecord>* m_list = nullptr;
+  std::vector<std::uint32_t> m_shown;
   GroupTree m_tree;
   // The tree's rows in display order: the group shown and the row it stands under (-1: none).
   std::vector<std::uint32_t> m_rows;

@@ -2,10 +2,21 @@
 
 #include <algorithm>
 #include <iterator>
+#include <stdexcept>
 #include <string_view>
 
 #include "admin/shell/Globals.h"
 #include "shared/util/StringHelpers.h"
+
+const GroupRecord& GroupRefs::None() {
+  static const GroupRecord none;
+  return none;
+}
+
+const GroupRecord& GroupRefs::at(std::size_t i) const {
+  if (i >= size()) throw std::out_of_range("GroupRefs::at");
+  return (*this)[i];
+}
 
 namespace {
 
@@ -26,14 +37,14 @@ std::vector<const GroupTreeNode*> NodesByPosition(const GroupTree& tree, size_t 
   return at;
 }
 
-const GroupTreeNode* NodeOf(const GroupTree& tree, const std::vector<GroupRecord>& groups,
+const GroupTreeNode* NodeOf(const GroupTree& tree, GroupRefs groups,
                             const std::vector<const GroupTreeNode*>& nodes, std::uint32_t i) {
   if (i < nodes.size() && nodes[i]) return nodes[i];
   auto it = tree.find(groups[i].name);
   return it == tree.end() ? nullptr : &it->second;
 }
 
-void WalkBelow(const GroupTree& tree, const std::vector<GroupRecord>& groups,
+void WalkBelow(const GroupTree& tree, GroupRefs groups,
                const std::vector<const GroupTreeNode*>& nodes,
                const std::vector<std::uint32_t>& subGroups, int depth,
                std::vector<std::uint32_t>& path, std::vector<bool>& reached,
@@ -54,17 +65,15 @@ void WalkBelow(const GroupTree& tree, const std::vector<GroupRecord>& groups,
 
 }  // namespace
 
-void BuildGroupTree(std::wstring domain, const std::vector<GroupRecord>& groups, GroupTree& tree) {
-  // The previous tree's nodes are taken apart, not freed: a refill of the same groups then
-  // writes names and positions into room it already has.
-  std::vector<GroupTree::node_type> spare;
-  spare.reserve(tree.size());
-  while (!tree.empty()) spare.push_back(tree.extract(std::prev(tree.end())));
+void BuildGroupTree(std::wstring domain, GroupRefs groups, GroupTree& tree) {
   // The names copied side by side once: sorting, finding and linking then read this one
   // block instead of every record's own text.
   const std::uint32_t n = std::uint32_t(groups.size());
   std::wstring names;
   std::vector<std::uint32_t> at(size_t(n) + 1, 0);
+  size_t total = 0;
+  for (std::uint32_t i = 0; i < n; ++i) total += groups[i].name.size();
+  names.reserve(total);
   for (std::uint32_t i = 0; i < n; ++i) {
     names += groups[i].name;
     at[i + 1] = std::uint32_t(names.size());
@@ -101,49 +110,83 @@ void BuildGroupTree(std::wstring domain, const std::vector<GroupRecord>& groups,
       if (nameOf(table[s]) == name) return table[s];
     return kFree;
   };
-  std::vector<std::vector<std::uint32_t>> subGroups(n);
+  // Every group's resolved entries one after another (group i's from first[i] to first[i+1]),
+  // and for each leader the group whose entries it takes: a later group of the same name wins.
+  std::vector<std::uint32_t> entries;
+  std::vector<std::uint32_t> first(size_t(n) + 1, 0);
+  std::vector<std::uint32_t> source(n, kFree);
   std::vector<bool> hasParent(n, false);
   for (std::uint32_t i = 0; i < n; ++i) {
-    std::vector<std::uint32_t> found;
-    const std::wstring_view list(groups[i].subgroup);
-    for (size_t start = 0; start <= list.size();) {
-      size_t end = list.find(L';', start);
-      if (end == std::wstring_view::npos) end = list.size();
-      std::wstring_view p = list.substr(start, end - start);
+    const size_t from = entries.size();
+    const std::wstring& list = groups[i].subgroup;
+    const size_t size = list.size();
+    for (size_t start = 0; start <= size;) {
+      // one part: up to the next ";", noting its first "@"
+      size_t end = start, atSign = std::wstring::npos;
+      for (; end < size && list[end] != L';'; ++end)
+        if (list[end] == L'@' && atSign == std::wstring::npos) atSign = end;
+      const std::wstring_view part(list.data() + start, end - start);
+      const size_t partStart = start;
       start = end + 1;
-      if (p.empty()) continue;
-      std::wstring_view name = p;
-      size_t a = p.find(L'@');
-      if (a != std::wstring_view::npos) {
-        if (!SameNoCaseAZ(p.substr(a + 1), domain)) continue;
-        name = p.substr(0, a);
+      if (part.empty()) continue;
+      std::wstring_view name = part;
+      if (atSign != std::wstring::npos) {
+        if (!SameNoCaseAZ(std::wstring_view(list.data() + atSign + 1, end - atSign - 1), domain))
+          continue;
+        name = part.substr(0, atSign - partStart);
       } else if (!domain.empty()) {
         continue;
       }
       const std::uint32_t k = find(name);
       if (k == kFree) continue;
-      found.push_back(k);
+      entries.push_back(k);
       hasParent[k] = true;
     }
-    if (found.empty()) continue;
-    std::sort(found.begin(), found.end());
-    subGroups[lead[i]] = std::move(found);  // a later group of the same name wins
+    first[i + 1] = std::uint32_t(entries.size());
+    if (entries.size() == from) continue;
+    std::sort(entries.begin() + long(from), entries.end());
+    source[lead[i]] = i;
   }
+  auto fill = [&](GroupTreeNode& node, std::uint32_t i) {
+    node.index = i;
+    if (source[i] == kFree)
+      node.subGroups.clear();
+    else
+      node.subGroups.assign(entries.begin() + first[source[i]],
+                            entries.begin() + first[source[i] + 1]);
+    node.hasParent = hasParent[i];
+    node.treeItem = nullptr;
+  };
+  // A refill of the same names writes into the nodes it has, in place.
+  bool sameNames = tree.size() == leaders.size();
+  size_t k = 0;
+  for (auto it = tree.begin(); sameNames && it != tree.end(); ++it)
+    sameNames = it->first == nameOf(leaders[k++]);
+  if (sameNames) {
+    auto it = tree.begin();
+    for (std::uint32_t i : leaders) fill((it++)->second, i);
+    return;
+  }
+  // Otherwise the previous nodes are taken apart, not freed, and hold the new names.
+  std::vector<GroupTree::node_type> spare;
+  spare.reserve(tree.size());
+  while (!tree.empty()) spare.push_back(tree.extract(std::prev(tree.end())));
   for (std::uint32_t i : leaders) {
-    GroupTreeNode node{i, std::move(subGroups[i]), hasParent[i], nullptr};
     if (spare.empty()) {
+      GroupTreeNode node;
+      fill(node, i);
       tree.emplace_hint(tree.end(), groups[i].name, std::move(node));
       continue;
     }
     GroupTree::node_type reused = std::move(spare.back());
     spare.pop_back();
     reused.key() = groups[i].name;
-    reused.mapped() = std::move(node);
+    fill(reused.mapped(), i);
     tree.insert(tree.end(), std::move(reused));
   }
 }
 
-void WalkSubGroups(const GroupTree& tree, const std::vector<GroupRecord>& groups,
+void WalkSubGroups(const GroupTree& tree, GroupRefs groups,
                    const std::vector<std::uint32_t>& subGroups, int depth,
                    std::vector<std::uint32_t>& path, std::vector<bool>& reached,
                    const GroupRowVisitor& visit) {
@@ -156,7 +199,7 @@ namespace {
 // The groups that close a cycle of the groups not yet reached: the targets of the back edges
 // of a depth-first search in key order. Every unreached group lies below one of them.
 std::vector<std::uint32_t> CycleEntries(const GroupTree& tree,
-                                        const std::vector<GroupRecord>& groups,
+                                        GroupRefs groups,
                                         const std::vector<bool>& reached) {
   auto children = [&](std::uint32_t i) -> const std::vector<std::uint32_t>* {
     auto it = tree.find(groups[i].name);
@@ -195,7 +238,7 @@ std::vector<std::uint32_t> CycleEntries(const GroupTree& tree,
 
 }  // namespace
 
-void WalkGroupTree(const GroupTree& tree, const std::vector<GroupRecord>& groups,
+void WalkGroupTree(const GroupTree& tree, GroupRefs groups,
                    const GroupRowVisitor& visit) {
   std::vector<bool> reached(groups.size(), false);
   std::vector<std::uint32_t> path;

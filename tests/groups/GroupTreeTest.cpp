@@ -99,13 +99,16 @@ TEST(GroupTree, RowsOfTheTree) {
 }
 
 TEST(GroupTree, ARefillInThePreviousTreesNodesMatchesAFreshBuild) {
-  // larger, smaller, renamed and emptied refills of one tree, each against a tree of its own
+  // larger, smaller, renamed and emptied refills of one tree, and refills of the same names
+  // moved and linked anew, each against a tree of its own
   const std::vector<std::vector<G>> fills = {
       {{L"a", L"b;c"}, {L"b", L"c"}, {L"c"}, {L"d", L"a"}},
       {{L"x", L"a"}, {L"a"}},
       {{L"a", L"a;zz"}, {L"b"}, {L"zz", L"b"}, {L"long name of a group", L"b"}, {L"q"}, {L"r"}},
       {},
       {{L"b"}, {L"a", L"b"}},
+      {{L"a"}, {L"b", L"a"}},
+      {{L"b", L"a"}, {L"a", L"b"}, {L"a", L"b;b"}},
   };
   GroupTree reused;
   int dummy = 0;

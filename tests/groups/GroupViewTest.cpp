@@ -157,6 +157,44 @@ TEST_F(GroupView, SearchIsCaseSensitiveAndTheLocalBoxHidesOtherHosts) {
   EXPECT_EQ(Requests("10515").size(), 1u) << "filters read the cache";
 }
 
+TEST_F(GroupView, TheShownGroupsAreTheCachedRecordsAndFollowTheirChanges) {
+  CChildFrame& f = OpenFrame();
+  CGroupView& v = View(f);
+  ASSERT_TRUE(v.Refresh());
+  const std::vector<GroupRecord>& cache = f.m_caches.groups.at(L"*");
+  auto shown = [&] {
+    std::vector<std::wstring> names;
+    for (size_t i = 0; i < v.Groups().size(); ++i) names.push_back(v.Groups()[i].name);
+    return names;
+  };
+  v.SetDlgItemText(kCtlGroupSearchText, L"st");  // east and west; sales and Board hidden
+  v.ClickItem(kCtlGroupSearch);
+  EXPECT_EQ(shown(), (std::vector<std::wstring>{L"west", L"east"}));
+
+  GroupRecord sales = cache[0];
+  v.RemoveCachedGroup(sales);  // hidden, and before both in the cache
+  EXPECT_EQ(cache.size(), 3u);
+  EXPECT_EQ(shown(), (std::vector<std::wstring>{L"west", L"east"}));
+  GroupRecord west = v.Groups()[0];
+  west.fullname = L"Renamed";
+  v.UpdateCachedGroup(west);
+  EXPECT_EQ(cache[1].fullname, L"Renamed");
+  GroupRecord added;
+  added.name = L"north";
+  added.memberlist = L"a;b";
+  v.AddCachedGroup(added);
+  v.FillGroupTree();
+  EXPECT_EQ(TreeRows(v), (std::vector<std::wstring>{L"0 east", L"0 north", L"0 west"}));
+  EXPECT_EQ(shown(), (std::vector<std::wstring>{L"north", L"west", L"east"})) << "display order";
+  EXPECT_EQ(RowCells(v, L"west")[1], L"Renamed");
+  EXPECT_EQ(RowCells(v, L"north")[5], L"2");
+  ASSERT_EQ(cache.size(), 4u);
+  EXPECT_EQ(cache.back().name, L"north");
+  v.RemoveCachedGroup(cache[1]);  // west, shown
+  EXPECT_EQ(shown(), (std::vector<std::wstring>{L"north", L"east"}));
+  EXPECT_EQ(cache.size(), 3u);
+}
+
 TEST_F(GroupView, KeysOfTheView) {
   CChildFrame& f = OpenFrame();
   CGroupView& v = View(f);
