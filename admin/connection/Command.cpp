@@ -7,6 +7,7 @@
 #include "shared/util/StringHelpers.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <type_traits>
@@ -136,9 +137,15 @@ void ReadChild(const CXmlDB& x, ItemScratch& scratch, ItemChildren& out) {
         const std::size_t to = std::size_t(r->start + r->length - r->EndTagLen());
         if (from <= to) {
           const char* c = doc.data() + from;
-          const char* const e = doc.data() + to;
-          while (c < e && *c != '<' && *c != '&') ++c;
-          if (c == e) {
+          const std::size_t n = to - from;
+          // long texts (member lists) are searched many bytes at a time
+          bool plain = true;
+          if (n <= 16) {
+            for (std::size_t i = 0; i < n && plain; ++i) plain = c[i] != '<' && c[i] != '&';
+          } else {
+            plain = !std::memchr(c, '<', n) && !std::memchr(c, '&', n);
+          }
+          if (plain) {
             data = std::string_view(doc.data() + from, to - from);
             dataDone = true;
           }

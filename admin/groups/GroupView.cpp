@@ -66,14 +66,14 @@ bool GroupDisplayLess(const GroupRecord& a, const GroupRecord& b) {
 }
 
 std::uint32_t CountMembers(const std::wstring& memberlist) {
-  // a part starts wherever a character other than ";" follows ";" or the start; counted
-  // without branches, since member lists are long
-  std::uint32_t n = 0;
-  wchar_t before = L';';
-  for (wchar_t c : memberlist) {
-    n += std::uint32_t(before == L';') & std::uint32_t(c != L';');
-    before = c;
-  }
+  // a part starts at a character other than ";" at the start or after ";": written so that
+  // the compiler counts many characters at a time, since member lists are long
+  const wchar_t* s = memberlist.data();
+  const size_t size = memberlist.size();
+  if (size == 0) return 0;
+  std::uint32_t n = s[0] != L';';
+  for (size_t i = 1; i < size; ++i)
+    n += std::uint32_t(s[i - 1] == L';') & std::uint32_t(s[i] != L';');
   return n;
 }
 

@@ -195,6 +195,15 @@ TEST_F(GroupView, TheShownGroupsAreTheCachedRecordsAndFollowTheirChanges) {
   EXPECT_EQ(cache.size(), 3u);
 }
 
+TEST(GroupMembers, CountsTheNonEmptyParts) {
+  const std::pair<std::wstring, std::uint32_t> cases[] = {
+      {L"", 0},  {L";", 0},      {L";;;", 0},      {L"a", 1},
+      {L"a;b", 2}, {L";a;;b;", 2}, {L"ann;bob;;g:ops", 3}, {std::wstring(40, L'x') + L";y", 2},
+  };
+  for (const auto& [list, n] : cases)
+    EXPECT_EQ(CountMembers(list), n) << std::string(list.begin(), list.end());
+}
+
 TEST_F(GroupView, KeysOfTheView) {
   CChildFrame& f = OpenFrame();
   CGroupView& v = View(f);
