@@ -81,29 +81,25 @@ void BuildGroupTree(std::wstring domain, GroupRefs groups, GroupTree& tree) {
   auto nameOf = [&](std::uint32_t i) {
     return std::wstring_view(names.data() + at[i], at[i + 1] - at[i]);
   };
-  // the tree's order; of groups with one name the first leads
-  std::vector<std::uint32_t> byName(n);
-  for (std::uint32_t i = 0; i < n; ++i) byName[i] = i;
-  std::stable_sort(byName.begin(), byName.end(),
-                   [&](std::uint32_t a, std::uint32_t b) { return nameOf(a) < nameOf(b); });
-  std::vector<std::uint32_t> lead(n);  // the position leading each group's name
-  std::vector<std::uint32_t> leaders;
-  leaders.reserve(n);
-  for (std::uint32_t k = 0; k < n; ++k) {
-    const std::uint32_t i = byName[k];
-    if (leaders.empty() || nameOf(leaders.back()) != nameOf(i)) leaders.push_back(i);
-    lead[i] = leaders.back();
-  }
-  // the leaders by name: open addressing over positions, for entries looked up by a view
-  size_t slots = 16;
-  while (slots < 2 * leaders.size()) slots *= 2;
+  // Each name's first group leads it; the leaders by name in an open-addressing table over
+  // positions, for entries looked up by a view.
   constexpr std::uint32_t kFree = ~std::uint32_t(0);
+  size_t slots = 16;
+  while (slots < 2 * size_t(n)) slots *= 2;
   std::vector<std::uint32_t> table(slots, kFree);
   const std::hash<std::wstring_view> hash;
-  for (std::uint32_t i : leaders) {
-    size_t s = hash(nameOf(i)) & (slots - 1);
-    while (table[s] != kFree) s = (s + 1) & (slots - 1);
-    table[s] = i;
+  std::vector<std::uint32_t> lead(n);  // the position leading each group's name
+  std::vector<std::uint32_t> leaders;  // in the order of their positions
+  leaders.reserve(n);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::wstring_view name = nameOf(i);
+    size_t s = hash(name) & (slots - 1);
+    while (table[s] != kFree && nameOf(table[s]) != name) s = (s + 1) & (slots - 1);
+    if (table[s] == kFree) {
+      table[s] = i;
+      leaders.push_back(i);
+    }
+    lead[i] = table[s];
   }
   auto find = [&](std::wstring_view name) {
     for (size_t s = hash(name) & (slots - 1); table[s] != kFree; s = (s + 1) & (slots - 1))
@@ -157,17 +153,26 @@ void BuildGroupTree(std::wstring domain, GroupRefs groups, GroupTree& tree) {
     node.hasParent = hasParent[i];
     node.treeItem = nullptr;
   };
-  // A refill of the same names writes into the nodes it has, in place.
-  bool sameNames = tree.size() == leaders.size();
-  size_t k = 0;
-  for (auto it = tree.begin(); sameNames && it != tree.end(); ++it)
-    sameNames = it->first == nameOf(leaders[k++]);
-  if (sameNames) {
-    auto it = tree.begin();
-    for (std::uint32_t i : leaders) fill((it++)->second, i);
-    return;
+  // A refill of the same names writes into the nodes it has, in place: every name of the
+  // tree found among as many leaders.
+  if (tree.size() == leaders.size()) {
+    std::vector<std::uint32_t> inTree;
+    inTree.reserve(leaders.size());
+    for (const auto& [name, node] : tree) {
+      const std::uint32_t i = find(name);
+      if (i == kFree) break;
+      inTree.push_back(i);
+    }
+    if (inTree.size() == leaders.size()) {
+      auto it = tree.begin();
+      for (std::uint32_t i : inTree) fill((it++)->second, i);
+      return;
+    }
   }
-  // Otherwise the previous nodes are taken apart, not freed, and hold the new names.
+  // Otherwise the previous nodes are taken apart, not freed, and hold the new names in the
+  // tree's order.
+  std::sort(leaders.begin(), leaders.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return nameOf(a) < nameOf(b); });
   std::vector<GroupTree::node_type> spare;
   spare.reserve(tree.size());
   while (!tree.empty()) spare.push_back(tree.extract(std::prev(tree.end())));
