@@ -27,19 +27,6 @@ void FillFullName(GroupRecord& g) {
   g.description.clear();
 }
 
-// A record as a new one, its texts emptied but keeping their room.
-void ResetKeepingRoom(GroupRecord& g) {
-  // 13 texts, 9 numbers and the time, as laid out on x86-64
-  static_assert(sizeof(GroupRecord) == 472, "a field added to GroupRecord is reset here too");
-  for (std::wstring* t : {&g.name, &g.domain, &g.fullname, &g.description, &g.memberlist,
-                          &g.sendmailmember, &g.managerlist, &g.sendingagent, &g.subgroup,
-                          &g.extmembername, &g.openid, &g.mailhost, &g.syncaction})
-    t->clear();
-  g.groupid = g.sendmailright = g.visibleright = g.sendervisible = g.fromgroup = 0;
-  g.rcptmember = g.sortby = g.orderno = g.membercount = 0;
-  g.synctime = 0;
-}
-
 // An ASCII text is widened into the room the field has; any other goes the general way.
 void StoreGroupField(GroupRecord& rec, const RecordField<GroupRecord>& f, std::string_view utf8) {
   if (f.kind == FieldKind::Text &&
@@ -114,7 +101,7 @@ ListOutcome GetGroupList(std::string& result, std::vector<GroupRecord>& groups,
       [&](const ItemChildren& item) {
         if (read == 0 && count > groups.capacity()) groups.reserve(count);
         if (read < groups.size())
-          ResetKeepingRoom(groups[read]);
+          groups[read].ClearKeepingRoom();
         else
           groups.emplace_back();
         GroupRecord& rec = groups[read++];

@@ -267,7 +267,21 @@ struct GroupRecord {
   std::int64_t synctime = 0;      // reply only
 
   void Clear() { *this = GroupRecord(); }
+  // As Clear, keeping the room of the texts for a record read again.
+  void ClearKeepingRoom();
 };
+
+inline void GroupRecord::ClearKeepingRoom() {
+  // 13 texts, 9 numbers and the time, as laid out on x86-64
+  static_assert(sizeof(GroupRecord) == 472, "a field added to GroupRecord is cleared here too");
+  for (std::wstring* t : {&name, &domain, &fullname, &description, &memberlist, &sendmailmember,
+                          &managerlist, &sendingagent, &subgroup, &extmembername, &openid,
+                          &mailhost, &syncaction})
+    t->clear();
+  groupid = sendmailright = visibleright = sendervisible = fromgroup = 0;
+  rcptmember = sortby = orderno = membercount = 0;
+  synctime = 0;
+}
 
 struct UserAliasRecord {
   static constexpr std::size_t kNameLen = 64;
