@@ -20,6 +20,10 @@ const GroupRecord& GroupRefs::at(std::size_t i) const {
 
 namespace {
 
+// Each record's texts lie apart on the heap: the pass over the sub-group lists asks for the
+// list of a record some places ahead, so that it has arrived when its turn comes.
+constexpr std::uint32_t kAhead = 8;
+
 bool SameNoCaseAZ(std::wstring_view a, std::wstring_view b) {
   auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? wchar_t(c + 32) : c; };
   if (a.size() != b.size()) return false;
@@ -113,6 +117,7 @@ void BuildGroupTree(std::wstring domain, GroupRefs groups, GroupTree& tree) {
   std::vector<std::uint32_t> source(n, kFree);
   std::vector<bool> hasParent(n, false);
   for (std::uint32_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(groups[i + kAhead].subgroup.data());
     const size_t from = entries.size();
     const std::wstring& list = groups[i].subgroup;
     const size_t size = list.size();
