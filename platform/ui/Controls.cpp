@@ -1475,10 +1475,14 @@ class OwnerTreeDelegate : public QStyledItemDelegate {
     const int indent = view_->IndentOf(r);
     p->save();
     p->setClipRect(o.rect, Qt::IntersectClip);
-    // the indent takes the row's background and selection, as the rest of the row does
+    // the indent takes the row's background, and its selection where the style shows the
+    // decoration selected too
     QStyleOptionViewItem back(o);
+    QStyle* style = view_->style();
+    if (!style->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, view_))
+      back.state &= ~QStyle::State_Selected;
     back.rect.setWidth(std::min(indent, o.rect.width()));
-    view_->style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &back, p, view_);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &back, p, view_);
     view_->DrawBranches(p, o.rect, r, o);
     p->restore();
     QStyleOptionViewItem cell(o);
