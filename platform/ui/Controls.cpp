@@ -26,6 +26,10 @@ int VirtualKey(int key) {
     case Qt::Key_Backtab: return 0x09;
     case Qt::Key_Backspace: return 0x08;
     case Qt::Key_Space: return 0x20;
+    // the keypad's codes, which a tree opens and closes with ('-' would read as Insert)
+    case Qt::Key_Plus: return 0x6B;
+    case Qt::Key_Minus: return 0x6D;
+    case Qt::Key_Asterisk: return 0x6A;
     default:
       if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70 + (key - Qt::Key_F1);
       return key & 0xFFFF;  // digits and letters have the same codes
@@ -34,7 +38,8 @@ int VirtualKey(int key) {
 int ToolkitKey(unsigned vk) {
   for (int k : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Delete,
                 Qt::Key_Insert, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Home, Qt::Key_End,
-                Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Tab, Qt::Key_Backspace, Qt::Key_Space})
+                Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Tab, Qt::Key_Backspace, Qt::Key_Space,
+                Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Asterisk})
     if (unsigned(VirtualKey(k)) == vk) return k;
   if (vk >= 0x70 && vk < 0x70 + 24) return Qt::Key_F1 + int(vk - 0x70);
   return int(vk);
@@ -1083,89 +1088,213 @@ Qt::Alignment ColumnAlignment(int format) {
                                    : Qt::AlignLeft;
 }
 
-// The rows of an owner-data tree: each row's parent and place among its siblings and every
-// row's children, which a refill builds in one pass. The texts stay with the owner, asked for
-// a cell as it is painted, as the owner-data list does.
-class OwnerTreeModel : public QAbstractItemModel {
+// The rows of an owner-data tree: each row's parent, depth and place among its siblings, every
+// row's children and which rows are open, built in one pass by a refill. The view sees a flat
+// list of the rows now shown (a closed row's descendants left out) and draws the tree's
+// indents and indicators itself, so a refill opened all the way down is one reset of a list,
+// with none of the persistent indexes a model with parents makes for its expanded rows. The
+// texts stay with the owner, asked for a cell as it is painted, as the owner-data list does.
+class OwnerTreeModel : public QAbstractTableModel {
  public:
   std::function<std::wstring(int, int)> cellText;
   std::function<int(int)> image;
   int strip = 0;
   std::vector<QString> headers;
   std::vector<int> aligns;
-  std::vector<int> up, place;  // per row: the row above (-1: none) and the place under it
+  std::vector<int> up, place, depth;  // per row: the row above (-1: none), place under it, level
   // children of the top level: kids[start[0]..start[1]); of row r: kids[start[r+1]..start[r+2])
   std::vector<int> start, kids;
+  std::vector<char> open;    // per row with children: expanded
+  std::vector<int> shown;    // the rows shown, in display order
+  std::vector<int> at;       // per row: its place in shown, -1 under a closed row
   std::vector<std::uint64_t> itemData;  // per row, made when first set
+  std::weak_ptr<bool> ownerAlive;  // the owner's callbacks are asked only while it lives
 
   int Rows() const { return int(up.size()); }
   bool IsRow(int r) const { return r >= 0 && r < Rows(); }
-  int Slot(const QModelIndex& p) const { return p.isValid() ? int(p.internalId()) + 1 : 0; }
   int ChildCount(int slot) const {
     return size_t(slot) + 1 < start.size() ? start[size_t(slot) + 1] - start[size_t(slot)] : 0;
   }
   int Child(int slot, int n) const {
     return n >= 0 && n < ChildCount(slot) ? kids[size_t(start[size_t(slot)] + n)] : -1;
   }
-  QModelIndex IndexOf(int r, int column = 0) const {
-    return IsRow(r) ? createIndex(place[size_t(r)], column, quintptr(r)) : QModelIndex();
+  bool HasChildren(int r) const { return IsRow(r) && ChildCount(r + 1) > 0; }
+  bool IsOpen(int r) const { return IsRow(r) && open[size_t(r)]; }
+  bool HasNextSibling(int r) const {
+    return place[size_t(r)] + 1 < ChildCount(up[size_t(r)] + 1);
   }
-  int RowOf(const QModelIndex& i) const { return i.isValid() ? int(i.internalId()) : -1; }
+  QModelIndex IndexOf(int r, int column = 0) const {
+    return IsRow(r) && at[size_t(r)] >= 0 ? index(at[size_t(r)], column) : QModelIndex();
+  }
+  int RowOf(const QModelIndex& i) const {
+    return i.isValid() && size_t(i.row()) < shown.size() ? shown[size_t(i.row())] : -1;
+  }
+  // Appends the rows shown under a slot, in display order: each child, then what an open child
+  // shows under it.
+  void AppendShown(int slot, std::vector<int>& out) const {
+    std::vector<std::pair<int, int>> stack{{slot, 0}};  // slot, next child
+    while (!stack.empty()) {
+      const auto [s, n] = stack.back();
+      if (n >= ChildCount(s)) {
+        stack.pop_back();
+        continue;
+      }
+      ++stack.back().second;
+      const int r = Child(s, n);
+      out.push_back(r);
+      if (open[size_t(r)]) stack.push_back({r + 1, 0});
+    }
+  }
+  void Renumber(size_t from) {
+    for (size_t i = from; i < shown.size(); ++i) at[size_t(shown[i])] = int(i);
+  }
+  // The end of the range of rows shown under the shown row r.
+  size_t ShownEnd(int r) const {
+    size_t e = size_t(at[size_t(r)]) + 1;
+    while (e < shown.size() && depth[size_t(shown[e])] > depth[size_t(r)]) ++e;
+    return e;
+  }
 
-  void SetRows(std::vector<int> parents) {
+  void SetRows(std::vector<int> parents, bool expand) {
     beginResetModel();
     const int n = int(parents.size());
     for (int r = 0; r < n; ++r)
       if (parents[size_t(r)] >= r) parents[size_t(r)] = -1;  // only earlier rows lead a row
     up = std::move(parents);
     place.assign(size_t(n), 0);
+    depth.assign(size_t(n), 0);
     start.assign(size_t(n) + 2, 0);
     for (int r = 0; r < n; ++r) ++start[size_t(up[size_t(r)] + 1) + 1];
     for (size_t s = 1; s < start.size(); ++s) start[s] += start[s - 1];
     kids.assign(size_t(n), 0);
     std::vector<int> fill(start.begin(), start.end() - 1);
     for (int r = 0; r < n; ++r) {
-      const size_t slot = size_t(up[size_t(r)] + 1);
+      const int p = up[size_t(r)];
+      const size_t slot = size_t(p + 1);
       place[size_t(r)] = fill[slot] - start[slot];
       kids[size_t(fill[slot]++)] = r;
+      if (p >= 0) depth[size_t(r)] = depth[size_t(p)] + 1;
     }
+    open.assign(size_t(n), 0);
+    if (expand)
+      for (int r = 0; r < n; ++r) open[size_t(r)] = ChildCount(r + 1) > 0;
+    shown.clear();
+    shown.reserve(size_t(n));
+    AppendShown(0, shown);
+    at.assign(size_t(n), -1);
+    Renumber(0);
     itemData.clear();
     endResetModel();
+  }
+  // Opens or closes row r. A shown row's descendants come or go as one range of shown rows
+  // after it, so the rows around them keep their selection; a row under a closed one only
+  // changes its state. False for a row without children.
+  bool SetOpen(int r, bool want) {
+    if (!HasChildren(r)) return false;
+    if (bool(open[size_t(r)]) == want) return true;
+    const int p = at[size_t(r)];
+    if (p < 0) {
+      open[size_t(r)] = want;
+      return true;
+    }
+    if (want) {
+      open[size_t(r)] = 1;
+      std::vector<int> add;
+      AppendShown(r + 1, add);
+      beginInsertRows({}, p + 1, p + int(add.size()));
+      shown.insert(shown.begin() + p + 1, add.begin(), add.end());
+      Renumber(size_t(p) + 1);
+      endInsertRows();
+    } else {
+      const size_t end = ShownEnd(r);
+      beginRemoveRows({}, p + 1, int(end) - 1);
+      for (size_t i = size_t(p) + 1; i < end; ++i) at[size_t(shown[i])] = -1;
+      shown.erase(shown.begin() + p + 1, shown.begin() + long(end));
+      open[size_t(r)] = 0;
+      Renumber(size_t(p) + 1);
+      endRemoveRows();
+    }
+    const QModelIndex i = IndexOf(r);
+    emit dataChanged(i, i, {Qt::DecorationRole});  // its indicator
+    return true;
+  }
+  // A change of which rows are shown where that keeps every row shown before: persistent
+  // indexes (the selection, the current row) follow their rows.
+  template <class Change>
+  void Relayout(const Change& change) {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList old = persistentIndexList();
+    std::vector<int> rows;
+    rows.reserve(size_t(old.size()));
+    for (const QModelIndex& i : old) rows.push_back(RowOf(i));
+    change();
+    QModelIndexList now;
+    now.reserve(old.size());
+    for (qsizetype k = 0; k < old.size(); ++k) now.append(IndexOf(rows[size_t(k)], old[k].column()));
+    changePersistentIndexList(old, now);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  }
+  // Opens r and every row under it.
+  void OpenAll(int r) {
+    if (!HasChildren(r)) return;
+    std::vector<int> under{r};
+    for (size_t k = 0; k < under.size(); ++k)
+      for (int c = 0, n = ChildCount(under[k] + 1); c < n; ++c)
+        if (const int row = Child(under[k] + 1, c); HasChildren(row)) under.push_back(row);
+    if (at[size_t(r)] < 0) {
+      for (int row : under) open[size_t(row)] = 1;
+      return;
+    }
+    Relayout([&] {
+      const size_t from = size_t(at[size_t(r)]) + 1, to = ShownEnd(r);
+      for (int row : under) open[size_t(row)] = 1;
+      std::vector<int> block;
+      AppendShown(r + 1, block);
+      shown.erase(shown.begin() + long(from), shown.begin() + long(to));
+      shown.insert(shown.begin() + long(from), block.begin(), block.end());
+      Renumber(from);
+    });
+    const QModelIndex i = IndexOf(r);
+    emit dataChanged(i, i, {Qt::DecorationRole});
   }
   // Reorders the children of one slot, keeping every row's handle.
   void SortSlot(int slot, const std::function<bool(int, int)>& less) {
     if (ChildCount(slot) < 2) return;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    auto from = kids.begin() + start[size_t(slot)], to = kids.begin() + start[size_t(slot) + 1];
-    std::stable_sort(from, to, less);
-    for (auto k = from; k != to; ++k) place[size_t(*k)] = int(k - from);
-    const QModelIndexList old = persistentIndexList();
-    QModelIndexList now;
-    now.reserve(old.size());
-    for (const QModelIndex& i : old) now.append(IndexOf(RowOf(i), i.column()));
-    changePersistentIndexList(old, now);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    auto sort = [&] {
+      auto from = kids.begin() + start[size_t(slot)], to = kids.begin() + start[size_t(slot) + 1];
+      std::stable_sort(from, to, less);
+      for (auto k = from; k != to; ++k) place[size_t(*k)] = int(k - from);
+    };
+    const int p = slot - 1;
+    if (p >= 0 && (at[size_t(p)] < 0 || !open[size_t(p)])) {
+      sort();  // nothing of it shown
+      return;
+    }
+    Relayout([&] {
+      sort();
+      const size_t from = p < 0 ? 0 : size_t(at[size_t(p)]) + 1;
+      std::vector<int> block;
+      block.reserve((p < 0 ? shown.size() : ShownEnd(p)) - from);
+      AppendShown(slot, block);
+      std::copy(block.begin(), block.end(), shown.begin() + long(from));
+      Renumber(from);
+    });
   }
 
-  QModelIndex index(int row, int column, const QModelIndex& p = {}) const override {
-    if (column < 0 || column >= columnCount()) return {};
-    const int r = Child(Slot(p), row);
-    return r < 0 ? QModelIndex() : createIndex(row, column, quintptr(r));
-  }
-  QModelIndex parent(const QModelIndex& i) const override {
-    const int r = RowOf(i);
-    return IsRow(r) ? IndexOf(up[size_t(r)]) : QModelIndex();
-  }
   int rowCount(const QModelIndex& p = {}) const override {
-    return p.column() > 0 ? 0 : ChildCount(Slot(p));
+    return p.isValid() ? 0 : int(shown.size());
   }
-  int columnCount(const QModelIndex& = {}) const override {
-    return std::max(1, int(headers.size()));
+  int columnCount(const QModelIndex& p = {}) const override {
+    return p.isValid() ? 0 : std::max(1, int(headers.size()));
   }
-  bool hasChildren(const QModelIndex& p = {}) const override { return rowCount(p) > 0; }
+  bool OwnerAlive() const {
+    auto a = ownerAlive.lock();
+    return a && *a;
+  }
   QVariant data(const QModelIndex& i, int role) const override {
     const int r = RowOf(i);
-    if (!IsRow(r)) return {};
+    if (!IsRow(r) || ((role == Qt::DisplayRole || role == Qt::DecorationRole) && !OwnerAlive()))
+      return {};
     switch (role) {
       case Qt::DisplayRole: return cellText ? Q(cellText(r, i.column())) : QString();
       case Qt::DecorationRole: {
@@ -1187,25 +1316,18 @@ class OwnerTreeModel : public QAbstractItemModel {
       return int(ColumnAlignment(aligns[size_t(s)]) | Qt::AlignVCenter);
     return {};
   }
-  using QAbstractItemModel::beginInsertColumns;
-  using QAbstractItemModel::endInsertColumns;
+  using QAbstractTableModel::beginInsertColumns;
+  using QAbstractTableModel::endInsertColumns;
 };
 
-// A tree list whose rows are the owner's: a refill is one model reset however many rows
-// there are.
+// A tree list whose rows are the owner's, shown as a flat list: it draws each row's indent
+// and indicator in column 0 as the style draws a tree's branches, and opens and closes rows
+// itself (a click on the indicator, Left, Right, +, - and *).
 class OwnerTreeView : public TreeEvents<QTreeView> {
  public:
-  explicit OwnerTreeView(QWidget* parent)
-      : TreeEvents<QTreeView>(parent), model(new OwnerTreeModel) {
-    model->setParent(this);
-    setModel(model);
-    setUniformRowHeights(true);
-  }
+  explicit OwnerTreeView(QWidget* parent);
   OwnerTreeModel* model;
-  HTREEITEM HandleOf(const QModelIndex& index) const override {
-    const int r = model->RowOf(index);
-    return model->IsRow(r) ? reinterpret_cast<HTREEITEM>(std::uintptr_t(r) + 1) : nullptr;
-  }
+  HTREEITEM HandleOf(const QModelIndex& index) const override { return Handle(model->RowOf(index)); }
   int RowOf(HTREEITEM item) const {
     const std::uintptr_t h = reinterpret_cast<std::uintptr_t>(item);
     return h && h - 1 < std::uintptr_t(model->Rows()) ? int(h - 1) : -1;
@@ -1216,7 +1338,177 @@ class OwnerTreeView : public TreeEvents<QTreeView> {
   HTREEITEM Handle(int row) const {
     return model->IsRow(row) ? reinterpret_cast<HTREEITEM>(std::uintptr_t(row) + 1) : nullptr;
   }
+  // Where column 0's content of a row begins: one indent per level, the top level's included.
+  int IndentOf(int r) const { return indentation() * (model->depth[size_t(r)] + 1); }
+  // The indicator's place in a shown row whose column 0 cell is cell; empty for a row without
+  // children.
+  QRect IndicatorRect(int r, const QRect& cell) const {
+    if (!model->HasChildren(r)) return {};
+    QStyleOption opt;
+    opt.initFrom(this);
+    opt.rect = QRect(cell.left() + indentation() * model->depth[size_t(r)], cell.top(),
+                     indentation(), cell.height());
+    return style()->subElementRect(QStyle::SE_TreeViewDisclosureItem, &opt, this);
+  }
+  QRect IndicatorRect(int r) const {
+    return IndicatorRect(r, visualRect(model->IndexOf(r)));
+  }
+  // The branches of row r in the indent area before its cell's content: its own level with
+  // its indicator, then each level above with the line of an ancestor that has siblings below.
+  void DrawBranches(QPainter* p, const QRect& cell, int r, const QStyleOptionViewItem& row) const {
+    QStyleOptionViewItem opt;
+    initViewItemOption(&opt);
+    QStyle::State extra = QStyle::State_None;
+    if (isEnabled()) extra |= QStyle::State_Enabled;
+    if (hasFocus()) extra |= QStyle::State_Active;
+    if (row.state & QStyle::State_Selected) extra |= QStyle::State_Selected;
+    opt.features.setFlag(QStyleOptionViewItem::Alternate,
+                         row.features & QStyleOptionViewItem::Alternate);
+    const OwnerTreeModel& m = *model;
+    const int indent = indentation();
+    int level = m.depth[size_t(r)];
+    opt.rect = QRect(cell.left() + indent * level, cell.top(), indent, cell.height());
+    opt.state = QStyle::State_Item | extra |
+                (m.HasNextSibling(r) ? QStyle::State_Sibling : QStyle::State_None) |
+                (m.HasChildren(r) ? QStyle::State_Children : QStyle::State_None) |
+                (m.IsOpen(r) ? QStyle::State_Open : QStyle::State_None);
+    style()->drawPrimitive(QStyle::PE_IndicatorBranch, &opt, p, this);
+    for (int a = m.up[size_t(r)]; a >= 0; a = m.up[size_t(a)]) {
+      opt.rect.moveLeft(cell.left() + indent * --level);
+      opt.state = extra | (m.HasNextSibling(a) ? QStyle::State_Sibling : QStyle::State_None);
+      style()->drawPrimitive(QStyle::PE_IndicatorBranch, &opt, p, this);
+    }
+  }
+  // Opens or closes a row as the user does: a row closed over the current row becomes the
+  // current and a selected row, as a tree moves its selection out of a closed branch.
+  bool Toggle(int r, bool want) {
+    const int before = model->RowOf(currentIndex());
+    if (!model->SetOpen(r, want)) return false;
+    if (!want && before >= 0 && before != r && model->RowOf(currentIndex()) == r)
+      selectionModel()->select(currentIndex(),
+                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    return true;
+  }
+  // Opens every closed row above r, so that r is shown.
+  void Reveal(int r) {
+    std::vector<int> above;
+    for (int a = model->up[size_t(r)]; a >= 0; a = model->up[size_t(a)]) above.push_back(a);
+    for (auto a = above.rbegin(); a != above.rend(); ++a) model->SetOpen(*a, true);
+  }
+
+ protected:
+  int IndicatorRowAt(const QPoint& p) const {
+    const QModelIndex i = indexAt(p);
+    if (!i.isValid() || header()->logicalIndexAt(p.x()) != 0) return -1;
+    const int r = model->RowOf(i);
+    return IndicatorRect(r, visualRect(i.siblingAtColumn(0))).contains(p) ? r : -1;
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) {
+      if (const int r = IndicatorRowAt(e->position().toPoint()); r >= 0) {
+        Toggle(r, !model->IsOpen(r));
+        return;  // as a tree: the indicator opens or closes and selects nothing
+      }
+    }
+    TreeEvents<QTreeView>::mousePressEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (IndicatorRowAt(e->position().toPoint()) >= 0 && !dragging) {
+      pressItem = nullptr;
+      return;
+    }
+    TreeEvents<QTreeView>::mouseReleaseEvent(e);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    if (IndicatorRowAt(e->position().toPoint()) >= 0) return;  // its press toggled already
+    TreeEvents<QTreeView>::mouseDoubleClickEvent(e);
+  }
+  // The keys that open, close and walk the tree; true when the key was one of them.
+  bool TreeKey(QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    const int r = model->RowOf(currentIndex());
+    if (mods != Qt::NoModifier || r < 0) return false;
+    auto go = [&](int row) {
+      const QModelIndex i = model->IndexOf(row, currentIndex().column());
+      setCurrentIndex(i);
+      scrollTo(i);
+    };
+    switch (e->key()) {
+      case Qt::Key_Plus: Toggle(r, true); return true;
+      case Qt::Key_Minus: Toggle(r, false); return true;
+      case Qt::Key_Asterisk: model->OpenAll(r); return true;
+      case Qt::Key_Left:
+        if (model->IsOpen(r))
+          Toggle(r, false);
+        else if (const int p = model->up[size_t(r)]; p >= 0)
+          go(p);
+        else
+          horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        return true;
+      case Qt::Key_Right:
+        if (model->HasChildren(r) && !model->IsOpen(r))
+          Toggle(r, true);
+        else if (model->HasChildren(r))
+          go(model->Child(r + 1, 0));
+        else
+          horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        return true;
+      default: return false;
+    }
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (!(manualChecks && e->key() == Qt::Key_Space) && TreeKey(e)) {
+      if (keyDown) keyDown(VirtualKey(e->key()));
+      return;
+    }
+    TreeEvents<QTreeView>::keyPressEvent(e);
+  }
 };
+
+// Column 0 of an owner-data tree: the branches in the indent, then the picture and text.
+class OwnerTreeDelegate : public QStyledItemDelegate {
+ public:
+  explicit OwnerTreeDelegate(OwnerTreeView* view) : QStyledItemDelegate(view), view_(view) {}
+  void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    const int r = view_->model->RowOf(i);
+    if (i.column() != 0 || r < 0) return QStyledItemDelegate::paint(p, o, i);
+    const int indent = view_->IndentOf(r);
+    p->save();
+    p->setClipRect(o.rect, Qt::IntersectClip);
+    // the indent takes the row's background, and its selection where the style shows the
+    // decoration selected too
+    QStyleOptionViewItem back(o);
+    QStyle* style = view_->style();
+    if (!style->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, view_))
+      back.state &= ~QStyle::State_Selected;
+    back.rect.setWidth(std::min(indent, o.rect.width()));
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &back, p, view_);
+    view_->DrawBranches(p, o.rect, r, o);
+    p->restore();
+    QStyleOptionViewItem cell(o);
+    cell.rect.setLeft(o.rect.left() + indent);
+    if (cell.rect.width() > 0) QStyledItemDelegate::paint(p, cell, i);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    QSize s = QStyledItemDelegate::sizeHint(o, i);
+    const int r = view_->model->RowOf(i);
+    if (i.column() == 0 && r >= 0) s.rwidth() += view_->IndentOf(r);
+    return s;
+  }
+
+ private:
+  OwnerTreeView* view_;
+};
+
+OwnerTreeView::OwnerTreeView(QWidget* parent)
+    : TreeEvents<QTreeView>(parent), model(new OwnerTreeModel) {
+  model->setParent(this);
+  setModel(model);
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setItemDelegate(new OwnerTreeDelegate(this));
+}
 OwnerTreeView* OwnerTreeOf(CWnd* owner, int id) {
   return dynamic_cast<OwnerTreeView*>(owner->GetImpl()->Item(id));
 }
@@ -1262,6 +1554,7 @@ int TreeRowWidth(QTreeView* t, int depth, bool icon, const QString& text) {
 }
 OwnerTreeView* MakeOwnerTreeWidget(CWnd::Impl* impl, const CtlDef& c, QWidget* parent) {
   auto* t = new OwnerTreeView(parent);
+  t->model->ownerAlive = impl->alive;
   t->setHeaderHidden(true);
   t->setMinimumHeight(c.height ? c.height : 160);
   if (c.width) t->setMinimumWidth(c.width);
@@ -1364,7 +1657,7 @@ bool CTreeCtrl::DeleteItem(HTREEITEM item) {
   return true;
 }
 void CTreeCtrl::DeleteAllItems() {
-  if (auto* o = OwnerTreeOf(owner_, id_)) o->model->SetRows({});
+  if (auto* o = OwnerTreeOf(owner_, id_)) o->model->SetRows({}, false);
   if (auto* t = TreeOf(owner_, id_)) t->clear();
 }
 int CTreeCtrl::GetCount() const {
@@ -1445,21 +1738,47 @@ bool CTreeCtrl::ItemHasChildren(HTREEITEM item) const {
   return item && QI(item)->childCount() > 0;
 }
 void CTreeCtrl::Expand(HTREEITEM item, bool expand) {
+  Expand(item, expand ? TVE_EXPAND : TVE_COLLAPSE);
+}
+bool CTreeCtrl::Expand(HTREEITEM item, TreeExpand code) {
   if (auto* o = OwnerTreeOf(owner_, id_)) {
-    if (QModelIndex i = o->IndexOf(item); i.isValid()) o->setExpanded(i, expand);
-    return;
+    const int r = o->RowOf(item);
+    const bool open = code == TVE_TOGGLE ? !o->model->IsOpen(r) : code == TVE_EXPAND;
+    return r >= 0 && o->Toggle(r, open);
   }
-  if (item) QI(item)->setExpanded(expand);
+  if (!item || !TreeOf(owner_, id_) || QI(item)->childCount() == 0) return false;
+  QI(item)->setExpanded(code == TVE_TOGGLE ? !QI(item)->isExpanded() : code == TVE_EXPAND);
+  return true;
 }
 bool CTreeCtrl::IsExpanded(HTREEITEM item) const {
-  if (auto* o = OwnerTreeOf(owner_, id_)) {
-    QModelIndex i = o->IndexOf(item);
-    return i.isValid() && o->isExpanded(i);
-  }
+  if (auto* o = OwnerTreeOf(owner_, id_)) return o->model->IsOpen(o->RowOf(item));
   return item && QI(item)->isExpanded();
 }
+unsigned CTreeCtrl::GetItemState(HTREEITEM item, unsigned mask) const {
+  unsigned state = (IsItemSelected(item) ? TVIS_SELECTED : 0u) |
+                   (IsExpanded(item) ? TVIS_EXPANDED : 0u);
+  return state & mask;
+}
+HTREEITEM CTreeCtrl::GetNextVisibleItem(HTREEITEM item) const {
+  if (auto* o = OwnerTreeOf(owner_, id_)) {
+    const int r = o->RowOf(item);
+    const OwnerTreeModel& m = *o->model;
+    if (r < 0 || m.at[size_t(r)] < 0 || size_t(m.at[size_t(r)]) + 1 >= m.shown.size())
+      return nullptr;
+    return o->Handle(m.shown[size_t(m.at[size_t(r)]) + 1]);
+  }
+  auto* t = TreeOf(owner_, id_);
+  if (!t || !item) return nullptr;
+  for (QTreeWidgetItem* p = QI(item)->parent(); p; p = p->parent())
+    if (!p->isExpanded()) return nullptr;  // not shown
+  return HI(t->itemBelow(QI(item)));
+}
 void CTreeCtrl::SelectItem(HTREEITEM item) {
-  if (auto* o = OwnerTreeOf(owner_, id_)) o->setCurrentIndex(o->IndexOf(item));
+  if (auto* o = OwnerTreeOf(owner_, id_)) {
+    // a row under a closed one is shown first, as a tree opens the way to a selected item
+    if (const int r = o->RowOf(item); r >= 0) o->Reveal(r);
+    o->setCurrentIndex(o->IndexOf(item));
+  }
   if (auto* t = TreeOf(owner_, id_)) t->setCurrentItem(QI(item));
 }
 HTREEITEM CTreeCtrl::GetSelectedItem() const {
@@ -1479,6 +1798,7 @@ int CTreeCtrl::GetSelectedCount() const {
 }
 void CTreeCtrl::SetItemSelected(HTREEITEM item, bool selected) {
   if (auto* o = OwnerTreeOf(owner_, id_)) {
+    if (const int r = o->RowOf(item); r >= 0 && selected) o->Reveal(r);
     if (QModelIndex i = o->IndexOf(item); i.isValid())
       o->selectionModel()->select(
           i, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
@@ -1524,10 +1844,11 @@ int CTreeCtrl::GetItemWidth(HTREEITEM item) const {
   if (auto* o = OwnerTreeOf(owner_, id_)) {
     const int r = o->RowOf(item);
     if (r < 0) return 0;
-    int depth = o->rootIsDecorated() ? 1 : 0;
-    for (int p = o->model->up[size_t(r)]; p >= 0; p = o->model->up[size_t(p)]) ++depth;
-    return TreeRowWidth(o, depth, o->model->data(o->IndexOf(item), Qt::DecorationRole).isValid(),
-                        o->model->data(o->IndexOf(item), Qt::DisplayRole).toString());
+    // as it would be shown: the top level indented once too
+    const OwnerTreeModel& m = *o->model;
+    const bool icon = m.strip && m.image && m.image(r) >= 0;
+    return TreeRowWidth(o, m.depth[size_t(r)] + 1, icon,
+                        m.cellText ? Q(m.cellText(r, 0)) : QString());
   }
   auto* t = TreeOf(owner_, id_);
   if (!t || !item) return 0;
@@ -2062,6 +2383,34 @@ void CTreeCtrl::ClickStateIcon(HTREEITEM item) {
   t->setCurrentItem(QI(item));
   if (t->stateClick) t->stateClick(item);
 }
+void CTreeCtrl::ClickExpandButton(HTREEITEM item) {
+  QTreeView* t = AnyTreeOf(owner_, id_);
+  if (!t || !item) return;
+  QWidget* top = t->window();
+  if (!top->isVisible()) top->show();  // the rows need their places on the screen
+  QApplication::sendPostedEvents();
+  QRect button;
+  if (auto* o = OwnerTreeOf(owner_, id_)) {
+    const int r = o->RowOf(item);
+    if (r < 0 || !o->model->IndexOf(r).isValid()) return;
+    o->scrollTo(o->model->IndexOf(r));
+    button = o->IndicatorRect(r);
+  } else {
+    auto* w = TreeOf(owner_, id_);
+    w->scrollToItem(QI(item));
+    const QRect cell = w->visualItemRect(QI(item));
+    button = QRect(cell.left() - w->indentation(), cell.top(), w->indentation(), cell.height());
+  }
+  if (button.isEmpty()) return;
+  const QPointF at(button.center());
+  QWidget* port = t->viewport();
+  QMouseEvent press(QEvent::MouseButtonPress, at, port->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(port, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, port->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(port, &release);
+}
 void CTreeCtrl::ClickColumn(int column) {
   if (auto* t = AnyTreeOf(owner_, id_)) emit t->header()->sectionClicked(column);
 }
@@ -2108,8 +2457,7 @@ void CTreeCtrl::SetOwnerImage(std::function<int(int)> image) {
 void CTreeCtrl::SetOwnerRows(std::vector<int> parents, bool expand) {
   auto* o = OwnerTreeOf(owner_, id_);
   if (!o) return;
-  o->model->SetRows(std::move(parents));
-  if (expand) o->expandAll();
+  o->model->SetRows(std::move(parents), expand);
 }
 int CTreeCtrl::GetItemRow(HTREEITEM item) const {
   auto* o = OwnerTreeOf(owner_, id_);

@@ -158,6 +158,14 @@ inline HTREEITEM const TVI_ROOT = nullptr;
 inline HTREEITEM const TVI_LAST = reinterpret_cast<HTREEITEM>(~std::uintptr_t(0));
 inline HTREEITEM const TVI_FIRST = reinterpret_cast<HTREEITEM>(~std::uintptr_t(1));
 
+// What Expand does: close, open, or the other of the two.
+enum class TreeExpand { kCollapse = 1, kExpand = 2, kToggle = 3 };
+inline constexpr TreeExpand TVE_COLLAPSE = TreeExpand::kCollapse;
+inline constexpr TreeExpand TVE_EXPAND = TreeExpand::kExpand;
+inline constexpr TreeExpand TVE_TOGGLE = TreeExpand::kToggle;
+// An item's state bits (GetItemState).
+enum : unsigned { TVIS_SELECTED = 0x0002, TVIS_EXPANDED = 0x0020 };
+
 // One row of a batch insert: parent is the index of an earlier row of the same batch, or -1
 // for the top level; texts are the columns from 0; image -1 leaves the row without one.
 struct TreeBatchRow {
@@ -190,7 +198,14 @@ class CTreeCtrl {
   HTREEITEM GetNextSiblingItem(HTREEITEM item) const;
   bool ItemHasChildren(HTREEITEM item) const;
   void Expand(HTREEITEM item, bool expand = true);
+  // Opens, closes or toggles an item; false for one without children (nothing to open).
+  bool Expand(HTREEITEM item, TreeExpand code);
   bool IsExpanded(HTREEITEM item) const;
+  // The item's TVIS_SELECTED and TVIS_EXPANDED bits, within mask.
+  unsigned GetItemState(HTREEITEM item, unsigned mask) const;
+  // The item shown below item, items under closed ones skipped; null after the last and for
+  // an item not shown.
+  HTREEITEM GetNextVisibleItem(HTREEITEM item) const;
   void SelectItem(HTREEITEM item);
   HTREEITEM GetSelectedItem() const;
   // Several selected rows (Ctrl and Shift clicks); GetSelectedItem stays the focused row.
@@ -242,10 +257,12 @@ class CTreeCtrl {
   // ---- owner data: the rows are the owner's and the tree keeps none of their texts; it asks
   // cellText for a cell as it paints it (and GetItemText asks it too), and image for a row's
   // picture (a cell of the image strip, -1 for none). The rows come as one list in display
-  // order, and a refill is one step however many rows there are. An item is a row's handle,
-  // valid until the next SetOwnerRows; the navigation, selection, expanding, item data, sorting
-  // of children and the mouse and key paths work as on items. Rows cannot be inserted or
-  // deleted one by one, and they have no check boxes.
+  // order, and a refill is one step however many rows there are. An item is a row's handle
+  // (its row number), valid until the next SetOwnerRows and kept by its row when children are
+  // sorted; the navigation, selection, expanding, item data, sorting of children and the
+  // mouse and key paths work as on items. Selecting a row under a closed one opens the way to
+  // it; closing a row over the focused row makes that row the focused and a selected one.
+  // Rows cannot be inserted or deleted one by one, and they have no check boxes.
   bool IsOwnerData() const;
   void SetOwnerData(std::function<std::wstring(int row, int column)> cellText);
   void SetOwnerImage(std::function<int(int row)> image);
@@ -257,6 +274,8 @@ class CTreeCtrl {
 
   // What a user does, for tests.
   void ClickStateIcon(HTREEITEM item);
+  // A mouse click on the item's expand/collapse indicator (where the tree draws it).
+  void ClickExpandButton(HTREEITEM item);
   void ClickColumn(int column);
   void DoubleClickItem(HTREEITEM item);
 

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/ui/Controls.h"
@@ -315,6 +316,165 @@ TEST_F(UiSheet, OwnerDataTreeWalksTheOwnersRowsAndAsksForTextsOnlyAsItPaints) {
   EXPECT_EQ(t.GetNextSiblingItem(top), nullptr);
   t.DeleteAllItems();
   EXPECT_EQ(t.GetRootItem(), nullptr);
+}
+
+// The opening and closing of rows, the same on both kinds of tree: an owner-data tree draws
+// and walks them itself over the rows it shows.
+class UiTreeOpening : public UiSheet, public ::testing::WithParamInterface<bool> {
+ protected:
+  // top (a (a1 a2) b (b1)) loner, opened all the way down
+  const std::vector<std::wstring> names{L"top", L"a", L"a1", L"a2", L"b", L"b1", L"loner"};
+  const std::vector<int> parents{-1, 0, 1, 1, 0, 4, -1};
+  ListHost h;
+  std::vector<HTREEITEM> items;
+  CTreeCtrl& Tree() { return h.tree; }
+  void Fill() {
+    h.Create();
+    ASSERT_TRUE(CTreeCtrl::CreateInPlaceOf(h, 101, false, GetParam()));
+    CTreeCtrl& t = h.tree;
+    t.InsertColumn(0, L"Name", LVCFMT_LEFT, 150);
+    if (GetParam()) {
+      t.SetOwnerData([this](int r, int) { return names[size_t(r)]; });
+      t.SetOwnerRows(parents, true);
+      for (size_t r = 0; r < names.size(); ++r) items.push_back(t.GetRowItem(int(r)));
+    } else {
+      for (size_t r = 0; r < names.size(); ++r)
+        items.push_back(t.InsertItem(names[r], parents[r] < 0 ? TVI_ROOT : items[size_t(parents[r])]));
+      for (HTREEITEM i : items) t.Expand(i, TVE_EXPAND);
+    }
+  }
+  HTREEITEM Item(const std::wstring& name) {
+    return items[size_t(std::find(names.begin(), names.end(), name) - names.begin())];
+  }
+  // The rows shown, top to bottom.
+  std::wstring Shown() {
+    std::wstring out;
+    for (HTREEITEM i = Tree().GetRootItem(); i; i = Tree().GetNextVisibleItem(i))
+      out += (out.empty() ? L"" : L" ") + Tree().GetItemText(i, 0);
+    return out;
+  }
+};
+
+TEST_P(UiTreeOpening, ExpandKeysAndTheIndicatorOpenAndCloseRowsKeepingTheSelection) {
+  ASSERT_NO_FATAL_FAILURE(Fill());
+  CTreeCtrl& t = Tree();
+  EXPECT_EQ(Shown(), L"top a a1 a2 b b1 loner");
+  t.SetMultiSelect(true);
+  t.SelectItem(Item(L"b"));
+  t.SetItemSelected(Item(L"loner"), true);
+  auto selectionKept = [&] {
+    EXPECT_EQ(t.GetSelectedItem(), Item(L"b"));
+    EXPECT_EQ(t.GetItemState(Item(L"b"), TVIS_SELECTED | TVIS_EXPANDED),
+              unsigned(TVIS_SELECTED | TVIS_EXPANDED));
+    EXPECT_TRUE(t.IsItemSelected(Item(L"loner")));
+    EXPECT_EQ(t.GetSelectedCount(), 2);
+  };
+
+  // by Expand
+  EXPECT_TRUE(t.Expand(Item(L"a"), TVE_COLLAPSE));
+  EXPECT_EQ(Shown(), L"top a b b1 loner");
+  EXPECT_EQ(t.GetItemState(Item(L"a"), TVIS_EXPANDED), 0u);
+  EXPECT_EQ(t.GetNextVisibleItem(Item(L"a1")), nullptr) << "not shown";
+  selectionKept();
+  EXPECT_TRUE(t.Expand(Item(L"a"), TVE_TOGGLE));
+  EXPECT_EQ(Shown(), L"top a a1 a2 b b1 loner");
+  EXPECT_FALSE(t.Expand(Item(L"a1"), TVE_EXPAND)) << "nothing to open";
+  selectionKept();
+
+  // by a click on the indicator: the click lands on the row drawn there, past a closed one
+  t.Expand(Item(L"a"), false);
+  t.ClickExpandButton(Item(L"b"));
+  EXPECT_EQ(Shown(), L"top a b loner");
+  EXPECT_FALSE(t.IsExpanded(Item(L"b")));
+  EXPECT_TRUE(t.IsItemSelected(Item(L"loner")));
+  EXPECT_EQ(t.GetSelectedItem(), Item(L"b")) << "the click selects nothing";
+  t.ClickExpandButton(Item(L"top"));
+  EXPECT_EQ(Shown(), L"top loner");
+  t.ClickExpandButton(Item(L"top"));
+  EXPECT_EQ(Shown(), L"top a b loner") << "the rows below keep their own state";
+  t.ClickExpandButton(Item(L"b"));
+  t.ClickExpandButton(Item(L"a"));
+  EXPECT_EQ(Shown(), L"top a a1 a2 b b1 loner");
+
+  // by key: Left closes, then goes up; Right opens, then goes down; - + and * as a tree does
+  std::vector<int> keys;
+  t.OnKeyDown([&](int k) { keys.push_back(k); });
+  t.SelectItem(Item(L"a"));
+  h.PressItemKey(101, 0x25);
+  EXPECT_EQ(Shown(), L"top a b b1 loner");
+  h.PressItemKey(101, 0x25);
+  EXPECT_EQ(t.GetSelectedItem(), Item(L"top"));
+  h.PressItemKey(101, 0x27);
+  EXPECT_EQ(t.GetSelectedItem(), Item(L"a"));
+  h.PressItemKey(101, 0x27);
+  EXPECT_EQ(Shown(), L"top a a1 a2 b b1 loner");
+  EXPECT_EQ(t.GetSelectedItem(), Item(L"a"));
+  h.PressItemKey(101, 0x6D);  // keypad -
+  EXPECT_FALSE(t.IsExpanded(Item(L"a")));
+  h.PressItemKey(101, 0x6B);  // keypad +
+  EXPECT_TRUE(t.IsExpanded(Item(L"a")));
+  t.SelectItem(Item(L"top"));
+  t.Expand(Item(L"a"), false);
+  t.Expand(Item(L"b"), false);
+  t.Expand(Item(L"top"), false);
+  h.PressItemKey(101, 0x6A);  // keypad *: everything under the row
+  EXPECT_EQ(Shown(), L"top a a1 a2 b b1 loner");
+  EXPECT_EQ(keys, (std::vector<int>{0x25, 0x25, 0x27, 0x27, 0x6D, 0x6B, 0x6A}))
+      << "each key still reaches the owner";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, UiTreeOpening, ::testing::Bool(),
+                         [](const auto& p) { return p.param ? "OwnerData" : "Items"; });
+
+TEST_F(UiSheet, OwnerDataTreeClosingOverTheFocusedRowFocusesItAndARefillOpensAgain) {
+  ListHost h;
+  h.Create();
+  ASSERT_TRUE(CTreeCtrl::CreateInPlaceOf(h, 101, false, true));
+  CTreeCtrl& t = h.tree;
+  t.InsertColumn(0, L"Name", LVCFMT_LEFT, 100);
+  std::vector<std::wstring> names{L"top", L"a", L"a1", L"b"};
+  t.SetOwnerData([&](int r, int) { return names[size_t(r)]; });
+  t.SetOwnerRows({-1, 0, 1, 0}, true);
+  t.SetMultiSelect(true);
+  HTREEITEM seen = nullptr;
+  t.OnSelChanged([&](HTREEITEM i) { seen = i; });
+  t.SelectItem(t.GetRowItem(2));
+  t.SetItemSelected(t.GetRowItem(3), true);
+  t.Expand(t.GetRowItem(1), TVE_COLLAPSE);
+  EXPECT_EQ(t.GetSelectedItem(), t.GetRowItem(1));
+  EXPECT_EQ(seen, t.GetRowItem(1));
+  EXPECT_TRUE(t.IsItemSelected(t.GetRowItem(1)));
+  EXPECT_TRUE(t.IsItemSelected(t.GetRowItem(3)));
+
+  // sorting the top row's children moves a closed row with nothing under it shown
+  t.SortChildren(t.GetRowItem(0), [&](HTREEITEM x, HTREEITEM y) {
+    return t.GetItemText(x, 0) > t.GetItemText(y, 0);
+  });
+  EXPECT_EQ(t.GetNextVisibleItem(t.GetRowItem(0)), t.GetRowItem(3));
+  EXPECT_EQ(t.GetNextVisibleItem(t.GetRowItem(3)), t.GetRowItem(1));
+  EXPECT_EQ(t.GetNextVisibleItem(t.GetRowItem(1)), nullptr);
+  EXPECT_TRUE(t.IsItemSelected(t.GetRowItem(3)));
+  EXPECT_EQ(t.GetSelectedItem(), t.GetRowItem(1));
+
+  // a refill after the close shows the new rows as asked, opened or not
+  names = {L"x", L"x1", L"x2", L"y"};
+  t.SetOwnerRows({-1, 0, 1, -1}, true);
+  EXPECT_TRUE(t.IsExpanded(t.GetRowItem(1)));
+  EXPECT_EQ(t.GetNextVisibleItem(t.GetRowItem(1)), t.GetRowItem(2));
+  EXPECT_EQ(t.GetNextVisibleItem(t.GetRowItem(2)), t.GetRowItem(3));
+  t.SetOwnerRows({-1, 0, 1, -1}, false);
+  EXPECT_FALSE(t.IsExpanded(t.GetRowItem(0)));
+  EXPECT_EQ(t.GetNextVisibleItem(t.GetRowItem(0)), t.GetRowItem(3));
+  EXPECT_TRUE(t.Expand(t.GetRowItem(0), TVE_EXPAND));
+  EXPECT_EQ(t.GetNextVisibleItem(t.GetRowItem(0)), t.GetRowItem(1));
+  EXPECT_EQ(t.GetNextVisibleItem(t.GetRowItem(1)), t.GetRowItem(3)) << "x1 stays closed";
+
+  // a row under closed ones is shown as it is selected
+  t.Expand(t.GetRowItem(0), TVE_COLLAPSE);
+  t.SelectItem(t.GetRowItem(2));
+  EXPECT_EQ(t.GetSelectedItem(), t.GetRowItem(2));
+  EXPECT_EQ(t.GetNextVisibleItem(t.GetRowItem(0)), t.GetRowItem(1));
+  EXPECT_EQ(t.GetNextVisibleItem(t.GetRowItem(1)), t.GetRowItem(2));
 }
 
 TEST_F(UiSheet, DatePickerShowsTheConfiguredFormat) {
