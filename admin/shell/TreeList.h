@@ -47,6 +47,7 @@ class CTreeListCtrl : public CTreeCtrl {
   void SetItemText(HTREEITEM item, int column, const std::wstring& text);
   // The column's text; an owner-data tree asks its owner.
   std::wstring GetItemText(HTREEITEM item, int column) const;
+  using CTreeCtrl::Expand;  // the TVE_ codes
   bool Expand(HTREEITEM item, bool expand = true);
   bool DeleteItem(HTREEITEM item);
   bool DeleteAllItems();

@@ -26,6 +26,7 @@
 #include "admin/resources/AdminResources.h"
 #include "bench/support/Paired.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/Ui.h"
 #include "shared/codec/SharedSettings.h"
 #include "shared/net/BlockSocket.h"
 #include "tests/support/demo/DemoHost.h"
@@ -159,6 +160,8 @@ int main(int argc, char** argv) {
         [&] {
           if (!view.Refresh() || view.Groups().size() != 20000)
             std::fprintf(stderr, "refresh failed\n");
+          // the tree lays its rows out in the next turn of the event loop
+          PumpMessages();
         },
         [&] { PugixmlRefresh(domainsReply, groupsReply, peerNames, peerGroups); }, 2.0, 7);
     if (peerGroups.size() != 20000)
