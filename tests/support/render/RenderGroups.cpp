@@ -82,6 +82,15 @@ TEST_F(GroupsRender, ViewAndPicker) {
   f.GetLeftView().FillTree();
   f.ShowNode(kNodeGroups);
   Save(*mainFrame, "group-view");
+  // a closed branch, and a row selected below it
+  if (auto* v = dynamic_cast<CGroupView*>(f.GetNodeView(kNodeGroups))) {
+    CTreeListCtrl& t = v->Tree();
+    for (HTREEITEM i = t.GetRootItem(); i; i = t.GetNextVisibleItem(i)) {
+      if (t.GetItemText(i, 0) == L"sales") t.Expand(i, TVE_COLLAPSE);
+      if (t.GetItemText(i, 0) == L"support") t.SelectItem(i);
+    }
+  }
+  Save(*mainFrame, "group-view-closed");
 
   names_ = {L"example.com", L"sales.example.org"};
   caches_.users[L"*"] = {};
