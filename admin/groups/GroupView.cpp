@@ -24,19 +24,20 @@ const Column kColumns[] = {{kStrGroupName, 200},        {kStrGroupFullName, 200}
                            {kStrGroupMailHost, 150},    {kStrGroupMembers, 100},
                            {kStrGroupOrder, 100}};
 
-// Puts the groups at these positions of list in display order (GroupDisplayLess), on keys
-// copied side by side once (order numbers, folded names) rather than read from every record in
-// every comparison. Groups equal in that order keep the order they came in.
-void SortForDisplay(const std::vector<GroupRecord>& list, std::vector<std::uint32_t>& shown) {
+// Puts the shown positions in display order (GroupDisplayLess) of the groups they show, on
+// keys copied side by side once (order numbers, folded names) rather than read from every
+// record in every comparison. Groups equal in that order keep the order they came in.
+void SortForDisplay(const std::vector<GroupRecord>* list, std::vector<std::uint32_t>& shown) {
+  const GroupRefs groups(list, shown);
   const size_t n = shown.size();
   std::vector<size_t> at(n + 1, 0);  // where each folded name starts in keys
   std::wstring keys;
   size_t total = 0;
-  for (std::uint32_t p : shown) total += list[p].name.size();
+  for (size_t i = 0; i < n; ++i) total += groups[i].name.size();
   keys.reserve(total);
   std::vector<std::uint32_t> order(n), orderno(n);
   for (size_t i = 0; i < n; ++i) {
-    const GroupRecord& g = list[shown[i]];
+    const GroupRecord& g = groups[i];
     for (wchar_t c : g.name) keys += c >= L'A' && c <= L'Z' ? wchar_t(c + 32) : c;
     at[i + 1] = keys.size();
     order[i] = std::uint32_t(i);
@@ -255,7 +256,7 @@ void CGroupView::FillGroupTree() {
   // an owner-data tree takes its new rows in one step below: emptying it first would make the
   // tree drop every expanded row twice
   if (m_treeList.IsValid() && !m_treeList.Tree().IsOwnerData()) m_treeList.Tree().DeleteAllItems();
-  if (m_list) SortForDisplay(*m_list, m_shown);
+  SortForDisplay(m_list, m_shown);
   std::wstring total = LoadStringRes(kStrGroupTotal);
   if (size_t p = total.find(L"%lu"); p != std::wstring::npos)
     total.replace(p, 3, std::to_wstring(m_shown.size()));

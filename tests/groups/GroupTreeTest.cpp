@@ -130,6 +130,22 @@ TEST(GroupTree, ARefillInThePreviousTreesNodesMatchesAFreshBuild) {
   }
 }
 
+TEST(GroupTree, RefsReadTheirPositionsAndAPositionPastTheListAsAnEmptyRecord) {
+  const auto groups = Groups({{L"a"}, {L"b", L"a"}, {L"c"}});
+  const std::vector<std::uint32_t> at = {2, 0, 7};  // 7: the list was read shorter since
+  const GroupRefs refs(&groups, at);
+  ASSERT_EQ(refs.size(), 3u);
+  EXPECT_EQ(refs[0].name, L"c");
+  EXPECT_EQ(refs[1].name, L"a");
+  EXPECT_TRUE(refs[2].name.empty());
+  EXPECT_THROW(refs.at(3), std::out_of_range);
+  EXPECT_TRUE(GroupRefs(nullptr, at)[0].name.empty()) << "no list at all";
+  EXPECT_EQ(GroupRefs(groups).size(), 3u);
+  GroupTree t;
+  BuildGroupTree(L"", refs, t);
+  EXPECT_EQ(t.size(), 3u) << "c, a and the empty name";
+}
+
 TEST(GroupTree, DeepChainIsWalkedWhole) {
   std::vector<G> gs;
   for (int i = 0; i < 50; ++i)
