@@ -4,7 +4,6 @@
 
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
-#include "admin/connection/ResultMessage.h"
 #include "admin/monitoring/BroadcastIds.h"
 #include "admin/shell/RecordListView.h"
 #include "admin/shell/ShellIds.h"
@@ -84,14 +83,7 @@ bool CSystemBroadcastView::Refresh() {
   const std::string reply =
       SendRequest(MakeCommandText(FormatCommandCode(kBroadcastModule, kBroadcastDomains)),
                   nullptr, kDefaultReceiveTimeout);
-  std::string result;
-  switch (CheckRequestReply(reply, result)) {
-    case ReplyState::NoReply:
-    case ReplyState::Unusable: ErrorBox(kStrNoResponse); return false;
-    case ReplyState::Refused: ShowResultMessage(result); return false;
-    case ReplyState::NoResult:
-    case ReplyState::Success: break;
-  }
+  if (!ReplyAccepted(reply)) return false;
   std::string list;
   FindReplyElement(reply, "domainlist", list);
   ComboResetContent(kCtlBroadcastTarget);

@@ -5,8 +5,8 @@
 
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
-#include "admin/connection/ResultMessage.h"
 #include "admin/monitoring/ServiceIds.h"
+#include "admin/shell/RecordListView.h"
 #include "admin/shell/ServiceConfig.h"
 #include "admin/shell/ShellIds.h"
 #include "shared/codec/TextConv.h"
@@ -186,18 +186,6 @@ void CSystemServiceView::OnListClick() {
     EnableItem(kCtlServiceStart, !running);
   }
   EnableItem(kCtlServiceSetup, true);
-}
-
-bool CSystemServiceView::ReplyAccepted(const std::string& reply) {
-  std::string refusal;
-  switch (CheckRequestReply(reply, refusal)) {
-    case ReplyState::NoReply:
-    case ReplyState::Unusable: ErrorBox(kStrNoResponse); return false;
-    case ReplyState::Refused: ShowResultMessage(refusal); return false;
-    case ReplyState::NoResult:
-    case ReplyState::Success: return true;
-  }
-  return false;
 }
 
 void CSystemServiceView::StartStop(bool start) {

@@ -44,8 +44,6 @@ class CSystemServiceView : public CFormView {
   // matches no service.
   std::wstring SelectedKey() const;
   void StartStop(bool start);
-  // True when the server took the request; otherwise the box for no reply or the refusal.
-  bool ReplyAccepted(const std::string& reply);
 
   CListCtrl m_list;
   std::vector<ServiceRecord> m_services;

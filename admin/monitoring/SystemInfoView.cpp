@@ -4,11 +4,11 @@
 
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
-#include "admin/connection/ResultMessage.h"
 #include "admin/monitoring/MonitoringIds.h"
 #include "admin/shell/ChildFrame.h"
 #include "admin/shell/Globals.h"
 #include "admin/shell/NodeViews.h"
+#include "admin/shell/RecordListView.h"
 #include "admin/shell/ShellIds.h"
 #include "shared/markup/XmlDB.h"
 
@@ -108,14 +108,7 @@ void CSystemInfoView::OnInitialUpdate() {
 
 bool CSystemInfoView::Refresh() {
   std::string reply = SendRequest(MakeCommand(196, 15), nullptr, kDefaultReceiveTimeout);
-  std::string refusal;
-  switch (CheckRequestReply(reply, refusal)) {
-    case ReplyState::NoReply:
-    case ReplyState::Unusable: ErrorBox(kStrNoResponse); return false;
-    case ReplyState::Refused: ShowResultMessage(refusal); return false;
-    case ReplyState::NoResult:
-    case ReplyState::Success: break;
-  }
+  if (!ReplyAccepted(reply)) return false;
   m_list.ClearLinks();
   m_list.DeleteAllItems();
   FillFromReply(reply);

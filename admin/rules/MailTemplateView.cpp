@@ -2,8 +2,8 @@
 
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
-#include "admin/connection/ResultMessage.h"
 #include "admin/rules/RuleIds.h"
+#include "admin/shell/RecordListView.h"
 #include "admin/shell/ShellIds.h"
 #include "platform/ui/Ui.h"
 #include "shared/codec/TextConv.h"
@@ -83,14 +83,7 @@ std::wstring CMailTemplateView::MakeTemplateCommand(int module, int operation) {
 }
 
 bool CMailTemplateView::ShowReply(const std::string& reply) {
-  std::string result;
-  switch (CheckRequestReply(reply, result)) {
-    case ReplyState::NoReply:
-    case ReplyState::Unusable: ErrorBox(kStrNoResponse); return false;
-    case ReplyState::Refused: ShowResultMessage(result); return false;
-    case ReplyState::NoResult:
-    case ReplyState::Success: break;
-  }
+  if (!ReplyAccepted(reply)) return false;
   CXmlDB doc;
   doc.SetDoc(std::string_view(reply));
   doc.FindElem("protocol");
@@ -139,14 +132,7 @@ bool CMailTemplateView::OnApply() {
   const std::string reply =
       SendRequest(MakeTemplateCommand(kTemplateModule, kTemplateWrite), nullptr,
                   kDefaultReceiveTimeout);
-  std::string result;
-  switch (CheckRequestReply(reply, result)) {
-    case ReplyState::NoReply:
-    case ReplyState::Unusable: ErrorBox(kStrNoResponse); return false;
-    case ReplyState::Refused: ShowResultMessage(result); return false;
-    case ReplyState::NoResult:
-    case ReplyState::Success: break;
-  }
+  if (!ReplyAccepted(reply)) return false;
   SetChanged(false);
   return true;
 }

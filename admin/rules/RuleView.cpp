@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "admin/connection/ResultMessage.h"
 #include "admin/rules/RuleIds.h"
 #include "admin/shell/ChildFrame.h"
 #include "admin/shell/ShellIds.h"
@@ -42,14 +41,8 @@ bool CRuleListView::CompareRecords(const MailRuleRecord& a, const MailRuleRecord
 bool CRuleListView::ChangeSucceeded(int operation, const std::wstring& body,
                                     bool noResultRefreshes) {
   std::string result;
-  switch (SendRuleRequest(*m_design.kind, operation, body, result)) {
-    case ReplyState::NoReply:
-    case ReplyState::Unusable: ErrorBox(kStrNoResponse); return false;
-    case ReplyState::Refused: ShowResultMessage(result); return false;
-    case ReplyState::NoResult: return noResultRefreshes;
-    case ReplyState::Success: return true;
-  }
-  return false;
+  const ReplyState state = SendRuleRequest(*m_design.kind, operation, body, result);
+  return ReplyAccepted(state, result) && (state != ReplyState::NoResult || noResultRefreshes);
 }
 
 void CRuleListView::OnAdd() {
@@ -64,14 +57,10 @@ void CRuleListView::OnModify() {
   const std::uint64_t id = m_shown[size_t(rows[0])].id;
   std::string result, reply;
   // a failed read opens no dialog: OK would send a modify of rule 0
-  switch (SendRuleRequest(*m_design.kind, kRuleRead, RuleIdElement(*m_design.kind, id), result,
-                          &reply)) {
-    case ReplyState::NoReply:
-    case ReplyState::Unusable: ErrorBox(kStrNoResponse); return;
-    case ReplyState::Refused: ShowResultMessage(result); return;
-    case ReplyState::NoResult:
-    case ReplyState::Success: break;
-  }
+  if (!ReplyAccepted(SendRuleRequest(*m_design.kind, kRuleRead, RuleIdElement(*m_design.kind, id),
+                                     result, &reply),
+                     result))
+    return;
   std::unique_ptr<CRuleEditDialog> dlg = m_design.editDialog(this);
   dlg->ReadRule(reply);
   if (dlg->DoModal() != IDOK) return;

@@ -49,6 +49,23 @@ bool ReportListFailure(int rc, const std::string& result) {
   return false;
 }
 
+bool ReplyAccepted(ReplyState state, const std::string& result) {
+  switch (state) {
+    case ReplyState::NoReply:
+    case ReplyState::Unusable: ErrorBox(kStrNoResponse); return false;
+    case ReplyState::Refused: ShowResultMessage(result); return false;
+    case ReplyState::NoResult:
+    case ReplyState::Success: return true;
+  }
+  return false;
+}
+
+bool ReplyAccepted(const std::string& reply) {
+  std::string result;
+  const ReplyState state = CheckRequestReply(reply, result);
+  return ReplyAccepted(state, result);
+}
+
 CChildFrame* FrameForView(const CWnd* view) {
   CChildFrame* f = FrameOfWindow(view);
   return f ? f : ActiveChildFrame();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "admin/connection/Command.h"
 #include "admin/shell/LeftView.h"
 #include "admin/shell/ListColumnPersist.h"
 #include "admin/shell/NodeViews.h"
@@ -68,6 +69,11 @@ int FindRowByPrefix(int rows, int start, const std::wstring& text,
                     const std::function<const std::wstring&(int)>& key);
 // A list request that failed: the refusal's text or "no response"; true when it did fail.
 bool ReportListFailure(int rc, const std::string& result);
+// A request's reply as a view reports it: the refusal's text, or "no response" for none or an
+// unreadable one; true when the reply can be used (a success, or one without a result).
+bool ReplyAccepted(const std::string& reply);
+// The same for a reply already checked: its state and, for a refusal, its result text.
+bool ReplyAccepted(ReplyState state, const std::string& result);
 // The child frame of the view, or the active one.
 CChildFrame* FrameForView(const CWnd* view);
 // The administrator type and range of the view's connection; false without a frame.
