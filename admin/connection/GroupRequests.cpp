@@ -95,7 +95,7 @@ ListOutcome GetGroupList(std::string& result, std::vector<GroupRecord>& groups,
   std::size_t count = 0;
   std::string reply = SendCommand(105, 15, ElementLine(L"domain", domain), kLongReceiveTimeout);
   const FieldTable<GroupRecord>& fields = GroupFields();
-  std::vector<const RecordField<GroupRecord>*> atPlace;
+  std::vector<const RecordField<GroupRecord>*> hint;
   const ListOutcome rc = ReadListForm(
       std::move(reply), "group", result,
       [&](const ItemChildren& item) {
@@ -105,18 +105,9 @@ ListOutcome GetGroupList(std::string& result, std::vector<GroupRecord>& groups,
         else
           groups.emplace_back();
         GroupRecord& rec = groups[read++];
-        for (size_t k = 0; k < item.size(); ++k) {
-          const auto& [tag, data] = item[k];
-          // the items of a list name their children in one order: the field found at this
-          // place in the item before is tried first
-          const RecordField<GroupRecord>* f = k < atPlace.size() ? atPlace[k] : nullptr;
-          if (!f || f->name != tag) {
-            f = fields.Find(tag);
-            if (k >= atPlace.size()) atPlace.resize(k + 1, nullptr);
-            atPlace[k] = f;
-          }
-          if (f) StoreGroupField(rec, *f, data);
-        }
+        for (size_t k = 0; k < item.size(); ++k)
+          if (const RecordField<GroupRecord>* f = fields.FindAt(k, item[k].first, hint))
+            StoreGroupField(rec, *f, item[k].second);
         FillFullName(rec);
       },
       true, &count);

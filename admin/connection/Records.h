@@ -486,6 +486,16 @@ class FieldTable {
     auto it = index_.find(name);
     return it == index_.end() ? nullptr : it->second;
   }
+  // As Find, for the children of a list's items, which name their fields in one order: hint
+  // holds, per place, the field found there in the item before, which is tried first.
+  const RecordField<R>* FindAt(std::size_t place, std::string_view name,
+                               std::vector<const RecordField<R>*>& hint) const {
+    if (place < hint.size() && hint[place] && hint[place]->name == name) return hint[place];
+    const RecordField<R>* f = Find(name);
+    if (place >= hint.size()) hint.resize(place + 1, nullptr);
+    hint[place] = f;
+    return f;
+  }
   const std::vector<RecordField<R>>& Fields() const { return fields_; }
 
  private:
@@ -595,11 +605,14 @@ void ApplyRights(R& rec) {
 
 // Reads one container's children (tag, UTF-8 data) into rec, in document
 // order; unknown tags are skipped, a later element overwrites an earlier one,
-// and "rights" sets the seventeen switches as it is met.
+// and "rights" sets the seventeen switches as it is met. hint, when given, is
+// FieldTable::FindAt's, kept across the items of one list.
 template <class R, class Children>
-void ReadRecord(R& rec, const FieldTable<R>& table, const Children& children) {
+void ReadRecord(R& rec, const FieldTable<R>& table, const Children& children,
+                std::vector<const RecordField<R>*>* hint = nullptr) {
+  std::size_t place = 0;
   for (const auto& [tag, data] : children) {
-    const RecordField<R>* f = table.Find(tag);
+    const RecordField<R>* f = hint ? table.FindAt(place++, tag, *hint) : table.Find(tag);
     if (!f) continue;
     StoreField(rec, *f, data);
     if constexpr (requires {
@@ -629,12 +642,13 @@ ListOutcome ReadRecordList(std::string reply, const char* listElement, std::stri
                            bool listRequired = true, Finish finish = nullptr) {
   out.clear();
   std::size_t count = 0;
+  std::vector<const RecordField<R>*> hint;
   return ReadListForm(
       std::move(reply), listElement, result,
       [&](const ItemChildren& item) {
         if (out.empty() && count) out.reserve(count);
         R rec;
-        ReadRecord(rec, fields, item);
+        ReadRecord(rec, fields, item, &hint);
         if constexpr (std::is_invocable_v<Finish&, R&, const ItemChildren&>)
           finish(rec, item);
         else if constexpr (std::is_invocable_v<Finish&, R&>)
