@@ -747,6 +747,7 @@ class Application : public QApplication {
  public:
   using QApplication::QApplication;
   bool notify(QObject* receiver, QEvent* e) override {
+    HandlerDepth inside;
     if ((e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress) &&
         RunWindowFilters(receiver, e))
       return true;

@@ -423,12 +423,19 @@ char SystemDateOrder() {
   return '2';
 }
 
+int HandlerDepth::depth = 0;
+
 void PumpMessages() {
   if (!QCoreApplication::instance()) return;
+  HandlerDepth inside;  // what the pump runs is not the test's own code
   for (int i = 0; i < 3; ++i) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+void DeliverPostedEventsForTest() {
+  if (HandlerDepth::depth == 0 && UiTestScope::Current()) PumpMessages();
 }
 
 // ---- test scope ----------------------------------------------------------------------------
@@ -465,6 +472,8 @@ int UiTestScope::RecordBox(MessageBoxRecord box) {
 }
 
 int UiTestScope::RunModal(CDialog& dialog) {
+  // a modal run has a loop of its own, which delivers what was posted before it
+  if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents();
   ModalRecord rec;
   rec.templateId = dialog.TemplateId();
   rec.className = typeid(dialog).name();

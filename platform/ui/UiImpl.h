@@ -24,6 +24,19 @@ QIcon StdIconToQIcon(StdIcon icon, int size = 32);
 QIcon StripIcon(int stripId, int index);
 QPixmap StdPixmap(StdIcon icon, int size);
 
+// Counts the layer's handler runs and event deliveries on the stack. At depth 0 the code
+// running is the test's own, where the program would be back in its event loop.
+struct HandlerDepth {
+  static int depth;
+  HandlerDepth() { ++depth; }
+  ~HandlerDepth() { --depth; }
+  HandlerDepth(const HandlerDepth&) = delete;
+  HandlerDepth& operator=(const HandlerDepth&) = delete;
+};
+// While a UiTestScope lives and no handler runs: delivers posted events (queued calls,
+// deferred deletes, timers due) as the program's loop would between two user actions.
+void DeliverPostedEventsForTest();
+
 struct CDC::Impl {
   QPainter* painter;
   int width, height;
@@ -49,6 +62,7 @@ struct CWnd::Impl {
   template <class F>
   auto Guard(F fn) {
     return [a = std::weak_ptr<bool>(alive), fn](auto&&... args) {
+      HandlerDepth inside;
       if (auto p = a.lock(); p && *p) CallWith(fn, std::forward<decltype(args)>(args)...);
     };
   }
@@ -62,6 +76,7 @@ struct CWnd::Impl {
       fn();
   }
   QWidget* Item(int id) const {
+    DeliverPostedEventsForTest();
     auto it = items.find(id);
     return it == items.end() ? nullptr : it->second.data();
   }

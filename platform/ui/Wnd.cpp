@@ -380,6 +380,8 @@ bool CWnd::HasIcon() const {
 }
 
 bool CWnd::SaveImage(const std::wstring& pngPath) {
+  // a picture shows what the loop would have delivered by now
+  if (HandlerDepth::depth == 0) PumpMessages();
   QWidget* w = impl_->widget;
   if (!w) return false;
   bool wasVisible = w->isVisible();
@@ -935,20 +937,24 @@ class KeySwallow : public QObject {
 void CWnd::SetKeySwallow(std::function<bool(unsigned virtualKey)> swallow) {
   QWidget* w = impl_->widget;
   if (!w) return;
-  for (auto* old : w->findChildren<KeySwallow*>(Qt::FindDirectChildrenOnly)) {
-    w->removeEventFilter(old);
-    old->deleteLater();
-  }
+  // the filter class has no meta-object, so findChildren<> would match every child
+  for (QObject* child : w->children())
+    if (auto* old = dynamic_cast<KeySwallow*>(child)) {
+      w->removeEventFilter(old);
+      old->deleteLater();
+    }
   w->installEventFilter(new KeySwallow(w, std::move(swallow)));
 }
 
 void CWnd::SetItemCharFilter(int id, std::function<bool(wchar_t)> refuse) {
   QWidget* w = impl_->Item(id);
   if (!w) return;
-  for (auto* old : w->findChildren<CharFilter*>(Qt::FindDirectChildrenOnly)) {
-    w->removeEventFilter(old);
-    old->deleteLater();
-  }
+  // the filter class has no meta-object, so findChildren<> would match every child
+  for (QObject* child : w->children())
+    if (auto* old = dynamic_cast<CharFilter*>(child)) {
+      w->removeEventFilter(old);
+      old->deleteLater();
+    }
   w->installEventFilter(new CharFilter(w, std::move(refuse)));
 }
 void CWnd::TypeItemChar(int id, wchar_t ch) {
