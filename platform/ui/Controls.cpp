@@ -2250,6 +2250,7 @@ bool CTreeCtrl::CreateInPlaceOf(CWnd& owner, int id, bool checkBoxes, bool owner
   place->hide();
   place->deleteLater();
   owner.GetImpl()->items[id] = w;
+  w->setProperty(kControlIdProperty, id);
   auto* t = static_cast<QTreeView*>(w);
   auto* hooks = dynamic_cast<TreeHooks*>(w);
   t->setHeader(new FilledHeader(t));

@@ -101,6 +101,10 @@ enum : unsigned {
   kFixedWidth = 0x10000  // a text at least as wide as its width in characters
 };
 
+// The toolkit property holding a control's id on its widget: programs and test drivers that
+// work with the widgets themselves (accessibility, an end-to-end run) find controls by it.
+inline constexpr char kControlIdProperty[] = "vlmControlId";
+
 struct CtlDef {
   int id = IDC_STATIC;
   Ctl kind = Ctl::Text;

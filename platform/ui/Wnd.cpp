@@ -1072,6 +1072,7 @@ bool CWnd::SubclassDlgItem(int id, CWnd* parent) {
   place->hide();
   place->deleteLater();
   parent->impl_->items[id] = w;
+  w->setProperty(kControlIdProperty, id);
   impl_->Adopt(w, false);  // the parent's window owns it
   return true;
 }
@@ -1383,7 +1384,10 @@ struct Builder {
     if (!w) return nullptr;
     if (c.hints & kDisabled) w->setEnabled(false);
     if (c.hints & kHidden) w->setVisible(false);
-    if (id != IDC_STATIC) impl->items[id] = w;
+    if (id != IDC_STATIC) {
+      impl->items[id] = w;
+      w->setProperty(kControlIdProperty, id);  // lets a driver outside the layer find it
+    }
     return w;
   }
 
@@ -1401,7 +1405,10 @@ struct Builder {
       if (c.kind == Ctl::Group) {
         radioGroup = nullptr;
         auto* g = new QGroupBox(Q(c.text), parent);
-        if (c.id != IDC_STATIC) impl->items[c.id] = g;
+        if (c.id != IDC_STATIC) {
+          impl->items[c.id] = g;
+          g->setProperty(kControlIdProperty, c.id);
+        }
         auto* gg = new QGridLayout(g);
         gg->setColumnStretch(1, 1);
         gg->setHorizontalSpacing(10);

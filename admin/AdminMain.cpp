@@ -1,0 +1,43 @@
+#include "admin/AdminMain.h"
+
+#include "admin/antispam/AntispamArea.h"
+#include "admin/antispam/AntiVirusArea.h"
+#include "admin/domains/DomainArea.h"
+#include "admin/groups/GroupArea.h"
+#include "admin/mailboxes/MailboxArea.h"
+#include "admin/monitoring/MonitoringArea.h"
+#include "admin/rules/RuleArea.h"
+#include "admin/security/ActionUsers.h"
+#include "admin/security/SecurityArea.h"
+#include "admin/transfer/TransferArea.h"
+#include "admin/shell/App.h"
+#include "admin/shell/Pickers.h"
+#include "admin/system/SystemArea.h"
+#include "admin/transfer/SmtpArea.h"
+
+namespace {
+// The task dialogs' action-users seam opens the mailbox area's "Select Users for Action".
+class ActionUsersPicker : public CActionUsersDialog {
+ public:
+  ActionUsersPicker() : CActionUsersDialog(0) {}
+  int DoModal() override { return PickActionUsers(m_users, m_exclude) ? IDOK : IDCANCEL; }
+};
+}  // namespace
+
+int RunAdmin(int argc, char** argv) {
+  // Each area registers its views and resources before the first frame opens.
+  RegisterDomainArea();
+  RegisterGroupArea();
+  RegisterMailboxArea();
+  RegisterSystemArea();
+  RegisterMonitoringArea();
+  RegisterSecurityArea();
+  RegisterAntispamArea();
+  RegisterSmtpArea();
+  RegisterAntiVirusArea();
+  RegisterRuleArea();
+  SetActionUsersFactory([] { return std::make_unique<ActionUsersPicker>(); });
+  RegisterTransferArea();
+  CMailAdminApp app;
+  return AfxWinMain(app, argc, argv);
+}

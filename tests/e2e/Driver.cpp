@@ -1,0 +1,297 @@
+// The driver of the end-to-end run, linked beside admin's own main. It starts once the
+// application object exists and works as an administrator would: its script runs on a
+// thread of its own and only posts input events (key presses and clicks) to the widgets
+// under the keyboard focus or the point; every look at the windows runs on the program's
+// thread, between two events, inside whatever loop the program is in (its main loop, a
+// dialog's, a message box's).
+//
+// Environment: E2E_PORT, E2E_USER, E2E_PASSWORD (the login), E2E_SERVER (the demo's server
+// folder, for checks on its files), E2E_SHOTS (where the pictures go), E2E_FROM (the first
+// node to visit, by position in the tree), E2E_SKIP (positions not to open: they crashed in
+// an earlier run), E2E_TASKS (the first task to run; "none": none).
+// It prints one line per fact: "NODE <pos> <node> BEGIN|RESULT ...", "TASK <name> ...",
+// "BOX <text>", "DONE"; the test that starts it judges them.
+#include "tests/e2e/Driver.h"
+
+#include <QtWidgets>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <thread>
+
+#include "admin/shell/ChildFrame.h"
+#include "admin/shell/LeftView.h"
+#include "admin/shell/MainFrame.h"
+#include "admin/shell/ShellIds.h"
+#include "platform/ui/UiImpl.h"
+
+namespace e2e {
+
+namespace {
+std::string Env(const char* name, const char* fallback = "") {
+  const char* v = std::getenv(name);
+  return v ? v : fallback;
+}
+}  // namespace
+
+void Say(const std::string& line) {
+  std::string one = line;
+  for (char& c : one)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::fprintf(stdout, "%s\n", one.c_str());
+  std::fflush(stdout);
+}
+
+// ---- the program's thread ------------------------------------------------------------------
+
+void OnUiVoid(const std::function<void()>& fn) {
+  QMetaObject::invokeMethod(qApp, fn, Qt::BlockingQueuedConnection);
+}
+
+QWidget* Modal() { return QApplication::activeModalWidget(); }
+
+CChildFrame* Frame() {
+  CMainFrame* f = MainFrame();
+  return f ? f->ActiveFrame() : nullptr;
+}
+
+QWidget* FindControl(QWidget* root, int id) {
+  if (!root) return nullptr;
+  QWidget* hidden = nullptr;
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    const QVariant v = w->property(kControlIdProperty);
+    if (!v.isValid() || v.toInt() != id) continue;
+    if (w->isVisible()) return w;
+    if (!hidden) hidden = w;
+  }
+  return hidden;
+}
+
+QWidget* ViewWidget(int node) {
+  CChildFrame* f = Frame();
+  CWnd* v = f ? f->GetNodeView(node) : nullptr;
+  return v && v->GetImpl() ? v->GetImpl()->widget.data() : nullptr;
+}
+
+// The widget that takes a key press: the focus widget of the window in front (the modal one,
+// else the main window). The offscreen platform may leave that window inactive, so its own
+// focus widget is asked rather than the application's.
+QWidget* KeyTarget() {
+  QWidget* top = Modal();
+  if (!top) top = QApplication::activeWindow();
+  if (!top && MainFrame() && MainFrame()->GetImpl()) top = MainFrame()->GetImpl()->widget;
+  if (!top) return nullptr;
+  top = top->window();
+  QWidget* f = top->focusWidget();
+  return f ? f : top;
+}
+
+}  // namespace e2e
+
+// Marks an event as coming from the window system, as the toolkit's own test library does:
+// only such input moves the keyboard focus on a click or reaches the application's shortcuts.
+class QSpontaneKeyEvent {
+ public:
+  static void Mark(QEvent* e) { e->setSpontaneous(); }
+};
+
+namespace e2e {
+
+namespace {
+// Delivers the event from the program's loop (a queued call: the script's thread never
+// waits for it, so a dialog or box the input opens runs its own loop freely).
+void Deliver(QPointer<QWidget> target, std::function<QWidget*()> resolve,
+             std::function<std::unique_ptr<QEvent>(QWidget*)> make) {
+  QMetaObject::invokeMethod(
+      qApp,
+      [target, resolve, make] {
+        QWidget* w = target ? target.data() : resolve ? resolve() : nullptr;
+        if (!w) return;
+        std::unique_ptr<QEvent> e = make(w);
+        QSpontaneKeyEvent::Mark(e.get());
+        qApp->notify(w, e.get());
+      },
+      Qt::QueuedConnection);
+}
+}  // namespace
+
+void PostKeyTo(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text) {
+  QPointer<QWidget> target(w);
+  std::function<QWidget*()> resolve;
+  if (!w) resolve = [] { return KeyTarget(); };
+  for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+    Deliver(target, resolve, [=](QWidget*) {
+      return std::make_unique<QKeyEvent>(t, key, mods, text);
+    });
+}
+
+void PostMouse(QWidget* w, QPoint at, bool dbl) {
+  // the deepest widget under the point, as the window system would deliver it
+  QWidget* top = w->window();
+  const QPoint inTop = w->mapTo(top, at);
+  QWidget* target = top->childAt(inTop);
+  if (!target) target = top;
+  const QPointF local = target->mapFrom(top, inTop);
+  const QPointF global = top->mapToGlobal(inTop);
+  auto post = [&](QEvent::Type t, Qt::MouseButtons held) {
+    Deliver(target, nullptr, [=](QWidget*) {
+      return std::make_unique<QMouseEvent>(t, local, global, Qt::LeftButton, held,
+                                           Qt::NoModifier);
+    });
+  };
+  post(QEvent::MouseButtonPress, Qt::LeftButton);
+  post(QEvent::MouseButtonRelease, Qt::NoButton);
+  if (dbl) {
+    post(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    post(QEvent::MouseButtonRelease, Qt::NoButton);
+  }
+}
+
+// ---- the script's thread -------------------------------------------------------------------
+
+Script::Script() {
+  port = Env("E2E_PORT");
+  user = Env("E2E_USER", "admin");
+  password = Env("E2E_PASSWORD");
+  server = Env("E2E_SERVER");
+  shots = Env("E2E_SHOTS");
+}
+
+void Script::Flush() { OnUiVoid([] {}); }
+
+bool Script::HandleBoxes() {
+  bool any = false;
+  OnUiVoid([&] {
+    auto* box = qobject_cast<QMessageBox*>(Modal());
+    if (!box || box == answered_.data()) return;
+    answered_ = box;
+    any = true;
+    std::string text = box->text().toStdString();
+    boxes.push_back(text);
+    Say("BOX " + text);
+    int key = Qt::Key_Return;
+    if (boxAnswer) key = boxAnswer(text);
+    if (key == Qt::Key_Y || key == Qt::Key_N) {
+      // the box's Yes or No button, pressed with the space bar once it has the focus
+      QAbstractButton* b =
+          box->button(key == Qt::Key_Y ? QMessageBox::Yes : QMessageBox::No);
+      if (b) {
+        b->setFocus(Qt::TabFocusReason);
+        PostKeyTo(b, Qt::Key_Space, Qt::NoModifier, " ");
+        return;
+      }
+      key = Qt::Key_Return;
+    }
+    PostKeyTo(box, key, Qt::NoModifier, key == Qt::Key_Return ? "\r" : QString());
+  });
+  return any;
+}
+
+bool Script::WaitFor(const std::function<bool()>& ready, int seconds, const std::string& what) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    HandleBoxes();
+    bool ok = false;
+    OnUiVoid([&] { ok = ready(); });
+    if (ok) return true;
+    if (std::chrono::steady_clock::now() > end) {
+      Say("WAIT timed out: " + what);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  }
+}
+
+bool Script::Settle(int seconds) {
+  return WaitFor([] { return !Modal() || !qobject_cast<QMessageBox*>(Modal()); }, seconds,
+                 "no message box") &&
+         WaitFor([&] { return !qobject_cast<QMessageBox*>(Modal()); }, seconds, "settled");
+}
+
+void Script::Key(int key, Qt::KeyboardModifiers mods, const QString& text) {
+  OnUiVoid([&] { PostKeyTo(nullptr, key, mods, text); });
+  Flush();
+}
+
+void Script::Type(const std::string& text) {
+  OnUiVoid([&] {
+    QWidget* w = nullptr;  // the focus widget when each key arrives
+    PostKeyTo(w, Qt::Key_A, Qt::ControlModifier, QString());  // select what is there
+    PostKeyTo(w, Qt::Key_Backspace, Qt::NoModifier, QString());
+    for (QChar c : QString::fromStdString(text)) {
+      int key = c.isLetterOrNumber() ? c.toUpper().unicode() : Qt::Key_unknown;
+      if (c == '.') key = Qt::Key_Period;
+      if (c == '@') key = Qt::Key_At;
+      if (c == '-') key = Qt::Key_Minus;
+      PostKeyTo(w, key, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
+    }
+  });
+  Flush();
+}
+
+bool Script::ClickControl(QWidget* root, int id, bool dbl) {
+  bool ok = false;
+  OnUiVoid([&] {
+    QWidget* w = FindControl(root, id);
+    if (!w || !w->isVisible() || !w->isEnabled()) return;
+    QWidget* at = w;
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit()) at = combo->lineEdit();
+    PostMouse(at, at->rect().center(), dbl);
+    ok = true;
+  });
+  Flush();
+  if (!ok) Say("CLICK no control " + std::to_string(id));
+  return ok;
+}
+
+bool Script::ClickIn(const std::function<QWidget*()>& root, int id, bool dbl) {
+  QWidget* r = nullptr;
+  OnUiVoid([&] { r = root(); });
+  return r && ClickControl(r, id, dbl);
+}
+
+bool Script::TypeInto(const std::function<QWidget*()>& root, int id, const std::string& text) {
+  if (!ClickIn(root, id)) return false;
+  if (std::getenv("E2E_DEBUG"))
+    OnUiVoid([&] {
+      QWidget* k = KeyTarget();
+      Say("DEBUG key target " + std::string(k ? k->metaObject()->className() : "none") + " for " +
+          std::to_string(id) + " modal " + (Modal() ? Modal()->metaObject()->className() : "-") +
+          " app focus " +
+          (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                       : "-"));
+    });
+  Type(text);
+  return true;
+}
+
+void Script::Shot(const std::string& name) {
+  if (shots.empty()) return;
+  OnUiVoid([&] {
+    QWidget* top = Modal() ? Modal() : nullptr;
+    if (!top && MainFrame() && MainFrame()->GetImpl()) top = MainFrame()->GetImpl()->widget;
+    if (top) top->window()->grab().save(QString::fromStdString(shots + "/" + name + ".png"));
+  });
+}
+
+std::atomic<bool> g_started{false};
+
+void StartDriver() {
+  if (g_started.exchange(true)) return;
+  if (std::getenv("E2E_PORT") == nullptr) return;  // an ordinary start: no driver
+  std::thread([] {
+    // the application object exists; its loop starts soon after
+    Script script;
+    const int code = RunScript(script);
+    Say("DONE " + std::to_string(code));
+    QMetaObject::invokeMethod(qApp, [code] { QApplication::exit(code); }, Qt::QueuedConnection);
+  }).detach();
+}
+
+}  // namespace e2e
+
+static void StartE2eDriver() { e2e::StartDriver(); }
+Q_COREAPP_STARTUP_FUNCTION(StartE2eDriver)

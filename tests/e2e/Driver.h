@@ -1,0 +1,68 @@
+// The end-to-end driver's tools: input posted through the program's event loop, looks at the
+// windows on the program's thread, waits with deadlines.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CChildFrame;
+
+namespace e2e {
+
+void Say(const std::string& line);
+
+// On the program's thread only:
+QWidget* Modal();            // the active modal window (a dialog or a message box), or null
+CChildFrame* Frame();        // the active connection's frame, or null
+QWidget* ViewWidget(int node);
+QWidget* FindControl(QWidget* root, int id);  // a visible one first
+// Input, posted to be delivered by the program's loop: a click (or double click) at a point of
+// a widget goes to the deepest widget there; keys go to the widget given.
+void PostMouse(QWidget* w, QPoint at, bool dbl);
+void PostKeyTo(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text);
+void OnUiVoid(const std::function<void()>& fn);
+template <class F>
+auto OnUi(F fn) -> decltype(fn()) {
+  decltype(fn()) r{};
+  OnUiVoid([&] { r = fn(); });
+  return r;
+}
+
+class Script {
+ public:
+  Script();
+  std::string port, user, password, server, shots;
+
+  // Message boxes seen since the last clear: their texts. Each is closed by a key press:
+  // the key boxAnswer gives for its text (Qt::Key_Y / Key_N press that button), else Return.
+  std::vector<std::string> boxes;
+  std::function<int(const std::string&)> boxAnswer;
+
+  // Waits until ready() holds (asked on the program's thread), closing boxes meanwhile.
+  bool WaitFor(const std::function<bool()>& ready, int seconds, const std::string& what);
+  // Waits until no message box is open.
+  bool Settle(int seconds = 30);
+  bool HandleBoxes();
+  // Lets every event posted so far be delivered.
+  void Flush();
+
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {});
+  // Replaces the focused field's text by typing: select all, erase, one key per character.
+  void Type(const std::string& text);
+  bool ClickControl(QWidget* root, int id, bool dbl = false);
+  bool ClickIn(const std::function<QWidget*()>& root, int id, bool dbl = false);
+  bool TypeInto(const std::function<QWidget*()>& root, int id, const std::string& text);
+  void Shot(const std::string& name);
+
+ private:
+  QPointer<QWidget> answered_;
+};
+
+// The script itself (Script.cpp); its result is printed with DONE.
+int RunScript(Script& s);
+
+}  // namespace e2e

@@ -1,0 +1,252 @@
+// One run of the program as shipped over the demo: the wizard's run makes the first domain
+// and mailbox on an empty folder, the demo server serves it, and admin (its own main, start-up
+// and loop, with the driver beside it) logs in, opens every node and does the first tasks.
+// A run that dies (a crash, a sanitizer's report) is recorded at the node or task it was on
+// and started again after it, so that one run reports every node.
+#include "tests/demo/ChildProcess.h"
+#include "tests/platform/com/TestProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+constexpr char kAdminPassword[] = "Demo-Pass-42";
+
+// The nodes whose family the demo does not answer yet: a box there is reported, not failed.
+// Every other node must open without any message box.
+const std::set<int> kDemoSilent = {};
+
+struct NodeResult {
+  int pos = -1, node = -1;
+  std::string caption, outcome = "not reached", detail, shot;
+  int boxes = 0;
+};
+struct TaskResult {
+  std::string name, outcome = "not reached", detail;
+};
+
+struct RunOutput {
+  std::string out, err;
+  int status = -1;
+};
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/velmora-e2e-XXXXXX";
+    root = mkdtemp(tmpl);
+    server = root + "/server/";
+    for (const char* d : {"/server/data", "/registry", "/locks", "/run"})
+      std::filesystem::create_directories(root + d);
+    setenv("VELMORA_REGISTRY_MACHINE_DIR", (root + "/registry").c_str(), 1);
+    setenv("VELMORA_REGISTRY_USER_DIR", (root + "/registry").c_str(), 1);
+    setenv("VELMORA_LOCK_DIR", (root + "/locks").c_str(), 1);
+    setenv("VELMORA_RUNTIME_DIR", (root + "/run").c_str(), 1);
+    // a screen of an ordinary size for the maximized main window
+    testproc::WriteFile(root + "/screen.json",
+                        R"({"screens":[{"name":"e2e","x":0,"y":0,"width":1280,"height":900,)"
+                        R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
+    shots = SHOTS_DIR;
+    std::filesystem::create_directories(shots);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!HasFailure() || !std::getenv("E2E_KEEP")) std::filesystem::remove_all(root, ec);
+  }
+
+  // admin_e2e to its end (or killed at the deadline).
+  RunOutput RunAdmin(const std::vector<std::string>& env, int seconds) {
+    RunOutput r;
+    const std::string outPath = root + "/admin.out", errPath = root + "/admin.err";
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::vector<std::string> all = env;
+    all.push_back("QT_QPA_PLATFORM=offscreen:configfile=" + root + "/screen.json");
+    const pid_t pid = testproc::Spawn({ADMIN_E2E}, all, nullptr, out, err);
+    close(out);
+    close(err);
+    if (pid < 0) return r;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int st = 0;
+    for (;;) {
+      if (waitpid(pid, &st, WNOHANG) == pid) break;
+      if (std::chrono::steady_clock::now() > end) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &st, 0);
+        r.err = "killed at the deadline\n";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.out = testproc::ReadFile(outPath);
+    r.err += testproc::ReadFile(errPath);
+    return r;
+  }
+
+  std::string root, server, shots;
+};
+
+// The first lines of a sanitizer's report (or the last of the output): what and where.
+std::string CrashSummary(const std::string& err) {
+  std::istringstream in(err);
+  std::string line, summary;
+  int frames = 0;
+  bool report = false;
+  while (std::getline(in, line)) {
+    if (line.find("ERROR: AddressSanitizer") != std::string::npos ||
+        line.find("runtime error:") != std::string::npos) {
+      report = true;
+      summary += line.substr(line.find("ERROR") != std::string::npos ? line.find("ERROR") : 0);
+      continue;
+    }
+    if (report && line.find("    #") == 0 && line.find("/work") != std::string::npos &&
+        line.find("/usr/") == std::string::npos && frames < 4) {
+      const size_t in_ = line.find(" in ");
+      summary += " |" + (in_ == std::string::npos ? line : line.substr(in_ + 3));
+      ++frames;
+    }
+  }
+  if (summary.empty()) summary = err.size() > 300 ? err.substr(err.size() - 300) : err;
+  return summary;
+}
+
+TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
+  const testproc::Result wizard =
+      testproc::Run({WIZARD_RUN, server, "postmaster", "Example.org", "Wizard-Pass-1"});
+  ASSERT_EQ(wizard.status, 0) << wizard.out << wizard.err;
+  Child add;
+  ASSERT_TRUE(
+      add.Start({"--data", server, "--add-admin", "admin"}, std::string(kAdminPassword) + "\n"));
+  ASSERT_EQ(add.Wait(), 0) << add.seen;
+  Child demo;
+  const unsigned port = StartServer(demo, server);
+  ASSERT_NE(port, 0u) << demo.seen;
+
+  std::map<int, NodeResult> nodes;
+  std::vector<TaskResult> tasks;
+  std::set<int> skip;
+  std::string from = "0", taskFrom;
+  int runs = 0;
+  bool loggedIn = false;
+  for (;;) {
+    std::string skipList;
+    for (int p : skip) skipList += std::to_string(p) + ",";
+    const RunOutput r = RunAdmin({"E2E_PORT=" + std::to_string(port), "E2E_USER=admin",
+                                  "E2E_PASSWORD=" + std::string(kAdminPassword),
+                                  "E2E_SERVER=" + server, "E2E_SHOTS=" + shots,
+                                  "E2E_FROM=" + from, "E2E_SKIP=" + skipList,
+                                  "E2E_TASKS=" + taskFrom},
+                                 600);
+    ++runs;
+    std::istringstream lines(r.out);
+    std::string line, lastBegin;
+    bool done = false;
+    int lastNode = -1;
+    std::string lastTask;
+    while (std::getline(lines, line)) {
+      std::istringstream f(line);
+      std::string kind;
+      f >> kind;
+      if (kind == "LOGIN") loggedIn = loggedIn || line == "LOGIN ok";
+      if (kind == "DONE") done = true;
+      if (kind == "NODE") {
+        int pos, node;
+        std::string what;
+        f >> pos >> node >> what;
+        NodeResult& n = nodes[pos];
+        n.pos = pos;
+        n.node = node;
+        std::string rest;
+        std::getline(f, rest);
+        if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+        if (what == "BEGIN") {
+          n.caption = rest;
+          lastNode = pos;
+          lastBegin = "node";
+        } else {
+          n.outcome = rest.substr(0, rest.find(' '));
+          const size_t shot = rest.find("shot=");
+          n.shot = rest.substr(shot + 5, rest.find(' ', shot) - shot - 5);
+          const size_t b = rest.find("boxes=");
+          n.boxes = std::atoi(rest.c_str() + b + 6);
+          n.detail = rest.substr(rest.find(' ', b) == std::string::npos ? rest.size()
+                                                                         : rest.find(' ', b) + 1);
+          lastNode = -1;
+        }
+      }
+      if (kind == "TASK") {
+        std::string name, what;
+        f >> name >> what;
+        std::string rest;
+        std::getline(f, rest);
+        if (what == "BEGIN") {
+          tasks.push_back({name});
+          lastTask = name;
+          lastBegin = "task";
+        } else if (!tasks.empty()) {
+          tasks.back().outcome = what;
+          tasks.back().detail = rest;
+          lastTask.clear();
+        }
+      }
+    }
+    if (done || runs > 70 || !loggedIn) {
+      if (!done) ADD_FAILURE() << "admin_e2e ended early:\n" << r.out << "\n" << CrashSummary(r.err);
+      break;
+    }
+    // It died: the node or task it was on crashed; the next run starts after it.
+    const std::string crash = "crashed (exit " + std::to_string(r.status) + "): " +
+                              CrashSummary(r.err);
+    if (lastBegin == "node" && lastNode >= 0) {
+      nodes[lastNode].outcome = "crash";
+      nodes[lastNode].detail = crash;
+      skip.insert(lastNode);
+      from = std::to_string(lastNode + 1);
+    } else if (lastBegin == "task" && !lastTask.empty()) {
+      tasks.back().outcome = "crash";
+      tasks.back().detail = crash;
+      from = "999";
+      taskFrom = "after:" + lastTask;
+    } else {
+      ADD_FAILURE() << "admin_e2e died outside a node or task:\n" << r.out << "\n" << crash;
+      break;
+    }
+  }
+  ASSERT_TRUE(loggedIn) << "no login through the Connect dialog";
+
+  std::printf("\n%-4s %-5s %-28s %-8s %s\n", "pos", "node", "caption", "result", "shot / detail");
+  int failures = 0;
+  for (auto& [pos, n] : nodes) {
+    std::string outcome = n.outcome;
+    if (outcome == "ok" && n.boxes > 0 && !kDemoSilent.count(n.node)) outcome = "fail:box";
+    if (outcome == "ok" && n.boxes > 0) outcome = "ok(demo)";
+    if (outcome != "ok" && outcome != "ok(demo)") ++failures;
+    std::printf("%-4d %-5d %-28s %-8s %s %s\n", pos, n.node, n.caption.c_str(), outcome.c_str(),
+                n.shot.c_str(), n.detail.c_str());
+  }
+  std::printf("\n%-28s %-8s %s\n", "task", "result", "detail");
+  for (const auto& t : tasks) {
+    if (t.outcome != "ok") ++failures;
+    std::printf("%-28s %-8s %s\n", t.name.c_str(), t.outcome.c_str(), t.detail.c_str());
+  }
+  std::printf("\n%zu nodes, %zu tasks, %d runs of admin, %d failed\n", nodes.size(), tasks.size(),
+              runs, failures);
+  std::fflush(stdout);
+  EXPECT_EQ(nodes.size(), 62u);
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(demo.Stop(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// What the end-to-end run does: logs in through the Connect dialog, opens every node of the
+// navigation tree in turn, then does an administrator's first work (Tasks.cpp).
+#include <QtWidgets>
+
+#include <cstdlib>
+#include <set>
+#include <sstream>
+
+#include "admin/shell/ChildFrame.h"
+#include "admin/shell/LeftView.h"
+#include "admin/shell/MainFrame.h"
+#include "admin/shell/ShellIds.h"
+#include "platform/ui/UiImpl.h"
+#include "shared/codec/TextConv.h"
+#include "tests/e2e/Driver.h"
+#include "tests/e2e/Tasks.h"
+
+namespace e2e {
+
+namespace {
+
+QWidget* LoginDialog() {
+  QWidget* m = Modal();
+  return m && FindControl(m, kCtlLoginUser) ? m : nullptr;
+}
+
+bool Login(Script& s) {
+  if (!s.WaitFor([] { return LoginDialog() != nullptr; }, 60, "the Connect dialog")) return false;
+  auto dlg = [] { return LoginDialog(); };
+  if (!s.ClickIn(dlg, kCtlLoginRemoteHost)) return false;
+  if (!s.TypeInto(dlg, kCtlLoginHost, "127.0.0.1")) return false;
+  const bool defaultPort = OnUi([] {
+    auto* b = qobject_cast<QAbstractButton*>(FindControl(LoginDialog(), 3));
+    return b && b->isChecked();
+  });
+  if (defaultPort && !s.ClickIn(dlg, 3)) return false;
+  if (!s.TypeInto(dlg, kCtlLoginPort, s.port)) return false;
+  if (!s.TypeInto(dlg, kCtlLoginUser, s.user)) return false;
+  if (!s.TypeInto(dlg, kCtlLoginPassword, s.password)) return false;
+  // Enter: the dialog's default button, OK. The demo's certificate is new: trusted always.
+  s.boxAnswer = [](const std::string& text) {
+    return text.find("certificate") != std::string::npos ? int(Qt::Key_Y) : int(Qt::Key_Return);
+  };
+  Say("LOGIN typed " + OnUi([] {
+        std::string out;
+        for (int id : {kCtlLoginHost, kCtlLoginPort, kCtlLoginUser}) {
+          QWidget* w = FindControl(LoginDialog(), id);
+          if (auto* e = qobject_cast<QLineEdit*>(w)) out += e->text().toStdString() + " ";
+          if (auto* c = qobject_cast<QComboBox*>(w)) out += c->currentText().toStdString() + " ";
+        }
+        return out;
+      }));
+  s.Shot("00-connect");
+  s.Key(Qt::Key_Return, Qt::NoModifier, "\r");
+  const bool in = s.WaitFor([] { return Frame() != nullptr && !Modal(); }, 60, "logged in");
+  s.boxAnswer = nullptr;
+  for (const auto& b : s.boxes)
+    if (b.find("certificate") == std::string::npos) {
+      Say("LOGIN box: " + b);
+      return false;
+    }
+  s.boxes.clear();
+  return in;
+}
+
+QTreeWidget* NavigationTree() {
+  CChildFrame* f = Frame();
+  if (!f) return nullptr;
+  QWidget* left = f->GetLeftView().GetImpl()->widget;
+  return left ? left->findChild<QTreeWidget*>() : nullptr;
+}
+
+// The tree's items in the order shown with every branch open.
+std::vector<QTreeWidgetItem*> ItemsInOrder(QTreeWidget* t) {
+  std::vector<QTreeWidgetItem*> out;
+  std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* i) {
+    out.push_back(i);
+    for (int c = 0; c < i->childCount(); ++c) walk(i->child(c));
+  };
+  for (int i = 0; i < t->topLevelItemCount(); ++i) walk(t->topLevelItem(i));
+  return out;
+}
+
+// What the node's pane holds: every control of its form there, not deleted, shown. Empty
+// when all is well.
+std::string CheckPane(int node) {
+  CChildFrame* f = Frame();
+  if (!f) return "no frame (the connection is gone)";
+  if (f->CurrentNode() != node) return "the frame shows node " + std::to_string(f->CurrentNode());
+  auto* view = dynamic_cast<CFormView*>(f->GetNodeView(node));
+  if (!view) return "no view for the node (a placeholder)";
+  const DialogDef* def = FindDialogTemplate(view->TemplateId());
+  if (!def) return "no form " + std::to_string(view->TemplateId());
+  QWidget* pane = view->GetImpl()->widget;
+  if (!pane) return "the view's window is deleted";
+  if (!pane->isVisible() || pane->width() < 50 || pane->height() < 50) return "the view is not shown";
+  std::ostringstream problems;
+  int controls = 0, shown = 0;
+  for (const CtlDef& c : def->controls) {
+    if (c.id == IDC_STATIC || c.kind == Ctl::Group || c.kind == Ctl::EndGroup) continue;
+    ++controls;
+    auto it = view->GetImpl()->items.find(c.id);
+    if (it == view->GetImpl()->items.end()) {
+      problems << " control " << c.id << " missing;";
+      continue;
+    }
+    QWidget* w = it->second.data();
+    if (!w) {
+      problems << " control " << c.id << " deleted;";
+      continue;
+    }
+    if (!pane->isAncestorOf(w)) {
+      problems << " control " << c.id << " outside the pane;";
+      continue;
+    }
+    if (w->isVisibleTo(pane) && w->width() > 0 && w->height() > 0) ++shown;
+  }
+  // Text and pictures count too: a pane of nothing but labels is not blank.
+  int visibleChildren = 0;
+  for (QWidget* w : pane->findChildren<QWidget*>())
+    if (w->isVisibleTo(pane) && w->width() > 2 && w->height() > 2) ++visibleChildren;
+  if (controls > 0 && shown == 0) problems << " none of its " << controls << " controls is shown;";
+  if (visibleChildren == 0) problems << " the pane is blank;";
+  return problems.str();
+}
+
+std::set<int> Positions(const std::string& list) {
+  std::set<int> out;
+  std::stringstream in(list);
+  std::string one;
+  while (std::getline(in, one, ','))
+    if (!one.empty()) out.insert(std::atoi(one.c_str()));
+  return out;
+}
+
+bool VisitNodes(Script& s) {
+  const int from = std::atoi(std::getenv("E2E_FROM") ? std::getenv("E2E_FROM") : "0");
+  const std::set<int> skip = Positions(std::getenv("E2E_SKIP") ? std::getenv("E2E_SKIP") : "");
+  const auto& table = NodeViewTable();
+  const int count = OnUi([] {
+    QTreeWidget* t = NavigationTree();
+    return t ? int(ItemsInOrder(t).size()) : 0;
+  });
+  Say("NODES " + std::to_string(count));
+  if (count != int(table.size())) return false;
+
+  // Every branch opened from the top: the tree takes the focus by a click on its first item
+  // (shown already), then '*' opens everything under it.
+  OnUiVoid([] {
+    QTreeWidget* t = NavigationTree();
+    QTreeWidgetItem* top = t->topLevelItem(0);
+    const QRect r = t->visualItemRect(top);
+            PostMouse(t->viewport(), r.center(), false);
+  });
+  s.Flush();
+  s.Key(Qt::Key_Asterisk, Qt::NoModifier, "*");
+  const bool expanded = s.WaitFor(
+      [] {
+        QTreeWidget* t = NavigationTree();
+        for (QTreeWidgetItem* i : ItemsInOrder(t))
+          if (i->childCount() > 0 && !i->isExpanded()) return false;
+        return true;
+      },
+      10, "every branch open");
+  if (!expanded) return false;
+
+  int current = 0;  // the position selected now
+  for (int pos = from; pos < count; ++pos) {
+    if (skip.count(pos)) continue;
+    const int node = table[size_t(pos)].node;
+    const std::string caption = OnUi([pos] {
+      return ItemsInOrder(NavigationTree())[size_t(pos)]->text(0).toStdString();
+    });
+    Say("NODE " + std::to_string(pos) + " " + std::to_string(node) + " BEGIN " + caption);
+    s.boxes.clear();
+    if (pos == current + 1) {
+      s.Key(Qt::Key_Down);
+    } else if (pos != current) {
+      // a jump past a node left out: a click on the item, scrolled into sight by the wheel
+      for (int tries = 0; tries < 40; ++tries) {
+        const bool inSight = OnUi([pos] {
+          QTreeWidget* t = NavigationTree();
+          const QRect r = t->visualItemRect(ItemsInOrder(t)[size_t(pos)]);
+          return r.top() >= 0 && r.bottom() < t->viewport()->height();
+        });
+        if (inSight) break;
+        OnUiVoid([pos] {
+          QTreeWidget* t = NavigationTree();
+          const QRect r = t->visualItemRect(ItemsInOrder(t)[size_t(pos)]);
+          const int delta = r.top() < 0 ? 120 : -120;
+          QWidget* vp = t->viewport();
+          const QPointF at(vp->width() / 2, vp->height() / 2);
+          QCoreApplication::postEvent(
+              vp, new QWheelEvent(at, vp->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+        });
+        s.Flush();
+      }
+      OnUiVoid([pos] {
+        QTreeWidget* t = NavigationTree();
+        const QRect r = t->visualItemRect(ItemsInOrder(t)[size_t(pos)]);
+                    PostMouse(t->viewport(), r.center(), false);
+      });
+      s.Flush();
+    }
+    const bool shown = s.WaitFor(
+        [node] { return Frame() && Frame()->CurrentNode() == node && !Modal(); }, 60,
+        "node " + std::to_string(node) + " shown");
+    current = pos;
+    std::string problems = shown ? OnUi([node] { return CheckPane(node); }) : "not shown";
+    char name[96];
+    std::string file = caption;
+    for (char& c : file)
+      if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+    std::snprintf(name, sizeof name, "%02d-%s", pos, file.c_str());
+    s.Shot(name);
+    std::string boxes;
+    for (const auto& b : s.boxes) boxes += " [" + b + "]";
+    Say("NODE " + std::to_string(pos) + " " + std::to_string(node) + " RESULT " +
+        (problems.empty() ? "ok" : "fail") + " shot=" + name + ".png boxes=" +
+        std::to_string(s.boxes.size()) + boxes + (problems.empty() ? "" : " problems:" + problems));
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunScript(Script& s) {
+  if (!Login(s)) {
+    Say("LOGIN fail");
+    return 1;
+  }
+  Say("LOGIN ok");
+  const std::string tasks = std::getenv("E2E_TASKS") ? std::getenv("E2E_TASKS") : "";
+  const int from = std::atoi(std::getenv("E2E_FROM") ? std::getenv("E2E_FROM") : "0");
+  if (from < int(NodeViewTable().size()) && !VisitNodes(s)) return 1;
+  if (tasks != "none") RunTasks(s, tasks);
+  return 0;
+}
+
+}  // namespace e2e
