@@ -1,7 +1,7 @@
 #include "admin/AdminMain.h"
 
-#include "admin/antispam/AntispamArea.h"
 #include "admin/antispam/AntiVirusArea.h"
+#include "admin/antispam/AntispamArea.h"
 #include "admin/domains/DomainArea.h"
 #include "admin/groups/GroupArea.h"
 #include "admin/mailboxes/MailboxArea.h"
@@ -9,11 +9,11 @@
 #include "admin/rules/RuleArea.h"
 #include "admin/security/ActionUsers.h"
 #include "admin/security/SecurityArea.h"
-#include "admin/transfer/TransferArea.h"
 #include "admin/shell/App.h"
 #include "admin/shell/Pickers.h"
 #include "admin/system/SystemArea.h"
 #include "admin/transfer/SmtpArea.h"
+#include "admin/transfer/TransferArea.h"
 
 namespace {
 // The task dialogs' action-users seam opens the mailbox area's "Select Users for Action".

@@ -80,6 +80,11 @@ QWidget* ViewWidget(int node) {
 // else the main window). The offscreen platform may leave that window inactive, so its own
 // focus widget is asked rather than the application's.
 QWidget* KeyTarget() {
+  // an open pop-up (a drop-down list, a menu) takes the keyboard while it is open
+  if (QWidget* popup = QApplication::activePopupWidget()) {
+    QWidget* f = popup->focusWidget();
+    return f ? f : popup;
+  }
   QWidget* top = Modal();
   if (!top) top = QApplication::activeWindow();
   if (!top && MainFrame() && MainFrame()->GetImpl()) top = MainFrame()->GetImpl()->widget;
@@ -123,9 +128,8 @@ void PostKeyTo(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& t
   std::function<QWidget*()> resolve;
   if (!w) resolve = [] { return KeyTarget(); };
   for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
-    Deliver(target, resolve, [=](QWidget*) {
-      return std::make_unique<QKeyEvent>(t, key, mods, text);
-    });
+    Deliver(target, resolve,
+            [=](QWidget*) { return std::make_unique<QKeyEvent>(t, key, mods, text); });
 }
 
 void PostMouse(QWidget* w, QPoint at, bool dbl) {
@@ -138,8 +142,7 @@ void PostMouse(QWidget* w, QPoint at, bool dbl) {
   const QPointF global = top->mapToGlobal(inTop);
   auto post = [&](QEvent::Type t, Qt::MouseButtons held) {
     Deliver(target, nullptr, [=](QWidget*) {
-      return std::make_unique<QMouseEvent>(t, local, global, Qt::LeftButton, held,
-                                           Qt::NoModifier);
+      return std::make_unique<QMouseEvent>(t, local, global, Qt::LeftButton, held, Qt::NoModifier);
     });
   };
   post(QEvent::MouseButtonPress, Qt::LeftButton);
@@ -160,7 +163,9 @@ Script::Script() {
   shots = Env("E2E_SHOTS");
 }
 
-void Script::Flush() { OnUiVoid([] {}); }
+void Script::Flush() {
+  OnUiVoid([] {});
+}
 
 bool Script::HandleBoxes() {
   bool any = false;
@@ -176,8 +181,7 @@ bool Script::HandleBoxes() {
     if (boxAnswer) key = boxAnswer(text);
     if (key == Qt::Key_Y || key == Qt::Key_N) {
       // the box's Yes or No button, pressed with the space bar once it has the focus
-      QAbstractButton* b =
-          box->button(key == Qt::Key_Y ? QMessageBox::Yes : QMessageBox::No);
+      QAbstractButton* b = box->button(key == Qt::Key_Y ? QMessageBox::Yes : QMessageBox::No);
       if (b) {
         b->setFocus(Qt::TabFocusReason);
         PostKeyTo(b, Qt::Key_Space, Qt::NoModifier, " ");
@@ -238,7 +242,8 @@ bool Script::ClickControl(QWidget* root, int id, bool dbl) {
     QWidget* w = FindControl(root, id);
     if (!w || !w->isVisible() || !w->isEnabled()) return;
     QWidget* at = w;
-    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit()) at = combo->lineEdit();
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
+      at = combo->lineEdit();
     PostMouse(at, at->rect().center(), dbl);
     ok = true;
   });
@@ -273,7 +278,13 @@ void Script::Shot(const std::string& name) {
   OnUiVoid([&] {
     QWidget* top = Modal() ? Modal() : nullptr;
     if (!top && MainFrame() && MainFrame()->GetImpl()) top = MainFrame()->GetImpl()->widget;
-    if (top) top->window()->grab().save(QString::fromStdString(shots + "/" + name + ".png"));
+    if (!top) return;
+    // what the screen shows: the window's painted surface, not a fresh rendering (which
+    // would lay out and paint hidden views too)
+    QWidget* window = top->window();
+    QScreen* screen = window->screen();
+    if (!screen) return;
+    screen->grabWindow(window->winId()).save(QString::fromStdString(shots + "/" + name + ".png"));
   });
 }
 
@@ -287,7 +298,8 @@ void StartDriver() {
     Script script;
     const int code = RunScript(script);
     Say("DONE " + std::to_string(code));
-    QMetaObject::invokeMethod(qApp, [code] { QApplication::exit(code); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [code] { QApplication::exit(code); }, Qt::QueuedConnection);
   }).detach();
 }
 

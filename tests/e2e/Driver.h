@@ -16,8 +16,8 @@ namespace e2e {
 void Say(const std::string& line);
 
 // On the program's thread only:
-QWidget* Modal();            // the active modal window (a dialog or a message box), or null
-CChildFrame* Frame();        // the active connection's frame, or null
+QWidget* Modal();      // the active modal window (a dialog or a message box), or null
+CChildFrame* Frame();  // the active connection's frame, or null
 QWidget* ViewWidget(int node);
 QWidget* FindControl(QWidget* root, int id);  // a visible one first
 // Input, posted to be delivered by the program's loop: a click (or double click) at a point of

@@ -23,9 +23,24 @@ namespace {
 
 constexpr char kAdminPassword[] = "Demo-Pass-42";
 
-// The nodes whose family the demo does not answer yet: a box there is reported, not failed.
-// Every other node must open without any message box.
-const std::set<int> kDemoSilent = {};
+// What each node must show over the demo: Answered, no message box at all; Pending, the demo
+// does not answer the node's command family yet, so the one box allowed there is its reply
+// to an unknown command. A node moves to Answered when the demo serves its family.
+enum Expect { Answered, Pending };
+const std::map<int, Expect> kExpect = {
+    {0, Answered},  {1, Answered},  {2, Pending},   {3, Pending},   {4, Answered},  {5, Pending},
+    {6, Pending},   {7, Pending},   {8, Answered},  {9, Pending},   {10, Pending},  {11, Answered},
+    {12, Answered}, {13, Answered}, {14, Answered}, {15, Pending},  {16, Pending},  {18, Pending},
+    {19, Pending},  {21, Pending},  {22, Pending},  {23, Answered}, {24, Pending},  {25, Pending},
+    {26, Pending},  {27, Pending},  {28, Pending},  {29, Pending},  {30, Pending},  {31, Pending},
+    {32, Pending},  {33, Answered}, {34, Answered}, {35, Answered}, {36, Answered}, {37, Answered},
+    {38, Answered}, {39, Answered}, {40, Pending},  {41, Pending},  {42, Answered}, {43, Pending},
+    {45, Answered}, {46, Answered}, {47, Answered}, {48, Pending},  {49, Answered}, {50, Pending},
+    {51, Pending},  {52, Pending},  {53, Pending},  {54, Pending},  {55, Pending},  {56, Pending},
+    {57, Pending},  {58, Pending},  {59, Pending},  {60, Pending},  {61, Pending},  {62, Pending},
+    {64, Pending},  {65, Answered},
+};
+constexpr char kUnknownCommand[] = "[The command is invalid!]";
 
 struct NodeResult {
   int pos = -1, node = -1;
@@ -98,27 +113,30 @@ class EndToEnd : public ::testing::Test {
   std::string root, server, shots;
 };
 
-// The first lines of a sanitizer's report (or the last of the output): what and where.
+// The first line of a sanitizer's report and where it happened: the first frames in admin's
+// own code (else in the layer's), or the end of the output when there is no report.
 std::string CrashSummary(const std::string& err) {
   std::istringstream in(err);
   std::string line, summary;
-  int frames = 0;
+  std::vector<std::string> admin, layer;
   bool report = false;
   while (std::getline(in, line)) {
-    if (line.find("ERROR: AddressSanitizer") != std::string::npos ||
-        line.find("runtime error:") != std::string::npos) {
+    if (!report && (line.find("ERROR: AddressSanitizer") != std::string::npos ||
+                    line.find("runtime error:") != std::string::npos)) {
       report = true;
-      summary += line.substr(line.find("ERROR") != std::string::npos ? line.find("ERROR") : 0);
+      summary = line.substr(line.find("ERROR") != std::string::npos ? line.find("ERROR") : 0);
+      summary = summary.substr(0, summary.find(" (pc "));
       continue;
     }
-    if (report && line.find("    #") == 0 && line.find("/work") != std::string::npos &&
-        line.find("/usr/") == std::string::npos && frames < 4) {
-      const size_t in_ = line.find(" in ");
-      summary += " |" + (in_ == std::string::npos ? line : line.substr(in_ + 3));
-      ++frames;
-    }
+    const size_t at = line.find(" in ");
+    if (!report || line.find("    #") != 0 || at == std::string::npos) continue;
+    const std::string frame = line.substr(at + 4);
+    if (frame.find("../../admin/") != std::string::npos) admin.push_back(frame);
+    if (frame.find("../../platform/") != std::string::npos) layer.push_back(frame);
   }
-  if (summary.empty()) summary = err.size() > 300 ? err.substr(err.size() - 300) : err;
+  if (!report) return err.size() > 300 ? err.substr(err.size() - 300) : err;
+  const auto& frames = admin.empty() ? layer : admin;
+  for (size_t i = 0; i < frames.size() && i < 3; ++i) summary += " | " + frames[i];
   return summary;
 }
 
@@ -143,12 +161,11 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
   for (;;) {
     std::string skipList;
     for (int p : skip) skipList += std::to_string(p) + ",";
-    const RunOutput r = RunAdmin({"E2E_PORT=" + std::to_string(port), "E2E_USER=admin",
-                                  "E2E_PASSWORD=" + std::string(kAdminPassword),
-                                  "E2E_SERVER=" + server, "E2E_SHOTS=" + shots,
-                                  "E2E_FROM=" + from, "E2E_SKIP=" + skipList,
-                                  "E2E_TASKS=" + taskFrom},
-                                 600);
+    const RunOutput r = RunAdmin(
+        {"E2E_PORT=" + std::to_string(port), "E2E_USER=admin",
+         "E2E_PASSWORD=" + std::string(kAdminPassword), "E2E_SERVER=" + server,
+         "E2E_SHOTS=" + shots, "E2E_FROM=" + from, "E2E_SKIP=" + skipList, "E2E_TASKS=" + taskFrom},
+        600);
     ++runs;
     std::istringstream lines(r.out);
     std::string line, lastBegin;
@@ -182,7 +199,7 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
           const size_t b = rest.find("boxes=");
           n.boxes = std::atoi(rest.c_str() + b + 6);
           n.detail = rest.substr(rest.find(' ', b) == std::string::npos ? rest.size()
-                                                                         : rest.find(' ', b) + 1);
+                                                                        : rest.find(' ', b) + 1);
           lastNode = -1;
         }
       }
@@ -203,12 +220,13 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
       }
     }
     if (done || runs > 70 || !loggedIn) {
-      if (!done) ADD_FAILURE() << "admin_e2e ended early:\n" << r.out << "\n" << CrashSummary(r.err);
+      if (!done)
+        ADD_FAILURE() << "admin_e2e ended early:\n" << r.out << "\n" << CrashSummary(r.err);
       break;
     }
     // It died: the node or task it was on crashed; the next run starts after it.
-    const std::string crash = "crashed (exit " + std::to_string(r.status) + "): " +
-                              CrashSummary(r.err);
+    const std::string crash =
+        "crashed (exit " + std::to_string(r.status) + "): " + CrashSummary(r.err);
     if (lastBegin == "node" && lastNode >= 0) {
       nodes[lastNode].outcome = "crash";
       nodes[lastNode].detail = crash;
@@ -227,12 +245,23 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
   ASSERT_TRUE(loggedIn) << "no login through the Connect dialog";
 
   std::printf("\n%-4s %-5s %-28s %-8s %s\n", "pos", "node", "caption", "result", "shot / detail");
+  std::printf(
+      "(pending: the demo does not answer the family yet; answered: it does now, mark it)\n");
   int failures = 0;
   for (auto& [pos, n] : nodes) {
     std::string outcome = n.outcome;
-    if (outcome == "ok" && n.boxes > 0 && !kDemoSilent.count(n.node)) outcome = "fail:box";
-    if (outcome == "ok" && n.boxes > 0) outcome = "ok(demo)";
-    if (outcome != "ok" && outcome != "ok(demo)") ++failures;
+    const auto e = kExpect.find(n.node);
+    if (e == kExpect.end()) {
+      outcome = "fail:unknown node";
+    } else if (outcome == "ok" && e->second == Answered && n.boxes > 0) {
+      outcome = "fail:box";
+    } else if (outcome == "ok" && e->second == Pending) {
+      // only the demo's reply to an unknown command, once
+      std::string rest = n.detail;
+      if (n.boxes == 1 && rest.find(kUnknownCommand) == 0) rest.erase(0, sizeof kUnknownCommand);
+      outcome = n.boxes == 0 ? "answered" : rest.empty() ? "pending" : "fail:box";
+    }
+    if (outcome != "ok" && outcome != "pending" && outcome != "answered") ++failures;
     std::printf("%-4d %-5d %-28s %-8s %s %s\n", pos, n.node, n.caption.c_str(), outcome.c_str(),
                 n.shot.c_str(), n.detail.c_str());
   }

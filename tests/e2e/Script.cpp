@@ -93,7 +93,8 @@ std::string CheckPane(int node) {
   if (!def) return "no form " + std::to_string(view->TemplateId());
   QWidget* pane = view->GetImpl()->widget;
   if (!pane) return "the view's window is deleted";
-  if (!pane->isVisible() || pane->width() < 50 || pane->height() < 50) return "the view is not shown";
+  if (!pane->isVisible() || pane->width() < 50 || pane->height() < 50)
+    return "the view is not shown";
   std::ostringstream problems;
   int controls = 0, shown = 0;
   for (const CtlDef& c : def->controls) {
@@ -133,24 +134,14 @@ std::set<int> Positions(const std::string& list) {
   return out;
 }
 
-bool VisitNodes(Script& s) {
-  const int from = std::atoi(std::getenv("E2E_FROM") ? std::getenv("E2E_FROM") : "0");
-  const std::set<int> skip = Positions(std::getenv("E2E_SKIP") ? std::getenv("E2E_SKIP") : "");
-  const auto& table = NodeViewTable();
-  const int count = OnUi([] {
-    QTreeWidget* t = NavigationTree();
-    return t ? int(ItemsInOrder(t).size()) : 0;
-  });
-  Say("NODES " + std::to_string(count));
-  if (count != int(table.size())) return false;
-
-  // Every branch opened from the top: the tree takes the focus by a click on its first item
-  // (shown already), then '*' opens everything under it.
+// Every branch opened from the top: the tree takes the focus by a click on its first item
+// (shown already), then '*' opens everything under it.
+bool ExpandTree(Script& s) {
   OnUiVoid([] {
     QTreeWidget* t = NavigationTree();
     QTreeWidgetItem* top = t->topLevelItem(0);
     const QRect r = t->visualItemRect(top);
-            PostMouse(t->viewport(), r.center(), false);
+    PostMouse(t->viewport(), r.center(), false);
   });
   s.Flush();
   s.Key(Qt::Key_Asterisk, Qt::NoModifier, "*");
@@ -162,15 +153,26 @@ bool VisitNodes(Script& s) {
         return true;
       },
       10, "every branch open");
-  if (!expanded) return false;
+  return expanded;
+}
+
+bool VisitNodes(Script& s) {
+  const int from = std::atoi(std::getenv("E2E_FROM") ? std::getenv("E2E_FROM") : "0");
+  const std::set<int> skip = Positions(std::getenv("E2E_SKIP") ? std::getenv("E2E_SKIP") : "");
+  const auto& table = NodeViewTable();
+  const int count = OnUi([] {
+    QTreeWidget* t = NavigationTree();
+    return t ? int(ItemsInOrder(t).size()) : 0;
+  });
+  Say("NODES " + std::to_string(count));
+  if (count != int(table.size())) return false;
 
   int current = 0;  // the position selected now
   for (int pos = from; pos < count; ++pos) {
     if (skip.count(pos)) continue;
     const int node = table[size_t(pos)].node;
-    const std::string caption = OnUi([pos] {
-      return ItemsInOrder(NavigationTree())[size_t(pos)]->text(0).toStdString();
-    });
+    const std::string caption =
+        OnUi([pos] { return ItemsInOrder(NavigationTree())[size_t(pos)]->text(0).toStdString(); });
     Say("NODE " + std::to_string(pos) + " " + std::to_string(node) + " BEGIN " + caption);
     s.boxes.clear();
     if (pos == current + 1) {
@@ -191,21 +193,21 @@ bool VisitNodes(Script& s) {
           QWidget* vp = t->viewport();
           const QPointF at(vp->width() / 2, vp->height() / 2);
           QCoreApplication::postEvent(
-              vp, new QWheelEvent(at, vp->mapToGlobal(at), QPoint(), QPoint(0, delta),
-                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+              vp, new QWheelEvent(at, vp->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false));
         });
         s.Flush();
       }
       OnUiVoid([pos] {
         QTreeWidget* t = NavigationTree();
         const QRect r = t->visualItemRect(ItemsInOrder(t)[size_t(pos)]);
-                    PostMouse(t->viewport(), r.center(), false);
+        PostMouse(t->viewport(), r.center(), false);
       });
       s.Flush();
     }
-    const bool shown = s.WaitFor(
-        [node] { return Frame() && Frame()->CurrentNode() == node && !Modal(); }, 60,
-        "node " + std::to_string(node) + " shown");
+    const bool shown =
+        s.WaitFor([node] { return Frame() && Frame()->CurrentNode() == node && !Modal(); }, 60,
+                  "node " + std::to_string(node) + " shown");
     current = pos;
     std::string problems = shown ? OnUi([node] { return CheckPane(node); }) : "not shown";
     char name[96];
@@ -233,6 +235,10 @@ int RunScript(Script& s) {
   Say("LOGIN ok");
   const std::string tasks = std::getenv("E2E_TASKS") ? std::getenv("E2E_TASKS") : "";
   const int from = std::atoi(std::getenv("E2E_FROM") ? std::getenv("E2E_FROM") : "0");
+  if (!ExpandTree(s)) {
+    Say("TREE fail");
+    return 1;
+  }
   if (from < int(NodeViewTable().size()) && !VisitNodes(s)) return 1;
   if (tasks != "none") RunTasks(s, tasks);
   return 0;
