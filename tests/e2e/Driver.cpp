@@ -132,6 +132,14 @@ void PostKeyTo(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& t
             [=](QWidget*) { return std::make_unique<QKeyEvent>(t, key, mods, text); });
 }
 
+void PostMouseEvent(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                    Qt::MouseButtons held) {
+  const QPointF local(at), global(w->mapToGlobal(at));
+  Deliver(w, nullptr, [=](QWidget*) {
+    return std::make_unique<QMouseEvent>(type, local, global, button, held, Qt::NoModifier);
+  });
+}
+
 void PostMouse(QWidget* w, QPoint at, bool dbl) {
   // the deepest widget under the point, as the window system would deliver it
   QWidget* top = w->window();

@@ -2,6 +2,7 @@
 // windows on the program's thread, waits with deadlines.
 #pragma once
 
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -23,6 +24,9 @@ QWidget* FindControl(QWidget* root, int id);  // a visible one first
 // Input, posted to be delivered by the program's loop: a click (or double click) at a point of
 // a widget goes to the deepest widget there; keys go to the widget given.
 void PostMouse(QWidget* w, QPoint at, bool dbl);
+// One mouse event to the widget itself (the pointer over a window's own title bar, say).
+void PostMouseEvent(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                    Qt::MouseButtons held);
 void PostKeyTo(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text);
 void OnUiVoid(const std::function<void()>& fn);
 template <class F>

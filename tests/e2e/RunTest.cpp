@@ -213,8 +213,9 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
           lastTask = name;
           lastBegin = "task";
         } else if (!tasks.empty()) {
-          tasks.back().outcome = what;
-          tasks.back().detail = rest;
+          std::istringstream r(rest);
+          r >> tasks.back().outcome;
+          std::getline(r, tasks.back().detail);
           lastTask.clear();
         }
       }

@@ -63,6 +63,42 @@ bool Login(Script& s) {
   return in;
 }
 
+QMdiSubWindow* ConnectionWindow() {
+  CChildFrame* f = Frame();
+  QWidget* w = f && f->GetImpl() ? f->GetImpl()->widget.data() : nullptr;
+  for (; w; w = w->parentWidget())
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) return sub;
+  return nullptr;
+}
+
+// The connection's window maximized as its administrator would: a click on its title bar's
+// maximize button (the pointer over it first, so that the window knows the button).
+bool Maximize(Script& s) {
+  OnUiVoid([] {
+    QMdiSubWindow* sub = ConnectionWindow();
+    if (!sub) return;
+    QStyleOptionTitleBar opt;
+    opt.initFrom(sub);
+    opt.titleBarFlags = sub->windowFlags();
+    opt.titleBarState = int(sub->windowState());
+    opt.subControls = QStyle::SC_All;
+    const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
+    opt.rect = QRect(0, 0, sub->width(), height);
+    const QPoint at = sub->style()
+                          ->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarMaxButton, sub)
+                          .center();
+    QPointer<QMdiSubWindow> target(sub);
+    for (QEvent::Type t : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      const Qt::MouseButton b = t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+      const Qt::MouseButtons held = t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+      PostMouseEvent(sub, t, at, b, held);
+    }
+  });
+  s.Flush();
+  return s.WaitFor([] { return ConnectionWindow() && ConnectionWindow()->isMaximized(); }, 10,
+                   "the connection's window maximized");
+}
+
 QTreeWidget* NavigationTree() {
   CChildFrame* f = Frame();
   if (!f) return nullptr;
@@ -233,6 +269,7 @@ int RunScript(Script& s) {
     return 1;
   }
   Say("LOGIN ok");
+  if (!Maximize(s)) Say("MAXIMIZE fail");
   const std::string tasks = std::getenv("E2E_TASKS") ? std::getenv("E2E_TASKS") : "";
   const int from = std::atoi(std::getenv("E2E_FROM") ? std::getenv("E2E_FROM") : "0");
   if (!ExpandTree(s)) {

@@ -32,7 +32,11 @@ constexpr int kNode = 37, kDepartmentTree = 1370, kDepartmentAdd = 1067, kDepart
 }
 namespace groups {
 constexpr int kNode = 38, kTree = 1064, kAdd = 1065, kModify = 1066, kDelete = 1067,
-              kRefresh = 1031;
+              kRefresh = 1031, kName = 1075, kDescription = 1076, kSelect = 1069,
+              kPickList = 1060, kPickAdd = 2069;
+}
+namespace departments {
+constexpr int kPickTree = 2115, kInfoDepartment = 1063;
 }
 
 constexpr int kWizardNext = 0x3024, kWizardFinish = 0x3025;
@@ -134,7 +138,10 @@ class Task {
   }
   // false (and the task failed) when the step does not hold
   bool Step(bool ok, const std::string& what) {
-    if (!ok && failed_.empty()) failed_ = what;
+    if (!ok && failed_.empty()) {
+      failed_ = what;
+      s_.Shot("task-" + name_ + "-failed");
+    }
     return ok && failed_.empty();
   }
   bool Ok() const { return failed_.empty(); }
@@ -180,8 +187,11 @@ bool GoTo(Script& s, int node) {
       PostMouse(t->viewport(), t->visualItemRect(i).center(), false);
   });
   s.Flush();
-  return s.WaitFor([node] { return Frame() && Frame()->CurrentNode() == node && !Modal(); }, 30,
-                   "node " + std::to_string(node));
+  const bool shown = s.WaitFor(
+      [node] { return Frame() && Frame()->CurrentNode() == node && !Modal(); }, 30,
+      "node " + std::to_string(node));
+  if (!shown) s.Shot("task-no-node-" + std::to_string(node));
+  return shown;
 }
 
 std::function<QWidget*()> View(int node) {
@@ -253,6 +263,24 @@ bool ChooseInCombo(Script& s, const std::function<QWidget*()>& root, int id,
         }))
       return true;
     s.Key(Qt::Key_Down);
+  }
+  return false;
+}
+
+// Ends a sheet with OK, a wizard with Finish (after Next, page by page, where Finish shows
+// only on the last page).
+bool ClickFinishOrOk(Script& s) {
+  auto shown = [](int id) {
+    return OnUi([id] {
+      QWidget* w = FindControl(Modal(), id);
+      return w && w->isVisible() && w->isEnabled();
+    });
+  };
+  for (int i = 0; i < 12; ++i) {
+    if (shown(kWizardFinish)) return s.ClickIn([] { return Modal(); }, kWizardFinish);
+    if (shown(IDOK)) return s.ClickIn([] { return Modal(); }, IDOK);
+    if (!shown(kWizardNext) || !s.ClickIn([] { return Modal(); }, kWizardNext)) return false;
+    s.HandleBoxes();
   }
   return false;
 }
@@ -394,6 +422,132 @@ void MailboxTask(Script& s) {
          "still listed after Refresh");
 }
 
+
+// Adds a mailbox through the Users view's Add wizard: name, password, a quota.
+bool AddMailbox(Script& s, Task& t, const std::string& name, const std::string& quota) {
+  using namespace users;
+  auto view = View(kNode);
+  if (!t.Step(GoTo(s, kNode), "open Users")) return false;
+  if (!t.Step(s.ClickIn(view, kAdd) && WaitDialog(s, kName), "the Add sheet")) return false;
+  t.Step(s.TypeInto(Dialog(kName), kName, name), "type the name");
+  t.Step(s.TypeInto(Dialog(kName), kPassword, "Quiet-Harbor-7"), "type the password");
+  t.Step(PageWith(s, kQuota), "the Quota page");
+  t.Step(s.TypeInto(Dialog(IDCANCEL), kQuota, quota), "type the quota");
+  t.Step(ClickFinishOrOk(s) && WaitClosed(s), "Finish");
+  return t.Quiet("adding mailbox " + name);
+}
+
+// Chooses the first entry of the pop-up menu a button opens (Down, Return).
+bool FirstMenuEntry(Script& s, const std::function<QWidget*()>& root, int button) {
+  if (!s.ClickIn(root, button)) return false;
+  if (!s.WaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 10, "the menu"))
+    return false;
+  s.Key(Qt::Key_Down);
+  s.Key(Qt::Key_Return, Qt::NoModifier, "\r");
+  return true;
+}
+
+void GroupTask(Script& s) {
+  using namespace groups;
+  Task t(s, "group");
+  if (!AddMailbox(s, t, "bob", "20")) return;
+  auto view = View(kNode);
+  const std::string name = "sales";
+  const std::string where = "FROM mailgroup WHERE name='" + name + "'";
+  if (!t.Step(GoTo(s, kNode), "open Groups")) return;
+  if (!t.Step(FirstMenuEntry(s, view, kAdd) && WaitDialog(s, kName), "Add group...")) return;
+  t.Step(s.TypeInto(Dialog(kName), kName, name), "type the name");
+  t.Step(PageWith(s, kSelect), "the Members page");
+  if (!t.Step(s.ClickIn(Dialog(IDCANCEL), kSelect) && WaitDialog(s, kPickAdd), "Select..."))
+    return;
+  for (const char* member : {"postmaster", "bob"})
+    t.Step(ClickRow(s, Dialog(kPickAdd), kPickList, member) &&
+               s.ClickIn(Dialog(kPickAdd), kPickAdd),
+           std::string("pick ") + member);
+  t.Step(s.ClickIn(Dialog(kPickAdd), IDOK) && s.WaitFor([] { return !Dialog(kPickAdd)(); }, 30,
+                                                         "the picker closed"),
+         "the picker's OK");
+  t.Step(ClickFinishOrOk(s) && WaitClosed(s), "Finish");
+  if (!t.Quiet("adding")) return;
+  const std::string members = Sql(s.server, "mailgroup.db", "SELECT memberlist " + where + ";");
+  t.Step(members.find("postmaster") != std::string::npos && members.find("bob") != std::string::npos,
+         "the members in mailgroup.db: " + members);
+  t.Step(s.ClickIn(view, kRefresh) && OnUi([&] { return HasRow(view(), kTree, name); }),
+         "not listed after Refresh:" + Listed(view, kTree));
+  // change
+  if (!t.Step(ClickRow(s, view, kTree, name), "select the group")) return;
+  if (!t.Step(s.ClickIn(view, kModify) && WaitDialog(s, kName), "the Modify sheet")) return;
+  t.Step(PageWith(s, kDescription), "the General page");
+  t.Step(s.TypeInto(Dialog(kName), kDescription, "Sales team"), "type the description");
+  t.Step(ClickFinishOrOk(s) && WaitClosed(s), "OK");
+  if (!t.Quiet("changing")) return;
+  t.Step(Sql(s.server, "mailgroup.db", "SELECT description " + where + ";") == "Sales team",
+         "the description is not in mailgroup.db");
+  // delete
+  t.Step(s.ClickIn(view, kRefresh) && ClickRow(s, view, kTree, name), "select after Refresh");
+  {
+    AnswerYes yes(s);
+    t.Step(FirstMenuEntry(s, view, kDelete) && s.Settle(), "Delete group");
+  }
+  s.boxes.clear();
+  t.Step(Sql(s.server, "mailgroup.db", "SELECT count(*) " + where + ";") == "0",
+         "the group is still in mailgroup.db");
+  t.Step(s.ClickIn(view, kRefresh) && !OnUi([&] { return HasRow(view(), kTree, name); }),
+         "still listed after Refresh");
+}
+
+void DepartmentTask(Script& s) {
+  using namespace users;
+  Task t(s, "department");
+  auto view = View(kNode);
+  if (!t.Step(GoTo(s, kNode), "open Users")) return;
+  if (!t.Step(FirstMenuEntry(s, view, kDepartmentAdd) && WaitDialog(s, kDepartmentName),
+              "Add department"))
+    return;
+  t.Step(s.TypeInto(Dialog(kDepartmentName), kDepartmentName, "Engineering"), "type the name");
+  t.Step(s.ClickIn(Dialog(kDepartmentName), IDOK) && WaitClosed(s), "OK");
+  if (!t.Quiet("adding")) return;
+  const std::string id =
+      Sql(s.server, "mailuser.db", "SELECT departmentid FROM department WHERE name='Engineering';");
+  t.Step(!id.empty(), "no department Engineering in mailuser.db");
+  t.Step(s.ClickIn(view, kRefresh) &&
+             OnUi([&] { return HasRow(view(), kDepartmentTree, "Engineering"); }),
+         "not in the tree after Refresh:" + Listed(view, kDepartmentTree));
+  // postmaster moves into it: Modify, Information, Select..., the department picker
+  if (!t.Step(ClickRow(s, view, kList, "postmaster"), "select postmaster")) return;
+  if (!t.Step(s.ClickIn(view, kModify) && WaitDialog(s, kName), "the Modify sheet")) return;
+  t.Step(PageWith(s, kSelect), "the Information page");
+  if (!t.Step(s.ClickIn(Dialog(IDCANCEL), kSelect) && WaitDialog(s, departments::kPickTree),
+              "Select..."))
+    return;
+  t.Step(ClickRow(s, Dialog(departments::kPickTree), departments::kPickTree, "Engineering"),
+         "pick Engineering");
+  t.Step(s.ClickIn(Dialog(departments::kPickTree), IDOK) &&
+             s.WaitFor([] { return !Dialog(departments::kPickTree)(); }, 30, "the picker closed"),
+         "the picker's OK");
+  t.Step(ClickFinishOrOk(s) && WaitClosed(s), "OK");
+  if (!t.Quiet("moving postmaster")) return;
+  const std::string named = Sql(s.server, "mailuser.db",
+                                "SELECT group_concat(name, ',') FROM department;");
+  t.Step(named == "Engineering", "the departments in mailuser.db: " + named);
+  const std::string in =
+      Sql(s.server, "mailuser.db", "SELECT department FROM mailuser WHERE name='postmaster';");
+  t.Step(!in.empty() && (in == id || in.find("Engineering") != std::string::npos),
+         "postmaster's department in mailuser.db: '" + in + "' (Engineering is " + id + ")");
+  // shown again: the sheet after Refresh names the department
+  t.Step(s.ClickIn(view, kRefresh) && ClickRow(s, view, kList, "postmaster"), "select again");
+  if (t.Step(s.ClickIn(view, kModify) && WaitDialog(s, kName), "the sheet again") &&
+      t.Step(PageWith(s, kSelect), "the Information page again")) {
+    const std::string shown = OnUi([] {
+      auto* e = qobject_cast<QLineEdit*>(FindControl(Modal(), departments::kInfoDepartment));
+      return e ? e->text().toStdString() : std::string("?");
+    });
+    t.Step(shown.find("Engineering") != std::string::npos, "the sheet shows '" + shown + "'");
+    s.Key(Qt::Key_Escape);
+    WaitClosed(s);
+  }
+}
+
 struct NamedTask {
   const char* name;
   void (*run)(Script&);
@@ -402,6 +556,8 @@ const NamedTask kTasks[] = {
     {"domain", DomainTask},
     {"domain-alias", AliasTask},
     {"mailbox", MailboxTask},
+    {"group", GroupTask},
+    {"department", DepartmentTask},
 };
 
 }  // namespace
