@@ -41,6 +41,9 @@ const std::map<int, Expect> kExpect = {
     {64, Pending},  {65, Answered},
 };
 constexpr char kUnknownCommand[] = "[The command is invalid!]";
+// The tasks whose views the demo does not answer yet: they may report "pending".
+const std::set<std::string> kPendingTasks = {"smtp",      "system-options", "webmail",
+                                             "anti-spam", "anti-virus",     "backup"};
 
 struct NodeResult {
   int pos = -1, node = -1;
@@ -268,8 +271,10 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
   }
   std::printf("\n%-28s %-8s %s\n", "task", "result", "detail");
   for (const auto& t : tasks) {
-    if (t.outcome != "ok") ++failures;
-    std::printf("%-28s %-8s %s\n", t.name.c_str(), t.outcome.c_str(), t.detail.c_str());
+    std::string outcome = t.outcome;
+    if (outcome == "pending" && !kPendingTasks.count(t.name)) outcome = "fail:pending";
+    if (outcome != "ok" && outcome != "pending") ++failures;
+    std::printf("%-28s %-8s %s\n", t.name.c_str(), outcome.c_str(), t.detail.c_str());
   }
   std::printf("\n%zu nodes, %zu tasks, %d runs of admin, %d failed\n", nodes.size(), tasks.size(),
               runs, failures);

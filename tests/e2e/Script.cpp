@@ -84,11 +84,13 @@ bool Maximize(Script& s) {
     opt.subControls = QStyle::SC_All;
     const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
     opt.rect = QRect(0, 0, sub->width(), height);
-    const QPoint at = sub->style()
-                          ->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarMaxButton, sub)
-                          .center();
+    const QPoint at =
+        sub->style()
+            ->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarMaxButton, sub)
+            .center();
     QPointer<QMdiSubWindow> target(sub);
-    for (QEvent::Type t : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    for (QEvent::Type t :
+         {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
       const Qt::MouseButton b = t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
       const Qt::MouseButtons held = t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
       PostMouseEvent(sub, t, at, b, held);

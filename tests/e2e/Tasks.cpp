@@ -3,7 +3,10 @@
 #include <QtWidgets>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -32,8 +35,8 @@ constexpr int kNode = 37, kDepartmentTree = 1370, kDepartmentAdd = 1067, kDepart
 }
 namespace groups {
 constexpr int kNode = 38, kTree = 1064, kAdd = 1065, kModify = 1066, kDelete = 1067,
-              kRefresh = 1031, kName = 1075, kDescription = 1076, kSelect = 1069,
-              kPickList = 1060, kPickAdd = 2069;
+              kRefresh = 1031, kName = 1075, kDescription = 1076, kSelect = 1069, kPickList = 1060,
+              kPickAdd = 2069;
 }
 namespace departments {
 constexpr int kPickTree = 2115, kInfoDepartment = 1063;
@@ -133,6 +136,10 @@ class Task {
     }
     std::string boxes;
     for (const auto& b : s_.boxes) boxes += " [" + b + "]";
+    if (!pending_.empty() && failed_.empty()) {
+      Say("TASK " + name_ + " RESULT pending " + pending_);
+      return;
+    }
     Say("TASK " + name_ + " RESULT " + (failed_.empty() ? "ok" : "fail") + " " +
         (failed_.empty() ? "" : failed_ + ";") + (boxes.empty() ? "" : " boxes:" + boxes));
   }
@@ -145,6 +152,11 @@ class Task {
     return ok && failed_.empty();
   }
   bool Ok() const { return failed_.empty(); }
+  // The demo does not answer this yet: reported as pending, not failed.
+  void Pending(const std::string& why) {
+    pending_ = why;
+    s_.boxes.clear();
+  }
   // No message box since the last look (the ones answered on purpose are cleared).
   bool Quiet(const std::string& after) {
     std::string boxes;
@@ -155,7 +167,7 @@ class Task {
 
  private:
   Script& s_;
-  std::string name_, failed_;
+  std::string name_, failed_, pending_;
 };
 
 bool GoTo(Script& s, int node) {
@@ -187,9 +199,9 @@ bool GoTo(Script& s, int node) {
       PostMouse(t->viewport(), t->visualItemRect(i).center(), false);
   });
   s.Flush();
-  const bool shown = s.WaitFor(
-      [node] { return Frame() && Frame()->CurrentNode() == node && !Modal(); }, 30,
-      "node " + std::to_string(node));
+  const bool shown =
+      s.WaitFor([node] { return Frame() && Frame()->CurrentNode() == node && !Modal(); }, 30,
+                "node " + std::to_string(node));
   if (!shown) s.Shot("task-no-node-" + std::to_string(node));
   return shown;
 }
@@ -422,7 +434,6 @@ void MailboxTask(Script& s) {
          "still listed after Refresh");
 }
 
-
 // Adds a mailbox through the Users view's Add wizard: name, password, a quota.
 bool AddMailbox(Script& s, Task& t, const std::string& name, const std::string& quota) {
   using namespace users;
@@ -458,20 +469,20 @@ void GroupTask(Script& s) {
   if (!t.Step(FirstMenuEntry(s, view, kAdd) && WaitDialog(s, kName), "Add group...")) return;
   t.Step(s.TypeInto(Dialog(kName), kName, name), "type the name");
   t.Step(PageWith(s, kSelect), "the Members page");
-  if (!t.Step(s.ClickIn(Dialog(IDCANCEL), kSelect) && WaitDialog(s, kPickAdd), "Select..."))
-    return;
+  if (!t.Step(s.ClickIn(Dialog(IDCANCEL), kSelect) && WaitDialog(s, kPickAdd), "Select...")) return;
   for (const char* member : {"postmaster", "bob"})
-    t.Step(ClickRow(s, Dialog(kPickAdd), kPickList, member) &&
-               s.ClickIn(Dialog(kPickAdd), kPickAdd),
-           std::string("pick ") + member);
-  t.Step(s.ClickIn(Dialog(kPickAdd), IDOK) && s.WaitFor([] { return !Dialog(kPickAdd)(); }, 30,
-                                                         "the picker closed"),
+    t.Step(
+        ClickRow(s, Dialog(kPickAdd), kPickList, member) && s.ClickIn(Dialog(kPickAdd), kPickAdd),
+        std::string("pick ") + member);
+  t.Step(s.ClickIn(Dialog(kPickAdd), IDOK) &&
+             s.WaitFor([] { return !Dialog(kPickAdd)(); }, 30, "the picker closed"),
          "the picker's OK");
   t.Step(ClickFinishOrOk(s) && WaitClosed(s), "Finish");
   if (!t.Quiet("adding")) return;
   const std::string members = Sql(s.server, "mailgroup.db", "SELECT memberlist " + where + ";");
-  t.Step(members.find("postmaster") != std::string::npos && members.find("bob") != std::string::npos,
-         "the members in mailgroup.db: " + members);
+  t.Step(
+      members.find("postmaster") != std::string::npos && members.find("bob") != std::string::npos,
+      "the members in mailgroup.db: " + members);
   t.Step(s.ClickIn(view, kRefresh) && OnUi([&] { return HasRow(view(), kTree, name); }),
          "not listed after Refresh:" + Listed(view, kTree));
   // change
@@ -527,8 +538,8 @@ void DepartmentTask(Script& s) {
          "the picker's OK");
   t.Step(ClickFinishOrOk(s) && WaitClosed(s), "OK");
   if (!t.Quiet("moving postmaster")) return;
-  const std::string named = Sql(s.server, "mailuser.db",
-                                "SELECT group_concat(name, ',') FROM department;");
+  const std::string named =
+      Sql(s.server, "mailuser.db", "SELECT group_concat(name, ',') FROM department;");
   t.Step(named == "Engineering", "the departments in mailuser.db: " + named);
   const std::string in =
       Sql(s.server, "mailuser.db", "SELECT department FROM mailuser WHERE name='postmaster';");
@@ -548,6 +559,88 @@ void DepartmentTask(Script& s) {
   }
 }
 
+// ---- settings views ------------------------------------------------------------------------
+
+// The server folder's files: path -> content, to see what an Apply wrote.
+std::map<std::string, std::string> FolderFiles(const std::string& server) {
+  std::map<std::string, std::string> out;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(server, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file(ec) || it->file_size(ec) > (8u << 20)) continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    out[it->path().string()] = text.str();
+  }
+  return out;
+}
+
+constexpr int kApply = 1016;
+constexpr char kUnknownCommand[] = "The command is invalid!";
+
+// One change in a settings view: a field typed (value) or a check box clicked (value empty),
+// Apply; then the server folder holds it (a file changed, holding a typed value), and the view
+// shows it again after the node is left and opened again (which reads it from the server).
+void SettingsTask(Script& s, const char* name, int node, int control, const std::string& value) {
+  Task t(s, name);
+  auto view = View(node);
+  auto pending = [&] {
+    for (const auto& b : s.boxes)
+      if (b == kUnknownCommand) return true;
+    return false;
+  };
+  if (!t.Step(GoTo(s, 0) && GoTo(s, node), "open the view")) return;
+  s.Settle();
+  if (pending()) {
+    t.Pending("the demo does not answer the view's command yet");
+    return;
+  }
+  if (!t.Quiet("opening")) return;
+  auto state = [&] {
+    return OnUi([&] {
+      QWidget* w = FindControl(view(), control);
+      if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().toStdString();
+      if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return std::string(b->isChecked() ? "1" : "0");
+      return std::string("?");
+    });
+  };
+  const std::string before = state();
+  const auto files = FolderFiles(s.server);
+  if (value.empty())
+    t.Step(s.ClickIn(view, control), "click the check box");
+  else
+    t.Step(s.TypeInto(view, control, value), "type " + value);
+  const std::string wanted = state();
+  t.Step(wanted != before, "the control did not change");
+  t.Step(s.ClickIn(view, kApply) && s.Settle(), "Apply");
+  if (pending()) {
+    t.Pending("the demo does not answer the view's Apply yet");
+    return;
+  }
+  if (!t.Quiet("Apply")) return;
+  bool changed = false, holds = value.empty();
+  for (const auto& [path, text] : FolderFiles(s.server)) {
+    auto old = files.find(path);
+    if (old != files.end() && old->second == text) continue;
+    changed = true;
+    holds = holds || text.find(value) != std::string::npos;
+  }
+  t.Step(changed, "no file of the server folder changed");
+  t.Step(holds, "no changed file holds " + value);
+  t.Step(GoTo(s, 0) && GoTo(s, node) && s.Settle(), "open the view again");
+  const std::string shown = state();
+  t.Step(shown == wanted, "shown again: " + shown + ", not " + wanted);
+}
+
+void SmtpTask(Script& s) { SettingsTask(s, "smtp", 3, 2048, "mx7.example.org"); }
+void SystemOptionsTask(Script& s) { SettingsTask(s, "system-options", 9, 1243, "45"); }
+void WebmailTask(Script& s) { SettingsTask(s, "webmail", 10, 1469, ""); }
+void AntiSpamTask(Script& s) { SettingsTask(s, "anti-spam", 24, 1249, ""); }
+void AntiVirusTask(Script& s) { SettingsTask(s, "anti-virus", 19, 1602, "12"); }
+void BackupTask(Script& s) { SettingsTask(s, "backup", 21, 1679, "6"); }
+
 struct NamedTask {
   const char* name;
   void (*run)(Script&);
@@ -558,6 +651,12 @@ const NamedTask kTasks[] = {
     {"mailbox", MailboxTask},
     {"group", GroupTask},
     {"department", DepartmentTask},
+    {"smtp", SmtpTask},
+    {"system-options", SystemOptionsTask},
+    {"webmail", WebmailTask},
+    {"anti-spam", AntiSpamTask},
+    {"anti-virus", AntiVirusTask},
+    {"backup", BackupTask},
 };
 
 }  // namespace
