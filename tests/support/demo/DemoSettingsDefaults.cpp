@@ -64,9 +64,13 @@ std::string DefaultSmtpSettings(const std::string& primary) {
                    Block("msgsecret", Fields({{"secret", ""}, {"confidential", ""}, {"topsecret", ""}})));
 }
 
-std::string DefaultSystemSettings(const std::string& primary, const std::string& folder) {
+// The server admin manages keeps its folders in the Windows form; the demo's folder is not
+// one of them.
+const char kServerFolder[] = "C:\\Velmora\\";
+
+std::string DefaultSystemSettings(const std::string& primary) {
   const std::string domain = primary.empty() ? "example.com" : primary;
-  const std::string root = folder.empty() ? "/var/lib/velmora/" : folder;
+  const std::string root = kServerFolder;
   const std::string parameter = Block(
       "parameter",
       Fields({{"hostid", "mail." + domain}, {"greeting", "Welcome"}, {"mailtpllanguage", "en"}}));
@@ -137,10 +141,19 @@ std::string DefaultSystemSettings(const std::string& primary, const std::string&
   const std::string ipv6 = Block("ipv6", Fields({{"enable", "0"}, {"ipv6first", "0"}}));
   return Block("advanced", parameter + log + pwdcheck + store + sync + signature + dns + report +
                                ipv6) +
-         Block("ldapinfo", Fields({{"rootdn", "cn=root,dc=" + domain},
-                                   {"rootpwd", ""},
-                                   {"anonymous", "0"}})) +
-         Block("ftpoption", Fields({{"ftpdataportmin", "50000"}, {"ftpdataportmax", "50100"}})) +
+         // no directory runs in the demo: its root password is a stored form that deciphers to
+         // nothing, which the view keeps as it came
+         Block("ldapinfo", Fields({{"basedn", "dc=" + domain},
+                                   {"rootdn", "cn=root,dc=" + domain},
+                                   {"rootpwd", "{aes}ZGVtbw=="},
+                                   {"anonymous", "0"},
+                                   {"ssl", "0"}})) +
+         Block("ftpoption", Fields({{"ftpdataip", "127.0.0.1"},
+                                    {"ftpdataportmin", "50000"},
+                                    {"ftpdataportmax", "50100"},
+                                    {"ftpssldataip", "127.0.0.1"},
+                                    {"ftpssldataportmin", "50101"},
+                                    {"ftpssldataportmax", "50200"}})) +
          Block("dboption", Fields({{"dbtype", "sqlite"}, {"msgcache", "1"}}) +
                                Block("sqlite", E("wal", "1"))) +
          Block("httpoption", Fields({{"fastcgi", "1"},
@@ -307,8 +320,8 @@ std::string AiProviderList() {
                                                    {"model", "local-8b"}})));
 }
 
-std::string DefaultBackupSettings(const std::string& folder) {
-  const std::string root = folder.empty() ? "/var/lib/velmora/" : folder;
+std::string DefaultBackupSettings() {
+  const std::string root = kServerFolder;
   return Block(
       "backup",
       Block("mailbackup", Fields({{"enable", "0"},

@@ -9,12 +9,12 @@ namespace demo {
 
 // Markup of the document's elements, one element a line.
 std::string DefaultSmtpSettings(const std::string& primary);
-std::string DefaultSystemSettings(const std::string& primary, const std::string& programFolder);
+std::string DefaultSystemSettings(const std::string& primary);
 std::string DefaultWebmailSettings();
 std::string DefaultAntiVirusSettings();
 std::string DefaultInternetSettings();
 std::string DefaultAiSettings();
-std::string DefaultBackupSettings(const std::string& programFolder);
+std::string DefaultBackupSettings();
 std::string DefaultAntispamBlocks(const std::string& primary);
 std::string DefaultServices();
 

@@ -116,7 +116,7 @@ const Document& System() {
   static const Document d{
       "system.cfg", nullptr,
       {"advanced", "ldapinfo", "ftpoption", "dboption", "httpoption", "adminoption"},
-      [] { return DefaultSystemSettings(Primary(), GetProgramDirectory()); }};
+      [] { return DefaultSystemSettings(Primary()); }};
   return d;
 }
 const Document& Webmail() {
@@ -138,8 +138,7 @@ const Document& Ai() {
   return d;
 }
 const Document& Backup() {
-  static const Document d{"demo-backup.xml", nullptr, {"backup"},
-                          [] { return DefaultBackupSettings(GetProgramDirectory()); }};
+  static const Document d{"demo-backup.xml", nullptr, {"backup"}, DefaultBackupSettings};
   return d;
 }
 const Document& Antispam() {
