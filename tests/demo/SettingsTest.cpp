@@ -4,6 +4,7 @@
 #include "DemoFixture.h"
 
 #include "admin/connection/EtrnRequests.h"
+#include "admin/connection/MailFilterRequests.h"
 #include "maildata/DataFiles.h"
 #include "tests/support/settings/SettingsHandler.h"
 
@@ -206,7 +207,25 @@ TEST_F(DemoSettings, ServicesListsAndHostsKeepTheirChanges) {
                                30)),
             "success");
 
+  // a mail filter rule, and the blocked addresses and DNS cache a fresh folder starts without
+  std::string filterResult;
+  ASSERT_EQ(SendFilterRequest(kFilterAdd,
+                              L"<name>Newsletters</name>\r\n<field>subject</field>\r\n"
+                              L"<type>contain</type>\r\n<content>news</content>\r\n"
+                              L"<enable>1</enable>\r\n",
+                              filterResult),
+            ReplyState::Success)
+      << filterResult;
+  EXPECT_EQ(Count(SendCommand(142, 13, {}, 30), {"dns"}, "item"), 0u);
+  EXPECT_EQ(Result(SendCommand(141, 13, L"<type>autoshield</type>\r\n", 30)), "success");
+
   Restart();
+  std::vector<FilterRuleEntry> rules;
+  std::string rulesReply;
+  ASSERT_EQ(GetFilterRules(filterResult, rules, rulesReply), kListRead);
+  ASSERT_EQ(rules.size(), 1u);
+  EXPECT_EQ(rules[0].name, L"Newsletters");
+  EXPECT_EQ(rules[0].content, "news");
   const std::string services = SendCommand(102, 13, {}, 30);
   EXPECT_EQ(At(services, {"service", "smtp", "port"}), "2526");
   EXPECT_EQ(At(services, {"service", "smtp", "timeout"}), "60");

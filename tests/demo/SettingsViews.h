@@ -21,6 +21,11 @@ std::vector<SettingsViewNode> TransferSettingsNodes();
 std::vector<SettingsViewNode> SystemSettingsNodes();
 std::vector<SettingsViewNode> AntispamSettingsNodes();
 
+// The list views of the group: they open without a message; rows is the list's row count
+// once the view is shown (-1 when the node has no such view).
+std::vector<SettingsViewNode> ListViewNodes();
+int ListViewRows(CWnd* view);
+
 // Apply on the node's view when it is one of the group's classes: true with applied set.
 bool ApplyTransferView(CWnd* view, bool& applied);
 bool ApplySystemView(CWnd* view, bool& applied);

@@ -7,6 +7,8 @@
 #include "admin/monitoring/BackupIds.h"
 #include "admin/monitoring/BackupView.h"
 #include "admin/monitoring/MonitoringArea.h"
+#include "admin/monitoring/ServiceIds.h"
+#include "admin/monitoring/ServiceView.h"
 #include "admin/system/AiAssistantIds.h"
 #include "admin/system/AiAssistantView.h"
 #include "admin/system/ProxyIds.h"
@@ -46,4 +48,11 @@ void RegisterSettingsViewAreas() {
   RegisterAntispamArea();
   RegisterAntiVirusArea();
   RegisterMonitoringArea();
+}
+
+std::vector<SettingsViewNode> ListViewNodes() { return {{kNodeServices, "services"}}; }
+
+int ListViewRows(CWnd* view) {
+  auto* v = dynamic_cast<CSystemServiceView*>(view);
+  return v ? v->List().GetItemCount() : -1;
 }

@@ -68,6 +68,18 @@ TEST_F(DemoSettingsViews, EachViewOpensAndAppliesItsFirstDocument) {
   }
 }
 
+TEST_F(DemoSettingsViews, TheServiceListShowsEveryService) {
+  CChildFrame& f = Open();
+  for (const auto& [node, name] : ListViewNodes()) {
+    f.ShowNode(node);
+    CWnd* view = f.GetNodeView(node);
+    ASSERT_NE(view, nullptr) << name;
+    f.RefreshCurrentView();
+    EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{}) << name << " opened with a message";
+    EXPECT_EQ(ListViewRows(view), 13) << name;  // every service the view names; not "msms"
+  }
+}
+
 TEST_F(DemoSettingsViews, AChangeShowsInANewWindow) {
   ASSERT_TRUE(ApplySmtpMaxRecipients(Open(), L"77"));
   EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{});
