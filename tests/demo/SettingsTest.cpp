@@ -178,11 +178,13 @@ TEST_F(DemoSettings, RefusedWritesLeaveTheFilesAlone) {
 }
 
 TEST_F(DemoSettings, ServicesListsAndHostsKeepTheirChanges) {
-  // a service's addresses are those last written, its state stays what the last action made it
+  // a service's addresses are those last written; the demo runs only itself
   const std::wstring smtp =
       L"<smtp>\r\n<bindip>0.0.0.0</bindip>\r\n<port>2525</port>\r\n<ip>127.0.0.1|25</ip>\r\n"
       L"<ip>::1|25</ip>\r\n<timeout>60</timeout>\r\n</smtp>\r\n";
-  ASSERT_EQ(Result(SendCommand(102, 17, L"<smtp>\r\n<action>0</action>\r\n</smtp>\r\n", 30)), "success");
+  EXPECT_EQ(Result(SendCommand(102, 17, L"<smtp>\r\n<action>0</action>\r\n</smtp>\r\n", 30)), "success");
+  EXPECT_NE(Result(SendCommand(102, 17, L"<smtp>\r\n<action>1</action>\r\n</smtp>\r\n", 30)), "success");
+  EXPECT_NE(Result(SendCommand(102, 17, L"<admin>\r\n<action>0</action>\r\n</admin>\r\n", 30)), "success");
   ASSERT_EQ(Result(SendCommand(102, 14, smtp, 30)), "success");
   ASSERT_EQ(Result(SendCommand(102, 14, L"<smtp>\r\n<port>2526</port>\r\n</smtp>\r\n", 30)), "success");
   EXPECT_NE(Result(SendCommand(102, 14, L"<nosuch>\r\n<port>1</port>\r\n</nosuch>\r\n", 30)), "success");
@@ -231,7 +233,8 @@ TEST_F(DemoSettings, ServicesListsAndHostsKeepTheirChanges) {
   EXPECT_EQ(At(services, {"service", "smtp", "timeout"}), "60");
   EXPECT_EQ(At(services, {"service", "smtp", "status"}), "0");
   EXPECT_EQ(At(services, {"service", "smtp", "ip"}), "<missing>");  // none in the last write
-  EXPECT_EQ(At(services, {"service", "pop3", "status"}), "1");
+  EXPECT_EQ(At(services, {"service", "admin", "status"}), "1");
+  EXPECT_EQ(At(services, {"service", "pop3", "autorun"}), "1");
   EXPECT_NE(FileText("service.cfg").find("<port>2526</port>"), std::string::npos);
 
   std::vector<EtrnHostRecord> hosts;

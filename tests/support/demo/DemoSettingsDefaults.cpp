@@ -419,10 +419,11 @@ std::string DefaultAntispamBlocks(const std::string& primary) {
 }
 
 std::string DefaultServices() {
-  // the demo itself answers as "admin"; the others are listed as a server runs them
+  // the demo itself answers as "admin"; the mail services are set to start with the server
+  // (the state the list shows is the demo's: only "admin" runs)
   struct Service {
     const char* key;
-    int port, status;
+    int port, autorun;
   };
   static const Service services[] = {
       {"admin", 6000, 1},   {"smtp", 25, 1},      {"smtpmsa", 587, 1}, {"smtpssl", 465, 1},
@@ -432,9 +433,8 @@ std::string DefaultServices() {
   std::string out;
   for (const Service& s : services)
     out += "<" + std::string(s.key) + "><bindip>0.0.0.0</bindip><port>" + std::to_string(s.port) +
-           "</port><control>0</control><autorun>" + (s.status ? "1" : "0") +
-           "</autorun><accessip></accessip><status>" + std::to_string(s.status) +
-           "</status><maxconnectnum>200</maxconnectnum><timeout>120</timeout>"
+           "</port><control>0</control><autorun>" + (s.autorun ? "1" : "0") +
+           "</autorun><accessip></accessip><maxconnectnum>200</maxconnectnum><timeout>120</timeout>"
            "<maxconnectsperip>10</maxconnectsperip><ipconnectspermin>60</ipconnectspermin>"
            "<unlimitedip>127.0.0.1</unlimitedip></" +
            s.key + ">\r\n";

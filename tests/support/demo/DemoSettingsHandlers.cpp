@@ -191,51 +191,55 @@ const SettingsNode* ServiceOf(const SettingsNodes& body) {
   return body.size() == 1 && keys.count(body.front().name) ? &body.front() : nullptr;
 }
 
+// What runs: the demo answers as "admin"; it runs no other service.
+void SetRunning(SettingsNodes& services) {
+  for (auto& s : services) {
+    const std::string status = s.name == "admin" ? "1" : "0";
+    if (SettingsNode* n = s.Child("status"))
+      n->text = status;
+    else
+      s.children.push_back({"status", status, {}});
+  }
+}
+
 // 10214: the service's settings as written; its addresses are those written (none when none
-// is) and its state stays.
+// is). Its state is not a setting.
 std::string ServiceWrite(const StandInRequest& r) {
   SettingsNodes body, fileNodes;
   if (!ParseRequestBody(r, body)) return DemoRefusal();
-  const SettingsNode* written = ServiceOf(body);
-  if (!written) return DemoRefusal();
+  const SettingsNode* found = ServiceOf(body);
+  if (!found) return DemoRefusal();
+  SettingsNode written = *found;
+  auto& w = written.children;
+  w.erase(std::remove_if(w.begin(), w.end(), [](const SettingsNode& n) { return n.name == "status"; }),
+          w.end());
   if (!LoadSettingsFile("service.cfg", fileNodes)) return Failure("data/service.cfg cannot be read");
-  SettingsNodes current;
-  Effective(Services(), current);
-  const std::string status = Text(current, written->name.c_str(), "status");
   SettingsNode* container = FindNode(fileNodes, "service");
   if (!container) {
     fileNodes.push_back({"service", "", {}});
     container = &fileNodes.back();
   }
-  if (SettingsNode* old = container->Child(written->name)) {
+  if (SettingsNode* old = container->Child(written.name)) {
     auto& c = old->children;
     c.erase(std::remove_if(c.begin(), c.end(), [](const SettingsNode& n) { return n.name == "ip"; }),
             c.end());
   }
-  MergeSettings(container->children, {*written});
-  SettingsNode* now = container->Child(written->name);
-  if (now && !now->Child("status")) now->children.push_back({"status", status, {}});
+  MergeSettings(container->children, {written});
   if (!SaveSettingsFile("service.cfg", fileNodes)) return Failure("data/service.cfg cannot be written");
   return DemoSuccess();
 }
 
-// 10217: "<key><action>1</action></key>" starts the service, 0 stops it. Nothing runs in the
-// demo: only the state the list shows changes.
+// 10217: "<key><action>1</action></key>" starts the service, 0 stops it. The demo starts no
+// service and does not stop itself; asking for the state a service is in changes nothing.
 std::string ServiceAction(const StandInRequest& r) {
-  SettingsNodes body, fileNodes;
+  SettingsNodes body;
   if (!ParseRequestBody(r, body)) return DemoRefusal();
   const SettingsNode* service = ServiceOf(body);
   const SettingsNode* action = service ? service->Child("action") : nullptr;
   if (!action || (action->text != "0" && action->text != "1")) return DemoRefusal();
-  if (!LoadSettingsFile("service.cfg", fileNodes)) return Failure("data/service.cfg cannot be read");
-  SettingsNode* container = FindNode(fileNodes, "service");
-  if (!container) {
-    fileNodes.push_back({"service", "", {}});
-    container = &fileNodes.back();
-  }
-  MergeSettings(container->children,
-                {SettingsNode{service->name, "", {SettingsNode{"status", action->text, {}}}}});
-  if (!SaveSettingsFile("service.cfg", fileNodes)) return Failure("data/service.cfg cannot be written");
+  const bool admin = service->name == "admin", start = action->text == "1";
+  if (start && !admin) return Failure("the demo server runs no mail services");
+  if (!start && admin) return Failure("the demo server does not stop itself");
   return DemoSuccess();
 }
 
@@ -480,6 +484,7 @@ void AddDemoSettingsCommands(DemoCommands& commands) {
   commands["10213"] = [](const StandInRequest&) {
     SettingsNodes doc;
     if (!Effective(Services(), doc)) return Failure("data/service.cfg cannot be read");
+    SetRunning(doc);
     return DemoSuccess("<iplist>127.0.0.1;::1</iplist>\r\n" +
                        WriteSettingsMarkup({SettingsNode{"service", "", doc}}));
   };
