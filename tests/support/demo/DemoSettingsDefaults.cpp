@@ -257,7 +257,7 @@ std::string DefaultAntiVirusSettings() {
                                          {"integrated", "1"},
                                          {"checkupdate", "1"},
                                          {"updateinterval", "12"},
-                                         {"lastupdatetime", "0"},
+                                         {"lastupdatetime", "1798344000"},
                                          {"usetype", "0"},
                                          {"found", "FOUND"},
                                          {"notfound", "OK"},
