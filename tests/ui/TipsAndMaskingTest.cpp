@@ -1,6 +1,7 @@
 // Tooltips, balloon tips, edits that switch masking, and the cursor seen by hover effects.
 #include <gtest/gtest.h>
 
+#include "platform/ui/UiImpl.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
 
@@ -154,3 +155,35 @@ TEST_F(UiTips, CursorOverFollowsTheScopesCursor) {
 }
 
 }  // namespace
+
+namespace {
+size_t ChildCount(QObject* o) { return o ? o->children().size() : 0; }
+}  // namespace
+
+// A filter put on again replaces only the earlier filter: the control's own parts and the
+// window's controls are still there once the loop has run, and only the newest filter acts.
+TEST_F(UiTips, ReplacingFiltersKeepsTheControlsWhole) {
+  QWidget* edit = dlg.GetImpl()->Item(30);
+  ASSERT_TRUE(edit);
+  const size_t editParts = ChildCount(edit);
+  const size_t windowParts = ChildCount(dlg.GetImpl()->widget);
+  dlg.SetItemCharFilter(30, [](wchar_t c) { return c == L'a'; });
+  dlg.SetItemCharFilter(30, [](wchar_t c) { return c == L'b'; });
+  unsigned earlier = 0, newest = 0;
+  dlg.SetKeySwallow([&](unsigned) { return ++earlier, false; });
+  dlg.SetKeySwallow([&](unsigned vk) { return vk == 0x0D && ++newest; });
+  PumpMessages();
+  ASSERT_EQ(dlg.GetImpl()->Item(30), edit) << "the edit was deleted";
+  for (int id : {31, 32, 33, int(IDOK)}) EXPECT_TRUE(dlg.GetImpl()->Item(id)) << id;
+  EXPECT_EQ(ChildCount(edit), editParts + 1) << "one filter beside the edit's own parts";
+  EXPECT_EQ(ChildCount(dlg.GetImpl()->widget), windowParts + 1);
+  dlg.TypeItemChar(30, L'a');
+  dlg.TypeItemChar(30, L'b');
+  dlg.TypeItemChar(30, L'c');
+  EXPECT_EQ(dlg.GetDlgItemText(30), L"ac") << "the newest filter alone refuses";
+  dlg.ShowWindow(true);
+  dlg.SetItemFocus(31);
+  UiTestScope::SendKeys(dlg, L"Return", 31);
+  EXPECT_GT(newest, 0u);
+  EXPECT_EQ(earlier, 0u) << "the replaced filter still runs";
+}

@@ -58,6 +58,7 @@ DemoHandlers::DemoHandlers() {
   AddDemoGroupCommands(m_commands);
   AddDemoRuleCommands(m_commands);
   AddDemoMonitoringCommands(m_commands);
+  AddDemoSettingsCommands(m_commands);
 }
 
 StandInReply DemoHandlers::Login(const StandInRequest& r, Session& session) {

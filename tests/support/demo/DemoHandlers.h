@@ -25,6 +25,7 @@ void AddDemoMailboxCommands(DemoCommands& commands);
 void AddDemoGroupCommands(DemoCommands& commands);
 void AddDemoRuleCommands(DemoCommands& commands);
 void AddDemoMonitoringCommands(DemoCommands& commands);
+void AddDemoSettingsCommands(DemoCommands& commands);  // DemoSettingsHandlers.cpp
 
 class DemoHandlers {
  public:

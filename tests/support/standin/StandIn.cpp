@@ -139,8 +139,24 @@ bool NextElement(const std::string& s, size_t& pos, std::string& name, std::stri
   if (close == std::string::npos) return false;
   name = s.substr(pos + 1, close - pos - 1);
   std::string endTag = "</" + name + ">";
-  size_t end = s.find(endTag, close + 1);
-  if (end == std::string::npos) return false;
+  // a block may hold a child of its own name ("<greylist><greylist>1</greylist>...")
+  const std::string openTag = "<" + name + ">";
+  size_t end = close + 1;
+  for (int depth = 1;;) {
+    const size_t nextEnd = s.find(endTag, end);
+    if (nextEnd == std::string::npos) return false;
+    const size_t nextOpen = s.find(openTag, end);
+    if (nextOpen != std::string::npos && nextOpen < nextEnd) {
+      ++depth;
+      end = nextOpen + openTag.size();
+      continue;
+    }
+    if (--depth == 0) {
+      end = nextEnd;
+      break;
+    }
+    end = nextEnd + endTag.size();
+  }
   value = s.substr(close + 1, end - close - 1);
   pos = end + endTag.size();
   if (s.compare(pos, 2, "\r\n") == 0) pos += 2;

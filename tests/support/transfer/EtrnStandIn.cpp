@@ -33,6 +33,11 @@ size_t EtrnStandIn::Count() const {
   return m_entries.size();
 }
 
+std::map<int, EtrnStandIn::Fields> EtrnStandIn::Entries() const {
+  std::lock_guard<std::mutex> g(m_lock);
+  return m_entries;
+}
+
 StandInReply EtrnStandIn::Handle(const StandInRequest& r) {
   std::lock_guard<std::mutex> g(m_lock);
   const std::string& c = r.code;

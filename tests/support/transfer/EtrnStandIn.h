@@ -18,6 +18,7 @@ class EtrnStandIn {
   bool Has(int id) const;
   Fields Entry(int id) const;  // empty when there is none
   size_t Count() const;
+  std::map<int, Fields> Entries() const;  // every entry by id
 
   StandInReply Handle(const StandInRequest& r);
   StandInHandler Handler() {

@@ -1,0 +1,114 @@
+#include "tests/support/demo/DemoSettingsStore.h"
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <set>
+
+#include "maildata/DataFiles.h"
+#include "maildata/ServiceCfg.h"
+#include "maildata/SystemCfg.h"
+
+namespace demo {
+
+namespace {
+
+bool RepeatsName(const SettingsNodes& nodes) {
+  std::set<std::string> seen;
+  for (const auto& n : nodes)
+    if (!seen.insert(n.name).second) return true;
+  return false;
+}
+
+void MergeNode(SettingsNode& stored, const SettingsNode& written) {
+  if (written.children.empty() || stored.children.empty() || RepeatsName(written.children) ||
+      RepeatsName(stored.children)) {
+    stored = written;
+    return;
+  }
+  MergeSettings(stored.children, written.children);
+}
+
+// The text after an XML declaration, which the parser's wrapper cannot take.
+std::string WithoutDeclaration(const std::string& text) {
+  size_t at = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+  if (at == std::string::npos) return {};
+  if (text.compare(at, 5, "<?xml") == 0) {
+    size_t end = text.find("?>", at);
+    return end == std::string::npos ? std::string() : text.substr(end + 2);
+  }
+  return text.substr(at);
+}
+
+std::unique_ptr<CCfg> LibraryFile(const std::string& file) {
+  if (file == "system.cfg") return std::make_unique<CSystemCfg>(true);
+  if (file == "service.cfg") return std::make_unique<CServiceCfg>(true);
+  return nullptr;
+}
+
+}  // namespace
+
+void MergeSettings(SettingsNodes& stored, const SettingsNodes& written) {
+  for (const auto& w : written) {
+    if (SettingsNode* s = FindNode(stored, w.name))
+      MergeNode(*s, w);
+    else
+      stored.push_back(w);
+  }
+}
+
+SettingsNode* FindNode(SettingsNodes& nodes, const std::string& name) {
+  for (auto& n : nodes)
+    if (n.name == name) return &n;
+  return nullptr;
+}
+const SettingsNode* FindNode(const SettingsNodes& nodes, const std::string& name) {
+  for (const auto& n : nodes)
+    if (n.name == name) return &n;
+  return nullptr;
+}
+
+bool LoadSettingsFile(const std::string& file, SettingsNodes& out) {
+  out.clear();
+  const std::string path = DataFilePath(file);
+  FileStamp stamp;
+  if (!GetFileStamp(path, &stamp)) return true;  // not made yet
+  std::string text;
+  if (auto cfg = LibraryFile(file)) {
+    text = cfg->GetDocument()->GetDoc();
+  } else if (!ReadFileBytes(path, text)) {
+    return false;
+  }
+  text = WithoutDeclaration(text);
+  if (text.empty()) return stamp.size == 0;
+  SettingsNodes top;
+  if (!ParseSettingsMarkup(text, top) || top.size() != 1 || top.front().name != "database")
+    return false;
+  out = std::move(top.front().children);
+  return true;
+}
+
+bool SaveSettingsFile(const std::string& file, const SettingsNodes& nodes) {
+  const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<database>\r\n" +
+                           WriteSettingsMarkup(nodes) + "</database>\r\n";
+  if (auto cfg = LibraryFile(file)) {
+    cfg->GetDocument()->SetDoc(text);
+    return cfg->Save();
+  }
+  const std::string path = DataFilePath(file);
+  FileStamp stamp;
+  const bool existed = GetFileStamp(path, &stamp);
+  if (!WriteFileWithBackup(path, text, false)) return false;
+  // proxy and key settings are kept here: readable by the demo's user only
+  if (!existed) ::chmod(path.c_str(), 0600);
+  return true;
+}
+
+bool ParseRequestBody(const StandInRequest& r, SettingsNodes& out) {
+  out.clear();
+  const std::string body = RequestBody(r.raw);
+  if (body.find_first_not_of(" \r\n\t") == std::string::npos) return true;
+  return ParseSettingsMarkup(body, out);
+}
+
+}  // namespace demo
