@@ -26,13 +26,15 @@ constexpr char kAdminPassword[] = "Demo-Pass-42";
 // What each node must show over the demo: Answered, no message box at all; Pending, the demo
 // does not answer the node's command family yet, so the one box allowed there is its reply
 // to an unknown command. A node moves to Answered when the demo serves its family.
-enum Expect { Answered, Pending };
+// Proposes: answered, and it offers built-in entries for an empty list, so leaving it asks
+// whether to save them.
+enum Expect { Answered, Pending, Proposes };
 const std::map<int, Expect> kExpect = {
-    {0, Answered},  {1, Answered},  {2, Pending},   {3, Pending},   {4, Answered},  {5, Pending},
-    {6, Pending},   {7, Pending},   {8, Answered},  {9, Pending},   {10, Pending},  {11, Answered},
-    {12, Answered}, {13, Answered}, {14, Answered}, {15, Pending},  {16, Pending},  {18, Pending},
-    {19, Pending},  {21, Pending},  {22, Pending},  {23, Answered}, {24, Pending},  {25, Pending},
-    {26, Pending},  {27, Pending},  {28, Pending},  {29, Pending},  {30, Pending},  {31, Pending},
+    {0, Answered},  {1, Answered},  {2, Answered},  {3, Answered},  {4, Answered},  {5, Pending},
+    {6, Answered},  {7, Pending},   {8, Answered},  {9, Answered},  {10, Answered}, {11, Answered},
+    {12, Answered}, {13, Answered}, {14, Answered}, {15, Answered}, {16, Pending},  {18, Pending},
+    {19, Answered}, {21, Answered}, {22, Answered}, {23, Answered}, {24, Answered}, {25, Proposes},
+    {26, Answered}, {27, Answered}, {28, Answered}, {29, Answered}, {30, Answered}, {31, Pending},
     {32, Pending},  {33, Answered}, {34, Answered}, {35, Answered}, {36, Answered}, {37, Answered},
     {38, Answered}, {39, Answered}, {40, Pending},  {41, Pending},  {42, Answered}, {43, Pending},
     {45, Answered}, {46, Answered}, {47, Answered}, {48, Pending},  {49, Answered}, {50, Pending},
@@ -41,9 +43,9 @@ const std::map<int, Expect> kExpect = {
     {64, Pending},  {65, Answered},
 };
 constexpr char kUnknownCommand[] = "[The command is invalid!]";
-// The tasks whose views the demo does not answer yet: they may report "pending".
-const std::set<std::string> kPendingTasks = {"smtp",      "system-options", "webmail",
-                                             "anti-spam", "anti-virus",     "backup"};
+// The tasks whose views the demo does not answer yet: they may report "pending". Every settings
+// view the tasks change is answered now.
+const std::set<std::string> kPendingTasks = {};
 
 struct NodeResult {
   int pos = -1, node = -1;
@@ -248,6 +250,24 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
   }
   ASSERT_TRUE(loggedIn) << "no login through the Connect dialog";
 
+  // A question to save, asked on the way to a node, is about the node before it: that view
+  // counts itself changed though it was only opened.
+  for (auto it = nodes.begin(); it != nodes.end(); ++it) {
+    const size_t q = it->second.detail.find("Save the changes?");
+    if (q == std::string::npos || it == nodes.begin()) continue;
+    NodeResult& before = std::prev(it)->second;
+    const auto e = kExpect.find(before.node);
+    if (e != kExpect.end() && e->second == Proposes) {
+      before.detail += " (asks to save its proposed entries when left)";
+    } else {
+      before.outcome = "fail";
+      before.detail += " problems: asks to save its changes when left, though nothing was changed;";
+    }
+    std::string& d = it->second.detail;
+    const size_t open = d.rfind('[', q), close = d.find(']', q);
+    d.erase(open, close - open + 1);
+    --it->second.boxes;
+  }
   std::printf("\n%-4s %-5s %-28s %-8s %s\n", "pos", "node", "caption", "result", "shot / detail");
   std::printf(
       "(pending: the demo does not answer the family yet; answered: it does now, mark it)\n");
@@ -257,7 +277,7 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
     const auto e = kExpect.find(n.node);
     if (e == kExpect.end()) {
       outcome = "fail:unknown node";
-    } else if (outcome == "ok" && e->second == Answered && n.boxes > 0) {
+    } else if (outcome == "ok" && e->second != Pending && n.boxes > 0) {
       outcome = "fail:box";
     } else if (outcome == "ok" && e->second == Pending) {
       // only the demo's reply to an unknown command, once

@@ -205,6 +205,12 @@ bool VisitNodes(Script& s) {
   Say("NODES " + std::to_string(count));
   if (count != int(table.size())) return false;
 
+  // Leaving a view that was only looked at must not ask to save it; when it does, the
+  // question is recorded and answered No (nothing the user typed is at stake).
+  s.boxAnswer = [](const std::string& text) {
+    return text.find("Save the changes?") != std::string::npos ? int(Qt::Key_N)
+                                                               : int(Qt::Key_Return);
+  };
   int current = 0;  // the position selected now
   for (int pos = from; pos < count; ++pos) {
     if (skip.count(pos)) continue;

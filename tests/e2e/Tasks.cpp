@@ -582,7 +582,8 @@ constexpr char kUnknownCommand[] = "The command is invalid!";
 // One change in a settings view: a field typed (value) or a check box clicked (value empty),
 // Apply; then the server folder holds it (a file changed, holding a typed value), and the view
 // shows it again after the node is left and opened again (which reads it from the server).
-void SettingsTask(Script& s, const char* name, int node, int control, const std::string& value) {
+void SettingsTask(Script& s, const char* name, int node, int control, std::string value,
+                  const std::string& otherValue = {}) {
   Task t(s, name);
   auto view = View(node);
   auto pending = [&] {
@@ -607,6 +608,7 @@ void SettingsTask(Script& s, const char* name, int node, int control, const std:
     });
   };
   const std::string before = state();
+  if (before == value) value = otherValue;  // the demo's data holds it already
   const auto files = FolderFiles(s.server);
   if (value.empty())
     t.Step(s.ClickIn(view, control), "click the check box");
@@ -634,12 +636,12 @@ void SettingsTask(Script& s, const char* name, int node, int control, const std:
   t.Step(shown == wanted, "shown again: " + shown + ", not " + wanted);
 }
 
-void SmtpTask(Script& s) { SettingsTask(s, "smtp", 3, 2048, "mx7.example.org"); }
-void SystemOptionsTask(Script& s) { SettingsTask(s, "system-options", 9, 1243, "45"); }
+void SmtpTask(Script& s) { SettingsTask(s, "smtp", 3, 2048, "mx7.example.org", "mx8.example.org"); }
+void SystemOptionsTask(Script& s) { SettingsTask(s, "system-options", 9, 1243, "45", "40"); }
 void WebmailTask(Script& s) { SettingsTask(s, "webmail", 10, 1469, ""); }
 void AntiSpamTask(Script& s) { SettingsTask(s, "anti-spam", 24, 1249, ""); }
-void AntiVirusTask(Script& s) { SettingsTask(s, "anti-virus", 19, 1602, "12"); }
-void BackupTask(Script& s) { SettingsTask(s, "backup", 21, 1679, "6"); }
+void AntiVirusTask(Script& s) { SettingsTask(s, "anti-virus", 19, 1602, "12", "6"); }
+void BackupTask(Script& s) { SettingsTask(s, "backup", 21, 1168, ""); }
 
 struct NamedTask {
   const char* name;
