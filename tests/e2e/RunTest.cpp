@@ -78,6 +78,8 @@ class EndToEnd : public ::testing::Test {
                         R"({"screens":[{"name":"e2e","x":0,"y":0,"width":1280,"height":900,)"
                         R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
     shots = SHOTS_DIR;
+    std::error_code ec;
+    std::filesystem::remove_all(shots, ec);  // this run's pictures only
     std::filesystem::create_directories(shots);
   }
   void TearDown() override {
