@@ -218,9 +218,7 @@ bool Script::WaitFor(const std::function<bool()>& ready, int seconds, const std:
 }
 
 bool Script::Settle(int seconds) {
-  return WaitFor([] { return !Modal() || !qobject_cast<QMessageBox*>(Modal()); }, seconds,
-                 "no message box") &&
-         WaitFor([&] { return !qobject_cast<QMessageBox*>(Modal()); }, seconds, "settled");
+  return WaitFor([] { return !qobject_cast<QMessageBox*>(Modal()); }, seconds, "no message box");
 }
 
 void Script::Key(int key, Qt::KeyboardModifiers mods, const QString& text) {

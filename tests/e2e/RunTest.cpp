@@ -49,7 +49,7 @@ const std::set<std::string> kPendingTasks = {};
 
 struct NodeResult {
   int pos = -1, node = -1;
-  std::string caption, outcome = "not reached", detail, shot;
+  std::string caption, outcome = "not reached", detail, shot, shows;
   int boxes = 0;
 };
 struct TaskResult {
@@ -203,7 +203,10 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
           n.outcome = rest.substr(0, rest.find(' '));
           const size_t shot = rest.find("shot=");
           n.shot = rest.substr(shot + 5, rest.find(' ', shot) - shot - 5);
-          const size_t b = rest.find("boxes=");
+          const size_t b = rest.find(" boxes=") + 1;
+          const size_t shows = rest.find(" shows=");
+          if (shows != std::string::npos && shows < b)
+            n.shows = rest.substr(shows + 7, b - shows - 8);
           n.boxes = std::atoi(rest.c_str() + b + 6);
           n.detail = rest.substr(rest.find(' ', b) == std::string::npos ? rest.size()
                                                                         : rest.find(' ', b) + 1);
@@ -270,7 +273,8 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
     d.erase(open, close - open + 1);
     --it->second.boxes;
   }
-  std::printf("\n%-4s %-5s %-28s %-8s %s\n", "pos", "node", "caption", "result", "shot / detail");
+  std::printf("\n%-4s %-5s %-22s %-8s %-28s %-30s %s\n", "pos", "node", "caption", "result",
+              "shows", "picture", "detail");
   std::printf(
       "(pending: the demo does not answer the family yet; answered: it does now, mark it)\n");
   int failures = 0;
@@ -288,8 +292,8 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
       outcome = n.boxes == 0 ? "answered" : rest.empty() ? "pending" : "fail:box";
     }
     if (outcome != "ok" && outcome != "pending" && outcome != "answered") ++failures;
-    std::printf("%-4d %-5d %-28s %-8s %s %s\n", pos, n.node, n.caption.c_str(), outcome.c_str(),
-                n.shot.c_str(), n.detail.c_str());
+    std::printf("%-4d %-5d %-22s %-8s %-28s %-30s %s\n", pos, n.node, n.caption.c_str(),
+                outcome.c_str(), n.shows.c_str(), n.shot.c_str(), n.detail.c_str());
   }
   std::printf("\n%-28s %-8s %s\n", "task", "result", "detail");
   for (const auto& t : tasks) {

@@ -163,6 +163,34 @@ std::string CheckPane(int node) {
   return problems.str();
 }
 
+// What the pane shows, in short: its lists' rows, else its filled fields.
+std::string PaneSummary(int node) {
+  CChildFrame* f = Frame();
+  CWnd* view = f ? f->GetNodeView(node) : nullptr;
+  QWidget* pane = view && view->GetImpl() ? view->GetImpl()->widget.data() : nullptr;
+  if (!pane) return "nothing";
+  int lists = 0, rows = 0, fields = 0, filled = 0;
+  for (QWidget* w : pane->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(pane)) continue;
+    if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model()) {
+      ++lists;
+      rows += v->model()->rowCount();
+    } else if (auto* e = qobject_cast<QLineEdit*>(w); e && !qobject_cast<QComboBox*>(e->parent())) {
+      ++fields;
+      filled += !e->text().isEmpty();
+    } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+      ++fields;
+      filled += !t->toPlainText().isEmpty();
+    }
+  }
+  std::string out;
+  if (lists) out = std::to_string(lists) + " list(s), " + std::to_string(rows) + " row(s)";
+  if (fields)
+    out += (out.empty() ? "" : "; ") + std::to_string(filled) + "/" + std::to_string(fields) +
+           " fields filled";
+  return out.empty() ? "text only" : out;
+}
+
 std::set<int> Positions(const std::string& list) {
   std::set<int> out;
   std::stringstream in(list);
@@ -262,8 +290,9 @@ bool VisitNodes(Script& s) {
     s.Shot(name);
     std::string boxes;
     for (const auto& b : s.boxes) boxes += " [" + b + "]";
+    const std::string shows = shown ? OnUi([node] { return PaneSummary(node); }) : "";
     Say("NODE " + std::to_string(pos) + " " + std::to_string(node) + " RESULT " +
-        (problems.empty() ? "ok" : "fail") + " shot=" + name + ".png boxes=" +
+        (problems.empty() ? "ok" : "fail") + " shot=" + name + ".png shows=" + shows + " boxes=" +
         std::to_string(s.boxes.size()) + boxes + (problems.empty() ? "" : " problems:" + problems));
   }
   return true;
