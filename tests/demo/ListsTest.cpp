@@ -2,8 +2,10 @@
 // changes is read back by a fresh handler set over the same folder, as after a restart.
 #include "DemoFixture.h"
 
+#include "admin/connection/CertRequests.h"
 #include "admin/connection/MonitorRequests.h"
 #include "admin/connection/Pop3Requests.h"
+#include "admin/connection/PublicRequests.h"
 #include "admin/connection/RuleRequests.h"
 #include "admin/connection/SecurityRequests.h"
 #include "maildata/AdminUser.h"
@@ -153,6 +155,60 @@ TEST_F(DemoListsTest, RecordsStayAcrossRestart) {
   Restart();
   ASSERT_EQ(GetPop3Accounts(result, pop3, whole), kListRead);
   EXPECT_TRUE(pop3.empty());
+}
+
+// Public folders, public contacts and certificates after a restart; a new contact never
+// takes the dn of one kept from before.
+TEST_F(DemoListsTest, PublicEntriesAndCertificatesStayAcrossRestart) {
+  std::string result, reply;
+  PubMailboxRecord folder;
+  folder.name = L"Support";
+  folder.maxcount = 500;
+  folder.readlist = L"postmaster";
+  ASSERT_EQ(AddPubMailbox(result, folder), kPublicDone) << result;
+  ContactRecord first;
+  first.type = kOutsideContact;
+  first.cn = L"Remote Partner";
+  first.mail = L"partner@remote.example.org";
+  ASSERT_EQ(AddContact(result, first), kPublicDone) << result;
+  ASSERT_FALSE(first.dn.empty());
+  NewCertRecord cert;
+  cert.cn = L"mail.example.org";
+  cert.org = L"Example";
+  cert.country = L"DE";
+  cert.expire = 1830000000;
+  ASSERT_EQ(SendCertRequest(result, CertCommandText(10, NewCertBody(cert, true)), reply),
+            kTextSuccess)
+      << result;
+
+  Restart();
+  std::vector<PubMailboxRecord> folders;
+  ASSERT_EQ(GetPubMailboxList(result,
+                              [&](const ItemChildren& c) {
+                                PubMailboxRecord r;
+                                ReadPubMailboxFields(c, r);
+                                folders.push_back(r);
+                              }),
+            kPublicDone);
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(folders[0], folder);
+
+  ContactRecord second;
+  second.type = kOutsideContact;
+  second.cn = L"Second Partner";
+  ASSERT_EQ(AddContact(result, second), kPublicDone) << result;
+  EXPECT_NE(second.dn, first.dn);
+  std::vector<ContactRecord> contacts;
+  ASSERT_EQ(GetContactList(result, [&](ContactRecord&& c) { contacts.push_back(std::move(c)); }),
+            kPublicDone);
+  ASSERT_EQ(contacts.size(), 2u);
+  EXPECT_EQ(contacts[0].mail, L"partner@remote.example.org");
+
+  std::vector<CertRecord> certs;
+  ASSERT_EQ(GetCertificates(result, certs), kListRead) << result;
+  ASSERT_EQ(certs.size(), 1u);
+  EXPECT_EQ(certs[0].name, L"mail.example.org");
+  EXPECT_TRUE(IsCertificateType(certs[0].type));
 }
 
 std::string Element(const std::string& reply, const char* name) {

@@ -599,19 +599,23 @@ void AddDemoMonitoringCommands(DemoCommands& commands) {
     commands[code] = [](const StandInRequest& r) { return DemoGuarded([&] { return Logs(r); }); };
   for (const char* code : {"14015", "14017", "14011", "14013", "13915"})
     commands[code] = [](const StandInRequest& r) { return DemoGuarded([&] { return Quarantine(r); }); };
-  commands["12115"] = ServiceStatistics;
-  commands["12113"] = FlowStatistics;
-  commands["13713"] = MailboxStatistics;
-  commands["13718"] = MailboxDetail;
+  commands["12115"] = [](const StandInRequest& r) { return DemoGuarded([&] { return ServiceStatistics(r); }); };
+  commands["12113"] = [](const StandInRequest& r) { return DemoGuarded([&] { return FlowStatistics(r); }); };
+  commands["13713"] = [](const StandInRequest& r) { return DemoGuarded([&] { return MailboxStatistics(r); }); };
+  commands["13718"] = [](const StandInRequest& r) { return DemoGuarded([&] { return MailboxDetail(r); }); };
 }
 
 // Writes the demo data of the areas that have none yet: called when the demo starts.
+// A folder whose database cannot be opened yet is seeded at the first request instead.
 void DemoSeedMonitoring() {
-  DemoLoadOrSeed("queue", SeedQueue);
-  DemoLoadOrSeed("sessions", SeedSessions);
-  DemoLoadOrSeed("logs", SeedLogs);
-  DemoLoadOrSeed("traffic", SeedTraffic);
-  DemoLoadOrSeed("mailboxstats", SeedMailboxStats);
-  DemoLoadOrSeed("quarantine", SeedQuarantine);
-  DemoLoadOrSeed("spamstats", SeedSpamStats);
+  DemoGuarded([] {
+    DemoLoadOrSeed("queue", SeedQueue);
+    DemoLoadOrSeed("sessions", SeedSessions);
+    DemoLoadOrSeed("logs", SeedLogs);
+    DemoLoadOrSeed("traffic", SeedTraffic);
+    DemoLoadOrSeed("mailboxstats", SeedMailboxStats);
+    DemoLoadOrSeed("quarantine", SeedQuarantine);
+    DemoLoadOrSeed("spamstats", SeedSpamStats);
+    return std::string();
+  });
 }

@@ -1,6 +1,7 @@
 // The demo replies of the mail rules (modules 132 and 133), the notification templates (136)
-// and the broadcast (135). The rules, the stored templates and the broadcasts sent are
-// records of the demo table; a broadcast reaches no mailbox, it is only kept.
+// and the broadcast (135). The rules, the stored templates and the last broadcasts sent are
+// records of the demo table; a broadcast reaches no mailbox, it is only kept. The broadcast
+// offers the store's domains.
 #include <ctime>
 #include <map>
 #include <vector>
@@ -72,7 +73,8 @@ void AddRuleModule(DemoCommands& commands, int module, const char* idTag, const 
 
 }  // namespace
 
-void AddDemoRuleCommands(DemoCommands& commands) {
+void AddDemoRuleCommands(DemoCommands& all) {
+  DemoCommands commands;
   AddRuleModule(commands, 133, "signid", "mailsign");
   AddRuleModule(commands, 132, "monitorid", "monitor");
 
@@ -143,6 +145,13 @@ void AddDemoRuleCommands(DemoCommands& commands) {
     sent.push_back({{"domain", r.Value("domain")}, {"subject", r.Value("subject")},
                     {"content", r.Value("content")}, {"html", r.Value("html")},
                     {"time", std::to_string(std::time(nullptr))}});
+    // the last few are kept, as a record of what was sent
+    if (sent.size() > 20) sent.erase(sent.begin(), sent.end() - 20);
     return demo::PassFail(DemoSaveState("broadcasts", DemoRecordsText(sent)));
   };
+  // every command reads the demo table: one that cannot be read is a refusal
+  for (auto& [code, command] : commands)
+    all[code] = [command = std::move(command)](const StandInRequest& r) {
+      return DemoGuarded([&] { return command(r); });
+    };
 }

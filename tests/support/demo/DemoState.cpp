@@ -3,6 +3,8 @@
 #include "maildata/MailUserDB.h"
 #include "maildata/TableRegistry.h"
 
+#include <stdexcept>
+
 namespace {
 
 void Escape(std::string& out, const std::string& text) {
@@ -82,16 +84,22 @@ DemoRecords DemoParseRecords(const std::string& text) {
   return records;
 }
 
-bool DemoLoadState(const std::string& area, std::string& text) {
+namespace {
+enum class Loaded { kRow, kNone, kFailed };
+Loaded Load(const std::string& area, std::string& text) {
   StoreConnection c(kTableMailUser);
-  if (!Ensure(c.Db())) return false;
+  if (!Ensure(c.Db())) return Loaded::kFailed;
   DbRowList rows;
-  if (!c.Db()->QueryParams("SELECT body FROM demostate WHERE area=?", {DbValue::Text(area)},
-                           rows) ||
-      rows.empty())
-    return false;
+  if (!c.Db()->QueryParams("SELECT body FROM demostate WHERE area=?", {DbValue::Text(area)}, rows))
+    return Loaded::kFailed;
+  if (rows.empty()) return Loaded::kNone;
   text = rows[0]["body"];
-  return true;
+  return Loaded::kRow;
+}
+}  // namespace
+
+bool DemoLoadState(const std::string& area, std::string& text) {
+  return Load(area, text) == Loaded::kRow;
 }
 
 bool DemoSaveState(const std::string& area, const std::string& text) {
@@ -110,9 +118,14 @@ bool DemoSaveState(const std::string& area, const std::string& text) {
 
 DemoRecords DemoLoadOrSeed(const std::string& area, const std::function<DemoRecords()>& seed) {
   std::string text;
-  if (DemoLoadState(area, text)) return DemoParseRecords(text);
+  switch (Load(area, text)) {
+    case Loaded::kRow: return DemoParseRecords(text);
+    case Loaded::kFailed: throw std::runtime_error("the demo table cannot be read");
+    case Loaded::kNone: break;
+  }
   DemoRecords records = seed ? seed() : DemoRecords{};
-  DemoSaveState(area, DemoRecordsText(records));
+  if (!DemoSaveState(area, DemoRecordsText(records)))
+    throw std::runtime_error("the demo table cannot be written");
   return records;
 }
 

@@ -24,13 +24,16 @@ bool DemoLoadState(const std::string& area, std::string& text);
 bool DemoSaveState(const std::string& area, const std::string& text);
 
 // The area's records; when it has no row yet, seed() gives them and they are stored.
+// Throws std::runtime_error when the table cannot be read or the seed not stored, so that
+// nothing is answered (or written back) from records that were never read: every handler
+// runs under DemoGuarded.
 DemoRecords DemoLoadOrSeed(const std::string& area, const std::function<DemoRecords()>& seed);
 
 // A record's value ("" when missing).
 std::string DemoField(const DemoRecord& record, const std::string& name);
 
-// Runs a stand-in's answer: a request whose numbers the stand-in cannot read is refused
-// ("failure"), never fatal to the server.
+// Runs a handler: a request whose numbers a stand-in cannot read, or a demo table that
+// cannot be read, is refused ("failure"), never fatal to the server.
 template <class F>
 std::string DemoGuarded(F&& answer) {
   try {
