@@ -251,7 +251,10 @@ TEST_F(DemoListsTest, SystemInformationAndSeededMonitoring) {
 
   std::vector<SessionRecord> sessions;
   ASSERT_EQ(GetSessions(error, false, sessions), kListRead) << error;
-  EXPECT_EQ(sessions.size(), 4u);
+  EXPECT_EQ(sessions.size(), 3u);
+  ASSERT_EQ(GetSessions(error, true, sessions), kListRead) << error;
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].service, L"webmail");
 
   std::wstring file = L"smtp.log", text;
   std::vector<std::wstring> files;

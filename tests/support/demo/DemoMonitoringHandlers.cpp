@@ -179,6 +179,14 @@ std::string Monitor(const StandInRequest& r) {
             {{"rcptto", rec[i].second}, {"result", rec[i + 1].second}, {"info", rec[i + 2].second}});
     model.queue.push_back(m);
   }
+  // The list shows the webmail sessions when asked for them, the others otherwise.
+  if (r.code == "13813") {
+    const bool webmail = r.Value("webmail") == "1";
+    std::erase_if(model.sessions, [&](const StandInSession& s) {
+      return (Lower(s.service).rfind("webmail", 0) == 0) != webmail;
+    });
+    return model.Handle(r).text;
+  }
   const std::string reply = model.Handle(r).text;
   DemoRecords out;
   for (const StandInSession& s : model.sessions)
