@@ -60,7 +60,6 @@ DemoHandlers::DemoHandlers() {
   AddDemoMonitoringCommands(m_commands);
   AddDemoSecurityCommands(m_commands);
   AddDemoPublicCommands(m_commands);
-  DemoSeedMonitoring();
 }
 
 StandInReply DemoHandlers::Login(const StandInRequest& r, Session& session) {

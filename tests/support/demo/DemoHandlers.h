@@ -68,8 +68,6 @@ bool DemoAdminPasswordMatches(const std::string& clear, const std::string& store
 
 // The 19615 reply: the counts of domains and mailboxes in the store and the host's figures.
 std::string DemoSystemInformation();
-// Writes the queue, sessions, logs, statistics and quarantine demo data the folder lacks.
-void DemoSeedMonitoring();
 
 // Reply texts.
 std::string DemoSuccess(const std::string& body = {});

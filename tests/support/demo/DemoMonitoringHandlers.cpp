@@ -600,6 +600,21 @@ std::string DemoSystemInformation() {
   return DemoSuccess(body);
 }
 
+// Writes the demo data of the areas that have none yet, when the demo starts (with the
+// commands). A folder whose database cannot be opened yet is seeded at the first request.
+static void SeedMonitoring() {
+  DemoGuarded([] {
+    DemoLoadOrSeed("queue", SeedQueue);
+    DemoLoadOrSeed("sessions", SeedSessions);
+    DemoLoadOrSeed("logs", SeedLogs);
+    DemoLoadOrSeed("traffic", SeedTraffic);
+    DemoLoadOrSeed("mailboxstats", SeedMailboxStats);
+    DemoLoadOrSeed("quarantine", SeedQuarantine);
+    DemoLoadOrSeed("spamstats", SeedSpamStats);
+    return std::string();
+  });
+}
+
 void AddDemoMonitoringCommands(DemoCommands& commands) {
   for (const char* code : {"12015", "12011", "12012", "12013", "12016", "12017", "13813", "13811"})
     commands[code] = [](const StandInRequest& r) { return DemoGuarded([&] { return Monitor(r); }); };
@@ -611,19 +626,5 @@ void AddDemoMonitoringCommands(DemoCommands& commands) {
   commands["12113"] = [](const StandInRequest& r) { return DemoGuarded([&] { return FlowStatistics(r); }); };
   commands["13713"] = [](const StandInRequest& r) { return DemoGuarded([&] { return MailboxStatistics(r); }); };
   commands["13718"] = [](const StandInRequest& r) { return DemoGuarded([&] { return MailboxDetail(r); }); };
-}
-
-// Writes the demo data of the areas that have none yet: called when the demo starts.
-// A folder whose database cannot be opened yet is seeded at the first request instead.
-void DemoSeedMonitoring() {
-  DemoGuarded([] {
-    DemoLoadOrSeed("queue", SeedQueue);
-    DemoLoadOrSeed("sessions", SeedSessions);
-    DemoLoadOrSeed("logs", SeedLogs);
-    DemoLoadOrSeed("traffic", SeedTraffic);
-    DemoLoadOrSeed("mailboxstats", SeedMailboxStats);
-    DemoLoadOrSeed("quarantine", SeedQuarantine);
-    DemoLoadOrSeed("spamstats", SeedSpamStats);
-    return std::string();
-  });
+  SeedMonitoring();
 }
