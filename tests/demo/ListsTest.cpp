@@ -3,11 +3,14 @@
 #include "DemoFixture.h"
 
 #include "admin/connection/CertRequests.h"
+#include "admin/connection/GroupRequests.h"
+#include "admin/connection/MailboxRequests.h"
 #include "admin/connection/MonitorRequests.h"
 #include "admin/connection/Pop3Requests.h"
 #include "admin/connection/PublicRequests.h"
 #include "admin/connection/RuleRequests.h"
 #include "admin/connection/SecurityRequests.h"
+#include "admin/mailboxes/MailboxPages.h"
 #include "maildata/AdminUser.h"
 
 #include <algorithm>
@@ -282,6 +285,30 @@ TEST_F(DemoListsTest, SystemInformationAndSeededMonitoring) {
   ASSERT_EQ(GetLogFile(error, L"", file, text, files, days), kTextSuccess);
   EXPECT_TRUE(text.empty());
   EXPECT_EQ(Element(SendRequest(MakeCommand(196, 15), nullptr, 30), "haveusercount"), "2");
+}
+
+// Select... on the mailbox sheet sends the department as "name:id": the mailbox moves into
+// that department and no second one is made.
+TEST_F(DemoListsTest, MailboxMovedIntoADepartmentLandsInIt) {
+  std::string result, status;
+  DepartmentRecord eng;
+  eng.name = L"Engineering";
+  eng.domain = L"*";
+  ASSERT_EQ(AddDepartment(result, eng), 0) << result;
+  UserInfoRecord box;
+  box.name = std::wstring(kFirstMailbox, kFirstMailbox + strlen(kFirstMailbox));
+  ASSERT_EQ(GetUser(result, box, status, 0), 0) << result;
+  box.department = DepartmentElement(L"Engineering", eng.departmentid);
+  ASSERT_EQ(ModifyUser(result, box, false, false, box.mailquota, box.ftpquota), 0) << result;
+
+  std::vector<DepartmentRecord> departments;
+  ASSERT_EQ(GetDepartmentList(result, departments, L"*"), kListRead) << result;
+  ASSERT_EQ(departments.size(), 1u);
+  EXPECT_EQ(departments[0].name, L"Engineering");
+  CMailUserDB users;
+  UserRow row;
+  ASSERT_TRUE(users.GetUser(kFirstMailbox, "", row));
+  EXPECT_EQ(row.department, std::to_string(eng.departmentid));
 }
 
 // A request naming no number where the stand-in reads one is refused, and the demo answers on.
