@@ -32,12 +32,15 @@ std::string Unescape(const std::string& text) {
   return out;
 }
 
-// The table lives beside the mailboxes; its names are plain lower-case words that every back
-// end takes unquoted.
+// The table lives beside the mailboxes, under the back end's table prefix (an identifier:
+// the back end refuses any other); its names are plain lower-case words that every back end
+// takes unquoted.
+std::string Table(CDBSql* db) { return db->TablePrefix() + "demostate"; }
+
 bool Ensure(CDBSql* db) {
   return db && db->IsOpen() &&
-         db->ExecuteParams("CREATE TABLE IF NOT EXISTS demostate (area VARCHAR(64) NOT NULL "
-                           "PRIMARY KEY, body TEXT)",
+         db->ExecuteParams("CREATE TABLE IF NOT EXISTS " + Table(db) +
+                               " (area VARCHAR(64) NOT NULL PRIMARY KEY, body TEXT)",
                            {});
 }
 
@@ -90,7 +93,7 @@ Loaded Load(const std::string& area, std::string& text) {
   StoreConnection c(kTableMailUser);
   if (!Ensure(c.Db())) return Loaded::kFailed;
   DbRowList rows;
-  if (!c.Db()->QueryParams("SELECT body FROM demostate WHERE area=?", {DbValue::Text(area)}, rows))
+  if (!c.Db()->QueryParams("SELECT body FROM " + Table(c.Db()) + " WHERE area=?", {DbValue::Text(area)}, rows))
     return Loaded::kFailed;
   if (rows.empty()) return Loaded::kNone;
   text = rows[0]["body"];
@@ -107,12 +110,12 @@ bool DemoSaveState(const std::string& area, const std::string& text) {
   CDBSql* db = c.Db();
   if (!Ensure(db)) return false;
   DbRowList rows;
-  if (!db->QueryParams("SELECT area FROM demostate WHERE area=?", {DbValue::Text(area)}, rows))
+  if (!db->QueryParams("SELECT area FROM " + Table(db) + " WHERE area=?", {DbValue::Text(area)}, rows))
     return false;
   if (rows.empty())
-    return db->ExecuteParams("INSERT INTO demostate(area,body) VALUES(?,?)",
+    return db->ExecuteParams("INSERT INTO " + Table(db) + "(area,body) VALUES(?,?)",
                              {DbValue::Text(area), DbValue::Text(text)});
-  return db->ExecuteParams("UPDATE demostate SET body=? WHERE area=?",
+  return db->ExecuteParams("UPDATE " + Table(db) + " SET body=? WHERE area=?",
                            {DbValue::Text(text), DbValue::Text(area)});
 }
 
