@@ -82,12 +82,6 @@ std::vector<QuarantineStandIn::Item> QuarantineStandIn::MakeItems(std::uint32_t 
   return items;
 }
 
-std::vector<QuarantineStandIn::Item> QuarantineStandIn::Items(const std::string& day) const {
-  std::lock_guard<std::mutex> g(m_lock);
-  auto it = m_items.find(day);
-  return it == m_items.end() ? std::vector<Item>{} : it->second;
-}
-
 std::string QuarantineStandIn::ListReply(const std::string& date) const {
   std::string s = "<protocol>\r\n<result>success</result>\r\n";
   if (m_listDays) {

@@ -26,7 +26,6 @@ class QuarantineStandIn {
   void SetCurrentDay(const std::string& day);
   void SetItems(const std::string& day, std::vector<Item> items);
   std::vector<std::uint32_t> Ids(const std::string& day) const;
-  std::vector<Item> Items(const std::string& day) const;
   // A message's bytes; cutAtMarker sends the reply so that a TLS record ends right after
   // the first "</protocol>" inside them.
   void SetMessage(std::uint32_t id, std::string bytes, bool cutAtMarker = false);
