@@ -3,8 +3,9 @@
 // data library over the data folder the program was pointed at; the administrators from
 // data/adminuser.cfg; the list and record areas (certificates, POP3 accounts, schedules,
 // public folders and contacts, rules, templates, the queue, sessions, logs, statistics,
-// quarantine) from their stand-ins over the demo table (DemoState.h). Every other command
-// gets result 1003. Each connection has its own session; only super administrators log in, since
+// quarantine) from their stand-ins over the demo table (DemoState.h); the settings documents
+// from files of the data folder (DemoSettingsStore.h). A command of none of them gets result
+// 1003. Each connection has its own session; only super administrators log in, since
 // no administration ranges are kept. The stores are used one request at a time, so that
 // SQLite sees a single writer.
 #pragma once
