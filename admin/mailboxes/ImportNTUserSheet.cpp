@@ -5,6 +5,8 @@
 #include "admin/connection/MailboxRequests.h"
 #include "admin/mailboxes/MailboxIds.h"
 #include "admin/mailboxes/MailboxImportIds.h"
+#include "admin/mailboxes/PickerIds.h"
+#include "admin/shell/ShellIds.h"
 #include "admin/shell/SheetButtons.h"
 #include "platform/ui/Ui.h"
 
@@ -49,6 +51,7 @@ bool CImportNTUserPage1::OnInitDialog() {
 
 void CImportNTUserPage1::InitUserLists() {
   for (CListCtrl* l : {&m_userList, &m_chosenList}) {
+    l->SetImageStrip(kNodeStrip);
     l->InsertColumn(0, LoadStringRes(kStrColName), LVCFMT_LEFT, 90);
     l->InsertColumn(1, LoadStringRes(kStrColFullName), LVCFMT_LEFT, 110);
   }
@@ -101,6 +104,7 @@ void CImportNTUserPage1::OnListUsers() {
   for (const UserInfoRecord& u : m_users) {
     const int row = m_userList.InsertItem(m_userList.GetItemCount(), u.name);
     m_userList.SetItemText(row, 1, u.fullname);
+    m_userList.SetItemImage(row, kImageMailboxNode);
   }
 }
 
@@ -112,6 +116,7 @@ void CImportNTUserPage1::OnAddUsers() {
       continue;
     const int added = m_chosenList.InsertItem(m_chosenList.GetItemCount(), name);
     m_chosenList.SetItemText(added, 1, m_userList.GetItemText(row, 1));
+    m_chosenList.SetItemImage(added, kImageMailboxNode);
     m_chosen.push_back(name);
   }
 }
