@@ -7,7 +7,6 @@
 #include "admin/mailboxes/MailboxImportIds.h"
 #include "admin/mailboxes/PickerIds.h"
 #include "admin/shell/ShellIds.h"
-#include "admin/shell/SheetButtons.h"
 #include "platform/ui/Ui.h"
 
 namespace {
@@ -179,26 +178,9 @@ void CImportNTUserPage2::RunImport() {
 }
 
 CImportNTUserSheet::CImportNTUserSheet(int caption, CWnd* parent)
-    : CPropertySheet(LoadStringRes(caption), parent) {
+    : CMailboxImportSheet(LoadStringRes(caption), parent) {
   AddPage(&m_page1);
   AddPage(&m_page2);
   m_page2.m_source = &m_page1;
   SetWizardMode();
-}
-
-void CImportNTUserSheet::Prepare(const std::vector<DomainRecord>& domains,
-                                 const std::wstring& current,
-                                 const std::vector<std::wstring>& weak,
-                                 const std::wstring& primary) {
-  m_page1.m_domains = domains;
-  m_page1.m_domain = current;
-  m_page1.m_weakWords = weak;
-  m_page2.m_domains = domains;
-  m_page2.m_primary = primary;
-}
-
-bool CImportNTUserSheet::OnInitDialog() {
-  CPropertySheet::OnInitDialog();
-  InitAccountSheetButtons(*this);
-  return true;
 }

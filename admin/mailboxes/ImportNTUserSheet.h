@@ -56,12 +56,11 @@ struct CImportNTUserPages {
   CImportNTUserPage2 m_page2;
 };
 
-class CImportNTUserSheet : public CImportNTUserPages, public CPropertySheet {
+class CImportNTUserSheet : public CImportNTUserPages, public CMailboxImportSheet {
  public:
   CImportNTUserSheet(int caption, CWnd* parent);
   void Prepare(const std::vector<DomainRecord>& domains, const std::wstring& current,
-               const std::vector<std::wstring>& weak, const std::wstring& primary);
-
- protected:
-  bool OnInitDialog() override;
+               const std::vector<std::wstring>& weak, const std::wstring& primary) {
+    Hand(m_page1, m_page2, domains, current, weak, primary);
+  }
 };

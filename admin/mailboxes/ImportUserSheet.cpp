@@ -299,7 +299,7 @@ void CImportUserPage3::RunImport() {
 // ---- the sheet ----------------------------------------------------------------------------
 
 CImportUserSheet::CImportUserSheet(int caption, CWnd* parent)
-    : CPropertySheet(LoadStringRes(caption), parent) {
+    : CMailboxImportSheet(LoadStringRes(caption), parent) {
   AddPage(&m_page1);
   AddPage(&m_page2);
   AddPage(&m_page3);
@@ -309,18 +309,7 @@ CImportUserSheet::CImportUserSheet(int caption, CWnd* parent)
   SetWizardMode();
 }
 
-void CImportUserSheet::Prepare(const std::vector<DomainRecord>& domains,
-                               const std::wstring& current,
-                               const std::vector<std::wstring>& weak,
-                               const std::wstring& primary) {
-  m_page2.m_domains = domains;
-  m_page2.m_domain = current;
-  m_page2.m_weakWords = weak;
-  m_page3.m_domains = domains;
-  m_page3.m_primary = primary;
-}
-
-bool CImportUserSheet::OnInitDialog() {
+bool CMailboxImportSheet::OnInitDialog() {
   CPropertySheet::OnInitDialog();
   InitAccountSheetButtons(*this);
   return true;

@@ -84,6 +84,26 @@ class CImportResultList : public CPropertyPage {
 bool RefuseFixedPassword(const std::wstring& password, const DomainRecord* domain,
                          const std::wstring& domainName, const std::vector<std::wstring>& weak);
 
+// What both import wizards' sheets share: the shell's button texts, and the opener's data
+// handed to the page that chooses the domain and to the result list.
+class CMailboxImportSheet : public CPropertySheet {
+ public:
+  using CPropertySheet::CPropertySheet;
+
+ protected:
+  bool OnInitDialog() override;
+  template <class Choice>
+  static void Hand(Choice& choice, CImportResultList& run, const std::vector<DomainRecord>& domains,
+                   const std::wstring& current, const std::vector<std::wstring>& weak,
+                   const std::wstring& primary) {
+    choice.m_domains = domains;
+    choice.m_domain = current;
+    choice.m_weakWords = weak;
+    run.m_domains = domains;
+    run.m_primary = primary;
+  }
+};
+
 class CImportUserPage3 : public CImportResultList {
  public:
   CImportUserPage3();
@@ -98,15 +118,14 @@ struct CImportUserPages {
   CImportUserPage3 m_page3;
 };
 
-class CImportUserSheet : public CImportUserPages, public CPropertySheet {
+class CImportUserSheet : public CImportUserPages, public CMailboxImportSheet {
  public:
   CImportUserSheet(int caption, CWnd* parent);
   // What the opener hands the pages.
   void Prepare(const std::vector<DomainRecord>& domains, const std::wstring& current,
-               const std::vector<std::wstring>& weak, const std::wstring& primary);
-
- protected:
-  bool OnInitDialog() override;
+               const std::vector<std::wstring>& weak, const std::wstring& primary) {
+    Hand(m_page2, m_page3, domains, current, weak, primary);
+  }
 };
 
 void RegisterMailboxImportForms();
