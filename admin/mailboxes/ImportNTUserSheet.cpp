@@ -36,7 +36,7 @@ bool CImportNTUserPage1::OnInitDialog() {
   SetDlgItemText(kCtlNtPath, m_path);
   SetDlgItemText(kCtlNtAccount, m_account);
   InitUserLists();
-  FillDomainCombo();
+  FillDomainCombo(*this);
   for (int t : kAccountModes) ComboAddString(kCtlMbxImportPasswordMode, LoadStringRes(t));
   ComboSetCurSel(kCtlMbxImportPasswordMode, m_mode);
   CheckDlgButton(kCtlMbxImportCongratulate, m_congratulate);
@@ -54,22 +54,6 @@ void CImportNTUserPage1::InitUserLists() {
     l->InsertColumn(0, LoadStringRes(kStrColName), LVCFMT_LEFT, 90);
     l->InsertColumn(1, LoadStringRes(kStrColFullName), LVCFMT_LEFT, 110);
   }
-}
-
-void CImportNTUserPage1::FillDomainCombo() {
-  ComboResetContent(kCtlMbxImportDomain);
-  for (const DomainRecord& d : m_domains) ComboAddString(kCtlMbxImportDomain, d.domain);
-  ComboSetCurSel(kCtlMbxImportDomain, ComboFindString(kCtlMbxImportDomain, m_domain));
-}
-
-bool CImportNTUserPage1::FindDomain(const std::wstring& name, DomainRecord& rec) const {
-  rec.Clear();
-  for (const DomainRecord& d : m_domains)
-    if (SameNoCase(d.domain, name)) {
-      rec = d;
-      return true;
-    }
-  return false;
 }
 
 bool CImportNTUserPage1::OnSetActive() {
@@ -140,16 +124,7 @@ int CImportNTUserPage1::OnWizardNext() {
   m_mode = ComboGetCurSel(kCtlMbxImportPasswordMode);
   m_fixedPassword = GetDlgItemText(kCtlMbxImportFixedPassword).substr(0, 64);
   m_congratulate = IsDlgButtonChecked(kCtlMbxImportCongratulate);
-  if (m_mode == 2) {
-    if (m_fixedPassword.empty()) {
-      WarningBox(kStrFixedPasswordEmpty);
-      return -1;
-    }
-    DomainRecord d;
-    const bool found = FindDomain(m_domain, d);
-    if (RefuseFixedPassword(m_fixedPassword, found ? &d : nullptr, m_domain, m_weakWords))
-      return -1;
-  }
+  if (m_mode == 2 && RefusesFixedPassword(m_fixedPassword)) return -1;
   return 0;
 }
 

@@ -10,13 +10,9 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Sheet.h"
 
-class CImportNTUserPage1 : public CPropertyPage {
+class CImportNTUserPage1 : public CPropertyPage, public ImportDomainChoice {
  public:
   CImportNTUserPage1();
-  // set by the opener
-  std::vector<DomainRecord> m_domains;
-  std::wstring m_domain;
-  std::vector<std::wstring> m_weakWords;
   // the page's data
   std::wstring m_path, m_account, m_password;
   std::vector<UserInfoRecord> m_users;
@@ -28,8 +24,6 @@ class CImportNTUserPage1 : public CPropertyPage {
   bool OnSetActive() override;
   int OnWizardNext() override;
   void InitUserLists();
-  void FillDomainCombo();
-  bool FindDomain(const std::wstring& name, DomainRecord& rec) const;
   void OnListUsers();
   void OnAddUsers();
   void OnRemoveUsers();

@@ -10,6 +10,19 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Sheet.h"
 
+// What the opener hands the page of either import wizard that chooses the domain.
+struct ImportDomainChoice {
+  std::vector<DomainRecord> m_domains;
+  std::wstring m_domain;
+  std::vector<std::wstring> m_weakWords;
+  // The domain combo of page: every domain, the chosen one selected.
+  void FillDomainCombo(CWnd& page) const;
+  bool FindDomain(const std::wstring& name, DomainRecord& rec) const;
+  // A fixed password's checks: empty, or failing the chosen domain's policy; true after the
+  // message.
+  bool RefusesFixedPassword(const std::wstring& password) const;
+};
+
 class CImportUserPage1 : public CPropertyPage {
  public:
   CImportUserPage1();
@@ -22,13 +35,9 @@ class CImportUserPage1 : public CPropertyPage {
   bool OnInitDialog() override;
 };
 
-class CImportUserPage2 : public CPropertyPage {
+class CImportUserPage2 : public CPropertyPage, public ImportDomainChoice {
  public:
   CImportUserPage2();
-  // set by the opener
-  std::vector<DomainRecord> m_domains;
-  std::wstring m_domain;
-  std::vector<std::wstring> m_weakWords;
   const CImportUserPage1* m_file = nullptr;
   // what the page hands on
   std::vector<std::wstring> m_columns, m_keys;
@@ -41,9 +50,7 @@ class CImportUserPage2 : public CPropertyPage {
   int OnWizardNext() override;
   void ReadHeader();
   void FillFieldMap();
-  void FillDomainCombo();
   void InitFieldMapColumns();
-  bool FindDomain(const std::wstring& name, DomainRecord& rec) const;
   void OnPasswordModeChange();
   CListCtrl& FieldMap() { return m_map; }
 
