@@ -52,9 +52,10 @@ std::vector<DialogDef> Forms() {
         {kCtlAvCheckUpdate, Ctl::Check, L"Check update every "},
         {kCtlAvUpdateInterval, Ctl::Edit, L"", kSameRow, 4},
         {kCtlAvHours, Ctl::Text, L"hours", kSameRow},
-        {kCtlAvPicture, Ctl::Picture, L"", kSameRow | kRight, 32, 32},
         {1758, Ctl::Text, L"Scanning engine version"},
         {kCtlAvEngineVersion, Ctl::Edit, L"", kReadOnly, 30},
+        // beside the engine's versions and times
+        {kCtlAvPicture, Ctl::Picture, L"", kSameRow | kRight, 32, 32},
         {1759, Ctl::Text, L"Virus database version"},
         {kCtlAvDatabaseVersion, Ctl::Edit, L"", kReadOnly, 30},
         {1760, Ctl::Text, L"Virus database time"},

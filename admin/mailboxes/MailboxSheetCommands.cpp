@@ -138,10 +138,10 @@ void CUserView::OnModifyMailbox() {
     old.mailquota = oldMailQuota;
     old.ftpquota = oldFtpQuota;
     old.netdiskcontrol = oldFtpQuota != 0 ? 1 : 0;
+    const std::uint64_t total = d.usedmailboxtotal;  // the same mailbox: only its storage moves
     Correct(d, old, false);
-    ++d.usedmailboxtotal;  // the same mailbox: only its storage moves
     Correct(d, changed, true);
-    --d.usedmailboxtotal;
+    d.usedmailboxtotal = total;
     UpdateDomainInList(d);
   }
   SendGroups(changed, sheet.m_page2.m_groups);

@@ -35,8 +35,6 @@ const ListColumn kColumns[18] = {
     {kStrColLastVisit, 80},    {kStrColCreateTime, 80},       {kStrColExpireTime, 80}};
 constexpr int kUsersImage = 37;
 constexpr const wchar_t* kLocalHost = L"<localhost>";
-constexpr bool kAddingReady = true;
-constexpr bool kTransferReady = true;
 
 bool SameText(const std::wstring& a, const std::wstring& b) { return CompareTextNoCase(a, b) == 0; }
 
@@ -139,9 +137,8 @@ void CUserView::OnInitialUpdate() {
   m_list.AttachConfig(std::make_unique<PersistViewConfigWinApp>(kUserListLayout));
   // the header has finished its reordering when this comes
   m_list.OnLayoutChanged([this] { OnLayoutMessage(kMsgSaveUserListLayout); });
-  for (int id : {kCtlUserAdd, kCtlUserModify}) EnableItem(id, kAddingReady);
-  EnableItem(kCtlUserBatch, true);
-  for (int id : {kCtlUserImport, kCtlUserExport}) EnableItem(id, kTransferReady);
+  for (int id : {kCtlUserAdd, kCtlUserModify, kCtlUserBatch, kCtlUserImport, kCtlUserExport})
+    EnableItem(id, true);
   EnableItem(kCtlUserMigrate, false);
   m_list.SetSortArrow(SortState().column, SortState().ascending ? 1 : 0);
   m_initialised = true;
@@ -231,7 +228,7 @@ void CUserView::BuildMailboxList(bool reload) {
     return;
   }
   // a domain administrator who has a domain again may add again
-  EnableItem(kCtlUserAdd, kAddingReady);
+  EnableItem(kCtlUserAdd, true);
   DomainRecord d;
   if (FindDomainRecord(m_current, d)) m_migrate = AllowsMigration(DistribParts(d.distrib));
   EnableItem(kCtlUserMigrate, m_migrate && !IsDomainAdmin());

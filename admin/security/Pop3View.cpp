@@ -308,15 +308,6 @@ std::wstring CPop3View::Cell(const Pop3AccountRecord& a, int column) const {
   }
 }
 
-void CPop3View::AfterChangeRequest(TextOutcome outcome, const std::string& result) {
-  switch (outcome) {
-    case kTextSuccess: Refresh(); break;
-    case kTextRefused: ShowResultMessage(result); break;
-    case kTextNoReply: ErrorBox(kStrNoResponse); break;
-    case kTextUnusable: break;  // no "result": nothing further
-  }
-}
-
 void CPop3View::OnAdd() {
   CPop3AddDlg dlg;
   if (dlg.DoModal() != IDOK) return;
@@ -325,15 +316,11 @@ void CPop3View::OnAdd() {
 }
 
 void CPop3View::OnModify() {
-  std::vector<int> rows = m_list.GetSelectedRows();
-  if (rows.size() != 1 || rows[0] < 0 || rows[0] >= int(m_shown.size())) return;
-  const std::uint32_t id = m_shown[size_t(rows[0])].pop3id;
+  const Pop3AccountRecord* row = ChosenRow();
+  if (!row) return;
+  const std::uint32_t id = row->pop3id;
   std::string result, reply;
-  switch (ReadPop3Account(result, id, reply)) {
-    case kRecordNotRead: ErrorBox(kStrNoResponse); return;
-    case kRecordRefused: ShowResultMessage(result); return;
-    case kRecordRead: break;
-  }
+  if (!RecordReadForChange(ReadPop3Account(result, id, reply), result)) return;
   CPop3EditDlg dlg;
   dlg.LoadFromReply(reply, id);
   if (dlg.DoModal() != IDOK) return;
@@ -341,15 +328,7 @@ void CPop3View::OnModify() {
 }
 
 void CPop3View::OnDelete() {
-  std::vector<int> rows = m_list.GetSelectedRows();
-  if (rows.empty()) return;
-  if (AfxMessageBox(kStrConfirmDelete, MB_OKCANCEL | MB_ICONWARNING) != IDOK) return;
-  std::sort(rows.begin(), rows.end());
-  std::vector<std::uint32_t> ids;
-  for (int r : rows)
-    if (r >= 0 && r < int(m_shown.size())) ids.push_back(m_shown[size_t(r)].pop3id);
-  std::string result;
-  AfterChangeRequest(DeletePop3Accounts(result, ids), result);
+  DeleteChosenInOneRequest<std::uint32_t>(&Pop3AccountRecord::pop3id, DeletePop3Accounts);
 }
 
 void CPop3View::OnExport() {

@@ -66,6 +66,26 @@ bool ReplyAccepted(const std::string& reply) {
   return ReplyAccepted(state, result);
 }
 
+bool RecordReadForChange(ReadOutcome outcome, const std::string& result) {
+  switch (outcome) {
+    case kRecordRead: return true;
+    case kRecordRefused: ShowResultMessage(result); return false;
+    case kRecordNotRead: break;
+  }
+  ErrorBox(kStrNoResponse);
+  return false;
+}
+
+bool ChangeAccepted(TextOutcome outcome, const std::string& result) {
+  switch (outcome) {
+    case kTextSuccess: return true;
+    case kTextRefused: ShowResultMessage(result); break;
+    case kTextNoReply: ErrorBox(kStrNoResponse); break;
+    case kTextUnusable: break;  // no "result": nothing further
+  }
+  return false;
+}
+
 CChildFrame* FrameForView(const CWnd* view) {
   CChildFrame* f = FrameOfWindow(view);
   return f ? f : ActiveChildFrame();

@@ -74,6 +74,12 @@ bool ReportListFailure(int rc, const std::string& result);
 bool ReplyAccepted(const std::string& reply);
 // The same for a reply already checked: its state and, for a refusal, its result text.
 bool ReplyAccepted(ReplyState state, const std::string& result);
+// A read before a change: true when the record came; otherwise "no response" or the
+// refusal's text has been shown.
+bool RecordReadForChange(ReadOutcome outcome, const std::string& result);
+// A change's outcome as the list views report it: the refusal's text or "no response";
+// true for a success (the view reads its list again).
+bool ChangeAccepted(TextOutcome outcome, const std::string& result);
 // The child frame of the view, or the active one.
 CChildFrame* FrameForView(const CWnd* view);
 // The administrator type and range of the view's connection; false without a frame.
@@ -297,6 +303,32 @@ class CRecordListView : public CFormView {
     }
   }
   CChildFrame* Frame() const { return FrameForView(this); }
+
+  // The one chosen row; null when none or several are chosen.
+  const R* ChosenRow() const {
+    const std::vector<int> rows = m_list.GetSelectedRows();
+    if (rows.size() != 1 || rows[0] < 0 || rows[0] >= int(m_shown.size())) return nullptr;
+    return &m_shown[size_t(rows[0])];
+  }
+  // A change request's outcome; a success reads the list again.
+  void AfterChangeRequest(TextOutcome outcome, const std::string& result) {
+    if (ChangeAccepted(outcome, result)) Refresh();
+  }
+  // Deletes every chosen row with one request naming their ids, after the administrator
+  // agreed; the list is read again after a success.
+  template <class Id>
+  void DeleteChosenInOneRequest(
+      Id R::*id, const std::function<TextOutcome(std::string&, const std::vector<Id>&)>& send) {
+    std::vector<int> rows = m_list.GetSelectedRows();
+    if (rows.empty()) return;
+    if (AfxMessageBox(kStrConfirmDelete, MB_OKCANCEL | MB_ICONWARNING) != IDOK) return;
+    std::sort(rows.begin(), rows.end());
+    std::vector<Id> ids;
+    for (int r : rows)
+      if (r >= 0 && r < int(m_shown.size())) ids.push_back(m_shown[size_t(r)].*id);
+    std::string result;
+    AfterChangeRequest(send(result, ids), result);
+  }
 
   RecordListLayout m_layout;
   CListCtrl_Column_Persist m_list;

@@ -417,8 +417,10 @@ void CSystemParaPage7Dlg::OnDelete() {
     auto it = std::find(m_exceptions.begin(), m_exceptions.end(), g);
     if (it != m_exceptions.end()) m_exceptions.erase(it);
   }
+  int caret = ComboGetCurSel(kCtlSyncExceptions);
+  if (caret < 0) caret = selected.back();
   FillExceptions();
-  const int next = std::max(selected.front() - 1, 0);
+  const int next = std::max(caret - 1, 0);  // the entry before the caret
   if (next < ComboGetCount(kCtlSyncExceptions)) ListSetSel(kCtlSyncExceptions, next);
   Modified();
 }

@@ -1781,6 +1781,14 @@ void CTreeCtrl::SelectItem(HTREEITEM item) {
   }
   if (auto* t = TreeOf(owner_, id_)) t->setCurrentItem(QI(item));
 }
+void CTreeCtrl::EnsureVisible(HTREEITEM item) {
+  if (auto* o = OwnerTreeOf(owner_, id_)) {
+    if (const int r = o->RowOf(item); r >= 0) o->Reveal(r);
+    o->scrollTo(o->IndexOf(item));
+  }
+  if (auto* t = TreeOf(owner_, id_))
+    if (QTreeWidgetItem* i = QI(item)) t->scrollToItem(i);
+}
 HTREEITEM CTreeCtrl::GetSelectedItem() const {
   if (auto* o = OwnerTreeOf(owner_, id_)) return o->HandleOf(o->currentIndex());
   auto* t = TreeOf(owner_, id_);

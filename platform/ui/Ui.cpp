@@ -62,6 +62,9 @@ void ReplaceDialogs(const std::vector<DialogDef>& ds) {
 void RegisterStrings(const std::vector<StringDef>& ss) {
   for (const auto& s : ss) Add(T().strings, "string", s.id, s.text, Equal);
 }
+void ReplaceStrings(const std::vector<StringDef>& ss) {
+  for (const auto& s : ss) T().strings[s.id] = s.text;
+}
 void RegisterMenus(const std::vector<MenuDef>& ms) {
   for (const auto& m : ms) Add(T().menus, "menu", m.id, m, Equal);
 }

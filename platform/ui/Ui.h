@@ -193,6 +193,8 @@ void RegisterMenus(const std::vector<MenuDef>& menus);
 const std::vector<std::string>& ResourceCollisions();
 // Puts a form in place of a registered one on purpose (tests that stand in their own).
 void ReplaceDialogs(const std::vector<DialogDef>& dialogs);
+// Puts texts in place of registered ones (tests that show a translated table).
+void ReplaceStrings(const std::vector<StringDef>& strings);
 void RegisterAccelerators(const std::vector<AccelTableDef>& tables);
 void RegisterToolbars(const std::vector<ToolbarDef>& toolbars);
 void SetCommandIcon(int command, StdIcon icon);

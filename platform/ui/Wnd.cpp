@@ -413,7 +413,7 @@ void CWnd::SetDlgItemText(int id, const std::wstring& text) {
   if (auto* e = qobject_cast<QLineEdit*>(w))
     e->setText(t);
   else if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
-    pe->setPlainText(t);
+    pe->setPlainText(t.replace(QLatin1String("\r\n"), QLatin1String("\n")));  // either line end
   else if (auto* c = qobject_cast<QComboBox*>(w)) {
     if (c->isEditable())
       c->setEditText(t);
@@ -432,7 +432,9 @@ void CWnd::SetDlgItemText(int id, const std::wstring& text) {
 std::wstring CWnd::GetDlgItemText(int id) const {
   QWidget* w = impl_->Item(id);
   if (auto* e = qobject_cast<QLineEdit*>(w)) return W(e->text());
-  if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) return W(pe->toPlainText());
+  // a multi-line edit's lines end with CR LF, as the server's texts do
+  if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
+    return W(pe->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
   if (auto* c = qobject_cast<QComboBox*>(w)) return W(c->currentText());
   if (auto* l = qobject_cast<QLabel*>(w)) return W(l->text());
   if (auto* b = qobject_cast<QAbstractButton*>(w)) return W(b->text());
@@ -1003,7 +1005,7 @@ void CWnd::TypeItemText(int id, const std::wstring& text) {
   } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable()) {
     c->setEditText(Q(text));
   } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
-    pe->setPlainText(Q(text));
+    pe->setPlainText(Q(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
   }
 }
 void CWnd::ClickLink(int id) {

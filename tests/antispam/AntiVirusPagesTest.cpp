@@ -1,5 +1,9 @@
 // The scanning page's enabling, presets and test mail, and the attachment page's list, its
 // pattern dialog and the user picker.
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "admin/connection/ResultMessage.h"
 #include "admin/shell/Pickers.h"
 #include "tests/antispam/AntiVirusFixture.h"
@@ -58,6 +62,30 @@ TEST_F(AntiVirusPages, ScanningEnabling) {
     EXPECT_FALSE(s.IsItemEnabled(id)) << id;
   EXPECT_EQ(s.GetDlgItemText(kCtlAvWaitUnit), L"seconds");
   EXPECT_TRUE(Modified(v));
+}
+
+TEST_F(AntiVirusPages, TheEnginePictureStandsBesideTheVersionsCoveringNothing) {
+  CAntiVirusView& v = OpenView();
+  auto& s = v.ScanPage();
+  {
+    // drawing the page lays it out at its size, as showing it would
+    const auto png = std::filesystem::temp_directory_path() /
+                     ("velmora-layout-" + std::to_string(getpid()) + ".png");
+    ASSERT_TRUE(s.SaveImage(png.wstring()));
+    std::filesystem::remove(png);
+  }
+  const CRect pic = s.GetItemRect(kCtlAvPicture);
+  ASSERT_GT(pic.Width(), 0);
+  auto overlap = [](const CRect& a, const CRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  for (int id : {int(kCtlAvCheckUpdate), int(kCtlAvUpdateInterval), int(kCtlAvHours), 1758,
+                 int(kCtlAvEngineVersion), 1759, int(kCtlAvDatabaseVersion), 1760,
+                 int(kCtlAvDatabaseTime), 1761, int(kCtlAvLastCheck)})
+    EXPECT_FALSE(overlap(pic, s.GetItemRect(id))) << id;
+  const CRect version = s.GetItemRect(kCtlAvEngineVersion);
+  EXPECT_GE(pic.left, version.right) << "beside the versions";
+  EXPECT_GE(pic.top, s.GetItemRect(kCtlAvHours).bottom);
 }
 
 TEST_F(AntiVirusPages, WaitPresets) {

@@ -215,6 +215,8 @@ TEST_F(MailboxImportSheetTest, DirectoryWizard) {
     for (int r : {0, 2}) p.Users().SelectRow(r);
     p.ClickItem(kCtlNtAdd);
     chosen = Rows(p.Chosen());
+    for (CListCtrl* l : {&p.Users(), &p.Chosen()})
+      for (int r = 0; r < l->GetItemCount(); ++r) EXPECT_EQ(l->GetItemImage(r), 37) << r;
     p.SelectComboItem(kCtlMbxImportDomain, p.ComboFindString(kCtlMbxImportDomain, L"other.org"));
     p.SelectComboItem(kCtlMbxImportPasswordMode, 3);
     s.ClickItem(ID_WIZNEXT);
