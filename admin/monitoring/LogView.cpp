@@ -1,4 +1,5 @@
 #include "admin/monitoring/LogView.h"
+#include "admin/shell/CsvFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -223,28 +224,10 @@ void CLogView::OnOpen() {
     FileErrorBox(path, true, errno ? errno : EACCES);
     return;
   }
-  const std::string file = WideToUtf8(path);
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    FileErrorBox(path, true, errno);
-    return;
-  }
-  ::fchmod(fd, 0600);
   // the shown text is UTF-8 already: written as it stands, without a byte-order mark
-  size_t done = 0;
-  int err = 0;
-  while (done < text.size()) {
-    const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      err = w < 0 ? errno : EIO;
-      break;
-    }
-    done += size_t(w);
-  }
-  if (::close(fd) != 0 && !err) err = errno;
-  if (err) {
-    FileErrorBox(path, false, err);
+  FileWriteError err;
+  if (!WriteFileReplacing(path, text, FileAccess::Private, &err)) {
+    FileErrorBox(path, err.creating, err.number);
     return;
   }
   ShellOpen(path);
