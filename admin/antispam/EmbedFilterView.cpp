@@ -1,5 +1,4 @@
 #include "admin/antispam/EmbedFilterView.h"
-#include "admin/shell/CsvFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +11,7 @@
 
 #include "admin/antispam/QuarantineData.h"
 #include "admin/antispam/QuarantineIds.h"
+#include "admin/shell/CsvFile.h"
 #include "admin/shell/SettingsPage.h"
 #include "admin/connection/ResultMessage.h"
 #include "admin/shell/Globals.h"

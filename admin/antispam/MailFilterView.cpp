@@ -1,5 +1,4 @@
 #include "admin/antispam/MailFilterView.h"
-#include "admin/shell/CsvFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include "admin/antispam/MailFilterFile.h"
 #include "admin/antispam/MailFilterIds.h"
 #include "admin/connection/ResultMessage.h"
+#include "admin/shell/CsvFile.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"
 

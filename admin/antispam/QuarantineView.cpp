@@ -1,5 +1,4 @@
 #include "admin/antispam/QuarantineView.h"
-#include "admin/shell/CsvFile.h"
 
 #include <poll.h>
 
@@ -10,10 +9,10 @@
 
 #include "admin/antispam/QuarantineIds.h"
 #include "admin/connection/Command.h"
+#include "admin/shell/CsvFile.h"
 #include "admin/shell/ShellIds.h"
 #include "admin/shell/SettingsPage.h"
 #include "admin/antispam/QuarantineSetupDlg.h"
-#include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
 #include "admin/connection/ResultMessage.h"
 #include "admin/shell/RecordListView.h"

@@ -1,5 +1,4 @@
 #include "admin/antispam/SpamStatView.h"
-#include "admin/shell/CsvFile.h"
 
 #include <cstdio>
 #include <ctime>
@@ -9,6 +8,7 @@
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
 #include "admin/connection/ResultMessage.h"
+#include "admin/shell/CsvFile.h"
 #include "admin/shell/Globals.h"
 #include "admin/shell/RecordListView.h"
 #include "admin/shell/ShellIds.h"

@@ -308,7 +308,8 @@ std::size_t GapEnd(std::string_view s, std::size_t from, std::size_t pos) {
   return a < s.size() && s[a] == '<' ? a : std::string_view::npos;
 }
 
-// The list readers' first step: the reply ready to parse, and what it held noted.
+}  // namespace
+
 bool PrepareListReply(std::string& reply) {
   g_unshowable = {};
   if (reply.find('\0') == std::string::npos) return true;
@@ -317,8 +318,6 @@ bool PrepareListReply(std::string& reply) {
   g_unshowable.itemsLeftOut = out > 0 ? std::size_t(out) : 0;
   return out >= 0;
 }
-
-}  // namespace
 
 UnshowableBytes TakeUnshowableBytes() {
   UnshowableBytes u = g_unshowable;

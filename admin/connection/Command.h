@@ -123,6 +123,9 @@ struct UnshowableBytes {
 };
 // What the last list read on this thread found; taking it clears it.
 UnshowableBytes TakeUnshowableBytes();
+// The same first step for a reader of its own (the mailbox's logs in its status): the notice
+// is set afresh; false when the reply cannot be read for its NULs (it is then left as it was).
+bool PrepareListReply(std::string& reply);
 // The preparation on its own: items taken out, or -1 when the reply cannot be read for them.
 long SetAsideUnshowableItems(std::string& reply);
 

@@ -1,5 +1,4 @@
 #include "admin/monitoring/LogView.h"
-#include "admin/shell/CsvFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +15,7 @@
 #include "admin/connection/MonitorRequests.h"
 #include "admin/connection/ResultMessage.h"
 #include "admin/monitoring/MonitoringIds.h"
+#include "admin/shell/CsvFile.h"
 #include "admin/shell/Globals.h"
 #include "admin/shell/NodeViews.h"
 #include "shared/codec/TextConv.h"

@@ -1,5 +1,4 @@
 #include "admin/monitoring/MailQueueView.h"
-#include "admin/shell/CsvFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include "admin/connection/MonitorRequests.h"
 #include "admin/monitoring/MonitoringIds.h"
 #include "admin/shell/ChildFrame.h"
+#include "admin/shell/CsvFile.h"
 #include "admin/shell/Globals.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"

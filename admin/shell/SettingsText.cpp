@@ -1,5 +1,4 @@
 #include "admin/shell/SettingsText.h"
-#include "admin/shell/CsvFile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "admin/shell/CsvFile.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"
 

@@ -1,5 +1,4 @@
 #include "admin/transfer/SmtpParaRecords.h"
-#include "admin/shell/CsvFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,6 +7,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "admin/shell/CsvFile.h"
 #include "admin/shell/SettingsText.h"
 #include "shared/codec/AesCodec.h"
 #include "shared/codec/TextConv.h"

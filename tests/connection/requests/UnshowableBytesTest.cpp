@@ -7,6 +7,9 @@
 #include "admin/connection/MailboxRequests.h"
 #include "admin/connection/MonitorRequests.h"
 
+#include <iterator>
+#include <random>
+
 namespace {
 
 using namespace std::string_literals;
@@ -115,6 +118,22 @@ TEST_F(RequestsTest, ANulWhereNoItemCanBeLeftOutIsNoEmptySuccess) {
   }
 }
 
+// a NUL in a logged subject made the whole mailbox unreadable ("detail failed") before
+TEST_F(RequestsTest, ANulInAMailboxLogLeavesOutThatEntryOnly) {
+  Script("10413", kSuccess,
+         "<info><name>ann</name></info>\r\n<status><send>\r\n" +
+             RawItem({{"subject", "hide\0 the rest"s}}) + RawItem({{"subject", "kept"}}) +
+             "</send></status>\r\n");
+  UserInfoRecord u;
+  u.name = L"ann";
+  std::string text, status;
+  ASSERT_EQ(GetUser(text, u, status, 0), kRecordRead);
+  EXPECT_NE(status.find(RawItem({{"subject", "kept"}})), std::string::npos) << status;
+  EXPECT_EQ(status.find("hide"), std::string::npos) << status;
+  EXPECT_EQ(status.find('\0'), std::string::npos);
+  EXPECT_TRUE(TakeUnshowableBytes().held);
+}
+
 TEST(UnshowableItems, OnlyTheItemsHoldingANulGo) {
   const struct {
     std::string in, out;
@@ -133,6 +152,24 @@ TEST(UnshowableItems, OnlyTheItemsHoldingANulGo) {
     std::string reply = c.in;
     EXPECT_EQ(SetAsideUnshowableItems(reply), c.items) << c.out;
     if (c.items >= 0) EXPECT_EQ(reply, c.out);
+  }
+}
+
+TEST(UnshowableItems, AnyMixOfTagsAndNulsLeavesNoNulOrIsRefused) {
+  static const std::string kTokens[] = {"<item>", "</item>", "\0"s, "x", "<l>", "</l>", " ",
+                                        "<items>", "<item", ">", "</item"};
+  std::mt19937 rng(3);
+  for (int round = 0; round < 3000; ++round) {
+    std::string in;
+    for (int n = int(rng() % 12); n > 0; --n) in += kTokens[rng() % std::size(kTokens)];
+    std::string out = in;
+    const long items = SetAsideUnshowableItems(out);
+    if (items < 0) {
+      EXPECT_EQ(out, in) << "a refused reply is left as it was";
+      continue;
+    }
+    EXPECT_EQ(out.find('\0'), std::string::npos) << round;
+    EXPECT_LE(out.size(), in.size());
   }
 }
 
