@@ -8,6 +8,7 @@
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
 #include "admin/connection/ResultMessage.h"
+#include "admin/shell/CsvFile.h"
 #include "admin/shell/Globals.h"
 #include "admin/shell/RecordListView.h"
 #include "admin/shell/ShellIds.h"
@@ -122,10 +123,7 @@ void CSpamStatView::OnExport() {
   if (!path) return;
   const std::string bytes = SpamStatCsv(m_list.Rows(), LoadStringRes(kStrStatType),
                                         LoadStringRes(kStrStatItem), LoadStringRes(kStrStatTimes));
-  std::FILE* out = std::fopen(WideToUtf8(*path).c_str(), "wb");
-  bool ok = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  if (out && std::fclose(out) != 0) ok = false;
-  if (ok)
+  if (WriteFileReplacing(*path, bytes, FileAccess::Shared))
     InfoBox(kStrExportSuccess);
   else
     WarningBox(kStrExportFailed);

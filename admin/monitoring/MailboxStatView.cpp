@@ -176,7 +176,8 @@ void CMailUserStatView::OnExport() {
   bool ok;
   {
     CWaitCursor wait;
-    ok = WriteFileReplacing(*path, MailboxStatCsv(ShownRows(), domain, headers));
+    ok = WriteFileReplacing(*path, MailboxStatCsv(ShownRows(), domain, headers),
+                            FileAccess::Shared);
   }
   if (ok)
     InfoBox(kStrMailStatExportDone);

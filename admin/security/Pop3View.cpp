@@ -6,6 +6,7 @@
 #include "admin/connection/ResultMessage.h"
 #include "admin/security/SecurityFiles.h"
 #include "admin/security/SecurityIds.h"
+#include "admin/shell/CsvFile.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"
 #include "shared/util/Validators.h"
@@ -339,7 +340,7 @@ void CPop3View::OnExport() {
   std::string text;
   // the file carries the stored passwords: only its owner may read it
   if (m_readAny) Pop3ExportText(m_reply, text);  // a list without "pop3" writes nothing
-  if (!m_readAny || !ReplaceFileContent(*path, text, 0600)) {
+  if (!m_readAny || !WriteFileReplacing(*path, text, FileAccess::Private)) {
     AfxMessageBox(kStrExportFailed, MB_OK | MB_ICONWARNING);
     return;
   }

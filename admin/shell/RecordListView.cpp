@@ -37,7 +37,15 @@ int FindRowByPrefix(int rows, int start, const std::wstring& text,
   return -1;
 }
 
+bool ReportUnshowableBytes(int rc) {
+  const UnshowableBytes u = TakeUnshowableBytes();
+  if (!u.held || rc == kListRefused) return false;
+  WarningBox(kStrReplyUnshowable);
+  return true;
+}
+
 bool ReportListFailure(int rc, const std::string& result) {
+  if (ReportUnshowableBytes(rc)) return rc != kListRead;
   if (rc == kListRefused) {
     ShowResultMessage(result);
     return true;

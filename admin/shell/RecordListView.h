@@ -67,8 +67,13 @@ std::wstring StringWith(int stringId, const std::wstring& text);
 // The first row from start on, wrapping once, whose key begins with text; -1 for none.
 int FindRowByPrefix(int rows, int start, const std::wstring& text,
                     const std::function<const std::wstring&(int)>& key);
-// A list request that failed: the refusal's text or "no response"; true when it did fail.
+// A list request that failed: the refusal's text or "no response"; true when it did fail. A
+// reply that held bytes that cannot be shown is said after the rows it did give (a warning),
+// or in place of "no response" when it gave none.
 bool ReportListFailure(int rc, const std::string& result);
+// The warning about bytes that cannot be shown, when the last list read found any (the notice
+// is taken); rc is that read's outcome. true when it was shown.
+bool ReportUnshowableBytes(int rc);
 // A request's reply as a view reports it: the refusal's text, or "no response" for none or an
 // unreadable one; true when the reply can be used (a success, or one without a result).
 bool ReplyAccepted(const std::string& reply);

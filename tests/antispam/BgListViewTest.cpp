@@ -11,6 +11,7 @@
 #include "admin/shell/BlockedList.h"
 #include "admin/shell/ShellIds.h"
 #include "tests/antispam/AntispamSettingsFixture.h"
+#include "tests/support/PlantedLink.h"
 
 namespace {
 
@@ -241,6 +242,18 @@ TEST_F(BgListViewTest, ReadingTheListsFromAReply) {
   v.Page1().List(false).Assign({L"b&c", L"A<d>"});
   EXPECT_EQ(v.Page1().MakeBlock(),
             L"<badmailfrom>A&lt;d&gt;;b&amp;c</badmailfrom>\r\n<goodmailfrom></goodmailfrom>\r\n");
+}
+
+TEST_F(BgListViewTest, ListExportReplacesALinkAtTheChosenNameWithAPrivateFile) {
+  store.SetBlock("<option><badehlo>a.org</badehlo></option>");
+  CBgListSetupView& v = Shown();
+  CBgListPage& p = v.Page4();
+  ExpectLinksAtTargetReplaced(dir_, "out.txt", 0600, [&](const std::filesystem::path& target) {
+    ui.fileAnswers.push_back(target.wstring());
+    p.ClickItem(kCtlBgExportBad);
+    EXPECT_EQ(TakeBoxes(), W{L"Export success."});
+    EXPECT_EQ(ReadBytes(target), "a.org\r\n");
+  });
 }
 
 TEST_F(BgListViewTest, ListFiles) {

@@ -7,6 +7,7 @@
 #include "admin/antispam/SpamStatView.h"
 #include "admin/shell/Globals.h"
 #include "tests/antispam/QuarantineFixture.h"
+#include "tests/support/PlantedLink.h"
 
 namespace {
 
@@ -149,6 +150,17 @@ TEST_F(SpamStatViewTest, TotalsSortAndExport) {
   TakeBoxes();
   v.OnExport();
   EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{L"Export failed."}));
+}
+
+TEST_F(SpamStatViewTest, ExportReplacesALinkAtTheChosenName) {
+  quarantine.SetStats({{{"type", "a"}, {"item", "y"}, {"total", "9"}}});
+  CSpamStatView& v = Open();
+  ExpectLinksAtTargetReplaced(Path(""), "stat.csv", SharedFileMode(),
+                              [&](const std::filesystem::path& target) {
+                                ui.fileAnswers.push_back(target.wstring());
+                                v.OnExport();
+                                EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{L"Export success."}));
+                              });
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "admin/shell/ShellIds.h"
 #include "tests/monitoring/MonitoringFixture.h"
+#include "tests/support/PlantedLink.h"
 
 namespace {
 
@@ -133,6 +135,26 @@ TEST_F(MailQueueTest, RefreshOutcomesAndTheirBoxes) {
     model.listRefusal.clear();
     model.listReplyOverride.clear();
   }
+}
+
+TEST_F(MailQueueTest, ANulFromOutsideMailHidesOnlyItsOwnRowAndIsSaid) {
+  using namespace std::string_literals;
+  std::vector<StandInQueueMessage> q = {Msg("Q1"), Msg("Q2", 1, 100, "spam\0mer@x"s), Msg("Q3")};
+  q[2].rcptto = "to\0"s;
+  CMailQueueView& v = Loaded(q);
+  ASSERT_EQ(v.Records().size(), 1u);
+  EXPECT_EQ(v.Records()[0].mailid, L"Q1");
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_EQ(ui.Boxes()[0].stringId, kStrReplyUnshowable);
+  EXPECT_EQ(ui.Boxes()[0].icon(), unsigned(MB_ICONWARNING));
+  ui.ClearBoxes();
+  {
+    std::lock_guard<std::mutex> lock(model.mutex);
+    model.queue = {Msg("Q1"), Msg("Q3")};
+  }
+  EXPECT_TRUE(v.Refresh());
+  EXPECT_EQ(v.Records().size(), 2u);
+  EXPECT_TRUE(ui.Boxes().empty()) << "said for the reply that held one only";
 }
 
 TEST_F(MailQueueTest, SortFlipsAndIsSharedByEveryConnection) {
@@ -296,7 +318,7 @@ TEST_F(MailQueueTest, DownloadWritesTheBytesAsReceived) {
   }
   chmod(locked.c_str(), 0700);
 
-  // a full disk: the partial file is removed
+  // a device at the name is not replaced (the full disk is the writer's own test)
   if (std::filesystem::exists("/dev/full")) {
     Select(v, {L"D2"});
     ui.fileAnswers.push_back(L"/dev/full");
@@ -314,6 +336,19 @@ TEST_F(MailQueueTest, DownloadWritesTheBytesAsReceived) {
   Select(v, {L"D1"});
   v.OnDownload();
   EXPECT_EQ(TakeBoxIds(), std::vector<int>{kStrReadQueueFailed});
+}
+
+TEST_F(MailQueueTest, DownloadReplacesALinkAtTheChosenNameWithAPrivateFile) {
+  std::vector<StandInQueueMessage> q = {Msg("L1")};
+  q[0].content = "Subject: private\r\n\r\nbody";
+  CMailQueueView& v = Loaded(q);
+  ExpectLinksAtTargetReplaced(dir_, "m.eml", 0600, [&](const std::filesystem::path& target) {
+    Select(v, {L"L1"});
+    ui.fileAnswers.push_back(target.wstring());
+    v.OnDownload();
+    EXPECT_TRUE(ui.Boxes().empty());
+    EXPECT_EQ(ReadFile(target), q[0].content);
+  });
 }
 
 TEST_F(MailQueueTest, DetailShowsTheRecipientsOfOneRow) {

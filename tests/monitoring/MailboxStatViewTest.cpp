@@ -9,6 +9,7 @@
 #include "admin/shell/ShellIds.h"
 #include "tests/monitoring/MonitoringFixture.h"
 #include "tests/support/standin/MailboxStatStandIn.h"
+#include "tests/support/PlantedLink.h"
 
 #include "shared/codec/TextConv.h"
 
@@ -268,6 +269,16 @@ TEST_F(MailboxStatViewTest, DetailPagesKeepTheirSortChoiceAcrossSheets) {
   });
   v.ClickItem(kCtlMailStatView);
   EXPECT_FALSE(ui.PendingModalHandlers());
+}
+
+TEST_F(MailboxStatViewTest, ExportReplacesALinkAtTheChosenName) {
+  CMailUserStatView& v = Shown();
+  ExpectLinksAtTargetReplaced(dir_, "stats.csv", SharedFileMode(),
+                              [&](const std::filesystem::path& target) {
+                                ui.fileAnswers.push_back(target.wstring());
+                                v.ClickItem(kCtlMailStatExport);
+                                EXPECT_EQ(TakeBoxIds(), std::vector<int>{kStrMailStatExportDone});
+                              });
 }
 
 TEST_F(MailboxStatViewTest, ExportWritesTheListAsShownAndReportsTheOutcome) {
