@@ -10,6 +10,7 @@
 #include "platform/ui/Wnd.h"
 
 class CPropertySheet;
+class TabRows;
 
 class CPropertyPage : public CDialog {
  public:
@@ -83,6 +84,7 @@ class CPropertySheet : public CDialog {
  private:
   friend class CPropertyPage;
   void UpdateButtons();
+  void FitPagesToScreen(TabRows* tabs);
   bool Activate(int index);
   bool ApplyAll();
   std::wstring caption_;

@@ -1,3 +1,4 @@
+#include "platform/ui/TabRows.h"
 #include "platform/ui/UiImpl.h"
 
 // ---- CDC -----------------------------------------------------------------------------------
@@ -1076,11 +1077,88 @@ bool CWnd::SubclassDlgItem(int id, CWnd* parent) {
   return true;
 }
 
+namespace {
+class ScrollHost : public QScrollArea {
+ public:
+  explicit ScrollHost(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(false);  // Fit sizes the window: at least its least size, else the area's
+  }
+  void Hold(QWidget* content) {
+    setWidget(content);
+    content->installEventFilter(this);
+    connect(content, &QObject::destroyed, this, &QObject::deleteLater);
+    Fit();
+  }
+  // as large as the window it holds when there is room: only a lack of room makes it scroll
+  QSize sizeHint() const override {
+    QSize s = widget() ? widget()->sizeHint() : QSize();
+    return s.isValid() ? s + QSize(2 * frameWidth(), 2 * frameWidth()) : QScrollArea::sizeHint();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QScrollArea::resizeEvent(e);
+    Fit();
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == widget()) {
+      if (e->type() == QEvent::ShowToParent) show();
+      if (e->type() == QEvent::HideToParent) hide();
+      if (e->type() == QEvent::LayoutRequest) Fit();  // its layout has been redone by now
+    }
+    return QScrollArea::eventFilter(o, e);
+  }
+
+ private:
+  // The window fills the area, and is never smaller than its layout's least size at its width
+  // (the toolkit's own resizing would give a layout with wrapped texts its preferred height).
+  void Fit() {
+    QWidget* c = widget();
+    if (!c || fitting_) return;
+    fitting_ = true;
+    QLayout* l = c->layout();
+    QSize least = (l ? l->totalMinimumSize() : c->minimumSizeHint()).expandedTo(c->minimumSize());
+    auto heightAt = [&](int w) {
+      return l && l->hasHeightForWidth() ? std::max(least.height(), l->totalMinimumHeightForWidth(w))
+                                         : least.height();
+    };
+    QSize room = maximumViewportSize();
+    int w = std::max(room.width(), least.width());
+    int h = heightAt(w);
+    if (h > room.height()) {  // the vertical scroll bar takes some of the width
+      w = std::max(room.width() - verticalScrollBar()->sizeHint().width(), least.width());
+      h = heightAt(w);
+    }
+    int bar = w > room.width() ? horizontalScrollBar()->sizeHint().height() : 0;
+    h = std::max(h, room.height() - bar);
+    c->resize(QSize(w, h).boundedTo(c->maximumSize()));
+    fitting_ = false;
+  }
+  bool fitting_ = false;
+};
+}  // namespace
+
+void ScrollWhenCramped(QWidget* w) {
+  QWidget* host = w ? w->parentWidget() : nullptr;
+  if (!host || !host->layout() || qobject_cast<QScrollArea*>(host->parentWidget())) return;
+  bool hidden = w->isHidden();
+  auto* area = new ScrollHost(host);
+  if (QLayoutItem* old = host->layout()->replaceWidget(w, area)) delete old;
+  area->Hold(w);
+  if (hidden) {
+    w->hide();
+    area->hide();
+  }
+}
+
 bool CWnd::CreateChildInTab(CWnd* parent, int tabId, int index) {
   EnsureUiApp();
   auto* t = parent ? qobject_cast<QTabWidget*>(parent->impl_->Item(tabId)) : nullptr;
   QWidget* host = t ? t->widget(index) : nullptr;
-  return host && CreateChildInHost(parent, host);
+  if (!host || !CreateChildInHost(parent, host)) return false;
+  ScrollWhenCramped(impl_->widget);
+  return true;
 }
 
 bool CWnd::CreateChildIn(CWnd* parent, int id) {
@@ -1161,6 +1239,43 @@ struct Builder {
   bool anyStretch = false;
   QGridLayout* checkGrid = nullptr;  // the rows of check boxes being laid out, if any
   int checkRow = 0;
+  // The label columns of the page. Grids that lie under one another (the page's own, its group
+  // boxes, theirs) share one column of labels, so their fields start at one x; a group box
+  // beside another starts a column of its own. inset: how far the grid's labels start right
+  // of the column's left edge.
+  struct LabelGrid {
+    QGridLayout* grid;
+    int column, inset;
+    std::vector<QLabel*> labels;
+  };
+  std::vector<LabelGrid> labelGrids;
+  int columns = 0;
+  LabelGrid& GridEntry(QGridLayout* grid) {
+    for (auto& g : labelGrids)
+      if (g.grid == grid) return g;
+    labelGrids.push_back({grid, columns++, 0, {}});
+    return labelGrids.back();
+  }
+  // A label wider than this wraps instead of pushing its column's fields away.
+  int WidestLabel() const { return Chars(28); }
+  void AlignLabelColumns() {
+    std::map<int, int> edge;  // per column: where its labels end, from its left edge
+    for (auto& g : labelGrids)
+      for (QLabel* l : g.labels)
+        edge[g.column] = std::max(edge[g.column],
+                                  g.inset + std::min(l->sizeHint().width(), WidestLabel()));
+    for (auto& g : labelGrids) {
+      if (g.labels.empty()) continue;
+      int width = edge[g.column] - g.inset;
+      g.grid->setColumnMinimumWidth(0, width);
+      // the column keeps its width when a label is hidden; a wider label wraps in it
+      for (QLabel* l : g.labels)
+        if (l->sizeHint().width() > width) {
+          l->setWordWrap(true);
+          l->setFixedWidth(width);
+        }
+    }
+  }
 
   int Chars(int n) const { return fm.averageCharWidth() * n + 12; }
 
@@ -1172,6 +1287,7 @@ struct Builder {
     CWnd::Impl* im = impl;
     CWnd* ow = owner;
     if (c.kind != Ctl::Radio) radioGroup = nullptr;
+    QWidget* item = nullptr;  // the control's own widget, when w only holds it
     switch (c.kind) {
       case Ctl::Text: {
         auto* l = new QLabel(text, parent);
@@ -1361,12 +1477,22 @@ struct Builder {
         break;
       }
       case Ctl::Tab: {
-        auto* t = new QTabWidget(parent);
+        // the tabs stack in rows, as a sheet's do, over the pages of a tab widget
+        auto* holder = new QWidget(parent);
+        auto* lay = new QVBoxLayout(holder);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->setSpacing(0);
+        auto* rows = new TabRows(holder);
+        rows->Flow();
+        auto* t = new RowTabWidget(rows, holder);
+        lay->addWidget(rows);
+        lay->addWidget(t, 1);
         QObject::connect(t, &QTabWidget::currentChanged, guard([im, id](int) {
                            auto it = im->selChanges.find(id);
                            if (it != im->selChanges.end() && it->second) it->second();
                          }));
-        w = t;
+        w = holder;
+        item = t;
         break;
       }
       case Ctl::TextView: w = MakeTextViewWidget(c, parent); break;
@@ -1383,7 +1509,7 @@ struct Builder {
     if (!w) return nullptr;
     if (c.hints & kDisabled) w->setEnabled(false);
     if (c.hints & kHidden) w->setVisible(false);
-    if (id != IDC_STATIC) impl->items[id] = w;
+    if (id != IDC_STATIC) impl->items[id] = item ? item : w;
     return w;
   }
 
@@ -1405,6 +1531,15 @@ struct Builder {
         auto* gg = new QGridLayout(g);
         gg->setColumnStretch(1, 1);
         gg->setHorizontalSpacing(10);
+        {
+          // a group under the previous row shares the page's label column; one beside
+          // another group starts a column of its own
+          bool beside = (c.hints & kSameRow) && lastRow;
+          int outerColumn = GridEntry(grid).column, outerInset = GridEntry(grid).inset;
+          int inset = g->contentsMargins().left() + gg->contentsMargins().left();
+          labelGrids.push_back(
+              {gg, beside ? columns++ : outerColumn, beside ? inset : outerInset + inset, {}});
+        }
         bool outerStretch = anyStretch;
         anyStretch = false;
         checkGrid = nullptr;
@@ -1417,6 +1552,7 @@ struct Builder {
           lastRow->addWidget(g, 1);
         } else {
           lastRow = new QHBoxLayout;
+          lastRow->setSpacing(kRowSpacing);  // group boxes beside one another do not touch
           lastRow->addWidget(g, 1);
           if (grows) grid->setRowStretch(row, 1);
           grid->addLayout(lastRow, row++, 0, 1, 2);
@@ -1463,7 +1599,10 @@ struct Builder {
         lastRow->addWidget(field, cs[i + 1].width ? 0 : 1);
         if (cs[i + 1].width) lastRow->addStretch(1);
         grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
-        if (auto* l = qobject_cast<QLabel*>(label)) l->setBuddy(field);
+        if (auto* l = qobject_cast<QLabel*>(label)) {
+          l->setBuddy(field);
+          GridEntry(grid).labels.push_back(l);
+        }
         grid->addLayout(lastRow, row++, 1);
         i += 2;
         continue;
@@ -1541,7 +1680,9 @@ void CWnd::BuildControls(const DialogDef& def) {
   grid->setHorizontalSpacing(10);
   grid->setVerticalSpacing(7);
   grid->setContentsMargins(14, 12, 14, 12);
+  b.GridEntry(grid);
   b.Fill(def.controls, 0, w, grid);
+  b.AlignLabelColumns();
   // rows keep their natural height and pack to the top when nothing takes the spare height
   if (!b.anyStretch) grid->setRowStretch(grid->rowCount(), 1);
   if (def.minWidth) w->setMinimumWidth(b.Chars(def.minWidth));
@@ -1585,6 +1726,28 @@ CDialog::~CDialog() {
   if (auto* d = dynamic_cast<DialogWidget*>(impl_->widget.data())) d->Detach();
 }
 
+// A dialog larger than the free area of the screen shows its controls in a scroll area.
+static void ScrollWhenLargerThanScreen(QWidget* d) {
+  QLayout* lay = d->layout();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!lay || !screen) return;
+  QSize room = screen->availableGeometry().size() -
+               QSize(0, d->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8);
+  lay->activate();
+  QSize need = lay->totalMinimumSize().expandedTo(lay->totalSizeHint());
+  if (need.width() <= room.width() && need.height() <= room.height()) return;
+  auto* inner = new QWidget;
+  inner->setLayout(lay);  // takes the layout and the controls it places
+  auto* outer = new QVBoxLayout(d);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* area = new ScrollHost(d);
+  outer->addWidget(area);
+  area->Hold(inner);
+  int bar = d->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  d->setMaximumSize(room);
+  d->resize(need.boundedTo(room - QSize(bar, bar)) + QSize(bar, bar));
+}
+
 bool CDialog::BuildWindow(CWnd* parent) {
   EnsureUiApp();
   impl_->Release();
@@ -1603,6 +1766,7 @@ bool CDialog::BuildWindow(CWnd* parent) {
     if (!def) return false;
     d->setWindowTitle(Q(def->caption));
     BuildControls(*def);
+    ScrollWhenLargerThanScreen(d);
   }
   return true;
 }
@@ -1689,6 +1853,7 @@ bool CFormView::Create(CWnd* parent, int placeholderId) {
   const DialogDef* def = FindDialogTemplate(templateId_);
   if (!def) return false;
   if (!CreateChildIn(parent, placeholderId)) return false;
+  ScrollWhenCramped(impl_->widget);
   BuildControls(*def);
   OnInitialUpdate();
   return true;
