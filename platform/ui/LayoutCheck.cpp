@@ -43,7 +43,11 @@ void Check(QWidget* parent, std::vector<std::wstring>& out) {
   for (QWidget* w : kids) {
     QSize min = w->minimumSizeHint().expandedTo(w->minimumSize());
     int needH = min.height();
-    if (w->hasHeightForWidth()) needH = std::max(needH, w->heightForWidth(w->width()));
+    // a laid-out window needs its layout's least height at its width, a text its lines
+    if (w->layout() && w->layout()->hasHeightForWidth())
+      needH = std::max(needH, w->layout()->totalMinimumHeightForWidth(w->width()));
+    else if (w->hasHeightForWidth())
+      needH = std::max(needH, w->heightForWidth(w->width()));
     if ((min.width() > 0 && w->width() < min.width()) || (needH > 0 && w->height() < needH))
       out.push_back(W(Describe(w) +
                       QString(" is smaller than its minimum %1x%2").arg(min.width()).arg(needH)));

@@ -231,19 +231,27 @@ void CPropertySheet::FitPagesToScreen(TabRows* tabs) {
                QSize(2 * w->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth),
                      w->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8);
   constexpr int kLeast = 160;
+  // the windows between the pages and the sheet learn the new size at once, not when their
+  // posted layout requests arrive
+  auto relayout = [&] {
+    for (QWidget* p = stack; p && p != w; p = p->parentWidget()) {
+      if (p->layout()) p->layout()->invalidate();
+      p->updateGeometry();
+    }
+    top->invalidate();
+    top->activate();
+  };
   top->activate();
   int over = top->totalMinimumSize().width() - room.width();
   if (over > 0) {
     stack->setMinimumWidth(std::max(kLeast, stack->minimumWidth() - over));
     if (tabs) tabs->PlanWidth(stack->minimumWidth() + 6);
-    top->invalidate();
-    top->activate();
+    relayout();
   }
   over = top->totalMinimumSize().height() - room.height();
   if (over > 0) {
     stack->setMinimumHeight(std::max(kLeast, stack->minimumHeight() - over));
-    top->invalidate();
-    top->activate();
+    relayout();
   }
 }
 
