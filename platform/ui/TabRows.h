@@ -15,15 +15,10 @@ class TabRows : public QWidget {
     titles_.push_back(title);
     updateGeometry();
   }
-  // In a form the rows follow the width the form's layout gives the strip.
-  void Flow() {
-    flowing_ = true;
-    QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    p.setHeightForWidth(true);
-    setSizePolicy(p);
-  }
-  bool hasHeightForWidth() const override { return flowing_; }
-  int heightForWidth(int width) const override { return HeightFor(width); }
+  // In a form the rows follow the width the form's layout gives the strip (its height is set
+  // on each resize, not asked for per width: a height for width would make the layouts around
+  // it ask for their preferred height where the least would do).
+  void Flow() { flowing_ = true; }
   int Count() const { return int(titles_.size()); }
   void SetCurrent(int i) {
     current_ = i;
@@ -46,7 +41,10 @@ class TabRows : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
-    if (flowing_) return;
+    if (flowing_) {
+      if (int h = HeightFor(width()); h != height()) setFixedHeight(h);
+      return;
+    }
     // narrower than planned only while the sheet is being laid out
     if (width() < planned_) return;
     if (int h = HeightFor(width()); h != height()) setFixedHeight(h);

@@ -1257,7 +1257,7 @@ struct Builder {
     return labelGrids.back();
   }
   // A label wider than this wraps instead of pushing its column's fields away.
-  int WidestLabel() const { return Chars(28); }
+  int WidestLabel() const { return Chars(32); }
   void AlignLabelColumns() {
     std::map<int, int> edge;  // per column: where its labels end, from its left edge
     for (auto& g : labelGrids)
@@ -1545,7 +1545,7 @@ struct Builder {
         checkGrid = nullptr;
         i = Fill(cs, i + 1, g, gg);
         bool grows = anyStretch;  // a group grows only when a control in it does
-        anyStretch = outerStretch || grows;
+        if (!grows) PackToTop(gg);  // beside a taller group its rows stay together        anyStretch = outerStretch || grows;
         if (c.hints & kHidden) g->setVisible(false);
         checkGrid = nullptr;
         if ((c.hints & kSameRow) && lastRow) {
@@ -1641,11 +1641,15 @@ struct Builder {
       if (!w) continue;
       lastRow = new QHBoxLayout;
       bool fixed = (c.kind == Ctl::Picture || c.kind == Ctl::Custom) && c.width && c.height;
+      // a text that starts a row of controls stays beside them
+      bool leads = c.kind == Ctl::Text && !(c.hints & kWrap) && i < cs.size() &&
+                   (cs[i].hints & kSameRow);
       if (fixed && (c.hints & kCenter)) lastRow->addStretch(1);
       lastRow->addWidget(w, fixed ? 0 : 1);
-      if (fixed || (IsField(c.kind) && c.width) || c.kind == Ctl::Check || c.kind == Ctl::Radio)
+      if (fixed || (IsField(c.kind) && c.width) || c.kind == Ctl::Check ||
+          c.kind == Ctl::Radio || leads)
         lastRow->addStretch(1);
-      if (c.kind == Ctl::Check || c.kind == Ctl::Radio) lastRow->setStretch(0, 0);
+      if (c.kind == Ctl::Check || c.kind == Ctl::Radio || leads) lastRow->setStretch(0, 0);
       int r = row++;
       grid->addLayout(lastRow, r, 0, 1, 2);
       if (Stretches(c)) {
@@ -1654,6 +1658,12 @@ struct Builder {
       }
     }
     return i;
+  }
+  // The spare height goes below the last row (an empty row's stretch alone takes none).
+  static void PackToTop(QGridLayout* grid) {
+    int r = grid->rowCount();
+    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), r, 0);
+    grid->setRowStretch(r, 1);
   }
   static bool HasTrailingStretch(QHBoxLayout* l) {
     return l->count() > 0 && l->itemAt(l->count() - 1)->spacerItem();
@@ -1684,7 +1694,7 @@ void CWnd::BuildControls(const DialogDef& def) {
   b.Fill(def.controls, 0, w, grid);
   b.AlignLabelColumns();
   // rows keep their natural height and pack to the top when nothing takes the spare height
-  if (!b.anyStretch) grid->setRowStretch(grid->rowCount(), 1);
+  if (!b.anyStretch) b.PackToTop(grid);
   if (def.minWidth) w->setMinimumWidth(b.Chars(def.minWidth));
   if (w->isWindow() && !b.anyStretch) grid->setSizeConstraint(QLayout::SetFixedSize);
 }

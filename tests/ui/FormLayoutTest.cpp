@@ -217,6 +217,13 @@ TEST_F(FormLayout, EveryNodeViewFitsTheFrameAndLeavesTheNavigationPaneItsWidth) 
     EXPECT_EQ(top->width(), 1366) << "node " << node;
     EXPECT_EQ(top->height(), 700) << "node " << node;
     EXPECT_GE(child->NavigationPaneWidth(), kNavPaneWidth) << "node " << node;
+    // a settings view's pages scroll inside their tabs: its Apply button stays in sight
+    if (view->HasItem(1016) && view->GetImpl()->widget->findChild<QTabWidget*>()) {
+      QWidget* apply = view->GetImpl()->Item(1016);
+      QWidget* shown = view->GetImpl()->widget->parentWidget();  // the scroll area's viewport
+      QRect at(apply->mapTo(shown, QPoint(0, 0)), apply->size());
+      EXPECT_TRUE(shown->rect().contains(at)) << "node " << node << ": Apply at " << at.y();
+    }
   }
   EXPECT_GT(shown, 40);
   delete child;
