@@ -61,7 +61,13 @@ class SheetKeys : public QObject {
 // The pages: as large as the sheet made them, whatever a page alone would like.
 class PageStack : public QStackedWidget {
  public:
-  QSize sizeHint() const override { return minimumSize(); }
+  QSize room;  // the most of the screen the pages may take; empty: no limit yet
+  QSize sizeHint() const override {
+    QSize s = minimumSize();
+    if (QWidget* page = currentWidget(); page && room.isValid())
+      s = s.expandedTo(page->sizeHint().boundedTo(room));
+    return s;
+  }
 };
 
 // A page's natural size, from its template alone (the page itself is built when first shown).
@@ -138,6 +144,7 @@ bool CPropertySheet::BuildWindow(CWnd* parent) {
   }
   active_ = -1;
   applyEnabled_ = false;
+  pageRoomWidth_ = pageRoomHeight_ = 0;
   SetWindowText(caption_);
   DialogDef def;
   def.controls.push_back({kBody, Ctl::Placeholder, L"", kStretch});
@@ -219,47 +226,61 @@ bool CPropertySheet::BuildWindow(CWnd* parent) {
   return true;
 }
 
+// The windows between the pages and the sheet learn a new size of the pages at once, not when
+// their posted layout requests arrive.
+static void Relayout(QWidget* stack, QWidget* sheet) {
+  for (QWidget* p = stack; p && p != sheet; p = p->parentWidget()) {
+    if (p->layout()) p->layout()->invalidate();
+    p->updateGeometry();
+  }
+  sheet->layout()->invalidate();
+  sheet->layout()->activate();
+}
+
 // A sheet larger than the screen's free area shrinks its pages to fit, and they scroll.
 void CPropertySheet::FitPagesToScreen(TabRows* tabs) {
   QWidget* w = impl_->widget;
   auto* stack = qobject_cast<QStackedWidget*>(impl_->Item(kStack));
   QLayout* top = w ? w->layout() : nullptr;
-  if (!stack || !top) return;
   QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
+  if (!stack || !top || !screen) return;
   QSize room = screen->availableGeometry().size() -
                QSize(2 * w->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth),
                      w->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8);
   constexpr int kLeast = 160;
-  // the windows between the pages and the sheet learn the new size at once, not when their
-  // posted layout requests arrive
-  auto relayout = [&] {
-    for (QWidget* p = stack; p && p != w; p = p->parentWidget()) {
-      if (p->layout()) p->layout()->invalidate();
-      p->updateGeometry();
-    }
-    top->invalidate();
-    top->activate();
-  };
   top->activate();
-  int over = top->totalMinimumSize().width() - room.width();
-  if (over > 0) {
-    stack->setMinimumWidth(std::max(kLeast, stack->minimumWidth() - over));
-    if (tabs) tabs->PlanWidth(stack->minimumWidth() + 6);
-    relayout();
+  QSize chrome = top->totalMinimumSize() - stack->minimumSize();
+  pageRoomWidth_ = std::max(kLeast, room.width() - chrome.width());
+  if (stack->minimumWidth() > pageRoomWidth_) {
+    stack->setMinimumWidth(pageRoomWidth_);
+    if (tabs) tabs->PlanWidth(pageRoomWidth_ + 6);
+    Relayout(stack, w);
+    chrome = top->totalMinimumSize() - stack->minimumSize();  // the tabs may take more rows
   }
-  over = top->totalMinimumSize().height() - room.height();
-  if (over > 0) {
-    stack->setMinimumHeight(std::max(kLeast, stack->minimumHeight() - over));
-    relayout();
+  pageRoomHeight_ = std::max(kLeast, room.height() - chrome.height());
+  static_cast<PageStack*>(stack)->room = QSize(pageRoomWidth_, pageRoomHeight_);
+  if (stack->minimumHeight() > pageRoomHeight_) {
+    stack->setMinimumHeight(pageRoomHeight_);
+    Relayout(stack, w);
   }
+}
+
+// A page that needs more room than its template promised widens the sheet, as far as the
+// screen allows; beyond that it scrolls.
+void CPropertySheet::GrowForPage(CPropertyPage* page) {
+  auto* stack = qobject_cast<QStackedWidget*>(impl_->Item(kStack));
+  QWidget* pw = page->GetImpl()->widget;
+  if (!stack || !pw || pageRoomWidth_ <= 0) return;
+  SetScrollRoom(pw, QSize(pageRoomWidth_, pageRoomHeight_) - QSize(12, 12));  // host margins
+  Relayout(stack, impl_->widget);  // the new page's own size counts in the sheet's default size
 }
 
 void CPropertySheet::EnsurePage(CPropertyPage* page) {
   if (page->created_) return;
   if (!impl_->widget) BuildWindow(nullptr);
   for (size_t i = 0; i < pages_.size(); ++i)
-    if (pages_[i] == page && !page->created_) page->CreateIn(this, kPageHost + int(i));
+    if (pages_[i] == page && !page->created_ && page->CreateIn(this, kPageHost + int(i)))
+      GrowForPage(page);
 }
 
 bool CPropertySheet::Activate(int index) {

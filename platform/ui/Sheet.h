@@ -85,6 +85,7 @@ class CPropertySheet : public CDialog {
   friend class CPropertyPage;
   void UpdateButtons();
   void FitPagesToScreen(TabRows* tabs);
+  void GrowForPage(CPropertyPage* page);
   bool Activate(int index);
   bool ApplyAll();
   std::wstring caption_;
@@ -94,4 +95,5 @@ class CPropertySheet : public CDialog {
   bool wizard_ = false;
   bool wizardHasFinish_ = false;
   unsigned wizardButtons_ = PSWIZB_NEXT;
+  int pageRoomWidth_ = 0, pageRoomHeight_ = 0;  // the most the pages may take of the screen
 };

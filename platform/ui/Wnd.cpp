@@ -1090,6 +1090,16 @@ class ScrollHost : public QScrollArea {
     connect(content, &QObject::destroyed, this, &QObject::deleteLater);
     Fit();
   }
+  // Up to this size the area is as large as the least size of the window it holds (a sheet's
+  // page widens the sheet as far as the screen allows); unset, it is as small as a scroll area.
+  QSize room;
+  QSize minimumSizeHint() const override {
+    QWidget* c = widget();
+    if (!room.isValid() || !c) return QScrollArea::minimumSizeHint();
+    QSize least = (c->layout() ? c->layout()->totalMinimumSize() : c->minimumSizeHint())
+                      .expandedTo(c->minimumSize());
+    return (least + QSize(2 * frameWidth(), 2 * frameWidth())).boundedTo(room);
+  }
   // as large as the window it holds when there is room: only a lack of room makes it scroll
   QSize sizeHint() const override {
     QSize s = widget() ? widget()->sizeHint() : QSize();
@@ -1105,7 +1115,10 @@ class ScrollHost : public QScrollArea {
     if (o == widget()) {
       if (e->type() == QEvent::ShowToParent) show();
       if (e->type() == QEvent::HideToParent) hide();
-      if (e->type() == QEvent::LayoutRequest) Fit();  // its layout has been redone by now
+      if (e->type() == QEvent::LayoutRequest) {  // its layout has been redone by now
+        if (room.isValid()) updateGeometry();
+        Fit();
+      }
     }
     return QScrollArea::eventFilter(o, e);
   }
@@ -1138,6 +1151,14 @@ class ScrollHost : public QScrollArea {
   bool fitting_ = false;
 };
 }  // namespace
+
+void SetScrollRoom(QWidget* w, QSize room) {
+  QWidget* viewport = w ? w->parentWidget() : nullptr;
+  if (auto* area = dynamic_cast<ScrollHost*>(viewport ? viewport->parentWidget() : nullptr)) {
+    area->room = room;
+    area->updateGeometry();
+  }
+}
 
 void ScrollWhenCramped(QWidget* w) {
   QWidget* host = w ? w->parentWidget() : nullptr;
