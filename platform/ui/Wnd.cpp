@@ -1102,8 +1102,11 @@ class ScrollHost : public QScrollArea {
   }
   // as large as the window it holds when there is room: only a lack of room makes it scroll
   QSize sizeHint() const override {
-    QSize s = widget() ? widget()->sizeHint() : QSize();
-    return s.isValid() ? s + QSize(2 * frameWidth(), 2 * frameWidth()) : QScrollArea::sizeHint();
+    QWidget* c = widget();
+    QSize s = c ? c->sizeHint() : QSize();
+    if (!s.isValid()) return QScrollArea::sizeHint();
+    if (c->layout()) s = s.expandedTo(c->layout()->totalMinimumSize());
+    return s + QSize(2 * frameWidth(), 2 * frameWidth());
   }
 
  protected:
@@ -1435,7 +1438,11 @@ struct Builder {
         if (c.hints & kSorted) l->setSortingEnabled(true);
         if (c.hints & kMultiSelect) l->setSelectionMode(QAbstractItemView::ExtendedSelection);
         l->setMinimumWidth(Chars(c.width ? c.width : 24));
-        if (c.height) l->setFixedHeight(fm.lineSpacing() * c.height + 8);
+        // a list that takes the spare height has its lines as its least height
+        if (c.height && (c.hints & kStretch))
+          l->setMinimumHeight(fm.lineSpacing() * c.height + 8);
+        else if (c.height)
+          l->setFixedHeight(fm.lineSpacing() * c.height + 8);
         QObject::connect(l, &QListWidget::currentRowChanged, guard([im, ow, id](int) {
                            auto it = im->selChanges.find(id);
                            if (it != im->selChanges.end() && it->second) it->second();
@@ -1664,7 +1671,7 @@ struct Builder {
       bool fixed = (c.kind == Ctl::Picture || c.kind == Ctl::Custom) && c.width && c.height;
       // a text that starts a row of controls stays beside them
       bool leads = c.kind == Ctl::Text && !(c.hints & kWrap) && i < cs.size() &&
-                   (cs[i].hints & kSameRow);
+                   (cs[i].hints & kSameRow) && !IsButton(cs[i].kind);
       if (fixed && (c.hints & kCenter)) lastRow->addStretch(1);
       lastRow->addWidget(w, fixed ? 0 : 1);
       if (fixed || (IsField(c.kind) && c.width) || c.kind == Ctl::Check ||
