@@ -1771,8 +1771,7 @@ static void ScrollWhenLargerThanScreen(QWidget* d) {
   if (!lay || !screen) return;
   QSize room = screen->availableGeometry().size() -
                QSize(0, d->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8);
-  lay->activate();
-  QSize need = lay->totalMinimumSize().expandedTo(lay->totalSizeHint());
+  QSize need = lay->totalMinimumSize().expandedTo(lay->totalSizeHint());  // nothing placed yet
   if (need.width() <= room.width() && need.height() <= room.height()) return;
   auto* inner = new QWidget;
   inner->setLayout(lay);  // takes the layout and the controls it places
