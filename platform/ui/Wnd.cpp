@@ -1119,7 +1119,7 @@ class ScrollHost : public QScrollArea {
       if (e->type() == QEvent::ShowToParent) show();
       if (e->type() == QEvent::HideToParent) hide();
       if (e->type() == QEvent::LayoutRequest) {  // its layout has been redone by now
-        if (room.isValid()) updateGeometry();
+        updateGeometry();  // the window's sizes count in the area's again
         Fit();
       }
     }
