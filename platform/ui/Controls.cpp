@@ -1522,10 +1522,19 @@ QTreeView* AnyTreeOf(CWnd* owner, int id) {
 }
 }  // namespace
 
+// A tree without headings shows its labels whole and scrolls sideways when they are wider than
+// the tree (a tree with columns keeps the widths its owner gives them).
+static void ShowLabelsWhole(QTreeView* t) {
+  t->setTextElideMode(Qt::ElideNone);
+  t->header()->setStretchLastSection(false);
+  t->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+}
+
 QWidget* MakeTreeWidget(CWnd::Impl* impl, const CtlDef& c, QWidget* parent) {
   auto* t = new TreeView(parent);
   t->setHeaderHidden(true);
   t->setColumnCount(1);
+  ShowLabelsWhole(t);
   t->setProperty("checkboxes", bool(c.hints & kCheckBoxes));
   t->setMinimumHeight(c.height ? c.height : 160);
   if (c.width) t->setMinimumWidth(c.width);
@@ -1556,6 +1565,7 @@ OwnerTreeView* MakeOwnerTreeWidget(CWnd::Impl* impl, const CtlDef& c, QWidget* p
   auto* t = new OwnerTreeView(parent);
   t->model->ownerAlive = impl->alive;
   t->setHeaderHidden(true);
+  ShowLabelsWhole(t);
   t->setMinimumHeight(c.height ? c.height : 160);
   if (c.width) t->setMinimumWidth(c.width);
   QObject::connect(t->selectionModel(), &QItemSelectionModel::currentChanged,

@@ -1,3 +1,4 @@
+#include "platform/ui/TabRows.h"
 #include "platform/ui/UiImpl.h"
 
 // ---- CDC -----------------------------------------------------------------------------------
@@ -1078,11 +1079,112 @@ bool CWnd::SubclassDlgItem(int id, CWnd* parent) {
   return true;
 }
 
+namespace {
+class ScrollHost : public QScrollArea {
+ public:
+  explicit ScrollHost(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(false);  // Fit sizes the window: at least its least size, else the area's
+  }
+  void Hold(QWidget* content) {
+    setWidget(content);
+    content->installEventFilter(this);
+    connect(content, &QObject::destroyed, this, &QObject::deleteLater);
+    Fit();
+  }
+  // Up to this size the area is as large as the least size of the window it holds (a sheet's
+  // page widens the sheet as far as the screen allows); unset, it is as small as a scroll area.
+  QSize room;
+  QSize minimumSizeHint() const override {
+    QWidget* c = widget();
+    if (!room.isValid() || !c) return QScrollArea::minimumSizeHint();
+    QSize least = (c->layout() ? c->layout()->totalMinimumSize() : c->minimumSizeHint())
+                      .expandedTo(c->minimumSize());
+    return (least + QSize(2 * frameWidth(), 2 * frameWidth())).boundedTo(room);
+  }
+  // as large as the window it holds when there is room: only a lack of room makes it scroll
+  QSize sizeHint() const override {
+    QWidget* c = widget();
+    QSize s = c ? c->sizeHint() : QSize();
+    if (!s.isValid()) return QScrollArea::sizeHint();
+    if (c->layout()) s = s.expandedTo(c->layout()->totalMinimumSize());
+    return s + QSize(2 * frameWidth(), 2 * frameWidth());
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QScrollArea::resizeEvent(e);
+    Fit();
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == widget()) {
+      if (e->type() == QEvent::ShowToParent) show();
+      if (e->type() == QEvent::HideToParent) hide();
+      if (e->type() == QEvent::LayoutRequest) {  // its layout has been redone by now
+        updateGeometry();  // the window's sizes count in the area's again
+        Fit();
+      }
+    }
+    return QScrollArea::eventFilter(o, e);
+  }
+
+ private:
+  // The window fills the area, and is never smaller than its layout's least size at its width
+  // (the toolkit's own resizing would give a layout with wrapped texts its preferred height).
+  void Fit() {
+    QWidget* c = widget();
+    if (!c || fitting_) return;
+    fitting_ = true;
+    QLayout* l = c->layout();
+    QSize least = (l ? l->totalMinimumSize() : c->minimumSizeHint()).expandedTo(c->minimumSize());
+    auto heightAt = [&](int w) {
+      return l && l->hasHeightForWidth() ? std::max(least.height(), l->totalMinimumHeightForWidth(w))
+                                         : least.height();
+    };
+    QSize room = maximumViewportSize();
+    int w = std::max(room.width(), least.width());
+    int h = heightAt(w);
+    if (h > room.height()) {  // the vertical scroll bar takes some of the width
+      w = std::max(room.width() - verticalScrollBar()->sizeHint().width(), least.width());
+      h = heightAt(w);
+    }
+    int bar = w > room.width() ? horizontalScrollBar()->sizeHint().height() : 0;
+    h = std::max(h, room.height() - bar);
+    c->resize(QSize(w, h).boundedTo(c->maximumSize()));
+    fitting_ = false;
+  }
+  bool fitting_ = false;
+};
+}  // namespace
+
+void SetScrollRoom(QWidget* w, QSize room) {
+  QWidget* viewport = w ? w->parentWidget() : nullptr;
+  if (auto* area = dynamic_cast<ScrollHost*>(viewport ? viewport->parentWidget() : nullptr)) {
+    area->room = room;
+    area->updateGeometry();
+  }
+}
+
+void ScrollWhenCramped(QWidget* w) {
+  QWidget* host = w ? w->parentWidget() : nullptr;
+  if (!host || !host->layout() || qobject_cast<QScrollArea*>(host->parentWidget())) return;
+  bool hidden = w->isHidden();
+  auto* area = new ScrollHost(host);
+  if (QLayoutItem* old = host->layout()->replaceWidget(w, area)) delete old;
+  area->Hold(w);
+  if (hidden) {
+    w->hide();
+    area->hide();
+  }
+}
+
 bool CWnd::CreateChildInTab(CWnd* parent, int tabId, int index) {
   EnsureUiApp();
   auto* t = parent ? qobject_cast<QTabWidget*>(parent->impl_->Item(tabId)) : nullptr;
   QWidget* host = t ? t->widget(index) : nullptr;
-  return host && CreateChildInHost(parent, host);
+  if (!host || !CreateChildInHost(parent, host)) return false;
+  ScrollWhenCramped(impl_->widget);
+  return true;
 }
 
 bool CWnd::CreateChildIn(CWnd* parent, int id) {
@@ -1163,6 +1265,43 @@ struct Builder {
   bool anyStretch = false;
   QGridLayout* checkGrid = nullptr;  // the rows of check boxes being laid out, if any
   int checkRow = 0;
+  // The label columns of the page. Grids that lie under one another (the page's own, its group
+  // boxes, theirs) share one column of labels, so their fields start at one x; a group box
+  // beside another starts a column of its own. inset: how far the grid's labels start right
+  // of the column's left edge.
+  struct LabelGrid {
+    QGridLayout* grid;
+    int column, inset;
+    std::vector<QLabel*> labels;
+  };
+  std::vector<LabelGrid> labelGrids;
+  int columns = 0;
+  LabelGrid& GridEntry(QGridLayout* grid) {
+    for (auto& g : labelGrids)
+      if (g.grid == grid) return g;
+    labelGrids.push_back({grid, columns++, 0, {}});
+    return labelGrids.back();
+  }
+  // A label wider than this wraps instead of pushing its column's fields away.
+  int WidestLabel() const { return Chars(32); }
+  void AlignLabelColumns() {
+    std::map<int, int> edge;  // per column: where its labels end, from its left edge
+    for (auto& g : labelGrids)
+      for (QLabel* l : g.labels)
+        edge[g.column] = std::max(edge[g.column],
+                                  g.inset + std::min(l->sizeHint().width(), WidestLabel()));
+    for (auto& g : labelGrids) {
+      if (g.labels.empty()) continue;
+      int width = edge[g.column] - g.inset;
+      g.grid->setColumnMinimumWidth(0, width);
+      // the column keeps its width when a label is hidden; a wider label wraps in it
+      for (QLabel* l : g.labels)
+        if (l->sizeHint().width() > width) {
+          l->setWordWrap(true);
+          l->setFixedWidth(width);
+        }
+    }
+  }
 
   int Chars(int n) const { return fm.averageCharWidth() * n + 12; }
 
@@ -1174,6 +1313,7 @@ struct Builder {
     CWnd::Impl* im = impl;
     CWnd* ow = owner;
     if (c.kind != Ctl::Radio) radioGroup = nullptr;
+    QWidget* item = nullptr;  // the control's own widget, when w only holds it
     switch (c.kind) {
       case Ctl::Text: {
         auto* l = new QLabel(text, parent);
@@ -1300,7 +1440,11 @@ struct Builder {
         if (c.hints & kSorted) l->setSortingEnabled(true);
         if (c.hints & kMultiSelect) l->setSelectionMode(QAbstractItemView::ExtendedSelection);
         l->setMinimumWidth(Chars(c.width ? c.width : 24));
-        if (c.height) l->setFixedHeight(fm.lineSpacing() * c.height + 8);
+        // a list that takes the spare height has its lines as its least height
+        if (c.height && (c.hints & kStretch))
+          l->setMinimumHeight(fm.lineSpacing() * c.height + 8);
+        else if (c.height)
+          l->setFixedHeight(fm.lineSpacing() * c.height + 8);
         QObject::connect(l, &QListWidget::currentRowChanged, guard([im, ow, id](int) {
                            auto it = im->selChanges.find(id);
                            if (it != im->selChanges.end() && it->second) it->second();
@@ -1363,12 +1507,22 @@ struct Builder {
         break;
       }
       case Ctl::Tab: {
-        auto* t = new QTabWidget(parent);
+        // the tabs stack in rows, as a sheet's do, over the pages of a tab widget
+        auto* holder = new QWidget(parent);
+        auto* lay = new QVBoxLayout(holder);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->setSpacing(0);
+        auto* rows = new TabRows(holder);
+        rows->Flow();
+        auto* t = new RowTabWidget(rows, holder);
+        lay->addWidget(rows);
+        lay->addWidget(t, 1);
         QObject::connect(t, &QTabWidget::currentChanged, guard([im, id](int) {
                            auto it = im->selChanges.find(id);
                            if (it != im->selChanges.end() && it->second) it->second();
                          }));
-        w = t;
+        w = holder;
+        item = t;
         break;
       }
       case Ctl::TextView: w = MakeTextViewWidget(c, parent); break;
@@ -1385,7 +1539,7 @@ struct Builder {
     if (!w) return nullptr;
     if (c.hints & kDisabled) w->setEnabled(false);
     if (c.hints & kHidden) w->setVisible(false);
-    if (id != IDC_STATIC) impl->items[id] = w;
+    if (id != IDC_STATIC) impl->items[id] = item ? item : w;
     return w;
   }
 
@@ -1407,18 +1561,28 @@ struct Builder {
         auto* gg = new QGridLayout(g);
         gg->setColumnStretch(1, 1);
         gg->setHorizontalSpacing(10);
+        {
+          // a group under the previous row shares the page's label column; one beside
+          // another group starts a column of its own
+          bool beside = (c.hints & kSameRow) && lastRow;
+          int outerColumn = GridEntry(grid).column, outerInset = GridEntry(grid).inset;
+          int inset = g->contentsMargins().left() + gg->contentsMargins().left();
+          labelGrids.push_back(
+              {gg, beside ? columns++ : outerColumn, beside ? inset : outerInset + inset, {}});
+        }
         bool outerStretch = anyStretch;
         anyStretch = false;
         checkGrid = nullptr;
         i = Fill(cs, i + 1, g, gg);
         bool grows = anyStretch;  // a group grows only when a control in it does
-        anyStretch = outerStretch || grows;
+        if (!grows) PackToTop(gg);  // beside a taller group its rows stay together        anyStretch = outerStretch || grows;
         if (c.hints & kHidden) g->setVisible(false);
         checkGrid = nullptr;
         if ((c.hints & kSameRow) && lastRow) {
           lastRow->addWidget(g, 1);
         } else {
           lastRow = new QHBoxLayout;
+          lastRow->setSpacing(kRowSpacing);  // group boxes beside one another do not touch
           lastRow->addWidget(g, 1);
           if (grows) grid->setRowStretch(row, 1);
           grid->addLayout(lastRow, row++, 0, 1, 2);
@@ -1465,7 +1629,10 @@ struct Builder {
         lastRow->addWidget(field, cs[i + 1].width ? 0 : 1);
         if (cs[i + 1].width) lastRow->addStretch(1);
         grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
-        if (auto* l = qobject_cast<QLabel*>(label)) l->setBuddy(field);
+        if (auto* l = qobject_cast<QLabel*>(label)) {
+          l->setBuddy(field);
+          GridEntry(grid).labels.push_back(l);
+        }
         grid->addLayout(lastRow, row++, 1);
         i += 2;
         continue;
@@ -1504,11 +1671,15 @@ struct Builder {
       if (!w) continue;
       lastRow = new QHBoxLayout;
       bool fixed = (c.kind == Ctl::Picture || c.kind == Ctl::Custom) && c.width && c.height;
+      // a text that starts a row of controls stays beside them
+      bool leads = c.kind == Ctl::Text && !(c.hints & kWrap) && i < cs.size() &&
+                   (cs[i].hints & kSameRow) && !IsButton(cs[i].kind);
       if (fixed && (c.hints & kCenter)) lastRow->addStretch(1);
       lastRow->addWidget(w, fixed ? 0 : 1);
-      if (fixed || (IsField(c.kind) && c.width) || c.kind == Ctl::Check || c.kind == Ctl::Radio)
+      if (fixed || (IsField(c.kind) && c.width) || c.kind == Ctl::Check ||
+          c.kind == Ctl::Radio || leads)
         lastRow->addStretch(1);
-      if (c.kind == Ctl::Check || c.kind == Ctl::Radio) lastRow->setStretch(0, 0);
+      if (c.kind == Ctl::Check || c.kind == Ctl::Radio || leads) lastRow->setStretch(0, 0);
       int r = row++;
       grid->addLayout(lastRow, r, 0, 1, 2);
       if (Stretches(c)) {
@@ -1517,6 +1688,12 @@ struct Builder {
       }
     }
     return i;
+  }
+  // The spare height goes below the last row (an empty row's stretch alone takes none).
+  static void PackToTop(QGridLayout* grid) {
+    int r = grid->rowCount();
+    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), r, 0);
+    grid->setRowStretch(r, 1);
   }
   static bool HasTrailingStretch(QHBoxLayout* l) {
     return l->count() > 0 && l->itemAt(l->count() - 1)->spacerItem();
@@ -1543,9 +1720,11 @@ void CWnd::BuildControls(const DialogDef& def) {
   grid->setHorizontalSpacing(10);
   grid->setVerticalSpacing(7);
   grid->setContentsMargins(14, 12, 14, 12);
+  b.GridEntry(grid);
   b.Fill(def.controls, 0, w, grid);
+  b.AlignLabelColumns();
   // rows keep their natural height and pack to the top when nothing takes the spare height
-  if (!b.anyStretch) grid->setRowStretch(grid->rowCount(), 1);
+  if (!b.anyStretch) b.PackToTop(grid);
   if (def.minWidth) w->setMinimumWidth(b.Chars(def.minWidth));
   if (w->isWindow() && !b.anyStretch) grid->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -1587,6 +1766,27 @@ CDialog::~CDialog() {
   if (auto* d = dynamic_cast<DialogWidget*>(impl_->widget.data())) d->Detach();
 }
 
+// A dialog larger than the free area of the screen shows its controls in a scroll area.
+static void ScrollWhenLargerThanScreen(QWidget* d) {
+  QLayout* lay = d->layout();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!lay || !screen) return;
+  QSize room = screen->availableGeometry().size() -
+               QSize(0, d->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8);
+  QSize need = lay->totalMinimumSize().expandedTo(lay->totalSizeHint());  // nothing placed yet
+  if (need.width() <= room.width() && need.height() <= room.height()) return;
+  auto* inner = new QWidget;
+  inner->setLayout(lay);  // takes the layout and the controls it places
+  auto* outer = new QVBoxLayout(d);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* area = new ScrollHost(d);
+  outer->addWidget(area);
+  area->Hold(inner);
+  int bar = d->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  d->setMaximumSize(room);
+  d->resize(need.boundedTo(room - QSize(bar, bar)) + QSize(bar, bar));
+}
+
 bool CDialog::BuildWindow(CWnd* parent) {
   EnsureUiApp();
   impl_->Release();
@@ -1605,6 +1805,7 @@ bool CDialog::BuildWindow(CWnd* parent) {
     if (!def) return false;
     d->setWindowTitle(Q(def->caption));
     BuildControls(*def);
+    ScrollWhenLargerThanScreen(d);
   }
   return true;
 }
@@ -1691,6 +1892,7 @@ bool CFormView::Create(CWnd* parent, int placeholderId) {
   const DialogDef* def = FindDialogTemplate(templateId_);
   if (!def) return false;
   if (!CreateChildIn(parent, placeholderId)) return false;
+  ScrollWhenCramped(impl_->widget);
   BuildControls(*def);
   OnInitialUpdate();
   return true;
