@@ -162,12 +162,6 @@ class CSettingsFormView : public CFormView {
 
   void ShowModel() {
     PageTable<M>::Fill(m_fields, m_model, m_values);
-    // a longer text from the server is shown whole: the limit goes up before the text is set
-    for (const auto& f : m_fields)
-      if ((f.kind == PageFieldKind::Text || f.kind == PageFieldKind::Number) && f.limit > 0)
-        SetItemLimitText(
-            f.control,
-            std::max<int>(f.limit, int(PageTable<M>::TextOf(m_values, f.control).size())));
     PageTable<M>::ToControls(*this, m_fields, m_values);
     m_shown = m_values;
     OnShown();

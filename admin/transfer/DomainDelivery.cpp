@@ -33,7 +33,7 @@ void CSmtpDomainHostDlg::FromRule(const DomainDeliveryRule& r) {
 
 bool CSmtpDomainHostDlg::OnInitDialog() {
   auto set = [this](int id, const std::wstring& t, int limit) {
-    SetItemLimitText(id, std::max<int>(limit, int(t.size())));
+    SetItemLimitText(id, limit);
     SetDlgItemText(id, t);
   };
   set(kCtlHostDomain, m_domain, 64);

@@ -206,11 +206,11 @@ TEST_F(UserCommandsTest, ContextMenuFollowsTheSelection) {
     for (auto& i : ui.menus[menu]) g.push_back((i.flags & kMenuGrayed) != 0);
     return g;
   };
-  v.OnListContextMenu(0, 0);
+  v.OnListContextMenu();
   Select(v, {L"anna"});
-  v.OnListContextMenu(0, 0);
+  v.OnListContextMenu();
   Select(v, {L"anna", L"bert"});
-  v.OnListContextMenu(0, 0);
+  v.OnListContextMenu();
   ASSERT_EQ(ui.menus.size(), 3u);
   // Add always, Edit for exactly one row, Delete for any
   EXPECT_EQ(grayed(0), (std::vector<bool>{false, true, true}));
