@@ -64,7 +64,6 @@ CVirusListPage::CVirusListPage()
            Field::Text(kCtlAvDatabaseVersion, &VirusScanModel::databaseVersion, 0),
            Field::Text(kCtlAvDatabaseTime, &VirusScanModel::databaseTime, 0),
            Field::Text(kCtlAvLastCheck, &VirusScanModel::lastUpdateTime, 0)}) {
-  SetEnterControls({kCtlAvTestMail});
 }
 
 bool CVirusListPage::OnInitDialog() {
@@ -261,7 +260,6 @@ CVirusAttachPage::CVirusAttachPage()
                        Field::Check(kCtlAfExtract, &AttachFilterModel::extractAttach),
                        Field::Text(kCtlAfMaxNum, &AttachFilterModel::maxAttachNum, 3),
                        Field::Text(kCtlAfMaxSize, &AttachFilterModel::filterMaxSize, 6)}) {
-  SetEnterControls({kCtlAfAdd, kCtlAfModify, kCtlAfDelete});
 }
 
 bool CVirusAttachPage::OnInitDialog() {

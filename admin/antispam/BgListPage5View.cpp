@@ -30,7 +30,6 @@ bool CBgListPage5View::OnInitDialog() {
   OnCommand(kCtlAbFirewall, [this] { Modified(); });
   OnCommand(kCtlAbBlockedList, [this] { OnBlockedList(); });
   SetKeySwallow([this](unsigned vk) { return SwallowsKey(GetFocusItem(), vk); });
-  SetEnterControls({kCtlAbBlockedList});
   return true;
 }
 

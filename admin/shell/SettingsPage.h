@@ -43,7 +43,8 @@ class CSettingsPage : public CDialog, public CHostedPage {
   virtual SettingsCheck Validate() { return {}; }
 
   // The keyboard filter: Escape is swallowed, and Enter unless the focus is on one of the
-  // page's Enter controls or in a multi-line edit.
+  // page's Enter controls (fields whose Enter goes on) or in a multi-line edit. A focused
+  // button takes Enter itself before the filter sees it.
   bool SwallowsKey(int focusControl, unsigned virtualKey) const;
   void SetEnterControls(std::vector<int> ids) { m_enterControls = std::move(ids); }
 

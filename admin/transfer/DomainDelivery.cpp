@@ -86,8 +86,6 @@ void CSmtpDomainHostDlg::OnOK() {
 // ---- the page --------------------------------------------------------------------------------
 
 CSmtpParaPage5View::CSmtpParaPage5View() : CSettingsPage(kFormSmtpDomainDelivery) {
-  SetEnterControls({kCtlSmtpAdd, kCtlSmtpDelete, kCtlSmtpImport, kCtlSmtpExport, kCtlSmtpUp,
-                    kCtlSmtpDown, kCtlSmtpModify});
 }
 
 bool CSmtpParaPage5View::OnInitDialog() {

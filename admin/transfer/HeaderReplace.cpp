@@ -47,7 +47,6 @@ void CSmtpReplaceDlg::OnOK() {
 }
 
 CSmtpParaPage6View::CSmtpParaPage6View() : CSettingsPage(kFormSmtpHeaderReplace) {
-  SetEnterControls({kCtlSmtpAdd, kCtlSmtpDelete, kCtlSmtpModify});
 }
 
 bool CSmtpParaPage6View::OnInitDialog() {

@@ -119,7 +119,6 @@ SettingBlock<SmtpDeliveryModel> DeliveryBlock() {
 
 CSmtpParaPage2View::CSmtpParaPage2View()
     : CModelSettingsPage(kFormSmtpDelivery, {DeliveryBlock()}) {
-  SetEnterControls({kCtlSmtpAdd, kCtlSmtpModify, kCtlSmtpDelete, kCtlSmtpUp, kCtlSmtpDown});
 }
 
 void CSmtpParaPage2View::UpdateDeliveryControls() {
