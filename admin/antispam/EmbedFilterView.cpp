@@ -35,7 +35,6 @@ SettingsFormConfig<M> Config() {
                  kCtlEmbedDelete, kCtlEmbedImport, kCtlEmbedExport, kCtlEmbedTestOcr,
                  kCtlEmbedClearCache})
     c.enables.emplace_back(id, on);
-  c.enterControls = {kCtlEmbedAdd, kCtlEmbedDelete, kCtlEmbedImport, kCtlEmbedExport};
   return c;
 }
 

@@ -66,12 +66,8 @@ void CSpamStatView::OnInitialUpdate() {
   m_list.List().SetOwnerImage([](int) { return kStatRowImage; });
   m_list.SetFindKey([](const SpamStatEntry& e) -> const std::wstring& { return e.type; });
   m_list.List().OnKeyDown([this](int key) { OnListKeyDown(key); });
-  // Escape is swallowed; Enter on Search runs the query, as the button does
-  SetKeySwallow([this](unsigned key) {
-    if (key == 0x1B) return true;
-    if (key == 0x0D && GetFocusItem() == kCtlStatSearch) OnSearch();
-    return false;
-  });
+  // Escape is swallowed (Enter on Search presses the button)
+  SetKeySwallow([](unsigned key) { return key == 0x1B; });
 }
 
 void CSpamStatView::OnStartDateChange() {

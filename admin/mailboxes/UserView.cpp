@@ -122,7 +122,7 @@ void CUserView::OnInitialUpdate() {
       Refresh();
   });
   m_list.OnFindItem([this](int start, const std::wstring& t) { return OnFindItem(start, t); });
-  m_list.OnRightClick([this](int) { OnListContextMenu(0, 0); });
+  m_list.OnRightClick([this](int) { OnListContextMenu(); });
   // the search edit's keys come as the characters they type
   SetItemCharFilter(kCtlUserSearchText, [this](wchar_t ch) {
     switch (ch) {
@@ -494,7 +494,7 @@ void CUserView::OnTreeContextMenu(HTREEITEM item) {
   std::vector<MenuItemDef> items = m->popups[2].popup;
   for (MenuItemDef& i : items)
     if (i.id != 0 && i.id != kCmdAddDepartment && !isDepartment) i.flags |= kMenuGrayed;
-  int cmd = TrackPopupMenu(items, this, 0, 0);
+  int cmd = TrackPopupMenu(items, this);
   if (cmd) DispatchCommand(cmd);
 }
 
@@ -801,7 +801,7 @@ void CUserView::OnExport() {
   dlg.DoModal();
 }
 
-void CUserView::OnListContextMenu(int x, int y) {
+void CUserView::OnListContextMenu() {
   const MenuDef* m = FindMenuTemplate(kMenuUserList);
   if (!m || m->popups.empty()) return;
   const size_t selected = m_list.GetSelectedRows().size();
@@ -811,7 +811,7 @@ void CUserView::OnListContextMenu(int x, int y) {
                          (i.id == kCmdUserDelete && selected >= 1);
     if (!enabled) i.flags |= kMenuGrayed;
   }
-  int cmd = TrackPopupMenu(items, this, x, y);
+  int cmd = TrackPopupMenu(items, this);
   if (cmd) DispatchCommand(cmd);
 }
 

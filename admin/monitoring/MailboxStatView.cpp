@@ -193,10 +193,5 @@ bool CMailUserStatView::PreTranslateMessage(const MSG& msg, int focus) {
     OnView();
     return true;
   }
-  if (focus == kCtlMailStatSearch) {
-    // searched once: the button does not take the same Enter as a click again
-    OnSearch();
-    return true;
-  }
   return false;
 }

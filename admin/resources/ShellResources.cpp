@@ -68,7 +68,7 @@ const std::vector<DialogDef> kDialogs = {
     {137,
      L"Connect to Server",
      {{IDC_STATIC, Ctl::Group, L"Server"},
-      {1019, Ctl::Radio, L"Local host"},
+      {1019, Ctl::Radio, L"Local host", kGroupStart},
       {1020, Ctl::Radio, L"Remote host", kSameRow},
       {IDC_STATIC, Ctl::Text, L"Host:"},
       {1025, Ctl::Combo, L"", 0, 30},

@@ -38,7 +38,7 @@ DialogDef Form() {
            {kCtlAiTest, Ctl::Button, L"Test", kSameRow},
            {kCtlAiTranslation, Ctl::Check, L"Translation, analysis"},
            {kCtlAiSpam, Ctl::Check, L"Spam detection"},
-           {kCtlAiWebmail, Ctl::Radio, L"Webmail processing"},
+           {kCtlAiWebmail, Ctl::Radio, L"Webmail processing", kGroupStart},
            {kCtlAiQueue, Ctl::Radio, L"Queue processing"},
            {IDC_STATIC, Ctl::Text, L"Discard detection when the message exceeds "},
            {kCtlAiMaxSize, Ctl::Number, L"", 0, 8},

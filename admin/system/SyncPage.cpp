@@ -51,7 +51,6 @@ CSystemParaPage7Dlg::CSystemParaPage7Dlg()
               Field::Check(kCtlSyncUpdate, &M::update),
               Field::Text(kCtlSyncInterval, &M::interval, 4)};
   PageTable<M>::Defaults(m_fields, m_values);
-  SetEnterControls({kCtlSyncAdd, kCtlSyncDelete});
   m_list.OnCheckChanged([this](int row) { OnFieldMapCheck(row); });
   m_list.OnDblClick([this](int) { OnFieldMapDblClick(); });
 }

@@ -32,9 +32,8 @@ CEtrnDlg::CEtrnDlg(int templateId, bool edit) : CDialog(templateId), m_edit(edit
 }
 
 bool CEtrnDlg::OnInitDialog() {
-  // a value from the server longer than its box takes is shown whole
   auto show = [this](int id, int limit, const std::wstring& text) {
-    SetItemLimitText(id, std::max(limit, int(text.size())));
+    SetItemLimitText(id, limit);
     SetDlgItemText(id, text);
   };
   show(kCtlEtrnDomain, 67, m_entry.domain);

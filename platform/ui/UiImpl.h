@@ -42,6 +42,9 @@ struct HandlerDepth {
 // While a UiTestScope lives and no handler runs: delivers posted events (queued calls,
 // deferred deletes, timers due) as the program's loop would between two user actions.
 void DeliverPostedEventsForTest();
+// Where the next context menu opens (screen coordinates): a list or tree sets it as it hands
+// a context request to its owner.
+void SetContextMenuPoint(const QPoint& global);
 
 struct CDC::Impl {
   QPainter* painter;

@@ -86,6 +86,95 @@ class LowerCaseValidator : public QValidator {
   }
 };
 
+// Enter presses a focused button as Space does, once per key press. A dialog's default button
+// still answers Enter typed in a control that leaves the key.
+class PushButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  static bool IsEnter(const QKeyEvent* k) {
+    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+           !(k->modifiers() & ~Qt::KeypadModifier);
+  }
+  bool event(QEvent* e) override {
+    // the key is this button's: no shortcut and no window around it takes it first
+    if (e->type() == QEvent::ShortcutOverride && IsEnter(static_cast<QKeyEvent*>(e))) {
+      e->accept();
+      return true;
+    }
+    return QPushButton::event(e);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (!IsEnter(e)) return QPushButton::keyPressEvent(e);
+    e->accept();
+    if (!e->isAutoRepeat() && isEnabled()) click();
+  }
+};
+
+// The typing limit of an edit: what is typed or pasted stops at the limit (a paste keeps what
+// fits), while a text the program sets is kept whole, and one longer than the limit can still
+// be edited and shortened. It runs before the edit's own check (digits, lower case).
+class TypingLimit : public QValidator {
+ public:
+  TypingLimit(QLineEdit* edit, int limit)
+      : QValidator(edit), edit_(edit), limit_(limit), before_(edit->text()) {
+    inner_ = edit->validator();
+    QObject::connect(edit, &QLineEdit::textChanged, this,
+                     [this](const QString& t) { before_ = t; });
+  }
+  int Limit() const { return limit_; }
+  void SetLimit(int limit) { limit_ = limit; }
+  // While the program sets a text (the toolkit checks that too), the limit stays out of it.
+  void SetByProgram(bool on) { byProgram_ = on; }
+  State validate(QString& input, int& pos) const override {
+    if (byProgram_) return inner_ ? inner_->validate(input, pos) : Acceptable;
+    const qsizetype room = std::max<qsizetype>(limit_, before_.size());
+    if (input.size() > room) {
+      // what was just inserted ends at the cursor: its tail goes
+      const qsizetype excess = input.size() - room;
+      const qsizetype from = std::max<qsizetype>(0, pos - excess);
+      input.remove(from, pos - from);
+      pos = int(from);
+      if (input.size() > room || input == before_) return Invalid;
+    }
+    return inner_ ? inner_->validate(input, pos) : Acceptable;
+  }
+  void fixup(QString& input) const override {
+    if (inner_) inner_->fixup(input);
+  }
+  const QValidator* Inner() const { return inner_; }
+
+ private:
+  QLineEdit* edit_;
+  int limit_;
+  QString before_;  // the text before the change being checked
+  bool byProgram_ = false;
+  QPointer<const QValidator> inner_;
+};
+static QLineEdit* LineEditOf(QWidget* w) {
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e;
+  if (auto* c = qobject_cast<QComboBox*>(w)) return c->lineEdit();
+  return nullptr;
+}
+static const TypingLimit* TypingLimitOf(const QLineEdit* e) {
+  return e ? dynamic_cast<const TypingLimit*>(e->validator()) : nullptr;
+}
+// Around a text the program puts into an edit or a combo box's edit.
+class ProgramText {
+ public:
+  explicit ProgramText(QWidget* w) : limit_(const_cast<TypingLimit*>(TypingLimitOf(LineEditOf(w)))) {
+    if (limit_) limit_->SetByProgram(true);
+  }
+  ~ProgramText() {
+    if (limit_) limit_->SetByProgram(false);
+  }
+  ProgramText(const ProgramText&) = delete;
+  ProgramText& operator=(const ProgramText&) = delete;
+
+ private:
+  QPointer<TypingLimit> limit_;
+};
 void PaintWith(QWidget* w, const std::function<void(CDC&)>& paint) {
   QPainter p(w);
   CDC::Impl impl{&p, w->width(), w->height(), QPoint()};
@@ -408,16 +497,25 @@ bool CWnd::SaveImage(const std::wstring& pngPath) {
 
 bool CWnd::HasItem(int id) const { return impl_->Item(id) != nullptr; }
 
+// A text the program sets is shown whole whatever the typing limit, from its start (a long
+// path keeps its beginning in view).
+static void SetLineText(QLineEdit* e, const QString& t) {
+  if (t.size() > e->maxLength()) e->setMaxLength(int(t.size()));
+  ProgramText byProgram(e);
+  e->setText(t);
+  e->setCursorPosition(0);
+}
+
 void CWnd::SetDlgItemText(int id, const std::wstring& text) {
   QWidget* w = impl_->Item(id);
   QString t = Q(text);
   if (auto* e = qobject_cast<QLineEdit*>(w))
-    e->setText(t);
+    SetLineText(e, t);
   else if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
     pe->setPlainText(t.replace(QLatin1String("\r\n"), QLatin1String("\n")));  // either line end
   else if (auto* c = qobject_cast<QComboBox*>(w)) {
     if (c->isEditable())
-      c->setEditText(t);
+      SetLineText(c->lineEdit(), t);
     else
       c->setCurrentIndex(c->findText(t));
   } else if (auto* l = qobject_cast<QLabel*>(w))
@@ -522,13 +620,18 @@ static void WidenForChars(QWidget* w, int chars) {
   if (w->maximumWidth() < need) w->setMaximumWidth(need);
 }
 void CWnd::SetItemLimitText(int id, int chars) {
-  if (auto* e = qobject_cast<QLineEdit*>(impl_->Item(id))) {
-    e->setMaxLength(chars);
-    WidenForChars(e, chars);
-  } else if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id)); c && c->lineEdit()) {
-    c->lineEdit()->setMaxLength(chars);
-    WidenForChars(c, chars);
-  }
+  QWidget* w = impl_->Item(id);
+  QLineEdit* e = LineEditOf(w);
+  if (!e) return;
+  if (auto* limit = const_cast<TypingLimit*>(TypingLimitOf(e)))
+    limit->SetLimit(chars);
+  else
+    e->setValidator(new TypingLimit(e, chars));
+  WidenForChars(w, chars);
+}
+int CWnd::GetItemLimitText(int id) const {
+  const TypingLimit* limit = TypingLimitOf(LineEditOf(impl_->Item(id)));
+  return limit ? limit->Limit() : 0;
 }
 // Tips are plain text: one that the toolkit would take for markup is shown escaped, and the
 // text as given is kept beside it.
@@ -700,6 +803,7 @@ int CWnd::ComboAddString(int id, const std::wstring& text) {
       }
       at = lo;
     }
+    ProgramText byProgram(c);
     c->insertItem(at, Q(text));
     if (c->isEditable()) c->setEditText(cur);
     if (c->count() == 1 && c->isEditable()) c->setCurrentIndex(-1), c->setEditText(cur);
@@ -757,6 +861,7 @@ int CWnd::ComboGetCurSel(int id) const {
 void CWnd::ComboSetCurSel(int id, int index) {
   if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id))) {
     QSignalBlocker b(c);
+    ProgramText byProgram(c);
     c->setCurrentIndex(index);
   } else if (auto* l = qobject_cast<QListWidget*>(impl_->Item(id))) {
     QSignalBlocker b(l);
@@ -785,6 +890,7 @@ int CWnd::ComboInsertString(int id, int index, const std::wstring& text) {
     QSignalBlocker b(c);
     if (index < 0 || index > c->count()) index = c->count();
     const QString cur = c->currentText();
+    ProgramText byProgram(c);
     c->insertItem(index, Q(text));
     if (c->isEditable()) c->setEditText(cur);
     return index;
@@ -916,17 +1022,15 @@ class KeySwallow : public QObject {
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) {
+    // asked once per key press (a shortcut override before it is left alone)
+    if (e->type() == QEvent::KeyPress) {
       int key = static_cast<QKeyEvent*>(e)->key();
       unsigned vk = key == Qt::Key_Escape                          ? 0x1B
                     : key == Qt::Key_Return || key == Qt::Key_Enter ? 0x0D
                                                                     : 0;
       if (vk && swallow_ && swallow_(vk)) {
-        // a shortcut override is left alone; the press itself stops here
-        if (e->type() == QEvent::KeyPress) {
-          e->accept();
-          return true;
-        }
+        e->accept();
+        return true;
       }
     }
     return QObject::eventFilter(o, e);
@@ -1000,11 +1104,17 @@ void CWnd::TypeItemText(int id, const std::wstring& text) {
   QWidget* w = impl_->Item(id);
   if (auto* e = qobject_cast<QLineEdit*>(w)) {
     QString t = Q(text);
-    if (dynamic_cast<const LowerCaseValidator*>(e->validator())) t = t.toLower();  // as typed
+    const TypingLimit* limit = TypingLimitOf(e);
+    const QValidator* check = limit ? limit->Inner() : e->validator();
+    if (dynamic_cast<const LowerCaseValidator*>(check)) t = t.toLower();  // as typed
+    if (limit && t.size() > limit->Limit()) t.truncate(limit->Limit());
     e->setText(t);
     emit e->textEdited(e->text());
   } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable()) {
-    c->setEditText(Q(text));
+    QString t = Q(text);
+    if (const TypingLimit* limit = TypingLimitOf(c->lineEdit()); limit && t.size() > limit->Limit())
+      t.truncate(limit->Limit());
+    c->setEditText(t);
   } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
     pe->setPlainText(Q(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
   }
@@ -1312,7 +1422,8 @@ struct Builder {
     auto guard = [&](auto fn) { return impl->Guard(fn); };
     CWnd::Impl* im = impl;
     CWnd* ow = owner;
-    if (c.kind != Ctl::Radio) radioGroup = nullptr;
+    // a choice runs from one group mark to the next, whatever lies between its buttons
+    if (c.hints & kGroupStart) radioGroup = nullptr;
     QWidget* item = nullptr;  // the control's own widget, when w only holds it
     switch (c.kind) {
       case Ctl::Text: {
@@ -1395,7 +1506,7 @@ struct Builder {
       }
       case Ctl::Button:
       case Ctl::DefButton: {
-        auto* b = new QPushButton(text, parent);
+        auto* b = new PushButton(text, parent);
         b->setAutoDefault(false);
         if (c.kind == Ctl::DefButton || id == IDOK) b->setDefault(true);
         // never below what the style needs, or a squeezed row clips the caption
@@ -1555,7 +1666,7 @@ struct Builder {
       const CtlDef& c = cs[i];
       if (c.kind == Ctl::EndGroup) return i + 1;
       if (c.kind == Ctl::Group) {
-        radioGroup = nullptr;
+        if (c.hints & kGroupStart) radioGroup = nullptr;
         auto* g = new QGroupBox(Q(c.text), parent);
         if (c.id != IDC_STATIC) impl->items[c.id] = g;
         auto* gg = new QGridLayout(g);

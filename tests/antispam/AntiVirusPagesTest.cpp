@@ -255,21 +255,20 @@ TEST_F(AntiVirusPages, TestMailWhileModified) {
 
 TEST_F(AntiVirusPages, EscapeAndEnter) {
   CAntiVirusView& v = OpenView();
-  struct KeyCase {
-    CSettingsPage* page;
-    int control;
-    unsigned key;
-    bool swallowed;
-  };
-  const std::vector<KeyCase> cases = {
-      {&v.ScanPage(), kCtlAvTestMail, 0x0D, false},   {&v.ScanPage(), kCtlAvWait, 0x0D, true},
-      {&v.ScanPage(), kCtlAvTestMail, 0x1B, true},    {&v.AttachPage(), kCtlAfAdd, 0x0D, false},
-      {&v.AttachPage(), kCtlAfModify, 0x0D, false},   {&v.AttachPage(), kCtlAfDelete, 0x0D, false},
-      {&v.AttachPage(), kCtlAfActionFor, 0x0D, true}, {&v.AttachPage(), kCtlAfMaxNum, 0x1B, true},
-      {&v.NotifyPage(), kCtlAvNotifyVirus, 0x0D, true},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(c.page->SwallowsKey(c.control, c.key), c.swallowed) << c.control << " " << c.key;
+  // Escape stays in the pages
+  EXPECT_TRUE(v.ScanPage().SwallowsKey(kCtlAvTestMail, 0x1B));
+  EXPECT_TRUE(v.AttachPage().SwallowsKey(kCtlAfMaxNum, 0x1B));
+  // Enter in a field does nothing; on a button it presses the button once
+  const size_t mails = Requests("12518").size();
+  UiTestScope::SendKeys(v.ScanPage(), L"Return", kCtlAvWait);
+  EXPECT_EQ(Requests("12518").size(), mails);
+  UiTestScope::SendKeys(v.ScanPage(), L"Return", kCtlAvTestMail);
+  EXPECT_EQ(Requests("12518").size(), mails + 1) << "one test mail for one key";
+  TakeBoxes();
+  ui.OnModal<CDlgAttachFilterSet>([](CDlgAttachFilterSet& d) { d.ClickItem(IDCANCEL); });
+  UiTestScope::SendKeys(v.AttachPage(), L"Return", kCtlAfAdd);
+  ASSERT_EQ(ui.Modals().size(), 1u) << "one dialog for one key";
+  EXPECT_EQ(ui.Modals().back().className, typeid(CDlgAttachFilterSet).name());
   // Enter in the pattern list edits the selected pattern
   CListCtrl l(v.AttachPage(), kCtlAfList);
   l.SelectRow(0);
@@ -280,7 +279,7 @@ TEST_F(AntiVirusPages, EscapeAndEnter) {
   });
   l.PressKey(0x0D);
   EXPECT_TRUE(opened);
-  EXPECT_EQ(ui.Modals().size(), 1u) << "one dialog for one key";
+  EXPECT_EQ(ui.Modals().size(), 2u) << "one dialog for one key";
 }
 
 // ---- the attachment page -------------------------------------------------------------------

@@ -84,6 +84,10 @@ TEST_F(SpamStatViewTest, DatesRangesAndRefresh) {
   v.ClickItem(kCtlStatSearch);
   EXPECT_EQ(Requests("13915").back().Value("startdate"), Text(DaysAgo(10)));
   EXPECT_EQ(Requests("13915").back().Value("enddate"), Text(DaysAgo(3)));
+  // Enter on Search runs one query
+  const size_t queries = Requests("13915").size();
+  UiTestScope::SendKeys(v, L"Return", kCtlStatSearch);
+  EXPECT_EQ(Requests("13915").size(), queries + 1);
   // Refresh and F5 set both dates back to today
   EXPECT_TRUE(v.Refresh());
   EXPECT_EQ(Requests("13915").back().Value("startdate"), today);

@@ -114,10 +114,11 @@ TEST_F(BroadcastTest, EnterAndEscape) {
   EXPECT_FALSE(v.PreTranslateMessage({WM_KEYDOWN, kVkReturn}, kCtlBroadcastContent));
   EXPECT_TRUE(v.PreTranslateMessage({WM_KEYDOWN, kVkEscape}, kCtlBroadcastContent));
   v.TypeItemChar(kCtlBroadcastSubject, L'\r');
+  UiTestScope::SendKeys(v, L"Return", kCtlBroadcastSubject);
   EXPECT_EQ(v.GetDlgItemText(kCtlBroadcastSubject), L"s");
-  EXPECT_TRUE(Requests("13514").empty());
-  EXPECT_TRUE(v.PreTranslateMessage({WM_KEYDOWN, kVkReturn}, kCtlBroadcastSend));
-  EXPECT_EQ(Requests("13514").size(), 1u);
+  EXPECT_TRUE(Requests("13514").empty()) << "Enter in the subject sends nothing";
+  UiTestScope::SendKeys(v, L"Return", kCtlBroadcastSend);
+  EXPECT_EQ(Requests("13514").size(), 1u) << "Enter on Send sends once";
 }
 
 }  // namespace

@@ -162,8 +162,13 @@ TEST_F(MailQueueTest, SortFlipsAndIsSharedByEveryConnection) {
   CMailQueueView& v = Loaded(
       {Msg("b", 1, 300, "Zed@x"), Msg("C", 1, 100, "adam@x"), Msg("a", 1, 200, "bob@x")}, &f1);
   EXPECT_EQ(Column(v, 1), (std::vector<std::wstring>{L"a", L"b", L"C"})) << "Queue ID, no case";
+  int marked = -1;
+  EXPECT_EQ(UiTestScope::SortMarkShown(v, kCtlQueueList, &marked), 1) << "ascending: an up mark";
+  EXPECT_EQ(marked, 0);
   v.OnColumnClick(0);
   EXPECT_EQ(Column(v, 1), (std::vector<std::wstring>{L"C", L"b", L"a"})) << "same column flips";
+  EXPECT_EQ(UiTestScope::SortMarkShown(v, kCtlQueueList, &marked), -1) << "descending: down";
+  EXPECT_EQ(marked, 0);
   v.OnColumnClick(5);
   EXPECT_EQ(Column(v, 5), (std::vector<std::wstring>{L"adam@x", L"bob@x", L"Zed@x"}));
   v.OnColumnClick(4);
@@ -377,9 +382,14 @@ TEST_F(MailQueueTest, DetailShowsTheRecipientsOfOneRow) {
   ui.OnModal<CMailQueueDetailDlg>(capture);
   v.List().ClearSelection();
   v.List().SelectRow(RowOf(v, L"R1"));
-  EXPECT_TRUE(v.PreTranslateMessage({WM_KEYDOWN, kVkReturn, nullptr}) || true);
+  const size_t details = Requests("12012").size();
+  v.PressItemKey(kCtlQueueList, kVkReturn);
+  EXPECT_EQ(shown.size(), 2u) << "Enter on the list opens the detail once";
+  EXPECT_EQ(Requests("12012").size(), details + 1);
+  ui.OnModal<CMailQueueDetailDlg>(capture);
   v.OnListDblClk();
-  EXPECT_GE(Requests("12012").size(), 2u);
+  EXPECT_EQ(shown.size(), 3u);
+  EXPECT_EQ(Requests("12012").size(), details + 2);
 
   // Ctrl+A selects every row, Ctrl+I clears; with two rows Detail and Download do nothing
   v.PreTranslateMessage({kCharMessage, kCharSelectAll, nullptr});

@@ -309,7 +309,7 @@ TEST_F(MailboxStatViewTest, Keys) {
   const MSG esc{WM_KEYDOWN, kVkEscape, nullptr}, enter{WM_KEYDOWN, kVkReturn, nullptr};
   EXPECT_TRUE(v.PreTranslateMessage(esc, kCtlMailStatDomain)) << "Escape is swallowed";
   size_t searches = Requests("13713").size();
-  EXPECT_TRUE(v.PreTranslateMessage(enter, kCtlMailStatSearch));
+  UiTestScope::SendKeys(v, L"Return", kCtlMailStatSearch);
   EXPECT_EQ(Requests("13713").size(), ++searches) << "Enter on Search searches once";
   EXPECT_FALSE(v.PreTranslateMessage(enter, kCtlMailStatDomain));
   // through the keyboard: Enter on the list opens the chosen row, F5 refreshes
