@@ -97,6 +97,21 @@ std::string CMailUserDB::ResolveDepartment(const std::string& domain, std::strin
   const std::string table = conn_.Table(kTableDepartment);
   const std::string idName = conn_.Name("departmentid");
   DbRowList rows;
+  const DbValue domainValue = DbValue::Text(DomainValue(domain, GetPrimaryDomainName()));
+  // The department sheet hands in "name:id": the id is taken when it names one of the
+  // domain's departments, so that the text never becomes a new department.
+  if (const size_t colon = department.rfind(':'); colon != std::string::npos) {
+    const std::string digits = department.substr(colon + 1);
+    if (IsNumericText(digits.c_str()) && !digits.empty() && digits.size() <= 18 &&
+        db->QueryParams("SELECT " + conn_.Name("name") + " FROM " + table + " WHERE " + idName +
+                            "=? AND " + conn_.Name("domain") + "=?",
+                        {DbValue::Int(ParseDecimal(digits)), domainValue}, rows) &&
+        !rows.empty()) {
+      department = Column(rows[0], "name");
+      return digits;
+    }
+    rows.clear();
+  }
   // Digits may be the id of an existing department (in any domain).
   if (IsNumericText(department.c_str()) && department.size() <= 18) {
     if (db->QueryParams(
@@ -108,7 +123,6 @@ std::string CMailUserDB::ResolveDepartment(const std::string& domain, std::strin
       return id;
     }
   }
-  const DbValue domainValue = DbValue::Text(DomainValue(domain, GetPrimaryDomainName()));
   const std::string lookup = "SELECT " + idName + " FROM " + table + " WHERE " +
                              conn_.Name("domain") + "=? AND " + conn_.Name("name") + "=?";
   auto find = [&]() -> std::string {

@@ -5,8 +5,9 @@
 // An alias row names the alias (name, domain; "*" for the primary domain in the table, an
 // empty domain in the row) and the lower-case address it delivers to (realuser). Deleting
 // an alias or every alias of a mailbox also removes the alias addresses from all groups.
-// A mailbox's department column holds a department id; ResolveDepartment turns the id or
-// name a caller hands in into that id, making a top-level department when needed.
+// A mailbox's department column holds a department id; ResolveDepartment turns the id,
+// the "name:id" of one of the domain's departments, or the name a caller hands in into that
+// id, making a top-level department when needed.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "wizard/InitializersApp.h"
 
+#include "maildata/BackendPool.h"
 #include "shared/net/BlockSocket.h"
 #include "shared/net/LeanBlockSocket.h"
 #include "wizard/InitializersDlg.h"
@@ -17,6 +18,8 @@ bool CInitializersApp::InitInstance() {
 }
 
 int CInitializersApp::ExitInstance() {
+  // the kept database connections close here, so their journal files go with them
+  DropPooledBackends();
   CleanupSocketLibrary();
   return CWinApp::ExitInstance();
 }

@@ -64,7 +64,6 @@ CVirusListPage::CVirusListPage()
            Field::Text(kCtlAvDatabaseVersion, &VirusScanModel::databaseVersion, 0),
            Field::Text(kCtlAvDatabaseTime, &VirusScanModel::databaseTime, 0),
            Field::Text(kCtlAvLastCheck, &VirusScanModel::lastUpdateTime, 0)}) {
-  SetEnterControls({kCtlAvTestMail});
 }
 
 bool CVirusListPage::OnInitDialog() {
@@ -241,8 +240,8 @@ std::wstring CVirusCmdDlg::NoteText() {
 bool CVirusCmdDlg::OnInitDialog() {
   SetDlgItemText(kCtlAvcFound, m_found);
   SetDlgItemText(kCtlAvcNotFound, m_notFound);
-  SetItemLimitText(kCtlAvcFound, std::max<int>(128, int(m_found.size())));
-  SetItemLimitText(kCtlAvcNotFound, std::max<int>(128, int(m_notFound.size())));
+  SetItemLimitText(kCtlAvcFound, 128);
+  SetItemLimitText(kCtlAvcNotFound, 128);
   SetDlgItemText(kCtlAvcNote, NoteText());
   return true;
 }
@@ -261,7 +260,6 @@ CVirusAttachPage::CVirusAttachPage()
                        Field::Check(kCtlAfExtract, &AttachFilterModel::extractAttach),
                        Field::Text(kCtlAfMaxNum, &AttachFilterModel::maxAttachNum, 3),
                        Field::Text(kCtlAfMaxSize, &AttachFilterModel::filterMaxSize, 6)}) {
-  SetEnterControls({kCtlAfAdd, kCtlAfModify, kCtlAfDelete});
 }
 
 bool CVirusAttachPage::OnInitDialog() {
@@ -431,8 +429,8 @@ bool CDlgAttachFilterSet::OnInitDialog() {
   ComboAddString(kCtlAfsType, L"MIME Type");
   ComboSetCurSel(kCtlAfsType, m_type == 1 ? 1 : 0);
   FillPresets();
-  SetItemLimitText(kCtlAfsPattern, std::max<int>(32, int(m_pattern.size())));
-  SetItemLimitText(kCtlAfsDescription, std::max<int>(64, int(m_description.size())));
+  SetItemLimitText(kCtlAfsPattern, 32);
+  SetItemLimitText(kCtlAfsDescription, 64);
   SetDlgItemText(kCtlAfsPattern, m_pattern);
   SetDlgItemText(kCtlAfsDescription, m_description);
   CheckDlgButton(kCtlAfsEnable, m_enable);

@@ -110,7 +110,7 @@ DialogDef SmtpFilterForm() {
        // a heading: a group box cannot sit inside the form's frame
        {kCtlSfSpamBox, Ctl::Text, L"Dealing with Spam", kBold | kNoLabelColumn},
        {kCtlSfDynamicHosts, Ctl::Button, L"Dynamic Filtered Hosts", kSameRow},
-       {kCtlSfRefuse, Ctl::Radio, L"Refuse"},
+       {kCtlSfRefuse, Ctl::Radio, L"Refuse", kGroupStart},
        {kCtlSfQuarantine, Ctl::Check, L"Save to quarantine", kSameRow},
        {kCtlSfDeliver, Ctl::Radio, L"Deliver the message to"},
        {kCtlSfSpamTo, Ctl::Edit, L"", kSameRow | kLowerCase, 30},

@@ -30,7 +30,6 @@ bool CBgListPage5View::OnInitDialog() {
   OnCommand(kCtlAbFirewall, [this] { Modified(); });
   OnCommand(kCtlAbBlockedList, [this] { OnBlockedList(); });
   SetKeySwallow([this](unsigned vk) { return SwallowsKey(GetFocusItem(), vk); });
-  SetEnterControls({kCtlAbBlockedList});
   return true;
 }
 
@@ -44,9 +43,8 @@ void CBgListPage5View::UpdateData(bool save) {
     m_s.firewall = IsDlgButtonChecked(kCtlAbFirewall) ? 1 : 0;
     return;
   }
-  // a value longer than the box takes is shown whole
-  SetItemLimitText(kCtlAbRejections, std::max<int>(3, int(m_s.rejections.size())));
-  SetItemLimitText(kCtlAbBlockTime, std::max<int>(4, int(m_s.blockTime.size())));
+  SetItemLimitText(kCtlAbRejections, 3);
+  SetItemLimitText(kCtlAbBlockTime, 4);
   SetDlgItemText(kCtlAbRejections, m_s.rejections);
   SetDlgItemText(kCtlAbBlockTime, m_s.blockTime);
   CheckDlgButton(kCtlAbFirewall, m_s.firewall != 0);

@@ -62,9 +62,7 @@ bool CBgListPage::OnInitDialog() {
   OnCommand(kCtlBgImportGood, [this] { OnImportGood(); });
   SetItemLimitText(m_kind.badInput, 128);
   SetItemLimitText(m_kind.goodInput, 128);
-  // Enter in an input field adds nothing; on a button it presses it
-  SetEnterControls({kCtlBgAddBad, kCtlBgAddGood, kCtlBgDeleteBad, kCtlBgDeleteGood,
-                    kCtlBgImportBad, kCtlBgImportGood, kCtlBgExportBad, kCtlBgExportGood});
+  // Enter in an input field adds nothing (a focused button takes it itself)
   SetKeySwallow([this](unsigned vk) { return SwallowsKey(GetFocusItem(), vk); });
   m_bad.Show();
   m_good.Show();

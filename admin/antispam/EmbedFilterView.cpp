@@ -11,6 +11,7 @@
 
 #include "admin/antispam/QuarantineData.h"
 #include "admin/antispam/QuarantineIds.h"
+#include "admin/shell/CsvFile.h"
 #include "admin/shell/SettingsPage.h"
 #include "admin/connection/ResultMessage.h"
 #include "admin/shell/Globals.h"
@@ -34,7 +35,6 @@ SettingsFormConfig<M> Config() {
                  kCtlEmbedDelete, kCtlEmbedImport, kCtlEmbedExport, kCtlEmbedTestOcr,
                  kCtlEmbedClearCache})
     c.enables.emplace_back(id, on);
-  c.enterControls = {kCtlEmbedAdd, kCtlEmbedDelete, kCtlEmbedImport, kCtlEmbedExport};
   return c;
 }
 
@@ -210,16 +210,7 @@ void CEmbedFilterView::OnTestOcr() {
   const std::string text = doc.GetChildData();
   const std::string folder = PrivateRunFolder();
   const std::string target = folder + "/image2text.txt";
-  bool written = false;
-  if (!folder.empty()) {
-    std::remove(target.c_str());
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-      if (::close(fd) != 0) written = false;
-    }
-  }
-  if (!written) {
+  if (folder.empty() || !WriteFileReplacing(target, text, FileAccess::Private)) {
     ErrorBox(kStrOperationFailed);
     return;
   }

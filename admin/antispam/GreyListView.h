@@ -16,7 +16,6 @@ struct GreyListSettings {
 class CGreyListView : public CSettingsFormView<GreyListSettings> {
  public:
   CGreyListView();
-  void OnEnableCheck() { Modified(); }
   void OnGreylistButton();
 
  protected:

@@ -71,13 +71,13 @@ std::vector<CtlDef> RuleDialogControls() {
                            {kCtlRuleEnable, Ctl::Check, L"Enable", kSameRow}};
   AppendConditionRows(c, 30);
   const std::vector<CtlDef> rest = {
-      {kCtlConditionAnd, Ctl::Radio, L"All conditions (AND)"},
+      {kCtlConditionAnd, Ctl::Radio, L"All conditions (AND)", kGroupStart},
       {kCtlConditionOr, Ctl::Radio, L"Any condition (OR)", kSameRow},
       {IDC_STATIC, Ctl::Text, L"Separate multiple contents with a semicolon (;)", kNoLabelColumn},
       {kCtlRuleSymbol, Ctl::Check, L"Remove the symbol characters when compared"},
       {IDC_STATIC, Ctl::Group, L"Action"},
       {IDC_STATIC, Ctl::Text, L"If the message matches the filter rule, then", kNoLabelColumn},
-      {kCtlRuleDiscard, Ctl::Radio, L"Discard the message"},
+      {kCtlRuleDiscard, Ctl::Radio, L"Discard the message", kGroupStart},
       {kCtlRuleBounce, Ctl::Radio, L"Send a bounce mail to sender"},
       {kCtlRuleDeliver, Ctl::Radio, L"Continue delivery to the receiver"},
       {kCtlRuleQuarantine, Ctl::Radio, L"Save to quarantine"},
@@ -98,7 +98,7 @@ std::vector<CtlDef> RuleDialogControls() {
 std::vector<CtlDef> CombineDialogControls() {
   std::vector<CtlDef> c;
   AppendConditionRows(c, 30);
-  c.push_back({kCtlConditionAnd, Ctl::Radio, L"All conditions (AND)"});
+  c.push_back({kCtlConditionAnd, Ctl::Radio, L"All conditions (AND)", kGroupStart});
   c.push_back({kCtlConditionOr, Ctl::Radio, L"Any condition (OR)", kSameRow});
   c.push_back({IDOK, Ctl::DefButton, L"OK"});
   c.push_back({IDCANCEL, Ctl::Button, L"Cancel"});

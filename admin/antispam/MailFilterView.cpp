@@ -8,6 +8,7 @@
 #include "admin/antispam/MailFilterFile.h"
 #include "admin/antispam/MailFilterIds.h"
 #include "admin/connection/ResultMessage.h"
+#include "admin/shell/CsvFile.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"
 
@@ -245,11 +246,7 @@ void CFilterView::OnExport() {
   bool ok = false;
   {
     CWaitCursor wait;
-    if (FILE* f = std::fopen(WideToUtf8(*path).c_str(), "wb")) {
-      const std::string text = FilterFileText(m_reply);
-      ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-      ok = std::fclose(f) == 0 && ok;
-    }
+    ok = WriteFileReplacing(*path, FilterFileText(m_reply), FileAccess::Shared);
   }
   if (ok)
     AfxMessageBox(kStrFilterExportDone, MB_OK | MB_ICONINFORMATION);

@@ -8,9 +8,11 @@
 #include <optional>
 
 #include "admin/antispam/QuarantineIds.h"
+#include "admin/connection/Command.h"
+#include "admin/shell/CsvFile.h"
+#include "admin/shell/ShellIds.h"
 #include "admin/shell/SettingsPage.h"
 #include "admin/antispam/QuarantineSetupDlg.h"
-#include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
 #include "admin/connection/ResultMessage.h"
 #include "admin/shell/RecordListView.h"
@@ -102,12 +104,13 @@ bool CQuarantineView::Refresh() {
   std::string result;
   const ListOutcome rc = ReadQuarantineReply(
       SendCommand(kModule, kOpList, L"<date>" + XmlEscape(date) + L"</date>\r\n"), day, result);
+  const UnshowableBytes unshowable = TakeUnshowableBytes();
   if (rc == kListRefused) {
     ShowResultMessage(result);
     return false;
   }
   if (rc != kListRead) {
-    ErrorBox(kStrNoResponse);
+    unshowable.held ? WarningBox(kStrReplyUnshowable) : ErrorBox(kStrNoResponse);
     return false;
   }
   m_loaded = std::move(day.items);
@@ -116,6 +119,8 @@ bool CQuarantineView::Refresh() {
   if (day.hasDates || sel < 0) FillDateBox();
   FilterItems();
   ShowItems();
+  // a sender or subject from outside mail held a NUL: the other items are listed, and it is said
+  if (unshowable.held) WarningBox(kStrReplyUnshowable);
   return true;
 }
 
@@ -263,18 +268,8 @@ void CQuarantineView::OnDownload() {
   std::optional<std::wstring> path = AskSaveFileName(
       L"", LoadStringRes(kStrEmlFilter), QuarantineFileName(item.subject, item.id));
   if (!path) return;
-  const std::string file = WideToUtf8(*path);
-  std::FILE* out = std::fopen(file.c_str(), "wb");
-  if (!out) {
-    ErrorBox(kStrOperationFailed);
-    return;
-  }
-  bool written = std::fwrite(content.data(), 1, content.size(), out) == content.size();
-  if (std::fclose(out) != 0) written = false;
-  if (!written) {
-    std::remove(file.c_str());
-    ErrorBox(kStrOperationFailed);
-  }
+  // written from the reply as it lies, private: it is mail
+  if (!WriteFileReplacing(*path, content, FileAccess::Private)) ErrorBox(kStrOperationFailed);
 }
 
 void CQuarantineView::OnSetup() { RunQuarantineSetup(this); }

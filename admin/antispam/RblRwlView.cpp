@@ -15,8 +15,6 @@ SettingsFormConfig<M> Config() {
             {Setting::Text("rblhost", &M::rblHost)},
             {Setting::Switch("dblcheck", &M::dblCheck, kCtlDblCheck)},
             {Setting::Text("dblhost", &M::dblHost)}};
-  c.enterControls = {kCtlRblAdd, kCtlRblDelete, kCtlRblUp, kCtlRblDown,
-                     kCtlDblAdd, kCtlDblDelete, kCtlDblUp, kCtlDblDown};
   return c;
 }
 

@@ -32,7 +32,6 @@ struct SettingsFormConfig {
   std::vector<FormRow<M>> rows;
   // enabling rules: control, and whether the model as on screen enables it
   std::vector<std::pair<int, std::function<bool(const M&)>>> enables;
-  std::vector<int> enterControls;  // list buttons that Enter presses while they have the focus
 };
 
 template <class M>
@@ -125,12 +124,9 @@ class CSettingsFormView : public CFormView {
   bool Apply() { return OnApply(); }
   void OnReset() { Refresh(); }
 
-  // Escape always, Enter unless one of the view's list buttons has the focus (it is pressed).
-  bool SwallowsKey(int focusControl, unsigned virtualKey) const {
-    if (virtualKey == 0x1B) return true;
-    if (virtualKey != 0x0D) return false;
-    return std::find(m_config.enterControls.begin(), m_config.enterControls.end(), focusControl) ==
-           m_config.enterControls.end();
+  // Escape and Enter stay in the view (a focused button takes Enter itself first).
+  bool SwallowsKey(int, unsigned virtualKey) const {
+    return virtualKey == 0x1B || virtualKey == 0x0D;
   }
 
   bool IsModified() const { return IsViewModified(this); }
@@ -162,12 +158,6 @@ class CSettingsFormView : public CFormView {
 
   void ShowModel() {
     PageTable<M>::Fill(m_fields, m_model, m_values);
-    // a longer text from the server is shown whole: the limit goes up before the text is set
-    for (const auto& f : m_fields)
-      if ((f.kind == PageFieldKind::Text || f.kind == PageFieldKind::Number) && f.limit > 0)
-        SetItemLimitText(
-            f.control,
-            std::max<int>(f.limit, int(PageTable<M>::TextOf(m_values, f.control).size())));
     PageTable<M>::ToControls(*this, m_fields, m_values);
     m_shown = m_values;
     OnShown();

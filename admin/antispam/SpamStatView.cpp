@@ -8,6 +8,7 @@
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
 #include "admin/connection/ResultMessage.h"
+#include "admin/shell/CsvFile.h"
 #include "admin/shell/Globals.h"
 #include "admin/shell/RecordListView.h"
 #include "admin/shell/ShellIds.h"
@@ -65,12 +66,8 @@ void CSpamStatView::OnInitialUpdate() {
   m_list.List().SetOwnerImage([](int) { return kStatRowImage; });
   m_list.SetFindKey([](const SpamStatEntry& e) -> const std::wstring& { return e.type; });
   m_list.List().OnKeyDown([this](int key) { OnListKeyDown(key); });
-  // Escape is swallowed; Enter on Search runs the query, as the button does
-  SetKeySwallow([this](unsigned key) {
-    if (key == 0x1B) return true;
-    if (key == 0x0D && GetFocusItem() == kCtlStatSearch) OnSearch();
-    return false;
-  });
+  // Escape is swallowed (Enter on Search presses the button)
+  SetKeySwallow([](unsigned key) { return key == 0x1B; });
 }
 
 void CSpamStatView::OnStartDateChange() {
@@ -122,10 +119,7 @@ void CSpamStatView::OnExport() {
   if (!path) return;
   const std::string bytes = SpamStatCsv(m_list.Rows(), LoadStringRes(kStrStatType),
                                         LoadStringRes(kStrStatItem), LoadStringRes(kStrStatTimes));
-  std::FILE* out = std::fopen(WideToUtf8(*path).c_str(), "wb");
-  bool ok = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  if (out && std::fclose(out) != 0) ok = false;
-  if (ok)
+  if (WriteFileReplacing(*path, bytes, FileAccess::Shared))
     InfoBox(kStrExportSuccess);
   else
     WarningBox(kStrExportFailed);

@@ -274,12 +274,96 @@ TextOutcome TextForm(const std::string& reply, std::string& result) {
   return kTextUnusable;
 }
 
+namespace {
+
+thread_local UnshowableBytes g_unshowable;
+
+bool IsMarkupSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
+
+// Where the "item" start tag that pos lies inside begins, searched from "from" on (nothing
+// before it can still be open); npos when pos is inside no item.
+std::size_t EnclosingItem(std::string_view s, std::size_t from, std::size_t pos) {
+  std::string_view window = s.substr(from, pos - from);
+  while (!window.empty()) {
+    const std::size_t open = window.rfind("<item");
+    if (open == std::string_view::npos) return open;
+    const char next = from + open + 5 < s.size() ? s[from + open + 5] : '\0';
+    if (next == '>' || next == '/' || IsMarkupSpace(next)) {
+      const std::size_t close = window.find("</item>", open);
+      return close == std::string_view::npos ? from + open : std::string_view::npos;
+    }
+    window = window.substr(0, open);  // "<items>" or the like: look further back
+  }
+  return std::string_view::npos;
+}
+
+// The end of the gap between two elements that the NUL at pos stands in: only white space and
+// NULs between the ">" before it and the "<" after it; npos when it stands elsewhere.
+std::size_t GapEnd(std::string_view s, std::size_t from, std::size_t pos) {
+  std::size_t b = pos;
+  while (b > from && IsMarkupSpace(s[b - 1])) --b;
+  if (b == 0 || s[b - 1] != '>') return std::string_view::npos;
+  std::size_t a = pos;
+  while (a < s.size() && IsMarkupSpace(s[a])) ++a;
+  return a < s.size() && s[a] == '<' ? a : std::string_view::npos;
+}
+
+}  // namespace
+
+bool PrepareListReply(std::string& reply) {
+  g_unshowable = {};
+  if (reply.find('\0') == std::string::npos) return true;
+  const long out = SetAsideUnshowableItems(reply);
+  g_unshowable.held = true;
+  g_unshowable.itemsLeftOut = out > 0 ? std::size_t(out) : 0;
+  return out >= 0;
+}
+
+UnshowableBytes TakeUnshowableBytes() {
+  UnshowableBytes u = g_unshowable;
+  g_unshowable = {};
+  return u;
+}
+
+long SetAsideUnshowableItems(std::string& reply) {
+  const std::string_view s(reply);
+  std::size_t nul = s.find('\0');
+  if (nul == std::string_view::npos) return 0;
+  std::string kept;
+  kept.reserve(reply.size());
+  std::size_t copied = 0;  // s before this is in kept or dropped, and no item is open there
+  std::size_t gap = 0;     // the end of the gap between elements last found
+  long items = 0;
+  while (nul != std::string_view::npos) {
+    std::size_t from = nul, to = nul + 1;
+    const std::size_t item = nul < gap ? std::string_view::npos : EnclosingItem(s, copied, nul);
+    if (item != std::string_view::npos) {
+      const std::size_t end = s.find("</item>", nul);
+      if (end == std::string_view::npos) return -1;
+      from = item;
+      to = end + 7;
+      ++items;
+    } else {
+      if (nul >= gap) gap = GapEnd(s, copied, nul);
+      if (gap == std::string_view::npos) return -1;
+    }
+    kept.append(s.substr(copied, from - copied));
+    copied = to;
+    nul = s.find('\0', copied);
+  }
+  kept.append(s.substr(copied));
+  reply = std::move(kept);
+  return items;
+}
+
 ListOutcome ReadListForm(std::string reply, const char* listElement, std::string& result,
                          const std::function<void(const ItemChildren&)>& onItem, bool listRequired,
                          std::size_t* count) {
   if (count) *count = 0;
+  g_unshowable = {};  // a notice is about this read only
   if (reply.empty()) return kListNoReply;
   if (!HasReplyEnd(reply)) return kListMalformed;
+  if (!PrepareListReply(reply)) return kListMalformed;
   CXmlDB x;
   x.SetDoc(std::move(reply));
   if (!x.FindElem("protocol")) return kListMalformed;
@@ -320,8 +404,10 @@ ListOutcome ReadListGroups(std::string reply, const std::vector<const char*>& li
                            const std::function<void(size_t, const ItemChildren&)>& onItem,
                            std::size_t* counts) {
   if (counts) *counts = 0;
+  g_unshowable = {};
   if (reply.empty()) return kListNoReply;
   if (!HasReplyEnd(reply)) return kListMalformed;
+  if (!PrepareListReply(reply)) return kListMalformed;
   CXmlDB x;
   x.SetDoc(std::move(reply));
   if (!x.FindElem("protocol")) return kListMalformed;

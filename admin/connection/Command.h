@@ -112,6 +112,23 @@ ListOutcome ReadListForm(std::string reply, const char* listElement, std::string
                          const std::function<void(const ItemChildren&)>& onItem,
                          bool listRequired = true, std::size_t* count = nullptr);
 
+// A NUL byte ends what the markup parser reads, so a list reply holding one (a sender or a
+// subject from outside mail) would lose every item after it. Both list readers above first
+// take out each "item" holding a NUL and drop NUL bytes that stand between elements; the other
+// items are read as usual. A NUL anywhere else (a tag, the result, the list's own text) makes
+// the reply kListMalformed.
+struct UnshowableBytes {
+  bool held = false;             // the last list reply held NUL bytes
+  std::size_t itemsLeftOut = 0;  // items taken out for them
+};
+// What the last list read on this thread found; taking it clears it.
+UnshowableBytes TakeUnshowableBytes();
+// The same first step for a reader of its own (the mailbox's logs in its status): the notice
+// is set afresh; false when the reply cannot be read for its NULs (it is then left as it was).
+bool PrepareListReply(std::string& reply);
+// The preparation on its own: items taken out, or -1 when the reply cannot be read for them.
+long SetAsideUnshowableItems(std::string& reply);
+
 // The same over several list elements of one reply, each optional, read in the order named
 // (each searched from the start of "protocol"); onItem gets the element's index. counts adds
 // up the lists' "count" values, capped, as each list starts.

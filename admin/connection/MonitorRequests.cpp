@@ -189,6 +189,8 @@ ListOutcome GetMailQueue(std::string& error, std::vector<MailQueueRecord>& queue
   const bool full = FindReplyElement(reply, "overfull", overfull) && ReadDecimal32(overfull) == 1;
   const ListOutcome read =
       ReadRecordList(std::move(reply), "mailqueue", error, queue, MailQueueFields(), false);
+  // a reply it cannot read is none here: its number stands for an overfull queue
+  if (read == kListMalformed) return kListNoReply;
   if (read != kListRead) return read;
   return full ? kListQueueOverfull : kListRead;
 }

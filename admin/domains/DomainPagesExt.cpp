@@ -344,7 +344,7 @@ void CAddDomainPage13::FillMasterInfo() {
   for (auto [id, text, limit] : {std::tuple{kCtlDistribMasterHost, &m_masterHost, 128},
                                  {kCtlDistribMasterPort, &m_masterPort, 5}}) {
     SetDlgItemText(id, *text);
-    SetItemLimitText(id, std::max<int>(limit, int(text->size())));
+    SetItemLimitText(id, limit);
   }
 }
 

@@ -102,8 +102,7 @@ void CGroupView::OnTreeRightClick() {
     if (i.id == kCmdDeleteGroup || i.id == kCmdDeleteGroupTree) enabled = selected >= 1;
     if (!enabled) i.flags |= kMenuGrayed;
   }
-  const CRect r = GetItemRect(kCtlGroupTree);
-  int cmd = TrackPopupMenu(items, this, r.left + r.Width() / 3, r.top + r.Height() / 3);
+  int cmd = TrackPopupMenu(items, this);
   if (cmd) DispatchCommand(cmd);
 }
 

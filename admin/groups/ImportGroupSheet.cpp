@@ -4,6 +4,7 @@
 #include "admin/groups/GroupIds.h"
 #include "admin/groups/GroupView.h"
 #include "admin/groups/MemberFile.h"
+#include "admin/shell/SheetButtons.h"
 #include "platform/ui/Ui.h"
 #include "shared/codec/TextConv.h"
 
@@ -143,6 +144,12 @@ CImportSheet<P1, P2, P3>::CImportSheet(int caption, CWnd* parent)
   m_page2.m_file = &m_page1;
   m_page3.m_list = &m_page2;
   SetWizardMode();
+}
+
+template <class P1, class P2, class P3>
+bool CImportSheet<P1, P2, P3>::OnInitDialog() {
+  InitAccountSheetButtons(*this);
+  return true;
 }
 
 CImportGroupSheet::CImportGroupSheet(CWnd* parent) : CImportSheet(kStrImportGroupsCaption, parent) {}

@@ -106,6 +106,7 @@ class CImportSheet : public CImportSheetPages<P1, P2, P3>, public CPropertySheet
   using CImportSheetPages<P1, P2, P3>::m_page2;
   using CImportSheetPages<P1, P2, P3>::m_page3;
   CImportSheet(int caption, CWnd* parent);
+  bool OnInitDialog() override;
   void Prepare(const GroupImportScope& scope, DomainCaches& caches) {
     m_page2.m_scope = scope;
     m_page3.m_primary = scope.primaryDomain;

@@ -41,12 +41,16 @@ void CPubMailboxPage1::ShowQuota() {
 }
 
 bool CPubMailboxPage1::Validate() {
+  if (IsCreated()) m_values.name = GetDlgItemText(kCtlFolderName);
+  // the name first; an unreadable number is the reading's own refusal after it
+  if (m_values.name.empty()) {
+    AfxMessageBox(kStrFolderNameEmpty, MB_OK | MB_ICONWARNING);
+    return false;
+  }
   if (IsCreated()) {
     bool quotaOk = false, messagesOk = false;
-    const std::wstring quotaText = GetDlgItemText(kCtlFolderQuota);
     const unsigned quota = GetDlgItemInt(kCtlFolderQuota, &quotaOk);
     const unsigned messages = GetDlgItemInt(kCtlFolderMessages, &messagesOk);
-    m_values.name = GetDlgItemText(kCtlFolderName);
     if (!quotaOk || !messagesOk) {
       AfxMessageBox(kStrFolderPositiveInteger, MB_OK | MB_ICONWARNING);
       return false;
@@ -56,11 +60,7 @@ bool CPubMailboxPage1::Validate() {
     const int unit = ComboGetCurSel(kCtlFolderQuotaUnit);
     m_values.quotaUnit = unit < 0 ? kQuotaGB : unit;
   }
-  if (!m_values.Validate()) {
-    AfxMessageBox(kStrFolderNameEmpty, MB_OK | MB_ICONWARNING);
-    return false;
-  }
-  return true;
+  return m_values.Validate();
 }
 
 // ---- Permissions --------------------------------------------------------------------------

@@ -5,7 +5,8 @@
 #include "admin/connection/MailboxRequests.h"
 #include "admin/mailboxes/MailboxIds.h"
 #include "admin/mailboxes/MailboxImportIds.h"
-#include "admin/shell/SheetButtons.h"
+#include "admin/mailboxes/PickerIds.h"
+#include "admin/shell/ShellIds.h"
 #include "platform/ui/Ui.h"
 
 namespace {
@@ -35,7 +36,7 @@ bool CImportNTUserPage1::OnInitDialog() {
   SetDlgItemText(kCtlNtPath, m_path);
   SetDlgItemText(kCtlNtAccount, m_account);
   InitUserLists();
-  FillDomainCombo();
+  FillDomainCombo(*this);
   for (int t : kAccountModes) ComboAddString(kCtlMbxImportPasswordMode, LoadStringRes(t));
   ComboSetCurSel(kCtlMbxImportPasswordMode, m_mode);
   CheckDlgButton(kCtlMbxImportCongratulate, m_congratulate);
@@ -49,25 +50,10 @@ bool CImportNTUserPage1::OnInitDialog() {
 
 void CImportNTUserPage1::InitUserLists() {
   for (CListCtrl* l : {&m_userList, &m_chosenList}) {
+    l->SetImageStrip(kNodeStrip);
     l->InsertColumn(0, LoadStringRes(kStrColName), LVCFMT_LEFT, 90);
     l->InsertColumn(1, LoadStringRes(kStrColFullName), LVCFMT_LEFT, 110);
   }
-}
-
-void CImportNTUserPage1::FillDomainCombo() {
-  ComboResetContent(kCtlMbxImportDomain);
-  for (const DomainRecord& d : m_domains) ComboAddString(kCtlMbxImportDomain, d.domain);
-  ComboSetCurSel(kCtlMbxImportDomain, ComboFindString(kCtlMbxImportDomain, m_domain));
-}
-
-bool CImportNTUserPage1::FindDomain(const std::wstring& name, DomainRecord& rec) const {
-  rec.Clear();
-  for (const DomainRecord& d : m_domains)
-    if (SameNoCase(d.domain, name)) {
-      rec = d;
-      return true;
-    }
-  return false;
 }
 
 bool CImportNTUserPage1::OnSetActive() {
@@ -101,6 +87,7 @@ void CImportNTUserPage1::OnListUsers() {
   for (const UserInfoRecord& u : m_users) {
     const int row = m_userList.InsertItem(m_userList.GetItemCount(), u.name);
     m_userList.SetItemText(row, 1, u.fullname);
+    m_userList.SetItemImage(row, kImageMailboxNode);
   }
 }
 
@@ -112,6 +99,7 @@ void CImportNTUserPage1::OnAddUsers() {
       continue;
     const int added = m_chosenList.InsertItem(m_chosenList.GetItemCount(), name);
     m_chosenList.SetItemText(added, 1, m_userList.GetItemText(row, 1));
+    m_chosenList.SetItemImage(added, kImageMailboxNode);
     m_chosen.push_back(name);
   }
 }
@@ -136,16 +124,7 @@ int CImportNTUserPage1::OnWizardNext() {
   m_mode = ComboGetCurSel(kCtlMbxImportPasswordMode);
   m_fixedPassword = GetDlgItemText(kCtlMbxImportFixedPassword).substr(0, 64);
   m_congratulate = IsDlgButtonChecked(kCtlMbxImportCongratulate);
-  if (m_mode == 2) {
-    if (m_fixedPassword.empty()) {
-      WarningBox(kStrFixedPasswordEmpty);
-      return -1;
-    }
-    DomainRecord d;
-    const bool found = FindDomain(m_domain, d);
-    if (RefuseFixedPassword(m_fixedPassword, found ? &d : nullptr, m_domain, m_weakWords))
-      return -1;
-  }
+  if (m_mode == 2 && RefusesFixedPassword(m_fixedPassword)) return -1;
   return 0;
 }
 
@@ -174,26 +153,9 @@ void CImportNTUserPage2::RunImport() {
 }
 
 CImportNTUserSheet::CImportNTUserSheet(int caption, CWnd* parent)
-    : CPropertySheet(LoadStringRes(caption), parent) {
+    : CMailboxImportSheet(LoadStringRes(caption), parent) {
   AddPage(&m_page1);
   AddPage(&m_page2);
   m_page2.m_source = &m_page1;
   SetWizardMode();
-}
-
-void CImportNTUserSheet::Prepare(const std::vector<DomainRecord>& domains,
-                                 const std::wstring& current,
-                                 const std::vector<std::wstring>& weak,
-                                 const std::wstring& primary) {
-  m_page1.m_domains = domains;
-  m_page1.m_domain = current;
-  m_page1.m_weakWords = weak;
-  m_page2.m_domains = domains;
-  m_page2.m_primary = primary;
-}
-
-bool CImportNTUserSheet::OnInitDialog() {
-  CPropertySheet::OnInitDialog();
-  InitAccountSheetButtons(*this);
-  return true;
 }

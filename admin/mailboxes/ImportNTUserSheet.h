@@ -10,13 +10,9 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Sheet.h"
 
-class CImportNTUserPage1 : public CPropertyPage {
+class CImportNTUserPage1 : public CPropertyPage, public ImportDomainChoice {
  public:
   CImportNTUserPage1();
-  // set by the opener
-  std::vector<DomainRecord> m_domains;
-  std::wstring m_domain;
-  std::vector<std::wstring> m_weakWords;
   // the page's data
   std::wstring m_path, m_account, m_password;
   std::vector<UserInfoRecord> m_users;
@@ -28,8 +24,6 @@ class CImportNTUserPage1 : public CPropertyPage {
   bool OnSetActive() override;
   int OnWizardNext() override;
   void InitUserLists();
-  void FillDomainCombo();
-  bool FindDomain(const std::wstring& name, DomainRecord& rec) const;
   void OnListUsers();
   void OnAddUsers();
   void OnRemoveUsers();
@@ -56,12 +50,11 @@ struct CImportNTUserPages {
   CImportNTUserPage2 m_page2;
 };
 
-class CImportNTUserSheet : public CImportNTUserPages, public CPropertySheet {
+class CImportNTUserSheet : public CImportNTUserPages, public CMailboxImportSheet {
  public:
   CImportNTUserSheet(int caption, CWnd* parent);
   void Prepare(const std::vector<DomainRecord>& domains, const std::wstring& current,
-               const std::vector<std::wstring>& weak, const std::wstring& primary);
-
- protected:
-  bool OnInitDialog() override;
+               const std::vector<std::wstring>& weak, const std::wstring& primary) {
+    Hand(m_page1, m_page2, domains, current, weak, primary);
+  }
 };

@@ -115,7 +115,7 @@ bool CImportUserPage2::OnSetActive() {
   GetSheet()->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
   ReadHeader();
   FillFieldMap();
-  FillDomainCombo();
+  FillDomainCombo(*this);
   return true;
 }
 
@@ -139,13 +139,13 @@ void CImportUserPage2::FillFieldMap() {
   }
 }
 
-void CImportUserPage2::FillDomainCombo() {
-  ComboResetContent(kCtlMbxImportDomain);
-  for (const DomainRecord& d : m_domains) ComboAddString(kCtlMbxImportDomain, d.domain);
-  ComboSetCurSel(kCtlMbxImportDomain, ComboFindString(kCtlMbxImportDomain, m_domain));
+void ImportDomainChoice::FillDomainCombo(CWnd& page) const {
+  page.ComboResetContent(kCtlMbxImportDomain);
+  for (const DomainRecord& d : m_domains) page.ComboAddString(kCtlMbxImportDomain, d.domain);
+  page.ComboSetCurSel(kCtlMbxImportDomain, page.ComboFindString(kCtlMbxImportDomain, m_domain));
 }
 
-bool CImportUserPage2::FindDomain(const std::wstring& name, DomainRecord& rec) const {
+bool ImportDomainChoice::FindDomain(const std::wstring& name, DomainRecord& rec) const {
   rec.Clear();
   for (const DomainRecord& d : m_domains)
     if (SameNoCase(d.domain, name)) {
@@ -153,6 +153,16 @@ bool CImportUserPage2::FindDomain(const std::wstring& name, DomainRecord& rec) c
       return true;
     }
   return false;
+}
+
+bool ImportDomainChoice::RefusesFixedPassword(const std::wstring& password) const {
+  if (password.empty()) {
+    WarningBox(kStrFixedPasswordEmpty);
+    return true;
+  }
+  DomainRecord d;
+  const bool found = FindDomain(m_domain, d);
+  return RefuseFixedPassword(password, found ? &d : nullptr, m_domain, m_weakWords);
 }
 
 void CImportUserPage2::OnPasswordModeChange() {
@@ -189,16 +199,7 @@ int CImportUserPage2::OnWizardNext() {
   m_fixedPassword = GetDlgItemText(kCtlMbxImportFixedPassword).substr(0, 32);
   m_migrate = IsDlgButtonChecked(kCtlMbxImportMigrate);
   m_congratulate = IsDlgButtonChecked(kCtlMbxImportCongratulate);
-  if (m_mode == 0) {
-    if (m_fixedPassword.empty()) {
-      WarningBox(kStrFixedPasswordEmpty);
-      return -1;
-    }
-    DomainRecord d;
-    const bool found = FindDomain(m_domain, d);
-    if (RefuseFixedPassword(m_fixedPassword, found ? &d : nullptr, m_domain, m_weakWords))
-      return -1;
-  }
+  if (m_mode == 0 && RefusesFixedPassword(m_fixedPassword)) return -1;
   std::vector<FieldMapRow> rows;
   const std::vector<std::wstring> choices = FieldMapChoices();
   for (int r = 0; r < m_map.GetItemCount(); ++r) {
@@ -299,7 +300,7 @@ void CImportUserPage3::RunImport() {
 // ---- the sheet ----------------------------------------------------------------------------
 
 CImportUserSheet::CImportUserSheet(int caption, CWnd* parent)
-    : CPropertySheet(LoadStringRes(caption), parent) {
+    : CMailboxImportSheet(LoadStringRes(caption), parent) {
   AddPage(&m_page1);
   AddPage(&m_page2);
   AddPage(&m_page3);
@@ -309,18 +310,7 @@ CImportUserSheet::CImportUserSheet(int caption, CWnd* parent)
   SetWizardMode();
 }
 
-void CImportUserSheet::Prepare(const std::vector<DomainRecord>& domains,
-                               const std::wstring& current,
-                               const std::vector<std::wstring>& weak,
-                               const std::wstring& primary) {
-  m_page2.m_domains = domains;
-  m_page2.m_domain = current;
-  m_page2.m_weakWords = weak;
-  m_page3.m_domains = domains;
-  m_page3.m_primary = primary;
-}
-
-bool CImportUserSheet::OnInitDialog() {
+bool CMailboxImportSheet::OnInitDialog() {
   CPropertySheet::OnInitDialog();
   InitAccountSheetButtons(*this);
   return true;

@@ -10,6 +10,19 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Sheet.h"
 
+// What the opener hands the page of either import wizard that chooses the domain.
+struct ImportDomainChoice {
+  std::vector<DomainRecord> m_domains;
+  std::wstring m_domain;
+  std::vector<std::wstring> m_weakWords;
+  // The domain combo of page: every domain, the chosen one selected.
+  void FillDomainCombo(CWnd& page) const;
+  bool FindDomain(const std::wstring& name, DomainRecord& rec) const;
+  // A fixed password's checks: empty, or failing the chosen domain's policy; true after the
+  // message.
+  bool RefusesFixedPassword(const std::wstring& password) const;
+};
+
 class CImportUserPage1 : public CPropertyPage {
  public:
   CImportUserPage1();
@@ -22,13 +35,9 @@ class CImportUserPage1 : public CPropertyPage {
   bool OnInitDialog() override;
 };
 
-class CImportUserPage2 : public CPropertyPage {
+class CImportUserPage2 : public CPropertyPage, public ImportDomainChoice {
  public:
   CImportUserPage2();
-  // set by the opener
-  std::vector<DomainRecord> m_domains;
-  std::wstring m_domain;
-  std::vector<std::wstring> m_weakWords;
   const CImportUserPage1* m_file = nullptr;
   // what the page hands on
   std::vector<std::wstring> m_columns, m_keys;
@@ -41,9 +50,7 @@ class CImportUserPage2 : public CPropertyPage {
   int OnWizardNext() override;
   void ReadHeader();
   void FillFieldMap();
-  void FillDomainCombo();
   void InitFieldMapColumns();
-  bool FindDomain(const std::wstring& name, DomainRecord& rec) const;
   void OnPasswordModeChange();
   CListCtrl& FieldMap() { return m_map; }
 
@@ -84,6 +91,26 @@ class CImportResultList : public CPropertyPage {
 bool RefuseFixedPassword(const std::wstring& password, const DomainRecord* domain,
                          const std::wstring& domainName, const std::vector<std::wstring>& weak);
 
+// What both import wizards' sheets share: the shell's button texts, and the opener's data
+// handed to the page that chooses the domain and to the result list.
+class CMailboxImportSheet : public CPropertySheet {
+ public:
+  using CPropertySheet::CPropertySheet;
+
+ protected:
+  bool OnInitDialog() override;
+  template <class Choice>
+  static void Hand(Choice& choice, CImportResultList& run, const std::vector<DomainRecord>& domains,
+                   const std::wstring& current, const std::vector<std::wstring>& weak,
+                   const std::wstring& primary) {
+    choice.m_domains = domains;
+    choice.m_domain = current;
+    choice.m_weakWords = weak;
+    run.m_domains = domains;
+    run.m_primary = primary;
+  }
+};
+
 class CImportUserPage3 : public CImportResultList {
  public:
   CImportUserPage3();
@@ -98,15 +125,14 @@ struct CImportUserPages {
   CImportUserPage3 m_page3;
 };
 
-class CImportUserSheet : public CImportUserPages, public CPropertySheet {
+class CImportUserSheet : public CImportUserPages, public CMailboxImportSheet {
  public:
   CImportUserSheet(int caption, CWnd* parent);
   // What the opener hands the pages.
   void Prepare(const std::vector<DomainRecord>& domains, const std::wstring& current,
-               const std::vector<std::wstring>& weak, const std::wstring& primary);
-
- protected:
-  bool OnInitDialog() override;
+               const std::vector<std::wstring>& weak, const std::wstring& primary) {
+    Hand(m_page2, m_page3, domains, current, weak, primary);
+  }
 };
 
 void RegisterMailboxImportForms();

@@ -4,19 +4,23 @@
 #include <ctime>
 
 #include "admin/mailboxes/MailboxImport.h"
+#include "admin/mailboxes/MailboxImportIds.h"
 #include "admin/mailboxes/MailboxList.h"
 #include "admin/shell/CsvFile.h"
+#include "platform/ui/Ui.h"
 #include "shared/codec/AesCodec.h"
 #include "shared/codec/TextConv.h"
 
 namespace {
 
-const wchar_t* const kHeader[] = {
-    L"Mailbox",      L"Password",       L"Full name",      L"Auth Type",      L"Status",
-    L"Mobile",       L"Company",        L"Department",     L"Job title",      L"Office",
-    L"Office Phone", L"Home address ",  L"Home phone",     L"Max. MailQuota", L"Used MailQuota",
-    L"Max. MailMsgs", L"Used MailMsgs", L"Max. FtpQuota",  L"Used FtpQuota",  L"Max. FtpFiles",
-    L"Used FtpFiles", L"Create Date",   L"Last Visit Date", L"Expire Date"};
+// The columns' names in the string table, which the import maps back
+const int kHeader[] = {
+    kStrFieldMailbox,       kStrFieldPassword,     kStrFieldFullName,      kStrFieldAuthType,
+    kStrFieldStatus,        kStrFieldMobile,       kStrFieldCompany,       kStrFieldDepartment,
+    kStrFieldJobTitle,      kStrFieldOffice,       kStrFieldOfficePhone,   kStrFieldHomeAddress,
+    kStrFieldHomePhone,     kStrFieldMailQuota,    kStrFieldUsedMailQuota, kStrFieldMailCount,
+    kStrFieldUsedMailCount, kStrFieldFtpQuota,     kStrFieldUsedFtpQuota,  kStrFieldFtpCount,
+    kStrFieldUsedFtpCount,  kStrFieldCreateDate,   kStrFieldLastVisit,     kStrFieldExpireDate};
 
 // Text in the file's character set; ASCII as it is.
 void Convert(const std::wstring& text, bool utf8, std::string& out) {
@@ -61,7 +65,7 @@ std::string FormatHeader(bool utf8) {
   std::wstring text = L"#";
   for (size_t i = 0; i < std::size(kHeader); ++i) {
     if (i) text += L',';
-    text += kHeader[i];
+    text += LoadStringRes(kHeader[i]);
   }
   std::string out;
   Convert(text + L"\r\n", utf8, out);

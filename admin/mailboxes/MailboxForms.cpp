@@ -68,9 +68,8 @@ const std::vector<DialogDef> kDialogs = {
       {kCtlUserSearchText, Ctl::Edit, L"", 0, 16},
       {kCtlUserSearch, Ctl::Button, L"Search", kSameRow},
       {kCtlUserLocalOnly, Ctl::Check, L"Only show localhost", kSameRow},
-      // the counters line is wider than the room beside the search: a row of its own
       {kCtlUserCounters, Ctl::Text,
-       L"Total:0 (Normal:0, Pause:0, Disabled:0, Pending:0, Expired:0)", kNoLabelColumn | kRight},
+       L"Total:0 (Normal:0, Pause:0, Disabled:0, Pending:0, Expired:0)", kSameRow | kRight | kWrap},
       {kCtlUserList, Ctl::ReportList, L"", kStretch | kMultiSelect},
       {kCtlUserAdd, Ctl::Button, L"Add"},
       {kCtlUserModify, Ctl::Button, L"Modify"},

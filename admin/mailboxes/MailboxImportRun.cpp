@@ -76,7 +76,8 @@ bool ApplyValue(const std::wstring& key, const std::wstring& v, UserInfoRecord& 
   else if (key == L"ftpcount") rec.ftpcount = std::uint32_t(Leading(v, k32));
   else if (key == L"createtime" || key == L"expiretime") {
     std::uint64_t t = 0;
-    if (!v.empty() && !ParseImportDate(v, t)) return false;
+    const bool none = v.empty() || (key == L"expiretime" && v == L"0");  // the domain's then
+    if (!none && !ParseImportDate(v, t)) return false;
     (key == L"createtime" ? rec.createtime : rec.expiretime) = t;
   }
   return true;

@@ -332,7 +332,7 @@ void CMailboxLogPage::OnExport() {
   bool ok;
   {
     CWaitCursor wait;
-    ok = WriteFileReplacing(*path, ExportText());
+    ok = WriteFileReplacing(*path, ExportText(), FileAccess::Shared);
   }
   if (ok)
     AfxMessageBox(kStrLogExportDone, MB_OK | MB_ICONINFORMATION);

@@ -2,6 +2,7 @@
 
 #include "admin/mailboxes/AliasList.h"
 #include "admin/mailboxes/MailboxSheetIds.h"
+#include "admin/shell/SheetButtons.h"
 #include "platform/ui/Ui.h"
 #include "shared/util/StringHelpers.h"
 
@@ -51,14 +52,7 @@ CUserSheet::CUserSheet(int captionId, CWnd* parent, int firstPage, bool add)
 }
 
 bool CUserSheet::OnInitDialog() {
-  const std::pair<int, int> buttons[] = {{IDOK, kStrUserSheetOk},
-                                         {IDCANCEL, kStrUserSheetCancel},
-                                         {ID_WIZBACK, kStrUserSheetBack},
-                                         {ID_WIZNEXT, kStrUserSheetNext},
-                                         {ID_WIZFINISH, kStrUserSheetFinish}};
-  for (auto [id, text] : buttons)
-    if (HasItem(id)) SetDlgItemText(id, LoadStringRes(text));
-  if (HasItem(ID_APPLY_NOW)) ShowItem(ID_APPLY_NOW, false);
+  InitAccountSheetButtons(*this);
   if (m_firstPage > 0) SetActivePage(m_firstPage);
   return true;
 }

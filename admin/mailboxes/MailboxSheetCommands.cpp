@@ -1,7 +1,9 @@
 // The mailbox view's Add and Modify: the sheet between the domain's limits and the server.
 #include <algorithm>
 
+#include "admin/connection/Command.h"
 #include "admin/connection/MailboxRequests.h"
+#include "admin/shell/ShellIds.h"
 #include "admin/connection/ResultMessage.h"
 #include "admin/mailboxes/MailboxSheet.h"
 #include "admin/mailboxes/MailboxSheetIds.h"
@@ -89,6 +91,7 @@ void CUserView::OnModifyMailbox() {
     ErrorBox(kStrUserDetailFailed);
     return;
   }
+  const bool logsCut = TakeUnshowableBytes().held;
   const std::uint64_t oldFtpQuota = u.netdiskcontrol == 1 ? u.ftpquota : 0;
   // without the groups, OK would take the mailbox out of every group it is in
   std::vector<GroupRecord> groups;
@@ -109,6 +112,7 @@ void CUserView::OnModifyMailbox() {
   sheet.FillForModify(u, d);
   sheet.m_page2.m_groups = groups;
   sheet.FillStatus(u, status);
+  if (logsCut) WarningBox(kStrReplyUnshowable);
   if (sheet.DoModal() != IDOK) return;
 
   if (!u.mailhost.empty()) {
@@ -138,10 +142,10 @@ void CUserView::OnModifyMailbox() {
     old.mailquota = oldMailQuota;
     old.ftpquota = oldFtpQuota;
     old.netdiskcontrol = oldFtpQuota != 0 ? 1 : 0;
+    const std::uint64_t total = d.usedmailboxtotal;  // the same mailbox: only its storage moves
     Correct(d, old, false);
-    ++d.usedmailboxtotal;  // the same mailbox: only its storage moves
     Correct(d, changed, true);
-    --d.usedmailboxtotal;
+    d.usedmailboxtotal = total;
     UpdateDomainInList(d);
   }
   SendGroups(changed, sheet.m_page2.m_groups);

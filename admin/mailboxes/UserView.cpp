@@ -35,8 +35,6 @@ const ListColumn kColumns[18] = {
     {kStrColLastVisit, 80},    {kStrColCreateTime, 80},       {kStrColExpireTime, 80}};
 constexpr int kUsersImage = 37;
 constexpr const wchar_t* kLocalHost = L"<localhost>";
-constexpr bool kAddingReady = true;
-constexpr bool kTransferReady = true;
 
 bool SameText(const std::wstring& a, const std::wstring& b) { return CompareTextNoCase(a, b) == 0; }
 
@@ -124,7 +122,7 @@ void CUserView::OnInitialUpdate() {
       Refresh();
   });
   m_list.OnFindItem([this](int start, const std::wstring& t) { return OnFindItem(start, t); });
-  m_list.OnRightClick([this](int) { OnListContextMenu(0, 0); });
+  m_list.OnRightClick([this](int) { OnListContextMenu(); });
   // the search edit's keys come as the characters they type
   SetItemCharFilter(kCtlUserSearchText, [this](wchar_t ch) {
     switch (ch) {
@@ -139,9 +137,8 @@ void CUserView::OnInitialUpdate() {
   m_list.AttachConfig(std::make_unique<PersistViewConfigWinApp>(kUserListLayout));
   // the header has finished its reordering when this comes
   m_list.OnLayoutChanged([this] { OnLayoutMessage(kMsgSaveUserListLayout); });
-  for (int id : {kCtlUserAdd, kCtlUserModify}) EnableItem(id, kAddingReady);
-  EnableItem(kCtlUserBatch, true);
-  for (int id : {kCtlUserImport, kCtlUserExport}) EnableItem(id, kTransferReady);
+  for (int id : {kCtlUserAdd, kCtlUserModify, kCtlUserBatch, kCtlUserImport, kCtlUserExport})
+    EnableItem(id, true);
   EnableItem(kCtlUserMigrate, false);
   m_list.SetSortArrow(SortState().column, SortState().ascending ? 1 : 0);
   m_initialised = true;
@@ -231,7 +228,7 @@ void CUserView::BuildMailboxList(bool reload) {
     return;
   }
   // a domain administrator who has a domain again may add again
-  EnableItem(kCtlUserAdd, kAddingReady);
+  EnableItem(kCtlUserAdd, true);
   DomainRecord d;
   if (FindDomainRecord(m_current, d)) m_migrate = AllowsMigration(DistribParts(d.distrib));
   EnableItem(kCtlUserMigrate, m_migrate && !IsDomainAdmin());
@@ -497,7 +494,7 @@ void CUserView::OnTreeContextMenu(HTREEITEM item) {
   std::vector<MenuItemDef> items = m->popups[2].popup;
   for (MenuItemDef& i : items)
     if (i.id != 0 && i.id != kCmdAddDepartment && !isDepartment) i.flags |= kMenuGrayed;
-  int cmd = TrackPopupMenu(items, this, 0, 0);
+  int cmd = TrackPopupMenu(items, this);
   if (cmd) DispatchCommand(cmd);
 }
 
@@ -804,7 +801,7 @@ void CUserView::OnExport() {
   dlg.DoModal();
 }
 
-void CUserView::OnListContextMenu(int x, int y) {
+void CUserView::OnListContextMenu() {
   const MenuDef* m = FindMenuTemplate(kMenuUserList);
   if (!m || m->popups.empty()) return;
   const size_t selected = m_list.GetSelectedRows().size();
@@ -814,7 +811,7 @@ void CUserView::OnListContextMenu(int x, int y) {
                          (i.id == kCmdUserDelete && selected >= 1);
     if (!enabled) i.flags |= kMenuGrayed;
   }
-  int cmd = TrackPopupMenu(items, this, x, y);
+  int cmd = TrackPopupMenu(items, this);
   if (cmd) DispatchCommand(cmd);
 }
 

@@ -82,7 +82,7 @@ class CUserView : public CFormView, public CDragTreeOwner {
   void OnImportFromFile();
   void OnImportFromWindows();
   void OnExport();
-  void OnListContextMenu(int x, int y);
+  void OnListContextMenu();
   // The domain records an import wizard is given.
   std::vector<DomainRecord> ImportDomains() const;
 

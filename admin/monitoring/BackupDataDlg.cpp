@@ -39,11 +39,8 @@ bool CBackupDataDlg::OnInitDialog() {
 bool CBackupDataDlg::PreTranslateMessage(const MSG& msg) {
   if (msg.message != WM_KEYDOWN) return false;
   if (msg.wParam == 0x1B) return true;
-  if (msg.wParam != 0x0D) return false;
-  const int focus = GetFocusItem();
-  if (focus == kCtlBakBackup || focus == kCtlBakRestore || focus == kCtlBakDelete)
-    DispatchCommand(focus);
-  return true;
+  // Enter on a button presses it before this filter sees the key; elsewhere it does nothing
+  return msg.wParam == 0x0D;
 }
 
 void CBackupDataDlg::ApplyEnabling() {

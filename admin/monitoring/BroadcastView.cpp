@@ -61,7 +61,6 @@ bool CSystemBroadcastView::PreTranslateMessage(const MSG& msg, int focus) {
   if (msg.wParam == kVkEscape) return true;
   if (msg.wParam != kVkReturn) return false;
   if (focus == kCtlBroadcastContent) return false;  // a new line
-  if (focus == kCtlBroadcastSend) OnSend();
   return true;
 }
 

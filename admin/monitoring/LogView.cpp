@@ -15,6 +15,7 @@
 #include "admin/connection/MonitorRequests.h"
 #include "admin/connection/ResultMessage.h"
 #include "admin/monitoring/MonitoringIds.h"
+#include "admin/shell/CsvFile.h"
 #include "admin/shell/Globals.h"
 #include "admin/shell/NodeViews.h"
 #include "shared/codec/TextConv.h"
@@ -223,28 +224,10 @@ void CLogView::OnOpen() {
     FileErrorBox(path, true, errno ? errno : EACCES);
     return;
   }
-  const std::string file = WideToUtf8(path);
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    FileErrorBox(path, true, errno);
-    return;
-  }
-  ::fchmod(fd, 0600);
   // the shown text is UTF-8 already: written as it stands, without a byte-order mark
-  size_t done = 0;
-  int err = 0;
-  while (done < text.size()) {
-    const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      err = w < 0 ? errno : EIO;
-      break;
-    }
-    done += size_t(w);
-  }
-  if (::close(fd) != 0 && !err) err = errno;
-  if (err) {
-    FileErrorBox(path, false, err);
+  FileWriteError err;
+  if (!WriteFileReplacing(path, text, FileAccess::Private, &err)) {
+    FileErrorBox(path, err.creating, err.number);
     return;
   }
   ShellOpen(path);

@@ -10,6 +10,7 @@
 #include "admin/connection/MonitorRequests.h"
 #include "admin/monitoring/MonitoringIds.h"
 #include "admin/shell/ChildFrame.h"
+#include "admin/shell/CsvFile.h"
 #include "admin/shell/Globals.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"
@@ -245,23 +246,10 @@ void CMailQueueView::OnDownload() {
   std::optional<std::wstring> path =
       AskSaveFileName(L"", LoadStringRes(kStrEmlFilter), QueueDownloadName(r->mailid));
   if (!path) return;
-  const std::string file = WideToUtf8(*path);
-  std::FILE* out = std::fopen(file.c_str(), "wb");
-  if (!out) {
-    FileErrorBox(*path, true, errno);
-    return;
-  }
-  bool written = std::fwrite(content.data(), 1, content.size(), out) == content.size();
-  int err = written ? 0 : errno;
-  if (std::fclose(out) != 0 && written) {
-    written = false;
-    err = errno;
-  }
-  if (!written) {
-    // a cut-off message must not pass for the message
-    std::remove(file.c_str());
-    FileErrorBox(*path, false, err);
-  }
+  // a message: private, and a cut-off one never takes the place of the file
+  FileWriteError err;
+  if (!WriteFileReplacing(*path, content, FileAccess::Private, &err))
+    FileErrorBox(*path, err.creating, err.number);
 }
 
 void CMailQueueView::OnDetail() {

@@ -176,7 +176,8 @@ void CMailUserStatView::OnExport() {
   bool ok;
   {
     CWaitCursor wait;
-    ok = WriteFileReplacing(*path, MailboxStatCsv(ShownRows(), domain, headers));
+    ok = WriteFileReplacing(*path, MailboxStatCsv(ShownRows(), domain, headers),
+                            FileAccess::Shared);
   }
   if (ok)
     InfoBox(kStrMailStatExportDone);
@@ -190,11 +191,6 @@ bool CMailUserStatView::PreTranslateMessage(const MSG& msg, int focus) {
   if (msg.wParam != kVkReturn) return false;
   if (focus == kCtlMailStatList) {
     OnView();
-    return true;
-  }
-  if (focus == kCtlMailStatSearch) {
-    // searched once: the button does not take the same Enter as a click again
-    OnSearch();
     return true;
   }
   return false;

@@ -51,9 +51,9 @@ bool CSystemStaticsView::Refresh() {
   wchar_t date[16];
   std::swprintf(date, 16, L"%04d-%02d-%02d", d.year, d.month, d.day);
   if (LoadStatistics(date)) ShowStatistics();
-  // Back to the top of the tree.
+  // Back to the top of the tree; nothing is selected.
   if (m_treeList.IsValid())
-    if (HTREEITEM first = Tree().GetRootItem()) Tree().SelectItem(first);
+    if (HTREEITEM first = Tree().GetRootItem()) Tree().EnsureVisible(first);
   return true;
 }
 

@@ -113,7 +113,8 @@ const std::vector<DialogDef> kForms = {
 // symbol of their own, so a branch reads as a family in the tree and in the category lists.
 struct IconStyle {
   COLORREF colour;
-  int shape;  // 0 disc, 1 square, 2 document, 3 gear, 4 shield, 5 person, 6 chart, 7 key
+  int shape;  // 0 disc, 1 square, 2 document, 3 gear, 4 shield, 5 person, 6 chart, 7 key,
+             // 8 two people (groups), 9 a person with a globe (outside contacts)
 };
 IconStyle StyleOf(int index) {
   const COLORREF blue = RGB(0x2f, 0x6f, 0xb7), green = RGB(0x2e, 0x8b, 0x57),
@@ -128,7 +129,10 @@ IconStyle StyleOf(int index) {
   if (index == 33) return {teal, 0};
   if (index <= 35) return {teal, 1};
   if (index == 36) return {green, 5};
-  if (index <= 41) return {green, index == 40 ? 7 : 5};
+  if (index == 38) return {green, 8};
+  if (index == 40) return {green, 7};
+  if (index == 41) return {green, 9};
+  if (index <= 41) return {green, 5};
   if (index == 42) return {amber, 6};
   if (index <= 48) return {amber, 6};
   if (index == 49) return {violet, 2};
@@ -177,6 +181,23 @@ void PaintNodeIcon(CDC& dc, int index) {
       dc.Ellipse(5, 1, 6, 6, st.colour);
       dc.FillSolidRect(3, 8, 10, 7, st.colour);
       break;
+    case 8: {
+      const COLORREF light = RGB(0x8f, 0xc9, 0xa6);
+      dc.Ellipse(8, 1, 5, 5, light);
+      dc.FillSolidRect(7, 7, 8, 6, light);
+      dc.Ellipse(3, 3, 5, 5, st.colour);
+      dc.FillSolidRect(1, 9, 9, 6, st.colour);
+      break;
+    }
+    case 9: {
+      const COLORREF blue = RGB(0x2f, 0x6f, 0xb7);
+      dc.Ellipse(3, 1, 5, 5, st.colour);
+      dc.FillSolidRect(1, 7, 9, 8, st.colour);
+      dc.Ellipse(8, 8, 7, 7, blue);
+      dc.FillSolidRect(8, 11, 7, 1, white);
+      dc.FillSolidRect(11, 8, 1, 7, white);
+      break;
+    }
     case 6:
       dc.FillSolidRect(2, 9, 3, 5, st.colour);
       dc.FillSolidRect(6, 5, 3, 9, st.colour);

@@ -27,6 +27,8 @@ const std::vector<StringDef> kStrings = {
     // shared by the list views of every area
     {61641, L"Insufficient rights to complete the operation."},
     {61402, L"Are you sure you want to delete the selected account(s)?"},
+    {64903, L"The server's reply held bytes that cannot be shown. The entries holding them are "
+            L"not listed."},
     // page data exchange
     {61716, L"Enter no more than %1 characters."},
     {63950, L"The number is too large. Enter no more than %1."},
@@ -66,7 +68,7 @@ const std::vector<DialogDef> kDialogs = {
     {137,
      L"Connect to Server",
      {{IDC_STATIC, Ctl::Group, L"Server"},
-      {1019, Ctl::Radio, L"Local host"},
+      {1019, Ctl::Radio, L"Local host", kGroupStart},
       {1020, Ctl::Radio, L"Remote host", kSameRow},
       {IDC_STATIC, Ctl::Text, L"Host:"},
       {1025, Ctl::Combo, L"", 0, 30},

@@ -48,6 +48,10 @@ void CMailTemplateView::OnInitialUpdate() {
   m_selected = -1;
   ComboSetCurSel(kCtlTemplateCombo, -1);
   SetChanged(false);
+  // Escape never leaves the view; Enter only makes a new line in the content
+  SetKeySwallow([this](unsigned vk) {
+    return vk == kVkEscape || (vk == kVkReturn && GetFocusItem() != kCtlTemplateContent);
+  });
 }
 
 void CMailTemplateView::SetChanged(bool changed) {

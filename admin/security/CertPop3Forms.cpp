@@ -65,7 +65,7 @@ const std::vector<StringDef> kStrings = {
 
 // The new-certificate and import dialogs begin alike.
 std::vector<CtlDef> KindAndName() {
-  return {{1526, Ctl::Radio, L"Server CA"},
+  return {{1526, Ctl::Radio, L"Server CA", kGroupStart},
           {1528, Ctl::Radio, L"Email CA", kSameRow},
           {1649, Ctl::Text, L"Subject"},
           {2163, Ctl::Edit, L"", 0, 40}};
@@ -133,14 +133,14 @@ std::vector<CtlDef> Pop3DialogControls() {
           {2140, Ctl::Number, L"", 0, 6},
           {2137, Ctl::Check, L"Enable"},
           {IDC_STATIC, Ctl::Group, L"Delivery"},
-          {2141, Ctl::Radio, L"Deliver to"},
+          {2141, Ctl::Radio, L"Deliver to", kGroupStart},
           {2033, Ctl::Edit, L"", kSameRow | kLowerCase, 30},
           {2142, Ctl::Radio, L"Deliver by mail header"},
           {1539, Ctl::Button, L"Select...", kSameRow},
           {1396, Ctl::Check, L"Replace the mailbox name with the username"},
           {IDC_STATIC, Ctl::EndGroup},
           {IDC_STATIC, Ctl::Group, L"If analyzed mail header is not correct"},
-          {2223, Ctl::Radio, L"Discard the mail"},
+          {2223, Ctl::Radio, L"Discard the mail", kGroupStart},
           {2224, Ctl::Radio, L"Deliver to"},
           {2225, Ctl::Edit, L"", kSameRow | kLowerCase, 30},
           {IDC_STATIC, Ctl::EndGroup},

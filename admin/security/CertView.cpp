@@ -8,6 +8,7 @@
 #include "admin/security/ScheduleView.h"
 #include "admin/security/SecurityFiles.h"
 #include "admin/security/SecurityIds.h"
+#include "admin/shell/CsvFile.h"
 #include "admin/shell/RecordListView.h"
 #include "admin/shell/ShellIds.h"
 #include "shared/codec/TextConv.h"
@@ -487,7 +488,8 @@ void CSSLCertView::OnExport(int exportType, const wchar_t* extension, const wcha
   if (target.find(L'.', slash == std::wstring::npos ? 0 : slash + 1) == std::wstring::npos)
     target += std::wstring(L".") + extension;
   // a private key is readable by its owner only
-  if (!ReplaceFileContent(target, content, exportType == 2 ? 0600 : 0644))
+  if (!WriteFileReplacing(target, content,
+                          exportType == 2 ? FileAccess::Private : FileAccess::Shared))
     ErrorBox(kStrCannotOpenFile);
 }
 void CSSLCertView::OnExportCertificate() {

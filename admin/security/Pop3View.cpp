@@ -6,6 +6,7 @@
 #include "admin/connection/ResultMessage.h"
 #include "admin/security/SecurityFiles.h"
 #include "admin/security/SecurityIds.h"
+#include "admin/shell/CsvFile.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"
 #include "shared/util/Validators.h"
@@ -308,15 +309,6 @@ std::wstring CPop3View::Cell(const Pop3AccountRecord& a, int column) const {
   }
 }
 
-void CPop3View::AfterChangeRequest(TextOutcome outcome, const std::string& result) {
-  switch (outcome) {
-    case kTextSuccess: Refresh(); break;
-    case kTextRefused: ShowResultMessage(result); break;
-    case kTextNoReply: ErrorBox(kStrNoResponse); break;
-    case kTextUnusable: break;  // no "result": nothing further
-  }
-}
-
 void CPop3View::OnAdd() {
   CPop3AddDlg dlg;
   if (dlg.DoModal() != IDOK) return;
@@ -325,15 +317,11 @@ void CPop3View::OnAdd() {
 }
 
 void CPop3View::OnModify() {
-  std::vector<int> rows = m_list.GetSelectedRows();
-  if (rows.size() != 1 || rows[0] < 0 || rows[0] >= int(m_shown.size())) return;
-  const std::uint32_t id = m_shown[size_t(rows[0])].pop3id;
+  const Pop3AccountRecord* row = ChosenRow();
+  if (!row) return;
+  const std::uint32_t id = row->pop3id;
   std::string result, reply;
-  switch (ReadPop3Account(result, id, reply)) {
-    case kRecordNotRead: ErrorBox(kStrNoResponse); return;
-    case kRecordRefused: ShowResultMessage(result); return;
-    case kRecordRead: break;
-  }
+  if (!RecordReadForChange(ReadPop3Account(result, id, reply), result)) return;
   CPop3EditDlg dlg;
   dlg.LoadFromReply(reply, id);
   if (dlg.DoModal() != IDOK) return;
@@ -341,15 +329,7 @@ void CPop3View::OnModify() {
 }
 
 void CPop3View::OnDelete() {
-  std::vector<int> rows = m_list.GetSelectedRows();
-  if (rows.empty()) return;
-  if (AfxMessageBox(kStrConfirmDelete, MB_OKCANCEL | MB_ICONWARNING) != IDOK) return;
-  std::sort(rows.begin(), rows.end());
-  std::vector<std::uint32_t> ids;
-  for (int r : rows)
-    if (r >= 0 && r < int(m_shown.size())) ids.push_back(m_shown[size_t(r)].pop3id);
-  std::string result;
-  AfterChangeRequest(DeletePop3Accounts(result, ids), result);
+  DeleteChosenInOneRequest<std::uint32_t>(&Pop3AccountRecord::pop3id, DeletePop3Accounts);
 }
 
 void CPop3View::OnExport() {
@@ -360,7 +340,7 @@ void CPop3View::OnExport() {
   std::string text;
   // the file carries the stored passwords: only its owner may read it
   if (m_readAny) Pop3ExportText(m_reply, text);  // a list without "pop3" writes nothing
-  if (!m_readAny || !ReplaceFileContent(*path, text, 0600)) {
+  if (!m_readAny || !WriteFileReplacing(*path, text, FileAccess::Private)) {
     AfxMessageBox(kStrExportFailed, MB_OK | MB_ICONWARNING);
     return;
   }

@@ -99,7 +99,6 @@ class CPop3View : public CRecordListView<Pop3AccountRecord> {
   bool RangeFiltered() const override { return false; }
 
  private:
-  void AfterChangeRequest(TextOutcome outcome, const std::string& result);
   std::string m_reply;
   bool m_readAny = false;
 };

@@ -477,15 +477,6 @@ std::wstring CScheduleView::Cell(const ScheduleTaskRecord& t, int column) const 
   }
 }
 
-void CScheduleView::AfterChangeRequest(TextOutcome outcome, const std::string& result) {
-  switch (outcome) {
-    case kTextSuccess: Refresh(); break;
-    case kTextRefused: ShowResultMessage(result); break;
-    case kTextNoReply: ErrorBox(kStrNoResponse); break;
-    case kTextUnusable: break;  // no "result": nothing further
-  }
-}
-
 void CScheduleView::OnAdd() {
   CScheduleAddDlg dlg;
   if (dlg.DoModal() != IDOK) return;
@@ -494,29 +485,17 @@ void CScheduleView::OnAdd() {
 }
 
 void CScheduleView::OnModify() {
-  std::vector<int> rows = m_list.GetSelectedRows();
-  if (rows.size() != 1 || rows[0] < 0 || rows[0] >= int(m_shown.size())) return;
-  const std::uint32_t id = m_shown[size_t(rows[0])].schedulerid;
+  const ScheduleTaskRecord* row = ChosenRow();
+  if (!row) return;
+  const std::uint32_t id = row->schedulerid;
   ReplyItem children;
   std::string result;
-  switch (ReadScheduleTask(result, id, children)) {
-    case kRecordNotRead: ErrorBox(kStrNoResponse); return;
-    case kRecordRefused: ShowResultMessage(result); return;
-    case kRecordRead: break;
-  }
+  if (!RecordReadForChange(ReadScheduleTask(result, id, children), result)) return;
   CScheduleEditDlg dlg(std::move(children), id);
   if (dlg.DoModal() != IDOK) return;
   AfterChangeRequest(ModifyScheduleTask(result, dlg.Body()), result);
 }
 
 void CScheduleView::OnDelete() {
-  std::vector<int> rows = m_list.GetSelectedRows();
-  if (rows.empty()) return;
-  if (AfxMessageBox(kStrConfirmDelete, MB_OKCANCEL | MB_ICONWARNING) != IDOK) return;
-  std::sort(rows.begin(), rows.end());
-  std::vector<std::uint32_t> ids;
-  for (int r : rows)
-    if (r >= 0 && r < int(m_shown.size())) ids.push_back(m_shown[size_t(r)].schedulerid);
-  std::string result;
-  AfterChangeRequest(DeleteScheduleTasks(result, ids), result);
+  DeleteChosenInOneRequest<std::uint32_t>(&ScheduleTaskRecord::schedulerid, DeleteScheduleTasks);
 }

@@ -109,5 +109,4 @@ class CScheduleView : public CRecordListView<ScheduleTaskRecord> {
   RowDelete DeleteRow(const ScheduleTaskRecord&) override { return RowDelete::Failed; }
 
  private:
-  void AfterChangeRequest(TextOutcome outcome, const std::string& result);
 };

@@ -31,21 +31,6 @@ std::string TempFolder() {
 
 }  // namespace
 
-bool ReplaceFileContent(const std::wstring& path, const std::string& bytes, mode_t mode) {
-  const std::string target = WideToUtf8(path);
-  if (target.empty()) return false;
-  const std::filesystem::path p(target);
-  const std::string dir = p.has_parent_path() ? p.parent_path().string() : ".";
-  std::string tmpl = dir + "/." + p.filename().string() + ".XXXXXX";
-  const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(tmpl.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(tmpl.c_str());
-  return ok;
-}
-
 bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
   bytes.clear();
   const std::string file = WideToUtf8(path);

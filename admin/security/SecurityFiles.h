@@ -1,12 +1,9 @@
 #pragma once
-// Files the certificate and POP3 views write and read: exports that replace their target only
-// once written whole, and the private viewing copies of certificates.
+// Files the certificate and POP3 views read, and the private viewing copies of certificates
+// (their exports go through WriteFileReplacing).
 #include <string>
 #include <sys/types.h>
 
-// Writes bytes beside path and renames the copy over it, created with mode; false (path left
-// as it was) when any step fails.
-bool ReplaceFileContent(const std::wstring& path, const std::string& bytes, mode_t mode);
 // The whole file as bytes; false when it cannot be opened or read.
 bool ReadWholeFile(const std::wstring& path, std::string& bytes);
 

@@ -281,7 +281,7 @@ class PageTable {
   }
 
   // Values into the controls. Lists are filled when still empty. A stored text longer than
-  // its typing limit raises that edit's limit to its length: it is shown whole, not cut.
+  // its typing limit is shown whole (the limit holds for typing only).
   static void ToControls(CWnd& page, const Fields& fs, const PageValues& v) {
     for (const auto& f : fs) {
       switch (f.kind) {
@@ -289,7 +289,7 @@ class PageTable {
         case PageFieldKind::Number: {
           const std::wstring& t = TextOf(v, f.control);
           page.SetDlgItemText(f.control, t);
-          if (f.limit > 0) page.SetItemLimitText(f.control, std::max<int>(f.limit, int(t.size())));
+          if (f.limit > 0) page.SetItemLimitText(f.control, f.limit);
           break;
         }
         case PageFieldKind::Check:
@@ -312,8 +312,7 @@ class PageTable {
           int unit = IndexOf(v, f.unitControl);
           page.ComboSetCurSel(f.unitControl, unit);
           const std::wstring& t = TextOf(v, f.control);
-          // the limit first: a stored value longer than the unit's limit is shown whole
-          page.SetItemLimitText(f.control, std::max<int>(TypingLimit(f, unit), int(t.size())));
+          page.SetItemLimitText(f.control, TypingLimit(f, unit));
           page.SetDlgItemText(f.control, t);
           break;
         }

@@ -37,7 +37,15 @@ int FindRowByPrefix(int rows, int start, const std::wstring& text,
   return -1;
 }
 
+bool ReportUnshowableBytes(int rc) {
+  const UnshowableBytes u = TakeUnshowableBytes();
+  if (!u.held || rc == kListRefused) return false;
+  WarningBox(kStrReplyUnshowable);
+  return true;
+}
+
 bool ReportListFailure(int rc, const std::string& result) {
+  if (ReportUnshowableBytes(rc)) return rc != kListRead;
   if (rc == kListRefused) {
     ShowResultMessage(result);
     return true;
@@ -64,6 +72,26 @@ bool ReplyAccepted(const std::string& reply) {
   std::string result;
   const ReplyState state = CheckRequestReply(reply, result);
   return ReplyAccepted(state, result);
+}
+
+bool RecordReadForChange(ReadOutcome outcome, const std::string& result) {
+  switch (outcome) {
+    case kRecordRead: return true;
+    case kRecordRefused: ShowResultMessage(result); return false;
+    case kRecordNotRead: break;
+  }
+  ErrorBox(kStrNoResponse);
+  return false;
+}
+
+bool ChangeAccepted(TextOutcome outcome, const std::string& result) {
+  switch (outcome) {
+    case kTextSuccess: return true;
+    case kTextRefused: ShowResultMessage(result); break;
+    case kTextNoReply: ErrorBox(kStrNoResponse); break;
+    case kTextUnusable: break;  // no "result": nothing further
+  }
+  return false;
 }
 
 CChildFrame* FrameForView(const CWnd* view) {

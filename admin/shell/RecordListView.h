@@ -67,13 +67,24 @@ std::wstring StringWith(int stringId, const std::wstring& text);
 // The first row from start on, wrapping once, whose key begins with text; -1 for none.
 int FindRowByPrefix(int rows, int start, const std::wstring& text,
                     const std::function<const std::wstring&(int)>& key);
-// A list request that failed: the refusal's text or "no response"; true when it did fail.
+// A list request that failed: the refusal's text or "no response"; true when it did fail. A
+// reply that held bytes that cannot be shown is said after the rows it did give (a warning),
+// or in place of "no response" when it gave none.
 bool ReportListFailure(int rc, const std::string& result);
+// The warning about bytes that cannot be shown, when the last list read found any (the notice
+// is taken); rc is that read's outcome. true when it was shown.
+bool ReportUnshowableBytes(int rc);
 // A request's reply as a view reports it: the refusal's text, or "no response" for none or an
 // unreadable one; true when the reply can be used (a success, or one without a result).
 bool ReplyAccepted(const std::string& reply);
 // The same for a reply already checked: its state and, for a refusal, its result text.
 bool ReplyAccepted(ReplyState state, const std::string& result);
+// A read before a change: true when the record came; otherwise "no response" or the
+// refusal's text has been shown.
+bool RecordReadForChange(ReadOutcome outcome, const std::string& result);
+// A change's outcome as the list views report it: the refusal's text or "no response";
+// true for a success (the view reads its list again).
+bool ChangeAccepted(TextOutcome outcome, const std::string& result);
 // The child frame of the view, or the active one.
 CChildFrame* FrameForView(const CWnd* view);
 // The administrator type and range of the view's connection; false without a frame.
@@ -297,6 +308,32 @@ class CRecordListView : public CFormView {
     }
   }
   CChildFrame* Frame() const { return FrameForView(this); }
+
+  // The one chosen row; null when none or several are chosen.
+  const R* ChosenRow() const {
+    const std::vector<int> rows = m_list.GetSelectedRows();
+    if (rows.size() != 1 || rows[0] < 0 || rows[0] >= int(m_shown.size())) return nullptr;
+    return &m_shown[size_t(rows[0])];
+  }
+  // A change request's outcome; a success reads the list again.
+  void AfterChangeRequest(TextOutcome outcome, const std::string& result) {
+    if (ChangeAccepted(outcome, result)) Refresh();
+  }
+  // Deletes every chosen row with one request naming their ids, after the administrator
+  // agreed; the list is read again after a success.
+  template <class Id>
+  void DeleteChosenInOneRequest(
+      Id R::*id, const std::function<TextOutcome(std::string&, const std::vector<Id>&)>& send) {
+    std::vector<int> rows = m_list.GetSelectedRows();
+    if (rows.empty()) return;
+    if (AfxMessageBox(kStrConfirmDelete, MB_OKCANCEL | MB_ICONWARNING) != IDOK) return;
+    std::sort(rows.begin(), rows.end());
+    std::vector<Id> ids;
+    for (int r : rows)
+      if (r >= 0 && r < int(m_shown.size())) ids.push_back(m_shown[size_t(r)].*id);
+    std::string result;
+    AfterChangeRequest(send(result, ids), result);
+  }
 
   RecordListLayout m_layout;
   CListCtrl_Column_Persist m_list;

@@ -43,7 +43,8 @@ class CSettingsPage : public CDialog, public CHostedPage {
   virtual SettingsCheck Validate() { return {}; }
 
   // The keyboard filter: Escape is swallowed, and Enter unless the focus is on one of the
-  // page's Enter controls or in a multi-line edit.
+  // page's Enter controls (fields whose Enter goes on) or in a multi-line edit. A focused
+  // button takes Enter itself before the filter sees it.
   bool SwallowsKey(int focusControl, unsigned virtualKey) const;
   void SetEnterControls(std::vector<int> ids) { m_enterControls = std::move(ids); }
 
@@ -138,19 +139,6 @@ class CModelSettingsPage : public CSettingsPage {
   void ShowModel() {
     PageTable<M>::Fill(m_fields, m_model, m_values);
     if (!IsCreated()) return;
-    // a text longer than its box takes is shown whole: the limit is raised before the text
-    // is set, or the edit would cut it
-    for (const auto& f : m_fields)
-      if ((f.kind == PageFieldKind::Text || f.kind == PageFieldKind::Number) && f.limit > 0)
-        SetItemLimitText(
-            f.control,
-            std::max<int>(f.limit, int(PageTable<M>::TextOf(m_values, f.control).size())));
-      else if (f.kind == PageFieldKind::Size)
-        SetItemLimitText(
-            f.control,
-            std::max<int>(
-                PageTable<M>::TypingLimit(f, PageTable<M>::IndexOf(m_values, f.unitControl)),
-                int(PageTable<M>::TextOf(m_values, f.control).size())));
     PageTable<M>::ToControls(*this, m_fields, m_values);
     m_shown = m_values;
     for (const auto& b : m_blocks)
@@ -244,7 +232,7 @@ class CModelSettingsPage : public CSettingsPage {
     SplitTime(std::max<std::uint64_t>(Table::NumOf(r, m_model), r.lo), *r.timeUnits, text, unit);
     ComboSetCurSel(r.timeUnitControl, unit);
     const int limit = unit >= 0 ? (*r.timeUnits)[size_t(unit)].typingLimit : 0;
-    if (limit > 0) SetItemLimitText(r.timeControl, std::max<int>(limit, int(text.size())));
+    if (limit > 0) SetItemLimitText(r.timeControl, limit);
     SetDlgItemText(r.timeControl, text);
   }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "admin/shell/CsvFile.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"
 
@@ -13,14 +14,11 @@
 
 bool WriteListFile(const std::wstring& path, const std::vector<std::wstring>& lines,
                    const std::wstring& header) {
-  std::ofstream f(WideToUtf8(path), std::ios::binary | std::ios::trunc);
-  if (!f) return false;
   std::string out;
   if (!header.empty()) out += WideToUtf8(header) + "\r\n";
   for (const auto& l : lines) out += WideToUtf8(l) + "\r\n";
-  f.write(out.data(), std::streamsize(out.size()));
-  f.close();
-  return bool(f);
+  // addresses and hosts: private
+  return WriteFileReplacing(path, out, FileAccess::Private);
 }
 
 void SplitListFileBytes(const std::string& bytes, std::vector<std::wstring>& lines) {

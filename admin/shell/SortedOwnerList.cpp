@@ -3,6 +3,7 @@
 #include <ctime>
 #include <cwchar>
 
+#include "admin/connection/ResultMessage.h"
 #include "admin/shell/Globals.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/Wnd.h"
@@ -18,6 +19,24 @@ void PaintSortMark(CDC& dc, int index) {
   }
 }
 }  // namespace
+
+bool OwnerListRead(ListOutcome rc, const std::string& error) {
+  if (rc == kListRead) return true;
+  if (rc == kListRefused)
+    ShowResultMessage(error);
+  else
+    ErrorBox(kStrNoResponse);
+  return false;
+}
+
+bool OwnerListChanged(TextOutcome rc, const std::string& error) {
+  if (rc == kTextSuccess) return true;
+  if (rc == kTextRefused)
+    ShowResultMessage(error);
+  else
+    ErrorBox(kStrNoResponse);
+  return false;
+}
 
 void RegisterSortMarks() { RegisterImageStrips({{kSortMarkStrip, 9, 5, 2, PaintSortMark}}); }
 

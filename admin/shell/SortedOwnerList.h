@@ -23,6 +23,11 @@ void RegisterSortMarks();
 // empty when it cannot be shown (before 1970 or beyond the calendar).
 std::wstring LocalTimeText(std::int64_t seconds);
 
+// The outcome of an owner list's request: true when read or accepted; otherwise the
+// refusal's text or "no response" has been shown.
+bool OwnerListRead(ListOutcome rc, const std::string& error);
+bool OwnerListChanged(TextOutcome rc, const std::string& error);
+
 template <class R>
 class CSortedOwnerList {
  public:
@@ -94,6 +99,31 @@ class CSortedOwnerList {
                rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
+  }
+  // The rows a list request reads; false after its message.
+  bool Load(const std::function<ListOutcome(std::string&, std::vector<R>&)>& read) {
+    std::string error;
+    return OwnerListRead(read(error, m_rows), error);
+  }
+  // Deletes the chosen rows once the server accepted the request send makes of them;
+  // false (rows kept, the message shown) otherwise, and for none chosen.
+  bool DeleteChosen(
+      const std::function<TextOutcome(std::string&, const std::vector<const R*>&)>& send) {
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty()) return false;
+    std::vector<const R*> chosen;
+    for (int r : rows) chosen.push_back(&m_rows[size_t(r)]);
+    std::string error;
+    if (!OwnerListChanged(send(error, chosen), error)) return false;
+    RemoveRows(rows);
+    return true;
+  }
+  // Empties the rows once the server accepted; false after its message.
+  bool Empty(const std::function<TextOutcome(std::string&)>& send) {
+    std::string error;
+    if (!OwnerListChanged(send(error), error)) return false;
+    m_rows.clear();
+    return true;
   }
   // Removes the rows at these positions (ascending, valid), in one pass.
   void RemoveRows(const std::vector<int>& rows) {

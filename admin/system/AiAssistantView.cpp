@@ -9,6 +9,7 @@
 #include "admin/shell/SettingsModel.h"
 #include "admin/shell/ShellIds.h"
 #include "admin/system/AiAssistantIds.h"
+#include "admin/system/SystemIds.h"
 #include "platform/ui/Ui.h"
 #include "shared/codec/TextConv.h"
 #include "shared/markup/XmlDB.h"
@@ -37,7 +38,7 @@ DialogDef Form() {
            {kCtlAiTest, Ctl::Button, L"Test", kSameRow},
            {kCtlAiTranslation, Ctl::Check, L"Translation, analysis"},
            {kCtlAiSpam, Ctl::Check, L"Spam detection"},
-           {kCtlAiWebmail, Ctl::Radio, L"Webmail processing"},
+           {kCtlAiWebmail, Ctl::Radio, L"Webmail processing", kGroupStart},
            {kCtlAiQueue, Ctl::Radio, L"Queue processing"},
            {IDC_STATIC, Ctl::Text, L"Discard detection when the message exceeds "},
            {kCtlAiMaxSize, Ctl::Number, L"", 0, 8},
@@ -137,9 +138,10 @@ std::wstring CAISetupView::BuildRequest(int module, int operation) {
     std::string wire;
     if (key.empty())
       wire = m_keptKey;
-    else if (key.rfind(L"{aes}", 0) == 0 ||
-             !EncodeSecret(SecretForm::AesOnly, WideToUtf8(provider), key, wire))
+    else if (key.size() >= 5 && CompareTextNoCase(key.substr(0, 5), L"{aes}") == 0)
       wire = WideToUtf8(key);  // already enciphered
+    else if (!EncodeSecret(SecretForm::AesOnly, WideToUtf8(provider), key, wire))
+      return {};  // never the key in plain text
     body = L"<aioption>\r\n";
     body += Line(L"enable", IsDlgButtonChecked(kCtlAiEnable) ? L"1" : L"0");
     body += Line(L"provider", XmlEscape(provider, false));
@@ -224,7 +226,12 @@ bool CAISetupView::Refresh() {
 }
 
 bool CAISetupView::OnApply() {
-  std::string reply = SendRequest(BuildRequest(kModuleAi, 14), nullptr, 120);
+  const std::wstring request = BuildRequest(kModuleAi, 14);
+  if (request.empty()) {
+    ShowMessage(LoadStringRes(kStrSetOperationFailed), MessageIcon::Error);
+    return false;
+  }
+  std::string reply = SendRequest(request, nullptr, 120);
   if (!Usable(reply)) return false;
   EnableItem(kCtlApply, false);
   EnableItem(kCtlReset, false);

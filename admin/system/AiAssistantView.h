@@ -21,7 +21,7 @@ class CAISetupView : public CFormView {
   void OnReset() { Refresh(); }
   void OnTest();
   // The request text: the read has no body, the write the whole option block, the test the
-  // provider lines with the key as typed.
+  // provider lines with the key as typed. Empty when a typed key does not encipher.
   std::wstring BuildRequest(int module, int operation);
 
   const std::vector<AIProviderEntry>& Providers() const { return m_providers; }

@@ -14,15 +14,6 @@ const std::vector<ListColumn> kColumns = {
     {kStrShieldIp, 100},      {kStrShieldType, 60},  {kStrShieldLastTime, 150},
     {kStrShieldAddTime, 150}, {kStrShieldCount, 60}, {kStrShieldInfo, 150}};
 
-// After an action: true when the server accepted it; otherwise its message is shown.
-bool Accepted(TextOutcome rc, const std::string& error) {
-  if (rc == kTextSuccess) return true;
-  if (rc == kTextRefused)
-    ShowResultMessage(error);
-  else
-    ErrorBox(kStrNoResponse);
-  return false;
-}
 }  // namespace
 
 bool CompareShieldEntries(const ShieldEntry& a, const ShieldEntry& b, int column) {
@@ -70,32 +61,21 @@ bool CAutoShieldPage1::OnInitDialog() {
 }
 
 bool CAutoShieldPage1::LoadList() {
-  std::string error;
-  ListOutcome rc = GetShieldList(error, m_listType, m_list.Rows());
-  if (rc == kListRead) return true;
-  if (rc == kListRefused)
-    ShowResultMessage(error);
-  else
-    ErrorBox(kStrNoResponse);
-  return false;
+  return m_list.Load([this](std::string& error, std::vector<ShieldEntry>& rows) {
+    return GetShieldList(error, m_listType, rows);
+  });
 }
 
 void CAutoShieldPage1::OnDelete() {
-  std::vector<int> rows = m_list.SelectedRows();
-  if (rows.empty()) return;
-  std::vector<const ShieldEntry*> chosen;
-  for (int r : rows) chosen.push_back(&m_list.Rows()[size_t(r)]);
-  std::string error;
-  if (!Accepted(DeleteShieldEntries(error, m_listType, chosen), error)) return;
-  m_list.RemoveRows(rows);
-  SortAndShow();
+  if (m_list.DeleteChosen([this](std::string& error, const std::vector<const ShieldEntry*>& chosen) {
+        return DeleteShieldEntries(error, m_listType, chosen);
+      }))
+    SortAndShow();
 }
 
 void CAutoShieldPage1::OnEmpty() {
-  std::string error;
-  if (!Accepted(EmptyShieldList(error, m_listType), error)) return;
-  m_list.Rows().clear();
-  SortAndShow();
+  if (m_list.Empty([this](std::string& error) { return EmptyShieldList(error, m_listType); }))
+    SortAndShow();
 }
 
 void CAutoShieldPage1::OnExport() {

@@ -162,7 +162,6 @@ CSystemParaPage1Dlg::CSystemParaPage1Dlg()
     if (f.control == kCtlBasLogLevel)
       f.items = {LoadStringRes(kStrLevelNotice), LoadStringRes(kStrLevelInformation),
                  LoadStringRes(kStrLevelDebug)};
-  SetEnterControls({});
 }
 
 bool CSystemParaPage1Dlg::OnInitDialog() {

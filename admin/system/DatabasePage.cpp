@@ -153,9 +153,6 @@ std::wstring ErrorText(const std::string& reply) {
 CSystemParaPage11Dlg::CSystemParaPage11Dlg() : CModelSettingsPage(kFormSysDatabase, {}) {
   m_fields = DatabaseFields();
   PageTable<M>::Defaults(m_fields, m_values);
-  SetEnterControls({kCtlDbTestBuiltin, kCtlDbTestMysql, kCtlDbTestPgsql, kCtlDbTestOdbc,
-                    kCtlDbImportLocal, kCtlDbImportBuiltin, kCtlDbImportMysql, kCtlDbImportPgsql,
-                    kCtlDbImportOdbc, kCtlDbRootButton});
 }
 
 std::string CSystemParaPage11Dlg::DefaultBuiltinBlock() {

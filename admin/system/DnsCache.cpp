@@ -13,14 +13,6 @@ const std::vector<ListColumn> kColumns = {{kStrDnsDomain, 150},
                                           {kStrDnsTtl, 100},
                                           {kStrDnsTime, 130}};
 
-bool Accepted(TextOutcome rc, const std::string& error) {
-  if (rc == kTextSuccess) return true;
-  if (rc == kTextRefused)
-    ShowResultMessage(error);
-  else
-    ErrorBox(kStrNoResponse);
-  return false;
-}
 }  // namespace
 
 bool CompareDnsCacheEntries(const DnsCacheEntry& a, const DnsCacheEntry& b, int column) {
@@ -64,32 +56,15 @@ bool CDnsCachePage1::OnInitDialog() {
 }
 
 bool CDnsCachePage1::LoadCache() {
-  std::string error;
-  ListOutcome rc = GetDnsCache(error, m_list.Rows());
-  if (rc == kListRead) return true;
-  if (rc == kListRefused)
-    ShowResultMessage(error);
-  else
-    ErrorBox(kStrNoResponse);
-  return false;
+  return m_list.Load(GetDnsCache);
 }
 
 void CDnsCachePage1::OnDelete() {
-  std::vector<int> rows = m_list.SelectedRows();
-  if (rows.empty()) return;
-  std::vector<const DnsCacheEntry*> chosen;
-  for (int r : rows) chosen.push_back(&m_list.Rows()[size_t(r)]);
-  std::string error;
-  if (!Accepted(DeleteDnsCacheEntries(error, chosen), error)) return;
-  m_list.RemoveRows(rows);
-  SortAndShow();
+  if (m_list.DeleteChosen(DeleteDnsCacheEntries)) SortAndShow();
 }
 
 void CDnsCachePage1::OnEmpty() {
-  std::string error;
-  if (!Accepted(EmptyDnsCache(error), error)) return;
-  m_list.Rows().clear();
-  SortAndShow();
+  if (m_list.Empty(EmptyDnsCache)) SortAndShow();
 }
 
 CDnsCacheSheet::CDnsCacheSheet(int captionId, CWnd* parent, int)

@@ -81,7 +81,6 @@ CSystemParaPage4Dlg::CSystemParaPage4Dlg()
   m_fields.push_back(Field::Text(kCtlDnsSecond, &DnsSetupModel::second, 64));
   m_fields.push_back(Field::Text(kCtlDnsTotal, &DnsSetupModel::total, 0));
   PageTable<DnsSetupModel>::Defaults(m_fields, m_values);
-  SetEnterControls({kCtlDnsRootAdd, kCtlDnsRootDelete, kCtlDnsRootUp, kCtlDnsRootDown});
 }
 
 bool CSystemParaPage4Dlg::OnInitDialog() {

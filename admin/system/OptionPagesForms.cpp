@@ -87,7 +87,7 @@ std::vector<DialogDef> Forms() {
 
       {kFormSysDatabase,
        L"Database",
-       {{kCtlDbSqlite, Ctl::Radio, L"Local data file"},
+       {{kCtlDbSqlite, Ctl::Radio, L"Local data file", kGroupStart},
         {kCtlDbWal, Ctl::Check, L"Enable WAL mode", kSameRow},
         {kCtlDbImportLocal, Ctl::Button, L"Import Data", kSameRow},
         {kCtlDbBuiltin, Ctl::Radio, L"Built-in MySQL"},
@@ -142,7 +142,7 @@ std::vector<DialogDef> Forms() {
       {kFormSysSync,
        L"Synchronization",
        {{kCtlSyncEnable, Ctl::Check, L"Enable automatic synchronization"},
-        {kCtlSyncAdsi, Ctl::Radio, L"ADSI"},
+        {kCtlSyncAdsi, Ctl::Radio, L"ADSI", kGroupStart},
         {kCtlSyncLdap, Ctl::Radio, L"LDAP", kSameRow},
         {IDC_STATIC, Ctl::Text, L"ADsPath/LDAP URL"},
         {kCtlSyncServer, Ctl::Edit, L"", 0, 48},

@@ -134,7 +134,6 @@ void CInternetParaView::LoadFromXml(CXmlDB& doc) {
             !DecodeSecret(SecretForm::AesOfBase64, WideToUtf8(GetDlgItemText(kCtlPxUser)), pass,
                           shown))
           m_keptPass = pass;
-        if (shown.size() > 128) shown.resize(128);
         SetDlgItemText(kCtlPxPass, shown);
       }
     }

@@ -30,7 +30,7 @@ std::vector<CtlDef> ListEditor() {
 std::vector<DialogDef> Forms() {
   DialogDef ctrl{kFormServiceCtrl,
                  L"",
-                 {{kCtlSvcModeOff, Ctl::Radio, L"Access control disabled"},
+                 {{kCtlSvcModeOff, Ctl::Radio, L"Access control disabled", kGroupStart},
                   {kCtlSvcModeDisallow, Ctl::Radio, L"Disallow IP addresses listed"},
                   {kCtlSvcModeAllowOnly, Ctl::Radio, L"Allow only IP addresses listed"}}};
   for (auto& c : ListEditor()) ctrl.controls.push_back(c);

@@ -102,9 +102,6 @@ void CSystemOtherStoreDlg::OnOK() {
 CSystemParaPage2Dlg::CSystemParaPage2Dlg()
     : CModelSettingsPage(kFormSysStore, {DirectoryBlock(), DiskLimitBlock()}),
       m_others(*this, kCtlStoOthers) {
-  SetEnterControls({kCtlStoBrowseMail, kCtlStoBrowseQueue, kCtlStoBrowseNetdisk,
-                    kCtlStoBrowseBackup, kCtlStoBrowseArchive, kCtlStoBrowseLog, kCtlStoAdd,
-                    kCtlStoModify, kCtlStoDelete});
 }
 CSystemParaPage2Dlg::~CSystemParaPage2Dlg() = default;
 

@@ -51,7 +51,6 @@ CSystemParaPage7Dlg::CSystemParaPage7Dlg()
               Field::Check(kCtlSyncUpdate, &M::update),
               Field::Text(kCtlSyncInterval, &M::interval, 4)};
   PageTable<M>::Defaults(m_fields, m_values);
-  SetEnterControls({kCtlSyncAdd, kCtlSyncDelete});
   m_list.OnCheckChanged([this](int row) { OnFieldMapCheck(row); });
   m_list.OnDblClick([this](int) { OnFieldMapDblClick(); });
 }
@@ -417,8 +416,10 @@ void CSystemParaPage7Dlg::OnDelete() {
     auto it = std::find(m_exceptions.begin(), m_exceptions.end(), g);
     if (it != m_exceptions.end()) m_exceptions.erase(it);
   }
+  int caret = ComboGetCurSel(kCtlSyncExceptions);
+  if (caret < 0) caret = selected.back();
   FillExceptions();
-  const int next = std::max(selected.front() - 1, 0);
+  const int next = std::max(caret - 1, 0);  // the entry before the caret
   if (next < ComboGetCount(kCtlSyncExceptions)) ListSetSel(kCtlSyncExceptions, next);
   Modified();
 }

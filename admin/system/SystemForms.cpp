@@ -300,7 +300,7 @@ std::vector<DialogDef> Forms() {
         {IDCANCEL, Ctl::Button, L"Cancel", kSameRow}}},
       {kFormSysDns,
        L"DNS Setup",
-       {{kCtlDnsWindows, Ctl::Radio, L"Use DNS server in Windows TCP/IP settings"},
+       {{kCtlDnsWindows, Ctl::Radio, L"Use DNS server in Windows TCP/IP settings", kGroupStart},
         {kCtlDnsSpecified, Ctl::Radio, L"Use the specified DNS servers"},
         {IDC_STATIC, Ctl::Text, L"Primary DNS server"},
         {kCtlDnsPrimary, Ctl::Edit, L"", 0, 32},

@@ -110,7 +110,6 @@ CSystemParaPage8Dlg::CSystemParaPage8Dlg()
                .validate = [](const std::wstring& t) {
                  return IsValidDomainList(t) ? 0 : kStrFormatInvalid;
                }}) {
-  SetEnterControls({kCtlHttpHostAdd, kCtlHttpHostDelete});
 }
 
 bool CSystemParaPage8Dlg::OnInitDialog() {

@@ -33,7 +33,7 @@ void CSmtpDomainHostDlg::FromRule(const DomainDeliveryRule& r) {
 
 bool CSmtpDomainHostDlg::OnInitDialog() {
   auto set = [this](int id, const std::wstring& t, int limit) {
-    SetItemLimitText(id, std::max<int>(limit, int(t.size())));
+    SetItemLimitText(id, limit);
     SetDlgItemText(id, t);
   };
   set(kCtlHostDomain, m_domain, 64);
@@ -86,8 +86,6 @@ void CSmtpDomainHostDlg::OnOK() {
 // ---- the page --------------------------------------------------------------------------------
 
 CSmtpParaPage5View::CSmtpParaPage5View() : CSettingsPage(kFormSmtpDomainDelivery) {
-  SetEnterControls({kCtlSmtpAdd, kCtlSmtpDelete, kCtlSmtpImport, kCtlSmtpExport, kCtlSmtpUp,
-                    kCtlSmtpDown, kCtlSmtpModify});
 }
 
 bool CSmtpParaPage5View::OnInitDialog() {

@@ -32,9 +32,8 @@ CEtrnDlg::CEtrnDlg(int templateId, bool edit) : CDialog(templateId), m_edit(edit
 }
 
 bool CEtrnDlg::OnInitDialog() {
-  // a value from the server longer than its box takes is shown whole
   auto show = [this](int id, int limit, const std::wstring& text) {
-    SetItemLimitText(id, std::max(limit, int(text.size())));
+    SetItemLimitText(id, limit);
     SetDlgItemText(id, text);
   };
   show(kCtlEtrnDomain, 67, m_entry.domain);
@@ -149,15 +148,6 @@ std::wstring CEtrnView::Cell(const EtrnHostRecord& e, int column) const {
   }
 }
 
-void CEtrnView::AfterChangeRequest(TextOutcome outcome, const std::string& result) {
-  switch (outcome) {
-    case kTextSuccess: Refresh(); break;
-    case kTextRefused: ShowResultMessage(result); break;
-    case kTextNoReply: ErrorBox(kStrNoResponse); break;
-    case kTextUnusable: break;
-  }
-}
-
 void CEtrnView::OnAdd() {
   CEtrnAddDlg dlg;
   if (dlg.DoModal() != IDOK) return;
@@ -166,16 +156,12 @@ void CEtrnView::OnAdd() {
 }
 
 void CEtrnView::OnModify() {
-  std::vector<int> rows = m_list.GetSelectedRows();
-  if (rows.size() != 1 || rows[0] < 0 || rows[0] >= int(m_shown.size())) return;
-  const std::uint32_t id = m_shown[size_t(rows[0])].etrnid;
+  const EtrnHostRecord* row = ChosenRow();
+  if (!row) return;
+  const std::uint32_t id = row->etrnid;
   ReplyItem children;
   std::string result;
-  switch (ReadEtrnHost(result, id, children)) {
-    case kRecordNotRead: ErrorBox(kStrNoResponse); return;
-    case kRecordRefused: ShowResultMessage(result); return;
-    case kRecordRead: break;
-  }
+  if (!RecordReadForChange(ReadEtrnHost(result, id, children), result)) return;
   CEtrnEditDlg dlg;
   dlg.LoadFromXml(children);
   dlg.m_entry.etrnid = id;  // the row opened, whatever the reply names
@@ -184,15 +170,7 @@ void CEtrnView::OnModify() {
 }
 
 void CEtrnView::OnDelete() {
-  std::vector<int> rows = m_list.GetSelectedRows();
-  if (rows.empty()) return;
-  if (AfxMessageBox(kStrConfirmDelete, MB_OKCANCEL | MB_ICONWARNING) != IDOK) return;
-  std::sort(rows.begin(), rows.end());
-  std::vector<std::uint32_t> ids;
-  for (int r : rows)
-    if (r >= 0 && r < int(m_shown.size())) ids.push_back(m_shown[size_t(r)].etrnid);
-  std::string result;
-  AfterChangeRequest(DeleteEtrnHosts(result, ids), result);
+  DeleteChosenInOneRequest<std::uint32_t>(&EtrnHostRecord::etrnid, DeleteEtrnHosts);
 }
 
 void RegisterEtrnNodeViews() { RegisterNodeView<CEtrnView>(kNodeEtrn, kFormEtrn); }

@@ -69,7 +69,6 @@ class CEtrnView : public CRecordListView<EtrnHostRecord> {
   bool RangeFiltered() const override { return false; }
 
  private:
-  void AfterChangeRequest(TextOutcome outcome, const std::string& result);
 };
 
 void RegisterEtrnNodeViews();

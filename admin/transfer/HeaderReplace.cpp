@@ -20,7 +20,7 @@ bool SameNoCase(const std::wstring& a, const std::wstring& b) {
 CSmtpReplaceDlg::CSmtpReplaceDlg() : CDialog(kFormSmtpReplaceDlg) {}
 
 bool CSmtpReplaceDlg::OnInitDialog() {
-  SetItemLimitText(kCtlReplaceWith, std::max<int>(128, int(m_rule.replacewith.size())));
+  SetItemLimitText(kCtlReplaceWith, 128);
   SetDlgItemText(kCtlReplaced, m_rule.replaced);
   SetDlgItemText(kCtlReplaceWith, m_rule.replacewith);
   CheckDlgButton(kCtlReplaceLocal, m_rule.local);
@@ -47,7 +47,6 @@ void CSmtpReplaceDlg::OnOK() {
 }
 
 CSmtpParaPage6View::CSmtpParaPage6View() : CSettingsPage(kFormSmtpHeaderReplace) {
-  SetEnterControls({kCtlSmtpAdd, kCtlSmtpDelete, kCtlSmtpModify});
 }
 
 bool CSmtpParaPage6View::OnInitDialog() {

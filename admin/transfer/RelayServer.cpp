@@ -49,18 +49,13 @@ bool CSmtpRelayDlg::OnInitDialog() {
 }
 
 void CSmtpRelayDlg::FromMembers() {
-  // a text from the server longer than its box is shown whole
-  auto set = [this](int id, const std::wstring& t, int limit) {
-    if (int(t.size()) > limit) SetItemLimitText(id, int(t.size()));
-    SetDlgItemText(id, t);
-  };
-  set(kCtlHostHost, m_host, 128);
-  set(kCtlHostPort, m_port, 5);
+  SetDlgItemText(kCtlHostHost, m_host);
+  SetDlgItemText(kCtlHostPort, m_port);
   CheckDlgButton(kCtlHostSsl, m_ssl);
-  set(kCtlHostSender, m_mailfrom, 128);
+  SetDlgItemText(kCtlHostSender, m_mailfrom);
   CheckDlgButton(kCtlHostAuth, m_auth);
-  set(kCtlHostUser, m_user, 128);
-  set(kCtlHostPassword, m_password, 64);
+  SetDlgItemText(kCtlHostUser, m_user);
+  SetDlgItemText(kCtlHostPassword, m_password);
   EnableAuth();
 }
 
@@ -124,7 +119,6 @@ SettingBlock<SmtpDeliveryModel> DeliveryBlock() {
 
 CSmtpParaPage2View::CSmtpParaPage2View()
     : CModelSettingsPage(kFormSmtpDelivery, {DeliveryBlock()}) {
-  SetEnterControls({kCtlSmtpAdd, kCtlSmtpModify, kCtlSmtpDelete, kCtlSmtpUp, kCtlSmtpDown});
 }
 
 void CSmtpParaPage2View::UpdateDeliveryControls() {

@@ -131,7 +131,7 @@ std::vector<DialogDef> Forms() {
       {kFormSmtpDelivery,
        L"Remote Delivery",
        {{IDC_STATIC, Ctl::Group, L"Delivery"},
-        {kCtlDelDns, Ctl::Radio, L"Use DNS lookup"},
+        {kCtlDelDns, Ctl::Radio, L"Use DNS lookup", kGroupStart},
         {kCtlDelFallback, Ctl::Check, L"Use relay server when delivery failed"},
         {kCtlDelRelay, Ctl::Radio, L"Use relay SMTP server"},
         {IDC_STATIC, Ctl::EndGroup, L""},

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "admin/shell/CsvFile.h"
 #include "admin/shell/SettingsText.h"
 #include "shared/codec/AesCodec.h"
 #include "shared/codec/TextConv.h"
@@ -173,19 +174,8 @@ std::wstring FormatDomainHostLine(const DomainDeliveryRule& r) {
 bool WriteDomainHostFile(const std::wstring& path, const std::vector<DomainDeliveryRule>& rules) {
   std::string bytes = WideToUtf8(kDomainHostHeader) + "\r\n";
   for (const auto& r : rules) bytes += WideToUtf8(FormatDomainHostLine(r)) + "\r\n";
-  int fd = ::open(WideToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  // an existing file may have been readable by others: it carries passwords now
-  bool ok = ::fchmod(fd, 0600) == 0;
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0)
-      ok = false;
-    else
-      done += size_t(n);
-  }
-  return ::close(fd) == 0 && ok;
+  // relay passwords: private
+  return WriteFileReplacing(path, bytes, FileAccess::Private);
 }
 
 DomainRuleKeys::DomainRuleKeys(const std::vector<DomainDeliveryRule>& rules) {

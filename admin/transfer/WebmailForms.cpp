@@ -146,7 +146,7 @@ std::vector<DialogDef> Forms() {
         {kCtlTfaChange, Ctl::Check, L"Change password", kSameRow},
         {IDC_STATIC, Ctl::EndGroup},
         {IDC_STATIC, Ctl::Group, L"Send the code by"},
-        {kCtlTfaSms, Ctl::Radio, L"Mobile message"},
+        {kCtlTfaSms, Ctl::Radio, L"Mobile message", kGroupStart},
         {kCtlTfaWx, Ctl::Radio, L"WeChat Work message", kSameRow},
         {kCtlTfaDd, Ctl::Radio, L"Dingtalk message", kSameRow},
         {kCtlTfaFs, Ctl::Radio, L"Feishu message"},

@@ -330,7 +330,6 @@ CWebmailParaPage4::CWebmailParaPage4()
       m_words({kCtlWeakEntry, kCtlWeakList, kCtlWeakAdd, kCtlWeakDelete, kCtlWeakImport,
                kCtlWeakExport, 0, 0, L"weakpassword.txt", kStrWebmailListFilter},
               {.sorted = true, .exactDuplicates = true, .normalise = true, .separator = L'\0'}) {
-  SetEnterControls({kCtlWeakAdd, kCtlWeakDelete, kCtlWeakImport, kCtlWeakExport});
 }
 
 bool CWebmailParaPage4::OnInitDialog() {

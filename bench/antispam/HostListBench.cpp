@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
   const std::string reply = BuildReply();
   StandInServer server;
   StandInOptions options;
-  options.protocolKey = kDefaultAdminProtocolKey;
+  options.protocolKey = DefaultAdminProtocolKey();
   options.keepRequests = false;
   if (!server.Start(options)) Fail("stand-in did not start");
   server.SetReply("13920", StandInReply(reply));

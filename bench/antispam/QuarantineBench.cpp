@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   quarantine.SetMessage(1, message);
   StandInServer server;
   StandInOptions options;
-  options.protocolKey = kDefaultAdminProtocolKey;
+  options.protocolKey = DefaultAdminProtocolKey();
   options.keepRequests = false;
   if (!server.Start(options)) Fail("stand-in did not start");
   server.SetHandler(quarantine.Handler());

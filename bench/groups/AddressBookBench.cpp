@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     const std::string contactsReply = state.ContactListReply();
     StandInServer server;
     StandInOptions o;
-    o.protocolKey = kDefaultAdminProtocolKey;
+    o.protocolKey = DefaultAdminProtocolKey();
     o.keepRequests = false;
     // the replies are built once: the server's own cost of making them is not the view's
     server.SetHandler([&](const StandInRequest& r) -> StandInReply {

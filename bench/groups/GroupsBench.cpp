@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     const std::string groupsReply = state.GroupListReply("*");
     StandInServer server;
     StandInOptions o;
-    o.protocolKey = kDefaultAdminProtocolKey;
+    o.protocolKey = DefaultAdminProtocolKey();
     o.keepRequests = false;
     // the replies are built once: the server's own cost of making them is not the view's
     server.SetHandler([&](const StandInRequest& r) -> StandInReply {

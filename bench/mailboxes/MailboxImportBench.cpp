@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   InitSocketLibrary();
   StandInServer server;
   StandInOptions options;
-  options.protocolKey = kDefaultAdminProtocolKey;
+  options.protocolKey = DefaultAdminProtocolKey();
   if (!server.Start(options)) {
     std::fprintf(stderr, "the stand-in did not start\n");
     return 1;

@@ -104,7 +104,7 @@ struct Env {
     InitSocketLibrary();
     reply = BuildReply();
     StandInOptions options;
-    options.protocolKey = kDefaultAdminProtocolKey;
+    options.protocolKey = DefaultAdminProtocolKey();
     if (!server.Start(options)) return;
     server.SetReply("10415", StandInReply(reply));
     host.port = server.Port();

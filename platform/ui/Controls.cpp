@@ -225,6 +225,30 @@ class ReportModel : public QAbstractTableModel {
   using QAbstractTableModel::endResetModel;
 };
 
+// The keys that ask for a context menu.
+bool IsContextMenuKey(const QKeyEvent* k) {
+  return k->key() == Qt::Key_Menu ||
+         (k->key() == Qt::Key_F10 && (k->modifiers() & Qt::ShiftModifier));
+}
+// A context menu asked for from the keyboard opens at the selected item (the focused one of
+// several), or at the control's corner when none is in view.
+QModelIndex ContextItem(const QAbstractItemView* v) {
+  QModelIndex cur = v->currentIndex();
+  if (cur.isValid() && v->selectionModel() && v->selectionModel()->isSelected(cur)) return cur;
+  if (v->selectionModel()) {
+    const QModelIndexList sel = v->selectionModel()->selectedIndexes();
+    if (!sel.isEmpty()) return sel.first();
+  }
+  return cur;
+}
+void SetKeyboardMenuPoint(const QAbstractItemView* v, const QModelIndex& item) {
+  const QRect r = item.isValid() ? v->visualRect(item.siblingAtColumn(0)) : QRect();
+  const QPoint local = r.isValid() && v->viewport()->rect().intersects(r)
+                           ? QPoint(r.left() + std::min(r.width() / 2, 24), r.bottom())
+                           : QPoint(0, 0);
+  SetContextMenuPoint(v->viewport()->mapToGlobal(local));
+}
+
 class ReportView : public QTreeView {
  public:
   explicit ReportView(QWidget* parent) : QTreeView(parent), model(new ReportModel) {
@@ -273,6 +297,13 @@ class ReportView : public QTreeView {
     return QTreeView::event(e);
   }
   void keyPressEvent(QKeyEvent* e) override {
+    if (IsContextMenuKey(e) && rightClick) {
+      const QModelIndex item = ContextItem(this);
+      SetKeyboardMenuPoint(this, item);
+      e->accept();
+      rightClick(item.isValid() ? item.row() : -1);
+      return;
+    }
     // a key that types nothing ends the type-ahead text
     if (e->text().isEmpty() || !e->text()[0].isPrint()) sinceTyped_.invalidate();
     if (keyDown && OwnerAlive()) {
@@ -321,8 +352,16 @@ class ReportView : public QTreeView {
     QTreeView::mousePressEvent(e);
     if (e->button() == Qt::RightButton && rightClick) {
       QModelIndex i = indexAt(e->position().toPoint());
+      SetContextMenuPoint(e->globalPosition().toPoint());
       rightClick(i.isValid() ? i.row() : -1);
     }
+  }
+  // the owner's menu came with the press or the key; the window around stays out of it
+  void contextMenuEvent(QContextMenuEvent* e) override {
+    if (rightClick)
+      e->accept();
+    else
+      QTreeView::contextMenuEvent(e);
   }
 };
 
@@ -570,7 +609,8 @@ void CListCtrl::SetSortArrow(int column, int direction) {
     return;
   }
   v->header()->setSortIndicatorShown(true);
-  v->header()->setSortIndicator(column, direction ? Qt::AscendingOrder : Qt::DescendingOrder);
+  // the toolkit draws its "ascending" as a down mark; an ascending list shows an up mark
+  v->header()->setSortIndicator(column, direction ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 int CListCtrl::InsertItem(int row, const std::wstring& text) {
@@ -1041,7 +1081,16 @@ class TreeEvents : public Base, public TreeHooks {
       pressItem = HandleAt(p);
     }
     Base::mousePressEvent(e);
-    if (e->button() == Qt::RightButton && rightClick) rightClick(HandleAt(p));
+    if (e->button() == Qt::RightButton && rightClick) {
+      SetContextMenuPoint(e->globalPosition().toPoint());
+      rightClick(HandleAt(p));
+    }
+  }
+  void contextMenuEvent(QContextMenuEvent* e) override {
+    if (rightClick)
+      e->accept();
+    else
+      Base::contextMenuEvent(e);
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     pressItem = nullptr;
@@ -1054,6 +1103,13 @@ class TreeEvents : public Base, public TreeHooks {
     Base::mouseReleaseEvent(e);
   }
   void keyPressEvent(QKeyEvent* e) override {
+    if (IsContextMenuKey(e) && rightClick) {
+      const QModelIndex item = ContextItem(this);
+      SetKeyboardMenuPoint(this, item);
+      e->accept();
+      rightClick(item.isValid() ? HandleOf(item) : nullptr);
+      return;
+    }
     if (manualChecks && e->key() == Qt::Key_Space) {
       if (keyDown) keyDown(VirtualKey(e->key()));
       return;
@@ -1522,10 +1578,19 @@ QTreeView* AnyTreeOf(CWnd* owner, int id) {
 }
 }  // namespace
 
+// A tree without headings shows its labels whole and scrolls sideways when they are wider than
+// the tree (a tree with columns keeps the widths its owner gives them).
+static void ShowLabelsWhole(QTreeView* t) {
+  t->setTextElideMode(Qt::ElideNone);
+  t->header()->setStretchLastSection(false);
+  t->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+}
+
 QWidget* MakeTreeWidget(CWnd::Impl* impl, const CtlDef& c, QWidget* parent) {
   auto* t = new TreeView(parent);
   t->setHeaderHidden(true);
   t->setColumnCount(1);
+  ShowLabelsWhole(t);
   t->setProperty("checkboxes", bool(c.hints & kCheckBoxes));
   t->setMinimumHeight(c.height ? c.height : 160);
   if (c.width) t->setMinimumWidth(c.width);
@@ -1556,6 +1621,7 @@ OwnerTreeView* MakeOwnerTreeWidget(CWnd::Impl* impl, const CtlDef& c, QWidget* p
   auto* t = new OwnerTreeView(parent);
   t->model->ownerAlive = impl->alive;
   t->setHeaderHidden(true);
+  ShowLabelsWhole(t);
   t->setMinimumHeight(c.height ? c.height : 160);
   if (c.width) t->setMinimumWidth(c.width);
   QObject::connect(t->selectionModel(), &QItemSelectionModel::currentChanged,
@@ -1780,6 +1846,14 @@ void CTreeCtrl::SelectItem(HTREEITEM item) {
     o->setCurrentIndex(o->IndexOf(item));
   }
   if (auto* t = TreeOf(owner_, id_)) t->setCurrentItem(QI(item));
+}
+void CTreeCtrl::EnsureVisible(HTREEITEM item) {
+  if (auto* o = OwnerTreeOf(owner_, id_)) {
+    if (const int r = o->RowOf(item); r >= 0) o->Reveal(r);
+    o->scrollTo(o->IndexOf(item));
+  }
+  if (auto* t = TreeOf(owner_, id_))
+    if (QTreeWidgetItem* i = QI(item)) t->scrollToItem(i);
 }
 HTREEITEM CTreeCtrl::GetSelectedItem() const {
   if (auto* o = OwnerTreeOf(owner_, id_)) return o->HandleOf(o->currentIndex());

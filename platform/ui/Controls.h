@@ -208,6 +208,8 @@ class CTreeCtrl {
   HTREEITEM GetNextVisibleItem(HTREEITEM item) const;
   void SelectItem(HTREEITEM item);
   HTREEITEM GetSelectedItem() const;
+  // Scrolls the item into view, opening the way to it; the selection stays.
+  void EnsureVisible(HTREEITEM item);
   // Several selected rows (Ctrl and Shift clicks); GetSelectedItem stays the focused row.
   void SetMultiSelect(bool multi);
   int GetSelectedCount() const;

@@ -3,6 +3,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "platform/ui/UiImpl.h"
 
@@ -242,8 +244,26 @@ bool CFrameWnd::SetIconFile(const std::wstring& path) {
   return true;
 }
 
+static std::optional<QPoint> g_contextMenuPoint;
+void SetContextMenuPoint(const QPoint& global) { g_contextMenuPoint = global; }
+
+int TrackPopupMenu(const std::vector<MenuItemDef>& items, CWnd* near) {
+  QPoint at;
+  if (g_contextMenuPoint)
+    at = *std::exchange(g_contextMenuPoint, std::nullopt);
+  else if (auto* scope = UiTestScope::Current(); scope && scope->CursorAt(at.rx(), at.ry())) {
+  } else
+    at = QCursor::pos();
+  QWidget* w = near ? near->GetImpl()->widget.data() : nullptr;
+  const QPoint local = w ? w->mapFromGlobal(at) : at;
+  return TrackPopupMenu(items, near, local.x(), local.y());
+}
+
 int TrackPopupMenu(const std::vector<MenuItemDef>& items, CWnd* near, int x, int y) {
   if (auto* scope = UiTestScope::Current()) {
+    QWidget* w = near ? near->GetImpl()->widget.data() : nullptr;
+    const QPoint at = w ? w->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
+    scope->menuPoints.push_back({at.x(), at.y()});
     scope->menus.push_back(items);
     if (scope->menuAnswers.empty()) return 0;
     int id = scope->menuAnswers.front();
@@ -741,6 +761,13 @@ bool RunWindowFilters(QObject* receiver, QEvent* e) {
   return false;
 }
 
+// Enter on a focused button presses that button: the windows around it do not see the key.
+bool EnterOnButton(QObject* receiver, QEvent* e) {
+  if (e->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<QKeyEvent*>(e)->key();
+  return (key == Qt::Key_Return || key == Qt::Key_Enter) && qobject_cast<QPushButton*>(receiver);
+}
+
 // Window filters run once per delivery, before the toolkit passes the event on to the
 // receiver and, when the receiver leaves it, to the receiver's parents.
 class Application : public QApplication {
@@ -749,7 +776,7 @@ class Application : public QApplication {
   bool notify(QObject* receiver, QEvent* e) override {
     HandlerDepth inside;
     if ((e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress) &&
-        RunWindowFilters(receiver, e))
+        !EnterOnButton(receiver, e) && RunWindowFilters(receiver, e))
       return true;
     return QApplication::notify(receiver, e);
   }

@@ -5,6 +5,7 @@ namespace {
 // Widgets whose children are the toolkit's own parts, checked as one control.
 bool IsContainer(const QWidget* w) {
   if (qobject_cast<const QGroupBox*>(w) || qobject_cast<const QStackedWidget*>(w)) return true;
+  if (qobject_cast<const QScrollArea*>(w) || qobject_cast<const QTabWidget*>(w)) return true;
   if (dynamic_cast<const PaintWidget*>(w)) return true;
   const char* name = w->metaObject()->className();
   return !strcmp(name, "QWidget") || !strcmp(name, "QDialog") || !strcmp(name, "QFrame");
@@ -42,11 +43,18 @@ void Check(QWidget* parent, std::vector<std::wstring>& out) {
   for (QWidget* w : kids) {
     QSize min = w->minimumSizeHint().expandedTo(w->minimumSize());
     int needH = min.height();
-    if (w->hasHeightForWidth()) needH = std::max(needH, w->heightForWidth(w->width()));
+    // a laid-out window needs its layout's least height at its width, a text its lines
+    if (w->layout() && w->layout()->hasHeightForWidth())
+      needH = std::max(needH, w->layout()->totalMinimumHeightForWidth(w->width()));
+    else if (w->hasHeightForWidth())
+      needH = std::max(needH, w->heightForWidth(w->width()));
     if ((min.width() > 0 && w->width() < min.width()) || (needH > 0 && w->height() < needH))
       out.push_back(W(Describe(w) +
                       QString(" is smaller than its minimum %1x%2").arg(min.width()).arg(needH)));
-    if (!parent->rect().contains(w->geometry()))
+    // what a scroll area holds may be larger than the area: it scrolls
+    bool scrolled = qobject_cast<QScrollArea*>(parent->parentWidget()) &&
+                    static_cast<QScrollArea*>(parent->parentWidget())->viewport() == parent;
+    if (!scrolled && !parent->rect().contains(w->geometry()))
       out.push_back(W(Describe(w) + QString(" reaches outside its parent (%1x%2)")
                                         .arg(parent->width())
                                         .arg(parent->height())));

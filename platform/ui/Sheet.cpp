@@ -1,5 +1,6 @@
 #include "platform/ui/Sheet.h"
 
+#include "platform/ui/TabRows.h"
 #include "platform/ui/UiImpl.h"
 
 namespace {
@@ -7,156 +8,6 @@ constexpr int kPageHost = 0x7F00;  // ids of the hosts of the pages inside the s
 constexpr int kBody = 0x7EFF;
 constexpr int kStack = 0x7EFE;
 constexpr int kTabRow = 0x3020;  // the sheet's tab control, by the class library's number
-
-// The sheet's tabs, stacked in as many rows as the sheet's width needs so that every caption
-// shows whole; the row of the current tab lies next to the page, as desktop sheets draw it.
-class TabRows : public QWidget {
- public:
-  std::function<void(int)> pick;
-  explicit TabRows(QWidget* parent) : QWidget(parent) {
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  }
-  void AddTab(const QString& title) { titles_.push_back(title); }
-  int Count() const { return int(titles_.size()); }
-  void SetCurrent(int i) {
-    current_ = i;
-    update();
-  }
-  // Fixes the height for a sheet of that width.
-  void PlanWidth(int width) {
-    planned_ = width;
-    setFixedHeight(HeightFor(width));
-  }
-  int HeightFor(int width) const { return int(Rows(width).size()) * TabHeight() + 2; }
-  QSize sizeHint() const override { return {Widest(), HeightFor(planned_)}; }
-  QSize minimumSizeHint() const override {
-    return {Widest(), HeightFor(std::max(planned_, width()))};
-  }
-
- protected:
-  void resizeEvent(QResizeEvent* e) override {
-    QWidget::resizeEvent(e);
-    // narrower than planned only while the sheet is being laid out
-    if (width() < planned_) return;
-    if (int h = HeightFor(width()); h != height()) setFixedHeight(h);
-  }
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    for (const auto& [i, r] : Places(width())) {
-      QStyleOptionTab opt;
-      Init(opt, i, r);
-      style()->drawControl(QStyle::CE_TabBarTab, &opt, &p, this);
-    }
-  }
-  void mousePressEvent(QMouseEvent* e) override {
-    for (const auto& [i, r] : Places(width()))
-      if (r.contains(e->position().toPoint())) {
-        setFocus(Qt::MouseFocusReason);
-        if (pick) pick(i);
-        return;
-      }
-  }
-  void keyPressEvent(QKeyEvent* e) override {
-    int next = current_;
-    switch (e->key()) {
-      case Qt::Key_Left:
-      case Qt::Key_Up: next = current_ - 1; break;
-      case Qt::Key_Right:
-      case Qt::Key_Down: next = current_ + 1; break;
-      case Qt::Key_Home: next = 0; break;
-      case Qt::Key_End: next = Count() - 1; break;
-      default: return QWidget::keyPressEvent(e);
-    }
-    if (next >= 0 && next < Count() && next != current_ && pick) pick(next);
-  }
-  void focusInEvent(QFocusEvent* e) override {
-    QWidget::focusInEvent(e);
-    update();
-  }
-  void focusOutEvent(QFocusEvent* e) override {
-    QWidget::focusOutEvent(e);
-    update();
-  }
-
- private:
-  void Init(QStyleOptionTab& opt, int i, const QRect& r) const {
-    opt.initFrom(this);
-    opt.shape = QTabBar::RoundedNorth;
-    opt.text = titles_[i];
-    opt.rect = r;
-    opt.position = QStyleOptionTab::Middle;
-    opt.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected);
-    if (i == current_) {
-      opt.state |= QStyle::State_Selected;
-      if (hasFocus()) opt.state |= QStyle::State_HasFocus;
-    }
-  }
-  int TabHeight() const {
-    QStyleOptionTab opt;
-    opt.initFrom(this);
-    opt.shape = QTabBar::RoundedNorth;
-    QSize c(10,
-            fontMetrics().height() + style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &opt, this));
-    return style()->sizeFromContents(QStyle::CT_TabBarTab, &opt, c, this).height();
-  }
-  int TabWidth(int i) const {
-    QStyleOptionTab opt;
-    Init(opt, i, QRect());
-    QSize c(fontMetrics().size(Qt::TextShowMnemonic, titles_[i]).width() +
-                style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &opt, this),
-            fontMetrics().height());
-    return style()->sizeFromContents(QStyle::CT_TabBarTab, &opt, c, this).width();
-  }
-  int Widest() const {
-    int w = 0;
-    for (int i = 0; i < Count(); ++i) w = std::max(w, TabWidth(i));
-    return w;
-  }
-  // Tabs in rows, each row filled in order up to the width.
-  std::vector<std::vector<int>> Rows(int width) const {
-    std::vector<std::vector<int>> rows(1);
-    int used = 0;
-    for (int i = 0; i < Count(); ++i) {
-      int w = TabWidth(i);
-      if (!rows.back().empty() && used + w > width) {
-        rows.emplace_back();
-        used = 0;
-      }
-      rows.back().push_back(i);
-      used += w;
-    }
-    return rows;
-  }
-  // The rectangle of each tab: rows justified to the width, the current tab's row at the bottom.
-  std::vector<std::pair<int, QRect>> Places(int width) const {
-    auto rows = Rows(width);
-    for (size_t r = 0; r < rows.size(); ++r)
-      if (std::find(rows[r].begin(), rows[r].end(), current_) != rows[r].end()) {
-        std::rotate(rows.begin(), rows.begin() + long(r) + 1, rows.end());
-        break;
-      }
-    std::vector<std::pair<int, QRect>> out;
-    int h = TabHeight();
-    for (size_t r = 0; r < rows.size(); ++r) {
-      int natural = 0;
-      for (int i : rows[r]) natural += TabWidth(i);
-      bool justify = rows.size() > 1;
-      int extra = justify ? std::max(0, width - natural) : 0, x = 0;
-      for (size_t k = 0; k < rows[r].size(); ++k) {
-        int add = extra / int(rows[r].size() - k);
-        extra -= add;
-        int w = TabWidth(rows[r][k]) + add;
-        out.push_back({rows[r][k], QRect(x, 2 + int(r) * h, w, h)});
-        x += w;
-      }
-    }
-    return out;
-  }
-  QStringList titles_;
-  int current_ = -1;
-  int planned_ = 0;
-};
 
 // The frame around the pages under the tabs.
 class SheetPane : public QWidget {
@@ -207,6 +58,18 @@ class SheetKeys : public QObject {
   std::function<void(int)> step_;
 };
 
+// The pages: as large as the sheet made them, whatever a page alone would like.
+class PageStack : public QStackedWidget {
+ public:
+  QSize room;  // the most of the screen the pages may take; empty: no limit yet
+  QSize sizeHint() const override {
+    QSize s = minimumSize();
+    if (QWidget* page = currentWidget(); page && room.isValid())
+      s = s.expandedTo(page->sizeHint().boundedTo(room));
+    return s;
+  }
+};
+
 // A page's natural size, from its template alone (the page itself is built when first shown).
 class PageMeasure : public CWnd {
  public:
@@ -243,6 +106,7 @@ void CPropertyPage::SetModified(bool modified) {
 bool CPropertyPage::CreateIn(CWnd* sheet, int placeholderId) {
   const DialogDef* def = FindDialogTemplate(TemplateId());
   if (!def || !CreateChildIn(sheet, placeholderId)) return false;
+  ScrollWhenCramped(GetImpl()->widget);
   BuildControls(*def);
   created_ = true;
   OnInitDialog();
@@ -280,6 +144,7 @@ bool CPropertySheet::BuildWindow(CWnd* parent) {
   }
   active_ = -1;
   applyEnabled_ = false;
+  pageRoomWidth_ = pageRoomHeight_ = 0;
   SetWindowText(caption_);
   DialogDef def;
   def.controls.push_back({kBody, Ctl::Placeholder, L"", kStretch});
@@ -295,7 +160,7 @@ bool CPropertySheet::BuildWindow(CWnd* parent) {
   }
   BuildControls(def);
   QWidget* body = impl_->Item(kBody);
-  auto* stack = new QStackedWidget;
+  auto* stack = new PageStack;
   impl_->items[kStack] = stack;
   TabRows* tabs = nullptr;
   SheetPane* pane = nullptr;
@@ -354,17 +219,68 @@ bool CPropertySheet::BuildWindow(CWnd* parent) {
       }
     }
   }
+  FitPagesToScreen(tabs);
   // every page gets its place now, so the sheet has the size of its largest page
   if (!pages_.empty()) Activate(0);
   UpdateButtons();
   return true;
 }
 
+// The windows between the pages and the sheet learn a new size of the pages at once, not when
+// their posted layout requests arrive.
+static void Relayout(QWidget* stack, QWidget* sheet) {
+  for (QWidget* p = stack; p && p != sheet; p = p->parentWidget()) {
+    if (p->layout()) p->layout()->invalidate();
+    p->updateGeometry();
+  }
+  sheet->layout()->invalidate();
+  sheet->layout()->activate();
+}
+
+// A sheet larger than the screen's free area shrinks its pages to fit, and they scroll.
+void CPropertySheet::FitPagesToScreen(TabRows* tabs) {
+  QWidget* w = impl_->widget;
+  auto* stack = qobject_cast<QStackedWidget*>(impl_->Item(kStack));
+  QLayout* top = w ? w->layout() : nullptr;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!stack || !top || !screen) return;
+  QSize room = screen->availableGeometry().size() -
+               QSize(2 * w->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth),
+                     w->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8);
+  constexpr int kLeast = 160;
+  top->activate();
+  QSize chrome = top->totalMinimumSize() - stack->minimumSize();
+  pageRoomWidth_ = std::max(kLeast, room.width() - chrome.width());
+  if (stack->minimumWidth() > pageRoomWidth_) {
+    stack->setMinimumWidth(pageRoomWidth_);
+    if (tabs) tabs->PlanWidth(pageRoomWidth_ + 6);
+    Relayout(stack, w);
+    chrome = top->totalMinimumSize() - stack->minimumSize();  // the tabs may take more rows
+  }
+  pageRoomHeight_ = std::max(kLeast, room.height() - chrome.height());
+  static_cast<PageStack*>(stack)->room = QSize(pageRoomWidth_, pageRoomHeight_);
+  if (stack->minimumHeight() > pageRoomHeight_) {
+    stack->setMinimumHeight(pageRoomHeight_);
+    Relayout(stack, w);
+  }
+}
+
+// A page that needs more room than its template promised widens the sheet, as far as the
+// screen allows; beyond that it scrolls.
+void CPropertySheet::GrowForPage(CPropertyPage* page) {
+  auto* stack = qobject_cast<QStackedWidget*>(impl_->Item(kStack));
+  QWidget* pw = page->GetImpl()->widget;
+  if (!stack || !pw || pageRoomWidth_ <= 0) return;
+  SetScrollRoom(pw, QSize(pageRoomWidth_, pageRoomHeight_) - QSize(12, 12));  // host margins
+  Relayout(stack, impl_->widget);  // the new page's own size counts in the sheet's default size
+}
+
 void CPropertySheet::EnsurePage(CPropertyPage* page) {
   if (page->created_) return;
   if (!impl_->widget) BuildWindow(nullptr);
   for (size_t i = 0; i < pages_.size(); ++i)
-    if (pages_[i] == page && !page->created_) page->CreateIn(this, kPageHost + int(i));
+    if (pages_[i] == page && !page->created_ && page->CreateIn(this, kPageHost + int(i)))
+      GrowForPage(page);
 }
 
 bool CPropertySheet::Activate(int index) {

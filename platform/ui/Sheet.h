@@ -10,6 +10,7 @@
 #include "platform/ui/Wnd.h"
 
 class CPropertySheet;
+class TabRows;
 
 class CPropertyPage : public CDialog {
  public:
@@ -83,6 +84,8 @@ class CPropertySheet : public CDialog {
  private:
   friend class CPropertyPage;
   void UpdateButtons();
+  void FitPagesToScreen(TabRows* tabs);
+  void GrowForPage(CPropertyPage* page);
   bool Activate(int index);
   bool ApplyAll();
   std::wstring caption_;
@@ -92,4 +95,5 @@ class CPropertySheet : public CDialog {
   bool wizard_ = false;
   bool wizardHasFinish_ = false;
   unsigned wizardButtons_ = PSWIZB_NEXT;
+  int pageRoomWidth_ = 0, pageRoomHeight_ = 0;  // the most the pages may take of the screen
 };

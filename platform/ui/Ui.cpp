@@ -3,6 +3,7 @@
 #include <cstring>
 #include <cwctype>
 #include <map>
+#include <set>
 
 #include "platform/ui/UiImpl.h"
 
@@ -61,6 +62,9 @@ void ReplaceDialogs(const std::vector<DialogDef>& ds) {
 }
 void RegisterStrings(const std::vector<StringDef>& ss) {
   for (const auto& s : ss) Add(T().strings, "string", s.id, s.text, Equal);
+}
+void ReplaceStrings(const std::vector<StringDef>& ss) {
+  for (const auto& s : ss) T().strings[s.id] = s.text;
 }
 void RegisterMenus(const std::vector<MenuDef>& ms) {
   for (const auto& m : ms) Add(T().menus, "menu", m.id, m, Equal);
@@ -537,10 +541,68 @@ void UiTestScope::SendKeys(CWnd& target, const std::wstring& keys, int itemId) {
   QKeySequence seq(Q(keys));
   if (!q || seq.isEmpty()) return;
   QKeyCombination k = seq[0];
+  QPointer<QWidget> w = q;
+  // as the toolkit delivers a key: first offered as a shortcut override, then pressed
+  QKeyEvent over(QEvent::ShortcutOverride, k.key(), k.keyboardModifiers());
+  QApplication::sendEvent(w, &over);
+  if (!w) return;
   QKeyEvent press(QEvent::KeyPress, k.key(), k.keyboardModifiers());
-  QApplication::sendEvent(q, &press);
+  QApplication::sendEvent(w, &press);
+  if (!w) return;
   QKeyEvent release(QEvent::KeyRelease, k.key(), k.keyboardModifiers());
-  QApplication::sendEvent(q, &release);
+  QApplication::sendEvent(w, &release);
+}
+
+int UiTestScope::SortMarkShown(CWnd& owner, int listId, int* column) {
+  if (column) *column = -1;
+  auto* view = qobject_cast<QTreeView*>(owner.GetImpl()->Item(listId));
+  if (!view) return 0;
+  QHeaderView* h = view->header();
+  if (!h->isSortIndicatorShown()) return 0;
+  const int section = h->sortIndicatorSection();
+  if (section < 0 || section >= h->count()) return 0;
+  if (column) *column = section;
+  QWidget* top = h->window();
+  if (!top->isVisible()) {
+    top->setAttribute(Qt::WA_DontShowOnScreen, true);
+    top->show();
+  }
+  QCoreApplication::processEvents();
+  // the mark as drawn: the rightmost shape in the section (the heading's text lies to its
+  // left), whose rows narrow towards the point it shows
+  const QImage img = h->grab().toImage();
+  const int x0 = std::max(0, h->sectionViewportPosition(section));
+  const int x1 = std::min(img.width(), x0 + h->sectionSize(section) - 2);  // not the divider
+  const int y1 = img.height() - 2;                                          // not the border
+  const int back = img.pixelColor(x0 + 1, 0).lightness();
+  auto ink = [&](int x, int y) {
+    return x >= x0 && x < x1 && y >= 0 && y < y1 &&
+           std::abs(img.pixelColor(x, y).lightness() - back) > 40;
+  };
+  QPoint seed(-1, -1);
+  for (int x = x1 - 1; x >= x0 && seed.x() < 0; --x)
+    for (int y = 0; y < y1; ++y)
+      if (ink(x, y)) {
+        seed = QPoint(x, y);
+        break;
+      }
+  if (seed.x() < 0) return 0;
+  std::map<int, int> rows;  // y -> pixels of the shape in that row
+  std::set<std::pair<int, int>> seen{{seed.x(), seed.y()}};
+  std::vector<QPoint> todo{seed};
+  while (!todo.empty()) {
+    const QPoint p = todo.back();
+    todo.pop_back();
+    ++rows[p.y()];
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        if (ink(p.x() + dx, p.y() + dy) && seen.insert({p.x() + dx, p.y() + dy}).second)
+          todo.push_back(QPoint(p.x() + dx, p.y() + dy));
+  }
+  std::vector<int> widths;
+  for (const auto& [y, n] : rows) widths.push_back(n);
+  if (widths.size() < 2 || widths.front() == widths.back()) return 0;
+  return widths.front() < widths.back() ? 1 : -1;
 }
 void UiTestScope::SendMouseMove(CWnd& target) { SendMouseMoveTo(target, 5, 5); }
 void UiTestScope::SendMouseMoveTo(CWnd& target, int x, int y) {

@@ -98,7 +98,10 @@ enum : unsigned {
   kLarge = 0x2000,       // larger text (headings)
   kLowerCase = 0x4000,   // an edit that turns every typed letter into lower case
   kVScroll = 0x8000,     // a multi-line edit that always shows its vertical scroll bar
-  kFixedWidth = 0x10000  // a text at least as wide as its width in characters
+  kFixedWidth = 0x10000,  // a text at least as wide as its width in characters
+  // Starts a group (the class library's group style): the radio buttons from here to the next
+  // control marked so are one exclusive choice, whatever lies between them.
+  kGroupStart = 0x20000
 };
 
 // The toolkit property holding a control's id on its widget: programs and test drivers that
@@ -197,6 +200,8 @@ void RegisterMenus(const std::vector<MenuDef>& menus);
 const std::vector<std::string>& ResourceCollisions();
 // Puts a form in place of a registered one on purpose (tests that stand in their own).
 void ReplaceDialogs(const std::vector<DialogDef>& dialogs);
+// Puts texts in place of registered ones (tests that show a translated table).
+void ReplaceStrings(const std::vector<StringDef>& strings);
 void RegisterAccelerators(const std::vector<AccelTableDef>& tables);
 void RegisterToolbars(const std::vector<ToolbarDef>& toolbars);
 void SetCommandIcon(int command, StdIcon icon);
@@ -249,6 +254,9 @@ class ModalRunScope {
 // item's id, or 0 when the menu was cancelled. Items with kMenuChecked show a check mark.
 class CWnd;
 int TrackPopupMenu(const std::vector<MenuItemDef>& items, CWnd* near, int x, int y);
+// A context menu: where the list's or tree's last context request was (the right click, or the
+// selected item when it came from the Menu key or Shift+F10), else at the mouse pointer.
+int TrackPopupMenu(const std::vector<MenuItemDef>& items, CWnd* near);
 
 // ---- Shell services ------------------------------------------------------------------------
 

@@ -13,6 +13,12 @@ inline QString Q(const std::wstring& s) { return QString::fromStdWString(s); }
 inline std::wstring W(const QString& s) { return s.toStdWString(); }
 inline QColor QC(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
+// Puts the window of a view or page into a scroll area at its place, so that a window larger
+// than the room it is given scrolls; the area shows, hides and goes with the window.
+void ScrollWhenCramped(QWidget* w);
+// Lets the scroll area of such a window grow with the window's least size up to room.
+void SetScrollRoom(QWidget* w, QSize room);
+
 // Makes sure the toolkit's application object exists (tests create windows without main).
 void EnsureUiApp();
 // Centres a top-level window on its owner, inside the available area of the screen.
@@ -36,6 +42,9 @@ struct HandlerDepth {
 // While a UiTestScope lives and no handler runs: delivers posted events (queued calls,
 // deferred deletes, timers due) as the program's loop would between two user actions.
 void DeliverPostedEventsForTest();
+// Where the next context menu opens (screen coordinates): a list or tree sets it as it hands
+// a context request to its owner.
+void SetContextMenuPoint(const QPoint& global);
 
 struct CDC::Impl {
   QPainter* painter;

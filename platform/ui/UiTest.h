@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -89,6 +90,7 @@ class UiTestScope {
   // Pop-up menus: the items of each one shown; answers are the chosen ids in order (none
   // queued: cancelled).
   std::vector<std::vector<MenuItemDef>> menus;
+  std::vector<std::pair<int, int>> menuPoints;  // where each one opened, on the screen
   std::deque<int> menuAnswers;
 
   // Shell: opened targets, clipboard, file dialogs.
@@ -129,6 +131,9 @@ class UiTestScope {
   // A key as written in accelerator tables ("Ctrl+Tab", "Ctrl+Shift+PgUp", "Right"), sent to
   // control itemId of the target, or to the target's focus widget when itemId is 0.
   static void SendKeys(CWnd& target, const std::wstring& keys, int itemId = 0);
+  // The sort mark the header of list listId draws, read from its picture: 1 an up mark,
+  // -1 a down mark, 0 none; column, when given, gets the column that shows it.
+  static int SortMarkShown(CWnd& owner, int listId, int* column = nullptr);
   // A move to (5, 5) of the target, or to (x, y), which may lie outside it.
   static void SendMouseMove(CWnd& target);
   static void SendMouseMoveTo(CWnd& target, int x, int y);

@@ -1,3 +1,4 @@
+#include "platform/ui/TabRows.h"
 #include "platform/ui/UiImpl.h"
 
 // ---- CDC -----------------------------------------------------------------------------------
@@ -85,6 +86,95 @@ class LowerCaseValidator : public QValidator {
   }
 };
 
+// Enter presses a focused button as Space does, once per key press. A dialog's default button
+// still answers Enter typed in a control that leaves the key.
+class PushButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  static bool IsEnter(const QKeyEvent* k) {
+    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+           !(k->modifiers() & ~Qt::KeypadModifier);
+  }
+  bool event(QEvent* e) override {
+    // the key is this button's: no shortcut and no window around it takes it first
+    if (e->type() == QEvent::ShortcutOverride && IsEnter(static_cast<QKeyEvent*>(e))) {
+      e->accept();
+      return true;
+    }
+    return QPushButton::event(e);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (!IsEnter(e)) return QPushButton::keyPressEvent(e);
+    e->accept();
+    if (!e->isAutoRepeat() && isEnabled()) click();
+  }
+};
+
+// The typing limit of an edit: what is typed or pasted stops at the limit (a paste keeps what
+// fits), while a text the program sets is kept whole, and one longer than the limit can still
+// be edited and shortened. It runs before the edit's own check (digits, lower case).
+class TypingLimit : public QValidator {
+ public:
+  TypingLimit(QLineEdit* edit, int limit)
+      : QValidator(edit), edit_(edit), limit_(limit), before_(edit->text()) {
+    inner_ = edit->validator();
+    QObject::connect(edit, &QLineEdit::textChanged, this,
+                     [this](const QString& t) { before_ = t; });
+  }
+  int Limit() const { return limit_; }
+  void SetLimit(int limit) { limit_ = limit; }
+  // While the program sets a text (the toolkit checks that too), the limit stays out of it.
+  void SetByProgram(bool on) { byProgram_ = on; }
+  State validate(QString& input, int& pos) const override {
+    if (byProgram_) return inner_ ? inner_->validate(input, pos) : Acceptable;
+    const qsizetype room = std::max<qsizetype>(limit_, before_.size());
+    if (input.size() > room) {
+      // what was just inserted ends at the cursor: its tail goes
+      const qsizetype excess = input.size() - room;
+      const qsizetype from = std::max<qsizetype>(0, pos - excess);
+      input.remove(from, pos - from);
+      pos = int(from);
+      if (input.size() > room || input == before_) return Invalid;
+    }
+    return inner_ ? inner_->validate(input, pos) : Acceptable;
+  }
+  void fixup(QString& input) const override {
+    if (inner_) inner_->fixup(input);
+  }
+  const QValidator* Inner() const { return inner_; }
+
+ private:
+  QLineEdit* edit_;
+  int limit_;
+  QString before_;  // the text before the change being checked
+  bool byProgram_ = false;
+  QPointer<const QValidator> inner_;
+};
+static QLineEdit* LineEditOf(QWidget* w) {
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e;
+  if (auto* c = qobject_cast<QComboBox*>(w)) return c->lineEdit();
+  return nullptr;
+}
+static const TypingLimit* TypingLimitOf(const QLineEdit* e) {
+  return e ? dynamic_cast<const TypingLimit*>(e->validator()) : nullptr;
+}
+// Around a text the program puts into an edit or a combo box's edit.
+class ProgramText {
+ public:
+  explicit ProgramText(QWidget* w) : limit_(const_cast<TypingLimit*>(TypingLimitOf(LineEditOf(w)))) {
+    if (limit_) limit_->SetByProgram(true);
+  }
+  ~ProgramText() {
+    if (limit_) limit_->SetByProgram(false);
+  }
+  ProgramText(const ProgramText&) = delete;
+  ProgramText& operator=(const ProgramText&) = delete;
+
+ private:
+  QPointer<TypingLimit> limit_;
+};
 void PaintWith(QWidget* w, const std::function<void(CDC&)>& paint) {
   QPainter p(w);
   CDC::Impl impl{&p, w->width(), w->height(), QPoint()};
@@ -407,16 +497,25 @@ bool CWnd::SaveImage(const std::wstring& pngPath) {
 
 bool CWnd::HasItem(int id) const { return impl_->Item(id) != nullptr; }
 
+// A text the program sets is shown whole whatever the typing limit, from its start (a long
+// path keeps its beginning in view).
+static void SetLineText(QLineEdit* e, const QString& t) {
+  if (t.size() > e->maxLength()) e->setMaxLength(int(t.size()));
+  ProgramText byProgram(e);
+  e->setText(t);
+  e->setCursorPosition(0);
+}
+
 void CWnd::SetDlgItemText(int id, const std::wstring& text) {
   QWidget* w = impl_->Item(id);
   QString t = Q(text);
   if (auto* e = qobject_cast<QLineEdit*>(w))
-    e->setText(t);
+    SetLineText(e, t);
   else if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
-    pe->setPlainText(t);
+    pe->setPlainText(t.replace(QLatin1String("\r\n"), QLatin1String("\n")));  // either line end
   else if (auto* c = qobject_cast<QComboBox*>(w)) {
     if (c->isEditable())
-      c->setEditText(t);
+      SetLineText(c->lineEdit(), t);
     else
       c->setCurrentIndex(c->findText(t));
   } else if (auto* l = qobject_cast<QLabel*>(w))
@@ -432,7 +531,9 @@ void CWnd::SetDlgItemText(int id, const std::wstring& text) {
 std::wstring CWnd::GetDlgItemText(int id) const {
   QWidget* w = impl_->Item(id);
   if (auto* e = qobject_cast<QLineEdit*>(w)) return W(e->text());
-  if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) return W(pe->toPlainText());
+  // a multi-line edit's lines end with CR LF, as the server's texts do
+  if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
+    return W(pe->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
   if (auto* c = qobject_cast<QComboBox*>(w)) return W(c->currentText());
   if (auto* l = qobject_cast<QLabel*>(w)) return W(l->text());
   if (auto* b = qobject_cast<QAbstractButton*>(w)) return W(b->text());
@@ -519,13 +620,18 @@ static void WidenForChars(QWidget* w, int chars) {
   if (w->maximumWidth() < need) w->setMaximumWidth(need);
 }
 void CWnd::SetItemLimitText(int id, int chars) {
-  if (auto* e = qobject_cast<QLineEdit*>(impl_->Item(id))) {
-    e->setMaxLength(chars);
-    WidenForChars(e, chars);
-  } else if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id)); c && c->lineEdit()) {
-    c->lineEdit()->setMaxLength(chars);
-    WidenForChars(c, chars);
-  }
+  QWidget* w = impl_->Item(id);
+  QLineEdit* e = LineEditOf(w);
+  if (!e) return;
+  if (auto* limit = const_cast<TypingLimit*>(TypingLimitOf(e)))
+    limit->SetLimit(chars);
+  else
+    e->setValidator(new TypingLimit(e, chars));
+  WidenForChars(w, chars);
+}
+int CWnd::GetItemLimitText(int id) const {
+  const TypingLimit* limit = TypingLimitOf(LineEditOf(impl_->Item(id)));
+  return limit ? limit->Limit() : 0;
 }
 // Tips are plain text: one that the toolkit would take for markup is shown escaped, and the
 // text as given is kept beside it.
@@ -697,6 +803,7 @@ int CWnd::ComboAddString(int id, const std::wstring& text) {
       }
       at = lo;
     }
+    ProgramText byProgram(c);
     c->insertItem(at, Q(text));
     if (c->isEditable()) c->setEditText(cur);
     if (c->count() == 1 && c->isEditable()) c->setCurrentIndex(-1), c->setEditText(cur);
@@ -754,6 +861,7 @@ int CWnd::ComboGetCurSel(int id) const {
 void CWnd::ComboSetCurSel(int id, int index) {
   if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id))) {
     QSignalBlocker b(c);
+    ProgramText byProgram(c);
     c->setCurrentIndex(index);
   } else if (auto* l = qobject_cast<QListWidget*>(impl_->Item(id))) {
     QSignalBlocker b(l);
@@ -782,6 +890,7 @@ int CWnd::ComboInsertString(int id, int index, const std::wstring& text) {
     QSignalBlocker b(c);
     if (index < 0 || index > c->count()) index = c->count();
     const QString cur = c->currentText();
+    ProgramText byProgram(c);
     c->insertItem(index, Q(text));
     if (c->isEditable()) c->setEditText(cur);
     return index;
@@ -913,17 +1022,15 @@ class KeySwallow : public QObject {
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) {
+    // asked once per key press (a shortcut override before it is left alone)
+    if (e->type() == QEvent::KeyPress) {
       int key = static_cast<QKeyEvent*>(e)->key();
       unsigned vk = key == Qt::Key_Escape                          ? 0x1B
                     : key == Qt::Key_Return || key == Qt::Key_Enter ? 0x0D
                                                                     : 0;
       if (vk && swallow_ && swallow_(vk)) {
-        // a shortcut override is left alone; the press itself stops here
-        if (e->type() == QEvent::KeyPress) {
-          e->accept();
-          return true;
-        }
+        e->accept();
+        return true;
       }
     }
     return QObject::eventFilter(o, e);
@@ -997,13 +1104,19 @@ void CWnd::TypeItemText(int id, const std::wstring& text) {
   QWidget* w = impl_->Item(id);
   if (auto* e = qobject_cast<QLineEdit*>(w)) {
     QString t = Q(text);
-    if (dynamic_cast<const LowerCaseValidator*>(e->validator())) t = t.toLower();  // as typed
+    const TypingLimit* limit = TypingLimitOf(e);
+    const QValidator* check = limit ? limit->Inner() : e->validator();
+    if (dynamic_cast<const LowerCaseValidator*>(check)) t = t.toLower();  // as typed
+    if (limit && t.size() > limit->Limit()) t.truncate(limit->Limit());
     e->setText(t);
     emit e->textEdited(e->text());
   } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable()) {
-    c->setEditText(Q(text));
+    QString t = Q(text);
+    if (const TypingLimit* limit = TypingLimitOf(c->lineEdit()); limit && t.size() > limit->Limit())
+      t.truncate(limit->Limit());
+    c->setEditText(t);
   } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
-    pe->setPlainText(Q(text));
+    pe->setPlainText(Q(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
   }
 }
 void CWnd::ClickLink(int id) {
@@ -1077,11 +1190,112 @@ bool CWnd::SubclassDlgItem(int id, CWnd* parent) {
   return true;
 }
 
+namespace {
+class ScrollHost : public QScrollArea {
+ public:
+  explicit ScrollHost(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(false);  // Fit sizes the window: at least its least size, else the area's
+  }
+  void Hold(QWidget* content) {
+    setWidget(content);
+    content->installEventFilter(this);
+    connect(content, &QObject::destroyed, this, &QObject::deleteLater);
+    Fit();
+  }
+  // Up to this size the area is as large as the least size of the window it holds (a sheet's
+  // page widens the sheet as far as the screen allows); unset, it is as small as a scroll area.
+  QSize room;
+  QSize minimumSizeHint() const override {
+    QWidget* c = widget();
+    if (!room.isValid() || !c) return QScrollArea::minimumSizeHint();
+    QSize least = (c->layout() ? c->layout()->totalMinimumSize() : c->minimumSizeHint())
+                      .expandedTo(c->minimumSize());
+    return (least + QSize(2 * frameWidth(), 2 * frameWidth())).boundedTo(room);
+  }
+  // as large as the window it holds when there is room: only a lack of room makes it scroll
+  QSize sizeHint() const override {
+    QWidget* c = widget();
+    QSize s = c ? c->sizeHint() : QSize();
+    if (!s.isValid()) return QScrollArea::sizeHint();
+    if (c->layout()) s = s.expandedTo(c->layout()->totalMinimumSize());
+    return s + QSize(2 * frameWidth(), 2 * frameWidth());
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QScrollArea::resizeEvent(e);
+    Fit();
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == widget()) {
+      if (e->type() == QEvent::ShowToParent) show();
+      if (e->type() == QEvent::HideToParent) hide();
+      if (e->type() == QEvent::LayoutRequest) {  // its layout has been redone by now
+        updateGeometry();  // the window's sizes count in the area's again
+        Fit();
+      }
+    }
+    return QScrollArea::eventFilter(o, e);
+  }
+
+ private:
+  // The window fills the area, and is never smaller than its layout's least size at its width
+  // (the toolkit's own resizing would give a layout with wrapped texts its preferred height).
+  void Fit() {
+    QWidget* c = widget();
+    if (!c || fitting_) return;
+    fitting_ = true;
+    QLayout* l = c->layout();
+    QSize least = (l ? l->totalMinimumSize() : c->minimumSizeHint()).expandedTo(c->minimumSize());
+    auto heightAt = [&](int w) {
+      return l && l->hasHeightForWidth() ? std::max(least.height(), l->totalMinimumHeightForWidth(w))
+                                         : least.height();
+    };
+    QSize room = maximumViewportSize();
+    int w = std::max(room.width(), least.width());
+    int h = heightAt(w);
+    if (h > room.height()) {  // the vertical scroll bar takes some of the width
+      w = std::max(room.width() - verticalScrollBar()->sizeHint().width(), least.width());
+      h = heightAt(w);
+    }
+    int bar = w > room.width() ? horizontalScrollBar()->sizeHint().height() : 0;
+    h = std::max(h, room.height() - bar);
+    c->resize(QSize(w, h).boundedTo(c->maximumSize()));
+    fitting_ = false;
+  }
+  bool fitting_ = false;
+};
+}  // namespace
+
+void SetScrollRoom(QWidget* w, QSize room) {
+  QWidget* viewport = w ? w->parentWidget() : nullptr;
+  if (auto* area = dynamic_cast<ScrollHost*>(viewport ? viewport->parentWidget() : nullptr)) {
+    area->room = room;
+    area->updateGeometry();
+  }
+}
+
+void ScrollWhenCramped(QWidget* w) {
+  QWidget* host = w ? w->parentWidget() : nullptr;
+  if (!host || !host->layout() || qobject_cast<QScrollArea*>(host->parentWidget())) return;
+  bool hidden = w->isHidden();
+  auto* area = new ScrollHost(host);
+  if (QLayoutItem* old = host->layout()->replaceWidget(w, area)) delete old;
+  area->Hold(w);
+  if (hidden) {
+    w->hide();
+    area->hide();
+  }
+}
+
 bool CWnd::CreateChildInTab(CWnd* parent, int tabId, int index) {
   EnsureUiApp();
   auto* t = parent ? qobject_cast<QTabWidget*>(parent->impl_->Item(tabId)) : nullptr;
   QWidget* host = t ? t->widget(index) : nullptr;
-  return host && CreateChildInHost(parent, host);
+  if (!host || !CreateChildInHost(parent, host)) return false;
+  ScrollWhenCramped(impl_->widget);
+  return true;
 }
 
 bool CWnd::CreateChildIn(CWnd* parent, int id) {
@@ -1162,6 +1376,43 @@ struct Builder {
   bool anyStretch = false;
   QGridLayout* checkGrid = nullptr;  // the rows of check boxes being laid out, if any
   int checkRow = 0;
+  // The label columns of the page. Grids that lie under one another (the page's own, its group
+  // boxes, theirs) share one column of labels, so their fields start at one x; a group box
+  // beside another starts a column of its own. inset: how far the grid's labels start right
+  // of the column's left edge.
+  struct LabelGrid {
+    QGridLayout* grid;
+    int column, inset;
+    std::vector<QLabel*> labels;
+  };
+  std::vector<LabelGrid> labelGrids;
+  int columns = 0;
+  LabelGrid& GridEntry(QGridLayout* grid) {
+    for (auto& g : labelGrids)
+      if (g.grid == grid) return g;
+    labelGrids.push_back({grid, columns++, 0, {}});
+    return labelGrids.back();
+  }
+  // A label wider than this wraps instead of pushing its column's fields away.
+  int WidestLabel() const { return Chars(32); }
+  void AlignLabelColumns() {
+    std::map<int, int> edge;  // per column: where its labels end, from its left edge
+    for (auto& g : labelGrids)
+      for (QLabel* l : g.labels)
+        edge[g.column] = std::max(edge[g.column],
+                                  g.inset + std::min(l->sizeHint().width(), WidestLabel()));
+    for (auto& g : labelGrids) {
+      if (g.labels.empty()) continue;
+      int width = edge[g.column] - g.inset;
+      g.grid->setColumnMinimumWidth(0, width);
+      // the column keeps its width when a label is hidden; a wider label wraps in it
+      for (QLabel* l : g.labels)
+        if (l->sizeHint().width() > width) {
+          l->setWordWrap(true);
+          l->setFixedWidth(width);
+        }
+    }
+  }
 
   int Chars(int n) const { return fm.averageCharWidth() * n + 12; }
 
@@ -1172,7 +1423,9 @@ struct Builder {
     auto guard = [&](auto fn) { return impl->Guard(fn); };
     CWnd::Impl* im = impl;
     CWnd* ow = owner;
-    if (c.kind != Ctl::Radio) radioGroup = nullptr;
+    // a choice runs from one group mark to the next, whatever lies between its buttons
+    if (c.hints & kGroupStart) radioGroup = nullptr;
+    QWidget* item = nullptr;  // the control's own widget, when w only holds it
     switch (c.kind) {
       case Ctl::Text: {
         auto* l = new QLabel(text, parent);
@@ -1254,7 +1507,7 @@ struct Builder {
       }
       case Ctl::Button:
       case Ctl::DefButton: {
-        auto* b = new QPushButton(text, parent);
+        auto* b = new PushButton(text, parent);
         b->setAutoDefault(false);
         if (c.kind == Ctl::DefButton || id == IDOK) b->setDefault(true);
         // never below what the style needs, or a squeezed row clips the caption
@@ -1299,7 +1552,11 @@ struct Builder {
         if (c.hints & kSorted) l->setSortingEnabled(true);
         if (c.hints & kMultiSelect) l->setSelectionMode(QAbstractItemView::ExtendedSelection);
         l->setMinimumWidth(Chars(c.width ? c.width : 24));
-        if (c.height) l->setFixedHeight(fm.lineSpacing() * c.height + 8);
+        // a list that takes the spare height has its lines as its least height
+        if (c.height && (c.hints & kStretch))
+          l->setMinimumHeight(fm.lineSpacing() * c.height + 8);
+        else if (c.height)
+          l->setFixedHeight(fm.lineSpacing() * c.height + 8);
         QObject::connect(l, &QListWidget::currentRowChanged, guard([im, ow, id](int) {
                            auto it = im->selChanges.find(id);
                            if (it != im->selChanges.end() && it->second) it->second();
@@ -1362,12 +1619,22 @@ struct Builder {
         break;
       }
       case Ctl::Tab: {
-        auto* t = new QTabWidget(parent);
+        // the tabs stack in rows, as a sheet's do, over the pages of a tab widget
+        auto* holder = new QWidget(parent);
+        auto* lay = new QVBoxLayout(holder);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->setSpacing(0);
+        auto* rows = new TabRows(holder);
+        rows->Flow();
+        auto* t = new RowTabWidget(rows, holder);
+        lay->addWidget(rows);
+        lay->addWidget(t, 1);
         QObject::connect(t, &QTabWidget::currentChanged, guard([im, id](int) {
                            auto it = im->selChanges.find(id);
                            if (it != im->selChanges.end() && it->second) it->second();
                          }));
-        w = t;
+        w = holder;
+        item = t;
         break;
       }
       case Ctl::TextView: w = MakeTextViewWidget(c, parent); break;
@@ -1385,8 +1652,9 @@ struct Builder {
     if (c.hints & kDisabled) w->setEnabled(false);
     if (c.hints & kHidden) w->setVisible(false);
     if (id != IDC_STATIC) {
-      impl->items[id] = w;
-      w->setProperty(kControlIdProperty, id);  // lets a driver outside the layer find it
+      QWidget* control = item ? item : w;
+      impl->items[id] = control;
+      control->setProperty(kControlIdProperty, id);  // lets a driver outside the layer find it
     }
     return w;
   }
@@ -1403,7 +1671,7 @@ struct Builder {
       const CtlDef& c = cs[i];
       if (c.kind == Ctl::EndGroup) return i + 1;
       if (c.kind == Ctl::Group) {
-        radioGroup = nullptr;
+        if (c.hints & kGroupStart) radioGroup = nullptr;
         auto* g = new QGroupBox(Q(c.text), parent);
         if (c.id != IDC_STATIC) {
           impl->items[c.id] = g;
@@ -1412,18 +1680,28 @@ struct Builder {
         auto* gg = new QGridLayout(g);
         gg->setColumnStretch(1, 1);
         gg->setHorizontalSpacing(10);
+        {
+          // a group under the previous row shares the page's label column; one beside
+          // another group starts a column of its own
+          bool beside = (c.hints & kSameRow) && lastRow;
+          int outerColumn = GridEntry(grid).column, outerInset = GridEntry(grid).inset;
+          int inset = g->contentsMargins().left() + gg->contentsMargins().left();
+          labelGrids.push_back(
+              {gg, beside ? columns++ : outerColumn, beside ? inset : outerInset + inset, {}});
+        }
         bool outerStretch = anyStretch;
         anyStretch = false;
         checkGrid = nullptr;
         i = Fill(cs, i + 1, g, gg);
         bool grows = anyStretch;  // a group grows only when a control in it does
-        anyStretch = outerStretch || grows;
+        if (!grows) PackToTop(gg);  // beside a taller group its rows stay together        anyStretch = outerStretch || grows;
         if (c.hints & kHidden) g->setVisible(false);
         checkGrid = nullptr;
         if ((c.hints & kSameRow) && lastRow) {
           lastRow->addWidget(g, 1);
         } else {
           lastRow = new QHBoxLayout;
+          lastRow->setSpacing(kRowSpacing);  // group boxes beside one another do not touch
           lastRow->addWidget(g, 1);
           if (grows) grid->setRowStretch(row, 1);
           grid->addLayout(lastRow, row++, 0, 1, 2);
@@ -1470,7 +1748,10 @@ struct Builder {
         lastRow->addWidget(field, cs[i + 1].width ? 0 : 1);
         if (cs[i + 1].width) lastRow->addStretch(1);
         grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
-        if (auto* l = qobject_cast<QLabel*>(label)) l->setBuddy(field);
+        if (auto* l = qobject_cast<QLabel*>(label)) {
+          l->setBuddy(field);
+          GridEntry(grid).labels.push_back(l);
+        }
         grid->addLayout(lastRow, row++, 1);
         i += 2;
         continue;
@@ -1509,11 +1790,15 @@ struct Builder {
       if (!w) continue;
       lastRow = new QHBoxLayout;
       bool fixed = (c.kind == Ctl::Picture || c.kind == Ctl::Custom) && c.width && c.height;
+      // a text that starts a row of controls stays beside them
+      bool leads = c.kind == Ctl::Text && !(c.hints & kWrap) && i < cs.size() &&
+                   (cs[i].hints & kSameRow) && !IsButton(cs[i].kind);
       if (fixed && (c.hints & kCenter)) lastRow->addStretch(1);
       lastRow->addWidget(w, fixed ? 0 : 1);
-      if (fixed || (IsField(c.kind) && c.width) || c.kind == Ctl::Check || c.kind == Ctl::Radio)
+      if (fixed || (IsField(c.kind) && c.width) || c.kind == Ctl::Check ||
+          c.kind == Ctl::Radio || leads)
         lastRow->addStretch(1);
-      if (c.kind == Ctl::Check || c.kind == Ctl::Radio) lastRow->setStretch(0, 0);
+      if (c.kind == Ctl::Check || c.kind == Ctl::Radio || leads) lastRow->setStretch(0, 0);
       int r = row++;
       grid->addLayout(lastRow, r, 0, 1, 2);
       if (Stretches(c)) {
@@ -1522,6 +1807,12 @@ struct Builder {
       }
     }
     return i;
+  }
+  // The spare height goes below the last row (an empty row's stretch alone takes none).
+  static void PackToTop(QGridLayout* grid) {
+    int r = grid->rowCount();
+    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), r, 0);
+    grid->setRowStretch(r, 1);
   }
   static bool HasTrailingStretch(QHBoxLayout* l) {
     return l->count() > 0 && l->itemAt(l->count() - 1)->spacerItem();
@@ -1548,9 +1839,11 @@ void CWnd::BuildControls(const DialogDef& def) {
   grid->setHorizontalSpacing(10);
   grid->setVerticalSpacing(7);
   grid->setContentsMargins(14, 12, 14, 12);
+  b.GridEntry(grid);
   b.Fill(def.controls, 0, w, grid);
+  b.AlignLabelColumns();
   // rows keep their natural height and pack to the top when nothing takes the spare height
-  if (!b.anyStretch) grid->setRowStretch(grid->rowCount(), 1);
+  if (!b.anyStretch) b.PackToTop(grid);
   if (def.minWidth) w->setMinimumWidth(b.Chars(def.minWidth));
   if (w->isWindow() && !b.anyStretch) grid->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -1592,6 +1885,27 @@ CDialog::~CDialog() {
   if (auto* d = dynamic_cast<DialogWidget*>(impl_->widget.data())) d->Detach();
 }
 
+// A dialog larger than the free area of the screen shows its controls in a scroll area.
+static void ScrollWhenLargerThanScreen(QWidget* d) {
+  QLayout* lay = d->layout();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!lay || !screen) return;
+  QSize room = screen->availableGeometry().size() -
+               QSize(0, d->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8);
+  QSize need = lay->totalMinimumSize().expandedTo(lay->totalSizeHint());  // nothing placed yet
+  if (need.width() <= room.width() && need.height() <= room.height()) return;
+  auto* inner = new QWidget;
+  inner->setLayout(lay);  // takes the layout and the controls it places
+  auto* outer = new QVBoxLayout(d);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* area = new ScrollHost(d);
+  outer->addWidget(area);
+  area->Hold(inner);
+  int bar = d->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  d->setMaximumSize(room);
+  d->resize(need.boundedTo(room - QSize(bar, bar)) + QSize(bar, bar));
+}
+
 bool CDialog::BuildWindow(CWnd* parent) {
   EnsureUiApp();
   impl_->Release();
@@ -1610,6 +1924,7 @@ bool CDialog::BuildWindow(CWnd* parent) {
     if (!def) return false;
     d->setWindowTitle(Q(def->caption));
     BuildControls(*def);
+    ScrollWhenLargerThanScreen(d);
   }
   return true;
 }
@@ -1696,6 +2011,7 @@ bool CFormView::Create(CWnd* parent, int placeholderId) {
   const DialogDef* def = FindDialogTemplate(templateId_);
   if (!def) return false;
   if (!CreateChildIn(parent, placeholderId)) return false;
+  ScrollWhenCramped(impl_->widget);
   BuildControls(*def);
   OnInitialUpdate();
   return true;

@@ -166,7 +166,9 @@ class CWnd {
   void ShowItem(int id, bool show);
   // False when the control was hidden (whether or not its window is on screen).
   bool IsItemVisible(int id) const;
+  // The typing limit: typing and pasting stop there; a text set by the program is kept whole.
   void SetItemLimitText(int id, int chars);
+  int GetItemLimitText(int id) const;  // 0 when the control has none
   void SetItemFocus(int id);
   // The control that has the focus in this window, or that gets it when the window is shown;
   // IDC_STATIC when none of its controls does.

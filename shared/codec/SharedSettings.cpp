@@ -9,6 +9,11 @@
 
 namespace {
 
+// Each byte of the key text, XOR the sequence 0x5A, 0x61, 0x68... (adding 7 each byte).
+constexpr unsigned char kMaskedProtocolKey[] = {
+    0x0c, 0x04, 0x04, 0x02, 0x19, 0x0f, 0xe5, 0xa6, 0xd3, 0xfd, 0xcd, 0xce, 0xc0,
+    0x98, 0xec, 0xb1, 0xa5, 0xa5, 0xb7, 0xbc, 0x89, 0x81, 0xd9, 0xb0, 0x67, 0x70};
+
 bool UsableAlphabet(const std::string& a) {
   if (a.size() != 16) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -20,7 +25,7 @@ bool UsableAlphabet(const std::string& a) {
 
 SharedServerSettings Load() {
   SharedServerSettings s{kDefaultCodecPassPhrase, kDefaultCodecAlphabetMd5,
-                         kDefaultCodecAlphabetSha1, kDefaultAdminProtocolKey};
+                         kDefaultCodecAlphabetSha1, DefaultAdminProtocolKey()};
   using platform::HKEY_LOCAL_MACHINE;
   for (const platform::RegValue& v :
        platform::RegEnumValues(HKEY_LOCAL_MACHINE, kServerSettingsKey)) {
@@ -39,6 +44,16 @@ SharedServerSettings Load() {
 }
 
 }  // namespace
+
+std::string DefaultAdminProtocolKey() {
+  // read through a volatile so the compiler cannot fold the text back into one constant
+  static volatile unsigned char start = 0x5A;
+  unsigned char step = start;
+  std::string key(sizeof kMaskedProtocolKey, '\0');
+  for (std::size_t i = 0; i < key.size(); ++i, step = static_cast<unsigned char>(step + 7))
+    key[i] = static_cast<char>(kMaskedProtocolKey[i] ^ step);
+  return key;
+}
 
 // Called for every derived key (each stored password form read back), so the hive file is
 // not looked at on every call: again after this process wrote a hive, after the hive's path

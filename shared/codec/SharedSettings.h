@@ -15,7 +15,8 @@
 //                                                     server
 //
 // An alphabet value that is not 16 distinct printable ASCII characters is ignored (the
-// default holds), as is an empty pass phrase or protocol key.
+// default holds), as is an empty pass phrase or protocol key. The protocol key's default is
+// put together when asked for, so the program's file holds no copy of it as one text.
 
 #include <string>
 
@@ -23,7 +24,8 @@ inline constexpr const char kServerSettingsKey[] = "SOFTWARE\\Sorrel Velmora\\Se
 inline constexpr const char kDefaultCodecPassPhrase[] = "Velmora/Field-Codec/2026";
 inline constexpr const char kDefaultCodecAlphabetMd5[] = "kT3pW9xQm2Lr7Vz5";
 inline constexpr const char kDefaultCodecAlphabetSha1[] = "Hd8Nf4Yc1Gs6Jb0P";
-inline constexpr const char kDefaultAdminProtocolKey[] = "Velmora-Admin-Protocol-Key";
+// The built-in protocol key text, assembled at run time.
+std::string DefaultAdminProtocolKey();
 
 struct SharedServerSettings {
   std::string codecPassPhrase;

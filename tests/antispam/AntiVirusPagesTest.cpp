@@ -1,5 +1,9 @@
 // The scanning page's enabling, presets and test mail, and the attachment page's list, its
 // pattern dialog and the user picker.
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "admin/connection/ResultMessage.h"
 #include "admin/shell/Pickers.h"
 #include "tests/antispam/AntiVirusFixture.h"
@@ -58,6 +62,30 @@ TEST_F(AntiVirusPages, ScanningEnabling) {
     EXPECT_FALSE(s.IsItemEnabled(id)) << id;
   EXPECT_EQ(s.GetDlgItemText(kCtlAvWaitUnit), L"seconds");
   EXPECT_TRUE(Modified(v));
+}
+
+TEST_F(AntiVirusPages, TheEnginePictureStandsBesideTheVersionsCoveringNothing) {
+  CAntiVirusView& v = OpenView();
+  auto& s = v.ScanPage();
+  {
+    // drawing the page lays it out at its size, as showing it would
+    const auto png = std::filesystem::temp_directory_path() /
+                     ("velmora-layout-" + std::to_string(getpid()) + ".png");
+    ASSERT_TRUE(s.SaveImage(png.wstring()));
+    std::filesystem::remove(png);
+  }
+  const CRect pic = s.GetItemRect(kCtlAvPicture);
+  ASSERT_GT(pic.Width(), 0);
+  auto overlap = [](const CRect& a, const CRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  for (int id : {int(kCtlAvCheckUpdate), int(kCtlAvUpdateInterval), int(kCtlAvHours), 1758,
+                 int(kCtlAvEngineVersion), 1759, int(kCtlAvDatabaseVersion), 1760,
+                 int(kCtlAvDatabaseTime), 1761, int(kCtlAvLastCheck)})
+    EXPECT_FALSE(overlap(pic, s.GetItemRect(id))) << id;
+  const CRect version = s.GetItemRect(kCtlAvEngineVersion);
+  EXPECT_GE(pic.left, version.right) << "beside the versions";
+  EXPECT_GE(pic.top, s.GetItemRect(kCtlAvHours).bottom);
 }
 
 TEST_F(AntiVirusPages, WaitPresets) {
@@ -227,21 +255,20 @@ TEST_F(AntiVirusPages, TestMailWhileModified) {
 
 TEST_F(AntiVirusPages, EscapeAndEnter) {
   CAntiVirusView& v = OpenView();
-  struct KeyCase {
-    CSettingsPage* page;
-    int control;
-    unsigned key;
-    bool swallowed;
-  };
-  const std::vector<KeyCase> cases = {
-      {&v.ScanPage(), kCtlAvTestMail, 0x0D, false},   {&v.ScanPage(), kCtlAvWait, 0x0D, true},
-      {&v.ScanPage(), kCtlAvTestMail, 0x1B, true},    {&v.AttachPage(), kCtlAfAdd, 0x0D, false},
-      {&v.AttachPage(), kCtlAfModify, 0x0D, false},   {&v.AttachPage(), kCtlAfDelete, 0x0D, false},
-      {&v.AttachPage(), kCtlAfActionFor, 0x0D, true}, {&v.AttachPage(), kCtlAfMaxNum, 0x1B, true},
-      {&v.NotifyPage(), kCtlAvNotifyVirus, 0x0D, true},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(c.page->SwallowsKey(c.control, c.key), c.swallowed) << c.control << " " << c.key;
+  // Escape stays in the pages
+  EXPECT_TRUE(v.ScanPage().SwallowsKey(kCtlAvTestMail, 0x1B));
+  EXPECT_TRUE(v.AttachPage().SwallowsKey(kCtlAfMaxNum, 0x1B));
+  // Enter in a field does nothing; on a button it presses the button once
+  const size_t mails = Requests("12518").size();
+  UiTestScope::SendKeys(v.ScanPage(), L"Return", kCtlAvWait);
+  EXPECT_EQ(Requests("12518").size(), mails);
+  UiTestScope::SendKeys(v.ScanPage(), L"Return", kCtlAvTestMail);
+  EXPECT_EQ(Requests("12518").size(), mails + 1) << "one test mail for one key";
+  TakeBoxes();
+  ui.OnModal<CDlgAttachFilterSet>([](CDlgAttachFilterSet& d) { d.ClickItem(IDCANCEL); });
+  UiTestScope::SendKeys(v.AttachPage(), L"Return", kCtlAfAdd);
+  ASSERT_EQ(ui.Modals().size(), 1u) << "one dialog for one key";
+  EXPECT_EQ(ui.Modals().back().className, typeid(CDlgAttachFilterSet).name());
   // Enter in the pattern list edits the selected pattern
   CListCtrl l(v.AttachPage(), kCtlAfList);
   l.SelectRow(0);
@@ -252,7 +279,7 @@ TEST_F(AntiVirusPages, EscapeAndEnter) {
   });
   l.PressKey(0x0D);
   EXPECT_TRUE(opened);
-  EXPECT_EQ(ui.Modals().size(), 1u) << "one dialog for one key";
+  EXPECT_EQ(ui.Modals().size(), 2u) << "one dialog for one key";
 }
 
 // ---- the attachment page -------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "admin/shell/BlockedList.h"
 #include "admin/shell/ShellIds.h"
 #include "tests/antispam/AntispamSettingsFixture.h"
+#include "tests/support/PlantedLink.h"
 
 namespace {
 
@@ -243,6 +244,18 @@ TEST_F(BgListViewTest, ReadingTheListsFromAReply) {
             L"<badmailfrom>A&lt;d&gt;;b&amp;c</badmailfrom>\r\n<goodmailfrom></goodmailfrom>\r\n");
 }
 
+TEST_F(BgListViewTest, ListExportReplacesALinkAtTheChosenNameWithAPrivateFile) {
+  store.SetBlock("<option><badehlo>a.org</badehlo></option>");
+  CBgListSetupView& v = Shown();
+  CBgListPage& p = v.Page4();
+  ExpectLinksAtTargetReplaced(dir_, "out.txt", 0600, [&](const std::filesystem::path& target) {
+    ui.fileAnswers.push_back(target.wstring());
+    p.ClickItem(kCtlBgExportBad);
+    EXPECT_EQ(TakeBoxes(), W{L"Export success."});
+    EXPECT_EQ(ReadBytes(target), "a.org\r\n");
+  });
+}
+
 TEST_F(BgListViewTest, ListFiles) {
   store.SetBlock("<option><badehlo>Zed.org;a.org</badehlo></option>");
   CBgListSetupView& v = Shown();
@@ -388,10 +401,17 @@ TEST_F(BgListViewTest, ResetTabsAndResizing) {
     EXPECT_EQ(v.SelectedTab(), tab);
     EXPECT_EQ(v.SelectedPage(), pages[tab]);
   }
-  // Escape and Enter stay in the pages, Enter presses a focused list button
-  EXPECT_TRUE(v.Page2().SwallowsKey(kCtlBg2BadInput, 0x0D));
-  EXPECT_FALSE(v.Page2().SwallowsKey(kCtlBgImportGood, 0x0D));
-  EXPECT_TRUE(v.Page2().SwallowsKey(kCtlBgImportGood, 0x1B));
+  // Escape and Enter stay in the pages, Enter presses a focused list button once
+  CBgListPage& p2 = v.Page2();
+  const W before = Shown(p2, false);
+  p2.TypeItemText(kCtlBg2BadInput, L"10.9.8.7");
+  UiTestScope::SendKeys(p2, L"Return", kCtlBg2BadInput);
+  EXPECT_EQ(Shown(p2, false), before) << "Enter in the field adds nothing";
+  UiTestScope::SendKeys(p2, L"Return", kCtlBgAddBad);
+  const W after = Shown(p2, false);
+  EXPECT_EQ(after.size(), before.size() + 1) << "Enter on Add adds the entry once";
+  EXPECT_EQ(std::count(after.begin(), after.end(), L"10.9.8.7"), 1);
+  EXPECT_TRUE(p2.SwallowsKey(kCtlBg2BadInput, 0x1B));
 }
 
 // ---- the auto-block page --------------------------------------------------------------------

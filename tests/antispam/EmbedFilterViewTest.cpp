@@ -95,8 +95,14 @@ TEST_F(EmbedFilterViewTest, CleanStartAndDependentControls) {
   v.ClickItem(kCtlEmbedEnable);
   EXPECT_TRUE(v.IsItemEnabled(kCtlEmbedClearCache));
   EXPECT_TRUE(v.IsModified());
-  EXPECT_TRUE(v.SwallowsKey(kCtlEmbedEntry, 0x0D)) << "Enter in the entry adds nothing";
-  EXPECT_FALSE(v.SwallowsKey(kCtlEmbedAdd, 0x0D));
+  // Enter in the entry adds nothing; on Add it adds the keyword once
+  const int before = v.ComboGetCount(kCtlEmbedList);
+  v.TypeItemText(kCtlEmbedEntry, L"invoice");
+  UiTestScope::SendKeys(v, L"Return", kCtlEmbedEntry);
+  EXPECT_EQ(v.ComboGetCount(kCtlEmbedList), before);
+  UiTestScope::SendKeys(v, L"Return", kCtlEmbedAdd);
+  ASSERT_EQ(v.ComboGetCount(kCtlEmbedList), before + 1);
+  EXPECT_EQ(v.ComboGetText(kCtlEmbedList, before), L"invoice");
 }
 
 TEST_F(EmbedFilterViewTest, KeywordRules) {

@@ -1,6 +1,7 @@
 // The rule file: export writes the list reply's "filter" element as it came, import sends one
 // add per item with only the rule's own elements, rebuilt and escaped.
 #include "tests/antispam/MailFilterFixture.h"
+#include "tests/support/PlantedLink.h"
 
 #include <cstdio>
 #include <fstream>
@@ -100,6 +101,17 @@ TEST_F(MailFilterFixture, ImportSendsOnlyTheRulesElementsEscaped) {
   EXPECT_EQ(Requests("10915").size(), lists + 2);
 }
 
+TEST_F(MailFilterFixture, ExportReplacesALinkAtTheChosenName) {
+  Rule("Offers", "3", {{"symbol", "1"}});
+  CFilterView& v = Shown();
+  ExpectLinksAtTargetReplaced(dir_, "filter.txt", SharedFileMode(),
+                              [&](const std::filesystem::path& target) {
+                                ui.fileAnswers.push_back(target.wstring());
+                                v.OnExport();
+                                EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{L"Export success."});
+                              });
+}
+
 TEST_F(MailFilterFixture, ExportWithoutAListAndIntoAFolderThatIsNot) {
   server.QueueReply("10915", StandInRefusalReply("1003"));
   CFilterView& v = Shown();
@@ -116,7 +128,7 @@ TEST_F(MailFilterFixture, ExportWithoutAListAndIntoAFolderThatIsNot) {
   ASSERT_EQ(ui.Boxes().size(), 1u);
   EXPECT_EQ(ui.Boxes()[0].text, L"Export failed.");
   EXPECT_EQ(ui.Boxes()[0].icon(), unsigned(MB_ICONWARNING));
-  if (std::filesystem::exists("/dev/full")) {  // a write that fails
+  if (std::filesystem::exists("/dev/full")) {  // a device is never replaced
     ui.ClearBoxes();
     store.AddRule({{"name", "r"}});
     v.Refresh();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "admin/antispam/QuarantineData.h"
+#include "admin/connection/Command.h"
 #include "admin/antispam/QuarantineView.h"
 #include "shared/codec/TextConv.h"
 
@@ -11,6 +12,33 @@ namespace {
 
 std::string Reply(const std::string& body) {
   return "<protocol>\r\n<result>success</result>\r\n" + body + "</protocol>\r\n";
+}
+
+TEST(QuarantineReply, ANulBetweenItemsOrInADayLeavesTheRestRead) {
+  using namespace std::string_literals;
+  const struct {
+    const char* where;
+    std::string body;
+    std::vector<std::uint32_t> ids;
+    size_t dates;
+  } kCases[] = {
+      {"between items", "<spam><item><id>1</id></item>\0\r\n<item><id>2</id></item></spam>\r\n"s,
+       {1, 2}, 0},
+      {"in a day", "<date><item><date>2026-01-0\0</date></item><item><date>2026-01-02</date>"
+                   "</item></date>\r\n<spam><item><id>5</id></item></spam>\r\n"s,
+       {5}, 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.where);
+    QuarantineDay day;
+    std::string result;
+    ASSERT_EQ(ReadQuarantineReply(Reply(c.body), day, result), kListRead);
+    std::vector<std::uint32_t> ids;
+    for (const auto& it : day.items) ids.push_back(it.id);
+    EXPECT_EQ(ids, c.ids);
+    EXPECT_EQ(day.dates.size(), c.dates);
+    EXPECT_TRUE(TakeUnshowableBytes().held);
+  }
 }
 
 TEST(QuarantineReply, Outcomes) {

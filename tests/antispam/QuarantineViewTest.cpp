@@ -1,10 +1,13 @@
 // The quarantine list against the stand-in: the first load and the date box, search, sort and
 // type-ahead, release and delete with their failures, and the download's bytes and names.
+#include <algorithm>
 #include <ctime>
 
 #include "admin/antispam/QuarantineView.h"
 #include "admin/shell/Globals.h"
+#include "admin/shell/ShellIds.h"
 #include "tests/antispam/QuarantineFixture.h"
+#include "tests/support/PlantedLink.h"
 
 namespace {
 
@@ -187,6 +190,23 @@ TEST_F(QuarantineViewTest, ReleaseAndDelete) {
   EXPECT_EQ(server.RequestCount(), before);
 }
 
+TEST_F(QuarantineViewTest, ANulInASenderOrSubjectHidesOnlyThatItemAndIsSaid) {
+  using namespace std::string_literals;
+  quarantine.SetItems("", {Msg(1, "a@x", "r"), Msg(2, "spam\0mer@x"s, "r"), Msg(3, "b@x", "r"),
+                           Msg(4, "c@x", "r", "hide\0 the day"s)});
+  CQuarantineView& v = Open();
+  std::vector<std::uint32_t> ids = ShownIds(v);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (std::vector<std::uint32_t>{1, 3}));
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_EQ(ui.Boxes()[0].stringId, kStrReplyUnshowable);
+  ui.ClearBoxes();
+  quarantine.SetItems(Today(), {Msg(1, "a@x", "r")});  // the day now chosen in the box
+  EXPECT_TRUE(v.Refresh());
+  EXPECT_EQ(ShownIds(v), (std::vector<std::uint32_t>{1}));
+  EXPECT_TRUE(ui.Boxes().empty());
+}
+
 TEST_F(QuarantineViewTest, DownloadSavesTheBytes) {
   const std::string contents[] = {
       "Subject: x\r\n\r\nbody </content> more\r\n",
@@ -225,6 +245,21 @@ TEST_F(QuarantineViewTest, DownloadSavesTheBytes) {
   v.OnDownload();
   if (geteuid() != 0) EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{L"Operation failed!"}));
   std::filesystem::permissions(Path("locked"), std::filesystem::perms::owner_all);
+}
+
+TEST_F(QuarantineViewTest, DownloadReplacesALinkAtTheChosenNameWithAPrivateFile) {
+  // the suggested name comes from the outside sender's subject: it can be guessed
+  quarantine.SetMessage(7, "Subject: guess\r\n\r\nbody");
+  quarantine.SetItems("", {Msg(7, "a@x", "r", "guess")});
+  CQuarantineView& v = Open();
+  ExpectLinksAtTargetReplaced(Path(""), "guess.eml", 0600, [&](const std::filesystem::path& target) {
+    v.List().List().ClearSelection();
+    v.List().List().SelectRow(0);
+    ui.fileAnswers.push_back(target.wstring());
+    v.OnDownload();
+    EXPECT_TRUE(TakeBoxes().empty());
+    EXPECT_EQ(ReadFile(target), "Subject: guess\r\n\r\nbody");
+  });
 }
 
 TEST_F(QuarantineViewTest, DownloadOfACutReply) {

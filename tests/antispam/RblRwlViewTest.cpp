@@ -108,8 +108,15 @@ TEST_F(RblRwlViewTest, DeleteUpDownCaretRules) {
     EXPECT_EQ(Items(v, kCtlRblList), s.after) << s.what;
     EXPECT_EQ(v.ComboGetCurSel(kCtlRblList), s.caret) << s.what;
   }
-  EXPECT_TRUE(v.SwallowsKey(kCtlRblEntry, 0x0D)) << "Enter in an entry box adds nothing";
-  EXPECT_FALSE(v.SwallowsKey(kCtlDblUp, 0x0D)) << "Enter presses the focused list button";
+  v.TypeItemText(kCtlRblEntry, L"e.o");
+  UiTestScope::SendKeys(v, L"Return", kCtlRblEntry);
+  EXPECT_EQ(Items(v, kCtlRblList), W{}) << "Enter in an entry box adds nothing";
+  UiTestScope::SendKeys(v, L"Return", kCtlRblAdd);
+  EXPECT_EQ(Items(v, kCtlRblList), W{L"e.o"}) << "Enter presses the focused Add, once";
+  v.ListSetSel(kCtlRblList, 0, true);
+  v.ComboSetCurSel(kCtlRblList, 0);
+  UiTestScope::SendKeys(v, L"Return", kCtlRblDelete);
+  EXPECT_EQ(Items(v, kCtlRblList), W{}) << "and the focused Delete";
   ASSERT_TRUE(v.Apply());
   EXPECT_EQ(Bodies("13914").back(), Written("", "1", "", "0"));
 }

@@ -135,6 +135,7 @@ TEST_F(SmtpFilterViewTest, EnablingRulesAndTypedLowerCase) {
   v.SetDlgItemText(kCtlSfSpamTo, L"");
   for (wchar_t ch : std::wstring(L"Trap@X.Org")) v.TypeItemChar(kCtlSfTrapMailbox, ch);
   for (wchar_t ch : std::wstring(L"SPAM@X.ORG")) v.TypeItemChar(kCtlSfSpamTo, ch);
+  UiTestScope::SendKeys(v, L"End", kCtlSfMaxSend);  // after the shown "0"
   for (wchar_t ch : std::wstring(L"4x2")) v.TypeItemChar(kCtlSfMaxSend, ch);
   EXPECT_EQ(v.GetDlgItemText(kCtlSfTrapMailbox), L"trap@x.org");
   ASSERT_TRUE(v.Apply());

@@ -7,6 +7,7 @@
 #include "admin/antispam/SpamStatView.h"
 #include "admin/shell/Globals.h"
 #include "tests/antispam/QuarantineFixture.h"
+#include "tests/support/PlantedLink.h"
 
 namespace {
 
@@ -83,6 +84,10 @@ TEST_F(SpamStatViewTest, DatesRangesAndRefresh) {
   v.ClickItem(kCtlStatSearch);
   EXPECT_EQ(Requests("13915").back().Value("startdate"), Text(DaysAgo(10)));
   EXPECT_EQ(Requests("13915").back().Value("enddate"), Text(DaysAgo(3)));
+  // Enter on Search runs one query
+  const size_t queries = Requests("13915").size();
+  UiTestScope::SendKeys(v, L"Return", kCtlStatSearch);
+  EXPECT_EQ(Requests("13915").size(), queries + 1);
   // Refresh and F5 set both dates back to today
   EXPECT_TRUE(v.Refresh());
   EXPECT_EQ(Requests("13915").back().Value("startdate"), today);
@@ -149,6 +154,17 @@ TEST_F(SpamStatViewTest, TotalsSortAndExport) {
   TakeBoxes();
   v.OnExport();
   EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{L"Export failed."}));
+}
+
+TEST_F(SpamStatViewTest, ExportReplacesALinkAtTheChosenName) {
+  quarantine.SetStats({{{"type", "a"}, {"item", "y"}, {"total", "9"}}});
+  CSpamStatView& v = Open();
+  ExpectLinksAtTargetReplaced(Path(""), "stat.csv", SharedFileMode(),
+                              [&](const std::filesystem::path& target) {
+                                ui.fileAnswers.push_back(target.wstring());
+                                v.OnExport();
+                                EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{L"Export success."}));
+                              });
 }
 
 }  // namespace

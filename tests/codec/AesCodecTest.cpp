@@ -265,10 +265,15 @@ TEST_F(CodecAes, DerivedKeyTextsUseTheSharedAlphabets) {
   EXPECT_EQ(OwnAlphabetSha1(""), OwnAlphabetSha1(kDefaultCodecPassPhrase));
 }
 
+TEST(ProtocolKey, TheAssembledDefaultIsTheTextTheServerShares) {
+  // any other byte would change every enciphered request
+  EXPECT_EQ(DefaultAdminProtocolKey(), "Velmora-Admin-Protocol-Key");
+}
+
 TEST_F(CodecAes, SharedSettingsComeFromTheMachineHive) {
   const SharedServerSettings d = GetSharedServerSettings();
   EXPECT_EQ(d.codecPassPhrase, kDefaultCodecPassPhrase);
-  EXPECT_EQ(d.adminProtocolKey, kDefaultAdminProtocolKey);
+  EXPECT_EQ(d.adminProtocolKey, DefaultAdminProtocolKey());
   const std::string before = OwnAlphabetMd5("");
   const std::string field = EncodeAesField("", "v");
 

@@ -101,7 +101,7 @@ TEST_F(DemoTest, SessionServicesAndCommandsOutsideTheSet) {
     return Result(SendRequest(MakeCommandText(code), nullptr, 30));
   };
   EXPECT_EQ(send(L"19615"), "success");
-  EXPECT_EQ(send(L"12017"), "1003");
+  EXPECT_EQ(send(L"19999"), "1003");
   EXPECT_EQ(send(L"10419"), "1003");
   EXPECT_EQ(send(L"190"), "1003");
   // The logout ends the session: the next request is refused.

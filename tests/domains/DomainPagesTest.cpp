@@ -293,7 +293,7 @@ TEST_F(DomainPages, FlowControlSizesAreRangeCheckedIn32Bits) {
   EXPECT_FALSE(s.SetActivePage(0));
   EXPECT_EQ(TakeBoxes().size(), 1u);
   p.SetDlgItemText(kCtlFlowLocalSize, L"4095");
-  p.SetDlgItemText(kCtlFlowMaxRecipients, L"12345");
+  p.TypeItemText(kCtlFlowMaxRecipients, L"12345");
   EXPECT_EQ(p.GetDlgItemText(kCtlFlowMaxRecipients), L"1234") << "the edit takes four characters";
   ASSERT_TRUE(s.SetActivePage(0));
   s.ReadPages(out);
@@ -401,7 +401,7 @@ TEST_F(DomainPages, BasicAndAdvancedLeaveChecks) {
     EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{message});
   }
   p.SetDlgItemText(kCtlAdvancedDeliverMailbox, L"postmaster");
-  p.SetDlgItemText(kCtlAdvancedHostname, std::wstring(129, L'h'));
+  p.TypeItemText(kCtlAdvancedHostname, std::wstring(129, L'h'));
   EXPECT_EQ(p.GetDlgItemText(kCtlAdvancedHostname).size(), 128u)
       << "the host name edit takes what the element holds";
   p.SetDlgItemText(kCtlAdvancedHostname, L"Mail.Mixed.org");

@@ -360,6 +360,31 @@ TEST_F(GroupCommands, DeletingATreeKeepsAFailingBranchAndDeletesEachGroupOnce) {
   EXPECT_TRUE(TakeBoxes().size() == 1u) << "only the question";
 }
 
+// The tree's menu opens at the pointer for a right click and at the selected group for the
+// Menu key, not at a fixed place of the view.
+TEST_F(GroupCommands, TheTreeMenuOpensAtThePointerOrTheSelectedGroup) {
+  CGroupView& v = Ready();
+  int ox = 0, oy = 0;  // the view's client origin on the screen
+  ui.MoveCursorTo(v, 0, 0);
+  ui.CursorAt(ox, oy);
+  UiTestScope::SendButtonPress(v, kCtlGroupTree, 40, 30, MK_RBUTTON);
+  v.HasItem(kCtlGroupTree);  // the loop delivers the posted request
+  ASSERT_EQ(ui.menuPoints.size(), 1u);
+  int cx = 0, cy = 0;
+  ui.CursorAt(cx, cy);
+  EXPECT_EQ(ui.menuPoints.back(), std::make_pair(cx, cy)) << "at the pointer";
+  ui.MoveCursorAway();
+  Select(v, L"west");
+  UiTestScope::SendKeys(v, L"Menu", kCtlGroupTree);
+  v.HasItem(kCtlGroupTree);
+  ASSERT_EQ(ui.menuPoints.size(), 2u);
+  const CRect r = v.GetItemRect(kCtlGroupTree);
+  const int x = ui.menuPoints.back().first - ox, y = ui.menuPoints.back().second - oy;
+  // (the view is not laid out here: the row's place itself is the layer's test)
+  EXPECT_TRUE(x >= r.left && x < r.right && y > r.top) << "below the tree's top, at a row";
+  EXPECT_NE(std::make_pair(x, y), std::make_pair(r.left + r.Width() / 3, r.top + r.Height() / 3));
+}
+
 TEST_F(GroupCommands, TheMenusFollowTheSelection) {
   CGroupView& v = Ready();
   auto enabled = [&](const std::vector<MenuItemDef>& items) {

@@ -7,6 +7,7 @@
 #include "admin/groups/GroupFiles.h"
 #include "admin/groups/MemberFile.h"
 #include "tests/groups/GroupFixture.h"
+#include "tests/support/PlantedLink.h"
 
 namespace {
 
@@ -99,6 +100,22 @@ TEST_F(GroupImportRun, ExportedGroupsImportIntoAnEmptyServerFieldByField) {
                              g.rcptmember, g.sortby);
     };
     EXPECT_EQ(key(*got), key(want)) << want.name;
+  }
+}
+
+TEST_F(GroupImportRun, BothExportsReplaceALinkAtTheChosenNameWithAPrivateFile) {
+  state.groups["*"] = {StandInGroup{"small", "Small", "", "ann;bob", "", ""}};
+  CGroupView& v = View(OpenFrame());
+  ASSERT_TRUE(v.Refresh());
+  for (bool members : {false, true}) {
+    SCOPED_TRACE(members ? "members" : "groups");
+    ExpectLinksAtTargetReplaced(dir_, "g.csv", 0600, [&](const std::filesystem::path& target) {
+      ui.fileAnswers.push_back(target.wstring());
+      members ? v.OnExportMembers() : v.OnExportGroups();
+      ASSERT_EQ(ui.Boxes().size(), 1u);
+      EXPECT_EQ(ui.Boxes()[0].text, L"Export success.");
+      ui.ClearBoxes();
+    });
   }
 }
 

@@ -15,6 +15,7 @@
 #include "admin/groups/MemberPicker.h"
 #include "admin/resources/AdminResources.h"
 #include "platform/ui/UiTest.h"
+#include "tests/support/PlantedLink.h"
 
 namespace {
 
@@ -235,6 +236,23 @@ TEST_F(GroupSheetPages, MembersMoveSortDeleteAndPick) {
   });
   p.ClickItem(kCtlMemSelect);
   EXPECT_EQ(names().size(), 2u);
+}
+
+TEST_F(GroupSheetPages, MembersExportReplacesALinkAtTheChosenNameWithAPrivateFile) {
+  CGroupSheet sheet(kStrModifyGroup, nullptr);
+  sheet.m_page1.Fill(G(L"sales", L""));
+  CAddGroupPage2& p = sheet.m_page2;
+  p.m_members.SetPrimaryDomain(L"main.org");
+  p.m_members.Assign({Item(M, L"ann", L"", L"Ann")});
+  sheet.EnsurePage(&p);
+  ExpectLinksAtTargetReplaced(dir, "sales-members.csv", 0600,
+                              [&](const std::filesystem::path& target) {
+                                ui.fileAnswers.push_back(target.wstring());
+                                p.ClickItem(kCtlMemExport);
+                                ASSERT_EQ(ui.Boxes().size(), 1u);
+                                EXPECT_EQ(ui.Boxes()[0].text, L"Export success.");
+                                ui.ClearBoxes();
+                              });
 }
 
 TEST_F(GroupSheetPages, MembersExportImportsBackAndAFailedExportKeepsTheFile) {

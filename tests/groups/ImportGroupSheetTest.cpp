@@ -76,6 +76,36 @@ TEST_F(ImportGroupWizard, GroupsFromTheFileChosenLastAndFinishRefreshes) {
   EXPECT_GE(Sent("10515"), 1u) << "the view is read again";
 }
 
+TEST_F(ImportGroupWizard, ButtonsTakeTheirTextsFromTheStringTable) {
+  CGroupView& v = View(OpenFrame());
+  ASSERT_TRUE(v.Refresh());
+  const std::pair<int, std::wstring> texts[] = {
+      {61547, L"Abbrechen"}, {61548, L"< Zur\u00fcck"}, {61549, L"Weiter >"}, {61550, L"Fertig"}};
+  std::vector<StringDef> kept, translated;
+  for (const auto& [id, text] : texts) {
+    kept.push_back({id, LoadStringRes(id)});
+    translated.push_back({id, text});
+  }
+  ReplaceStrings(translated);
+  std::vector<std::wstring> shown[2];
+  ui.OnModal<CImportGroupSheet>([&](CImportGroupSheet& s) {
+    for (int id : {int(IDCANCEL), int(ID_WIZBACK), int(ID_WIZNEXT), int(ID_WIZFINISH)})
+      shown[0].push_back(s.GetDlgItemText(id));
+    s.ClickItem(IDCANCEL);
+  });
+  v.OnImportGroups();
+  ui.OnModal<CImportGroupMemberSheet>([&](CImportGroupMemberSheet& s) {
+    for (int id : {int(IDCANCEL), int(ID_WIZBACK), int(ID_WIZNEXT), int(ID_WIZFINISH)})
+      shown[1].push_back(s.GetDlgItemText(id));
+    s.ClickItem(IDCANCEL);
+  });
+  v.OnImportMembers();
+  ReplaceStrings(kept);
+  const std::vector<std::wstring> expected = {L"Abbrechen", L"< Zur\u00fcck", L"Weiter >", L"Fertig"};
+  EXPECT_EQ(shown[0], expected);
+  EXPECT_EQ(shown[1], expected);
+}
+
 TEST_F(ImportGroupWizard, MembersWizardCancelledSendsNothing) {
   CGroupView& v = View(OpenFrame());
   ASSERT_TRUE(v.Refresh());

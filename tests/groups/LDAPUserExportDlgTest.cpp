@@ -5,6 +5,7 @@
 #include "admin/groups/ContactFileIds.h"
 #include "admin/groups/LDAPUserExportDlg.h"
 #include "tests/groups/GroupFixture.h"
+#include "tests/support/PlantedLink.h"
 
 namespace {
 
@@ -49,6 +50,24 @@ TEST_F(ContactExportDialog, DefaultsFailuresAndTheWrittenFile) {
   ASSERT_EQ(ui.Boxes().size(), 3u);
   EXPECT_EQ(ui.Boxes()[2].text, L"Export contacts success");
   EXPECT_EQ(Slurp(file), "\xEF\xBB\xBF# utf-8\r\n#Name,E-Mail\r\n\"Ann, A\",ann@far.net\r\n");
+}
+
+TEST_F(ContactExportDialog, ExportReplacesALinkAtTheChosenNameWithAPrivateFile) {
+  ContactRecord a;
+  a.cn = a.sn = L"Ann";
+  a.mail = L"ann@far.net";
+  ExpectLinksAtTargetReplaced(dir_, "out.csv", 0600, [&](const std::filesystem::path& target) {
+    ui.OnModal<CLDAPUserExportDlg>([&](CLDAPUserExportDlg& d) {
+      d.SetDlgItemText(kCtlContactExportPath, target.wstring());
+      d.ClickItem(kCtlContactExportRun);
+    });
+    const std::vector<ContactRecord> contacts = {a};  // the dialog keeps a reference
+    CLDAPUserExportDlg dlg(L"@extra", contacts);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, L"Export contacts success");
+    ui.ClearBoxes();
+  });
 }
 
 }  // namespace

@@ -107,6 +107,20 @@ TEST_F(PublicFolders, AddFinishesOnTheFirstPage) {
   v.OnAdd();
   EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{L"The public mailbox name can't be empty."});
   EXPECT_EQ(Requests("13010").size(), 1u);
+  // the name is checked before the numbers are read
+  ui.OnModal([this](CDialog& d) {
+    auto& s = dynamic_cast<CPubMailboxSheet&>(d);
+    s.m_page1.SetDlgItemText(kCtlFolderQuota, L"");
+    d.ClickItem(ID_WIZFINISH);
+    EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{L"The public mailbox name can't be empty."});
+    s.m_page1.SetDlgItemText(kCtlFolderName, L"Sales");
+    d.ClickItem(ID_WIZFINISH);
+    EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{L"Enter a positive integer."});
+    EXPECT_FALSE(d.IsEnded());
+    d.ClickItem(IDCANCEL);
+  });
+  v.OnAdd();
+  EXPECT_EQ(Requests("13010").size(), 1u);
 
   // A refused add leaves the list as it was.
   state.Refuse("13010", "1202");

@@ -471,7 +471,7 @@ TEST_F(BatchPages, UnitsLimitTheTyping) {
   CBatchUserPage6& p = s.m_page6;
   p.ClickItem(kCtlBatchLocalSizeUpd);
   p.SelectComboItem(kCtlFlowLocalSizeUnit, 2);
-  p.SetDlgItemText(kCtlFlowLocalSize, L"1234567890");
+  p.TypeItemText(kCtlFlowLocalSize, L"1234567890");
   EXPECT_EQ(p.GetDlgItemText(kCtlFlowLocalSize), L"123456789") << "KB: nine characters";
   p.SelectComboItem(kCtlFlowLocalSizeUnit, 1);
   EXPECT_EQ(p.GetDlgItemText(kCtlFlowLocalSize), L"123456") << "MB: six";
@@ -481,7 +481,7 @@ TEST_F(BatchPages, UnitsLimitTheTyping) {
 
   ASSERT_TRUE(s.SetActivePage(kQuota));
   s.m_page3.SelectComboItem(kCtlUserQuotaMailUnit, 3);
-  s.m_page3.SetDlgItemText(kCtlUserQuotaMail, L"12345678901");
+  s.m_page3.TypeItemText(kCtlUserQuotaMail, L"12345678901");
   EXPECT_EQ(s.m_page3.GetDlgItemText(kCtlUserQuotaMail), L"1234567890") << "B: ten";
   s.m_page3.SelectComboItem(kCtlUserQuotaMailUnit, 0);
   EXPECT_EQ(s.m_page3.GetDlgItemText(kCtlUserQuotaMail), L"123") << "GB: three";

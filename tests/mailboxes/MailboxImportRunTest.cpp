@@ -174,6 +174,8 @@ TEST_F(MailboxImportRunTest, ValuesFromTheLineAndTheDomain) {
         {"homeaddress", "1 Main St"}}},
       {{L"a4", L"", L"", L"", L"", L"", L"", L"", L"", std::wstring(130, L'f')},
        {{"fullname", std::string(128, 'f')}}},
+      // a 0 expiry is none: the domain's
+      {{L"a5", L"", L"", L"", L"", L"", L"", L"", L"0"}, {{"expiretime", "1900000000"}}},
   };
   for (const Case& c : cases) {
     std::wstring a;

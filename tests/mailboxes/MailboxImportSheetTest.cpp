@@ -19,6 +19,7 @@
 #include "shared/codec/AesCodec.h"
 #include "shared/codec/TextConv.h"
 #include "tests/mailboxes/MailboxFixture.h"
+#include "tests/support/PlantedLink.h"
 
 namespace {
 
@@ -215,6 +216,8 @@ TEST_F(MailboxImportSheetTest, DirectoryWizard) {
     for (int r : {0, 2}) p.Users().SelectRow(r);
     p.ClickItem(kCtlNtAdd);
     chosen = Rows(p.Chosen());
+    for (CListCtrl* l : {&p.Users(), &p.Chosen()})
+      for (int r = 0; r < l->GetItemCount(); ++r) EXPECT_EQ(l->GetItemImage(r), 37) << r;
     p.SelectComboItem(kCtlMbxImportDomain, p.ComboFindString(kCtlMbxImportDomain, L"other.org"));
     p.SelectComboItem(kCtlMbxImportPasswordMode, 3);
     s.ClickItem(ID_WIZNEXT);
@@ -250,6 +253,25 @@ bool WriteUnderLimit(const std::string& path, const std::string& bytes, rlim_t l
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(MailboxImportSheetTest, ExportReplacesALinkAtTheChosenNameWithAPrivateFile) {
+  state->AddDomain({"example.com", 1, "", 0, 0, 0});
+  state->AddMailbox("*", Mbx(1, "anna", {}));
+  CUserView& v = View(OpenFrame());
+  ASSERT_TRUE(v.Refresh());
+  ui.ClearBoxes();
+  ExpectLinksAtTargetReplaced(dir_, "users.csv", 0600, [&](const std::filesystem::path& target) {
+    ui.OnModal<CExportUserDlg>([&](CExportUserDlg& d) {
+      ui.fileAnswers.push_back(target.wstring());
+      d.ClickItem(kCtlExportBrowse);
+      d.ClickItem(kCtlExportRun);
+    });
+    v.OnExport();
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, L"Export success.");
+    ui.ClearBoxes();
+  });
 }
 
 TEST_F(MailboxImportSheetTest, ExportDialog) {

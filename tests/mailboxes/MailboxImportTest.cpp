@@ -8,8 +8,10 @@
 #include <regex>
 #include <set>
 
+#include "admin/mailboxes/ImportUserSheet.h"
 #include "admin/mailboxes/MailboxExport.h"
 #include "admin/mailboxes/MailboxImport.h"
+#include "admin/mailboxes/MailboxImportIds.h"
 #include "platform/codepage/CodePage.h"
 #include "shared/codec/AesCodec.h"
 
@@ -20,6 +22,7 @@ class UtcZone : public ::testing::Test {
   void SetUp() override {
     setenv("TZ", "UTC", 1);
     tzset();
+    RegisterMailboxImportForms();  // the header's texts
   }
 };
 
@@ -186,6 +189,17 @@ TEST_F(MailboxExportFile, HeaderAndEmptyList) {
   EXPECT_EQ(ExportFileBytes({}, L"x.org", false), kHeaderText);
   EXPECT_EQ(ExportFileBytes({}, L"x.org", true), std::string("\xEF\xBB\xBF# utf-8\r\n") + kHeaderText);
   EXPECT_EQ(ProposedExportFileName(L"a/b.org"), L"a_b.org-users.csv");
+}
+
+TEST_F(MailboxExportFile, HeaderTakesTheStringTablesTexts) {
+  const std::wstring mailbox = LoadStringRes(kStrFieldMailbox), last = LoadStringRes(kStrFieldLastVisit);
+  ReplaceStrings({{kStrFieldMailbox, L"Postfach"}, {kStrFieldLastVisit, L"Letzter Besuch \u00e4"}});
+  const std::string utf8 = FormatHeader(true);
+  ReplaceStrings({{kStrFieldMailbox, mailbox}, {kStrFieldLastVisit, last}});
+  EXPECT_EQ(utf8.rfind("#Postfach,Password,", 0), 0u) << utf8;
+  EXPECT_NE(utf8.find(",Used FtpFiles,Create Date,Letzter Besuch \xc3\xa4,Expire Date\r\n"),
+            std::string::npos)
+      << utf8;
 }
 
 TEST_F(MailboxExportFile, Lines) {

@@ -16,6 +16,7 @@
 #include "admin/resources/AdminResources.h"
 #include "admin/mailboxes/MailboxLogs.h"
 #include "platform/ui/UiTest.h"
+#include "tests/support/PlantedLink.h"
 
 namespace fs = std::filesystem;
 
@@ -177,6 +178,21 @@ TEST_F(MailboxLogs, ExportBytesQuoteWhatNeedsItAndDisarmFormulas) {
   EXPECT_EQ(CsvField(L"plain", false, true), L"plain");
   EXPECT_EQ(CsvField(L"a\r\nb", false, false), L"\"a\r\nb\"");
   EXPECT_EQ(CsvField(L"@x", false, false), L"@x") << "only fields from mail";
+}
+
+TEST_F(MailboxLogs, ExportReplacesALinkAtTheChosenName) {
+  const fs::path dir = fs::temp_directory_path() / ("mbx-logs-link-" + std::to_string(getpid()));
+  auto s = Open("<visit><item><timestamp>0</timestamp><clientip>1.1.1.1</clientip></item>"
+                "</visit>",
+                14);
+  ExpectLinksAtTargetReplaced(dir, "jane-visit.csv", SharedFileMode(), [&](const fs::path& target) {
+    ui.fileAnswers.push_back(target.wstring());
+    s->m_page10.ClickItem(1257);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, L"Export success.");
+    ui.ClearBoxes();
+  });
+  fs::remove_all(dir);
 }
 
 TEST_F(MailboxLogs, ExportWritesTheFileAndAFailedWriteKeepsTheOldOne) {

@@ -462,6 +462,19 @@ TEST_F(MailboxSheetTest, ModifySendsEveryValueBackAsReadWhenOnlyTheGeneralPageWa
   EXPECT_EQ(state->Handled("11912")[0].Value("usergroup"), "staff;everyone");
 }
 
+TEST_F(MailboxSheetTest, ModifyLeavesTheDomainsMailboxCountAsItWas) {
+  // a server that counts no mailbox yet: a modify adds none
+  state->AddDomain({"example.com", 1, "", 0, 102400, 0});
+  state->AddMailbox("*", Mbx(7, "anna", {{"mailquota", "104857600"}}));
+  CUserView& v = Ready();
+  Select(v, L"anna");
+  Ok();
+  v.OnModifyMailbox();
+  EXPECT_TRUE(TakeBoxes().empty());
+  EXPECT_EQ(DomainOf(v, L"example.com").usedmailboxtotal, 0u);
+  EXPECT_EQ(DomainOf(v, L"example.com").usedmailboxstorage, 102400u);
+}
+
 TEST_F(MailboxSheetTest, ModifyWithANewPasswordAPauseAndARaisedQuota) {
   state->AddDomain({"example.com", 1, "", 1, 102400, 0,
                     {{"mailboxstorage", "204800"}, {"chgpassword", "4"}}});

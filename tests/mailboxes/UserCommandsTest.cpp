@@ -206,11 +206,11 @@ TEST_F(UserCommandsTest, ContextMenuFollowsTheSelection) {
     for (auto& i : ui.menus[menu]) g.push_back((i.flags & kMenuGrayed) != 0);
     return g;
   };
-  v.OnListContextMenu(0, 0);
+  v.OnListContextMenu();
   Select(v, {L"anna"});
-  v.OnListContextMenu(0, 0);
+  v.OnListContextMenu();
   Select(v, {L"anna", L"bert"});
-  v.OnListContextMenu(0, 0);
+  v.OnListContextMenu();
   ASSERT_EQ(ui.menus.size(), 3u);
   // Add always, Edit for exactly one row, Delete for any
   EXPECT_EQ(grayed(0), (std::vector<bool>{false, true, true}));
@@ -219,6 +219,35 @@ TEST_F(UserCommandsTest, ContextMenuFollowsTheSelection) {
   EXPECT_TRUE(v.IsItemEnabled(kCtlUserAdd));
   EXPECT_TRUE(v.IsItemEnabled(kCtlUserModify));
   EXPECT_TRUE(v.IsItemEnabled(kCtlUserBatch));
+}
+
+// The list's and the tree's menus open at the pointer for a right click, and at the selected
+// row or department for the Menu key.
+TEST_F(UserCommandsTest, ContextMenusOpenAtThePointerOrTheSelection) {
+  CUserView& v = Ready();
+  int ox = 0, oy = 0;  // the view's client origin on the screen
+  ui.MoveCursorTo(v, 0, 0);
+  ui.CursorAt(ox, oy);
+  auto inside = [&](int control) {
+    const CRect r = v.GetItemRect(control);
+    const int x = ui.menuPoints.back().first - ox, y = ui.menuPoints.back().second - oy;
+    return x >= r.left && x < r.right && y > r.top && y < r.bottom;
+  };
+  for (int control : {kCtlUserList, kCtlDepartmentTree}) {
+    const size_t menus = ui.menus.size();
+    UiTestScope::SendButtonPress(v, control, 30, 30, MK_RBUTTON);
+    ASSERT_EQ(ui.menus.size(), menus + 1) << control;
+    int cx = 0, cy = 0;
+    ui.CursorAt(cx, cy);
+    EXPECT_EQ(ui.menuPoints.back(), std::make_pair(cx, cy)) << control << ": at the pointer";
+  }
+  ui.MoveCursorAway();
+  Select(v, {L"bert"});
+  UiTestScope::SendKeys(v, L"Menu", kCtlUserList);
+  EXPECT_TRUE(inside(kCtlUserList)) << "at the selected row";
+  UiTestScope::SendKeys(v, L"Shift+F10", kCtlDepartmentTree);
+  EXPECT_TRUE(inside(kCtlDepartmentTree)) << "at the selected department";
+  EXPECT_EQ(ui.menus.size(), 4u);
 }
 
 }  // namespace

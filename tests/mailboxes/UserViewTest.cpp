@@ -8,6 +8,14 @@ namespace {
 
 using UserViewTest = MailboxFixture;
 
+// Drawing the window lays it out at its size, as showing it would.
+void LaidOut(CWnd& w) {
+  const auto png = std::filesystem::temp_directory_path() /
+                   ("velmora-layout-" + std::to_string(getpid()) + ".png");
+  ASSERT_TRUE(w.SaveImage(png.wstring()));
+  std::filesystem::remove(png);
+}
+
 TEST_F(UserViewTest, RefreshFillsTheViewAndPublishesTheDomainNames) {
   StandardDomains();
   CChildFrame& f = OpenFrame();
@@ -28,6 +36,20 @@ TEST_F(UserViewTest, RefreshFillsTheViewAndPublishesTheDomainNames) {
   EXPECT_EQ(v.OnGetDispInfo(1, 6), L"Sales");
   EXPECT_EQ(f.m_caches.users[L"*"][1].department, L"Sales:10");
   EXPECT_TRUE(TakeBoxes().empty());
+}
+
+TEST_F(UserViewTest, TheCountersSitOnTheSearchRowAtItsRight) {
+  StandardDomains();
+  CUserView& v = View(OpenFrame());
+  ASSERT_TRUE(v.Refresh());
+  LaidOut(v);
+  const CRect search = v.GetItemRect(kCtlUserSearchText), local = v.GetItemRect(kCtlUserLocalOnly),
+              counters = v.GetItemRect(kCtlUserCounters), list = v.GetItemRect(kCtlUserList);
+  ASSERT_GT(counters.Width(), 0);
+  EXPECT_LT(counters.top, search.bottom) << "on the search row";
+  EXPECT_GT(counters.bottom, search.top);
+  EXPECT_GE(counters.left, local.right);
+  EXPECT_LE(counters.bottom, list.top);
 }
 
 TEST_F(UserViewTest, RefreshFailuresKeepTheRows) {

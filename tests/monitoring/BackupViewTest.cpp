@@ -468,9 +468,9 @@ TEST_F(BackupViewTest, KeysStayOnThePages) {
   CSystemBackupView& v = Shown();
   CBackupDataDlg& d = v.DataPage();
   server.QueueReply("11510", StandInSuccessReply());
-  d.SetItemFocus(kCtlBakBackup);
-  EXPECT_TRUE(d.PreTranslateMessage({WM_KEYDOWN, 0x0D}));
-  EXPECT_EQ(TakeBoxIds(), std::vector<int>{kStrBackupDone}) << "Enter presses the button";
+  UiTestScope::SendKeys(d, L"Return", kCtlBakBackup);
+  EXPECT_EQ(TakeBoxIds(), std::vector<int>{kStrBackupDone}) << "Enter presses the button once";
+  UiTestScope::SendKeys(d, L"Return", kCtlBakInterval);
   d.SetItemFocus(kCtlBakInterval);
   EXPECT_TRUE(d.PreTranslateMessage({WM_KEYDOWN, 0x0D}));
   EXPECT_TRUE(d.PreTranslateMessage({WM_KEYDOWN, 0x1B}));

@@ -72,9 +72,11 @@ TEST_F(BroadcastTest, SendWritesBase64AndReportsEachReply) {
   EXPECT_EQ(TakeBoxIds(), (std::vector<int>{kStrBroadcastEmpty}));
   EXPECT_TRUE(Requests("13514").empty());
 
-  const std::string subject = "Gr\xC3\xBC\xC3\x9F" "e ", content = "line 1\nline 2 <&>";
+  // typed with a bare line feed, sent as the edit's CR LF
+  const std::string subject = "Gr\xC3\xBC\xC3\x9F" "e ", typed = "line 1\nline 2 <&>",
+                    content = "line 1\r\nline 2 <&>";
   v.TypeItemText(kCtlBroadcastSubject, Utf8ToWide(subject));
-  v.TypeItemText(kCtlBroadcastContent, Utf8ToWide(content));
+  v.TypeItemText(kCtlBroadcastContent, Utf8ToWide(typed));
   struct {
     int target;
     bool html;
@@ -112,10 +114,11 @@ TEST_F(BroadcastTest, EnterAndEscape) {
   EXPECT_FALSE(v.PreTranslateMessage({WM_KEYDOWN, kVkReturn}, kCtlBroadcastContent));
   EXPECT_TRUE(v.PreTranslateMessage({WM_KEYDOWN, kVkEscape}, kCtlBroadcastContent));
   v.TypeItemChar(kCtlBroadcastSubject, L'\r');
+  UiTestScope::SendKeys(v, L"Return", kCtlBroadcastSubject);
   EXPECT_EQ(v.GetDlgItemText(kCtlBroadcastSubject), L"s");
-  EXPECT_TRUE(Requests("13514").empty());
-  EXPECT_TRUE(v.PreTranslateMessage({WM_KEYDOWN, kVkReturn}, kCtlBroadcastSend));
-  EXPECT_EQ(Requests("13514").size(), 1u);
+  EXPECT_TRUE(Requests("13514").empty()) << "Enter in the subject sends nothing";
+  UiTestScope::SendKeys(v, L"Return", kCtlBroadcastSend);
+  EXPECT_EQ(Requests("13514").size(), 1u) << "Enter on Send sends once";
 }
 
 }  // namespace

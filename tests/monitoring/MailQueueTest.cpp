@@ -5,7 +5,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "admin/shell/ShellIds.h"
 #include "tests/monitoring/MonitoringFixture.h"
+#include "tests/support/PlantedLink.h"
 
 namespace {
 
@@ -135,13 +137,38 @@ TEST_F(MailQueueTest, RefreshOutcomesAndTheirBoxes) {
   }
 }
 
+TEST_F(MailQueueTest, ANulFromOutsideMailHidesOnlyItsOwnRowAndIsSaid) {
+  using namespace std::string_literals;
+  std::vector<StandInQueueMessage> q = {Msg("Q1"), Msg("Q2", 1, 100, "spam\0mer@x"s), Msg("Q3")};
+  q[2].rcptto = "to\0"s;
+  CMailQueueView& v = Loaded(q);
+  ASSERT_EQ(v.Records().size(), 1u);
+  EXPECT_EQ(v.Records()[0].mailid, L"Q1");
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_EQ(ui.Boxes()[0].stringId, kStrReplyUnshowable);
+  EXPECT_EQ(ui.Boxes()[0].icon(), unsigned(MB_ICONWARNING));
+  ui.ClearBoxes();
+  {
+    std::lock_guard<std::mutex> lock(model.mutex);
+    model.queue = {Msg("Q1"), Msg("Q3")};
+  }
+  EXPECT_TRUE(v.Refresh());
+  EXPECT_EQ(v.Records().size(), 2u);
+  EXPECT_TRUE(ui.Boxes().empty()) << "said for the reply that held one only";
+}
+
 TEST_F(MailQueueTest, SortFlipsAndIsSharedByEveryConnection) {
   CChildFrame* f1 = nullptr;
   CMailQueueView& v = Loaded(
       {Msg("b", 1, 300, "Zed@x"), Msg("C", 1, 100, "adam@x"), Msg("a", 1, 200, "bob@x")}, &f1);
   EXPECT_EQ(Column(v, 1), (std::vector<std::wstring>{L"a", L"b", L"C"})) << "Queue ID, no case";
+  int marked = -1;
+  EXPECT_EQ(UiTestScope::SortMarkShown(v, kCtlQueueList, &marked), 1) << "ascending: an up mark";
+  EXPECT_EQ(marked, 0);
   v.OnColumnClick(0);
   EXPECT_EQ(Column(v, 1), (std::vector<std::wstring>{L"C", L"b", L"a"})) << "same column flips";
+  EXPECT_EQ(UiTestScope::SortMarkShown(v, kCtlQueueList, &marked), -1) << "descending: down";
+  EXPECT_EQ(marked, 0);
   v.OnColumnClick(5);
   EXPECT_EQ(Column(v, 5), (std::vector<std::wstring>{L"adam@x", L"bob@x", L"Zed@x"}));
   v.OnColumnClick(4);
@@ -296,7 +323,7 @@ TEST_F(MailQueueTest, DownloadWritesTheBytesAsReceived) {
   }
   chmod(locked.c_str(), 0700);
 
-  // a full disk: the partial file is removed
+  // a device at the name is not replaced (the full disk is the writer's own test)
   if (std::filesystem::exists("/dev/full")) {
     Select(v, {L"D2"});
     ui.fileAnswers.push_back(L"/dev/full");
@@ -314,6 +341,19 @@ TEST_F(MailQueueTest, DownloadWritesTheBytesAsReceived) {
   Select(v, {L"D1"});
   v.OnDownload();
   EXPECT_EQ(TakeBoxIds(), std::vector<int>{kStrReadQueueFailed});
+}
+
+TEST_F(MailQueueTest, DownloadReplacesALinkAtTheChosenNameWithAPrivateFile) {
+  std::vector<StandInQueueMessage> q = {Msg("L1")};
+  q[0].content = "Subject: private\r\n\r\nbody";
+  CMailQueueView& v = Loaded(q);
+  ExpectLinksAtTargetReplaced(dir_, "m.eml", 0600, [&](const std::filesystem::path& target) {
+    Select(v, {L"L1"});
+    ui.fileAnswers.push_back(target.wstring());
+    v.OnDownload();
+    EXPECT_TRUE(ui.Boxes().empty());
+    EXPECT_EQ(ReadFile(target), q[0].content);
+  });
 }
 
 TEST_F(MailQueueTest, DetailShowsTheRecipientsOfOneRow) {
@@ -342,9 +382,14 @@ TEST_F(MailQueueTest, DetailShowsTheRecipientsOfOneRow) {
   ui.OnModal<CMailQueueDetailDlg>(capture);
   v.List().ClearSelection();
   v.List().SelectRow(RowOf(v, L"R1"));
-  EXPECT_TRUE(v.PreTranslateMessage({WM_KEYDOWN, kVkReturn, nullptr}) || true);
+  const size_t details = Requests("12012").size();
+  v.PressItemKey(kCtlQueueList, kVkReturn);
+  EXPECT_EQ(shown.size(), 2u) << "Enter on the list opens the detail once";
+  EXPECT_EQ(Requests("12012").size(), details + 1);
+  ui.OnModal<CMailQueueDetailDlg>(capture);
   v.OnListDblClk();
-  EXPECT_GE(Requests("12012").size(), 2u);
+  EXPECT_EQ(shown.size(), 3u);
+  EXPECT_EQ(Requests("12012").size(), details + 2);
 
   // Ctrl+A selects every row, Ctrl+I clears; with two rows Detail and Download do nothing
   v.PreTranslateMessage({kCharMessage, kCharSelectAll, nullptr});

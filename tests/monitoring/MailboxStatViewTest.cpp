@@ -9,6 +9,7 @@
 #include "admin/shell/ShellIds.h"
 #include "tests/monitoring/MonitoringFixture.h"
 #include "tests/support/standin/MailboxStatStandIn.h"
+#include "tests/support/PlantedLink.h"
 
 #include "shared/codec/TextConv.h"
 
@@ -270,6 +271,16 @@ TEST_F(MailboxStatViewTest, DetailPagesKeepTheirSortChoiceAcrossSheets) {
   EXPECT_FALSE(ui.PendingModalHandlers());
 }
 
+TEST_F(MailboxStatViewTest, ExportReplacesALinkAtTheChosenName) {
+  CMailUserStatView& v = Shown();
+  ExpectLinksAtTargetReplaced(dir_, "stats.csv", SharedFileMode(),
+                              [&](const std::filesystem::path& target) {
+                                ui.fileAnswers.push_back(target.wstring());
+                                v.ClickItem(kCtlMailStatExport);
+                                EXPECT_EQ(TakeBoxIds(), std::vector<int>{kStrMailStatExportDone});
+                              });
+}
+
 TEST_F(MailboxStatViewTest, ExportWritesTheListAsShownAndReportsTheOutcome) {
   CMailUserStatView& v = Shown();
   const std::filesystem::path file = dir_ / "out" / "stats.csv";
@@ -298,7 +309,7 @@ TEST_F(MailboxStatViewTest, Keys) {
   const MSG esc{WM_KEYDOWN, kVkEscape, nullptr}, enter{WM_KEYDOWN, kVkReturn, nullptr};
   EXPECT_TRUE(v.PreTranslateMessage(esc, kCtlMailStatDomain)) << "Escape is swallowed";
   size_t searches = Requests("13713").size();
-  EXPECT_TRUE(v.PreTranslateMessage(enter, kCtlMailStatSearch));
+  UiTestScope::SendKeys(v, L"Return", kCtlMailStatSearch);
   EXPECT_EQ(Requests("13713").size(), ++searches) << "Enter on Search searches once";
   EXPECT_FALSE(v.PreTranslateMessage(enter, kCtlMailStatDomain));
   // through the keyboard: Enter on the list opens the chosen row, F5 refreshes

@@ -66,6 +66,8 @@ TEST_F(ServiceStatViewTest, ElevenGroupsFromADaysReply) {
   ASSERT_EQ(rows.size(), 11u);
   EXPECT_EQ(rows[0].second[0].second, L"0");
   EXPECT_EQ(rows[3].second[0].second, L"4");
+  // a refresh scrolls to the top and selects nothing
+  EXPECT_EQ(v.Tree().GetSelectedItem(), nullptr);
 }
 
 TEST_F(ServiceStatViewTest, FailuresLeaveTheTreeEmpty) {

@@ -3,7 +3,11 @@
 
 #include <set>
 
+#include <QImage>
+#include <QPixmap>
+
 #include "admin/resources/AdminResources.h"
+#include "platform/ui/UiImpl.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
 
@@ -29,6 +33,18 @@ TEST(ResourcesShell, TemplatesBuildWithUniqueIds) {
     ASSERT_TRUE(d.Create());
     for (int c : seen) EXPECT_TRUE(d.HasItem(c)) << "dialog " << id << " id " << c;
   }
+}
+
+TEST(ResourcesShell, UsersGroupsAndBothKindsOfContactHaveTheirOwnPicture) {
+  RegisterAdminResources();
+  UiTestScope ui;
+  auto picture = [](int index) { return StripIcon(133, index).pixmap(16, 16).toImage(); };
+  // 37 mailboxes and internal contacts, 38 groups, 41 outside contacts
+  const QImage users = picture(37), groups = picture(38), outside = picture(41);
+  ASSERT_FALSE(users.isNull());
+  EXPECT_NE(users, groups);
+  EXPECT_NE(users, outside);
+  EXPECT_NE(groups, outside);
 }
 
 TEST(ResourcesShell, MessagesAndMenusExist) {

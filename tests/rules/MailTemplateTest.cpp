@@ -1,7 +1,11 @@
 // The notification templates view against the stand-in's template store: the first showing,
 // what a reply selects and fills, the exact write request, Default and Reset, the clean and
 // changed states, and the save question on leaving.
+#include <QEvent>
+#include <QWidget>
+
 #include "admin/rules/MailTemplateView.h"
+#include "platform/ui/UiImpl.h"
 #include "tests/rules/RulesFixture.h"
 
 namespace {
@@ -71,14 +75,15 @@ TEST_F(MailTemplateTest, ApplySendsTheExactTextAndRefusesEmptyFields) {
   CMailTemplateView& v = Shown(f);
   v.TypeItemText(kCtlTemplateSubject, L"a<b&c>'\"");
   EXPECT_TRUE(Changed(v));
-  v.TypeItemText(kCtlTemplateContent, L"l1\nl2 \u00e9");
+  // either line end typed; the content goes out with CR LF
+  v.TypeItemText(kCtlTemplateContent, L"l1\nl2 \u00e9\r\nl3");
   v.ClickItem(kCtlTemplateApply);
   ASSERT_EQ(Requests("13614").size(), 1u);
   EXPECT_EQ(Body(Requests("13614")[0]),
             "<template>welcome</template>\r\n<subject>a&lt;b&amp;c&gt;'\"</subject>"
-            "<content>l1\nl2 \xC3\xA9</content><ishtml>0</ishtml>");
+            "<content>l1\r\nl2 \xC3\xA9\r\nl3</content><ishtml>0</ishtml>");
   EXPECT_FALSE(Changed(v));
-  EXPECT_EQ(model.templates["welcome"].content, "l1\nl2 \xC3\xA9");
+  EXPECT_EQ(model.templates["welcome"].content, "l1\r\nl2 \xC3\xA9\r\nl3");
 
   for (int id : {kCtlTemplateSubject, kCtlTemplateContent}) {
     v.TypeItemText(id, L"");
@@ -139,6 +144,41 @@ TEST_F(MailTemplateTest, TheHtmlBoxAloneAsksOnLeaving) {
     EXPECT_EQ(model.templates["welcome"].ishtml, answer == IDYES ? "1" : "0");
     EXPECT_EQ(Requests("13614").size(), writes + (answer == IDYES ? 1 : 0));
   }
+}
+
+// Counts the key presses that reach a widget.
+class KeyWatch : public QObject {
+ public:
+  int presses = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress) ++presses;
+    return false;
+  }
+};
+
+TEST_F(MailTemplateTest, EscapeAndEnterStayInTheViewAndEnterMakesLinesInTheContent) {
+  CChildFrame* f;
+  CMailTemplateView& v = Shown(f);
+  QWidget* view = v.GetImpl()->widget;
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->parentWidget(), nullptr);
+  KeyWatch watch;
+  view->parentWidget()->installEventFilter(&watch);
+  v.TypeItemText(kCtlTemplateSubject, L"s");
+  v.TypeItemText(kCtlTemplateContent, L"c");
+  const size_t sent = Requests("13614").size();
+  for (int id : {kCtlTemplateSubject, kCtlTemplateContent, kCtlTemplateCombo}) {
+    v.PressItemKey(id, kVkEscape);
+    EXPECT_EQ(watch.presses, 0) << "Escape in " << id;
+  }
+  v.PressItemKey(kCtlTemplateSubject, kVkReturn);
+  v.PressItemKey(kCtlTemplateCombo, kVkReturn);
+  EXPECT_EQ(watch.presses, 0) << "Enter";
+  v.PressItemKey(kCtlTemplateContent, kVkReturn);
+  EXPECT_EQ(watch.presses, 0);
+  EXPECT_EQ(v.GetDlgItemText(kCtlTemplateContent), L"\r\nc") << "a new line where the caret was";
+  EXPECT_EQ(Requests("13614").size(), sent);
+  view->parentWidget()->removeEventFilter(&watch);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "tests/codec/OpenSslTool.h"
 #include "tests/security/CertPop3Fixture.h"
+#include "tests/support/PlantedLink.h"
 
 namespace {
 
@@ -492,6 +493,33 @@ TEST_F(CertTest, ViewingCopyIsPrivateAndGoesWithTheView) {
   frames_.clear();
   EXPECT_FALSE(std::filesystem::exists(copy));
   EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+TEST_F(CertTest, ExportsReplaceALinkAtTheChosenName) {
+  std::string cert, key;
+  MakePem(cert, key);
+  Entry e = Make("mail.test", 1);
+  e.cert = cert;
+  e.key = key;
+  certs.Add(e);
+  CChildFrame& f = OpenFrame();
+  CSSLCertView& v = Shown(f);
+  Select(v, L"mail.test");
+  const struct {
+    const char* name;
+    int command;
+    mode_t mode;
+  } kExports[] = {{"out.crt", kCmdExportCertificate, SharedFileMode()},
+                  {"out.key", kCmdExportKey, 0600}};
+  for (const auto& x : kExports) {
+    SCOPED_TRACE(x.name);
+    ExpectLinksAtTargetReplaced(dir_, x.name, x.mode, [&](const std::filesystem::path& target) {
+      ui.fileAnswers.push_back(target.wstring());
+      v.DispatchCommand(x.command);
+      EXPECT_TRUE(ui.Boxes().empty());
+      ui.ClearBoxes();
+    });
+  }
 }
 
 TEST_F(CertTest, ExportsAreWhatTheServerSentAndTheKeyIsPrivate) {

@@ -6,6 +6,7 @@
 #include "shared/codec/AesCodec.h"
 #include "tests/codec/OpenSslTool.h"
 #include "tests/security/CertPop3Fixture.h"
+#include "tests/support/PlantedLink.h"
 
 namespace {
 
@@ -388,6 +389,17 @@ TEST_F(Pop3Test, DeleteSendsTheChosenIdsInListOrder) {
                                    std::to_string(b) + "</pop3id><pop3id>" + std::to_string(d) +
                                    "</pop3id>");
   EXPECT_EQ(Column(v, 0), std::vector<std::wstring>{L"c"});
+}
+
+TEST_F(Pop3Test, ExportReplacesALinkAtTheChosenNameWithAPrivateFile) {
+  Account("ann", "pop.test", {{"password", EncodePop3Password(L"pw1", L"ann")}});
+  CChildFrame& f = OpenFrame();
+  CPop3View& v = Shown(f);
+  ExpectLinksAtTargetReplaced(dir_, "pop3.txt", 0600, [&](const std::filesystem::path& target) {
+    ui.fileAnswers.push_back(target.wstring());
+    v.ClickItem(kCtlPop3Export);
+    EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{L"Export success."});
+  });
 }
 
 TEST_F(Pop3Test, ExportImportRoundTripAndFailures) {

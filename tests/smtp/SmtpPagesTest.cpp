@@ -13,6 +13,7 @@
 #include "shared/util/Base64.h"
 #include "tests/codec/OpenSslTool.h"
 #include "tests/smtp/SmtpFixture.h"
+#include "tests/support/PlantedLink.h"
 
 namespace {
 
@@ -595,6 +596,19 @@ TEST_F(SmtpPages, DomainDialogRefusals) {
       EXPECT_TRUE(boxes.empty());
   }
   EXPECT_EQ(v.DomainDeliveryPage().Rules().size(), 4u);
+}
+
+TEST_F(SmtpPages, DomainRulesExportReplacesALinkAtTheChosenNameWithAPrivateFile) {
+  CSmtpParaView& v = Loaded();
+  CSmtpParaPage5View& p = v.DomainDeliveryPage();
+  p.Rules()[1].auth = true;
+  p.Rules()[1].user = L"relay";
+  p.Rules()[1].pass.Set(L"pw");
+  ExpectLinksAtTargetReplaced(dir_, "domainhost.txt", 0600, [&](const std::filesystem::path& target) {
+    ui.fileAnswers.push_back(target.wstring());
+    p.ClickItem(kCtlSmtpExport);
+    EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{LoadStringRes(kStrSmtpExportSuccess)});
+  });
 }
 
 TEST_F(SmtpPages, DomainRulesFileRoundTrip) {

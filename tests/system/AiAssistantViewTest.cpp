@@ -129,6 +129,11 @@ TEST_F(AiView, ProvidersAndTheWrite) {
   EXPECT_EQ(view->GetDlgItemText(kCtlAiKey), L"");
   ASSERT_TRUE(view->OnApply());
   EXPECT_EQ(Written("apikey"), key);
+
+  // "{AES}" is the enciphered form too: sent as typed
+  view->TypeItemText(kCtlAiKey, L"{AES}abc");
+  ASSERT_TRUE(view->OnApply());
+  EXPECT_EQ(Written("apikey"), "{AES}abc");
 }
 
 TEST_F(AiView, EnablingTestAndRefusals) {

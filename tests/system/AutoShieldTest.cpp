@@ -4,6 +4,7 @@
 #include "admin/shell/BlockedList.h"
 #include "admin/system/AutoShield.h"
 #include "tests/system/ListsFixture.h"
+#include "tests/support/PlantedLink.h"
 
 namespace {
 
@@ -191,6 +192,18 @@ TEST_F(AutoShield, EmptyOnAnAutoBlockSheetAndExport) {
   auto again = Open(kAutoBlockList);
   EXPECT_EQ(again->m_page1.List().GetItemCount(), 0);
   EXPECT_EQ(TakeBoxes().size(), 1u);
+}
+
+TEST_F(AutoShield, ExportReplacesALinkAtTheChosenNameWithAPrivateFile) {
+  lists->SetShield("autoblock", {{"smtp", "192.0.2.1", "", "1", "1", "1"}});
+  auto s = Open(kAutoBlockList);
+  auto& p = s->m_page1;
+  ExpectLinksAtTargetReplaced(dir_, "ipshield.txt", 0600, [&](const std::filesystem::path& target) {
+    ui.fileAnswers.push_back(target.wstring());
+    p.ClickItem(kCtlShieldExport);
+    EXPECT_EQ(TakeBoxes(), (W{L"Export success."}));
+    EXPECT_EQ(ReadFile(target), "192.0.2.1\r\n");
+  });
 }
 
 // The anti-spam auto-block page opens the sheet through the shell with list type 1.

@@ -192,4 +192,28 @@ TEST_F(ProxyView, TypesEnablingAndTests) {
   EXPECT_EQ(view->GetDlgItemText(kCtlPxHost), L"10.0.0.2");
 }
 
+// A stored host longer than the host edit's typing limit and a decoded password longer than
+// either limit are shown whole and written back as they were.
+TEST_F(ProxyView, LongStoredHostAndPasswordAreKeptWhole) {
+  const std::string host = std::string(60, 'h') + ".example.com";  // 72 characters
+  server.QueueReply("11013", {StandInSuccessReply("<internet><userproxy>1</userproxy><proxytype>1"
+                                                  "</proxytype><proxyhost>" + host +
+                                                  "</proxyhost><proxyport>1081</proxyport>"
+                                                  "<proxyuser>jo</proxyuser></internet>")});
+  ASSERT_TRUE(view->Refresh());
+  EXPECT_EQ(view->GetDlgItemText(kCtlPxHost), Utf8ToWide(host));
+  // a password the program sets (as a read does) is kept whole, past 128 characters
+  std::wstring pass;
+  for (int i = 0; i < 150; ++i) pass += wchar_t(L'a' + i % 26);
+  view->SetDlgItemText(kCtlPxPass, pass);
+  ASSERT_TRUE(view->OnApply());
+  EXPECT_NE(LastWrite().find("<proxyhost>" + host + "</proxyhost>"), std::string::npos);
+  ASSERT_TRUE(view->Refresh());
+  EXPECT_EQ(view->GetDlgItemText(kCtlPxHost), Utf8ToWide(host));
+  EXPECT_EQ(view->GetDlgItemText(kCtlPxPass), pass) << "decoded whole";
+  // typing still stops at the limit
+  view->TypeItemText(kCtlPxHost, Utf8ToWide(host));
+  EXPECT_EQ(view->GetDlgItemText(kCtlPxHost).size(), 65u);
+}
+
 }  // namespace

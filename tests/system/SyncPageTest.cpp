@@ -400,19 +400,26 @@ TEST_F(SyncPage, ChoosingTheExceptedUsers) {
 }
 
 TEST_F(SyncPage, DeletingExceptions) {
-  Page& p = Sync(With(kSyncLdap, "exception", "amy;bob;carol;dave"));
-  p.ListSetSel(kCtlSyncExceptions, 1);
-  p.ListSetSel(kCtlSyncExceptions, 2);
+  Page& p = Sync(With(kSyncLdap, "exception", "amy;bob;carol;dave;eve"));
+  // bob, then dave with the caret on it: the entry before the caret's place is chosen
+  p.ComboSetCurSel(kCtlSyncExceptions, 3);
+  for (int i : {1, 3}) p.ListSetSel(kCtlSyncExceptions, i);
   p.ClickItem(kCtlSyncDelete);
-  EXPECT_EQ(ListBoxTexts(p), (std::vector<std::wstring>{L"amy", L"dave"}));
+  EXPECT_EQ(ListBoxTexts(p), (std::vector<std::wstring>{L"amy", L"carol", L"eve"}));
+  EXPECT_EQ(p.ListGetSelItems(kCtlSyncExceptions), std::vector<int>{2});
+  // the caret on the first: the first
+  p.ComboSetCurSel(kCtlSyncExceptions, 0);
+  for (int i : {0, 2}) p.ListSetSel(kCtlSyncExceptions, i);
+  p.ClickItem(kCtlSyncDelete);
+  EXPECT_EQ(ListBoxTexts(p), (std::vector<std::wstring>{L"carol"}));
   EXPECT_EQ(p.ListGetSelItems(kCtlSyncExceptions), std::vector<int>{0});
   auto& v = *static_cast<CSystemParaView*>(p.HostView());
   ASSERT_TRUE(v.Apply());
-  EXPECT_NE(handler->Document().find("<exception>amy;dave</exception>"), std::string::npos);
+  EXPECT_NE(handler->Document().find("<exception>carol</exception>"), std::string::npos);
   // the next Add... starts from the shortened list
   pickerAnswer.reset();
   p.ClickItem(kCtlSyncAdd);
-  EXPECT_EQ(pickerNames, (std::vector<std::wstring>{L"amy", L"dave"}));
+  EXPECT_EQ(pickerNames, (std::vector<std::wstring>{L"carol"}));
 }
 
 }  // namespace

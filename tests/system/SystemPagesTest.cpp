@@ -150,6 +150,20 @@ TEST_F(SystemPages, WebServerHostList) {
   p.ClickItem(kCtlHttpHostDelete);
   EXPECT_EQ(items(), (std::vector<std::wstring>{L"a.example.com", L"webmail.example.org"}));
   EXPECT_EQ(p.ComboGetCurSel(kCtlHttpHostList), 1);
+  // Enter in the host field adds nothing; on Add it adds the host once
+  TakeBoxes();
+  const size_t hosts = items().size();
+  p.TypeItemText(kCtlHttpHostEntry, L"enter.example.com");
+  UiTestScope::SendKeys(p, L"Return", kCtlHttpHostEntry);
+  EXPECT_EQ(items().size(), hosts);
+  UiTestScope::SendKeys(p, L"Return", kCtlHttpHostAdd);
+  EXPECT_EQ(items().size(), hosts + 1);
+  EXPECT_TRUE(TakeBoxes().empty());
+  for (int i : p.ListGetSelItems(kCtlHttpHostList)) p.ListSetSel(kCtlHttpHostList, i, false);
+  p.ListSetSel(kCtlHttpHostList, 1, true);
+  p.ComboSetCurSel(kCtlHttpHostList, 1);
+  UiTestScope::SendKeys(p, L"Return", kCtlHttpHostDelete);
+  EXPECT_EQ(items(), (std::vector<std::wstring>{L"a.example.com", L"webmail.example.org"}));
   // turning the restriction off disables the list and keeps it
   p.ClickItem(kCtlHttpAllowHost);
   EXPECT_FALSE(p.IsItemEnabled(kCtlHttpHostList));
@@ -525,8 +539,6 @@ TEST_F(SystemPages, KeyboardFilter) {
     bool swallowed;
   };
   for (const auto& c : std::vector<KeyCase>{{&v.HttpPage(), kCtlHttpHostEntry, 0x0D, true},
-                                            {&v.HttpPage(), kCtlHttpHostAdd, 0x0D, false},
-                                            {&v.HttpPage(), kCtlHttpHostDelete, 0x0D, false},
                                             {&v.HttpPage(), kCtlHttpHostAdd, 0x1B, true},
                                             {&v.SignaturePage(), kCtlSigText, 0x0D, false},
                                             {&v.SignaturePage(), kCtlSigHtml, 0x0D, true},

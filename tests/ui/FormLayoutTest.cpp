@@ -2,10 +2,17 @@
 // overlapping or stray controls; the domain sheet keeping its size on every page, walked by
 // keyboard, and placed inside a small screen.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "admin/antispam/AntispamArea.h"
 #include "admin/antispam/AntiVirusArea.h"
 #include "admin/rules/RuleArea.h"
+#include "admin/shell/ChildFrame.h"
+#include "admin/shell/LeftView.h"
 #include "admin/domains/DomainArea.h"
 #include "admin/domains/DomainPages.h"
 #include "admin/groups/GroupArea.h"
@@ -39,10 +46,23 @@ DomainRecord Sample() {
   return r;
 }
 
+// The screen of an ordinary laptop: 1366x768 less a 40-pixel panel. Set before the toolkit
+// starts (each case runs in a process of its own).
+void UseLaptopScreen() {
+  if (qApp) return;
+  auto path = std::filesystem::temp_directory_path() /
+              ("velmora-screen-" + std::to_string(getpid()) + ".json");
+  std::ofstream(path) << R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366,
+                               "height": 728, "logicalDpi": 96, "dpr": 1}]})";
+  static std::string platform = "offscreen:configfile=" + path.string();
+  setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+}
+
 class FormLayout : public ::testing::Test {
  protected:
   // every area's forms: an area is covered by adding its registration here
   static void SetUpTestSuite() {
+    UseLaptopScreen();
     RegisterAdminResources();
     RegisterDomainArea();
     RegisterGroupArea();
@@ -71,6 +91,145 @@ TEST_F(FormLayout, EveryRegisteredTemplateIsTidyAtItsDefaultSize) {
   }
 }
 
+// Whether some scroll area in the window holds more than it shows.
+bool Scrolls(QWidget* w) {
+  for (auto* a : w->findChildren<QScrollArea*>())
+    if (a->isVisibleTo(w) && a->widget() &&
+        (a->widget()->width() > a->viewport()->width() ||
+         a->widget()->height() > a->viewport()->height()))
+      return true;
+  return false;
+}
+
+TEST_F(FormLayout, EveryRegisteredTemplateFitsALaptopScreenOrScrolls) {
+  CRect area = AvailableScreenArea();
+  ASSERT_EQ(area.Width(), 1366);
+  ASSERT_EQ(area.Height(), 728);
+  for (int id : RegisteredDialogIds()) {
+    CDialog d(id);
+    ASSERT_TRUE(d.Create()) << id;
+    auto problems = LayoutProblems(d);
+    EXPECT_TRUE(problems.empty()) << "template " << id << ":" << Join(problems);
+    CRect frame = GetFrameRect(d);
+    bool fits = frame.Width() <= area.Width() && frame.Height() <= area.Height();
+    EXPECT_TRUE(fits || Scrolls(d.GetImpl()->widget))
+        << "template " << id << " is " << frame.Width() << "x" << frame.Height();
+    d.DestroyWindow();
+  }
+}
+
+// Fields that follow a label in the page's label column start at one x in every group box
+// under one another; a group box beside another has a column of its own.
+TEST_F(FormLayout, FieldsOfOneColumnShareOneLeftEdgeAcrossTheGroupsOfAPage) {
+  int aligned = 0;
+  for (int id : RegisteredDialogIds()) {
+    CDialog d(id);
+    ASSERT_TRUE(d.Create()) << id;
+    QWidget* top = d.GetImpl()->widget;
+    LayoutProblems(d);  // shown and laid out
+    // the column a label lies in: the left edge of its outermost group box, or of the page
+    std::map<int, std::map<int, std::vector<std::wstring>>> columns;  // column -> field x
+    for (auto* l : top->findChildren<QLabel*>()) {
+      QWidget* field = l->buddy();
+      if (!field || !l->isVisibleTo(top) || !field->isVisibleTo(top)) continue;
+      QWidget* outer = nullptr;
+      for (QWidget* p = l->parentWidget(); p && p != top; p = p->parentWidget())
+        if (qobject_cast<QGroupBox*>(p)) outer = p;
+      int column = outer ? outer->mapTo(top, QPoint(0, 0)).x() : -1;
+      columns[column][field->mapTo(top, QPoint(0, 0)).x()].push_back(W(l->text()));
+    }
+    for (auto& [column, edges] : columns) {
+      if (edges.size() > 1) {
+        std::string seen;
+        for (auto& [x, labels] : edges)
+          seen += " " + std::to_string(x) + " (" +
+                  std::string(labels[0].begin(), labels[0].end()) + ")";
+        ADD_FAILURE() << "template " << id << ", column at " << column
+                      << ": fields start at" << seen;
+      }
+      aligned += edges.size() == 1 ? 1 : 0;
+    }
+    d.DestroyWindow();
+  }
+  EXPECT_GT(aligned, 20) << "the labelled fields were found";
+}
+
+// A label much wider than the others wraps in the column instead of pushing every field away,
+// and a row hidden later leaves the fields where they were.
+TEST_F(FormLayout, ALongLabelWrapsAndHiddenRowsDoNotMoveTheFields) {
+  DialogDef def{990001, L"Columns",
+                {{IDC_STATIC, Ctl::Text, L"Name"},
+                 {1001, Ctl::Edit},
+                 {1002, Ctl::Text, L"Discard detection when the message exceeds this many bytes"},
+                 {1003, Ctl::Edit},
+                 {IDC_STATIC, Ctl::Group, L"More"},
+                 {1004, Ctl::Text, L"Very much longer label of this group"},
+                 {1005, Ctl::Edit},
+                 {IDC_STATIC, Ctl::EndGroup}}};
+  RegisterDialogs({def});
+  CDialog d(def.id);
+  ASSERT_TRUE(d.Create());
+  auto problems = LayoutProblems(d);
+  EXPECT_TRUE(problems.empty()) << Join(problems);
+  QWidget* top = d.GetImpl()->widget;
+  auto x = [&](int id) { return d.GetImpl()->Item(id)->mapTo(top, QPoint(0, 0)).x(); };
+  int first = x(1001);
+  EXPECT_EQ(x(1003), first);
+  EXPECT_EQ(x(1005), first) << "the group's field lines up with the page's";
+  auto* longLabel = qobject_cast<QLabel*>(d.GetImpl()->Item(1002));
+  EXPECT_TRUE(longLabel->wordWrap());
+  EXPECT_LT(first, 260) << "the long label wraps instead of pushing the column";
+  d.ShowItem(1004, false);
+  d.ShowItem(1005, false);
+  d.ShowItem(1002, false);
+  d.ShowItem(1003, false);
+  LayoutProblems(d);
+  EXPECT_EQ(x(1001), first) << "hiding the widest label leaves the column as it was";
+}
+
+// Every node view in a connection window of a laptop-sized main frame: the view scrolls when
+// it needs more room, so the frame keeps its size and the navigation pane its start width.
+TEST_F(FormLayout, EveryNodeViewFitsTheFrameAndLeavesTheNavigationPaneItsWidth) {
+  auto dir = std::filesystem::temp_directory_path() /
+             ("velmora-layout-reg-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  setenv("VELMORA_REGISTRY_USER_DIR", dir.c_str(), 1);
+  setenv("VELMORA_REGISTRY_MACHINE_DIR", dir.c_str(), 1);
+  CMDIFrameWnd frame;
+  ASSERT_TRUE(frame.LoadFrame(128));
+  frame.SetWindowSize(1366, 700);
+  frame.ShowWindow(true);
+  auto* child = new CChildFrame;
+  ASSERT_TRUE(child->Create(&frame, 129));
+  child->m_data.adminType = 1;
+  child->ShowMaximized();
+  child->GetLeftView().FillTree();
+  int shown = 0;
+  for (int node = 0; node < 100; ++node) {
+    CWnd* view = child->GetNodeView(node);
+    if (!view) continue;
+    ++shown;
+    child->ShowNode(node);
+    auto problems = LayoutProblems(*view);
+    EXPECT_TRUE(problems.empty()) << "node " << node << ":" << Join(problems);
+    QWidget* top = frame.GetImpl()->widget;
+    EXPECT_LE(top->minimumSizeHint().height(), 728) << "node " << node;
+    EXPECT_EQ(top->width(), 1366) << "node " << node;
+    EXPECT_EQ(top->height(), 700) << "node " << node;
+    EXPECT_GE(child->NavigationPaneWidth(), kNavPaneWidth) << "node " << node;
+    // a settings view's pages scroll inside their tabs: its Apply button stays in sight
+    if (view->HasItem(1016) && view->GetImpl()->widget->findChild<QTabWidget*>()) {
+      QWidget* apply = view->GetImpl()->Item(1016);
+      QWidget* shown = view->GetImpl()->widget->parentWidget();  // the scroll area's viewport
+      QRect at(apply->mapTo(shown, QPoint(0, 0)), apply->size());
+      EXPECT_TRUE(shown->rect().contains(at)) << "node " << node << ": Apply at " << at.y();
+    }
+  }
+  EXPECT_GT(shown, 40);
+  delete child;
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(FormLayout, DomainSheetKeepsOneSizeOnAllPagesAndEachPageIsTidy) {
   for (int caption : {61260, 61364}) {  // Add Domain, Modify Domain
     CDomainSheet s(caption, nullptr);
@@ -81,6 +240,9 @@ TEST_F(FormLayout, DomainSheetKeepsOneSizeOnAllPagesAndEachPageIsTidy) {
     auto first = LayoutProblems(s);
     EXPECT_TRUE(first.empty()) << "page 0:" << Join(first);
     CRect size = s.GetWindowRect();
+    CRect frame = GetFrameRect(s);
+    EXPECT_LE(frame.Height(), AvailableScreenArea().Height()) << "the sheet fits the screen";
+    EXPECT_LE(frame.Width(), AvailableScreenArea().Width());
     for (int i = 1; i < 16; ++i) {
       ASSERT_TRUE(s.SetActivePage(i));
       auto problems = LayoutProblems(s);

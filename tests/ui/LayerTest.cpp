@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QLineEdit>
+
 #include "platform/ui/Frame.h"
+#include "platform/ui/UiImpl.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
 
@@ -303,6 +306,84 @@ TEST_F(UiLayer, WindowFiltersSeeVirtualKeys) {
   });
   for (unsigned vk : {0x0Du, 0x1Bu, 0x74u, 0x2Eu}) f.PressItemKey(12, vk);
   EXPECT_EQ(keys, (std::vector<unsigned>{0x0D, 0x1B, 0x74, 0x2E}));
+}
+
+// Enter presses the focused button once, whatever filter its window has; typed in a field it
+// presses the dialog's default button; a window's key hook is asked once per key press.
+TEST_F(UiLayer, EnterPressesTheFocusedButtonOnceAndTheDefaultButtonFromAField) {
+  TestForm f;
+  ASSERT_TRUE(f.Create());
+  f.allowOk = false;
+  f.ShowWindow(true);
+  UiTestScope::SendKeys(f, L"Return", 16);
+  EXPECT_EQ(ui.Modals().size(), 1u) << "the focused button, once";
+  EXPECT_EQ(f.okCount, 0) << "not the default button";
+  UiTestScope::SendKeys(f, L"Return", 12);
+  EXPECT_EQ(f.okCount, 1) << "from a field: the default button";
+  EXPECT_EQ(ui.Modals().size(), 1u);
+
+  int asked = 0;
+  f.SetKeySwallow([&](unsigned vk) {
+    asked += vk == 0x0D;
+    return false;
+  });
+  UiTestScope::SendKeys(f, L"Enter", 12);
+  EXPECT_EQ(asked, 1) << "one question for one key";
+  EXPECT_EQ(f.okCount, 2);
+
+  // a window filter that takes Enter leaves it to a focused button
+  int filtered = 0;
+  f.SetMessageFilter([&](const MSG& m) {
+    if (m.message != WM_KEYDOWN || m.wParam != 0x0D) return false;
+    ++filtered;
+    return true;
+  });
+  UiTestScope::SendKeys(f, L"Return", 16);
+  EXPECT_EQ(ui.Modals().size(), 2u);
+  EXPECT_EQ(filtered, 0);
+  UiTestScope::SendKeys(f, L"Return", 12);
+  EXPECT_EQ(filtered, 1);
+  EXPECT_EQ(f.okCount, 2) << "the filter took it";
+  f.EnableItem(16, false);
+  UiTestScope::SendKeys(f, L"Return", 16);
+  EXPECT_EQ(ui.Modals().size(), 2u) << "a disabled button is not pressed";
+}
+
+// The typing limit holds for typing and pasting; a text the program sets is kept whole, shown
+// from its start, and can still be shortened.
+TEST_F(UiLayer, TypingLimitStopsTypingAndPastingButNeverCutsASetText) {
+  TestForm f;
+  ASSERT_TRUE(f.Create());
+  auto* e = qobject_cast<QLineEdit*>(f.GetImpl()->Item(12));
+  ASSERT_NE(e, nullptr);
+  f.SetItemLimitText(12, 5);
+  EXPECT_EQ(f.GetItemLimitText(12), 5);
+  const std::wstring path = L"/var/spool/velmora/archive/outgoing";
+  f.SetDlgItemText(12, path);
+  EXPECT_EQ(f.GetDlgItemText(12), path);
+  EXPECT_EQ(e->cursorPosition(), 0) << "the start of the text in view";
+  e->end(false);
+  f.TypeItemChar(12, L'x');
+  EXPECT_EQ(f.GetDlgItemText(12), path) << "nothing more is typed in";
+  f.TypeItemChar(12, L'\b');
+  EXPECT_EQ(f.GetDlgItemText(12), path.substr(0, path.size() - 1)) << "but it can be shortened";
+  f.SetItemLimitText(12, 4);  // a new limit keeps the text too
+  EXPECT_EQ(f.GetDlgItemText(12), path.substr(0, path.size() - 1));
+
+  f.SetDlgItemText(12, L"");
+  for (wchar_t c : std::wstring(L"abcdef")) f.TypeItemChar(12, c);
+  EXPECT_EQ(f.GetDlgItemText(12), L"abcd");
+  f.SetDlgItemText(12, L"ab");
+  e->setCursorPosition(1);
+  e->insert("WXYZ");  // a paste keeps what fits
+  EXPECT_EQ(f.GetDlgItemText(12), L"aWXb");
+  f.TypeItemText(12, L"123456");
+  EXPECT_EQ(f.GetDlgItemText(12), L"1234") << "typed as a whole";
+  // digits only still holds under a limit
+  f.SetItemLimitText(15, 3);
+  f.SetDlgItemText(15, L"");
+  for (wchar_t c : std::wstring(L"1a23")) f.TypeItemChar(15, c);
+  EXPECT_EQ(f.GetDlgItemText(15), L"123");
 }
 
 TEST(UiDates, DateOrderIsOneOfThree) {

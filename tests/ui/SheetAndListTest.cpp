@@ -535,3 +535,83 @@ TEST_F(UiSheet, SplitterHoldsPanesAndTheirSizes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mark drawn in the header: up for an ascending list, down for a descending one.
+TEST_F(UiSheet, SortMarksPointUpForAscendingAndDownForDescending) {
+  ListHost h;
+  ASSERT_TRUE(h.Create());
+  h.list.InsertColumn(0, L"Name", LVCFMT_LEFT, 100);
+  h.list.InsertColumn(1, L"Size", LVCFMT_LEFT, 100);
+  int column = -2;
+  EXPECT_EQ(UiTestScope::SortMarkShown(h, 100, &column), 0);
+  h.list.SetSortArrow(0, 1);
+  EXPECT_EQ(UiTestScope::SortMarkShown(h, 100, &column), 1);
+  EXPECT_EQ(column, 0);
+  h.list.SetSortArrow(1, 0);
+  EXPECT_EQ(UiTestScope::SortMarkShown(h, 100, &column), -1);
+  EXPECT_EQ(column, 1);
+  h.list.SetSortArrow(1, -1);
+  EXPECT_EQ(UiTestScope::SortMarkShown(h, 100), 0);
+}
+
+// A context menu opens where it was asked for: at the pointer for a right click, at the
+// selected item for the Menu key and Shift+F10.
+TEST_F(UiSheet, ContextMenusOpenAtThePointerOrAtTheSelectedItem) {
+  ListHost h;
+  ASSERT_TRUE(h.Create());
+  h.ShowWindow(true);
+  const std::vector<MenuItemDef> items = {{1, L"Open"}};
+  h.list.InsertColumn(0, L"Name", LVCFMT_LEFT, 160);
+  for (int i = 0; i < 4; ++i) h.list.InsertItem(i, L"row " + std::to_wstring(i));
+  std::vector<int> rows;
+  h.list.OnRightClick([&](int row) {
+    rows.push_back(row);
+    TrackPopupMenu(items, &h);
+  });
+  HTREEITEM a = h.tree.InsertItem(L"A");
+  HTREEITEM b = h.tree.InsertItem(L"B");
+  std::vector<HTREEITEM> nodes;
+  h.tree.OnRightClick([&](HTREEITEM item) {
+    nodes.push_back(item);
+    TrackPopupMenu(items, &h);
+  });
+  auto* list = qobject_cast<QAbstractItemView*>(h.GetImpl()->Item(100));
+  auto* tree = qobject_cast<QAbstractItemView*>(h.GetImpl()->Item(101));
+  ASSERT_TRUE(list && tree);
+  auto last = [&] { return QPoint(ui.menuPoints.back().first, ui.menuPoints.back().second); };
+  auto rowRect = [](QAbstractItemView* v, const QModelIndex& i) {
+    QRect r = v->visualRect(i);
+    return QRect(v->viewport()->mapToGlobal(r.topLeft()), r.size());
+  };
+
+  const QPoint on1(40, list->visualRect(list->model()->index(1, 0)).center().y());
+  UiTestScope::SendButtonPress(h, 100, on1.x(), on1.y(), MK_RBUTTON);
+  ASSERT_EQ(ui.menuPoints.size(), 1u);
+  EXPECT_EQ(rows, std::vector<int>{1});
+  EXPECT_EQ(last(), list->viewport()->mapToGlobal(on1)) << "at the pointer";
+
+  h.list.SelectRow(3);
+  list->setCurrentIndex(list->model()->index(3, 0));
+  for (const wchar_t* key : {L"Menu", L"Shift+F10"}) {
+    const size_t before = ui.menuPoints.size();
+    UiTestScope::SendKeys(h, key, 100);
+    ASSERT_EQ(ui.menuPoints.size(), before + 1) << "one menu for one key";
+    EXPECT_EQ(rows.back(), 3);
+    EXPECT_TRUE(rowRect(list, list->model()->index(3, 0)).contains(last()))
+        << "at the selected row";
+  }
+
+  h.tree.SelectItem(b);
+  UiTestScope::SendKeys(h, L"Menu", 101);
+  ASSERT_EQ(nodes, std::vector<HTREEITEM>{b});
+  EXPECT_TRUE(rowRect(tree, tree->currentIndex()).contains(last())) << "at the selected node";
+  const QRect first = tree->visualRect(tree->model()->index(0, 0));
+  UiTestScope::SendButtonPress(h, 101, 5, first.center().y(), MK_RBUTTON);
+  ASSERT_EQ(nodes.size(), 2u);
+  EXPECT_EQ(nodes.back(), a);
+  EXPECT_EQ(last(), tree->viewport()->mapToGlobal(QPoint(5, first.center().y())));
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "maildata/DataFiles.h"
+#include "wizard/InitializersApp.h"
 #include "maildata/MailUserDB.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"
@@ -65,7 +66,7 @@ TEST_F(WizardRun, FreshDataFolderGetsSchemaPrimaryDomainAndMailbox) {
   Run("anna", "Example.com");
   EXPECT_EQ(dlg->resultText,
             PaneOf(DomainBlock("example.com"), MailboxBlock("anna", "example.com")));
-  EXPECT_EQ(WideToUtf8(dlg->GetDlgItemText(IDC_RESULT)), ReplaceAll(dlg->resultText, "\r\n", "\n"));
+  EXPECT_EQ(WideToUtf8(dlg->GetDlgItemText(IDC_RESULT)), dlg->resultText);
   EXPECT_TRUE(dlg->IsItemEnabled(IDOK));
   EXPECT_TRUE(dlg->IsItemEnabled(IDCANCEL));
   EXPECT_EQ(dlg->mailboxOutcome, 0);
@@ -110,6 +111,25 @@ TEST_F(WizardRun, FreshDataFolderGetsSchemaPrimaryDomainAndMailbox) {
       << cfg;
   EXPECT_NE(cfg.find("<maxrcpt>100</maxrcpt>"), std::string::npos);
   EXPECT_EQ(ReadFile("data/system.cfg.bak"), cfg);
+}
+
+TEST_F(WizardRun, TheProgramsEndLeavesOnlyTheDatabaseFiles) {
+  Run("anna", "example.com");
+  auto journals = [this] {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(server + "data")) {
+      const std::string name = e.path().filename().string();
+      if (name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal"))
+        found.push_back(name);
+    }
+    return found;
+  };
+  ASSERT_FALSE(journals().empty()) << "the run's connections are still open";
+  CInitializersApp app;
+  app.ExitInstance();
+  EXPECT_EQ(journals(), std::vector<std::string>{});
+  EXPECT_TRUE(FileExists("data/domain.db"));
+  EXPECT_TRUE(FileExists("data/mailuser.db"));
 }
 
 TEST_F(WizardRun, SecondDomainWhileAnotherIsPrimary) {
@@ -276,7 +296,7 @@ TEST_F(WizardRun, WholeRunPaneByteForByte) {
                                "/ \r\nConnect HTTP server failed!\r\n\r\n";
   EXPECT_EQ(dlg->resultText, PaneOf(DomainBlock("example.com"), MailboxBlock("anna", "example.com"),
                                     services, summary));
-  EXPECT_EQ(WideToUtf8(dlg->GetDlgItemText(IDC_RESULT)), ReplaceAll(dlg->resultText, "\r\n", "\n"));
+  EXPECT_EQ(WideToUtf8(dlg->GetDlgItemText(IDC_RESULT)), dlg->resultText);
   EXPECT_EQ(dlg->summaryText, summary);
   // The pane is scrolled so that its end is in view.
   const int lines = dlg->GetItemLineCount(IDC_RESULT);

@@ -268,8 +268,9 @@ TEST_F(WizardStartup, RightClickOpensTheSystemMenuAndKeysAreLowerCased) {
   EXPECT_EQ(Text(d, IDC_MAILBOX), "anna");
   // The limits of the fields.
   d.TypeItemText(IDC_PASSWORD, std::wstring(40, L'x'));
-  EXPECT_EQ(static_cast<QLineEdit*>(d.GetImpl()->Item(IDC_PASSWORD))->maxLength(), 32);
-  EXPECT_EQ(static_cast<QLineEdit*>(d.GetImpl()->Item(IDC_DOMAIN))->maxLength(), 64);
+  EXPECT_EQ(d.GetItemLimitText(IDC_PASSWORD), 32);
+  EXPECT_EQ(d.GetDlgItemText(IDC_PASSWORD).size(), 32u) << "typed up to the limit";
+  EXPECT_EQ(d.GetItemLimitText(IDC_DOMAIN), 64);
 }
 
 TEST_F(WizardStartup, EscapeClosesFromTheEditsAndFromTheResultPane) {

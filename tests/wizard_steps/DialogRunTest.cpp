@@ -117,10 +117,8 @@ TEST_F(WizardStepsDialog, AFullRunShowsTheReportAndTheSummaryScrolledToItsEnd) {
       "You can test the mailbox using Outlook Express, Palqua, etc.\r\n" + sep + smtpLines +
       pop3Lines + webmail;
   EXPECT_EQ(dlg.resultText, expected);
-  // The pane's control holds the lines with the toolkit's own line ends.
-  std::string shown = expected;
-  for (size_t i; (i = shown.find("\r\n")) != std::string::npos;) shown.erase(i, 1);
-  EXPECT_EQ(WideToUtf8(dlg.GetDlgItemText(IDC_RESULT)), shown);
+  // The pane hands its lines back as they were written, CR LF ended.
+  EXPECT_EQ(WideToUtf8(dlg.GetDlgItemText(IDC_RESULT)), expected);
   EXPECT_EQ(dlg.summaryText, smtpLines + pop3Lines + webmail);
   EXPECT_TRUE(ui.Boxes().empty());
   EXPECT_EQ(runner.Calls().size(), 13u);  // detection, listing, eleven rules

@@ -77,7 +77,7 @@ class RequestsTest : public ::testing::Test {
 
   void SetUp() override {
     StandInOptions options;
-    options.protocolKey = kDefaultAdminProtocolKey;
+    options.protocolKey = DefaultAdminProtocolKey();
     ASSERT_TRUE(server.Start(options)) << server.Error();
     host.port = server.Port();
     pins.pin = server.Fingerprint();

@@ -629,6 +629,54 @@ TEST_P(MaildataStoresMailbox, Departments) {
   EXPECT_EQ(Count(kTableDepartment, "name=?", {DbValue::Text(kNastyTexts[3])}), 1);
 }
 
+// The department sheet sends "name:id": a mailbox moved into an existing department must
+// land in it, never in a new department named after the whole text.
+TEST_P(MaildataStoresMailbox, DepartmentNameWithId) {
+  CMailUserDB users;
+  UserRow seed = NewUser("seed", "d.org");
+  seed.department = "Engineering";
+  ASSERT_EQ(users.InsertUser(seed), 0) << users.LastError();
+  UserRow other = NewUser("other", "e.org");
+  other.department = "Support";
+  ASSERT_EQ(users.InsertUser(other), 0) << users.LastError();
+  const std::string eng = RawUser("seed")["department"];
+  const std::string support = RawUser("other")["department"];
+  ASSERT_FALSE(eng.empty());
+  ASSERT_FALSE(support.empty());
+
+  struct Case {
+    std::string given;
+    std::string storedName;  // the department the mailbox ends in, by name
+    std::string name;        // what the call leaves in its argument
+  };
+  const Case cases[] = {
+      {"Engineering:" + eng, "Engineering", "Engineering"},
+      // the id wins over a stale name
+      {"Old name:" + eng, "Engineering", "Engineering"},
+      // an id of another domain's department, or of none, keeps the whole text as a name
+      {"Support:" + support, "Support:" + support, "Support:" + support},
+      {"Lab:99999", "Lab:99999", "Lab:99999"},
+      {"Ratio 3:2x", "Ratio 3:2x", "Ratio 3:2x"},
+      {"Trailing:", "Trailing:", "Trailing:"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    UserRow u = NewUser("u" + std::to_string(++n), "d.org");
+    u.department = c.given;
+    ASSERT_EQ(users.InsertUser(u), 0) << users.LastError();
+    EXPECT_EQ(u.department, c.name);
+    DbRowList deps = RawQuery(kTableDepartment,
+                              "SELECT departmentid FROM %T WHERE name=? AND domain=?",
+                              {DbValue::Text(c.storedName), DbValue::Text("d.org")});
+    ASSERT_EQ(deps.size(), 1u);
+    EXPECT_EQ(RawUser(u.name)["department"], deps[0]["departmentid"]);
+  }
+  EXPECT_EQ(Count(kTableDepartment, "name=?", {DbValue::Text("Engineering")}), 1);
+  // Engineering, Support and the four names made from whole texts
+  EXPECT_EQ(Count(kTableDepartment), 6);
+}
+
 INSTANTIATE_TEST_SUITE_P(All, MaildataStoresMailbox, ::testing::ValuesIn(StoreBackends()),
                          StoreBackendName);
 

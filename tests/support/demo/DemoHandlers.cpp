@@ -59,6 +59,8 @@ DemoHandlers::DemoHandlers() {
   AddDemoRuleCommands(m_commands);
   AddDemoMonitoringCommands(m_commands);
   AddDemoSettingsCommands(m_commands);
+  AddDemoSecurityCommands(m_commands);
+  AddDemoPublicCommands(m_commands);
 }
 
 StandInReply DemoHandlers::Login(const StandInRequest& r, Session& session) {
@@ -173,7 +175,7 @@ StandInReply DemoHandlers::Handle(const StandInRequest& r) {
     Line(body, "maindomain", domains.GetPrimaryDomain());
     return StandInReply(DemoSuccess(body));
   }
-  if (code == "19615") return StandInReply(DemoSuccess());
+  if (code == "19615") return StandInReply(DemoSystemInformation());
   auto command = m_commands.find(code);
   if (command != m_commands.end()) return StandInReply(command->second(r));
   return StandInReply(DemoResult("1003"));

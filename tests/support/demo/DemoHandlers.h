@@ -1,7 +1,11 @@
 // The demo handler set of the stand-in administration server: answers the login, the
 // domain, domain-alias, mailbox, user-alias, department and group commands from the mail
-// data library over the data folder the program was pointed at. Every other command gets
-// result 1003. Each connection has its own session; only super administrators log in, since
+// data library over the data folder the program was pointed at; the administrators from
+// data/adminuser.cfg; the list and record areas (certificates, POP3 accounts, schedules,
+// public folders and contacts, rules, templates, the queue, sessions, logs, statistics,
+// quarantine) from their stand-ins over the demo table (DemoState.h); the settings documents
+// from files of the data folder (DemoSettingsStore.h). A command of none of them gets result
+// 1003. Each connection has its own session; only super administrators log in, since
 // no administration ranges are kept. The stores are used one request at a time, so that
 // SQLite sees a single writer.
 #pragma once
@@ -26,6 +30,8 @@ void AddDemoGroupCommands(DemoCommands& commands);
 void AddDemoRuleCommands(DemoCommands& commands);
 void AddDemoMonitoringCommands(DemoCommands& commands);
 void AddDemoSettingsCommands(DemoCommands& commands);  // DemoSettingsHandlers.cpp
+void AddDemoSecurityCommands(DemoCommands& commands);
+void AddDemoPublicCommands(DemoCommands& commands);
 
 class DemoHandlers {
  public:
@@ -61,6 +67,9 @@ class DemoHandlers {
 // The stored form of a clear administrator password compared with an account's stored form,
 // in constant time.
 bool DemoAdminPasswordMatches(const std::string& clear, const std::string& stored);
+
+// The 19615 reply: the counts of domains and mailboxes in the store and the host's figures.
+std::string DemoSystemInformation();
 
 // Reply texts.
 std::string DemoSuccess(const std::string& body = {});

@@ -1,10 +1,14 @@
 // The demo replies of the mail rules (modules 132 and 133), the notification templates (136)
-// and the broadcast (135). The mail data library keeps none of them: the rules and stored
-// templates live in memory for the server's run; the broadcast is accepted and dropped.
+// and the broadcast (135). The rules, the stored templates and the last broadcasts sent are
+// records of the demo table; a broadcast reaches no mailbox, it is only kept. The broadcast
+// offers the store's domains.
+#include <ctime>
 #include <map>
 #include <vector>
 
+#include "maildata/DomainDB.h"
 #include "tests/support/demo/DemoReplies.h"
+#include "tests/support/demo/DemoState.h"
 
 namespace {
 
@@ -23,52 +27,67 @@ std::string Elements(const Rule& rule) {
 }
 
 void AddRuleModule(DemoCommands& commands, int module, const char* idTag, const char* list) {
-  static std::map<int, std::vector<Rule>> rules;
   const std::string m = std::to_string(module);
-  auto find = [module, idTag](const std::string& id) {
-    auto& store = rules[module];
+  const std::string area = "rules." + m;
+  auto load = [area] { return DemoLoadOrSeed(area, {}); };
+  auto save = [area](const std::vector<Rule>& rules) { DemoSaveState(area, DemoRecordsText(rules)); };
+  auto find = [idTag](std::vector<Rule>& store, const std::string& id) {
     for (auto it = store.begin(); it != store.end(); ++it)
       if (Value(*it, idTag) == id) return it;
     return store.end();
   };
-  commands[m + "15"] = [module, list](const StandInRequest&) {
+  commands[m + "15"] = [load, list](const StandInRequest&) {
     std::string items;
-    for (const Rule& r : rules[module]) items += "<item>\r\n" + Elements(r) + "</item>\r\n";
+    for (const Rule& r : load()) items += "<item>\r\n" + Elements(r) + "</item>\r\n";
     return demo::ListReply(list, items);
   };
-  commands[m + "10"] = [module](const StandInRequest& r) {
-    rules[module].push_back(r.elements);
+  commands[m + "10"] = [load, save](const StandInRequest& r) {
+    std::vector<Rule> rules = load();
+    rules.push_back(r.elements);
+    save(rules);
     return DemoSuccess();
   };
-  commands[m + "13"] = [module, idTag, find](const StandInRequest& r) {
-    auto it = find(r.Value(idTag));
-    return it == rules[module].end() ? DemoRefusal() : DemoSuccess(Elements(*it));
+  commands[m + "13"] = [load, idTag, find](const StandInRequest& r) {
+    std::vector<Rule> rules = load();
+    auto it = find(rules, r.Value(idTag));
+    return it == rules.end() ? DemoRefusal() : DemoSuccess(Elements(*it));
   };
-  commands[m + "12"] = [module, idTag, find](const StandInRequest& r) {
-    auto it = find(r.Value(idTag));
-    if (it == rules[module].end()) return DemoRefusal();
+  commands[m + "12"] = [load, save, idTag, find](const StandInRequest& r) {
+    std::vector<Rule> rules = load();
+    auto it = find(rules, r.Value(idTag));
+    if (it == rules.end()) return DemoRefusal();
     *it = r.elements;
+    save(rules);
     return DemoSuccess();
   };
-  commands[m + "11"] = [module, idTag, find](const StandInRequest& r) {
+  commands[m + "11"] = [load, save, idTag, find](const StandInRequest& r) {
+    std::vector<Rule> rules = load();
     bool any = false;
     for (const auto& [k, v] : r.elements)
       if (k == idTag)
-        if (auto it = find(v); it != rules[module].end()) rules[module].erase(it), any = true;
+        if (auto it = find(rules, v); it != rules.end()) rules.erase(it), any = true;
+    if (any) save(rules);
     return demo::PassFail(any);
   };
 }
 
 }  // namespace
 
-void AddDemoRuleCommands(DemoCommands& commands) {
+void AddDemoRuleCommands(DemoCommands& all) {
+  DemoCommands commands;
   AddRuleModule(commands, 133, "signid", "mailsign");
   AddRuleModule(commands, 132, "monitorid", "monitor");
 
   struct Template {
     std::string subject, content, ishtml;
   };
-  static std::map<std::string, Template> stored;
+  auto stored = [] {
+    std::map<std::string, Template> out;
+    for (const DemoRecord& rec : DemoLoadOrSeed("templates", {}))
+      out[DemoField(rec, "template")] = {DemoField(rec, "subject"), DemoField(rec, "content"),
+                                         DemoField(rec, "ishtml")};
+    return out;
+  };
   static const std::map<std::string, Template> defaults = {
       {"welcome", {"Welcome, %fullname%", "Your mailbox %email% is ready.", "0"}},
       {"bounce", {"Undeliverable mail", "Your message could not be delivered.", "0"}},
@@ -90,7 +109,8 @@ void AddDemoRuleCommands(DemoCommands& commands) {
   };
   commands["13613"] = [=](const StandInRequest& r) {
     const std::string name = nameOf(r);
-    if (auto it = stored.find(name); it != stored.end()) return reply(name, it->second);
+    const auto kept = stored();
+    if (auto it = kept.find(name); it != kept.end()) return reply(name, it->second);
     auto it = defaults.find(name);
     return it == defaults.end() ? DemoRefusal() : reply(name, it->second);
   };
@@ -100,11 +120,38 @@ void AddDemoRuleCommands(DemoCommands& commands) {
   };
   commands["13614"] = [=](const StandInRequest& r) {
     if (!defaults.count(nameOf(r))) return DemoRefusal();
-    stored[nameOf(r)] = {r.Value("subject"), r.Value("content"), r.Value("ishtml")};
-    return DemoSuccess();
+    auto kept = stored();
+    kept[nameOf(r)] = {r.Value("subject"), r.Value("content"), r.Value("ishtml")};
+    DemoRecords out;
+    for (const auto& [name, t] : kept)
+      out.push_back({{"template", name}, {"subject", t.subject}, {"content", t.content},
+                     {"ishtml", t.ishtml}});
+    return demo::PassFail(DemoSaveState("templates", DemoRecordsText(out)));
   };
-  commands["13513"] = [](const StandInRequest&) { return DemoSuccess(); };
+  // The broadcast's targets: the domains joined with ";".
+  commands["13513"] = [](const StandInRequest&) {
+    CDomainDB domains;
+    std::vector<DomainRow> rows;
+    std::string list;
+    if (!domains.ListDomains(rows, nullptr)) return DemoRefusal();
+    for (const DomainRow& d : rows) list += d.domain + ";";
+    std::string body;
+    demo::Line(body, "domainlist", list);
+    return DemoSuccess(body);
+  };
   commands["13514"] = [](const StandInRequest& r) {
-    return demo::PassFail(!r.Value("subject").empty() && !r.Value("content").empty());
+    if (r.Value("subject").empty() || r.Value("content").empty()) return DemoRefusal();
+    DemoRecords sent = DemoLoadOrSeed("broadcasts", {});
+    sent.push_back({{"domain", r.Value("domain")}, {"subject", r.Value("subject")},
+                    {"content", r.Value("content")}, {"html", r.Value("html")},
+                    {"time", std::to_string(std::time(nullptr))}});
+    // the last few are kept, as a record of what was sent
+    if (sent.size() > 20) sent.erase(sent.begin(), sent.end() - 20);
+    return demo::PassFail(DemoSaveState("broadcasts", DemoRecordsText(sent)));
   };
+  // every command reads the demo table: one that cannot be read is a refusal
+  for (auto& [code, command] : commands)
+    all[code] = [command = std::move(command)](const StandInRequest& r) {
+      return DemoGuarded([&] { return command(r); });
+    };
 }

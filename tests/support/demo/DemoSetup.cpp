@@ -11,8 +11,9 @@
 
 const char kDemoBanner[] =
     "admin-demo-server: a demo of the administration protocol over local files.\n"
-    "It answers admin's domain, alias, mailbox, department and group commands from the data\n"
-    "folder; it is no mail server: no mail is sent or received. Loopback connections only.\n";
+    "It answers every view of admin from the data folder (the queue, sessions, logs and\n"
+    "statistics show demo data); it is no mail server: no mail is sent or received.\n"
+    "Loopback connections only.\n";
 
 namespace {
 

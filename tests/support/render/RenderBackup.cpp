@@ -73,6 +73,9 @@ int main(int argc, char** argv) {
       out.Save(frame, "backup-archiving-mailbox");
       m.ClickItem(kCtlArcToFolder);
       out.Save(frame, "backup-archiving-folder");
+      m.ClickItem(kCtlArcToMailbox);
+      out.Save(frame, "backup-archiving-mailbox-again");
+      m.ClickItem(kCtlArcToFolder);
       m.ClickItem(kCtlArcAutoClean);
       out.Save(frame, "backup-archiving-folder-nocleanup");
       m.ClickItem(kCtlArcEnable);

@@ -43,6 +43,19 @@ int main(int argc, char** argv) {
         "<haveusercount>1520</haveusercount>\r\n</protocol>\r\n";
     child->ShowNode(kNodeSystemInfo);
     out.Save(frame, "monitoring-system-info");
+    {
+      // two connections, each with a button in the selector bar
+      CMainFrame connected;
+      connected.LoadFrame(kFrameResource);
+      connected.SetWindowSize(1000, 640);
+      for (const wchar_t* host : {L"backup.example.org", L"mail.example.org"}) {
+        CChildFrame* c = OpenRenderChild(connected, server.Port(), L"example.org");
+        c->SetWindowText(std::wstring(L"admin@") + host + L":6000");
+        connected.Selector().AddFrameButton(c, 129);
+        c->ShowNode(kNodeSystemInfo);
+      }
+      out.Save(connected, "main-frame-connected");
+    }
     child->ShowNode(kNodeMailQueue);
     if (auto* v = dynamic_cast<CMailQueueView*>(child->GetNodeView(kNodeMailQueue)))
       v->List().SelectRow(2);

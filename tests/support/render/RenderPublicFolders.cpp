@@ -78,8 +78,11 @@ TEST_F(PublicFoldersRender, ViewAndSheet) {
       sheet.SetPubMailbox(rec, false);
     }
     ASSERT_TRUE(sheet.Create(mainFrame.get()));
+    // a typed name, so the parameters page lets the wizard go on to the permissions
+    if (wizard) sheet.m_page1.SetDlgItemText(kCtlFolderName, L"Sales");
     for (int i = 0; i < sheet.GetPageCount(); ++i) {
-      sheet.SetActivePage(i);
+      ASSERT_TRUE(sheet.SetActivePage(i));
+      ASSERT_EQ(sheet.GetActiveIndex(), i);
       Save(sheet, std::string(wizard ? "public-folder-wizard-" : "public-folder-sheet-") +
                       (i == 0 ? "1-parameters" : "2-permissions"));
     }

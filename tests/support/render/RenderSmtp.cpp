@@ -33,6 +33,11 @@ TEST_F(SmtpRender, EveryTabAndDialog) {
     v.ComboSetCurSel(kCtlSmtpTab, i);
     out.Save(*mainFrame, std::string("smtp-") + names[i]);
   }
+  // an ordinary laptop screen: 1366x768 less a 40-pixel panel
+  mainFrame->SetWindowSize(1366, 728);
+  v.ComboSetCurSel(kCtlSmtpTab, 0);
+  out.Save(*mainFrame, "smtp-basic-1366x728");
+  mainFrame->SetWindowSize(1200, 900);
 
   CSmtpRelayDlg relay;
   relay.FromEntry(v.DeliveryPage().Entries()[0]);

@@ -48,6 +48,13 @@ TEST_F(SystemRender, EveryBuiltTab) {
     v.ComboSetCurSel(kCtlSysTab, t.index);
     out.Save(*mainFrame, t.name);
   }
+  // an ordinary laptop screen: 1366x768 less a 40-pixel panel
+  mainFrame->SetWindowSize(1366, 728);
+  v.ComboSetCurSel(kCtlSysTab, 0);
+  out.Save(*mainFrame, "basic-1366x728");
+  v.ComboSetCurSel(kCtlSysTab, 11);
+  out.Save(*mainFrame, "sync-ldap-1366x728");
+  mainFrame->SetWindowSize(1200, 860);
   // the database page with each back end chosen
   v.ComboSetCurSel(kCtlSysTab, 10);
   const int radios[] = {2029, 2044, 2030, 2036, 2042};

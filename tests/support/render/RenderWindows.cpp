@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
       child->GetLeftView().FillTree();
       child->ShowNode(0);
     }
-    out.Save(frame, "main-frame-connected");
+    // the connected frame with its System Information is drawn by the monitoring tool, which
+    // has a server to ask
     if (auto* child = frame.ActiveFrame()) {
       child->SelectNode(1);
       out.Save(frame, "child-frame-category");

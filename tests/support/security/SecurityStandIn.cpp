@@ -72,6 +72,11 @@ SecurityStandIn::Fields SecurityStandIn::Task(int id) const {
   return it == m_tasks.end() ? Fields{} : it->second;
 }
 
+std::map<int, SecurityStandIn::Fields> SecurityStandIn::Tasks() const {
+  std::lock_guard<std::mutex> g(m_lock);
+  return m_tasks;
+}
+
 void SecurityStandIn::SetDomains(std::vector<std::string> names) {
   std::lock_guard<std::mutex> g(m_lock);
   m_domains = std::move(names);

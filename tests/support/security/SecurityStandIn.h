@@ -28,6 +28,7 @@ class SecurityStandIn {
   int AddTask(Fields task);
   bool HasTask(int id) const;
   Fields Task(int id) const;
+  std::map<int, Fields> Tasks() const;
 
   void SetDomains(std::vector<std::string> names);
 

@@ -22,8 +22,9 @@ struct StandInLogService {
 
 class LogStandIn {
  public:
-  // Takes over the server's handler.
+  // Takes over the server's handler; without one, the caller hands requests to Handle.
   explicit LogStandIn(StandInServer& server);
+  LogStandIn() = default;
 
   // The state; lock mutex while the client may be talking to the server.
   std::mutex mutex;
@@ -50,6 +51,5 @@ class LogStandIn {
   // The number of whole lines StreamedLogReply sends for bytes.
   static std::uint64_t GeneratedLineCount(std::uint64_t bytes);
 
- private:
   StandInReply Handle(const StandInRequest& request);
 };

@@ -36,8 +36,9 @@ struct StandInSession {
 
 class MonitorStandIn {
  public:
-  // Takes over the server's handler.
+  // Takes over the server's handler; without one, the caller hands requests to Handle.
   explicit MonitorStandIn(StandInServer& server);
+  MonitorStandIn() = default;
 
   // The state; lock mutex while the client may be talking to the server.
   std::mutex mutex;
@@ -66,6 +67,5 @@ class MonitorStandIn {
   // One session of every service name the view knows, plus "SMTP" in capitals and one unknown.
   static std::vector<StandInSession> EveryServiceSessions();
 
- private:
   StandInReply Handle(const StandInRequest& request);
 };

@@ -194,7 +194,15 @@ StandInReply PublicServer::HandleContacts(const std::string& code, const std::st
       for (const StandInContact& other : contacts)
         if (other.Field("cn") == c.Field("cn") && other.outside == c.outside)
           return StandInRefusalReply("1206");
-      c.dn = "uid=" + std::to_string(nextDn_++) + (c.outside ? ",ou=contacts" : ",ou=people");
+      // a dn no entry holds, also over entries a test or the demo loaded
+      auto taken = [this](const std::string& dn) {
+        for (const StandInContact& other : contacts)
+          if (other.dn == dn) return true;
+        return false;
+      };
+      do
+        c.dn = "uid=" + std::to_string(nextDn_++) + (c.outside ? ",ou=contacts" : ",ou=people");
+      while (taken(c.dn));
       contacts.push_back(c);
       return Success("<dn>" + Escape(c.dn) + "</dn>\r\n");
     }

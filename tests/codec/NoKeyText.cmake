@@ -1,0 +1,12 @@
+# Fails when any of FILES ("|"-separated) holds the protocol key text as a plain string.
+string(REPLACE "|" ";" files "${FILES}")
+foreach(f IN LISTS files)
+  if(NOT EXISTS "${f}")
+    message(FATAL_ERROR "not built: ${f}")
+  endif()
+  file(STRINGS "${f}" found REGEX "Velmora-Admin-Protocol-Key")
+  if(found)
+    message(FATAL_ERROR "the protocol key text is a plain string in ${f}")
+  endif()
+  message(STATUS "no key text in ${f}")
+endforeach()

@@ -1,0 +1,176 @@
+// A NUL byte in a list reply (a sender or subject from outside mail): the items without one
+// are read, the one holding it is left out, and the reader says the reply held such bytes;
+// where no item can be left out for it, the reply reads as malformed. Never an empty success.
+#include "RequestsFixture.h"
+
+#include "admin/connection/DomainRequests.h"
+#include "admin/connection/MailboxRequests.h"
+#include "admin/connection/MonitorRequests.h"
+
+#include <iterator>
+#include <random>
+
+namespace {
+
+using namespace std::string_literals;
+
+// One list request: its code, list element, the key and two text fields of its items, and the
+// read, which returns the outcome and the keys read.
+struct ListCase {
+  const char* name;
+  const char* code;
+  const char* list;
+  const char* key;
+  const char* sender;   // a text that comes from outside
+  const char* subject;  // another one
+  std::function<int(std::vector<std::wstring>&)> read;
+};
+
+std::vector<ListCase> Cases() {
+  return {
+      {"queue", "12015", "mailqueue", "mailid", "mailfrom", "rcptto",
+       [](std::vector<std::wstring>& keys) {
+         std::string text;
+         std::vector<MailQueueRecord> q;
+         const int rc = GetMailQueue(text, q);
+         for (const auto& r : q) keys.push_back(r.mailid);
+         return rc;
+       }},
+      {"domains", "10315", "domain", "domain", "description", "authhost",
+       [](std::vector<std::wstring>& keys) {
+         std::string text;
+         std::vector<DomainRecord> d;
+         const int rc = GetDomains(text, d);
+         for (const auto& r : d) keys.push_back(r.domain);
+         return rc;
+       }},
+      {"mailboxes", "10415", "user", "name", "fullname", "description",
+       [](std::vector<std::wstring>& keys) {
+         std::string text;
+         std::vector<UserRecord> u;
+         const int rc = GetUserList(text, u, L"example.com");
+         for (const auto& r : u) keys.push_back(r.name);
+         return rc;
+       }},
+  };
+}
+
+std::string Item(const ListCase& c, const std::string& key, const std::string& sender = "s",
+                 const std::string& subject = "t") {
+  return RawItem({{c.key, key}, {c.sender, sender}, {c.subject, subject}});
+}
+
+std::string List(const ListCase& c, const std::string& items) {
+  return "<"s + c.list + ">\r\n<count>3</count>\r\n" + items + "</" + c.list + ">\r\n";
+}
+
+TEST_F(RequestsTest, ANulInAnItemLeavesOutThatItemAndSaysSo) {
+  for (const ListCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    const struct {
+      const char* where;
+      std::string items;
+      std::vector<std::wstring> keys;
+      std::size_t leftOut;
+    } kPlaces[] = {
+        {"in a sender", Item(c, "a") + Item(c, "b", "spam\0mer@x"s) + Item(c, "c"),
+         {L"a", L"c"}, 1},
+        {"in a subject", Item(c, "a") + Item(c, "b", "s", "hide\0 the rest"s) + Item(c, "c"),
+         {L"a", L"c"}, 1},
+        {"in two items, the last one", Item(c, "a", "\0"s) + Item(c, "b") + Item(c, "c", "s", "\0"s),
+         {L"b"}, 2},
+        {"between items", Item(c, "a") + "\0\r\n"s + Item(c, "b") + Item(c, "c"),
+         {L"a", L"b", L"c"}, 0},
+    };
+    for (const auto& p : kPlaces) {
+      SCOPED_TRACE(p.where);
+      Script(c.code, kSuccess, List(c, p.items));
+      std::vector<std::wstring> keys;
+      EXPECT_EQ(c.read(keys), kListRead);
+      EXPECT_EQ(keys, p.keys);
+      const UnshowableBytes u = TakeUnshowableBytes();
+      EXPECT_TRUE(u.held);
+      EXPECT_EQ(u.itemsLeftOut, p.leftOut);
+      EXPECT_FALSE(TakeUnshowableBytes().held) << "taken once";
+    }
+    // a reply without one says nothing
+    Script(c.code, kSuccess, List(c, Item(c, "a")));
+    std::vector<std::wstring> keys;
+    EXPECT_EQ(c.read(keys), kListRead);
+    EXPECT_FALSE(TakeUnshowableBytes().held);
+  }
+}
+
+TEST_F(RequestsTest, ANulWhereNoItemCanBeLeftOutIsNoEmptySuccess) {
+  for (const ListCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    const std::string items = Item(c, "a");
+    for (const std::string& body : {"<cou\0nt>1</count>"s + List(c, items),
+                                    List(c, items).replace(1, 0, "\0"s),
+                                    List(c, "<item><" + std::string(c.key) + ">a\0"s)}) {
+      Script(c.code, kSuccess, body);
+      std::vector<std::wstring> keys;
+      const int rc = c.read(keys);
+      // the queue's number for an unreadable reply is "none": 1 means an overfull queue there
+      EXPECT_EQ(rc, std::string(c.code) == "12015" ? kListNoReply : kListMalformed);
+      EXPECT_TRUE(TakeUnshowableBytes().held);
+    }
+  }
+}
+
+// a NUL in a logged subject made the whole mailbox unreadable ("detail failed") before
+TEST_F(RequestsTest, ANulInAMailboxLogLeavesOutThatEntryOnly) {
+  Script("10413", kSuccess,
+         "<info><name>ann</name></info>\r\n<status><send>\r\n" +
+             RawItem({{"subject", "hide\0 the rest"s}}) + RawItem({{"subject", "kept"}}) +
+             "</send></status>\r\n");
+  UserInfoRecord u;
+  u.name = L"ann";
+  std::string text, status;
+  ASSERT_EQ(GetUser(text, u, status, 0), kRecordRead);
+  EXPECT_NE(status.find(RawItem({{"subject", "kept"}})), std::string::npos) << status;
+  EXPECT_EQ(status.find("hide"), std::string::npos) << status;
+  EXPECT_EQ(status.find('\0'), std::string::npos);
+  EXPECT_TRUE(TakeUnshowableBytes().held);
+}
+
+TEST(UnshowableItems, OnlyTheItemsHoldingANulGo) {
+  const struct {
+    std::string in, out;
+    long items;
+  } kCases[] = {
+      {"<l><item>a</item><item>b\0</item></l>"s, "<l><item>a</item></l>", 1},
+      {"<l><items>x</items><item>\0</item>\0\0<item>c</item></l>"s,
+       "<l><items>x</items><item>c</item></l>", 1},
+      {"<l><item x=\"1\">a\0b\0c</item></l>"s, "<l></l>", 1},
+      {"<l>\0</l>"s, "<l></l>", 0},
+      {"<l>text\0</l>"s, "", -1},
+      {"<l><item>a\0"s, "", -1},
+      {"no nul", "no nul", 0},
+  };
+  for (const auto& c : kCases) {
+    std::string reply = c.in;
+    EXPECT_EQ(SetAsideUnshowableItems(reply), c.items) << c.out;
+    if (c.items >= 0) EXPECT_EQ(reply, c.out);
+  }
+}
+
+TEST(UnshowableItems, AnyMixOfTagsAndNulsLeavesNoNulOrIsRefused) {
+  static const std::string kTokens[] = {"<item>", "</item>", "\0"s, "x", "<l>", "</l>", " ",
+                                        "<items>", "<item", ">", "</item"};
+  std::mt19937 rng(3);
+  for (int round = 0; round < 3000; ++round) {
+    std::string in;
+    for (int n = int(rng() % 12); n > 0; --n) in += kTokens[rng() % std::size(kTokens)];
+    std::string out = in;
+    const long items = SetAsideUnshowableItems(out);
+    if (items < 0) {
+      EXPECT_EQ(out, in) << "a refused reply is left as it was";
+      continue;
+    }
+    EXPECT_EQ(out.find('\0'), std::string::npos) << round;
+    EXPECT_LE(out.size(), in.size());
+  }
+}
+
+}  // namespace
