@@ -23,24 +23,24 @@ namespace {
 
 constexpr char kAdminPassword[] = "Demo-Pass-42";
 
-// What each node must show over the demo: Answered, no message box at all; Pending, the demo
-// does not answer the node's command family yet, so the one box allowed there is its reply
-// to an unknown command. A node moves to Answered when the demo serves its family.
+// What each node must show over the demo: Answered, no message box at all; Pending (a family
+// the demo would not serve; none today), the one box allowed is its reply to an unknown
+// command.
 // Proposes: answered, and it offers built-in entries for an empty list, so leaving it asks
 // whether to save them.
 enum Expect { Answered, Pending, Proposes };
 const std::map<int, Expect> kExpect = {
-    {0, Answered},  {1, Answered},  {2, Answered},  {3, Answered},  {4, Answered},  {5, Pending},
-    {6, Answered},  {7, Pending},   {8, Answered},  {9, Answered},  {10, Answered}, {11, Answered},
-    {12, Answered}, {13, Answered}, {14, Answered}, {15, Answered}, {16, Pending},  {18, Pending},
+    {0, Answered},  {1, Answered},  {2, Answered},  {3, Answered},  {4, Answered},  {5, Answered},
+    {6, Answered},  {7, Answered},  {8, Answered},  {9, Answered},  {10, Answered}, {11, Answered},
+    {12, Answered}, {13, Answered}, {14, Answered}, {15, Answered}, {16, Answered}, {18, Answered},
     {19, Answered}, {21, Answered}, {22, Answered}, {23, Answered}, {24, Answered}, {25, Proposes},
-    {26, Answered}, {27, Answered}, {28, Answered}, {29, Answered}, {30, Answered}, {31, Pending},
-    {32, Pending},  {33, Answered}, {34, Answered}, {35, Answered}, {36, Answered}, {37, Answered},
-    {38, Answered}, {39, Answered}, {40, Pending},  {41, Pending},  {42, Answered}, {43, Pending},
-    {45, Answered}, {46, Answered}, {47, Answered}, {48, Pending},  {49, Answered}, {50, Pending},
-    {51, Pending},  {52, Pending},  {53, Pending},  {54, Pending},  {55, Pending},  {56, Pending},
-    {57, Pending},  {58, Pending},  {59, Pending},  {60, Pending},  {61, Pending},  {62, Pending},
-    {64, Pending},  {65, Answered},
+    {26, Answered}, {27, Answered}, {28, Answered}, {29, Answered}, {30, Answered}, {31, Answered},
+    {32, Answered}, {33, Answered}, {34, Answered}, {35, Answered}, {36, Answered}, {37, Answered},
+    {38, Answered}, {39, Answered}, {40, Answered}, {41, Answered}, {42, Answered}, {43, Answered},
+    {45, Answered}, {46, Answered}, {47, Answered}, {48, Answered}, {49, Answered}, {50, Answered},
+    {51, Answered}, {52, Answered}, {53, Answered}, {54, Answered}, {55, Answered}, {56, Answered},
+    {57, Answered}, {58, Answered}, {59, Answered}, {60, Answered}, {61, Answered}, {62, Answered},
+    {64, Answered}, {65, Answered},
 };
 constexpr char kUnknownCommand[] = "[The command is invalid!]";
 // The tasks whose views the demo does not answer yet: they may report "pending". Every settings
