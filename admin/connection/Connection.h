@@ -5,6 +5,7 @@
 #include "admin/connection/Command.h"
 #include "shared/net/BlockSocket.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -124,6 +125,12 @@ class CReplyBytes {
   void* m_map = nullptr;
   size_t m_size = 0;
 };
+// The largest reply a request takes, in bytes: the setting "ReplyLimitMB" (megabytes) under
+// "SOFTWARE\Sorrel Velmora\Admin", 2048 when missing or 0, so that a log of a gigabyte fits. A
+// reply stopped there gives the local answer kResultReplyTooLarge, one that would leave the
+// temporary folder less than 64 MB free kResultReplyNoRoom; either closes the connection and
+// leaves no file.
+std::uint64_t ReplyLimitBytes();
 // SendRequest over the active connection, with the reply left in its spool file.
 void SendRequestMapped(CReplyBytes& reply, const std::wstring& request, int timeoutSeconds);
 

@@ -48,6 +48,14 @@ const std::vector<StringDef> kStrings = {
      L"server from now on? (Yes: always, No: this login only, Cancel: do not connect)"},
     {62001, L"The help file could not be opened:\n%s"},
     {62002, L"No program could open this address:\n%s"},
+    // the local answers of a stopped reply (the result table shows the same texts)
+    {62003,
+     L"The server's reply was larger than the reply limit (the setting ReplyLimitMB, in "
+     L"megabytes) and was stopped."},
+    {62004,
+     L"The server's reply did not fit in the free space of the temporary folder and was "
+     L"stopped."},
+    {62005, L"The request was cancelled. The next request connects again."},
 };
 
 const std::vector<DialogDef> kDialogs = {

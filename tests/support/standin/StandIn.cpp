@@ -945,3 +945,19 @@ bool StandInServer::Decipher(const std::string& text, std::string& plain) const 
     return false;
   return AesCbc(false, m_impl->key16, bytes, plain);
 }
+
+StandInReply StandInChunkedReply(std::string bytes, std::vector<size_t> cuts) {
+  auto all = std::make_shared<std::string>(std::move(bytes));
+  cuts.push_back(all->size());
+  StandInReply reply(all->substr(0, std::min(cuts.front(), all->size())));
+  auto next = std::make_shared<size_t>(0);
+  reply.stream = [all, cuts, next](std::string& chunk) {
+    if (*next + 1 >= cuts.size()) return false;
+    const size_t from = std::min(cuts[*next], all->size());
+    const size_t to = std::min(cuts[*next + 1], all->size());
+    ++*next;
+    chunk.assign(*all, from, to - from);
+    return true;
+  };
+  return reply;
+}

@@ -177,6 +177,10 @@ bool StandInBase64Decode(const std::string& text, std::string& bytes);
 std::string StandInXmlEscape(const std::string& text);
 std::string StandInXmlUnescape(const std::string& text);
 
+// A reply sent in records cut at the given offsets of bytes (ascending): the first piece as
+// text, the others through stream.
+StandInReply StandInChunkedReply(std::string bytes, std::vector<size_t> cuts);
+
 // Reply builders: "<protocol>\r\n<result>success</result>\r\n" + body + "</protocol>\r\n".
 std::string StandInSuccessReply(const std::string& body = {});
 std::string StandInRefusalReply(const std::string& result, int errorCode = -1);
