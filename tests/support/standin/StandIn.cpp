@@ -294,6 +294,43 @@ struct StandInServer::Impl {
   std::map<int, std::thread> workers;  // by connection number
   std::vector<int> ended;              // connections whose thread has returned
   std::set<int> openFds;
+  // What each open connection is doing, for the choice of one to close at the limit.
+  struct ConnState {
+    std::chrono::steady_clock::time_point idleSince;
+    bool idle = true;       // in its handshake or waiting for a request
+    bool requested = false;  // has sent a request
+    bool evicted = false;
+  };
+  std::map<int, ConnState> states;
+
+  void SetIdle(int fd, bool idle, bool requested) {
+    std::lock_guard<std::mutex> g(lock);
+    auto it = states.find(fd);
+    if (it == states.end()) return;
+    if (idle && !it->second.idle) it->second.idleSince = std::chrono::steady_clock::now();
+    it->second.idle = idle;
+    it->second.requested = it->second.requested || requested;
+  }
+
+  // Closes the connection idle longest, those that never sent a request first; false when
+  // every connection is busy.
+  bool EvictIdle() {
+    std::lock_guard<std::mutex> g(lock);
+    int victim = -1;
+    const ConnState* best = nullptr;
+    for (const auto& [fd, st] : states) {
+      if (!st.idle || st.evicted) continue;
+      if (!best || (st.requested != best->requested ? !st.requested
+                                                     : st.idleSince < best->idleSince)) {
+        best = &st;
+        victim = fd;
+      }
+    }
+    if (victim < 0) return false;
+    states[victim].evicted = true;
+    ::shutdown(victim, SHUT_RDWR);
+    return true;
+  }
   std::vector<StandInRequest> requests;
   std::map<std::string, std::deque<StandInReply>> queued;
   std::map<std::string, std::shared_ptr<const StandInReply>> standing;
@@ -650,6 +687,12 @@ struct StandInServer::Impl {
         return;
       }
     }
+    // the first request must start within its time-out; later ones may wait without end
+    const Clock::time_point firstBy =
+        options.firstRequestTimeoutMs > 0
+            ? Clock::now() + std::chrono::milliseconds(options.firstRequestTimeoutMs)
+            : kNoDeadline;
+    bool requested = false;
     static const char kMarker[] = "</protocol>";
     constexpr size_t kMarkerBytes = sizeof kMarker - 1;
     std::string buffer;
@@ -665,10 +708,12 @@ struct StandInServer::Impl {
         buffer.erase(0, lead);
         searched = 0;
       }
-      if (buffer.empty())
-        deadline = kNoDeadline;  // waiting for a request takes any time
-      else if (deadline == kNoDeadline)
+      if (buffer.empty()) {
+        deadline = requested ? kNoDeadline : firstBy;
+      } else if (deadline == kNoDeadline || deadline == firstBy) {
         deadline = Clock::now() + std::chrono::milliseconds(options.requestTimeoutMs);
+        SetIdle(fd, false, true);
+      }
       size_t end = buffer.find(kMarker, searched);
       if (end == std::string::npos) {
         // Only the new bytes and the marker's length before them are searched next.
@@ -706,6 +751,8 @@ struct StandInServer::Impl {
         reply = Choose(request);
       }
       if (!Answer(link, *reply, reset, graceful)) break;
+      requested = true;
+      if (buffer.empty()) SetIdle(fd, true, true);
     }
     if (ssl) {
       if (graceful) SSL_shutdown(ssl);
@@ -719,6 +766,7 @@ struct StandInServer::Impl {
     {
       std::lock_guard<std::mutex> g(lock);
       openFds.erase(fd);
+      states.erase(fd);
     }
     ::close(fd);
     owner->m_open--;
@@ -750,8 +798,15 @@ struct StandInServer::Impl {
       int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) continue;
       if (owner->m_open.load() >= options.maxConnections) {
-        ::close(fd);
-        continue;
+        // the idle connection closed makes room once its thread has ended
+        bool room = false;
+        if (options.evictIdleAtLimit && EvictIdle())
+          for (int i = 0; i < 200 && !(room = owner->m_open.load() < options.maxConnections); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!room) {
+          ::close(fd);
+          continue;
+        }
       }
       int one = 1;
       setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -765,6 +820,7 @@ struct StandInServer::Impl {
         break;
       }
       openFds.insert(fd);
+      states[fd].idleSince = std::chrono::steady_clock::now();
       workers.emplace(connection, std::thread([this, fd, connection] {
                         Serve(fd, connection);
                         std::lock_guard<std::mutex> g(lock);
