@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sys/statvfs.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -554,12 +556,19 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
   bool retried = false;
   unsigned stopped = 0;  // the local answer of a reply stopped at its bound
   const std::uint64_t limit = ReplyLimitBytes();
-  std::uint64_t received = 0;
+  std::atomic<std::uint64_t> received{0};
+  std::atomic<bool> cancelled{false};
+  std::atomic<int> liveHandle{sock->Handle()};
+  // the window to reconnect to is taken here: the work may run on another thread
+  ActiveConnection again;
+  const bool mayReconnect = mayRetry && host->GetActiveConnection(again) && again.socket;
   // Passes land back to back in one block, which goes to the spool file when the next pass
   // might not fit and when the reply has ended. Without a spool file each pass uses its start.
   std::unique_ptr<char[]> block(new char[kBlockBytes]);
   size_t filled = 0;
 
+  std::optional<std::string> early;  // a local answer the work ended with
+  auto work = [&]() {
   for (;;) {
     try {
       sock->SendAll(bytes.data(), static_cast<uint32_t>(bytes.size()), kSendTimeout);
@@ -586,7 +595,7 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
         int32_t n = sock->Receive(at, static_cast<int32_t>(kBlockBytes - filled), 0);
         if (n <= 0) break;
         received += static_cast<std::uint64_t>(n);
-        if (received > limit) {
+        if (received.load() > limit) {
           stopped = kResultReplyTooLarge;
           break;
         }
@@ -616,7 +625,11 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
       }
       break;
     } catch (...) {
-      if (!mayRetry || retried) return MakeResultAnswer(kResultNoConnection);
+      if (cancelled) return;
+      if (!mayRetry || retried) {
+        early = MakeResultAnswer(kResultNoConnection);
+        return;
+      }
       retried = true;
       // The resent request's reply must stand alone.
       filled = 0;
@@ -624,13 +637,30 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
       spool.Empty();
       scanner.Reset();
       collected.clear();
-      ActiveConnection again;
-      if (!host->GetActiveConnection(again) || !again.socket)
-        return MakeResultAnswer(kResultNoConnection);
-      if (!ConnectServer(again.host, again.port, *sock))
-        return MakeResultAnswer(kResultNoConnection);
+      liveHandle = -1;  // the old handle is closed: its number may be taken again
+      const bool reconnected = mayReconnect && ConnectServer(again.host, again.port, *sock);
+      if (reconnected) liveHandle = sock->Handle();
+      if (cancelled) return;
+      if (!reconnected) {
+        early = MakeResultAnswer(kResultNoConnection);
+        return;
+      }
     }
   }
+  };
+  // The administrator may stop a long exchange: the socket is shut, which ends a receive
+  // waiting on it, and the work returns.
+  auto cancel = [&]() {
+    cancelled = true;
+    const int h = liveHandle.load();
+    if (h >= 0) ::shutdown(h, SHUT_RDWR);
+  };
+  host->RunExchange(work, cancel, received);
+  if (cancelled) {
+    sock->Close();
+    return MakeResultAnswer(kResultCancelled);
+  }
+  if (early) return *early;
   if (stopped) {
     // the rest of the reply would lead the next one; the spool file goes with the object
     sock->Close();

@@ -5,6 +5,7 @@
 #include "admin/connection/Command.h"
 #include "shared/net/BlockSocket.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,6 +36,16 @@ class IConnectionHost {
   // An interactive login met a certificate that neither verifies nor is trusted yet.
   virtual CertificateTrust AskCertificateTrust(const std::wstring& host, unsigned port,
                                                const TlsPeerCertificate& cert) = 0;
+  // Runs the sending and receiving of one exchange (work), here by default. The shell runs
+  // it on a worker thread and, when it takes longer than a second, shows a progress window
+  // (received counts the reply's bytes) whose Cancel calls cancel; it returns once work has
+  // ended. work calls nothing of the host.
+  virtual void RunExchange(const std::function<void()>& work, const std::function<void()>& cancel,
+                           const std::atomic<std::uint64_t>& received) {
+    (void)cancel;
+    (void)received;
+    work();
+  }
 };
 
 // Installs the host; returns the previous one. Null means no main window.

@@ -56,6 +56,7 @@ const std::vector<StringDef> kStrings = {
      L"The server's reply did not fit in the free space of the temporary folder and was "
      L"stopped."},
     {62005, L"The request was cancelled. The next request connects again."},
+    {62006, L"Received: %s"},
 };
 
 const std::vector<DialogDef> kDialogs = {
@@ -110,6 +111,12 @@ const std::vector<DialogDef> kDialogs = {
        L"Authenticator, Microsoft Authenticator",
        kWrap | kCenter},
       {IDOK, Ctl::DefButton, L"OK"}}},
+    // A request that takes long: what has arrived, and Cancel
+    {62010,
+     L"Waiting for the Server",
+     {{IDC_STATIC, Ctl::Text, L"The server has not finished its reply yet.", kWrap},
+      {62011, Ctl::Text, L"", kFixedWidth, 40},
+      {IDCANCEL, Ctl::DefButton, L"Cancel"}}},
 };
 
 std::vector<MenuItemDef> ConnectPopup(const wchar_t* caption) {
