@@ -9,10 +9,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/statvfs.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,8 +22,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -569,84 +569,84 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
 
   std::optional<std::string> early;  // a local answer the work ended with
   auto work = [&]() {
-  for (;;) {
-    try {
-      sock->SendAll(bytes.data(), static_cast<uint32_t>(bytes.size()), kSendTimeout);
-      // The caller's time-out is applied once for all passes (not set and restored around
-      // each pass) and the stored one is back when the exchange ends.
-      ReceiveTimeoutScope receiveTimeout(*sock, timeoutSeconds);
-      for (;;) {
-        if (spool.On() && kBlockBytes - filled < kMinPassBytes) {
+    for (;;) {
+      try {
+        sock->SendAll(bytes.data(), static_cast<uint32_t>(bytes.size()), kSendTimeout);
+        // The caller's time-out is applied once for all passes (not set and restored around
+        // each pass) and the stored one is back when the exchange ends.
+        ReceiveTimeoutScope receiveTimeout(*sock, timeoutSeconds);
+        for (;;) {
+          if (spool.On() && kBlockBytes - filled < kMinPassBytes) {
+            if (!spool.Fits(filled)) {
+              stopped = kResultReplyNoRoom;
+              break;
+            }
+            const bool whole = spool.Write(block.get(), filled);
+            if (!spool.On()) {
+              // no file could be made: the reply goes on in memory
+              collected.assign(block.get(), filled);
+            } else if (!whole) {
+              filled = 0;
+              break;
+            }
+            filled = 0;
+          }
+          char* at = block.get() + filled;
+          int32_t n = sock->Receive(at, static_cast<int32_t>(kBlockBytes - filled), 0);
+          if (n <= 0) break;
+          received += static_cast<std::uint64_t>(n);
+          if (received.load() > limit) {
+            stopped = kResultReplyTooLarge;
+            break;
+          }
+          std::string_view pass(at, static_cast<size_t>(n));
+          if (spool.On())
+            filled += pass.size();
+          else
+            collected.append(pass);
+          scanner.Feed(pass);
+          // The reply ends at the marker that ends the bytes received, once no more are on
+          // their way. A server ends its replies with a line end, so content that stops right
+          // at a marker is given a moment for the rest; a reply that may hold more (a marker
+          // inside open content, or bytes after a marker) ends when the peer has been quiet.
+          if (scanner.Ended() ? !MoreComing(*sock, scanner.EndsBare() ? kBareEndMs : 0)
+                              : scanner.MayHaveEnded() && !MoreComing(*sock, kQuietMs))
+            break;
+        }
+        if (stopped) break;
+        // a reply that fitted in the block is taken from it
+        if (filled && spool.Used()) {
           if (!spool.Fits(filled)) {
             stopped = kResultReplyNoRoom;
             break;
           }
-          const bool whole = spool.Write(block.get(), filled);
-          if (!spool.On()) {
-            // no file could be made: the reply goes on in memory
-            collected.assign(block.get(), filled);
-          } else if (!whole) {
-            filled = 0;
-            break;
-          }
+          spool.Write(block.get(), filled);
           filled = 0;
         }
-        char* at = block.get() + filled;
-        int32_t n = sock->Receive(at, static_cast<int32_t>(kBlockBytes - filled), 0);
-        if (n <= 0) break;
-        received += static_cast<std::uint64_t>(n);
-        if (received.load() > limit) {
-          stopped = kResultReplyTooLarge;
-          break;
+        break;
+      } catch (...) {
+        if (cancelled) return;
+        if (!mayRetry || retried) {
+          early = MakeResultAnswer(kResultNoConnection);
+          return;
         }
-        std::string_view pass(at, static_cast<size_t>(n));
-        if (spool.On())
-          filled += pass.size();
-        else
-          collected.append(pass);
-        scanner.Feed(pass);
-        // The reply ends at the marker that ends the bytes received, once no more are on
-        // their way. A server ends its replies with a line end, so content that stops right
-        // at a marker is given a moment for the rest; a reply that may hold more (a marker
-        // inside open content, or bytes after a marker) ends when the peer has been quiet.
-        if (scanner.Ended() ? !MoreComing(*sock, scanner.EndsBare() ? kBareEndMs : 0)
-                            : scanner.MayHaveEnded() && !MoreComing(*sock, kQuietMs))
-          break;
-      }
-      if (stopped) break;
-      // a reply that fitted in the block is taken from it
-      if (filled && spool.Used()) {
-        if (!spool.Fits(filled)) {
-          stopped = kResultReplyNoRoom;
-          break;
-        }
-        spool.Write(block.get(), filled);
+        retried = true;
+        // The resent request's reply must stand alone.
         filled = 0;
-      }
-      break;
-    } catch (...) {
-      if (cancelled) return;
-      if (!mayRetry || retried) {
-        early = MakeResultAnswer(kResultNoConnection);
-        return;
-      }
-      retried = true;
-      // The resent request's reply must stand alone.
-      filled = 0;
-      received = 0;
-      spool.Empty();
-      scanner.Reset();
-      collected.clear();
-      liveHandle = -1;  // the old handle is closed: its number may be taken again
-      const bool reconnected = mayReconnect && ConnectServer(again.host, again.port, *sock);
-      if (reconnected) liveHandle = sock->Handle();
-      if (cancelled) return;
-      if (!reconnected) {
-        early = MakeResultAnswer(kResultNoConnection);
-        return;
+        received = 0;
+        spool.Empty();
+        scanner.Reset();
+        collected.clear();
+        liveHandle = -1;  // the old handle is closed: its number may be taken again
+        const bool reconnected = mayReconnect && ConnectServer(again.host, again.port, *sock);
+        if (reconnected) liveHandle = sock->Handle();
+        if (cancelled) return;
+        if (!reconnected) {
+          early = MakeResultAnswer(kResultNoConnection);
+          return;
+        }
       }
     }
-  }
   };
   // The administrator may stop a long exchange: the socket is shut, which ends a receive
   // waiting on it, and the work returns.

@@ -17,8 +17,7 @@ constexpr unsigned kTickMs = 200;
 }  // namespace
 
 CRequestProgressDlg::CRequestProgressDlg(const std::atomic<bool>& done,
-                                         const std::atomic<std::uint64_t>& received,
-                                         CWnd* parent)
+                                         const std::atomic<std::uint64_t>& received, CWnd* parent)
     : CDialog(kFormRequestProgress, parent), m_done(done), m_received(received) {}
 
 bool CRequestProgressDlg::OnInitDialog() {

@@ -43,13 +43,20 @@ std::string FullItem(std::size_t n) {
   std::string s = "<item>";
   for (const auto& f : DomainFields().Fields()) {
     std::string value;
-    if (f.name == "domainid") value = id;
-    else if (f.name == "domain") value = "d" + id + ".example.org";
-    else if (f.name == "description") value = "Domain number " + id;
-    else if (f.name == "mailstorepath" || f.name == "ftpstorepath") value = "/var/velmora/d" + id;
-    else if (f.name == "adminmailbox") value = "postmaster";
-    else if (f.name == "rights") value = "1111111111111111";
-    else if (f.kind != FieldKind::Text) value = std::to_string((n * 7 + f.name.size()) % 100000);
+    if (f.name == "domainid")
+      value = id;
+    else if (f.name == "domain")
+      value = "d" + id + ".example.org";
+    else if (f.name == "description")
+      value = "Domain number " + id;
+    else if (f.name == "mailstorepath" || f.name == "ftpstorepath")
+      value = "/var/velmora/d" + id;
+    else if (f.name == "adminmailbox")
+      value = "postmaster";
+    else if (f.name == "rights")
+      value = "1111111111111111";
+    else if (f.kind != FieldKind::Text)
+      value = std::to_string((n * 7 + f.name.size()) % 100000);
     s += '<';
     s += f.name;
     s += '>';
@@ -92,7 +99,8 @@ int RunOne(bool full) {
   reply.stream = [made, full, tail](std::string& chunk) {
     if (made->ended) return false;
     chunk.clear();
-    while (chunk.size() < (std::size_t{1} << 16) && made->bytes + chunk.size() + tail.size() < kReplyBytes)
+    while (chunk.size() < (std::size_t{1} << 16) &&
+           made->bytes + chunk.size() + tail.size() < kReplyBytes)
       chunk += full ? FullItem(made->items++) : MinimalItem(made->items++);
     if (made->bytes + chunk.size() + tail.size() >= kReplyBytes || chunk.empty()) {
       chunk += tail;
@@ -114,13 +122,14 @@ int RunOne(bool full) {
   const long peak = PeakKiB();
   const double replyMiB = double(made->bytes) / (1 << 20);
   const double peakMiB = double(peak) / 1024;
-  std::printf("%-8s reply %.1f MiB, %zu domains (read %zu, outcome %d): peak RSS %.0f MiB "
-              "(%.0f MiB before the request) = %.2f x the reply; the records alone %.0f MiB; "
-              "target %.1f x: %s\n",
-              full ? "full" : "minimal", replyMiB, made->items, domains.size(), int(outcome),
-              peakMiB, double(before) / 1024, peakMiB / replyMiB,
-              double(domains.size() * sizeof(DomainRecord)) / (1 << 20), kTarget,
-              peakMiB <= kTarget * replyMiB ? "met" : "MISSED");
+  std::printf(
+      "%-8s reply %.1f MiB, %zu domains (read %zu, outcome %d): peak RSS %.0f MiB "
+      "(%.0f MiB before the request) = %.2f x the reply; the records alone %.0f MiB; "
+      "target %.1f x: %s\n",
+      full ? "full" : "minimal", replyMiB, made->items, domains.size(), int(outcome), peakMiB,
+      double(before) / 1024, peakMiB / replyMiB,
+      double(domains.size() * sizeof(DomainRecord)) / (1 << 20), kTarget,
+      peakMiB <= kTarget * replyMiB ? "met" : "MISSED");
   const bool ok = outcome == kListRead && domains.size() == made->items;
   host.socket.Close();
   SetConnectionHost(nullptr);

@@ -177,11 +177,11 @@ TEST_F(DemoLimitsTest, IdleConnectionsAtTheLimitGiveWayToALogin) {
     if (i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the oldest
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // all accepted
-  CBlockSocket logins[2];  // both kept open
+  // both logins stay open
+  CBlockSocket logins[2];
   for (int login = 0; login < 2; ++login) {
     ASSERT_TRUE(Connect(port, logins[login])) << login;
-    EXPECT_NE(Login(logins[login], kAdminName, kAdminPassword).find("<session>"),
-              std::string::npos)
+    EXPECT_NE(Login(logins[login], kAdminName, kAdminPassword).find("<session>"), std::string::npos)
         << login;
   }
   // closed now: end of file or a reset waiting

@@ -16,7 +16,9 @@ using Clock = std::chrono::steady_clock;
 
 class RequestProgressTest : public AdminFrameFixture {
  protected:
-  void SetUp() override { SetUpFrame("progress", [] {}); }
+  void SetUp() override {
+    SetUpFrame("progress", [] {});
+  }
 };
 
 TEST_F(RequestProgressTest, CancelStopsASlowRequestAndTheNextConnectsAgain) {

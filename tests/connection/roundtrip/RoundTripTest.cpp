@@ -17,10 +17,10 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <memory>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>

@@ -43,8 +43,10 @@ void ReadAs(const std::string& reply, const char* list, bool required, const Fie
       required, &count);
   Check(outcome >= 0 && outcome <= 3);
   Check(count <= kMaxReservedItems && countBeforeItems);
-  if (outcome != kListRead) Check(out.empty());
-  else Check(count == out.size());  // room for the items read, no more
+  if (outcome != kListRead)
+    Check(out.empty());
+  else
+    Check(count == out.size());  // room for the items read, no more
   // Refusal, no reply and an unusable reply come out the same for every list.
   if (expectedUnlessRead >= 0)
     Check(outcome == expectedUnlessRead);

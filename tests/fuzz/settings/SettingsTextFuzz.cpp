@@ -1,5 +1,6 @@
 // List files and record texts take any bytes: no line above the limit is taken, the model
-// stays sorted and free of duplicates, a line gives at most one entry per separated part, and the record splitter loses no character.
+// stays sorted and free of duplicates, a line gives at most one entry per separated part, and the
+// record splitter loses no character.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>

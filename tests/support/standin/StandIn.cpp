@@ -297,7 +297,7 @@ struct StandInServer::Impl {
   // What each open connection is doing, for the choice of one to close at the limit.
   struct ConnState {
     std::chrono::steady_clock::time_point idleSince;
-    bool idle = true;       // in its handshake or waiting for a request
+    bool idle = true;        // in its handshake or waiting for a request
     bool requested = false;  // has sent a request
     bool evicted = false;
   };
@@ -320,8 +320,8 @@ struct StandInServer::Impl {
     const ConnState* best = nullptr;
     for (const auto& [fd, st] : states) {
       if (!st.idle || st.evicted) continue;
-      if (!best || (st.requested != best->requested ? !st.requested
-                                                     : st.idleSince < best->idleSince)) {
+      if (!best ||
+          (st.requested != best->requested ? !st.requested : st.idleSince < best->idleSince)) {
         best = &st;
         victim = fd;
       }
