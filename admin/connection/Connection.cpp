@@ -8,7 +8,6 @@
 #include "shared/util/RegistryHelpers.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>

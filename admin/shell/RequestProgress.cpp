@@ -63,19 +63,16 @@ void RunWithProgress(const std::function<void()>& work, const std::function<void
     done = true;
     ended.notify_all();
   });
-  bool shown = false;
   {
     std::unique_lock<std::mutex> g(lock);
     ended.wait_for(g, std::chrono::milliseconds(delayMs), [&] { return done.load(); });
   }
   UiTestScope* scope = UiTestScope::Current();
   if (!done.load() && (!scope || scope->PendingModalHandlers())) {
-    shown = true;
     CRequestProgressDlg dlg(done, received);
     dlg.DoModal();
     if (dlg.Cancelled() && !done.load()) cancel();
   }
-  (void)shown;
   worker.join();
   if (failure) std::rethrow_exception(failure);
 }
