@@ -5,6 +5,7 @@
 #include "shared/codec/Digest.h"
 #include "shared/codec/SharedSettings.h"
 #include "shared/codec/TextConv.h"
+#include "platform/registry/Registry.h"
 #include "shared/util/RegistryHelpers.h"
 
 #include <fcntl.h>
@@ -475,13 +476,23 @@ std::string BuildRequestBytes(const std::wstring& request, const std::wstring& s
 }
 
 std::uint64_t ReplyLimitBytes() {
+  // read again only when a hive has changed: every request asks
+  static std::mutex lock;
+  static std::uint64_t stamps[2] = {0, 0}, limit = 0;
+  const std::uint64_t now[2] = {platform::RegHiveStamp(platform::HKEY_CURRENT_USER),
+                                platform::RegHiveStamp(platform::HKEY_LOCAL_MACHINE)};
+  std::lock_guard<std::mutex> g(lock);
+  if (limit && now[0] == stamps[0] && now[1] == stamps[1]) return limit;
   const std::wstring text = ReadRegString(L"SOFTWARE\\Sorrel Velmora\\Admin", L"ReplyLimitMB");
   std::uint64_t mb = 0;
   for (wchar_t c : text) {
     if (c < L'0' || c > L'9' || mb > (std::uint64_t{1} << 40)) break;
     mb = mb * 10 + std::uint64_t(c - L'0');
   }
-  return (mb ? mb : kDefaultReplyLimitMb) << 20;
+  stamps[0] = now[0];
+  stamps[1] = now[1];
+  limit = (mb ? mb : kDefaultReplyLimitMb) << 20;
+  return limit;
 }
 
 std::wstring MakeTempFileName() {
