@@ -1,11 +1,11 @@
 #include "admin/connection/Connection.h"
 
 #include "admin/connection/ResultMessage.h"
+#include "platform/registry/Registry.h"
 #include "shared/codec/AesCodec.h"
 #include "shared/codec/Digest.h"
 #include "shared/codec/SharedSettings.h"
 #include "shared/codec/TextConv.h"
-#include "platform/registry/Registry.h"
 #include "shared/util/RegistryHelpers.h"
 
 #include <fcntl.h>
