@@ -94,11 +94,20 @@ function(velmora_bench name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# velmora_fuzz(name SOURCES ... LIBS ...)
+# velmora_fuzz(name SOURCES ... LIBS ...): a libFuzzer target. Its seed corpus is the folder's
+# corpus/<last word of the name> when that exists (folders with several targets), else its
+# corpus/; the pair is listed in fuzz-corpora.txt of the build folder for scripts/fuzz-corpora.
 function(velmora_fuzz name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  string(REGEX REPLACE ".*_" "" _word ${name})
+  set(_corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
+  if(IS_DIRECTORY ${_corpus}/${_word})
+    set(_corpus ${_corpus}/${_word})
+  endif()
+  set_property(GLOBAL APPEND_STRING PROPERTY VELMORA_FUZZ_CORPORA
+    "${name} $<TARGET_FILE:${name}> ${_corpus}\n")
 endfunction()

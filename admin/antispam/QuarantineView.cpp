@@ -1,6 +1,5 @@
 #include "admin/antispam/QuarantineView.h"
 
-#include <poll.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -222,36 +221,15 @@ void CQuarantineView::OnDelete() {
   RemoveSent(rows);
 }
 
-bool ReplyLeftBytesBehind(int waitMs) {
-  IConnectionHost* host = GetConnectionHost();
-  ActiveConnection conn;
-  if (!host || !host->GetActiveConnection(conn) || !conn.socket) return false;
-  CBlockSocket& s = *conn.socket;
-  // the exchange closes a connection whose reply was followed by more bytes in one pass
-  if (!s.IsOpen()) return true;
-  std::string waiting;
-  bool open = s.TakeWaiting(waiting);
-  if (open && waiting.empty() && s.HoldsHandle()) {
-    // the rest of a cut reply is on its way: the server wrote it with the reply
-    pollfd p{s.Handle(), POLLIN, 0};
-    if (::poll(&p, 1, waitMs) > 0) open = s.TakeWaiting(waiting);
-  }
-  const bool left = waiting.find_first_not_of("\r\n \t") != std::string::npos;
-  if (left || !open) s.Close();
-  return left;
-}
-
 bool FetchQuarantinedMessage(std::uint32_t id, CReplyBytes& reply, std::string_view& content) {
   SendRequestMapped(reply,
                     MakeCommand(kModule, kOpContent, L"<msgid>" + std::to_wstring(id) + L"</msgid>\r\n"),
                     kDefaultReceiveTimeout);
   const std::string_view all = reply.View();
   if (all.empty()) return false;
-  // A reply cut at a "</protocol>" inside the message is not the whole message: bytes follow
-  // it, or its last "</content>" is not followed by the end. A server ends its replies with a
-  // line end, so one that stops right at the marker is worth waiting a moment for the rest.
-  const bool bare = all.size() >= 11 && all.substr(all.size() - 11) == "</protocol>";
-  if (ReplyLeftBytesBehind(bare ? 30 : 2) || !MessageReplyEndsWell(all)) return false;
+  // The connection reads past a "</protocol>" inside the message; a reply cut short (the
+  // peer closed inside the message) has no end after its last "</content>".
+  if (!MessageReplyEndsWell(all)) return false;
   return FindMessageContent(all, content);
 }
 

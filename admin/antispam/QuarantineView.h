@@ -55,11 +55,6 @@ class CQuarantineView : public CFormView {
   CSortedOwnerList<QuarantineItem> m_list;
 };
 
-// Whether the active connection has bytes left over after the last reply, which then ended
-// early at a "</protocol>" inside its content; the connection is closed when it has, so the
-// next request starts afresh. waitMs: how long to wait for such bytes when none are there yet.
-bool ReplyLeftBytesBehind(int waitMs);
-
 // Fetches a quarantined message whole: false when there is no content or the reply
 // was cut inside the message. content points into reply.
 bool FetchQuarantinedMessage(std::uint32_t id, CReplyBytes& reply, std::string_view& content);

@@ -380,9 +380,12 @@ ListOutcome ReadListForm(std::string reply, const char* listElement, std::string
     if (!x.FindElem(listElement)) return listRequired ? kListMalformed : kListRead;
     x.IntoElem();
   }
-  if (x.FindElem("count") && count) {
-    const std::int64_t n = ReadDecimal64(x.GetData());
-    if (n > 0) *count = static_cast<std::size_t>(std::min<std::int64_t>(n, kMaxReservedItems));
+  // Room for the items as they are, whatever "<count>" says: a list that grows by doubling
+  // holds its records twice over for a moment, which for a long list is the peak.
+  if (count) {
+    std::size_t items = 0;
+    while (x.FindElem("item")) ++items;
+    *count = items;
   }
   x.ResetMainPos();
   ItemChildren children;

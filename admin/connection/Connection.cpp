@@ -1,6 +1,7 @@
 #include "admin/connection/Connection.h"
 
 #include "admin/connection/ResultMessage.h"
+#include "platform/registry/Registry.h"
 #include "shared/codec/AesCodec.h"
 #include "shared/codec/Digest.h"
 #include "shared/codec/SharedSettings.h"
@@ -9,7 +10,9 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,8 +23,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,6 +42,13 @@ constexpr int kSendTimeout = 120;
 constexpr size_t kBlockBytes = size_t{1} << 20;
 constexpr size_t kMinPassBytes = 16384 + 1024;
 constexpr size_t kTailBytes = 15;
+// How long a reply that may have ended waits for more bytes.
+constexpr int kQuietMs = 500;
+constexpr int kBareEndMs = 50;
+// The default bound of a reply: a log of a gigabyte fits with room to spare.
+constexpr std::uint64_t kDefaultReplyLimitMb = 2048;
+// Room the spool file leaves free in the temporary folder.
+constexpr std::uint64_t kSpoolReserveBytes = std::uint64_t{64} << 20;
 
 class RegistryStore : public ICertificatePinStore {
  public:
@@ -160,9 +172,11 @@ class SpoolFile {
     do {
       w = ::write(m_fd, data, n);
     } while (w < 0 && errno == EINTR);
+    if (w > 0) m_written += std::uint64_t(w);
     return w < 0 || static_cast<size_t>(w) == n;
   }
   void Empty() {
+    m_written = 0;
     if (m_fd < 0) return;
     if (::ftruncate(m_fd, 0) != 0) { /* an unusable spool shows as a malformed reply */
     }
@@ -186,7 +200,17 @@ class SpoolFile {
     // Unlinked at once: private, and gone on every path, a crash included.
     if (m_fd >= 0) ::unlink(path.c_str());
     m_failed = m_fd < 0;
+    struct statvfs vs {};
+    if (!m_failed && ::fstatvfs(m_fd, &vs) == 0)
+      m_room = std::uint64_t(vs.f_bavail) * std::uint64_t(vs.f_frsize);
     return !m_failed;
+  }
+  // Whether n more bytes leave the temporary folder its reserve. Asked before the first block
+  // is written, when the file is made.
+  bool Fits(size_t n) {
+    if (m_fd < 0 && !Open()) return true;  // the reply goes on in memory
+    if (m_room == kUnknownRoom) return true;
+    return m_written + n + kSpoolReserveBytes <= m_room;
   }
   // Gives the file up to the caller (which then closes it).
   int Release() {
@@ -208,33 +232,139 @@ class SpoolFile {
   }
 
  private:
+  static constexpr std::uint64_t kUnknownRoom = ~std::uint64_t{0};
   int m_fd = -1;
   bool m_failed = false;
+  std::uint64_t m_written = 0;
+  std::uint64_t m_room = kUnknownRoom;
 };
 
-// Both end markers hold "protocol": a fast search for that word, then a look at its
-// neighbours. Reply text is dense with '<', which makes a search led by it slow. Gives the
-// offset just after the first marker, or npos.
-size_t FindEndMarker(std::string_view text) {
-  static const char word[] = "protocol";
-  constexpr size_t kWord = sizeof word - 1;
-  const char* base = text.data();
-  const size_t n = text.size();
-  size_t from = 0;
-  while (n >= from + kWord) {
-    const void* hit = ::memmem(base + from, n - from, word, kWord);
-    if (!hit) return std::string_view::npos;
-    const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - base);
-    if (at >= 2 && at + kWord + 1 <= n && base[at - 2] == '<' && base[at - 1] == '/' &&
-        base[at + kWord] == '>')
-      return at + kWord + 1;  // "</protocol>"
-    if (at >= 1 && at + kWord + 2 <= n && base[at - 1] == '<' && base[at + kWord] == '/' &&
-        base[at + kWord + 1] == '>')
-      return at + kWord + 2;  // "<protocol/>"
-    from = at + 1;
+// Where a reply ends, found as its bytes arrive. The end is an end marker ("</protocol>" or
+// "<protocol/>") among the last 15 bytes received, as long as no "<content>" is open there:
+// mail and log content is sent raw, so a marker inside it is the content's own. A marker found
+// earlier outside content, with bytes after it, means the peer sent more than one reply: the
+// connection is then out of step.
+class ReplyEndScanner {
+ public:
+  // Looks at the next pass.
+  void Feed(std::string_view pass) {
+    // Tokens split between passes are found in the joint of the kept tail and the pass's head.
+    char joint[2 * kTailBytes];
+    const size_t head = std::min(pass.size(), kTailBytes);
+    std::memcpy(joint, m_tail, m_tailSize);
+    std::memcpy(joint + m_tailSize, pass.data(), head);
+    std::vector<Token> tokens;
+    Collect(std::string_view(joint, m_tailSize + head), m_total - m_tailSize, m_total, tokens);
+    Collect(pass, m_total, kNone, tokens);
+    std::sort(tokens.begin(), tokens.end(),
+              [](const Token& a, const Token& b) { return a.end < b.end; });
+    for (const Token& t : tokens) Take(t);
+    m_total += pass.size();
+    if (pass.size() >= kTailBytes) {
+      std::memcpy(m_tail, pass.data() + pass.size() - kTailBytes, kTailBytes);
+      m_tailSize = kTailBytes;
+    } else {
+      const size_t keep = std::min(kTailBytes - pass.size(), m_tailSize);
+      std::memmove(m_tail, m_tail + m_tailSize - keep, keep);
+      std::memcpy(m_tail + keep, pass.data(), pass.size());
+      m_tailSize = keep + pass.size();
+    }
   }
-  return std::string_view::npos;
-}
+  // An end marker outside content among the last 15 bytes.
+  bool Ended() const {
+    return m_lastEnd != kNone && m_total - m_lastEnd + kMarkerBytes <= kTailBytes;
+  }
+  // A reply with content whose last bytes are its end marker, with no line end after it.
+  bool EndsBare() const { return m_contentSeen && Ended() && m_lastEnd == m_total; }
+  // An end marker inside open content among the last 15 bytes, or one outside content with
+  // bytes after it: the reply may be complete, or more may come.
+  bool MayHaveEnded() const {
+    return (m_lastInner != kNone && m_total - m_lastInner + kMarkerBytes <= kTailBytes) ||
+           (m_lastEnd != kNone && !Ended());
+  }
+  // More than the reply's own end: bytes other than line ends after its last marker, or an
+  // earlier marker outside content.
+  bool OutOfStep() const {
+    if (m_markersOutside > 1) return true;
+    if (m_lastEnd == kNone) return false;
+    const size_t after = m_total - m_lastEnd;
+    if (after > m_tailSize) return true;
+    return !OnlyLineSpace(std::string_view(m_tail + m_tailSize - after, after));
+  }
+  void Reset() { *this = ReplyEndScanner(); }
+
+ private:
+  enum Kind { kOpenContent, kCloseContent, kMarker };
+  struct Token {
+    Kind kind;
+    size_t end;  // offset in the reply just after the token
+  };
+  static constexpr size_t kNone = ~size_t{0};
+  static constexpr size_t kMarkerBytes = 11;
+
+  // Tokens of text, which starts at offset base of the reply. With crossing given, only
+  // those that start before that offset and end after it (a joint's tokens: those wholly on
+  // either side are found in their own pass).
+  static void Collect(std::string_view text, size_t base, size_t crossing,
+                      std::vector<Token>& out) {
+    auto keep = [&](size_t at, size_t len, Kind k) {
+      if (crossing != kNone && !(base + at < crossing && base + at + len > crossing)) return;
+      out.push_back({k, base + at + len});
+    };
+    const char* p = text.data();
+    const size_t n = text.size();
+    for (size_t from = 0; n >= from + 8;) {
+      const void* hit = ::memmem(p + from, n - from, "protocol", 8);
+      if (!hit) break;
+      const size_t at = size_t(static_cast<const char*>(hit) - p);
+      if (at >= 2 && at + 9 <= n && p[at - 2] == '<' && p[at - 1] == '/' && p[at + 8] == '>')
+        keep(at - 2, 11, kMarker);
+      else if (at >= 1 && at + 10 <= n && p[at - 1] == '<' && p[at + 8] == '/' && p[at + 9] == '>')
+        keep(at - 1, 11, kMarker);
+      from = at + 1;
+    }
+    for (size_t from = 0; n >= from + 8;) {
+      const void* hit = ::memmem(p + from, n - from, "content>", 8);
+      if (!hit) break;
+      const size_t at = size_t(static_cast<const char*>(hit) - p);
+      if (at >= 2 && p[at - 2] == '<' && p[at - 1] == '/')
+        keep(at - 2, 10, kCloseContent);
+      else if (at >= 1 && p[at - 1] == '<')
+        keep(at - 1, 9, kOpenContent);
+      from = at + 1;
+    }
+  }
+  // The content runs from the first "<content>" to a "</content>" after it, as the readers
+  // of downloads and logs take it.
+  void Take(const Token& t) {
+    switch (t.kind) {
+      case kOpenContent:
+        if (!m_contentSeen) m_contentSeen = m_contentOpen = true;
+        break;
+      case kCloseContent: m_contentOpen = false; break;
+      case kMarker:
+        if (m_contentOpen) {
+          m_lastInner = t.end;
+        } else {
+          m_lastEnd = t.end;
+          ++m_markersOutside;
+        }
+        break;
+    }
+  }
+
+  char m_tail[kTailBytes] = {};
+  size_t m_tailSize = 0;
+  size_t m_total = 0;
+  bool m_contentSeen = false;
+  bool m_contentOpen = false;
+  size_t m_lastEnd = kNone;
+  size_t m_lastInner = kNone;
+  size_t m_markersOutside = 0;
+};
+
+// Whether the peer has more bytes for us within waitMs.
+bool MoreComing(CBlockSocket& s, int waitMs) { return s.Readable(waitMs); }
 
 }  // namespace
 
@@ -345,6 +475,26 @@ std::string BuildRequestBytes(const std::wstring& request, const std::wstring& s
   return bytes;
 }
 
+std::uint64_t ReplyLimitBytes() {
+  // read again only when a hive has changed: every request asks
+  static std::mutex lock;
+  static std::uint64_t stamps[2] = {0, 0}, limit = 0;
+  const std::uint64_t now[2] = {platform::RegHiveStamp(platform::HKEY_CURRENT_USER),
+                                platform::RegHiveStamp(platform::HKEY_LOCAL_MACHINE)};
+  std::lock_guard<std::mutex> g(lock);
+  if (limit && now[0] == stamps[0] && now[1] == stamps[1]) return limit;
+  const std::wstring text = ReadRegString(L"SOFTWARE\\Sorrel Velmora\\Admin", L"ReplyLimitMB");
+  std::uint64_t mb = 0;
+  for (wchar_t c : text) {
+    if (c < L'0' || c > L'9' || mb > (std::uint64_t{1} << 40)) break;
+    mb = mb * 10 + std::uint64_t(c - L'0');
+  }
+  stamps[0] = now[0];
+  stamps[1] = now[1];
+  limit = (mb ? mb : kDefaultReplyLimitMb) << 20;
+  return limit;
+}
+
 std::wstring MakeTempFileName() {
   int fd = -1;
   std::wstring path = SpoolFile::MakeTempPath(fd);
@@ -412,93 +562,123 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
   SpoolFile spool;
   const std::string bytes = BuildRequestBytes(request, session);
   std::string collected;  // without a spool file
-  std::string tail;
+  ReplyEndScanner scanner;
   bool retried = false;
-  bool outOfStep = false;
+  unsigned stopped = 0;  // the local answer of a reply stopped at its bound
+  const std::uint64_t limit = ReplyLimitBytes();
+  std::atomic<std::uint64_t> received{0};
+  std::atomic<bool> cancelled{false};
+  std::atomic<int> liveHandle{sock->Handle()};
+  // the window to reconnect to is taken here: the work may run on another thread
+  ActiveConnection again;
+  const bool mayReconnect = mayRetry && host->GetActiveConnection(again) && again.socket;
   // Passes land back to back in one block, which goes to the spool file when the next pass
   // might not fit and when the reply has ended. Without a spool file each pass uses its start.
   std::unique_ptr<char[]> block(new char[kBlockBytes]);
   size_t filled = 0;
 
-  for (;;) {
-    try {
-      sock->SendAll(bytes.data(), static_cast<uint32_t>(bytes.size()), kSendTimeout);
-      // The caller's time-out is applied once for all passes (not set and restored around
-      // each pass) and the stored one is back when the exchange ends.
-      ReceiveTimeoutScope receiveTimeout(*sock, timeoutSeconds);
-      for (;;) {
-        if (spool.On() && kBlockBytes - filled < kMinPassBytes) {
-          const bool whole = spool.Write(block.get(), filled);
-          if (!spool.On()) {
-            // no file could be made: the reply goes on in memory
-            collected.assign(block.get(), filled);
-            tail.clear();
-          } else if (!whole) {
+  std::optional<std::string> early;  // a local answer the work ended with
+  auto work = [&]() {
+    for (;;) {
+      try {
+        sock->SendAll(bytes.data(), static_cast<uint32_t>(bytes.size()), kSendTimeout);
+        // The caller's time-out is applied once for all passes (not set and restored around
+        // each pass) and the stored one is back when the exchange ends.
+        ReceiveTimeoutScope receiveTimeout(*sock, timeoutSeconds);
+        for (;;) {
+          if (spool.On() && kBlockBytes - filled < kMinPassBytes) {
+            if (!spool.Fits(filled)) {
+              stopped = kResultReplyNoRoom;
+              break;
+            }
+            const bool whole = spool.Write(block.get(), filled);
+            if (!spool.On()) {
+              // no file could be made: the reply goes on in memory
+              collected.assign(block.get(), filled);
+            } else if (!whole) {
+              filled = 0;
+              break;
+            }
             filled = 0;
+          }
+          char* at = block.get() + filled;
+          int32_t n = sock->Receive(at, static_cast<int32_t>(kBlockBytes - filled), 0);
+          if (n <= 0) break;
+          received += static_cast<std::uint64_t>(n);
+          if (received.load() > limit) {
+            stopped = kResultReplyTooLarge;
             break;
           }
+          std::string_view pass(at, static_cast<size_t>(n));
+          if (spool.On())
+            filled += pass.size();
+          else
+            collected.append(pass);
+          scanner.Feed(pass);
+          // The reply ends at the marker that ends the bytes received, once no more are on
+          // their way. A server ends its replies with a line end, so content that stops right
+          // at a marker is given a moment for the rest; a reply that may hold more (a marker
+          // inside open content, or bytes after a marker) ends when the peer has been quiet.
+          if (scanner.Ended() ? !MoreComing(*sock, scanner.EndsBare() ? kBareEndMs : 0)
+                              : scanner.MayHaveEnded() && !MoreComing(*sock, kQuietMs))
+            break;
+        }
+        if (stopped) break;
+        // a reply that fitted in the block is taken from it
+        if (filled && spool.Used()) {
+          if (!spool.Fits(filled)) {
+            stopped = kResultReplyNoRoom;
+            break;
+          }
+          spool.Write(block.get(), filled);
           filled = 0;
         }
-        char* at = block.get() + filled;
-        int32_t n = sock->Receive(at, static_cast<int32_t>(kBlockBytes - filled), 0);
-        if (n <= 0) break;
-        std::string_view pass(at, static_cast<size_t>(n));
-        // Where the reply ends within this pass (npos: not yet).
-        size_t end = std::string_view::npos;
-        if (spool.On()) {
-          filled += pass.size();
-          // The marker may be followed by more bytes of the same pass, so the pass is
-          // searched whole, joined to the tail for a marker split between passes.
-          char joint[kTailBytes + 10];
-          size_t head = std::min<size_t>(pass.size(), 10);
-          std::memcpy(joint, tail.data(), tail.size());
-          std::memcpy(joint + tail.size(), pass.data(), head);
-          size_t j = FindEndMarker(std::string_view(joint, tail.size() + head));
-          end = j != std::string_view::npos ? (j > tail.size() ? j - tail.size() : 0)
-                                            : FindEndMarker(pass);
-          if (pass.size() >= kTailBytes) {
-            tail.assign(pass.substr(pass.size() - kTailBytes));
-          } else {
-            tail.append(pass);
-            if (tail.size() > kTailBytes) tail.erase(0, tail.size() - kTailBytes);
-          }
-        } else {
-          size_t before = collected.size();
-          collected.append(pass);
-          // Earlier bytes were searched already; a marker can only end in this pass.
-          size_t from = before > kTailBytes ? before - kTailBytes : 0;
-          size_t m = FindEndMarker(std::string_view(collected).substr(from));
-          if (m != std::string_view::npos) end = from + m - before;
-        }
-        if (end == std::string_view::npos) continue;
-        // Bytes after the marker (line ends aside) would lead the next reply: the
-        // connection is closed once this reply has been taken. They stay in this
-        // reply, since a marker inside mail or log content looks the same and its
-        // reader finds the real end.
-        outOfStep = !OnlyLineSpace(pass.substr(end));
         break;
-      }
-      // a reply that fitted in the block is taken from it
-      if (filled && spool.Used()) {
-        spool.Write(block.get(), filled);
+      } catch (...) {
+        if (cancelled) return;
+        if (!mayRetry || retried) {
+          early = MakeResultAnswer(kResultNoConnection);
+          return;
+        }
+        retried = true;
+        // The resent request's reply must stand alone.
         filled = 0;
+        received = 0;
+        spool.Empty();
+        scanner.Reset();
+        collected.clear();
+        liveHandle = -1;  // the old handle is closed: its number may be taken again
+        const bool reconnected = mayReconnect && ConnectServer(again.host, again.port, *sock);
+        if (reconnected) liveHandle = sock->Handle();
+        if (cancelled) return;
+        if (!reconnected) {
+          early = MakeResultAnswer(kResultNoConnection);
+          return;
+        }
       }
-      break;
-    } catch (...) {
-      if (!mayRetry || retried) return MakeResultAnswer(kResultNoConnection);
-      retried = true;
-      // The resent request's reply must stand alone.
-      filled = 0;
-      spool.Empty();
-      tail.clear();
-      collected.clear();
-      ActiveConnection again;
-      if (!host->GetActiveConnection(again) || !again.socket)
-        return MakeResultAnswer(kResultNoConnection);
-      if (!ConnectServer(again.host, again.port, *sock))
-        return MakeResultAnswer(kResultNoConnection);
     }
+  };
+  // The administrator may stop a long exchange: the socket is shut, which ends a receive
+  // waiting on it, and the work returns.
+  auto cancel = [&]() {
+    cancelled = true;
+    const int h = liveHandle.load();
+    if (h >= 0) ::shutdown(h, SHUT_RDWR);
+  };
+  host->RunExchange(work, cancel, received);
+  if (cancelled) {
+    sock->Close();
+    return MakeResultAnswer(kResultCancelled);
   }
+  if (early) return *early;
+  if (stopped) {
+    // the rest of the reply would lead the next one; the spool file goes with the object
+    sock->Close();
+    return MakeResultAnswer(stopped);
+  }
+  // Bytes after the reply's end would lead the next reply: the connection is closed once
+  // this reply has been taken. They stay in this reply, whose reader finds its own end.
+  const bool outOfStep = scanner.OutOfStep();
   if (outOfStep) sock->Close();
   if (spool.Used()) {
     // a mapped reply stays in its file; should the mapping fail, the reply reads as none

@@ -5,6 +5,8 @@
 #include "admin/connection/Command.h"
 #include "shared/net/BlockSocket.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,6 +36,16 @@ class IConnectionHost {
   // An interactive login met a certificate that neither verifies nor is trusted yet.
   virtual CertificateTrust AskCertificateTrust(const std::wstring& host, unsigned port,
                                                const TlsPeerCertificate& cert) = 0;
+  // Runs the sending and receiving of one exchange (work), here by default. The shell runs
+  // it on a worker thread and, when it takes longer than a second, shows a progress window
+  // (received counts the reply's bytes) whose Cancel calls cancel; it returns once work has
+  // ended. work calls nothing of the host.
+  virtual void RunExchange(const std::function<void()>& work, const std::function<void()>& cancel,
+                           const std::atomic<std::uint64_t>& received) {
+    (void)cancel;
+    (void)received;
+    work();
+  }
 };
 
 // Installs the host; returns the previous one. Null means no main window.
@@ -124,6 +136,12 @@ class CReplyBytes {
   void* m_map = nullptr;
   size_t m_size = 0;
 };
+// The largest reply a request takes, in bytes: the setting "ReplyLimitMB" (megabytes) under
+// "SOFTWARE\Sorrel Velmora\Admin", 2048 when missing or 0, so that a log of a gigabyte fits. A
+// reply stopped there gives the local answer kResultReplyTooLarge, one that would leave the
+// temporary folder less than 64 MB free kResultReplyNoRoom; either closes the connection and
+// leaves no file.
+std::uint64_t ReplyLimitBytes();
 // SendRequest over the active connection, with the reply left in its spool file.
 void SendRequestMapped(CReplyBytes& reply, const std::wstring& request, int timeoutSeconds);
 

@@ -39,6 +39,11 @@ int ShowMessage(const std::wstring& text, MessageIcon icon, int buttons = kMsgOk
 enum : unsigned {
   kResultNoConnection = 1007,
   kResultNoConnectionWindow = 1008,
+  // A reply stopped at the reply limit, at the free space of the temporary folder, or by the
+  // administrator; the connection is closed and the next request opens it again.
+  kResultReplyTooLarge = 1901,
+  kResultReplyNoRoom = 1902,
+  kResultCancelled = 1903,
 };
 
 struct ResultCodeEntry {

@@ -50,6 +50,15 @@ const std::vector<StringDef> kStrings = {
      L"server from now on? (Yes: always, No: this login only, Cancel: do not connect)"},
     {62001, L"The help file could not be opened:\n%s"},
     {62002, L"No program could open this address:\n%s"},
+    // the local answers of a stopped reply (the result table shows the same texts)
+    {62003,
+     L"The server's reply was larger than the reply limit (the setting ReplyLimitMB, in "
+     L"megabytes) and was stopped."},
+    {62004,
+     L"The server's reply did not fit in the free space of the temporary folder and was "
+     L"stopped."},
+    {62005, L"The request was cancelled. The next request connects again."},
+    {62006, L"Received: %s"},
 };
 
 const std::vector<DialogDef> kDialogs = {
@@ -104,6 +113,12 @@ const std::vector<DialogDef> kDialogs = {
        L"Authenticator, Microsoft Authenticator",
        kWrap | kCenter},
       {IDOK, Ctl::DefButton, L"OK"}}},
+    // A request that takes long: what has arrived, and Cancel
+    {62010,
+     L"Waiting for the Server",
+     {{IDC_STATIC, Ctl::Text, L"The server has not finished its reply yet.", kWrap},
+      {62011, Ctl::Text, L"", kFixedWidth, 40},
+      {IDCANCEL, Ctl::DefButton, L"Cancel"}}},
 };
 
 std::vector<MenuItemDef> ConnectPopup(const wchar_t* caption) {

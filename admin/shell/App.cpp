@@ -7,6 +7,7 @@
 #include "admin/shell/ChildFrame.h"
 #include "admin/shell/Globals.h"
 #include "admin/shell/MainFrame.h"
+#include "admin/shell/RequestProgress.h"
 #include "admin/shell/ShellIds.h"
 #include "admin/shell/Splash.h"
 #include "platform/sync/Sync.h"
@@ -60,6 +61,10 @@ class ShellConnectionHost : public IConnectionHost {
       case IDNO: return CertificateTrust::Once;
       default: return CertificateTrust::Cancel;
     }
+  }
+  void RunExchange(const std::function<void()>& work, const std::function<void()>& cancel,
+                   const std::atomic<std::uint64_t>& received) override {
+    RunWithProgress(work, cancel, received);
   }
 
  private:

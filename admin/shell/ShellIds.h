@@ -18,6 +18,9 @@ inline constexpr int kStrReplyUnshowable = 64903;
 inline constexpr int kStrTooLong = 61716, kStrTooLarge = 63950, kStrTextHasSeparator = 64902;
 
 // Forms of the shell's own windows
+// The progress window of a long request: its byte count line (string kStrReplyReceived)
+inline constexpr int kFormRequestProgress = 62010, kCtlProgressReceived = 62011;
+inline constexpr int kStrReplyReceived = 62006;
 inline constexpr int kFormAbout = 100, kFormLogin = 137, kFormSecondFactor = 463, kFormQrCode = 464,
                      kFormDbRootPassword = 451, kFormMessageInfo = 381, kFormMigrate = 406;
 // The category views of the branch nodes, and their icon lists

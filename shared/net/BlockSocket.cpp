@@ -642,6 +642,17 @@ bool CBlockSocket::TakeWaiting(std::string& out) {
   return open;
 }
 
+bool CBlockSocket::Readable(int waitMs) {
+  if (m_handle < 0) return false;
+  if (m_tls && m_ssl && SSL_has_pending(m_ssl)) return true;
+  pollfd p{m_handle, POLLIN, 0};
+  int r;
+  do {
+    r = ::poll(&p, 1, waitMs);
+  } while (r < 0 && errno == EINTR);
+  return r > 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 void InitSocketLibrary() {

@@ -116,6 +116,9 @@ class CBlockSocket {
   // Takes whatever has arrived and waits to be read, without blocking. False when the peer
   // has closed the connection or it failed (out then holds what came before).
   bool TakeWaiting(std::string& out);
+  // Whether bytes (or the peer's close) can be read now or arrive within waitMs, counting
+  // those the TLS layer has read ahead.
+  bool Readable(int waitMs);
   bool HoldsHandle() const { return m_handle >= 0; }
 
   // The host the certificate must name and the check that decides on it. Without a check

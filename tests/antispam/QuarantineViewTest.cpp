@@ -262,19 +262,57 @@ TEST_F(QuarantineViewTest, DownloadReplacesALinkAtTheChosenNameWithAPrivateFile)
   });
 }
 
-TEST_F(QuarantineViewTest, DownloadOfACutReply) {
+// A message holding the end marker, wherever the reply's records cut it, is saved whole, and
+// the next request reads its own reply; one cut short by the peer saves nothing.
+TEST_F(QuarantineViewTest, DownloadOfAMessageHoldingTheEndMarker) {
   quarantine.SetCurrentDay(Today());
   quarantine.SetItems(Today(), {Msg(42, "a@x", "r", "", 1, 1), Msg(43, "b@x", "r", "", 1, 2),
-                           Msg(44, "c@x", "r", "", 1, 3), Msg(45, "d@x", "r", "cut", 1, 4)});
+                                Msg(44, "c@x", "r", "", 1, 3), Msg(45, "d@x", "r", "cut", 1, 4)});
+  // the record ends right after a marker that follows a "</content>" of the message
   quarantine.SetMessage(45, "before</content>\r\n</protocol>\r\nafter the marker\r\n", true);
   CQuarantineView& v = Open();
-  // the cut message: nothing saved, 63005, and the next request gets its own reply
   v.List().List().ClearSelection();
   v.List().List().SelectRow(3);
   ui.fileAnswers.push_back(Path("cut.eml").wstring());
   v.OnDownload();
+  EXPECT_TRUE(TakeBoxes().empty());
+  EXPECT_EQ(ReadFile(Path("cut.eml")), "before</content>\r\n</protocol>\r\nafter the marker\r\n");
+
+  const std::string head = "<protocol>\r\n<result>success</result>\r\n<content>";
+  const std::string body(3000, 'm');
+  struct Case {
+    const char* name;
+    std::string content;
+    size_t cut;  // where the first record ends, counted from the content's start
+  };
+  const Case cases[] = {
+      {"at its start", "</protocol>\r\n" + body, 1000},
+      {"in its middle", body + "</protocol>" + body, 2000},
+      {"across two records", body + "</protocol>" + body, 3000 + 5},
+      {"at a record's end", body + "</protocol>" + body, 3000 + 11},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t at = head.size() + c.cut;
+    server.QueueReply("14013", StandInChunkedReply(head + c.content + "</content>\r\n</protocol>\r\n",
+                                                   {at, at + 700}));
+    const auto file = Path("m" + std::to_string(n++) + ".eml");
+    ui.fileAnswers.push_back(file.wstring());
+    v.OnDownload();
+    EXPECT_TRUE(TakeBoxes().empty());
+    EXPECT_TRUE(ReadFile(file) == c.content) << "the message whole";
+  }
+
+  // cut short inside the message: nothing saved, 63005, and the list reads its own reply
+  StandInReply cut(head + body + "</protocol>" + body + "</content>\r\n</protocol>\r\n");
+  cut.fault = StandInReply::Fault::CloseMidReply;
+  cut.faultAfter = head.size() + 3000 + 11 + 100;
+  server.QueueReply("14013", cut);
+  ui.fileAnswers.push_back(Path("short.eml").wstring());
+  v.OnDownload();
   EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{L"Operation failed!"}));
-  EXPECT_FALSE(std::filesystem::exists(Path("cut.eml")));
+  EXPECT_FALSE(std::filesystem::exists(Path("short.eml")));
   EXPECT_EQ(ui.fileAnswers.size(), 1u) << "no file dialog";
   ui.fileAnswers.clear();
   EXPECT_TRUE(v.Refresh());

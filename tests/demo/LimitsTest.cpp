@@ -160,31 +160,42 @@ TEST_F(DemoLimitsTest, ConnectAndCloseKeepsThreadsAndMemoryFlat) {
   EXPECT_NE(Login(socket, kAdminName, kAdminPassword).find("<session>"), std::string::npos);
 }
 
-TEST_F(DemoLimitsTest, SixtyFifthConnectionAtOnceIsClosedAtAccept) {
+// Connections that send nothing fill the 64 places; a login still gets in, in the place of
+// the one idle longest, and a connection in the middle of a request is never the one closed.
+TEST_F(DemoLimitsTest, IdleConnectionsAtTheLimitGiveWayToALogin) {
   Child c;
   const unsigned port = StartServer(c, *folder);
   ASSERT_NE(port, 0u) << c.seen;
+  CBlockSocket busy;
+  ASSERT_TRUE(Connect(port, busy));
+  const std::string start = "<protocol>\r\n<command>";
+  busy.SendAll(start.data(), static_cast<uint32_t>(start.size()));
   std::vector<int> held;
-  for (int i = 0; i < 64; ++i) {
+  for (int i = 0; i < 63; ++i) {
     held.push_back(PlainConnect(port));
     ASSERT_GE(held.back(), 0);
+    if (i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the oldest
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // all accepted
-  const int extra = PlainConnect(port);
-  ASSERT_GE(extra, 0);
-  EXPECT_GE(SecondsUntilClosed(extra, 3), 0) << "the 65th is closed";
-  ::close(extra);
-  for (int fd : held) {
-    pollfd p{fd, POLLIN, 0};
-    EXPECT_EQ(::poll(&p, 1, 0), 0) << "the first 64 stay open";
+  // both logins stay open
+  CBlockSocket logins[2];
+  for (int login = 0; login < 2; ++login) {
+    ASSERT_TRUE(Connect(port, logins[login])) << login;
+    EXPECT_NE(Login(logins[login], kAdminName, kAdminPassword).find("<session>"), std::string::npos)
+        << login;
   }
-  // One ends, and a new connection gets its place.
-  ::close(held.back());
-  held.pop_back();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  CBlockSocket socket;
-  ASSERT_TRUE(Connect(port, socket));
-  EXPECT_NE(Login(socket, kAdminName, kAdminPassword).find("<session>"), std::string::npos);
+  // closed now: end of file or a reset waiting
+  auto closedNow = [](int fd) {
+    pollfd p{fd, POLLIN, 0};
+    char b;
+    return ::poll(&p, 1, 0) > 0 && ::recv(fd, &b, 1, MSG_DONTWAIT) <= 0;
+  };
+  int closed = 0;
+  for (int fd : held) closed += closedNow(fd);
+  EXPECT_EQ(closed, 2) << "one idle connection closed for each login";
+  EXPECT_TRUE(closedNow(held[0])) << "the one idle longest went first";
+  std::string waiting;
+  EXPECT_TRUE(busy.TakeWaiting(waiting)) << "the connection in a request is kept";
   for (int fd : held) ::close(fd);
 }
 
@@ -201,9 +212,16 @@ TEST_F(DemoLimitsTest, StalledHandshakeAndStalledRequestAreClosedOnTime) {
   EXPECT_GE(handshake, 0.8);
   EXPECT_LT(handshake, 3.0);
 
-  // A request begun and never finished; a connection with no request started stays open.
-  CBlockSocket idle, stalled;
+  // A request begun and never finished, and a connection that sends nothing after its
+  // handshake, are closed; one idle between requests is kept.
+  CBlockSocket idle, stalled, silent;
   ASSERT_TRUE(Connect(port, idle));
+  EXPECT_NE(Login(idle, kAdminName, kAdminPassword).find("<session>"), std::string::npos);
+  ASSERT_TRUE(Connect(port, silent));
+  const auto connected = Clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  std::string early;
+  EXPECT_TRUE(silent.TakeWaiting(early)) << "still open after 1 s";
   ASSERT_TRUE(Connect(port, stalled));
   const std::string start = "<protocol>\r\n<command>";
   stalled.SendAll(start.data(), static_cast<uint32_t>(start.size()));
@@ -220,6 +238,13 @@ TEST_F(DemoLimitsTest, StalledHandshakeAndStalledRequestAreClosedOnTime) {
   EXPECT_EQ(n, 0);
   EXPECT_GE(request, 1.8);
   EXPECT_LT(request, 4.5);
+  std::string rest;
+  for (int i = 0; i < 100 && silent.TakeWaiting(rest); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const double first = SecondsSince(connected);
+  std::printf("silent connection closed %.2f s after its handshake (limit 2 s)\n", first);
+  EXPECT_FALSE(silent.TakeWaiting(rest)) << "closed";
+  EXPECT_LT(first, 6.0);
   std::string waiting;
   EXPECT_TRUE(idle.TakeWaiting(waiting)) << "an idle connection between requests is kept";
   host.socket.Close();

@@ -69,7 +69,7 @@ TEST_F(ConnectionMessages, ResultTextsBecomeTheirBoxes) {
 TEST(ConnectionResultTable, HoldsEveryCodeOnceAndNo1102) {
   size_t n = 0;
   const ResultCodeEntry* t = ResultCodeTable(n);
-  EXPECT_EQ(n, 36u);
+  EXPECT_EQ(n, 39u);
   for (size_t i = 1; i < n; ++i) EXPECT_LT(t[i - 1].code, t[i].code);
   EXPECT_EQ(FindResultCode(1102), nullptr);
   EXPECT_EQ(FindResultCode(1017), nullptr);
@@ -209,13 +209,14 @@ TEST(ConnectionReplies, ListReader) {
       kListRead);
   EXPECT_EQ(rows.size(), 1u);
 
-  // A huge count never sizes an allocation; a reader without a callback still walks the items.
+  // The room reserved is the items the reply holds, whatever its count says; a reader without
+  // a callback still walks the items.
   size_t hint = 0;
   EXPECT_EQ(ReadListForm("<protocol><result>success</result><domain><count>4000000000</count>"
-                         "<item><name>x</name></item></domain></protocol>",
+                         "<item><name>x</name></item><item/></domain></protocol>",
                          "domain", text, nullptr, true, &hint),
             kListRead);
-  EXPECT_EQ(hint, kMaxReservedItems);
+  EXPECT_EQ(hint, 2u);
 
   rows.clear();
   EXPECT_EQ(ReadRows("", rows, text), kListNoReply);

@@ -4,6 +4,7 @@
 #include "admin/connection/ResultMessage.h"
 #include "platform/registry/Registry.h"
 #include "shared/codec/SharedSettings.h"
+#include "shared/util/RegistryHelpers.h"
 #include "tests/support/standin/StandIn.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,12 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -247,7 +250,10 @@ TEST_P(ConnectionEndMarker, StrayBytesPutTheConnectionOutOfStep) {
   server.QueueReply("10615", strayLogin);
   CBlockSocket own2;
   ASSERT_TRUE(ConnectServer(host.host, host.port, own2));
-  EXPECT_EQ(SendRequest(MakeCommand(106, 15), &own2, 10), own);
+  // The stray reply follows at once: it is read with the reply, which its reader takes from
+  // the first "protocol", and the connection is out of step.
+  EXPECT_EQ(SendRequest(MakeCommand(106, 15), &own2, 10), own + stray);
+  EXPECT_FALSE(own2.IsOpen());
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(SendRequest(MakeCommand(104, 15), &own2, 10), MakeResultAnswer(1007));
   EXPECT_EQ(SpoolFilesLeft(), 0u);
@@ -518,3 +524,35 @@ TEST_F(ConnectionRoundTrip, RegistryPinStoreKeepsFingerprintsPerHostAndPort) {
 }
 
 }  // namespace
+
+// A reply without end stops at the reply limit, spooled or in memory: the local answer with
+// its message, no file left, the connection closed, and the next request reads its own reply.
+TEST_P(ConnectionEndMarker, EndlessReplyStopsAtTheLimit) {
+  if (!GetParam()) setenv("TMPDIR", (dir + "/missing").c_str(), 1);
+  CreateRegKey(L"SOFTWARE\\Sorrel Velmora\\Admin");
+  WriteRegString(L"SOFTWARE\\Sorrel Velmora\\Admin", L"ReplyLimitMB", L"3");
+  EXPECT_EQ(ReplyLimitBytes(), std::uint64_t{3} << 20);
+  Connect();
+  StandInReply endless("<protocol>\r\n<result>success</result>\r\n<content>");
+  auto sent = std::make_shared<std::atomic<size_t>>(0);
+  endless.stream = [sent](std::string& chunk) {
+    chunk.assign(1 << 16, 'x');
+    *sent += chunk.size();
+    return *sent < (size_t{64} << 20);  // far beyond the limit
+  };
+  server.QueueReply("11713", endless);
+  server.SetReply("10415", StandInSuccessReply("<v>next</v>\r\n"));
+  EXPECT_EQ(SendRequest(MakeCommand(117, 13), nullptr, 10), MakeResultAnswer(kResultReplyTooLarge));
+  EXPECT_FALSE(host.socket.IsOpen());
+  EXPECT_EQ(SpoolFilesLeft(), 0u);
+  std::wstring text;
+  MessageIcon icon;
+  ResultMessageFor(std::to_string(kResultReplyTooLarge), text, icon);
+  EXPECT_NE(text.find(L"reply limit"), std::wstring::npos);
+  EXPECT_EQ(icon, MessageIcon::Error);
+  EXPECT_EQ(SendRequest(MakeCommand(104, 15), nullptr, 10), StandInSuccessReply("<v>next</v>\r\n"));
+  EXPECT_EQ(server.AcceptedConnections(), 2);
+
+  WriteRegString(L"SOFTWARE\\Sorrel Velmora\\Admin", L"ReplyLimitMB", L"");
+  EXPECT_EQ(ReplyLimitBytes(), std::uint64_t{2048} << 20) << "a gigabyte log fits by default";
+}

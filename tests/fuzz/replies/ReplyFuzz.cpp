@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ErrorCodeForm(reply);
   size_t items = 0, count = 0;
   int r = ReadListForm(
-      reply, "domain", text, [&](const ItemChildren& item) { items += item.size() + 1; }, true,
-      &count);
+      reply, "domain", text, [&](const ItemChildren&) { ++items; }, true, &count);
   if (r < 0 || r > 3 || count > kMaxReservedItems) std::abort();
+  if (r == 0 && count != items) std::abort();
   ReplyItem info;
   ReadReplyElement(reply, "info", info);
   FindReplyElement(reply, "status", text, true);

@@ -1,6 +1,6 @@
 // Replies to the request functions: the reply checks agree with each other on any bytes, and
 // the list reader fills the records of the user, domain, group, mail queue and session lists
-// within their field widths and reservation cap.
+// within their field widths, with room reserved for the items read.
 #include "admin/connection/Command.h"
 #include "admin/connection/MailboxRequests.h"
 #include "admin/connection/Records.h"
@@ -43,7 +43,10 @@ void ReadAs(const std::string& reply, const char* list, bool required, const Fie
       required, &count);
   Check(outcome >= 0 && outcome <= 3);
   Check(count <= kMaxReservedItems && countBeforeItems);
-  if (outcome != kListRead) Check(out.empty());
+  if (outcome != kListRead)
+    Check(out.empty());
+  else
+    Check(count == out.size());  // room for the items read, no more
   // Refusal, no reply and an unusable reply come out the same for every list.
   if (expectedUnlessRead >= 0)
     Check(outcome == expectedUnlessRead);

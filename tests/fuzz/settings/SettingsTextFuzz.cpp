@@ -1,5 +1,7 @@
 // List files and record texts take any bytes: no line above the limit is taken, the model
-// stays sorted and free of duplicates, and the record splitter loses no character.
+// stays sorted and free of duplicates, a line gives at most one entry per separated part, and the
+// record splitter loses no character.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -26,7 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   exactOptions.exactDuplicates = true;
   StringListModel exact(exactOptions);
   exact.Import(lines);
-  if (exact.Size() > lines.size()) std::abort();
+  // a line holds as many entries as its separators part it into, and none keeps a separator
+  size_t pieces = 0;
+  for (const auto& l : lines)
+    pieces += 1 + size_t(std::count(l.begin(), l.end(), exactOptions.separator));
+  if (exact.Size() > pieces) std::abort();
+  for (const auto& e : exact.Items())
+    if (e.empty() || e.find(exactOptions.separator) != std::wstring::npos) std::abort();
   if (!items.empty()) sorted.Delete({0, int(items.size()) - 1}, 0);
 
   const std::wstring text = Utf8ToWide(bytes);

@@ -185,6 +185,9 @@ bool DemoFront::Start(const std::string& address, uint16_t port, const std::stri
   options.keepRequests = false;  // the record would only grow
   options.handshakeTimeoutMs = limits.handshakeTimeoutMs;
   options.requestTimeoutMs = limits.requestTimeoutMs;
+  // a connection that sends nothing is closed, and idle ones give way to a login at the limit
+  options.firstRequestTimeoutMs = limits.requestTimeoutMs;
+  options.evictIdleAtLimit = true;
   m_server.SetHandler(std::move(handler));
   if (!m_server.Start(options)) {
     error =

@@ -12,6 +12,7 @@
 #include "admin/shell/LeftView.h"
 #include "admin/shell/Login.h"
 #include "admin/shell/MainFrame.h"
+#include "admin/shell/RequestProgress.h"
 #include "admin/shell/ShellDialogs.h"
 #include "admin/shell/Splash.h"
 #include "admin/shell/TreeList.h"
@@ -66,6 +67,13 @@ int main(int argc, char** argv) {
     CAboutDlg about;
     about.Create();
     out.Save(about, "about");
+  }
+  {
+    std::atomic<bool> done{false};
+    std::atomic<std::uint64_t> received{734003200};
+    CRequestProgressDlg progress(done, received);
+    progress.Create();
+    out.Save(progress, "request-progress");
   }
   {
     CMainFrame frame;

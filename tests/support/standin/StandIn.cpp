@@ -310,6 +310,43 @@ struct StandInServer::Impl {
   std::map<int, std::thread> workers;  // by connection number
   std::vector<int> ended;              // connections whose thread has returned
   std::set<int> openFds;
+  // What each open connection is doing, for the choice of one to close at the limit.
+  struct ConnState {
+    std::chrono::steady_clock::time_point idleSince;
+    bool idle = true;        // in its handshake or waiting for a request
+    bool requested = false;  // has sent a request
+    bool evicted = false;
+  };
+  std::map<int, ConnState> states;
+
+  void SetIdle(int fd, bool idle, bool requested) {
+    std::lock_guard<std::mutex> g(lock);
+    auto it = states.find(fd);
+    if (it == states.end()) return;
+    if (idle && !it->second.idle) it->second.idleSince = std::chrono::steady_clock::now();
+    it->second.idle = idle;
+    it->second.requested = it->second.requested || requested;
+  }
+
+  // Closes the connection idle longest, those that never sent a request first; false when
+  // every connection is busy.
+  bool EvictIdle() {
+    std::lock_guard<std::mutex> g(lock);
+    int victim = -1;
+    const ConnState* best = nullptr;
+    for (const auto& [fd, st] : states) {
+      if (!st.idle || st.evicted) continue;
+      if (!best ||
+          (st.requested != best->requested ? !st.requested : st.idleSince < best->idleSince)) {
+        best = &st;
+        victim = fd;
+      }
+    }
+    if (victim < 0) return false;
+    states[victim].evicted = true;
+    ::shutdown(victim, SHUT_RDWR);
+    return true;
+  }
   std::vector<StandInRequest> requests;
   std::map<std::string, std::deque<StandInReply>> queued;
   std::map<std::string, std::shared_ptr<const StandInReply>> standing;
@@ -666,6 +703,12 @@ struct StandInServer::Impl {
         return;
       }
     }
+    // the first request must start within its time-out; later ones may wait without end
+    const Clock::time_point firstBy =
+        options.firstRequestTimeoutMs > 0
+            ? Clock::now() + std::chrono::milliseconds(options.firstRequestTimeoutMs)
+            : kNoDeadline;
+    bool requested = false;
     static const char kMarker[] = "</protocol>";
     constexpr size_t kMarkerBytes = sizeof kMarker - 1;
     std::string buffer;
@@ -681,10 +724,12 @@ struct StandInServer::Impl {
         buffer.erase(0, lead);
         searched = 0;
       }
-      if (buffer.empty())
-        deadline = kNoDeadline;  // waiting for a request takes any time
-      else if (deadline == kNoDeadline)
+      if (buffer.empty()) {
+        deadline = requested ? kNoDeadline : firstBy;
+      } else if (deadline == kNoDeadline || deadline == firstBy) {
         deadline = Clock::now() + std::chrono::milliseconds(options.requestTimeoutMs);
+        SetIdle(fd, false, true);
+      }
       size_t end = buffer.find(kMarker, searched);
       if (end == std::string::npos) {
         // Only the new bytes and the marker's length before them are searched next.
@@ -722,6 +767,8 @@ struct StandInServer::Impl {
         reply = Choose(request);
       }
       if (!Answer(link, *reply, reset, graceful)) break;
+      requested = true;
+      if (buffer.empty()) SetIdle(fd, true, true);
     }
     if (ssl) {
       if (graceful) SSL_shutdown(ssl);
@@ -735,6 +782,7 @@ struct StandInServer::Impl {
     {
       std::lock_guard<std::mutex> g(lock);
       openFds.erase(fd);
+      states.erase(fd);
     }
     ::close(fd);
     owner->m_open--;
@@ -766,8 +814,15 @@ struct StandInServer::Impl {
       int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) continue;
       if (owner->m_open.load() >= options.maxConnections) {
-        ::close(fd);
-        continue;
+        // the idle connection closed makes room once its thread has ended
+        bool room = false;
+        if (options.evictIdleAtLimit && EvictIdle())
+          for (int i = 0; i < 200 && !(room = owner->m_open.load() < options.maxConnections); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!room) {
+          ::close(fd);
+          continue;
+        }
       }
       int one = 1;
       setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -781,6 +836,7 @@ struct StandInServer::Impl {
         break;
       }
       openFds.insert(fd);
+      states[fd].idleSince = std::chrono::steady_clock::now();
       workers.emplace(connection, std::thread([this, fd, connection] {
                         Serve(fd, connection);
                         std::lock_guard<std::mutex> g(lock);
@@ -960,4 +1016,20 @@ bool StandInServer::Decipher(const std::string& text, std::string& plain) const 
   if (text.size() < 2 || text[0] != 'a' || !StandInBase64Decode(text.substr(1), bytes))
     return false;
   return AesCbc(false, m_impl->key16, bytes, plain);
+}
+
+StandInReply StandInChunkedReply(std::string bytes, std::vector<size_t> cuts) {
+  auto all = std::make_shared<std::string>(std::move(bytes));
+  cuts.push_back(all->size());
+  StandInReply reply(all->substr(0, std::min(cuts.front(), all->size())));
+  auto next = std::make_shared<size_t>(0);
+  reply.stream = [all, cuts, next](std::string& chunk) {
+    if (*next + 1 >= cuts.size()) return false;
+    const size_t from = std::min(cuts[*next], all->size());
+    const size_t to = std::min(cuts[*next + 1], all->size());
+    ++*next;
+    chunk.assign(*all, from, to - from);
+    return true;
+  };
+  return reply;
 }

@@ -108,6 +108,12 @@ struct StandInOptions {
   int handshakeTimeoutMs = 10000;
   int requestTimeoutMs = 60000;
   size_t maxRequestBytes = size_t{64} << 20;
+  // A connection that starts no request within firstRequestTimeoutMs of its handshake is
+  // closed (0: it may wait without end). With evictIdleAtLimit, a connection accepted at the
+  // limit takes the place of the connection idle longest (in its handshake or waiting for a
+  // request; those that never sent one first), so idle connections cannot keep a login out.
+  int firstRequestTimeoutMs = 0;
+  bool evictIdleAtLimit = false;
 };
 
 class StandInServer {
@@ -176,6 +182,10 @@ std::string StandInBase64Encode(const std::string& bytes);
 bool StandInBase64Decode(const std::string& text, std::string& bytes);
 std::string StandInXmlEscape(const std::string& text);
 std::string StandInXmlUnescape(const std::string& text);
+
+// A reply sent in records cut at the given offsets of bytes (ascending): the first piece as
+// text, the others through stream.
+StandInReply StandInChunkedReply(std::string bytes, std::vector<size_t> cuts);
 
 // Reply builders: "<protocol>\r\n<result>success</result>\r\n" + body + "</protocol>\r\n".
 std::string StandInSuccessReply(const std::string& body = {});

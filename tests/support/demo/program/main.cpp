@@ -36,7 +36,8 @@ void Usage() {
                "                   terminal without echo (twice, and both must match), or from\n"
                "                   standard input\n"
                "Limits, shortened by the tests: --handshake-seconds N (default 10) for a TLS\n"
-               "handshake, --request-seconds N (default 60) for a started request, and\n"
+               "handshake, --request-seconds N (default 60) for a started request and for\n"
+               "the first request after the handshake, and\n"
                "--login-delay-ms N (default 1000), the wait added per login attempt after an\n"
                "account's fifth failed login.\n");
 }

@@ -1,0 +1,37 @@
+// The window a request shows once it has run for a second: the bytes of the reply received so
+// far, and Cancel, which stops the request.
+#pragma once
+
+#include "platform/ui/Wnd.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+class CRequestProgressDlg : public CDialog {
+ public:
+  CRequestProgressDlg(const std::atomic<bool>& done, const std::atomic<std::uint64_t>& received,
+                      CWnd* parent = nullptr);
+  // The administrator pressed Cancel (or Escape).
+  bool Cancelled() const { return m_cancelled; }
+  // Shows the byte count, and closes the window once the request has ended.
+  void Tick();
+
+ protected:
+  bool OnInitDialog() override;
+  void OnTimer(int id) override;
+  void OnOK() override {}  // only the end of the request or Cancel close it
+  void OnCancel() override;
+
+ private:
+  const std::atomic<bool>& m_done;
+  const std::atomic<std::uint64_t>& m_received;
+  bool m_cancelled = false;
+};
+
+// Runs work on a worker thread. When it has not ended after delayMs, the progress window is
+// shown until it ends; Cancel there calls cancel once, and the call still returns only when
+// work has ended. In a test (a UiTestScope) the window opens only for a queued modal handler,
+// as nobody else would press anything in it.
+void RunWithProgress(const std::function<void()>& work, const std::function<void()>& cancel,
+                     const std::atomic<std::uint64_t>& received, unsigned delayMs = 1000);
