@@ -129,6 +129,9 @@ class UiTestScope {
   // A key as written in accelerator tables ("Ctrl+Tab", "Ctrl+Shift+PgUp", "Right"), sent to
   // control itemId of the target, or to the target's focus widget when itemId is 0.
   static void SendKeys(CWnd& target, const std::wstring& keys, int itemId = 0);
+  // Characters typed one after the other (key presses that carry their text) into the
+  // target's focus widget.
+  static void TypeText(CWnd& target, const std::wstring& text);
   // A move to (5, 5) of the target, or to (x, y), which may lie outside it.
   static void SendMouseMove(CWnd& target);
   static void SendMouseMoveTo(CWnd& target, int x, int y);
