@@ -80,13 +80,6 @@ const std::vector<DialogDef> kDialogs = {
       {kCtlUserMigrate, Ctl::Button, L"Migrate"},
       {kCtlUserRefresh, Ctl::Button, L"Refresh"},
       {IDC_STATIC, Ctl::EndGroup}}},
-    // the department's new name, where the tree would edit its label in place
-    {kFormRenameDepartment,
-     L"Modify department",
-     {{IDC_STATIC, Ctl::Text, L"Department"},
-      {kCtlDepartmentName, Ctl::Edit, L"", 0, 32},
-      {IDOK, Ctl::DefButton, L"OK"},
-      {IDCANCEL, Ctl::Button, L"Cancel"}}},
 };
 
 const std::vector<MenuDef> kMenus = {

@@ -3,7 +3,7 @@
 // menus and commands (kMenu, kCmd), images and strings (kStr). The numbers appear only here.
 
 inline constexpr int kNodeUsersAndGroups = 36, kNodeUsers = 37;
-inline constexpr int kFormUserList = 156, kFormUserGroup = 178, kFormRenameDepartment = 1560;
+inline constexpr int kFormUserList = 156, kFormUserGroup = 178;
 
 // The mailbox view (kFormUserList)
 inline constexpr int kCtlUserDomain = 1051, kCtlDepartmentTree = 1370, kCtlDepartmentAdd = 1067,
@@ -13,8 +13,6 @@ inline constexpr int kCtlUserDomain = 1051, kCtlDepartmentTree = 1370, kCtlDepar
                      kCtlUserModify = 1062, kCtlUserDelete = 1063, kCtlUserBatch = 1066,
                      kCtlUserImport = 1064, kCtlUserExport = 1065, kCtlUserMigrate = 1899,
                      kCtlUserRefresh = 1031;
-// The department name dialog (kFormRenameDepartment)
-inline constexpr int kCtlDepartmentName = 1001;
 
 // Menus and their commands
 inline constexpr int kMenuImport = 244, kMenuDepartment = 248, kMenuUserList = 249;

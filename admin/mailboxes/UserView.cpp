@@ -107,6 +107,10 @@ void CUserView::OnInitialUpdate() {
     ShowMailboxList();
   });
   m_tree.OnRightClick([this](HTREEITEM item) { OnTreeContextMenu(item); });
+  m_tree.OnBeginLabelEdit([this](HTREEITEM item) { return OnBeginDepartmentRename(item); });
+  m_tree.OnEndLabelEdit([this](HTREEITEM item, const std::optional<std::wstring>& text) {
+    return OnDepartmentRenamed(item, text);
+  });
   for (int i = 0; i < 18; ++i)
     m_list.InsertColumn(i, LoadStringRes(kColumns[i].heading), LVCFMT_LEFT, kColumns[i].width);
   m_list.SetOwnerData([this](int r, int c) { return OnGetDispInfo(r, c); });
@@ -546,15 +550,12 @@ bool CUserView::OnBeginDepartmentRename(HTREEITEM item) const {
 
 void CUserView::StartRename(HTREEITEM item) {
   if (!OnBeginDepartmentRename(item)) return;
-  std::optional<std::wstring> text;
-  const std::wstring current = m_tree.GetItemText(item);
-  if (m_editLabel) {
-    text = m_editLabel(current);
-  } else {
-    CDepartmentNameDlg dlg(this);
-    dlg.m_name = current;
-    if (dlg.DoModal() == IDOK) text = dlg.m_name;
+  if (!m_editLabel) {
+    // the tree edits the label in place and reports its end (OnDepartmentRenamed)
+    m_tree.EditLabel(item, int(DepartmentRecord::kNameLen));
+    return;
   }
+  const std::optional<std::wstring> text = m_editLabel(m_tree.GetItemText(item));
   if (OnDepartmentRenamed(item, text) && text) m_tree.SetItemText(item, *text);
 }
 
@@ -813,22 +814,6 @@ void CUserView::OnListContextMenu() {
   }
   int cmd = TrackPopupMenu(items, this);
   if (cmd) DispatchCommand(cmd);
-}
-
-// ---- the department name dialog ---------------------------------------------------------
-
-CDepartmentNameDlg::CDepartmentNameDlg(CWnd* parent) : CDialog(kFormRenameDepartment, parent) {}
-
-bool CDepartmentNameDlg::OnInitDialog() {
-  SetItemLimitText(kCtlDepartmentName, int(DepartmentRecord::kNameLen));
-  SetDlgItemText(kCtlDepartmentName, m_name);
-  SelectItemText(kCtlDepartmentName);
-  return true;
-}
-
-void CDepartmentNameDlg::OnOK() {
-  m_name = GetDlgItemText(kCtlDepartmentName);
-  EndDialog(IDOK);
 }
 
 // ---- registration -----------------------------------------------------------------------

@@ -106,7 +106,8 @@ class CUserView : public CFormView, public CDragTreeOwner {
   static MailboxSort& SortState();
   // A fixed clock for the cells and counters (0: the system clock).
   std::int64_t m_fixedNow = 0;
-  // How a label edit is done: by default a small dialog asks for the new name.
+  // Set, it stands in for the tree's in-place label edit: the new name at once (none:
+  // cancelled), given the label.
   std::function<std::optional<std::wstring>(const std::wstring& current)> m_editLabel;
 
  private:
@@ -138,17 +139,6 @@ class CUserView : public CFormView, public CDragTreeOwner {
   HTREEITEM m_root = nullptr;
   bool m_migrate = false;
   bool m_initialised = false;
-};
-
-// The new name of a department (the tree's label edit).
-class CDepartmentNameDlg : public CDialog {
- public:
-  explicit CDepartmentNameDlg(CWnd* parent = nullptr);
-  std::wstring m_name;
-
- protected:
-  bool OnInitDialog() override;
-  void OnOK() override;
 };
 
 // Registers the mailbox view and the Users and Groups view with the child frame's node table.

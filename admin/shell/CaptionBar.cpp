@@ -103,6 +103,7 @@ CCategoryView::CCategoryView(int form, int listId, unsigned branchCaption)
 void CCategoryView::OnInitialUpdate() {
   if (list_.GetColumnCount() == 0) list_.InsertColumn(0, L"", LVCFMT_LEFT, 260);
   list_.ShowHeader(false);
+  list_.SetIconListMode();
   if (singleSelection_) list_.SetSingleSelection(true);
   list_.SetImageStrip(kNodeStrip);
   list_.OnDblClick([this](int row) { OnItemDblClick(row); });

@@ -273,6 +273,9 @@ class ReportView : public QTreeView {
   std::function<bool(const MSG&)> keyMessage;
   std::function<int(int, const std::wstring&)> findItem;
   std::weak_ptr<bool> ownerAlive;
+  // The icon list shown in this list's place (SetIconListMode): same rows, same selection.
+  QPointer<QListView> iconList;
+  QAbstractItemView* Shown() { return iconList ? static_cast<QAbstractItemView*>(iconList) : this; }
 
  protected:
   bool OwnerAlive() const {
@@ -794,7 +797,7 @@ void CListCtrl::ClearSelection() {
   if (auto* v = ReportOf(owner_, id_)) v->selectionModel()->clearSelection();
 }
 void CListCtrl::EnsureVisible(int row) {
-  if (auto* v = ReportOf(owner_, id_)) v->scrollTo(v->model->index(row, 0));
+  if (auto* v = ReportOf(owner_, id_)) v->Shown()->scrollTo(v->model->index(row, 0));
 }
 void CListCtrl::OnColumnClick(std::function<void(int)> h) {
   if (auto* v = ReportOf(owner_, id_)) v->columnClick = std::move(h);
@@ -822,7 +825,7 @@ void CListCtrl::OnFindItem(std::function<int(int, const std::wstring&)> h) {
 }
 bool CListCtrl::HasFocus() const {
   auto* v = ReportOf(owner_, id_);
-  return v && v->hasFocus();
+  return v && v->Shown()->hasFocus();
 }
 void CListCtrl::OnLayoutChanged(std::function<void()> h) {
   if (auto* v = ReportOf(owner_, id_)) v->layoutChanged = std::move(h);
@@ -835,11 +838,57 @@ void CListCtrl::OnHeaderContextMenu(std::function<void(int, int)> h) {
 }
 void CListCtrl::SetSingleSelection(bool single) {
   if (auto* v = ReportOf(owner_, id_))
-    v->setSelectionMode(single ? QAbstractItemView::SingleSelection
-                               : QAbstractItemView::ExtendedSelection);
+    for (QAbstractItemView* shown : {static_cast<QAbstractItemView*>(v), v->Shown()})
+      shown->setSelectionMode(single ? QAbstractItemView::SingleSelection
+                                     : QAbstractItemView::ExtendedSelection);
 }
 void CListCtrl::ShowHeader(bool show) {
   if (auto* v = ReportOf(owner_, id_)) v->setHeaderHidden(!show);
+}
+namespace {
+// Arranges its icons again at once when resized (the toolkit waits a moment), so the columns
+// always match the size shown.
+class IconList : public QListView {
+ public:
+  using QListView::QListView;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QListView::resizeEvent(e);
+    doItemsLayout();
+  }
+};
+}  // namespace
+
+void CListCtrl::SetIconListMode() {
+  auto* v = ReportOf(owner_, id_);
+  if (!v || v->iconList || !v->parentWidget()) return;
+  auto* lv = new IconList(v->parentWidget());
+  lv->setModel(v->model);
+  lv->setSelectionModel(v->selectionModel());
+  lv->setSelectionMode(v->selectionMode());
+  lv->setViewMode(QListView::ListMode);
+  lv->setFlow(QListView::TopToBottom);
+  lv->setWrapping(true);
+  lv->setResizeMode(QListView::Adjust);  // auto-arrange
+  lv->setIconSize(QSize(16, 16));
+  lv->setSpacing(2);
+  // icons flow into further columns, so a few rows' height is all the list needs
+  lv->setMinimumSize(v->minimumWidth(), 3 * (lv->fontMetrics().height() + 8));
+  lv->setSizePolicy(v->sizePolicy());
+  QObject::connect(lv, &QAbstractItemView::doubleClicked,
+                   owner_->GetImpl()->Guard([v](const QModelIndex& i) {
+                     if (v->dblClick) v->dblClick(i.row());
+                   }));
+  if (QLayout* l = v->parentWidget()->layout())
+    if (QLayoutItem* old = l->replaceWidget(v, lv)) delete old;
+  v->iconList = lv;
+  v->hide();
+  lv->show();
+}
+bool CListCtrl::IsIconListMode() const {
+  auto* v = ReportOf(owner_, id_);
+  return v && v->iconList;
 }
 void CListCtrl::SetCellStyle(int row, int column, COLORREF colour, bool underline) {
   auto* v = ReportOf(owner_, id_);
@@ -868,7 +917,7 @@ bool CListCtrl::HitTest(int x, int y, int& row, int& column) const {
   row = column = -1;
   auto* v = ReportOf(owner_, id_);
   if (!v) return false;
-  QModelIndex i = v->indexAt(QPoint(x, y));
+  QModelIndex i = v->Shown()->indexAt(QPoint(x, y));
   if (!i.isValid()) return false;
   row = i.row();
   column = i.column();
@@ -877,7 +926,7 @@ bool CListCtrl::HitTest(int x, int y, int& row, int& column) const {
 CRect CListCtrl::GetCellRect(int row, int column) const {
   auto* v = ReportOf(owner_, id_);
   if (!v) return {};
-  QRect r = v->visualRect(v->model->index(row, column));
+  QRect r = v->Shown()->visualRect(v->model->index(row, column));
   if (!r.isValid()) return {};
   return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
@@ -1022,6 +1071,8 @@ namespace {
 // What the owner asked to hear of a tree, either kind.
 struct TreeHooks {
   std::function<void(HTREEITEM)> selChanged, dblClick, rightClick, checkChanged, stateClick;
+  std::function<bool(HTREEITEM)> beginLabelEdit;
+  std::function<bool(HTREEITEM, const std::optional<std::wstring>&)> endLabelEdit;
   std::function<void(int)> columnClick, keyDown;
   std::function<void(HTREEITEM)> beginDrag, dragMove;
   std::function<void()> dragEnd;
@@ -1081,6 +1132,14 @@ class TreeEvents : public Base, public TreeHooks {
       pressItem = HandleAt(p);
     }
     Base::mousePressEvent(e);
+    // the owner may have put the current item back while the press ran (a cancelled switch):
+    // the press's own selection then must not leave the clicked row highlighted
+    if (this->selectionMode() == QAbstractItemView::SingleSelection) {
+      const QModelIndex cur = this->currentIndex();
+      if (cur.isValid() && !this->selectionModel()->isSelected(cur))
+        this->selectionModel()->select(
+            cur, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
     if (e->button() == Qt::RightButton && rightClick) {
       SetContextMenuPoint(e->globalPosition().toPoint());
       rightClick(HandleAt(p));
@@ -1123,6 +1182,34 @@ class TreeView : public TreeEvents<QTreeWidget> {
  public:
   using TreeEvents<QTreeWidget>::TreeEvents;
   QTreeWidgetItem* dropTarget = nullptr;
+  QPointer<QLineEdit> labelEdit;  // open while a label is edited in place
+  QTreeWidgetItem* editedItem = nullptr;
+  std::weak_ptr<bool> ownerAlive;
+  // Ends the label edit: the end handler hears the text (none when cancelled) and says
+  // whether the item takes it.
+  void EndLabelEdit(bool keep) {
+    QLineEdit* e = labelEdit;
+    QTreeWidgetItem* item = editedItem;
+    if (!e || !item) return;
+    labelEdit = nullptr;
+    editedItem = nullptr;
+    std::optional<std::wstring> text;
+    if (keep) text = W(e->text());
+    e->hide();
+    e->deleteLater();
+    setFocus(Qt::OtherFocusReason);
+    auto alive = ownerAlive.lock();
+    if (!alive || !*alive) return;
+    HandlerDepth inside;
+    bool take = endLabelEdit ? endLabelEdit(HI(item), text) : bool(text);
+    if (take && text && ItemStillHere(item)) item->setText(0, Q(*text));
+  }
+  bool ItemStillHere(QTreeWidgetItem* item) const {
+    for (QTreeWidgetItemIterator it(const_cast<TreeView*>(this)); *it; ++it)
+      if (*it == item) return true;
+    return false;
+  }
+  static HTREEITEM HI(QTreeWidgetItem* i) { return reinterpret_cast<HTREEITEM>(i); }
   void SetDropTarget(QTreeWidgetItem* item) {
     if (dropTarget) dropTarget->setBackground(0, QBrush());
     dropTarget = item;
@@ -1594,8 +1681,16 @@ QWidget* MakeTreeWidget(CWnd::Impl* impl, const CtlDef& c, QWidget* parent) {
   t->setProperty("checkboxes", bool(c.hints & kCheckBoxes));
   t->setMinimumHeight(c.height ? c.height : 160);
   if (c.width) t->setMinimumWidth(c.width);
+  t->ownerAlive = impl->alive;
   QObject::connect(t, &QTreeWidget::currentItemChanged,
                    impl->Guard([t](QTreeWidgetItem* cur, QTreeWidgetItem*) {
+                     // a click makes the item current before it selects it: the highlight
+                     // moves first, so a box the change opens does not show the item left
+                     if (cur && t->selectionMode() == QAbstractItemView::SingleSelection &&
+                         !cur->isSelected())
+                       t->selectionModel()->select(t->indexFromItem(cur),
+                                                   QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
                      if (t->selChanged) t->selChanged(HI(cur));
                    }));
   QObject::connect(t, &QTreeWidget::itemDoubleClicked, impl->Guard([t](QTreeWidgetItem* i, int) {
@@ -1946,6 +2041,79 @@ void CTreeCtrl::OnSelChanged(std::function<void(HTREEITEM)> h) {
 void CTreeCtrl::OnDblClick(std::function<void(HTREEITEM)> h) {
   if (auto* t = HooksOf(owner_, id_)) t->dblClick = std::move(h);
 }
+void CTreeCtrl::OnBeginLabelEdit(std::function<bool(HTREEITEM)> h) {
+  if (auto* t = HooksOf(owner_, id_)) t->beginLabelEdit = std::move(h);
+}
+void CTreeCtrl::OnEndLabelEdit(
+    std::function<bool(HTREEITEM, const std::optional<std::wstring>&)> h) {
+  if (auto* t = HooksOf(owner_, id_)) t->endLabelEdit = std::move(h);
+}
+
+namespace {
+// The edit over a label: Enter keeps the text, Escape drops it, and so does nothing else;
+// leaving it keeps the text, as a click elsewhere ends a label edit.
+class LabelEditKeys : public QObject {
+ public:
+  explicit LabelEditKeys(TreeView* tree) : QObject(tree), tree_(tree) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+      const bool escape = k->key() == Qt::Key_Escape;
+      if (!enter && !escape) return false;
+      if (e->type() == QEvent::ShortcutOverride) {
+        e->accept();  // the edit's key, not a dialog's default button or a shortcut
+        return true;
+      }
+      if (tree_) tree_->EndLabelEdit(enter);
+      return true;
+    }
+    if (e->type() == QEvent::FocusOut && tree_) {
+      auto* f = static_cast<QFocusEvent*>(e);
+      // a menu or another window taking the focus for a moment does not end the edit
+      if (f->reason() != Qt::PopupFocusReason && f->reason() != Qt::ActiveWindowFocusReason)
+        QTimer::singleShot(0, tree_, [t = tree_] {
+          if (t && t->labelEdit && !t->labelEdit->hasFocus()) t->EndLabelEdit(true);
+        });
+    }
+    return false;
+  }
+
+ private:
+  QPointer<TreeView> tree_;
+};
+}  // namespace
+
+bool CTreeCtrl::EditLabel(HTREEITEM item, int limit) {
+  TreeView* t = TreeOf(owner_, id_);
+  if (!t || !item) return false;
+  if (t->labelEdit) t->EndLabelEdit(true);
+  if (t->beginLabelEdit && !t->beginLabelEdit(item)) return false;
+  QTreeWidgetItem* i = QI(item);
+  if (!t->ItemStillHere(i)) return false;
+  t->scrollToItem(i);
+  QRect r = t->visualItemRect(i);
+  // the edit covers the label from the text's start to the row's end
+  const int textStart = r.left() + (i->icon(0).isNull() ? 0 : t->iconSize().width() + 4);
+  auto* e = new QLineEdit(t->viewport());
+  if (limit > 0) e->setMaxLength(limit);
+  e->setText(i->text(0));
+  e->selectAll();
+  e->setGeometry(textStart, r.top(), std::max(80, t->viewport()->width() - textStart),
+                 std::max(r.height(), e->sizeHint().height()));
+  e->installEventFilter(new LabelEditKeys(t));
+  t->labelEdit = e;
+  t->editedItem = i;
+  e->show();
+  e->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+HTREEITEM CTreeCtrl::GetEditedItem() const {
+  TreeView* t = TreeOf(owner_, id_);
+  return t && t->labelEdit ? HI(t->editedItem) : nullptr;
+}
 void CTreeCtrl::OnRightClick(std::function<void(HTREEITEM)> h) {
   if (auto* t = HooksOf(owner_, id_)) t->rightClick = std::move(h);
 }
@@ -2070,6 +2238,8 @@ void CSpinButtonCtrl::Step(int delta) {
 // ---- splitter ------------------------------------------------------------------------------
 
 namespace {
+constexpr const char* kKeptSize = "velmoraKeptPaneSize";
+constexpr int kLeastPane = 40;
 // The bar between two panes: Qt draws it, then the splitter's own drawing and tracking run.
 class HookedHandle : public QSplitterHandle {
  public:
@@ -2088,23 +2258,36 @@ class HookedHandle : public QSplitterHandle {
     owner_->OnDrawSplitter(&dc, CSplitterWnd::splitBar, Rect());
   }
   void mousePressEvent(QMouseEvent* e) override {
+    // the user may drag a pane below the size it was given; only the layout may not squeeze it
+    if (e->button() == Qt::LeftButton) SetKeptMinimums(true);
     QSplitterHandle::mousePressEvent(e);
     if (e->button() != Qt::LeftButton || !Live()) return;
     tracking_ = true;
+    grab_ = Along(e->position().toPoint());
     shown_ = Rect();
     owner_->OnInvertTracker(shown_);
   }
   void mouseMoveEvent(QMouseEvent* e) override {
     QSplitterHandle::mouseMoveEvent(e);
     if (!tracking_ || !Live()) return;
-    const CRect now = Rect();
+    const CRect now = TrackRect(e);
     if (Same(now, shown_)) return;
     owner_->OnInvertTracker(shown_);
     shown_ = now;
     owner_->OnInvertTracker(shown_);
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
-    QSplitterHandle::mouseReleaseEvent(e);
+    if (tracking_ && Live()) {
+      // the line's last place is where the bar is let go
+      const CRect now = TrackRect(e);
+      if (!Same(now, shown_)) {
+        owner_->OnInvertTracker(shown_);
+        shown_ = now;
+        owner_->OnInvertTracker(shown_);
+      }
+    }
+    QSplitterHandle::mouseReleaseEvent(e);  // the panes take their new sizes now
+    if (e->button() == Qt::LeftButton) SetKeptMinimums(false);
     if (!tracking_) return;
     tracking_ = false;
     if (Live()) owner_->OnInvertTracker(shown_);
@@ -2124,12 +2307,38 @@ class HookedHandle : public QSplitterHandle {
     const QPoint at = Origin();
     return CRect{at.x(), at.y(), at.x() + width(), at.y() + height()};
   }
+  int Along(const QPoint& p) const {
+    return splitter()->orientation() == Qt::Horizontal ? p.x() : p.y();
+  }
+  // Where the bar would go for the mouse at e: the bar stays put while it is dragged, and the
+  // tracking line shows the place it takes on release.
+  CRect TrackRect(const QMouseEvent* e) const;
+  // A pane given a size (SetPaneSize) keeps the smaller of that size and the user's as its
+  // minimum, so that a wide neighbour cannot squeeze it; while a drag runs only what the
+  // pane itself needs holds.
+  void SetKeptMinimums(bool dragging) {
+    QSplitter* s = splitter();
+    const bool across = s->orientation() == Qt::Horizontal;
+    for (int i = 0; i < s->count(); ++i) {
+      QWidget* w = s->widget(i);
+      bool ok = false;
+      int keep = w ? w->property(kKeptSize).toInt(&ok) : 0;
+      if (!ok) continue;
+      int least = dragging ? std::min(keep, kLeastPane)
+                           : std::min(keep, across ? w->width() : w->height());
+      if (across)
+        w->setMinimumWidth(least);
+      else
+        w->setMinimumHeight(least);
+    }
+  }
   static bool Same(const CRect& a, const CRect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
   }
   CSplitterWnd* owner_;
   std::weak_ptr<bool> alive_;
   bool tracking_ = false;
+  int grab_ = 0;
   CRect shown_{};
 };
 
@@ -2137,6 +2346,7 @@ class HookedSplitter : public QSplitter {
  public:
   HookedSplitter(Qt::Orientation o, QWidget* parent, CSplitterWnd* owner, std::weak_ptr<bool> alive)
       : QSplitter(o, parent), owner_(owner), alive_(std::move(alive)) {}
+  int Legal(int pos, int index) { return closestLegalPosition(pos, index); }
 
  protected:
   QSplitterHandle* createHandle() override {
@@ -2147,6 +2357,23 @@ class HookedSplitter : public QSplitter {
   CSplitterWnd* owner_;
   std::weak_ptr<bool> alive_;
 };
+
+CRect HookedHandle::TrackRect(const QMouseEvent* e) const {
+  auto* s = static_cast<HookedSplitter*>(splitter());
+  const int pos =
+      s->Legal(Along(s->mapFromGlobal(e->globalPosition().toPoint())) - grab_,
+               s->indexOf(const_cast<HookedHandle*>(this)));
+  const int by = pos - Along(this->pos());
+  CRect r = Rect();
+  if (s->orientation() == Qt::Horizontal) {
+    r.left += by;
+    r.right += by;
+  } else {
+    r.top += by;
+    r.bottom += by;
+  }
+  return r;
+}
 }  // namespace
 
 void CSplitterWnd::OnDrawSplitter(CDC*, ESplitType, const CRect&) {}
@@ -2163,6 +2390,8 @@ bool CSplitterWnd::CreateStatic(CWnd* parent, int rows, int cols, int placeholde
   auto* split =
       new HookedSplitter(rows > 1 ? Qt::Vertical : Qt::Horizontal, host, this, impl_->alive);
   split->setChildrenCollapsible(false);
+  // a drag shows a tracking line and the panes take their sizes when the bar is let go
+  split->setOpaqueResize(false);
   lay->addWidget(split);
   panes_.clear();
   for (int i = 0; i < rows * cols; ++i) {
@@ -2241,7 +2470,9 @@ void CSplitterWnd::SetPaneSize(int index, int pixels) {
     if (i != index) sizes[i] = others ? std::max(1, rest / others) : 0;
   s->setSizes(sizes);
   if (QWidget* w = s->widget(index)) {
-    if (s->orientation() == Qt::Horizontal) w->setMinimumWidth(std::min(pixels, 40));
+    // the size given is the least the layout leaves the pane (a drag may go below it)
+    w->setProperty(kKeptSize, pixels);
+    if (s->orientation() == Qt::Horizontal) w->setMinimumWidth(pixels);
     w->resize(s->orientation() == Qt::Horizontal ? QSize(pixels, w->height())
                                                  : QSize(w->width(), pixels));
   }
@@ -2478,6 +2709,33 @@ void CTreeCtrl::ClickExpandButton(HTREEITEM item) {
   }
   if (button.isEmpty()) return;
   const QPointF at(button.center());
+  QWidget* port = t->viewport();
+  QMouseEvent press(QEvent::MouseButtonPress, at, port->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(port, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, port->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(port, &release);
+}
+void CTreeCtrl::ClickItem(HTREEITEM item) {
+  QTreeView* t = AnyTreeOf(owner_, id_);
+  if (!t || !item) return;
+  QWidget* top = t->window();
+  if (!top->isVisible()) top->show();  // the rows need their places on the screen
+  QApplication::sendPostedEvents();
+  QRect cell;
+  if (auto* o = OwnerTreeOf(owner_, id_)) {
+    const int r = o->RowOf(item);
+    if (r < 0 || !o->model->IndexOf(r).isValid()) return;
+    o->scrollTo(o->model->IndexOf(r));
+    cell = o->visualRect(o->model->IndexOf(r));
+  } else {
+    auto* w = TreeOf(owner_, id_);
+    w->scrollToItem(QI(item));
+    cell = w->visualItemRect(QI(item));
+  }
+  if (cell.isEmpty()) return;
+  const QPointF at(cell.left() + std::min(cell.width() / 2, 24), cell.center().y());
   QWidget* port = t->viewport();
   QMouseEvent press(QEvent::MouseButtonPress, at, port->mapToGlobal(at), Qt::LeftButton,
                     Qt::LeftButton, Qt::NoModifier);

@@ -3,6 +3,7 @@
 // resolved on each call, so a control member can be declared before its window exists.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +104,11 @@ class CListCtrl {
   // A right click on the column header, at that point of the list's client area.
   void OnHeaderContextMenu(std::function<void(int x, int y)> handler);
   void ShowHeader(bool show);
+  // The list mode of desktop list views: each row a small icon with its caption, in columns
+  // filled top to bottom, arranged again whenever the list's size changes. The rows, their
+  // selection and the notifications stay the control's; there is no header.
+  void SetIconListMode();
+  bool IsIconListMode() const;
   // One selected row at a time (report lists allow several unless told so).
   void SetSingleSelection(bool single);
   // Cells drawn underlined in a colour (links), and the mouse over or a click on a cell's text.
@@ -229,6 +235,15 @@ class CTreeCtrl {
   void OnDblClick(std::function<void(HTREEITEM item)> handler);
   void OnRightClick(std::function<void(HTREEITEM item)> handler);
   void OnCheckChanged(std::function<void(HTREEITEM item)> handler);
+  // In-place label editing. EditLabel asks the begin handler (none: allowed) and then opens an
+  // edit over the item's label with its text selected; Enter or a click elsewhere ends it with
+  // the typed text, Escape with none. The end handler runs once per edit and says whether the
+  // item takes the text (true) or keeps its label. limit caps what can be typed (0: none).
+  void OnBeginLabelEdit(std::function<bool(HTREEITEM item)> handler);
+  void OnEndLabelEdit(
+      std::function<bool(HTREEITEM item, const std::optional<std::wstring>& text)> handler);
+  bool EditLabel(HTREEITEM item, int limit = 0);
+  HTREEITEM GetEditedItem() const;  // null when no label is being edited
 
   // ---- columns (a tree list): headings above the rows; the tree itself is column 0
   // ownerData makes an owner-data tree (below).
@@ -278,6 +293,8 @@ class CTreeCtrl {
   void ClickStateIcon(HTREEITEM item);
   // A mouse click on the item's expand/collapse indicator (where the tree draws it).
   void ClickExpandButton(HTREEITEM item);
+  // A mouse click on the item's label.
+  void ClickItem(HTREEITEM item);
   void ClickColumn(int column);
   void DoubleClickItem(HTREEITEM item);
 
@@ -295,13 +312,15 @@ class CSplitterWnd : public CWnd {
   virtual void OnDrawSplitter(CDC* dc, ESplitType type, const CRect& rect);
   // Called while a bar is dragged: on the press, then twice per move (the old place, then
   // the new one) and on the release, with the bar's rectangle in the splitter's coordinates.
-  // The default shows nothing (the panes follow the bar as it moves).
+  // The layer draws a tracking line while the bar is dragged; the panes take their new sizes
+  // when it is let go. The default adds nothing.
   virtual void OnInvertTracker(const CRect& rect);
   // rows x cols panes (one of them 1) inside parent, or parent's Placeholder id.
   bool CreateStatic(CWnd* parent, int rows, int cols, int placeholderId = 0);
   // The window of a pane: views are created in it with CreateChildIn(&pane).
   CWnd& Pane(int row, int col);
-  // Width of a column (height of a row) in pixels.
+  // Width of a column (height of a row) in pixels. The other panes' needs never squeeze the
+  // pane below it; a drag may, and the size dragged to is kept the same way.
   void SetPaneSize(int index, int pixels);
   int GetPaneSize(int index) const;
   // Thickness of the bars between panes, in pixels.

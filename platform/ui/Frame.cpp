@@ -524,6 +524,46 @@ CMDIFrameWnd::~CMDIFrameWnd() {
   }
 }
 
+namespace {
+// Ctrl+Tab and Ctrl+F6 move to the next child window at once, Ctrl+Shift+Tab and
+// Ctrl+Shift+F6 to the one before, wherever the focus is in the frame (a control would take
+// Ctrl+Tab for itself, and the area's own handling waits for Ctrl to be let go).
+class ChildSwitchKeys : public QObject {
+ public:
+  explicit ChildSwitchKeys(QMdiArea* area) : QObject(area), area_(area) {
+    qApp->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+    if (!(mods & Qt::ControlModifier) || (mods & (Qt::AltModifier | Qt::MetaModifier)))
+      return false;
+    const bool back = mods & Qt::ShiftModifier;
+    if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab && k->key() != Qt::Key_F6)
+      return false;
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || !area_ || w->window() != area_->window()) return false;
+    if (area_->subWindowList().size() < 2) return false;
+    if (e->type() == QEvent::ShortcutOverride) {
+      e->accept();
+      return true;
+    }
+    HandlerDepth inside;
+    if (back || k->key() == Qt::Key_Backtab)
+      area_->activatePreviousSubWindow();
+    else
+      area_->activateNextSubWindow();
+    return true;
+  }
+
+ private:
+  QPointer<QMdiArea> area_;
+};
+}  // namespace
+
 static QMdiArea* AreaOf(CFrameWnd* f) {
   auto* w = qobject_cast<QMainWindow*>(f->GetImpl()->widget.data());
   if (!w) return nullptr;
@@ -532,6 +572,7 @@ static QMdiArea* AreaOf(CFrameWnd* f) {
   a->setBackground(QColor(0xe9, 0xec, 0xf0));
   a->setViewMode(QMdiArea::SubWindowView);
   w->setCentralWidget(a);
+  new ChildSwitchKeys(a);
   a->show();  // at once, so the layout gives the area its size before the first child is placed
   return a;
 }
@@ -550,11 +591,61 @@ void CMDIFrameWnd::SetActiveChild(CMDIChildWnd* child) {
   SetMenu(child && child->menuId_ ? child->menuId_ : 128);
   OnChildActivated(child);
 }
+static void PlaceNewChild(QMdiArea* area, QMdiSubWindow* sub, int index);
+// A child takes the place it is given even when its contents would like more (they scroll).
+static void LetChildShrink(QMdiSubWindow* w) {
+  w->setMinimumSize(0, 0);
+  if (QLayout* l = w->layout()) l->setSizeConstraint(QLayout::SetNoConstraint);
+}
+
+// The children Tile and Cascade arrange, lowest first: the shown ones that are not minimised
+// (a maximised one is restored first).
+static QList<QMdiSubWindow*> ArrangedChildren(QMdiArea* a) {
+  QList<QMdiSubWindow*> out;
+  for (QMdiSubWindow* w : a->subWindowList(QMdiArea::StackingOrder)) {
+    if (w->isHidden() || w->isMinimized()) continue;
+    if (w->isMaximized()) w->showNormal();
+    out.push_back(w);
+  }
+  return out;
+}
+
+// The area's own arrangements respect each child's minimum size and so push children past
+// the area's edges; these place every child inside it whatever its contents ask for.
 void CMDIFrameWnd::MDICascade() {
-  if (auto* a = AreaOf(this)) a->cascadeSubWindows();
+  QMdiArea* a = AreaOf(this);
+  if (!a) return;
+  QList<QMdiSubWindow*> kids = ArrangedChildren(a);
+  for (int i = 0; i < kids.size(); ++i) {
+    PlaceNewChild(a, kids[i], i);
+    kids[i]->raise();
+  }
 }
 void CMDIFrameWnd::MDITile() {
-  if (auto* a = AreaOf(this)) a->tileSubWindows();
+  QMdiArea* a = AreaOf(this);
+  if (!a) return;
+  QList<QMdiSubWindow*> kids = ArrangedChildren(a);
+  const int n = int(kids.size());
+  if (n == 0) return;
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  const QRect room = a->viewport()->rect();
+  // side by side first: as many columns as rows or one more
+  int cols = 1;
+  while (cols * cols < n) ++cols;
+  const int rows = (n + cols - 1) / cols;
+  int k = 0;
+  for (int r = 0; r < rows; ++r) {
+    // the last row shares its width among the children left
+    const int inRow = std::min(cols, n - k);
+    const int top = room.top() + room.height() * r / rows;
+    const int bottom = room.top() + room.height() * (r + 1) / rows;
+    for (int c = 0; c < inRow; ++c, ++k) {
+      const int left = room.left() + room.width() * c / inRow;
+      const int right = room.left() + room.width() * (c + 1) / inRow;
+      LetChildShrink(kids[k]);
+      kids[k]->setGeometry(left, top, right - left, bottom - top);
+    }
+  }
 }
 CRect CMDIFrameWnd::GetMDIClientRect() const {
   auto* a = AreaOf(const_cast<CMDIFrameWnd*>(this));
@@ -622,6 +713,7 @@ static void PlaceNewChild(QMdiArea* area, QMdiSubWindow* sub, int index) {
       1,
       std::min((room.width() - size.width()) / step, (room.height() - size.height()) / step) + 1);
   int k = index % places;
+  LetChildShrink(sub);
   sub->setGeometry(k * step, k * step, size.width(), size.height());
 }
 

@@ -165,7 +165,28 @@ bool CPropertySheet::BuildWindow(CWnd* parent) {
   TabRows* tabs = nullptr;
   SheetPane* pane = nullptr;
   if (wizard_) {
-    body->layout()->addWidget(stack);
+    // the page's caption and its step above the page, with a rule under them, so that pages
+    // that look alike still say which one is shown
+    auto* head = new QWidget(body);
+    auto* headLay = new QHBoxLayout(head);
+    headLay->setContentsMargins(6, 2, 6, 2);
+    auto* title = new QLabel(head);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    auto* step = new QLabel(head);
+    step->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    headLay->addWidget(title, 1);
+    headLay->addWidget(step);
+    impl_->items[ID_WIZCAPTION] = title;
+    impl_->items[ID_WIZSTEP] = step;
+    auto* rule = new QFrame(body);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    auto* lay = static_cast<QBoxLayout*>(body->layout());
+    lay->addWidget(head);
+    lay->addWidget(rule);
+    lay->addWidget(stack, 1);
   } else {
     tabs = new TabRows(body);
     tabs->pick = impl_->Guard([this](int i) {
@@ -294,6 +315,13 @@ bool CPropertySheet::Activate(int index) {
   if (auto* stack = qobject_cast<QStackedWidget*>(impl_->Item(kStack)))
     if (QWidget* host = impl_->Item(kPageHost + index)) stack->setCurrentWidget(host);
   if (auto* tabs = dynamic_cast<TabRows*>(impl_->Item(kTabRow))) tabs->SetCurrent(index);
+  if (wizard_) {
+    const DialogDef* pd = FindDialogTemplate(next->TemplateId());
+    if (auto* title = qobject_cast<QLabel*>(impl_->Item(ID_WIZCAPTION)))
+      title->setText(pd ? Q(pd->caption) : QString());
+    if (auto* step = qobject_cast<QLabel*>(impl_->Item(ID_WIZSTEP)))
+      step->setText(QStringLiteral("Step %1 of %2").arg(index + 1).arg(GetPageCount()));
+  }
   next->OnSetActive();
   UpdateButtons();
   return true;

@@ -45,7 +45,10 @@ enum : int {
   ID_APPLY_NOW = 0x3021,
   ID_WIZBACK = 0x3023,
   ID_WIZNEXT = 0x3024,
-  ID_WIZFINISH = 0x3025
+  ID_WIZFINISH = 0x3025,
+  // A wizard's heading above the page: the page's caption and which step it is.
+  ID_WIZCAPTION = 0x3026,
+  ID_WIZSTEP = 0x3027
 };
 
 class CPropertySheet : public CDialog {

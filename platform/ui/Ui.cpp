@@ -604,6 +604,18 @@ int UiTestScope::SortMarkShown(CWnd& owner, int listId, int* column) {
   if (widths.size() < 2 || widths.front() == widths.back()) return 0;
   return widths.front() < widths.back() ? 1 : -1;
 }
+void UiTestScope::TypeText(CWnd& target, const std::wstring& text) {
+  for (QChar c : Q(text)) {
+    QWidget* q = TargetWidget(target);
+    if (!q) return;
+    // the key of an ASCII character is its upper-case code; others carry only their text
+    const char16_t u = c.toUpper().unicode();
+    const int key = u >= 0x20 && u < 0x7F ? int(u) : int(Qt::Key_unknown);
+    QKeyEvent press(QEvent::KeyPress, key, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier,
+                    QString(c));
+    QApplication::sendEvent(q, &press);
+  }
+}
 void UiTestScope::SendMouseMove(CWnd& target) { SendMouseMoveTo(target, 5, 5); }
 void UiTestScope::SendMouseMoveTo(CWnd& target, int x, int y) {
   if (QWidget* q = target.GetImpl()->widget) {

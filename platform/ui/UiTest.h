@@ -134,6 +134,9 @@ class UiTestScope {
   // The sort mark the header of list listId draws, read from its picture: 1 an up mark,
   // -1 a down mark, 0 none; column, when given, gets the column that shows it.
   static int SortMarkShown(CWnd& owner, int listId, int* column = nullptr);
+  // Characters typed one after the other (key presses that carry their text) into the
+  // target's focus widget.
+  static void TypeText(CWnd& target, const std::wstring& text);
   // A move to (5, 5) of the target, or to (x, y), which may lie outside it.
   static void SendMouseMove(CWnd& target);
   static void SendMouseMoveTo(CWnd& target, int x, int y);

@@ -1368,6 +1368,40 @@ static bool Stretches(const CtlDef& c) {
 namespace {
 // Between the controls of one row and between the buttons of a button row.
 constexpr int kRowSpacing = 6;
+
+// Ctrl+PgDn and Ctrl+PgUp change the tab of a tab control wherever the focus is in the window
+// that holds it (an edit, a combo or a list on a page would take the keys or not pass them on).
+// Ctrl+Tab is left to the frame, which switches its child windows with it.
+class TabKeys : public QObject {
+ public:
+  TabKeys(QTabWidget* tabs, QWidget* region) : QObject(tabs), tabs_(tabs), region_(region) {
+    qApp->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->modifiers() != Qt::ControlModifier) return false;
+    if (k->key() != Qt::Key_PageDown && k->key() != Qt::Key_PageUp) return false;
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || !region_ || !tabs_ || !tabs_->isVisible() || tabs_->count() < 2) return false;
+    if (w != region_ && !region_->isAncestorOf(w)) return false;
+    if (e->type() == QEvent::ShortcutOverride) {
+      e->accept();  // a key, not a shortcut elsewhere
+      return true;
+    }
+    const int n = tabs_->count(), step = k->key() == Qt::Key_PageDown ? 1 : -1;
+    HandlerDepth inside;
+    tabs_->setCurrentIndex(((tabs_->currentIndex() + step) % n + n) % n);
+    return true;
+  }
+
+ private:
+  QPointer<QTabWidget> tabs_;
+  QPointer<QWidget> region_;
+};
+
 struct Builder {
   CWnd::Impl* impl;
   CWnd* owner;
@@ -1629,6 +1663,7 @@ struct Builder {
         auto* t = new RowTabWidget(rows, holder);
         lay->addWidget(rows);
         lay->addWidget(t, 1);
+        new TabKeys(t, im->widget ? im->widget.data() : parent);
         QObject::connect(t, &QTabWidget::currentChanged, guard([im, id](int) {
                            auto it = im->selChanges.find(id);
                            if (it != im->selChanges.end() && it->second) it->second();

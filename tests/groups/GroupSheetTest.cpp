@@ -410,6 +410,8 @@ TEST(GroupSheetLayout, BothModesKeepOneSizeAndEveryPageIsTidy) {
   RegisterAdminResources();
   RegisterGroupArea();
   UiTestScope ui;
+  const wchar_t* tabs[] = {L"General",      L"Members",        L"Rights",
+                           L"Mail Senders", L"Group Managers", L"Senting Agent"};
   for (bool wizard : {true, false}) {
     CGroupSheet sheet(wizard ? kStrAddGroup : kStrModifyGroup, nullptr);
     if (wizard) sheet.SetWizardMode();
@@ -424,10 +426,13 @@ TEST(GroupSheetLayout, BothModesKeepOneSizeAndEveryPageIsTidy) {
       const CRect r = sheet.GetWindowRect();
       EXPECT_EQ(r.Width(), first.Width()) << i;
       EXPECT_EQ(r.Height(), first.Height()) << i;
+      if (wizard) {
+        // pages that look alike (the address lists) still say which one is shown
+        EXPECT_EQ(sheet.GetDlgItemText(ID_WIZCAPTION), tabs[i]);
+        EXPECT_EQ(sheet.GetDlgItemText(ID_WIZSTEP), L"Step " + std::to_wstring(i + 1) + L" of 6");
+      }
     }
     if (!wizard) {
-      const wchar_t* tabs[] = {L"General",      L"Members",        L"Rights",
-                               L"Mail Senders", L"Group Managers", L"Senting Agent"};
       for (int i = 0; i < 6; ++i)
         EXPECT_EQ(FindDialogTemplate(sheet.GetPage(i)->TemplateId())->caption, tabs[i]);
     }

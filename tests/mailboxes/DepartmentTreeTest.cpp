@@ -122,6 +122,48 @@ TEST_F(DepartmentTreeTest, Rename) {
   EXPECT_EQ(Caches(v).departments[L"*"][0].name, L"Sales EU");
 }
 
+// The label is edited in place in the tree: typed keys and Enter rename (the same request as
+// ever), Escape cancels and sends nothing; the root's label cannot be edited.
+TEST_F(DepartmentTreeTest, RenameInPlaceByTypedKeys) {
+  CUserView& v = Ready();
+  HTREEITEM sales = ItemOf(v, 10);
+  EXPECT_FALSE(v.Tree().EditLabel(v.RootItem()));
+  EXPECT_EQ(v.Tree().GetEditedItem(), nullptr);
+
+  v.Tree().SelectItem(sales);
+  v.OnModifyDepartment();
+  ASSERT_EQ(v.Tree().GetEditedItem(), sales) << "the label opens for typing";
+  EXPECT_TRUE(ui.Modals().empty()) << "no dialog";
+  UiTestScope::SendKeys(v, L"Escape");
+  EXPECT_EQ(v.Tree().GetEditedItem(), nullptr);
+  EXPECT_EQ(Count("14812"), 0u);
+  EXPECT_TRUE(TakeBoxes().empty());
+  EXPECT_EQ(v.Tree().GetItemText(sales), L"Sales");
+
+  v.OnModifyDepartment();
+  ASSERT_EQ(v.Tree().GetEditedItem(), sales);
+  UiTestScope::TypeText(v, L"Sales EU");  // replaces the selected label
+  UiTestScope::SendKeys(v, L"Return");
+  EXPECT_EQ(v.Tree().GetEditedItem(), nullptr);
+  auto renames = state->Handled("14812");
+  ASSERT_EQ(renames.size(), 1u);
+  EXPECT_EQ(renames[0].elements, (StandInFields{{"departmentid", "10"},
+                                                {"name", "Sales EU"},
+                                                {"domain", "example.com"},
+                                                {"parentid", "0"},
+                                                {"oldname", "Sales"}}));
+  EXPECT_EQ(v.Tree().GetItemText(sales), L"Sales EU");
+  EXPECT_EQ(v.Departments().at(10).name, L"Sales EU");
+
+  // a refused rename keeps the label
+  state->RefuseAll("14812", 2);
+  v.OnModifyDepartment();
+  UiTestScope::TypeText(v, L"North");
+  UiTestScope::SendKeys(v, L"Return");
+  EXPECT_EQ(TakeBoxes().size(), 1u);
+  EXPECT_EQ(v.Tree().GetItemText(sales), L"Sales EU");
+}
+
 TEST_F(DepartmentTreeTest, Drops) {
   CUserView& v = Ready();
   // onto a department: the branch moves under it, the map follows the new items

@@ -1,6 +1,7 @@
 // The child frame: node table per administrator, view switching with the save prompt, the
 // auto-refresh timer, two frames on two servers, and the selector bar.
 #include <memory>
+#include <set>
 
 #include "admin/connection/Connection.h"
 #include "admin/shell/CaptionBar.h"
@@ -59,6 +60,25 @@ struct AutoView : CFormView {
     ++calls.refresh;
     return calls.refreshResult;
   }
+};
+
+// A view with a tab control and an edit on each of its two pages.
+struct TabPage : CFormView {
+  TabPage() : CFormView(9621) {}
+  void Make(CWnd* view, int tab) {
+    if (CreateChildInTab(view, 1100, tab)) BuildControls(*FindDialogTemplate(9621));
+  }
+};
+struct TabbedView : CFormView {
+  TabbedView() : CFormView(9620) {}
+  void OnInitialUpdate() override {
+    for (int i = 0; i < 2; ++i) {
+      ComboAddString(1100, i ? L"Second" : L"First");
+      pages[i].Make(this, i);
+    }
+  }
+  bool Refresh() { return true; }
+  TabPage pages[2];
 };
 
 class ShellChildFrame : public ShellFixture {
@@ -267,6 +287,108 @@ TEST_F(ShellChildFrame, NewFramesCascadeInsideTheClientArea) {
   EXPECT_GT(frames[1]->GetFrameRect().top, frames[0]->GetFrameRect().top);
 }
 
+// Window > Title and Window > Cascade: every child inside the client area, whatever its tree
+// and view would like; tiled children share the area without overlapping.
+TEST_F(ShellChildFrame, TileAndCascadeKeepEveryChildInside) {
+  main->SetWindowSize(640, 560);  // narrower than two children's natural widths
+  main->ShowWindow(true);
+  std::vector<CChildFrame*> frames;
+  for (int i = 0; i < 3; ++i) frames.push_back(Open(L"host" + std::to_wstring(i) + L".example"));
+  CRect area;
+  auto inside = [&](const CRect& r) {
+    return r.left >= 0 && r.top >= 0 && r.right <= area.right && r.bottom <= area.bottom;
+  };
+  auto text = [](const CRect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) +
+           "," + std::to_string(r.bottom);
+  };
+  for (size_t n : {size_t(3), size_t(2)}) {
+    while (frames.size() > n) {
+      frames.back()->SendClose();
+      frames.pop_back();
+    }
+    ASSERT_TRUE(main->SendCommand(57651));
+    area = main->GetMDIClientRect();  // the selector bar above may lose a row
+    for (size_t i = 0; i < frames.size(); ++i) {
+      const CRect r = frames[i]->GetFrameRect();
+      EXPECT_TRUE(inside(r)) << n << " tiled, frame " << i << " at " << text(r) << " in "
+                             << area.Width() << "x" << area.Height();
+      EXPECT_GE(r.Width() * 2, area.Width() * 2 / 3) << "a fair share: " << text(r);
+      for (size_t j = 0; j < i; ++j) {
+        const CRect o = frames[j]->GetFrameRect();
+        EXPECT_TRUE(r.left >= o.right || o.left >= r.right || r.top >= o.bottom ||
+                    o.top >= r.bottom)
+            << n << " tiled: " << text(r) << " overlaps " << text(o);
+      }
+    }
+  }
+  // the two children side by side, each half of the width
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0]->GetFrameRect().Height(), area.Height());
+  EXPECT_LE(std::abs(frames[0]->GetFrameRect().Width() - area.Width() / 2), 1);
+
+  ASSERT_TRUE(main->SendCommand(57650));
+  for (size_t i = 0; i < frames.size(); ++i)
+    EXPECT_TRUE(inside(frames[i]->GetFrameRect()))
+        << "cascaded frame " << i << " at " << text(frames[i]->GetFrameRect());
+  EXPECT_GT(frames[1]->GetFrameRect().top, frames[0]->GetFrameRect().top);
+}
+
+// Ctrl+PgDn and Ctrl+PgUp change the tab from a control on a page; Ctrl+Tab still goes to
+// the frame and moves to the other connection's window, leaving the tab as it was.
+TEST_F(ShellChildFrame, CtrlPageKeysChangeTabsAndCtrlTabSwitchesWindows) {
+  RegisterDialogs({{9620, L"", {{1100, Ctl::Tab, L"", kStretch}}},
+                   {9621, L"", {{IDC_STATIC, Ctl::Text, L"Host"}, {1101, Ctl::Edit}}}});
+  RegisterNodeView<TabbedView>(2, 9620);
+  main->SetWindowSize(1200, 800);
+  main->ShowWindow(true);
+  CChildFrame* other = Open(L"backup.example.org");
+  CChildFrame* f = Open(L"mail.example.org");
+  f->SelectNode(2);
+  auto* view = dynamic_cast<TabbedView*>(f->GetNodeView(2));
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(main->MDIGetActive(), f);
+  view->pages[0].SetItemFocus(1101);
+  ASSERT_EQ(view->pages[0].GetFocusItem(), 1101);
+  UiTestScope::SendKeys(view->pages[0], L"Ctrl+PgDown");
+  EXPECT_EQ(view->ComboGetCurSel(1100), 1);
+  UiTestScope::SendKeys(view->pages[0], L"Ctrl+PgDown");
+  EXPECT_EQ(view->ComboGetCurSel(1100), 0) << "past the last tab: the first";
+  UiTestScope::SendKeys(view->pages[0], L"Ctrl+PgUp");
+  EXPECT_EQ(view->ComboGetCurSel(1100), 1);
+  EXPECT_EQ(main->MDIGetActive(), f) << "the page keys stay in the view";
+
+  view->pages[1].SetItemFocus(1101);
+  UiTestScope::SendKeys(view->pages[1], L"Ctrl+Tab", 1101);
+  EXPECT_EQ(main->MDIGetActive(), other) << "Ctrl+Tab moves to the next connection window";
+  EXPECT_EQ(view->ComboGetCurSel(1100), 1) << "and leaves the tab alone";
+}
+
+// A click on a node that opens a box: while the box is up, the tree highlights the node
+// clicked, not the one left; Cancel then puts the highlight back.
+TEST_F(ShellChildFrame, ABoxAfterAClickFindsTheClickedNodeHighlighted) {
+  main->SetWindowSize(1200, 800);
+  main->ShowWindow(true);
+  CChildFrame* f = Open(L"mail.example.org");
+  f->SelectNode(3);
+  f->GetNodeView(3)->EnableItem(kCtlApply, true);  // modified: leaving asks
+  CTreeCtrl& tree = f->GetLeftView().Tree();
+  HTREEITEM left = f->GetLeftView().FindNode(3)->item, clicked = f->GetLeftView().FindNode(2)->item;
+  ASSERT_TRUE(tree.IsItemSelected(left));
+  int seen = 0;
+  ui.whileBoxOpen = [&](const MessageBoxRecord&) {
+    ++seen;
+    EXPECT_TRUE(tree.IsItemSelected(clicked));
+    EXPECT_FALSE(tree.IsItemSelected(left));
+  };
+  ui.AnswerNext(IDCANCEL);
+  tree.ClickItem(clicked);
+  EXPECT_EQ(seen, 1);
+  ui.whileBoxOpen = nullptr;
+  EXPECT_EQ(f->CurrentNode(), 3);
+  EXPECT_TRUE(tree.IsItemSelected(left));
+}
+
 TEST_F(ShellChildFrame, NoHostRefreshesNothing) {
   CChildFrame* f = Open(L"");
   f->SelectNode(2);
@@ -396,6 +518,42 @@ TEST_F(ShellChildFrame, CategoryViewListsChildrenOnceAndOpensThem) {
   EXPECT_EQ(f->GetCaptionBarView().GetCaptionBar().Caption(), L":: ETRN Download");
   gateway->OnItemDblClick(7);  // outside the list: nothing
   EXPECT_EQ(f->CurrentNode(), 6);
+}
+
+// A category view shows its children as small icons in columns: top to bottom, then the
+// next column, arranged again when the view's height changes.
+TEST_F(ShellChildFrame, CategoryViewArrangesIconsInColumns) {
+  main->SetWindowSize(1000, 700);
+  main->ShowWindow(true);
+  CChildFrame* f = Open(L"mail.example.org");
+  f->SelectNode(1);
+  auto* setup = dynamic_cast<CCategoryView*>(f->GetNodeView(1));
+  ASSERT_NE(setup, nullptr);
+  CListCtrl& list = setup->List();
+  EXPECT_TRUE(list.IsIconListMode());
+  const int n = list.GetItemCount();
+  ASSERT_GE(n, 4);
+  auto columns = [&] {
+    std::set<int> lefts;
+    for (int i = 0; i < n; ++i) {
+      const CRect r = list.GetCellRect(i, 0);
+      EXPECT_GT(r.Width(), 0) << i;
+      lefts.insert(r.left);
+      if (i > 0 && r.left == list.GetCellRect(i - 1, 0).left)
+        EXPECT_GT(r.top, list.GetCellRect(i - 1, 0).top) << "down a column first: " << i;
+    }
+    return lefts.size();
+  };
+  main->SendCommand(57651);  // the frame fills the client area
+  EXPECT_EQ(columns(), 1u) << "room for every icon in one column";
+  main->SetWindowSize(1000, 330);  // a short view: the icons flow into further columns
+  main->SendCommand(57651);
+  const size_t narrow = columns();
+  EXPECT_GT(narrow, 1u);
+  int row = -1, col = -1;
+  const CRect last = list.GetCellRect(n - 1, 0);
+  EXPECT_TRUE(list.HitTest(last.left + 4, last.top + 4, row, col));
+  EXPECT_EQ(row, n - 1) << "a click finds the icon where it is drawn";
 }
 
 TEST_F(ShellChildFrame, CaptionTextStaysClearOfTheIcon) {

@@ -515,6 +515,33 @@ TEST_F(UiSheet, ImageStripsGiveRowsAndItemsTheirPictures) {
   std::remove(("/tmp/ui-strip-" + std::to_string(getpid()) + ".png").c_str());
 }
 
+// A pane given its width keeps it when the pane beside it needs more room (the window gets
+// narrower); the user's drag may narrow it, and that width is kept the same way. The panes
+// take a dragged bar's place when it is let go.
+TEST_F(UiSheet, SplitterKeepsAGivenPaneWidthAgainstItsNeighbour) {
+  RegisterDialogs({{9312, L"Split", {{1, Ctl::Placeholder, L"", kStretch, 300, 200}}},
+                   {9313, L"", {{2, Ctl::Edit, L"", kStretch}}, 90}});
+  CDialog host(9312);
+  host.Create();
+  CSplitterWnd split;
+  ASSERT_TRUE(split.CreateStatic(&host, 1, 2, 1));
+  CFormView wide(9313);
+  ASSERT_TRUE(wide.Create(&split.Pane(0, 1)));
+  host.SetWindowSize(1200, 400);
+  host.ShowWindow(true);
+  split.SetPaneSize(0, 220);
+  ASSERT_EQ(split.GetPaneSize(0), 220);
+  for (int width : {900, 700}) {
+    host.SetWindowSize(width, 400);
+    EXPECT_GE(split.GetPaneSize(0), 220) << "at " << width;
+  }
+  host.SetWindowSize(1200, 400);
+  split.DragBar(0, 120);
+  EXPECT_EQ(split.GetPaneSize(0), 120) << "a drag may go below the given width";
+  host.SetWindowSize(800, 400);
+  EXPECT_EQ(split.GetPaneSize(0), 120);
+}
+
 TEST_F(UiSheet, SplitterHoldsPanesAndTheirSizes) {
   RegisterDialogs({{9310, L"Split", {{1, Ctl::Placeholder, L"", kStretch, 600, 300}}}});
   CDialog host(9310);

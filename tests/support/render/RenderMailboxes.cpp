@@ -176,10 +176,6 @@ int main(int argc, char** argv) {
       pic.CreatePopup(390, 160, &frame);
       out.Save(pic, "mailboxes-splitter");
     }
-    CDepartmentNameDlg dlg(&frame);
-    dlg.m_name = L"New department";
-    dlg.Create(&frame);
-    out.Save(dlg, "mailboxes-department-name");
   }
   SetCertificatePinStore(nullptr);
   RemoveShellHooks();
