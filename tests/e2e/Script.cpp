@@ -247,7 +247,13 @@ bool VisitNodes(Script& s) {
         OnUi([pos] { return ItemsInOrder(NavigationTree())[size_t(pos)]->text(0).toStdString(); });
     Say("NODE " + std::to_string(pos) + " " + std::to_string(node) + " BEGIN " + caption);
     s.boxes.clear();
-    if (pos == current + 1) {
+    // a view may take the focus once it has loaded (a log view gives it to its text): then the
+    // next node is clicked, as a user would
+    const bool treeFocused = OnUi([] {
+      QTreeWidget* t = NavigationTree();
+      return t && t->hasFocus();
+    });
+    if (pos == current + 1 && treeFocused) {
       s.Key(Qt::Key_Down);
     } else if (pos != current) {
       // a jump past a node left out: a click on the item, scrolled into sight by the wheel
