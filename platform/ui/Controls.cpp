@@ -864,6 +864,7 @@ void CListCtrl::SetIconListMode() {
   auto* v = ReportOf(owner_, id_);
   if (!v || v->iconList || !v->parentWidget()) return;
   auto* lv = new IconList(v->parentWidget());
+  lv->setProperty(kControlIdProperty, id_);  // the control as it is shown now
   lv->setModel(v->model);
   lv->setSelectionModel(v->selectionModel());
   lv->setSelectionMode(v->selectionMode());

@@ -10,6 +10,7 @@
 #include "admin/shell/LeftView.h"
 #include "admin/shell/MainFrame.h"
 #include "admin/shell/ShellIds.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/UiImpl.h"
 #include "shared/codec/TextConv.h"
 #include "tests/e2e/Driver.h"
@@ -152,7 +153,15 @@ std::string CheckPane(int node) {
       problems << " control " << c.id << " outside the pane;";
       continue;
     }
-    if (w->isVisibleTo(pane) && w->width() > 0 && w->height() > 0) ++shown;
+    auto visible = [pane](QWidget* x) {
+      return x->isVisibleTo(pane) && x->width() > 0 && x->height() > 0;
+    };
+    bool seen = visible(w);
+    // a control may be shown through another widget of the layer's (a list in icon mode)
+    for (QWidget* other : pane->findChildren<QWidget*>())
+      if (!seen && other != w && other->property(kControlIdProperty).toInt() == c.id)
+        seen = visible(other);
+    if (seen) ++shown;
   }
   // Text and pictures count too: a pane of nothing but labels is not blank.
   int visibleChildren = 0;

@@ -31,7 +31,7 @@ constexpr int kNode = 35, kList = 1041, kAdd = 1042, kDelete = 1044, kRefresh = 
 namespace users {
 constexpr int kNode = 37, kDepartmentTree = 1370, kDepartmentAdd = 1067, kDepartmentDelete = 1069,
               kList = 1060, kAdd = 1061, kModify = 1062, kDelete = 1063, kRefresh = 1031,
-              kName = 1022, kPassword = 1023, kQuota = 1039, kSelect = 1434, kDepartmentName = 1001;
+              kName = 1022, kPassword = 1023, kQuota = 1039, kSelect = 1434;
 }
 namespace groups {
 constexpr int kNode = 38, kTree = 1064, kAdd = 1065, kModify = 1066, kDelete = 1067,
@@ -512,11 +512,23 @@ void DepartmentTask(Script& s) {
   Task t(s, "department");
   auto view = View(kNode);
   if (!t.Step(GoTo(s, kNode), "open Users")) return;
-  if (!t.Step(FirstMenuEntry(s, view, kDepartmentAdd) && WaitDialog(s, kDepartmentName),
+  // Add makes "New Department" and opens its label for editing in the tree
+  auto labelEditor = [&]() -> QLineEdit* {
+    QWidget* tree = view() ? FindControl(view(), kDepartmentTree) : nullptr;
+    auto* e = tree ? tree->findChild<QLineEdit*>() : nullptr;
+    return e && e->isVisible() && e->hasFocus() ? e : nullptr;
+  };
+  if (!t.Step(FirstMenuEntry(s, view, kDepartmentAdd) &&
+                  s.WaitFor([&] { return OnUi([&] { return labelEditor() != nullptr; }); }, 30,
+                            "the department's label editor"),
               "Add department"))
     return;
-  t.Step(s.TypeInto(Dialog(kDepartmentName), kDepartmentName, "Engineering"), "type the name");
-  t.Step(s.ClickIn(Dialog(kDepartmentName), IDOK) && WaitClosed(s), "OK");
+  s.Key(Qt::Key_A, Qt::ControlModifier);
+  s.Type("Engineering");
+  s.Key(Qt::Key_Return);
+  t.Step(s.WaitFor([&] { return OnUi([&] { return labelEditor() == nullptr; }); }, 30,
+                   "the label editor closed"),
+         "Enter");
   if (!t.Quiet("adding")) return;
   const std::string id =
       Sql(s.server, "mailuser.db", "SELECT departmentid FROM department WHERE name='Engineering';");
