@@ -380,6 +380,18 @@ bool CWnd::HasIcon() const {
          w->windowIcon().cacheKey() != QApplication::windowIcon().cacheKey();
 }
 
+// A hidden window does not redo its layouts: the sizes they hold may be stale when it is shown.
+void RefreshLayouts(QWidget* w) {
+  for (QWidget* c : w->findChildren<QWidget*>()) {
+    if (c->layout()) c->layout()->invalidate();
+    c->updateGeometry();
+  }
+  if (QLayout* l = w->layout()) {
+    l->invalidate();
+    l->activate();
+  }
+}
+
 bool CWnd::SaveImage(const std::wstring& pngPath) {
   // a picture shows what the loop would have delivered by now
   if (HandlerDepth::depth == 0) PumpMessages();
@@ -389,6 +401,7 @@ bool CWnd::SaveImage(const std::wstring& pngPath) {
   if (!wasVisible && w->isWindow()) {
     w->setAttribute(Qt::WA_DontShowOnScreen, true);
     w->show();
+    RefreshLayouts(w);
   }
   if (w->layout()) w->layout()->activate();
   QCoreApplication::processEvents();
@@ -1730,10 +1743,29 @@ void CWnd::BuildControls(const DialogDef& def) {
 // ---- CDialog -------------------------------------------------------------------------------
 
 namespace {
+// A window's default size: what its layout would like, up to the free area of the screen (the
+// toolkit's own default stops at two thirds of the screen, so a wider window would scroll).
+void SizeForScreen(QWidget* d) {
+  QLayout* lay = d->layout();
+  if (!lay) return d->adjustSize();
+  RefreshLayouts(d);
+  QSize s = d->sizeHint();
+  if (lay->hasHeightForWidth())
+    s.setHeight(std::max(s.height(), lay->totalHeightForWidth(s.width())));
+  if (QScreen* screen = d->screen() ? d->screen() : QGuiApplication::primaryScreen())
+    s = s.boundedTo(screen->availableGeometry().size() -
+                    QSize(0, d->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8));
+  d->resize(s.expandedTo(d->minimumSize()).boundedTo(d->maximumSize()));
+}
+
 class DialogWidget : public QDialog {
  public:
   DialogWidget(CDialog* owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
   void Detach() { owner_ = nullptr; }
+  void setVisible(bool visible) override {
+    if (visible && !isVisible() && !testAttribute(Qt::WA_Resized)) SizeForScreen(this);
+    QDialog::setVisible(visible);
+  }
   void reject() override {
     if (owner_)
       owner_->DispatchCommand(IDCANCEL);
@@ -1826,8 +1858,7 @@ int CDialog::DoModal() {
   int r;
   // sized once for its contents and placed before it is shown
   auto* d = static_cast<QDialog*>(impl_->widget.data());
-  if (d->layout()) d->layout()->activate();
-  d->adjustSize();
+  SizeForScreen(d);
   PlaceOnOwner(d);
   if (auto* scope = UiTestScope::Current()) {
     r = scope->RunModal(*this);
