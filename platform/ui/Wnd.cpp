@@ -1586,7 +1586,8 @@ struct Builder {
         checkGrid = nullptr;
         i = Fill(cs, i + 1, g, gg);
         bool grows = anyStretch;  // a group grows only when a control in it does
-        if (!grows) PackToTop(gg);  // beside a taller group its rows stay together        anyStretch = outerStretch || grows;
+        if (!grows) PackToTop(gg);  // beside a taller group its rows stay together
+        anyStretch = outerStretch || grows;
         if (c.hints & kHidden) g->setVisible(false);
         checkGrid = nullptr;
         if ((c.hints & kSameRow) && lastRow) {
