@@ -1,4 +1,6 @@
 #include "platform/ui/TabRows.h"
+
+#include <set>
 #include "platform/ui/UiImpl.h"
 
 // ---- CDC -----------------------------------------------------------------------------------
@@ -1287,6 +1289,10 @@ struct Builder {
   };
   std::vector<LabelGrid> labelGrids;
   int columns = 0;
+  // Labels inside the rows of label and field (a second pair on the row): the k-th of each row
+  // of one grid starts at one x, and the fields after them too.
+  std::set<QHBoxLayout*> fieldRows;
+  std::map<std::pair<QGridLayout*, int>, std::vector<std::pair<QHBoxLayout*, QLabel*>>> innerLabels;
   LabelGrid& GridEntry(QGridLayout* grid) {
     for (auto& g : labelGrids)
       if (g.grid == grid) return g;
@@ -1315,6 +1321,38 @@ struct Builder {
   }
 
   int Chars(int n) const { return fm.averageCharWidth() * n + 12; }
+
+  // Moves each inner label right by what the row before it lacks of the widest such row, and
+  // widens the labels to the widest, so both the labels and their fields line up.
+  void AlignInnerLabels() {
+    auto width = [](QWidget* w) {
+      return std::min(std::max(w->sizeHint().width(), w->minimumWidth()), w->maximumWidth());
+    };
+    for (auto& [key, rows] : innerLabels) {
+      if (rows.size() < 2) continue;
+      std::vector<int> before;
+      bool fixed = true;
+      for (auto& [box, label] : rows) {
+        int x = 0;
+        for (int n = 0; n < box->count(); ++n) {
+          QLayoutItem* it = box->itemAt(n);
+          if (it->widget() == label) break;
+          if (!it->widget() || box->stretch(n) > 0) fixed = false;
+          else if (!it->widget()->isHidden()) x += width(it->widget()) + box->spacing();
+        }
+        before.push_back(x);
+      }
+      if (!fixed) continue;  // a row that stretches before its label has no fixed place
+      int at = *std::max_element(before.begin(), before.end());
+      int widest = 0;
+      for (auto& row : rows) widest = std::max(widest, row.second->sizeHint().width());
+      for (size_t r = 0; r < rows.size(); ++r) {
+        QLabel* l = rows[r].second;
+        l->setContentsMargins(at - before[r], 0, 0, 0);
+        l->setMinimumWidth(at - before[r] + widest);
+      }
+    }
+  }
 
   QWidget* Make(const CtlDef& c, QWidget* parent) {
     QWidget* w = nullptr;
@@ -1630,6 +1668,15 @@ struct Builder {
         QWidget* w = Make(c, parent);
         lastRow->setSpacing(kRowSpacing);  // the grid's two spacings leave nested rows at none
         if (w) lastRow->insertWidget(lastRow->count() - (HasTrailingStretch(lastRow) ? 1 : 0), w);
+        auto* label = qobject_cast<QLabel*>(w);
+        if (label && c.kind == Ctl::Text && fieldRows.count(lastRow) && i + 1 < cs.size() &&
+            (cs[i + 1].hints & kSameRow) && IsField(cs[i + 1].kind)) {
+          int k = 0;
+          for (auto& [key, rows] : innerLabels)
+            if (key.first == grid)
+              for (auto& r : rows) k += r.first == lastRow;
+          innerLabels[{grid, k}].push_back({lastRow, label});
+        }
         ++i;
         continue;
       }
@@ -1646,6 +1693,7 @@ struct Builder {
           GridEntry(grid).labels.push_back(l);
         }
         grid->addLayout(lastRow, row++, 1);
+        fieldRows.insert(lastRow);
         i += 2;
         continue;
       }
@@ -1735,6 +1783,7 @@ void CWnd::BuildControls(const DialogDef& def) {
   b.GridEntry(grid);
   b.Fill(def.controls, 0, w, grid);
   b.AlignLabelColumns();
+  b.AlignInnerLabels();
   // rows keep their natural height and pack to the top when nothing takes the spare height
   if (!b.anyStretch) b.PackToTop(grid);
   if (def.minWidth) w->setMinimumWidth(b.Chars(def.minWidth));
