@@ -265,6 +265,15 @@ class ReportView : public QTreeView {
     header()->setStretchLastSection(true);
     header()->setSectionsClickable(true);
     header()->setHighlightSections(false);
+    // columns narrower than their texts widen while the list has width to spare
+    auto later = [this] {
+      if (widenPending_) return;
+      widenPending_ = true;
+      QMetaObject::invokeMethod(this, [this] { WidenToContents(); }, Qt::QueuedConnection);
+    };
+    connect(model, &QAbstractItemModel::rowsInserted, this, later);
+    connect(model, &QAbstractItemModel::dataChanged, this, later);
+    connect(model, &QAbstractItemModel::modelReset, this, later);
   }
   ReportModel* model;
   std::function<void(int)> columnClick, dblClick, rightClick, checkChanged, keyDown;
@@ -349,6 +358,31 @@ class ReportView : public QTreeView {
   }
   QElapsedTimer sinceTyped_;
   QString search_;
+  bool widenPending_ = false;
+  // The last column stretches over the free width; what it does not need goes to the columns
+  // before it that are narrower than their heading or texts, in order.
+  void WidenToContents() {
+    widenPending_ = false;
+    QHeaderView* h = header();
+    int lastVisual = h->count() - 1;
+    while (lastVisual >= 0 && h->isSectionHidden(h->logicalIndex(lastVisual))) --lastVisual;
+    if (lastVisual < 1) return;
+    auto need = [&](int c) { return std::max(sizeHintForColumn(c), h->sectionSizeHint(c)); };
+    int last = h->logicalIndex(lastVisual);
+    int spare = h->sectionSize(last) - need(last);
+    for (int v = 0; v < lastVisual && spare > 0; ++v) {
+      int c = h->logicalIndex(v);
+      if (h->isSectionHidden(c)) continue;
+      int add = std::min(need(c) - h->sectionSize(c), spare);
+      if (add <= 0) continue;
+      h->resizeSection(c, h->sectionSize(c) + add);
+      spare -= add;
+    }
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QTreeView::resizeEvent(e);
+    if (e->size().width() > e->oldSize().width()) WidenToContents();
+  }
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && leftDown)
       leftDown(int(e->position().x()), int(e->position().y()));

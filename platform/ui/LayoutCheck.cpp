@@ -59,6 +59,22 @@ void Check(QWidget* parent, std::vector<std::wstring>& out) {
                                         .arg(parent->width())
                                         .arg(parent->height())));
   }
+  // a scroll area shows a bar wherever it holds more than it shows; a dialog that the screen
+  // has room to widen does not scroll sideways
+  for (QWidget* w : kids) {
+    auto* area = qobject_cast<QScrollArea*>(w);
+    QWidget* held = area ? area->widget() : nullptr;
+    if (!held || held->isHidden()) continue;
+    int wider = held->width() - area->viewport()->width();
+    if ((wider > 0 && !area->horizontalScrollBar()->isVisible()) ||
+        (held->height() > area->viewport()->height() && !area->verticalScrollBar()->isVisible()))
+      out.push_back(W(Describe(held) + " is cut by its scroll area " + Describe(area)));
+    QWidget* top = area->window();
+    QScreen* screen = top->screen();
+    if (wider > 0 && qobject_cast<QDialog*>(top) && screen &&
+        top->frameGeometry().width() + wider <= screen->availableGeometry().width())
+      out.push_back(W(Describe(area) + " scrolls sideways though the screen has room"));
+  }
   for (size_t i = 0; i < kids.size(); ++i)
     for (size_t j = i + 1; j < kids.size(); ++j)
       if (kids[i]->geometry().intersects(kids[j]->geometry()))

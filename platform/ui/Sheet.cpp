@@ -58,12 +58,22 @@ class SheetKeys : public QObject {
   std::function<void(int)> step_;
 };
 
-// The pages: as large as the sheet made them, whatever a page alone would like.
+// The pages: as large as the sheet planned them from their templates, and as large as a page
+// shown needs (up to the room); the sheet never shrinks on the next page.
 class PageStack : public QStackedWidget {
  public:
   QSize room;  // the most of the screen the pages may take; empty: no limit yet
+  mutable QSize planned;  // grows, never shrinks
+  QSize minimumSizeHint() const override {
+    QWidget* page = currentWidget();
+    if (page && page->layout()) {
+      QSize need = page->minimumSizeHint();
+      planned = planned.expandedTo(room.isValid() ? need.boundedTo(room) : need);
+    }
+    return planned;
+  }
   QSize sizeHint() const override {
-    QSize s = minimumSize();
+    QSize s = minimumSizeHint();
     if (QWidget* page = currentWidget(); page && room.isValid())
       s = s.expandedTo(page->sizeHint().boundedTo(room));
     return s;
@@ -225,7 +235,7 @@ bool CPropertySheet::BuildWindow(CWnd* parent) {
   for (auto& m : measures) height = std::max(height, m->HeightAt(width));
   measures.clear();
   QSize largest(width + 12, height + 12);
-  stack->setMinimumSize(largest);
+  stack->planned = largest;
   if (tabs) {
     // the tabs take as many rows as the sheet's width needs (the button row may widen it)
     int paneWidth = largest.width() + 6;
@@ -270,18 +280,19 @@ void CPropertySheet::FitPagesToScreen(TabRows* tabs) {
                      w->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8);
   constexpr int kLeast = 160;
   top->activate();
-  QSize chrome = top->totalMinimumSize() - stack->minimumSize();
+  auto* pages = static_cast<PageStack*>(stack);
+  QSize chrome = top->totalMinimumSize() - pages->planned;
   pageRoomWidth_ = std::max(kLeast, room.width() - chrome.width());
-  if (stack->minimumWidth() > pageRoomWidth_) {
-    stack->setMinimumWidth(pageRoomWidth_);
+  if (pages->planned.width() > pageRoomWidth_) {
+    pages->planned.setWidth(pageRoomWidth_);
     if (tabs) tabs->PlanWidth(pageRoomWidth_ + 6);
     Relayout(stack, w);
-    chrome = top->totalMinimumSize() - stack->minimumSize();  // the tabs may take more rows
+    chrome = top->totalMinimumSize() - pages->planned;  // the tabs may take more rows
   }
   pageRoomHeight_ = std::max(kLeast, room.height() - chrome.height());
-  static_cast<PageStack*>(stack)->room = QSize(pageRoomWidth_, pageRoomHeight_);
-  if (stack->minimumHeight() > pageRoomHeight_) {
-    stack->setMinimumHeight(pageRoomHeight_);
+  pages->room = QSize(pageRoomWidth_, pageRoomHeight_);
+  if (pages->planned.height() > pageRoomHeight_) {
+    pages->planned.setHeight(pageRoomHeight_);
     Relayout(stack, w);
   }
 }

@@ -16,6 +16,8 @@ inline QColor QC(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16
 // Puts the window of a view or page into a scroll area at its place, so that a window larger
 // than the room it is given scrolls; the area shows, hides and goes with the window.
 void ScrollWhenCramped(QWidget* w);
+// Redoes the layouts of a window and all it holds (a hidden window keeps stale sizes).
+void RefreshLayouts(QWidget* w);
 // Lets the scroll area of such a window grow with the window's least size up to room.
 void SetScrollRoom(QWidget* w, QSize room);
 

@@ -1,4 +1,6 @@
 #include "platform/ui/TabRows.h"
+
+#include <set>
 #include "platform/ui/UiImpl.h"
 
 // ---- CDC -----------------------------------------------------------------------------------
@@ -469,6 +471,18 @@ bool CWnd::HasIcon() const {
          w->windowIcon().cacheKey() != QApplication::windowIcon().cacheKey();
 }
 
+// A hidden window does not redo its layouts: the sizes they hold may be stale when it is shown.
+void RefreshLayouts(QWidget* w) {
+  for (QWidget* c : w->findChildren<QWidget*>()) {
+    if (c->layout()) c->layout()->invalidate();
+    c->updateGeometry();
+  }
+  if (QLayout* l = w->layout()) {
+    l->invalidate();
+    l->activate();
+  }
+}
+
 bool CWnd::SaveImage(const std::wstring& pngPath) {
   // a picture shows what the loop would have delivered by now
   if (HandlerDepth::depth == 0) PumpMessages();
@@ -478,6 +492,7 @@ bool CWnd::SaveImage(const std::wstring& pngPath) {
   if (!wasVisible && w->isWindow()) {
     w->setAttribute(Qt::WA_DontShowOnScreen, true);
     w->show();
+    RefreshLayouts(w);
   }
   if (w->layout()) w->layout()->activate();
   QCoreApplication::processEvents();
@@ -1421,6 +1436,10 @@ struct Builder {
   };
   std::vector<LabelGrid> labelGrids;
   int columns = 0;
+  // Labels inside the rows of label and field (a second pair on the row): the k-th of each row
+  // of one grid starts at one x, and the fields after them too.
+  std::set<QHBoxLayout*> fieldRows;
+  std::map<std::pair<QGridLayout*, int>, std::vector<std::pair<QHBoxLayout*, QLabel*>>> innerLabels;
   LabelGrid& GridEntry(QGridLayout* grid) {
     for (auto& g : labelGrids)
       if (g.grid == grid) return g;
@@ -1449,6 +1468,38 @@ struct Builder {
   }
 
   int Chars(int n) const { return fm.averageCharWidth() * n + 12; }
+
+  // Moves each inner label right by what the row before it lacks of the widest such row, and
+  // widens the labels to the widest, so both the labels and their fields line up.
+  void AlignInnerLabels() {
+    auto width = [](QWidget* w) {
+      return std::min(std::max(w->sizeHint().width(), w->minimumWidth()), w->maximumWidth());
+    };
+    for (auto& [key, rows] : innerLabels) {
+      if (rows.size() < 2) continue;
+      std::vector<int> before;
+      bool fixed = true;
+      for (auto& [box, label] : rows) {
+        int x = 0;
+        for (int n = 0; n < box->count(); ++n) {
+          QLayoutItem* it = box->itemAt(n);
+          if (it->widget() == label) break;
+          if (!it->widget() || box->stretch(n) > 0) fixed = false;
+          else if (!it->widget()->isHidden()) x += width(it->widget()) + box->spacing();
+        }
+        before.push_back(x);
+      }
+      if (!fixed) continue;  // a row that stretches before its label has no fixed place
+      int at = *std::max_element(before.begin(), before.end());
+      int widest = 0;
+      for (auto& row : rows) widest = std::max(widest, row.second->sizeHint().width());
+      for (size_t r = 0; r < rows.size(); ++r) {
+        QLabel* l = rows[r].second;
+        l->setContentsMargins(at - before[r], 0, 0, 0);
+        l->setMinimumWidth(at - before[r] + widest);
+      }
+    }
+  }
 
   QWidget* Make(const CtlDef& c, QWidget* parent) {
     QWidget* w = nullptr;
@@ -1729,7 +1780,8 @@ struct Builder {
         checkGrid = nullptr;
         i = Fill(cs, i + 1, g, gg);
         bool grows = anyStretch;  // a group grows only when a control in it does
-        if (!grows) PackToTop(gg);  // beside a taller group its rows stay together        anyStretch = outerStretch || grows;
+        if (!grows) PackToTop(gg);  // beside a taller group its rows stay together
+        anyStretch = outerStretch || grows;
         if (c.hints & kHidden) g->setVisible(false);
         checkGrid = nullptr;
         if ((c.hints & kSameRow) && lastRow) {
@@ -1772,6 +1824,15 @@ struct Builder {
         QWidget* w = Make(c, parent);
         lastRow->setSpacing(kRowSpacing);  // the grid's two spacings leave nested rows at none
         if (w) lastRow->insertWidget(lastRow->count() - (HasTrailingStretch(lastRow) ? 1 : 0), w);
+        auto* label = qobject_cast<QLabel*>(w);
+        if (label && c.kind == Ctl::Text && fieldRows.count(lastRow) && i + 1 < cs.size() &&
+            (cs[i + 1].hints & kSameRow) && IsField(cs[i + 1].kind)) {
+          int k = 0;
+          for (auto& [key, rows] : innerLabels)
+            if (key.first == grid)
+              for (auto& r : rows) k += r.first == lastRow;
+          innerLabels[{grid, k}].push_back({lastRow, label});
+        }
         ++i;
         continue;
       }
@@ -1788,6 +1849,7 @@ struct Builder {
           GridEntry(grid).labels.push_back(l);
         }
         grid->addLayout(lastRow, row++, 1);
+        fieldRows.insert(lastRow);
         i += 2;
         continue;
       }
@@ -1877,6 +1939,7 @@ void CWnd::BuildControls(const DialogDef& def) {
   b.GridEntry(grid);
   b.Fill(def.controls, 0, w, grid);
   b.AlignLabelColumns();
+  b.AlignInnerLabels();
   // rows keep their natural height and pack to the top when nothing takes the spare height
   if (!b.anyStretch) b.PackToTop(grid);
   if (def.minWidth) w->setMinimumWidth(b.Chars(def.minWidth));
@@ -1886,10 +1949,29 @@ void CWnd::BuildControls(const DialogDef& def) {
 // ---- CDialog -------------------------------------------------------------------------------
 
 namespace {
+// A window's default size: what its layout would like, up to the free area of the screen (the
+// toolkit's own default stops at two thirds of the screen, so a wider window would scroll).
+void SizeForScreen(QWidget* d) {
+  QLayout* lay = d->layout();
+  if (!lay) return d->adjustSize();
+  RefreshLayouts(d);
+  QSize s = d->sizeHint();
+  if (lay->hasHeightForWidth())
+    s.setHeight(std::max(s.height(), lay->totalHeightForWidth(s.width())));
+  if (QScreen* screen = d->screen() ? d->screen() : QGuiApplication::primaryScreen())
+    s = s.boundedTo(screen->availableGeometry().size() -
+                    QSize(0, d->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8));
+  d->resize(s.expandedTo(d->minimumSize()).boundedTo(d->maximumSize()));
+}
+
 class DialogWidget : public QDialog {
  public:
   DialogWidget(CDialog* owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
   void Detach() { owner_ = nullptr; }
+  void setVisible(bool visible) override {
+    if (visible && !isVisible() && !testAttribute(Qt::WA_Resized)) SizeForScreen(this);
+    QDialog::setVisible(visible);
+  }
   void reject() override {
     if (owner_)
       owner_->DispatchCommand(IDCANCEL);
@@ -1982,8 +2064,7 @@ int CDialog::DoModal() {
   int r;
   // sized once for its contents and placed before it is shown
   auto* d = static_cast<QDialog*>(impl_->widget.data());
-  if (d->layout()) d->layout()->activate();
-  d->adjustSize();
+  SizeForScreen(d);
   PlaceOnOwner(d);
   if (auto* scope = UiTestScope::Current()) {
     r = scope->RunModal(*this);

@@ -187,6 +187,34 @@ TEST_F(FormLayout, ALongLabelWrapsAndHiddenRowsDoNotMoveTheFields) {
   EXPECT_EQ(x(1001), first) << "hiding the widest label leaves the column as it was";
 }
 
+// A second label and field on rows of label and field line up across the rows, whatever the
+// units before them.
+TEST_F(FormLayout, SecondPairsOnARowLineUpAcrossTheRows) {
+  DialogDef def{990002, L"Pairs",
+                {{IDC_STATIC, Ctl::Text, L"Failed by IP"},
+                 {1001, Ctl::Edit, L"", 0, 6},
+                 {IDC_STATIC, Ctl::Text, L"per IP", kSameRow},
+                 {1002, Ctl::Text, L"Failed by name", kSameRow},
+                 {1003, Ctl::Edit, L"", kSameRow, 6},
+                 {IDC_STATIC, Ctl::Text, L"Same subject"},
+                 {1004, Ctl::Edit, L"", 0, 6},
+                 {IDC_STATIC, Ctl::Text, L"per user, per day", kSameRow},
+                 {1005, Ctl::Text, L"Outgoing recipients of SMTP", kSameRow},
+                 {1006, Ctl::Edit, L"", kSameRow, 6}}};
+  RegisterDialogs({def});
+  CDialog d(def.id);
+  ASSERT_TRUE(d.Create());
+  auto problems = LayoutProblems(d);
+  EXPECT_TRUE(problems.empty()) << Join(problems);
+  QWidget* top = d.GetImpl()->widget;
+  auto x = [&](int id) { return d.GetImpl()->Item(id)->mapTo(top, QPoint(0, 0)).x(); };
+  auto textX = [&](int id) {
+    return x(id) + qobject_cast<QLabel*>(d.GetImpl()->Item(id))->contentsMargins().left();
+  };
+  EXPECT_EQ(textX(1002), textX(1005)) << "the second labels start at one x";
+  EXPECT_EQ(x(1003), x(1006)) << "their fields too";
+}
+
 // Every node view in a connection window of a laptop-sized main frame: the view scrolls when
 // it needs more room, so the frame keeps its size and the navigation pane its start width.
 TEST_F(FormLayout, EveryNodeViewFitsTheFrameAndLeavesTheNavigationPaneItsWidth) {

@@ -202,6 +202,37 @@ TEST_F(UiSheet, ReportListKeepsRowsSortsAndReportsColumnLayout) {
   EXPECT_EQ(l.GetItemCount(), 2);
 }
 
+// A column narrower than its texts widens while the last column has width to spare, and no
+// further than that width.
+TEST_F(UiSheet, ReportColumnsWidenToTheirTextsWhileThereIsRoom) {
+  ListHost h;
+  h.Create();
+  CListCtrl& l = h.list;
+  l.InsertColumn(0, L"Id", LVCFMT_LEFT, 30);
+  l.InsertColumn(1, L"Rest", LVCFMT_LEFT, 40);
+  QWidget* view = h.GetImpl()->Item(100);
+  h.GetImpl()->widget->setFixedWidth(500);
+  LayoutProblems(h);  // shown and laid out
+  const std::wstring longName = L"a.rather.long.mailbox.name@example.com";
+  l.InsertItem(0, longName);
+  l.SetItemText(0, 1, L"x");
+  auto* tree = static_cast<QTreeView*>(view);
+  int need = tree->fontMetrics().horizontalAdvance(Q(longName));
+  EXPECT_GE(l.GetColumnWidth(0), need) << "the first column shows its text whole";
+  EXPECT_LE(l.GetColumnWidth(0) + l.GetColumnWidth(1), tree->viewport()->width());
+
+  ListHost narrow;
+  narrow.Create();
+  narrow.list.InsertColumn(0, L"Id", LVCFMT_LEFT, 30);
+  narrow.list.InsertColumn(1, L"Rest", LVCFMT_LEFT, 40);
+  narrow.GetImpl()->widget->setFixedWidth(160);
+  LayoutProblems(narrow);
+  narrow.list.InsertItem(0, longName);
+  int first = narrow.list.GetColumnWidth(0);
+  EXPECT_LT(first, need) << "no room: the column widens only by the spare width";
+  EXPECT_GE(narrow.list.GetColumnWidth(1), 40) << "the last column keeps what it needs";
+}
+
 TEST_F(UiSheet, OwnerDataListAsksForCellsAndHoldsNoRows) {
   ListHost h;
   h.Create();

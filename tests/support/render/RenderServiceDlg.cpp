@@ -8,6 +8,7 @@
 #include "admin/system/ProxyIds.h"
 #include "admin/system/AiAssistantIds.h"
 #include "admin/system/ProxyView.h"
+#include "platform/ui/UiTest.h"
 #include "tests/support/render/RenderOutput.h"
 #include "tests/support/settings/ServiceReplies.h"
 #include "tests/system/ListsFixture.h"
@@ -36,6 +37,8 @@ TEST_F(ServiceRender, TheServiceDialogAndItsAddressDialog) {
                              std::pair{2, "service-limits"}}) {
       d.ComboSetCurSel(kCtlSvcTab, tab);
       out.Save(d, name);
+      for (const std::wstring& problem : LayoutProblems(d))
+        ADD_FAILURE() << name << ": " << std::string(problem.begin(), problem.end());
     }
   }
   {
