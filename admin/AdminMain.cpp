@@ -24,8 +24,7 @@ class ActionUsersPicker : public CActionUsersDialog {
 };
 }  // namespace
 
-int RunAdmin(int argc, char** argv) {
-  // Each area registers its views and resources before the first frame opens.
+void RegisterAdminAreas() {
   RegisterDomainArea();
   RegisterGroupArea();
   RegisterMailboxArea();
@@ -36,8 +35,13 @@ int RunAdmin(int argc, char** argv) {
   RegisterSmtpArea();
   RegisterAntiVirusArea();
   RegisterRuleArea();
-  SetActionUsersFactory([] { return std::make_unique<ActionUsersPicker>(); });
   RegisterTransferArea();
+}
+
+int RunAdmin(int argc, char** argv) {
+  // Each area registers its views and resources before the first frame opens.
+  RegisterAdminAreas();
+  SetActionUsersFactory([] { return std::make_unique<ActionUsersPicker>(); });
   CMailAdminApp app;
   return AfxWinMain(app, argc, argv);
 }

@@ -43,8 +43,7 @@ const std::map<int, Expect> kExpect = {
     {64, Answered}, {65, Answered},
 };
 constexpr char kUnknownCommand[] = "[The command is invalid!]";
-// The tasks whose views the demo does not answer yet: they may report "pending". Every settings
-// view the tasks change is answered now.
+// The tasks that may report "pending" (a family the demo would not serve; none today).
 const std::set<std::string> kPendingTasks = {};
 
 struct NodeResult {

@@ -515,19 +515,25 @@ void DepartmentTask(Script& s) {
   // Add makes "New Department" and opens its label for editing in the tree
   auto labelEditor = [&]() -> QLineEdit* {
     QWidget* tree = view() ? FindControl(view(), kDepartmentTree) : nullptr;
-    auto* e = tree ? tree->findChild<QLineEdit*>() : nullptr;
-    return e && e->isVisible() && e->hasFocus() ? e : nullptr;
+    if (tree)
+      for (QLineEdit* e : tree->findChildren<QLineEdit*>())
+        if (e->isVisible()) return e;
+    return nullptr;
   };
   if (!t.Step(FirstMenuEntry(s, view, kDepartmentAdd) &&
-                  s.WaitFor([&] { return OnUi([&] { return labelEditor() != nullptr; }); }, 30,
+                  s.WaitFor([&] { return labelEditor() != nullptr; }, 30,
                             "the department's label editor"),
               "Add department"))
     return;
+  // typing goes to the editor; a click puts the focus there where it is not yet
+  OnUiVoid([&] {
+    if (QLineEdit* e = labelEditor(); e && !e->hasFocus()) PostMouse(e, e->rect().center(), false);
+  });
+  s.Flush();
   s.Key(Qt::Key_A, Qt::ControlModifier);
   s.Type("Engineering");
   s.Key(Qt::Key_Return);
-  t.Step(s.WaitFor([&] { return OnUi([&] { return labelEditor() == nullptr; }); }, 30,
-                   "the label editor closed"),
+  t.Step(s.WaitFor([&] { return labelEditor() == nullptr; }, 30, "the label editor closed"),
          "Enter");
   if (!t.Quiet("adding")) return;
   const std::string id =

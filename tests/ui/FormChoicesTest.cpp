@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 
+#include "admin/AdminMain.h"
 #include "admin/antispam/AntispamArea.h"
 #include "admin/antispam/AntiVirusArea.h"
 #include "admin/domains/DomainArea.h"
@@ -35,17 +36,7 @@ class FormChoices : public ::testing::Test {
   // every area's forms, as the layout test registers them
   static void SetUpTestSuite() {
     RegisterAdminResources();
-    RegisterDomainArea();
-    RegisterGroupArea();
-    RegisterMailboxArea();
-    RegisterSystemArea();
-    RegisterMonitoringArea();
-    RegisterSecurityArea();
-    RegisterAntispamArea();
-    RegisterTransferArea();
-    RegisterSmtpArea();
-    RegisterAntiVirusArea();
-    RegisterRuleArea();
+    RegisterAdminAreas();
   }
   UiTestScope ui;
 };

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "admin/AdminMain.h"
 #include "admin/antispam/AntispamArea.h"
 #include "admin/antispam/AntiVirusArea.h"
 #include "admin/rules/RuleArea.h"
@@ -64,17 +65,7 @@ class FormLayout : public ::testing::Test {
   static void SetUpTestSuite() {
     UseLaptopScreen();
     RegisterAdminResources();
-    RegisterDomainArea();
-    RegisterGroupArea();
-    RegisterMailboxArea();
-    RegisterSystemArea();
-    RegisterMonitoringArea();
-    RegisterSecurityArea();
-    RegisterAntispamArea();
-    RegisterTransferArea();
-    RegisterSmtpArea();
-    RegisterAntiVirusArea();
-    RegisterRuleArea();
+    RegisterAdminAreas();
   }
   UiTestScope ui;
 };

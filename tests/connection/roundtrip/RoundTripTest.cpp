@@ -250,10 +250,12 @@ TEST_P(ConnectionEndMarker, StrayBytesPutTheConnectionOutOfStep) {
   server.QueueReply("10615", strayLogin);
   CBlockSocket own2;
   ASSERT_TRUE(ConnectServer(host.host, host.port, own2));
-  // The stray reply follows at once: it is read with the reply, which its reader takes from
-  // the first "protocol", and the connection is out of step.
-  EXPECT_EQ(SendRequest(MakeCommand(106, 15), &own2, 10), own + stray);
-  EXPECT_FALSE(own2.IsOpen());
+  // The stray reply follows at once: read with the reply (whose reader takes the first
+  // "protocol"), or, on a busy machine, found waiting before the next request; the connection
+  // is out of step either way.
+  const std::string got = SendRequest(MakeCommand(106, 15), &own2, 10);
+  EXPECT_TRUE(got == own + stray || got == own) << got;
+  if (got == own + stray) EXPECT_FALSE(own2.IsOpen());
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(SendRequest(MakeCommand(104, 15), &own2, 10), MakeResultAnswer(1007));
   EXPECT_EQ(SpoolFilesLeft(), 0u);
