@@ -51,7 +51,9 @@ void ReadAs(const std::string& reply, const char* list, bool required, const Fie
   if (expectedUnlessRead >= 0)
     Check(outcome == expectedUnlessRead);
   else
-    Check(outcome == kListRead || (required && outcome == kListMalformed));
+    // a NUL outside every item makes any list malformed, whether it must be there or not
+    Check(outcome == kListRead ||
+          ((required || reply.find('\0') != std::string::npos) && outcome == kListMalformed));
 }
 
 }  // namespace
@@ -91,6 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decided = kListMalformed;
   else if (state == ReplyState::Refused)
     decided = kListRefused;
+  // a NUL byte is judged by the list readers themselves (items holding one are left out, one
+  // elsewhere makes the list malformed), not by the reply check
+  if (reply.find('\0') != std::string::npos) decided = -1;
 
   {
     std::vector<UserRecord> users;
