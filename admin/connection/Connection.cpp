@@ -363,8 +363,6 @@ class ReplyEndScanner {
   size_t m_markersOutside = 0;
 };
 
-// Whether the peer has more bytes for us within waitMs.
-bool MoreComing(CBlockSocket& s, int waitMs) { return s.Readable(waitMs); }
 
 }  // namespace
 
@@ -619,8 +617,8 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
           // their way. A server ends its replies with a line end, so content that stops right
           // at a marker is given a moment for the rest; a reply that may hold more (a marker
           // inside open content, or bytes after a marker) ends when the peer has been quiet.
-          if (scanner.Ended() ? !MoreComing(*sock, scanner.EndsBare() ? kBareEndMs : 0)
-                              : scanner.MayHaveEnded() && !MoreComing(*sock, kQuietMs))
+          if (scanner.Ended() ? !sock->Readable(scanner.EndsBare() ? kBareEndMs : 0)
+                              : scanner.MayHaveEnded() && !sock->Readable(kQuietMs))
             break;
         }
         if (stopped) break;

@@ -43,13 +43,13 @@ const ResultCodeEntry kTable[] = {
     {1301, 62770, L"The mail folder does not exist."},
     {1302, 62771, L"Add mail folder failed! Please try again."},
     {1303, 62772, L"Modify mail folder failed! Please try again"},
-    {1901, 62003,
+    {kResultReplyTooLarge, kStrReplyTooLarge,
      L"The server's reply was larger than the reply limit (the setting ReplyLimitMB, in "
      L"megabytes) and was stopped."},
-    {1902, 62004,
+    {kResultReplyNoRoom, kStrReplyNoRoom,
      L"The server's reply did not fit in the free space of the temporary folder and was "
      L"stopped."},
-    {1903, 62005, L"The request was cancelled. The next request connects again."},
+    {kResultCancelled, kStrRequestCancelled, L"The request was cancelled. The next request connects again."},
 };
 
 const wchar_t kOperationFailed[] = L"Operation failed!";

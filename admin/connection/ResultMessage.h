@@ -45,6 +45,12 @@ enum : unsigned {
   kResultReplyNoRoom = 1902,
   kResultCancelled = 1903,
 };
+// Their messages in the string table.
+enum : unsigned {
+  kStrReplyTooLarge = 62003,
+  kStrReplyNoRoom = 62004,
+  kStrRequestCancelled = 62005,
+};
 
 struct ResultCodeEntry {
   unsigned code;

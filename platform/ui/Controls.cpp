@@ -2724,53 +2724,34 @@ void CTreeCtrl::ClickStateIcon(HTREEITEM item) {
   t->setCurrentItem(QI(item));
   if (t->stateClick) t->stateClick(item);
 }
-void CTreeCtrl::ClickExpandButton(HTREEITEM item) {
-  QTreeView* t = AnyTreeOf(owner_, id_);
+namespace {
+// A left click on a row of the tree, scrolled into sight first: on its expand indicator, or
+// on its label.
+void ClickTreeRow(CWnd* owner, int id, HTREEITEM item, bool onIndicator) {
+  QTreeView* t = AnyTreeOf(owner, id);
   if (!t || !item) return;
   QWidget* top = t->window();
   if (!top->isVisible()) top->show();  // the rows need their places on the screen
   QApplication::sendPostedEvents();
-  QRect button;
-  if (auto* o = OwnerTreeOf(owner_, id_)) {
-    const int r = o->RowOf(item);
-    if (r < 0 || !o->model->IndexOf(r).isValid()) return;
-    o->scrollTo(o->model->IndexOf(r));
-    button = o->IndicatorRect(r);
-  } else {
-    auto* w = TreeOf(owner_, id_);
-    w->scrollToItem(QI(item));
-    const QRect cell = w->visualItemRect(QI(item));
-    button = QRect(cell.left() - w->indentation(), cell.top(), w->indentation(), cell.height());
-  }
-  if (button.isEmpty()) return;
-  const QPointF at(button.center());
-  QWidget* port = t->viewport();
-  QMouseEvent press(QEvent::MouseButtonPress, at, port->mapToGlobal(at), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(port, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, port->mapToGlobal(at), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(port, &release);
-}
-void CTreeCtrl::ClickItem(HTREEITEM item) {
-  QTreeView* t = AnyTreeOf(owner_, id_);
-  if (!t || !item) return;
-  QWidget* top = t->window();
-  if (!top->isVisible()) top->show();  // the rows need their places on the screen
-  QApplication::sendPostedEvents();
-  QRect cell;
-  if (auto* o = OwnerTreeOf(owner_, id_)) {
+  QRect cell, indicator;
+  if (auto* o = OwnerTreeOf(owner, id)) {
     const int r = o->RowOf(item);
     if (r < 0 || !o->model->IndexOf(r).isValid()) return;
     o->scrollTo(o->model->IndexOf(r));
     cell = o->visualRect(o->model->IndexOf(r));
+    indicator = o->IndicatorRect(r);
   } else {
-    auto* w = TreeOf(owner_, id_);
+    auto* w = TreeOf(owner, id);
     w->scrollToItem(QI(item));
     cell = w->visualItemRect(QI(item));
+    indicator =
+        QRect(cell.left() - w->indentation(), cell.top(), w->indentation(), cell.height());
   }
-  if (cell.isEmpty()) return;
-  const QPointF at(cell.left() + std::min(cell.width() / 2, 24), cell.center().y());
+  const QRect& target = onIndicator ? indicator : cell;
+  if (target.isEmpty()) return;
+  const QPointF at = onIndicator
+                         ? QPointF(indicator.center())
+                         : QPointF(cell.left() + std::min(cell.width() / 2, 24), cell.center().y());
   QWidget* port = t->viewport();
   QMouseEvent press(QEvent::MouseButtonPress, at, port->mapToGlobal(at), Qt::LeftButton,
                     Qt::LeftButton, Qt::NoModifier);
@@ -2779,6 +2760,9 @@ void CTreeCtrl::ClickItem(HTREEITEM item) {
                       Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(port, &release);
 }
+}  // namespace
+void CTreeCtrl::ClickExpandButton(HTREEITEM item) { ClickTreeRow(owner_, id_, item, true); }
+void CTreeCtrl::ClickItem(HTREEITEM item) { ClickTreeRow(owner_, id_, item, false); }
 void CTreeCtrl::ClickColumn(int column) {
   if (auto* t = AnyTreeOf(owner_, id_)) emit t->header()->sectionClicked(column);
 }

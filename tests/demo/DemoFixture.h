@@ -13,6 +13,8 @@
 #include "tests/support/demo/DemoHandlers.h"
 #include "tests/support/demo/DemoHost.h"
 #include "tests/support/demo/DemoSetup.h"
+
+#include <memory>
 #include "tests/support/standin/StandIn.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 inline constexpr char kAdminName[] = "admin";
@@ -98,6 +101,27 @@ class DemoTest : public ::testing::Test {
     SetConnectionHost(previousHost);
     SetCertificatePinStore(previousPins);
     server.Stop();
+    if (restartedServer) restartedServer->Stop();
+  }
+
+  // The demo started again: a new handler set and server over the same folder, logged in on
+  // the active connection.
+  void Restart() {
+    host.socket.Close();
+    server.Stop();
+    if (restartedServer) restartedServer->Stop();
+    restartedHandlers = std::make_unique<DemoHandlers>();
+    restartedServer = std::make_unique<StandInServer>();
+    StandInOptions options;
+    options.protocolKey = GetSharedServerSettings().adminProtocolKey;
+    restartedServer->SetHandler(restartedHandlers->Handler());
+    ASSERT_TRUE(restartedServer->Start(options)) << restartedServer->Error();
+    host.port = restartedServer->Port();
+    pins.pin = restartedServer->Fingerprint();
+    ASSERT_TRUE(ConnectServer(L"127.0.0.1", host.port, host.socket));
+    std::string session;
+    ASSERT_TRUE(FindReplyElement(Login(host.socket, kAdminName, kAdminPassword), "session", session));
+    host.session = std::wstring(session.begin(), session.end());
   }
 
   // A login request on a socket of its own (no session), as the login dialog sends it.
@@ -123,4 +147,6 @@ class DemoTest : public ::testing::Test {
   DemoPins pins;
   IConnectionHost* previousHost = nullptr;
   ICertificatePinStore* previousPins = nullptr;
+  std::unique_ptr<DemoHandlers> restartedHandlers;
+  std::unique_ptr<StandInServer> restartedServer;
 };

@@ -19,28 +19,6 @@ namespace {
 
 class DemoListsTest : public DemoTest {
  protected:
-  // Stops the server and its handler set and starts both afresh over the same folder.
-  void Restart() {
-    host.socket.Close();
-    server.Stop();
-    fresh = std::make_unique<DemoHandlers>();
-    again = std::make_unique<StandInServer>();
-    StandInOptions options;
-    options.protocolKey = GetSharedServerSettings().adminProtocolKey;
-    again->SetHandler(fresh->Handler());
-    ASSERT_TRUE(again->Start(options)) << again->Error();
-    host.port = again->Port();
-    pins.pin = again->Fingerprint();
-    ASSERT_TRUE(ConnectServer(L"127.0.0.1", host.port, host.socket));
-    std::string session;
-    ASSERT_TRUE(FindReplyElement(Login(host.socket, kAdminName, kAdminPassword), "session", session));
-    host.session = std::wstring(session.begin(), session.end());
-  }
-  void TearDown() override {
-    DemoTest::TearDown();
-    if (again) again->Stop();
-  }
-
   static std::vector<std::wstring> AdminNames() {
     std::string result;
     std::vector<AdministratorRecord> rows;
@@ -49,9 +27,6 @@ class DemoListsTest : public DemoTest {
     for (const auto& r : rows) names.push_back(r.username);
     return names;
   }
-
-  std::unique_ptr<DemoHandlers> fresh;
-  std::unique_ptr<StandInServer> again;
 };
 
 // The accounts are those of data/adminuser.cfg, and the login checks what the view changed.

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "DemoFixture.h"
+#include "DemoRenderFrame.h"
 #include "admin/antispam/AntispamArea.h"
 #include "admin/groups/GroupArea.h"
 #include "admin/monitoring/MonitoringArea.h"
@@ -48,31 +49,7 @@ int main(int argc, char** argv) {
   if (!StartPinnedStandIn(server, pin)) return 1;
   {
     CMainFrame frame;
-    frame.LoadFrame(kFrameResource);
-    frame.SetWindowSize(1200, 640);
-    auto* child = new CChildFrame;
-    child->AdoptByFrame();
-    child->Create(&frame, kMenuChild);
-    ConnectServer(L"127.0.0.1", server.Port(), child->m_socket);
-    const std::wstring body = ElementLine(L"username", L"admin") +
-                              ElementLine(L"password", Utf8ToWide(std::string(kAdminPassword)));
-    std::string session;
-    FindReplyElement(
-        SendRequest(MakeCommandText(FormatConnectionCode(100), body), &child->m_socket, 30),
-        "session", session);
-    child->m_data = {Utf8ToWide(session),
-                     L"127.0.0.1",
-                     server.Port(),
-                     L"admin",
-                     1,
-                     {},
-                     0,
-                     0,
-                     Utf8ToWide(std::string(kFirstDomain))};
-    child->SetWindowText(L"admin@127.0.0.1:" + std::to_wstring(server.Port()));
-    child->MDIActivate();
-    child->ShowMaximized();
-    child->GetLeftView().FillTree();
+    CChildFrame* child = OpenDemoChild(frame, server);
     // The areas' id headers clash with one another: the nodes by number.
     const std::pair<int, const char*> views[] = {
         {kNodeSystemInfo, "demo-lists-system-info"},

@@ -104,32 +104,7 @@ const std::vector<Family>& Families() {
 
 std::string Read(int module) { return SendCommand(module, 13, {}, 30); }
 
-class DemoSettings : public DemoTest {
- protected:
-  // A new handler set and server over the same folder, logged in on the active connection.
-  void Restart() {
-    host.socket.Close();
-    server.Stop();
-    again = std::make_unique<DemoHandlers>();
-    second = std::make_unique<StandInServer>();
-    StandInOptions options;
-    options.protocolKey = GetSharedServerSettings().adminProtocolKey;
-    second->SetHandler(again->Handler());
-    ASSERT_TRUE(second->Start(options)) << second->Error();
-    host.port = second->Port();
-    pins.pin = second->Fingerprint();
-    ASSERT_TRUE(ConnectServer(L"127.0.0.1", host.port, host.socket));
-    std::string session;
-    ASSERT_TRUE(FindReplyElement(Login(host.socket, kAdminName, kAdminPassword), "session", session));
-    host.session = std::wstring(session.begin(), session.end());
-  }
-  void TearDown() override {
-    DemoTest::TearDown();
-    if (second) second->Stop();
-  }
-  std::unique_ptr<DemoHandlers> again;
-  std::unique_ptr<StandInServer> second;
-};
+class DemoSettings : public DemoTest {};
 
 TEST_F(DemoSettings, EachFamilyKeepsItsWriteAcrossRefreshAndRestart) {
   std::map<std::string, std::string> before;

@@ -24,6 +24,7 @@
 #include "admin/resources/AdminResources.h"
 #include "admin/security/SecurityArea.h"
 #include "admin/transfer/TransferArea.h"
+#include "admin/AdminMain.h"
 #include "admin/shell/PageModel.h"
 #include "admin/system/SystemArea.h"
 #include "admin/transfer/SmtpArea.h"
@@ -33,17 +34,7 @@ namespace {
 
 void RegisterEveryArea() {
   RegisterAdminResources();
-  RegisterDomainArea();
-  RegisterGroupArea();
-  RegisterMailboxArea();
-  RegisterSystemArea();
-  RegisterMonitoringArea();
-  RegisterSecurityArea();
-  RegisterAntispamArea();
-  RegisterTransferArea();
-  RegisterSmtpArea();
-  RegisterAntiVirusArea();
-  RegisterRuleArea();
+  RegisterAdminAreas();
 }
 
 // name -> number of every "k<prefix>Name = number" in admin's id headers
