@@ -91,7 +91,7 @@ enum : unsigned {
   kReadOnly = 0x40,
   kBold = 0x80,
   kCenter = 0x100,         // centred text
-  kRight = 0x200,          // right-aligned in its row
+  kRight = 0x200,          // on a later button of a button row: the row's right part starts here
   kNoLabelColumn = 0x400,  // a label that spans the row instead of sitting beside its field
   kMultiSelect = 0x800,
   kCheckBoxes = 0x1000,  // list or tree with a check box per item

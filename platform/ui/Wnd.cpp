@@ -1440,6 +1440,22 @@ struct Builder {
   // of one grid starts at one x, and the fields after them too.
   std::set<QHBoxLayout*> fieldRows;
   std::map<std::pair<QGridLayout*, int>, std::vector<std::pair<QHBoxLayout*, QLabel*>>> innerLabels;
+  // Long fields beside the labels of a column (names, hosts, paths, lists), which end at one
+  // right edge; short ones (numbers, units, dates) keep their width.
+  struct ColumnField {
+    int column, inset;
+    QWidget* field;
+    QHBoxLayout* row;
+    bool stretches;  // no width of its own: it takes the column's width
+  };
+  std::vector<ColumnField> longFields;
+  // Rows that start with a check box or radio button and hold a field after it: what follows
+  // the button starts at one x per column.
+  struct ChoiceRow {
+    int column, inset;
+    QWidget* choice;
+  };
+  std::vector<ChoiceRow> choiceRows;
   LabelGrid& GridEntry(QGridLayout* grid) {
     for (auto& g : labelGrids)
       if (g.grid == grid) return g;
@@ -1454,6 +1470,8 @@ struct Builder {
       for (QLabel* l : g.labels)
         edge[g.column] = std::max(edge[g.column],
                                   g.inset + std::min(l->sizeHint().width(), WidestLabel()));
+    AlignChoiceRows();
+    AlignLongFields();
     for (auto& g : labelGrids) {
       if (g.labels.empty()) continue;
       int width = edge[g.column] - g.inset;
@@ -1468,6 +1486,57 @@ struct Builder {
   }
 
   int Chars(int n) const { return fm.averageCharWidth() * n + 12; }
+
+  static int NaturalWidth(QWidget* w) {
+    return std::min(std::max(w->sizeHint().width(), w->minimumWidth()), w->maximumWidth());
+  }
+
+  // What follows a check box or radio button on its row starts at one x per column, right of
+  // the widest such button. (Not at the labelled fields: a button narrower than the labels
+  // would push its row's field and what follows it out of the page.)
+  void AlignChoiceRows() {
+    std::map<int, int> edge;  // per column: where the buttons end, from its left edge
+    for (auto& r : choiceRows)
+      edge[r.column] = std::max(edge[r.column], r.inset + NaturalWidth(r.choice));
+    for (auto& r : choiceRows) r.choice->setMinimumWidth(edge[r.column] - r.inset);
+  }
+
+  // The long fields of a column end at one right edge: the furthest any of them reaches, or,
+  // when one of them has no width of its own, the column's right edge less the widest of what
+  // follows a field on its row. What follows a field moves with that edge.
+  void AlignLongFields() {
+    auto after = [](const ColumnField& f) {  // the width of what follows the field
+      int w = 0;
+      bool past = false;
+      for (int n = 0; n < f.row->count(); ++n) {
+        QWidget* it = f.row->itemAt(n)->widget();
+        if (it == f.field) past = true;
+        else if (past && it && !it->isHidden()) w += NaturalWidth(it) + f.row->spacing();
+      }
+      return w;
+    };
+    std::map<int, int> widest, inset, trailing;
+    std::set<int> stretching;
+    for (auto& f : longFields) {
+      widest[f.column] = std::max(widest[f.column], NaturalWidth(f.field));
+      inset[f.column] = std::max(inset[f.column], f.inset);
+      trailing[f.column] = std::max(trailing[f.column], after(f));
+      if (f.stretches) stretching.insert(f.column);
+    }
+    for (auto& f : longFields) {
+      int w = widest[f.column];
+      f.field->setMinimumWidth(w);
+      f.field->setMaximumWidth(std::max(f.field->maximumWidth(), w));
+      if (!stretching.count(f.column)) continue;
+      // the field takes what its row leaves, and each row keeps clear of the right margins of
+      // the group boxes under the page and of the widest trailing control
+      f.field->setMaximumWidth(QWIDGETSIZE_MAX);
+      for (int n = 0; n < f.row->count(); ++n)
+        f.row->setStretch(n, f.row->itemAt(n)->widget() == f.field ? 1 : 0);
+      f.row->setContentsMargins(
+          0, 0, inset[f.column] - f.inset + trailing[f.column] - after(f), 0);
+    }
+  }
 
   // Moves each inner label right by what the row before it lacks of the widest such row, and
   // widens the labels to the widest, so both the labels and their fields line up.
@@ -1843,6 +1912,10 @@ struct Builder {
         lastRow = new QHBoxLayout;
         lastRow->addWidget(field, cs[i + 1].width ? 0 : 1);
         if (cs[i + 1].width) lastRow->addStretch(1);
+        if (field && IsLongField(cs[i + 1]) && !FieldFollows(cs, i + 2)) {
+          const LabelGrid& g = GridEntry(grid);
+          longFields.push_back({g.column, g.inset, field, lastRow, cs[i + 1].width == 0});
+        }
         grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
         if (auto* l = qobject_cast<QLabel*>(label)) {
           l->setBuddy(field);
@@ -1862,20 +1935,19 @@ struct Builder {
           if (cs[j].id == IDOK || cs[j].id == IDCANCEL) dialogButtons = true;
           ++j;
         }
-        bool atEnd = j == cs.size() || cs[j].kind == Ctl::EndGroup;
         // a later button marked kRight starts the row's right-aligned part
         size_t split = j;
         if (!dialogButtons && !(c.hints & kRight))
           for (size_t k = i + 1; k < j && split == j; ++k)
             if (cs[k].hints & kRight) split = k;
-        bool right = split == j &&
-                     (dialogButtons || (c.hints & kRight) || (atEnd && parent == impl->widget));
+        // a row of buttons sits at the right of its page or group box wherever it lies, so
+        // pages alike place their rows alike; only a split row has a left part
+        bool right = split == j;
         if (right) box->addStretch(1);
         for (size_t k = i; k < j; ++k) {
           if (k == split) box->addStretch(1);
           if (QWidget* w = Make(cs[k], parent)) box->addWidget(w);
         }
-        if (!right && split == j) box->addStretch(1);
         if (dialogButtons && row > 0) grid->setRowMinimumHeight(row++, 6);
         grid->addLayout(box, row++, 0, 1, 2);
         lastRow = box;
@@ -1896,6 +1968,10 @@ struct Builder {
           c.kind == Ctl::Radio || leads)
         lastRow->addStretch(1);
       if (c.kind == Ctl::Check || c.kind == Ctl::Radio || leads) lastRow->setStretch(0, 0);
+      if (IsChoice(c.kind) && FieldFollows(cs, i)) {
+        const LabelGrid& g = GridEntry(grid);
+        choiceRows.push_back({g.column, g.inset, w});
+      }
       int r = row++;
       grid->addLayout(lastRow, r, 0, 1, 2);
       if (Stretches(c)) {
@@ -1910,6 +1986,25 @@ struct Builder {
     int r = grid->rowCount();
     grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), r, 0);
     grid->setRowStretch(r, 1);
+  }
+  // Whether a field follows on the row continued from index i.
+  static bool FieldFollows(const std::vector<CtlDef>& cs, size_t i) {
+    for (; i < cs.size() && (cs[i].hints & kSameRow); ++i)
+      if (IsField(cs[i].kind)) return true;
+    return false;
+  }
+  // A field whose text runs long (a name, host, path or list): no width of its own or one of
+  // 20 characters and more. Numbers, units, dates and short codes keep their width.
+  static bool IsLongField(const CtlDef& c) {
+    switch (c.kind) {
+      case Ctl::Edit:
+      case Ctl::Password:
+      case Ctl::Combo:
+      case Ctl::DropList:
+      case Ctl::MultiEdit:
+      case Ctl::ListBox: return c.width == 0 || c.width >= 20;
+      default: return false;
+    }
   }
   static bool HasTrailingStretch(QHBoxLayout* l) {
     return l->count() > 0 && l->itemAt(l->count() - 1)->spacerItem();

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "admin/AdminMain.h"
 #include "admin/antispam/AntispamArea.h"
@@ -204,6 +207,275 @@ TEST_F(FormLayout, SecondPairsOnARowLineUpAcrossTheRows) {
   };
   EXPECT_EQ(textX(1002), textX(1005)) << "the second labels start at one x";
   EXPECT_EQ(x(1003), x(1006)) << "their fields too";
+}
+
+// The row layout that holds a widget, searched from its parent's layout.
+QBoxLayout* RowOf(QWidget* w) {
+  std::function<QLayout*(QLayout*)> find = [&](QLayout* l) -> QLayout* {
+    if (!l) return nullptr;
+    if (l->indexOf(w) >= 0) return l;
+    for (int i = 0; i < l->count(); ++i)
+      if (QLayout* f = find(l->itemAt(i)->layout())) return f;
+    return nullptr;
+  };
+  return w->parentWidget() ? qobject_cast<QBoxLayout*>(find(w->parentWidget()->layout()))
+                           : nullptr;
+}
+
+// The visible widgets of a row, left to right.
+std::vector<QWidget*> Shown(QLayout* row, QWidget* top) {
+  std::vector<QWidget*> out;
+  for (int i = 0; i < row->count(); ++i)
+    if (QWidget* w = row->itemAt(i)->widget(); w && w->isVisibleTo(top)) out.push_back(w);
+  return out;
+}
+
+bool IsFieldWidget(QWidget* w) {
+  return qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+         qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+         qobject_cast<QListWidget*>(w);
+}
+
+// The column a control lies in: the page's (-1), shared by the group boxes under one another,
+// or the left edge of an outermost group box that has another beside it.
+int ColumnOf(QWidget* top, QWidget* w) {
+  QWidget* outer = nullptr;
+  for (QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
+    if (qobject_cast<QGroupBox*>(p)) outer = p;
+  if (!outer) return -1;
+  QRect r(outer->mapTo(top, QPoint(0, 0)), outer->size());
+  for (auto* g : outer->parentWidget()->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+    QRect o(g->mapTo(top, QPoint(0, 0)), g->size());
+    if (g != outer && g->isVisibleTo(top) && o.top() < r.bottom() && r.top() < o.bottom())
+      return r.x();
+  }
+  return -1;
+}
+
+// x positions per column, each with the first control seen there; a failure names them.
+using Edges = std::map<int, std::map<int, std::wstring>>;
+void ExpectOneEdgePerColumn(const Edges& columns, const std::string& where, const char* what) {
+  for (auto& [column, edges] : columns)
+    if (edges.size() > 1) {
+      std::string seen;
+      for (auto& [x, name] : edges)
+        seen += " " + std::to_string(x) + " (" + std::string(name.begin(), name.end()) + ")";
+      ADD_FAILURE() << where << ", column at " << column << ": " << what << seen;
+    }
+}
+
+// A labelled field whose text runs long: a name, host, path, text or list field, with no width
+// of its own or one of 20 characters and more.
+bool IsLongField(const CtlDef& c) {
+  switch (c.kind) {
+    case Ctl::Edit:
+    case Ctl::Password:
+    case Ctl::Combo:
+    case Ctl::DropList:
+    case Ctl::MultiEdit:
+    case Ctl::ListBox: return c.width == 0 || c.width >= 20;
+    default: return false;
+  }
+}
+
+// The right edges of the long labelled fields of a window, per column; a field with another
+// field after it on its row (a unit, a second pair) keeps its own width.
+Edges LongFieldRightEdges(CWnd& wnd, const DialogDef& def) {
+  QWidget* top = wnd.GetImpl()->widget;
+  std::map<int, const CtlDef*> defs;
+  for (const CtlDef& c : def.controls) defs[c.id] = &c;
+  Edges out;
+  for (auto* l : top->findChildren<QLabel*>()) {
+    QWidget* field = l->buddy();
+    if (!field || !l->isVisibleTo(top) || !field->isVisibleTo(top)) continue;
+    auto c = defs.find(field->property(kControlIdProperty).toInt());
+    if (c == defs.end() || c->first == IDC_STATIC || !IsLongField(*c->second)) continue;
+    QBoxLayout* row = RowOf(field);
+    if (!row) continue;
+    auto shown = Shown(row, top);
+    auto at = std::find(shown.begin(), shown.end(), field);
+    if (std::any_of(at + 1, shown.end(), IsFieldWidget)) continue;
+    out[ColumnOf(top, l)].emplace(field->mapTo(top, QPoint(field->width(), 0)).x(), W(l->text()));
+  }
+  return out;
+}
+
+TEST_F(FormLayout, LongFieldsOfOneColumnEndAtOneRightEdgeAcrossTheGroupsOfAPage) {
+  int checked = 0;
+  for (int id : RegisteredDialogIds()) {
+    CDialog d(id);
+    ASSERT_TRUE(d.Create()) << id;
+    LayoutProblems(d);  // shown and laid out
+    Edges edges = LongFieldRightEdges(d, *FindDialogTemplate(id));
+    ExpectOneEdgePerColumn(edges, "template " + std::to_string(id), "long fields end at");
+    for (auto& [column, xs] : edges) checked += xs.size() == 1 ? 1 : 0;
+    d.DestroyWindow();
+  }
+  EXPECT_GT(checked, 40) << "the long fields were found";
+}
+
+// The page's fields, a group's and a nested group's end at one x, whether the widest sets the
+// edge or a field without a width takes the column; a short field keeps its width and starts
+// at the column's left edge.
+TEST_F(FormLayout, LongFieldsShareTheEdgeAndShortOnesKeepTheirWidth) {
+  for (int pageWidth : {40, 0}) {
+    DialogDef def{990003 + pageWidth, L"Edges",
+                  {{IDC_STATIC, Ctl::Text, L"Host"},
+                   {1001, Ctl::Edit, L"", 0, pageWidth},
+                   {IDC_STATIC, Ctl::Text, L"Port"},
+                   {1002, Ctl::Number, L"", 0, 6},
+                   {IDC_STATIC, Ctl::Group, L"Account"},
+                   {IDC_STATIC, Ctl::Text, L"Name"},
+                   {1003, Ctl::Edit, L"", 0, 24},
+                   {IDC_STATIC, Ctl::Text, L"Folder"},
+                   {1004, Ctl::Edit, L"", 0, 30},
+                   {1005, Ctl::Button, L"Browse...", kSameRow},
+                   {IDC_STATIC, Ctl::Group, L"Inner"},
+                   {IDC_STATIC, Ctl::Text, L"Server"},
+                   {1006, Ctl::DropList, L"", 0, 20},
+                   {IDC_STATIC, Ctl::EndGroup},
+                   {IDC_STATIC, Ctl::EndGroup}}};
+    RegisterDialogs({def});
+    CDialog d(def.id);
+    ASSERT_TRUE(d.Create());
+    auto problems = LayoutProblems(d);
+    EXPECT_TRUE(problems.empty()) << Join(problems);
+    QWidget* top = d.GetImpl()->widget;
+    auto at = [&](int id) {
+      QWidget* w = d.GetImpl()->Item(id);
+      return QRect(w->mapTo(top, QPoint(0, 0)), w->size());
+    };
+    SCOPED_TRACE(pageWidth ? "the widest sets the edge" : "a field takes the column");
+    for (int id : {1003, 1004, 1006}) {
+      EXPECT_EQ(at(id).right(), at(1001).right()) << "field " << id;
+      EXPECT_EQ(at(id).left(), at(1001).left()) << "field " << id;
+    }
+    EXPECT_EQ(at(1002).left(), at(1001).left());
+    EXPECT_LT(at(1002).width(), at(1001).width() / 2) << "the port keeps its width";
+    EXPECT_GT(at(1005).left(), at(1004).right()) << "the button follows its field";
+    if (!pageWidth) {
+      int room = top->width();
+      d.MoveWindow(0, 0, room + 120, top->height());
+      LayoutProblems(d);
+      EXPECT_EQ(at(1006).right(), at(1001).right()) << "wider, they still end at one x";
+      EXPECT_GT(at(1006).width(), at(1002).width() * 2);
+    }
+  }
+}
+
+TEST_F(FormLayout, InlineFieldsAfterCheckBoxesOfOneColumnStartAtOneX) {
+  int rows = 0;
+  for (int id : RegisteredDialogIds()) {
+    CDialog d(id);
+    ASSERT_TRUE(d.Create()) << id;
+    QWidget* top = d.GetImpl()->widget;
+    LayoutProblems(d);
+    Edges columns;
+    for (auto* b : top->findChildren<QAbstractButton*>()) {
+      if (!qobject_cast<QCheckBox*>(b) && !qobject_cast<QRadioButton*>(b)) continue;
+      QBoxLayout* row = b->isVisibleTo(top) ? RowOf(b) : nullptr;
+      if (!row || row->direction() != QBoxLayout::LeftToRight) continue;
+      auto shown = Shown(row, top);
+      if (shown.size() < 2 || shown[0] != b || !std::any_of(shown.begin() + 1, shown.end(), IsFieldWidget))
+        continue;
+      ++rows;
+      columns[ColumnOf(top, b)].emplace(shown[1]->mapTo(top, QPoint(0, 0)).x(), W(b->text()));
+    }
+    ExpectOneEdgePerColumn(columns, "template " + std::to_string(id),
+                           "what follows a check box starts at");
+    d.DestroyWindow();
+  }
+  EXPECT_GT(rows, 20) << "the rows were found";
+}
+
+// How a row of buttons sits in its row: at its right end, at its left, or both (a full row, or
+// one split into a left and a right part, which says nothing).
+enum class Sits { Right, Left, Either };
+Sits ButtonRowSits(QBoxLayout* row, QWidget* top) {
+  auto shown = Shown(row, top);
+  QRect room = row->geometry();
+  int left = shown.front()->geometry().left(), right = shown.back()->geometry().right();
+  for (size_t i = 1; i < shown.size(); ++i)
+    if (shown[i]->geometry().left() - shown[i - 1]->geometry().right() > row->spacing() + 2)
+      return Sits::Either;
+  bool atLeft = left <= room.left() + 1, atRight = right >= room.right() - 1;
+  return atLeft == atRight ? Sits::Either : atRight ? Sits::Right : Sits::Left;
+}
+
+// The rows of buttons of a page: rows that hold only buttons.
+std::vector<std::pair<Sits, std::wstring>> ButtonRows(QWidget* page) {
+  std::vector<std::pair<Sits, std::wstring>> out;
+  std::set<QBoxLayout*> seen;
+  for (auto* b : page->findChildren<QPushButton*>()) {
+    QBoxLayout* row = b->isVisibleTo(page) ? RowOf(b) : nullptr;
+    if (!row || !seen.insert(row).second) continue;
+    auto shown = Shown(row, page);
+    if (std::all_of(shown.begin(), shown.end(),
+                    [](QWidget* w) { return qobject_cast<QPushButton*>(w) != nullptr; }))
+      out.emplace_back(ButtonRowSits(row, page), W(b->text()));
+  }
+  return out;
+}
+
+// Pages shown side by side (the tabs of a settings view, the pages of a sheet) place their
+// rows of buttons alike.
+void ExpectRowsSitAlike(const std::vector<QWidget*>& pages, const std::string& where) {
+  std::map<Sits, std::wstring> found;
+  for (QWidget* p : pages)
+    for (auto& [sits, first] : ButtonRows(p))
+      if (sits != Sits::Either) found.emplace(sits, first);
+  EXPECT_LE(found.size(), 1u) << where << ": a row right-aligned (\""
+                              << std::string(found[Sits::Right].begin(), found[Sits::Right].end())
+                              << "\") and one left-aligned (\""
+                              << std::string(found[Sits::Left].begin(), found[Sits::Left].end())
+                              << "\")";
+}
+
+TEST_F(FormLayout, ButtonRowsOfSiblingPagesSitAlike) {
+  auto dir = std::filesystem::temp_directory_path() /
+             ("velmora-layout-rows-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  setenv("VELMORA_REGISTRY_USER_DIR", dir.c_str(), 1);
+  setenv("VELMORA_REGISTRY_MACHINE_DIR", dir.c_str(), 1);
+  CMDIFrameWnd frame;
+  ASSERT_TRUE(frame.LoadFrame(128));
+  frame.SetWindowSize(1366, 700);
+  frame.ShowWindow(true);
+  auto* child = new CChildFrame;
+  ASSERT_TRUE(child->Create(&frame, 129));
+  child->m_data.adminType = 1;
+  child->ShowMaximized();
+  child->GetLeftView().FillTree();
+  int sets = 0;
+  for (int node = 0; node < 100; ++node) {
+    CWnd* view = child->GetNodeView(node);
+    if (!view) continue;
+    child->ShowNode(node);
+    for (auto* tabs : view->GetImpl()->widget->findChildren<QTabWidget*>()) {
+      std::vector<QWidget*> pages;
+      for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        LayoutProblems(*view);
+        pages.push_back(tabs->widget(i));
+      }
+      ExpectRowsSitAlike(pages, "the tabs of node " + std::to_string(node));
+      ++sets;
+    }
+  }
+  EXPECT_GT(sets, 5);
+  delete child;
+  std::filesystem::remove_all(dir);
+
+  CDomainSheet s(61364, nullptr);
+  s.FillPages(Sample());
+  ASSERT_TRUE(s.Create());
+  std::vector<QWidget*> pages;
+  for (int i = 0; i < s.GetPageCount(); ++i) {
+    ASSERT_TRUE(s.SetActivePage(i));
+    LayoutProblems(s);
+    pages.push_back(s.GetPage(i)->GetImpl()->widget);
+  }
+  ExpectRowsSitAlike(pages, "the domain sheet");
 }
 
 // Every node view in a connection window of a laptop-sized main frame: the view scrolls when
