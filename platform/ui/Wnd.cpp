@@ -1374,6 +1374,10 @@ static bool IsField(Ctl k) {
 }
 static bool IsButton(Ctl k) { return k == Ctl::Button || k == Ctl::DefButton; }
 static bool IsChoice(Ctl k) { return k == Ctl::Check || k == Ctl::Radio; }
+static bool IsListLike(Ctl k) {
+  return k == Ctl::ListBox || k == Ctl::ReportList || k == Ctl::Tree || k == Ctl::MultiEdit ||
+         k == Ctl::TextView;
+}
 static bool Stretches(const CtlDef& c) {
   return (c.hints & kStretch) || c.kind == Ctl::ReportList || c.kind == Ctl::Tree ||
          c.kind == Ctl::TextView ||
@@ -1940,14 +1944,24 @@ struct Builder {
         if (!dialogButtons && !(c.hints & kRight))
           for (size_t k = i + 1; k < j && split == j; ++k)
             if (cs[k].hints & kRight) split = k;
-        // a row of buttons sits at the right of its page or group box wherever it lies, so
-        // pages alike place their rows alike; only a split row has a left part
-        bool right = split == j;
+        // A row of buttons that acts on what stands above it (a list, or the fields of its page
+        // or group box, when nothing but a group box or the end follows) sits at the right; a
+        // row that heads the controls after it (Browse and Clear above a picture) stays at
+        // the left. So pages alike place their rows alike, wherever a row lies.
+        bool underList = false;  // a list on the row above (with its own buttons beside it)
+        for (size_t k = i; k > 0 && !underList;) {
+          underList = IsListLike(cs[--k].kind);
+          if (!(cs[k].hints & kSameRow)) break;
+        }
+        bool closes = j == cs.size() || cs[j].kind == Ctl::EndGroup || cs[j].kind == Ctl::Group;
+        bool right = split == j &&
+                     (dialogButtons || (c.hints & kRight) || underList || closes);
         if (right) box->addStretch(1);
         for (size_t k = i; k < j; ++k) {
           if (k == split) box->addStretch(1);
           if (QWidget* w = Make(cs[k], parent)) box->addWidget(w);
         }
+        if (!right && split == j) box->addStretch(1);
         if (dialogButtons && row > 0) grid->setRowMinimumHeight(row++, 6);
         grid->addLayout(box, row++, 0, 1, 2);
         lastRow = box;

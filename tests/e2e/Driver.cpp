@@ -171,8 +171,19 @@ Script::Script() {
   shots = Env("E2E_SHOTS");
 }
 
+// Whether a request is under way with its progress window up (a request that runs longer than
+// a second): the program is not done with the last action yet.
+static bool RequestShown() {
+  QWidget* m = Modal();
+  return m && FindControl(m, kCtlProgressReceived);
+}
+
 void Script::Flush() {
   OnUiVoid([] {});
+  // a slow request (a loaded machine) is waited for, as a user waits for its window to go
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (OnUi(RequestShown) && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
 }
 
 bool Script::HandleBoxes() {
@@ -218,7 +229,15 @@ bool Script::WaitFor(const std::function<bool()>& ready, int seconds, const std:
 }
 
 bool Script::Settle(int seconds) {
-  return WaitFor([] { return !qobject_cast<QMessageBox*>(Modal()); }, seconds, "no message box");
+  return WaitFor(
+      [] {
+        QWidget* m = Modal();
+        // with no window up, the program is done only once it is back in its own loop: a box
+        // just answered still has its handler to finish (and its request to send)
+        if (!m) return QThread::currentThread()->loopLevel() <= 1;
+        return !qobject_cast<QMessageBox*>(m) && !RequestShown();
+      },
+      seconds, "no message box and no request under way");
 }
 
 void Script::Key(int key, Qt::KeyboardModifiers mods, const QString& text) {

@@ -51,7 +51,7 @@ class Script {
   // Waits until no message box is open.
   bool Settle(int seconds = 30);
   bool HandleBoxes();
-  // Lets every event posted so far be delivered.
+  // Lets every event posted so far be delivered, and waits out a request under way.
   void Flush();
 
   void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {});

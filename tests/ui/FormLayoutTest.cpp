@@ -402,9 +402,46 @@ Sits ButtonRowSits(QBoxLayout* row, QWidget* top) {
   return atLeft == atRight ? Sits::Either : atRight ? Sits::Right : Sits::Left;
 }
 
+// Where a row of buttons stands in its grid: under a list (it acts on the list), closing its
+// page or group box (it acts on the fields above it), or heading controls that follow it.
+enum class RowKind { UnderList, Closes, Heads };
+RowKind KindOf(QBoxLayout* row, QWidget* page) {
+  auto* grid = qobject_cast<QGridLayout*>(row->parent());
+  if (!grid) return RowKind::Closes;
+  int at, c, rs, cs;
+  grid->getItemPosition(grid->indexOf(row), &at, &c, &rs, &cs);
+  int aboveRow = -1;
+  bool underList = false, follows = false;
+  auto isList = [](QWidget* w) {
+    return qobject_cast<QAbstractScrollArea*>(w) && !qobject_cast<QScrollArea*>(w);
+  };
+  for (int n = 0; n < grid->count(); ++n) {
+    int r;
+    grid->getItemPosition(n, &r, &c, &rs, &cs);
+    QLayoutItem* item = grid->itemAt(n);
+    std::vector<QWidget*> shown;
+    if (item->widget() && item->widget()->isVisibleTo(page)) shown.push_back(item->widget());
+    if (item->layout()) shown = Shown(item->layout(), page);
+    if (shown.empty()) continue;
+    if (r < at && r > aboveRow)
+      aboveRow = r, underList = std::any_of(shown.begin(), shown.end(), isList);
+    if (r > at && std::any_of(shown.begin(), shown.end(), [](QWidget* w) {
+          return !qobject_cast<QGroupBox*>(w);
+        }))
+      follows = true;
+  }
+  if (underList) return RowKind::UnderList;
+  return follows ? RowKind::Heads : RowKind::Closes;
+}
+
 // The rows of buttons of a page: rows that hold only buttons.
-std::vector<std::pair<Sits, std::wstring>> ButtonRows(QWidget* page) {
-  std::vector<std::pair<Sits, std::wstring>> out;
+struct ButtonRow {
+  Sits sits;
+  RowKind kind;
+  std::wstring first;
+};
+std::vector<ButtonRow> ButtonRows(QWidget* page) {
+  std::vector<ButtonRow> out;
   std::set<QBoxLayout*> seen;
   for (auto* b : page->findChildren<QPushButton*>()) {
     QBoxLayout* row = b->isVisibleTo(page) ? RowOf(b) : nullptr;
@@ -412,23 +449,29 @@ std::vector<std::pair<Sits, std::wstring>> ButtonRows(QWidget* page) {
     auto shown = Shown(row, page);
     if (std::all_of(shown.begin(), shown.end(),
                     [](QWidget* w) { return qobject_cast<QPushButton*>(w) != nullptr; }))
-      out.emplace_back(ButtonRowSits(row, page), W(b->text()));
+      out.push_back({ButtonRowSits(row, page), KindOf(row, page), W(b->text())});
   }
   return out;
 }
 
 // Pages shown side by side (the tabs of a settings view, the pages of a sheet) place their
-// rows of buttons alike.
-void ExpectRowsSitAlike(const std::vector<QWidget*>& pages, const std::string& where) {
-  std::map<Sits, std::wstring> found;
+// rows of buttons alike: at the right under a list and at the end of a page or group box, at
+// the left where the row heads controls after it.
+int ExpectRowsSitAlike(const std::vector<QWidget*>& pages, const std::string& where) {
+  int rows = 0;
   for (QWidget* p : pages)
-    for (auto& [sits, first] : ButtonRows(p))
-      if (sits != Sits::Either) found.emplace(sits, first);
-  EXPECT_LE(found.size(), 1u) << where << ": a row right-aligned (\""
-                              << std::string(found[Sits::Right].begin(), found[Sits::Right].end())
-                              << "\") and one left-aligned (\""
-                              << std::string(found[Sits::Left].begin(), found[Sits::Left].end())
-                              << "\")";
+    for (auto& r : ButtonRows(p)) {
+      if (r.sits == Sits::Either) continue;
+      ++rows;
+      Sits want = r.kind == RowKind::Heads ? Sits::Left : Sits::Right;
+      EXPECT_EQ(r.sits == Sits::Right, want == Sits::Right)
+          << where << ": the row of \"" << std::string(r.first.begin(), r.first.end())
+          << "\" sits at the " << (r.sits == Sits::Right ? "right" : "left")
+          << (r.kind == RowKind::UnderList ? " under a list"
+              : r.kind == RowKind::Closes  ? " at the end of its page or group"
+                                           : " above the controls it heads");
+    }
+  return rows;
 }
 
 TEST_F(FormLayout, ButtonRowsOfSiblingPagesSitAlike) {
@@ -446,7 +489,7 @@ TEST_F(FormLayout, ButtonRowsOfSiblingPagesSitAlike) {
   child->m_data.adminType = 1;
   child->ShowMaximized();
   child->GetLeftView().FillTree();
-  int sets = 0;
+  int sets = 0, rows = 0;
   for (int node = 0; node < 100; ++node) {
     CWnd* view = child->GetNodeView(node);
     if (!view) continue;
@@ -458,7 +501,7 @@ TEST_F(FormLayout, ButtonRowsOfSiblingPagesSitAlike) {
         LayoutProblems(*view);
         pages.push_back(tabs->widget(i));
       }
-      ExpectRowsSitAlike(pages, "the tabs of node " + std::to_string(node));
+      rows += ExpectRowsSitAlike(pages, "the tabs of node " + std::to_string(node));
       ++sets;
     }
   }
@@ -475,7 +518,8 @@ TEST_F(FormLayout, ButtonRowsOfSiblingPagesSitAlike) {
     LayoutProblems(s);
     pages.push_back(s.GetPage(i)->GetImpl()->widget);
   }
-  ExpectRowsSitAlike(pages, "the domain sheet");
+  rows += ExpectRowsSitAlike(pages, "the domain sheet");
+  EXPECT_GT(rows, 10) << "the rows were found";
 }
 
 // Every node view in a connection window of a laptop-sized main frame: the view scrolls when
