@@ -148,6 +148,19 @@ void LeaveExchange(const CBlockSocket* s) {
   g_inFlight.erase(s);
 }
 
+SpoolRoomQuery& RoomQuery() {
+  static SpoolRoomQuery query;
+  return query;
+}
+
+// The bytes free to this program in the file system holding fd; none when unknown.
+std::optional<std::uint64_t> FreeRoom(int fd) {
+  if (RoomQuery()) return RoomQuery()(fd);
+  struct statvfs vs {};
+  if (::fstatvfs(fd, &vs) != 0) return std::nullopt;
+  return std::uint64_t(vs.f_bavail) * std::uint64_t(vs.f_frsize);
+}
+
 // The reply's spool: passes are gathered in a block and written to the private file one block
 // at a time, so a large reply costs a few dozen writes instead of one per TLS record. The file
 // is made when the first block is written: a reply that fits in the block never touches it.
@@ -172,11 +185,9 @@ class SpoolFile {
     do {
       w = ::write(m_fd, data, n);
     } while (w < 0 && errno == EINTR);
-    if (w > 0) m_written += std::uint64_t(w);
     return w < 0 || static_cast<size_t>(w) == n;
   }
   void Empty() {
-    m_written = 0;
     if (m_fd < 0) return;
     if (::ftruncate(m_fd, 0) != 0) { /* an unusable spool shows as a malformed reply */
     }
@@ -200,17 +211,15 @@ class SpoolFile {
     // Unlinked at once: private, and gone on every path, a crash included.
     if (m_fd >= 0) ::unlink(path.c_str());
     m_failed = m_fd < 0;
-    struct statvfs vs {};
-    if (!m_failed && ::fstatvfs(m_fd, &vs) == 0)
-      m_room = std::uint64_t(vs.f_bavail) * std::uint64_t(vs.f_frsize);
     return !m_failed;
   }
-  // Whether n more bytes leave the temporary folder its reserve. Asked before the first block
-  // is written, when the file is made.
+  // Whether n more bytes leave the temporary folder its reserve. Asked before every block is
+  // written, so that the folder filling meanwhile (by this reply or anything else) is seen.
   bool Fits(size_t n) {
     if (m_fd < 0 && !Open()) return true;  // the reply goes on in memory
-    if (m_room == kUnknownRoom) return true;
-    return m_written + n + kSpoolReserveBytes <= m_room;
+    const std::optional<std::uint64_t> room = FreeRoom(m_fd);
+    if (!room) return true;
+    return n + kSpoolReserveBytes <= *room;
   }
   // Gives the file up to the caller (which then closes it).
   int Release() {
@@ -232,11 +241,8 @@ class SpoolFile {
   }
 
  private:
-  static constexpr std::uint64_t kUnknownRoom = ~std::uint64_t{0};
   int m_fd = -1;
   bool m_failed = false;
-  std::uint64_t m_written = 0;
-  std::uint64_t m_room = kUnknownRoom;
 };
 
 // Where a reply ends, found as its bytes arrive. The end is an end marker ("</protocol>" or
@@ -491,6 +497,12 @@ std::uint64_t ReplyLimitBytes() {
   stamps[1] = now[1];
   limit = (mb ? mb : kDefaultReplyLimitMb) << 20;
   return limit;
+}
+
+SpoolRoomQuery SetSpoolRoomQuery(SpoolRoomQuery query) {
+  SpoolRoomQuery old = std::move(RoomQuery());
+  RoomQuery() = std::move(query);
+  return old;
 }
 
 std::wstring MakeTempFileName() {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -142,6 +143,11 @@ class CReplyBytes {
 // temporary folder less than 64 MB free kResultReplyNoRoom; either closes the connection and
 // leaves no file.
 std::uint64_t ReplyLimitBytes();
+// Tests stand in for a small temporary folder with this: it gives the bytes still free where
+// the spool file fd lies (none: unknown, no bound). Set while no request runs; returns the
+// previous one, and an empty one asks the file system again.
+using SpoolRoomQuery = std::function<std::optional<std::uint64_t>(int fd)>;
+SpoolRoomQuery SetSpoolRoomQuery(SpoolRoomQuery query);
 // SendRequest over the active connection, with the reply left in its spool file.
 void SendRequestMapped(CReplyBytes& reply, const std::wstring& request, int timeoutSeconds);
 
