@@ -369,6 +369,37 @@ class ReplyEndScanner {
   size_t m_markersOutside = 0;
 };
 
+// The handle the administrator's Cancel shuts. It is set while the work may block on it (a
+// connect, the handshake, the send, the receive) and taken back before the socket closes it,
+// so Cancel never shuts a number the system has given to something else meanwhile.
+class CancelGate {
+ public:
+  // False when Cancel came first: the work stops.
+  bool Arm(int handle) {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_handle = handle;
+    return !m_cancelled;
+  }
+  void Disarm() { Arm(-1); }
+  // Shutting the socket ends a connect, a handshake or a receive waiting on it.
+  void Cancel() {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_cancelled = true;
+    if (m_handle >= 0) ::shutdown(m_handle, SHUT_RDWR);
+  }
+  bool Cancelled() {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_cancelled;
+  }
+
+ private:
+  std::mutex m_lock;
+  int m_handle = -1;
+  bool m_cancelled = false;
+};
+
+bool ConnectWith(const std::wstring& host, unsigned port, CBlockSocket& socket,
+                 ConnectPrompt prompt, std::wstring* failure, CancelGate* gate);
 
 }  // namespace
 
@@ -401,6 +432,13 @@ bool ConnectServer(const std::wstring& host, unsigned port, CBlockSocket& socket
 
 bool ConnectServer(const std::wstring& host, unsigned port, CBlockSocket& socket,
                    ConnectPrompt prompt, std::wstring* failure) {
+  return ConnectWith(host, port, socket, prompt, failure, nullptr);
+}
+
+namespace {
+// ConnectServer; with a gate, Cancel there ends the connect or the handshake under way.
+bool ConnectWith(const std::wstring& host, unsigned port, CBlockSocket& socket,
+                 ConnectPrompt prompt, std::wstring* failure, CancelGate* gate) {
   std::string hostText = WideToAnsi(host);
   if (hostText.empty()) {
     if (failure) *failure = L"connect: no host";
@@ -435,21 +473,37 @@ bool ConnectServer(const std::wstring& host, unsigned port, CBlockSocket& socket
     refusal = WideToUtf8(certFailure);
     return false;
   };
-  try {
-    socket.Create(addr.Family(), SOCK_STREAM, kConnectTimeout, true, false);
+  // Create closes a handle the socket still holds, so the gate lets go of it first.
+  auto open = [&](int family) {
+    if (gate) gate->Disarm();
+    socket.Create(family, SOCK_STREAM, kConnectTimeout, true, false);
     socket.SetPeerCheck(hostText, check);
-    socket.Connect(addr, true);
+    if (gate && !gate->Arm(socket.Handle())) throw CStringException("connect: cancelled");
+  };
+  try {
+    open(addr.Family());
+    try {
+      socket.Connect(addr, false);
+    } catch (const CStringException& e) {
+      // A failed IPv6 connect tries the IPv4 address on a socket of its own (the handshake's
+      // failures are final).
+      if (!addr.ipv6 || !addr.HasIPv4() || std::strncmp(e.what(), "connect:", 8) != 0) throw;
+      open(AF_INET);
+      socket.Connect(addr.IPv4Only(), false);
+    }
     socket.SetTimeout(kSessionTimeout, false);
     // The check refers to this call's state: later handshakes get their own.
     socket.SetPeerCheck({}, nullptr);
     return true;
   } catch (const std::exception& e) {
+    if (gate) gate->Disarm();
     socket.Close();
     socket.SetPeerCheck({}, nullptr);
     if (failure) *failure = certFailure.empty() ? Utf8ToWide(e.what()) : certFailure;
     return false;
   }
 }
+}  // namespace
 
 std::string EncryptProtocolText(const std::string& text) {
   std::string keyText = Md5Hex(GetSharedServerSettings().adminProtocolKey);
@@ -542,15 +596,16 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
   CBlockSocket* sock = socket;
   std::wstring session;
   const bool mayRetry = socket == nullptr;
+  // the window to reconnect to is taken here: the work may run on another thread
+  ActiveConnection again;
   if (!sock) {
-    ActiveConnection conn;
-    if (!host->GetActiveConnection(conn) || !conn.socket)
+    if (!host->GetActiveConnection(again) || !again.socket)
       return MakeResultAnswer(kResultNoConnectionWindow);
-    sock = conn.socket;
-    session = conn.session;
-    if (!sock->IsOpen()) ConnectServer(conn.host, conn.port, *sock);
+    sock = again.socket;
+    session = again.session;
+  } else if (!sock->HoldsHandle()) {
+    return MakeResultAnswer(kResultNoConnection);
   }
-  if (!sock->HoldsHandle()) return MakeResultAnswer(kResultNoConnection);
   if (!EnterExchange(sock)) return MakeResultAnswer(kResultNoConnectionWindow);
   struct InFlightScope {
     const CBlockSocket* s;
@@ -564,11 +619,10 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
   std::string waiting;
   if (sock->IsOpen() && (!sock->TakeWaiting(waiting) || !OnlyLineSpace(waiting))) {
     sock->Close();
-    ActiveConnection again;
-    if (!mayRetry || !host->GetActiveConnection(again) || !again.socket ||
-        !ConnectServer(again.host, again.port, *sock))
-      return MakeResultAnswer(kResultNoConnection);
+    if (!mayRetry) return MakeResultAnswer(kResultNoConnection);
   }
+  // A closed connection is made again by the work, where Cancel can stop it.
+  bool mustConnect = !sock->IsOpen();
   SpoolFile spool;
   const std::string bytes = BuildRequestBytes(request, session);
   std::string collected;  // without a spool file
@@ -577,11 +631,7 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
   unsigned stopped = 0;  // the local answer of a reply stopped at its bound
   const std::uint64_t limit = ReplyLimitBytes();
   std::atomic<std::uint64_t> received{0};
-  std::atomic<bool> cancelled{false};
-  std::atomic<int> liveHandle{sock->Handle()};
-  // the window to reconnect to is taken here: the work may run on another thread
-  ActiveConnection again;
-  const bool mayReconnect = mayRetry && host->GetActiveConnection(again) && again.socket;
+  CancelGate gate;
   // Passes land back to back in one block, which goes to the spool file when the next pass
   // might not fit and when the reply has ended. Without a spool file each pass uses its start.
   std::unique_ptr<char[]> block(new char[kBlockBytes]);
@@ -590,6 +640,14 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
   std::optional<std::string> early;  // a local answer the work ended with
   auto work = [&]() {
     for (;;) {
+      if (mustConnect) {
+        mustConnect = false;
+        if (!ConnectWith(again.host, again.port, *sock, ConnectPrompt::Never, nullptr, &gate)) {
+          if (!gate.Cancelled()) early = MakeResultAnswer(kResultNoConnection);
+          return;
+        }
+      }
+      if (!gate.Arm(sock->Handle())) return;
       try {
         sock->SendAll(bytes.data(), static_cast<uint32_t>(bytes.size()), kSendTimeout);
         // The caller's time-out is applied once for all passes (not set and restored around
@@ -645,7 +703,7 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
         }
         break;
       } catch (...) {
-        if (cancelled) return;
+        if (gate.Cancelled()) return;
         if (!mayRetry || retried) {
           early = MakeResultAnswer(kResultNoConnection);
           return;
@@ -657,26 +715,15 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
         spool.Empty();
         scanner.Reset();
         collected.clear();
-        liveHandle = -1;  // the old handle is closed: its number may be taken again
-        const bool reconnected = mayReconnect && ConnectServer(again.host, again.port, *sock);
-        if (reconnected) liveHandle = sock->Handle();
-        if (cancelled) return;
-        if (!reconnected) {
-          early = MakeResultAnswer(kResultNoConnection);
-          return;
-        }
+        mustConnect = true;
       }
     }
   };
-  // The administrator may stop a long exchange: the socket is shut, which ends a receive
-  // waiting on it, and the work returns.
-  auto cancel = [&]() {
-    cancelled = true;
-    const int h = liveHandle.load();
-    if (h >= 0) ::shutdown(h, SHUT_RDWR);
-  };
+  // The administrator may stop a long exchange: the socket is shut, which ends the connect,
+  // handshake or receive waiting on it, and the work returns.
+  auto cancel = [&]() { gate.Cancel(); };
   host->RunExchange(work, cancel, received);
-  if (cancelled) {
+  if (gate.Cancelled()) {
     sock->Close();
     return MakeResultAnswer(kResultCancelled);
   }

@@ -37,7 +37,8 @@ class IConnectionHost {
   // An interactive login met a certificate that neither verifies nor is trusted yet.
   virtual CertificateTrust AskCertificateTrust(const std::wstring& host, unsigned port,
                                                const TlsPeerCertificate& cert) = 0;
-  // Runs the sending and receiving of one exchange (work), here by default. The shell runs
+  // Runs one exchange (work: making the connection again when it is closed, sending and
+  // receiving), here by default. The shell runs
   // it on a worker thread and, when it takes longer than a second, shows a progress window
   // (received counts the reply's bytes) whose Cancel calls cancel; it returns once work has
   // ended. work calls nothing of the host.
