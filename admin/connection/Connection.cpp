@@ -42,6 +42,8 @@ constexpr int kSendTimeout = 120;
 constexpr size_t kBlockBytes = size_t{1} << 20;
 constexpr size_t kMinPassBytes = 16384 + 1024;
 constexpr size_t kTailBytes = 15;
+// A spooled reply is copied out of its file this much at a time (a multiple of the page).
+constexpr size_t kCopyStep = size_t{8} << 20;
 // How long a reply that may have ended waits for more bytes.
 constexpr int kQuietMs = 500;
 constexpr int kBareEndMs = 50;
@@ -194,7 +196,8 @@ class SpoolFile {
     ::lseek(m_fd, 0, SEEK_SET);
   }
   // The whole file in one string of its known size. Copying from a read-only mapping is
-  // cheaper than reading into a string, which must be zero-filled first.
+  // cheaper than reading into a string, which must be zero-filled first. The mapping's pages
+  // are let go as they are copied, so the reply is held once, not twice, while it is copied.
   std::string ReadAll() {
     std::string out;
     struct stat st {};
@@ -202,7 +205,13 @@ class SpoolFile {
     size_t size = static_cast<size_t>(st.st_size);
     void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, m_fd, 0);
     if (map == MAP_FAILED) return out;
-    out.assign(static_cast<const char*>(map), size);
+    const char* from = static_cast<const char*>(map);
+    out.reserve(size);
+    for (size_t at = 0; at < size; at += kCopyStep) {
+      const size_t n = std::min(kCopyStep, size - at);
+      out.append(from + at, n);
+      ::madvise(const_cast<char*>(from) + at, n, MADV_DONTNEED);
+    }
     ::munmap(map, size);
     return out;
   }
