@@ -630,7 +630,9 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
     sock->Close();
     if (!mayRetry) return MakeResultAnswer(kResultNoConnection);
   }
-  // A closed connection is made again by the work, where Cancel can stop it.
+  // A closed connection is made again by the work, where Cancel can stop it; a caller's
+  // socket never is.
+  if (!mayRetry && !sock->IsOpen()) return MakeResultAnswer(kResultNoConnection);
   bool mustConnect = !sock->IsOpen();
   SpoolFile spool;
   const std::string bytes = BuildRequestBytes(request, session);
