@@ -42,6 +42,8 @@ constexpr int kSendTimeout = 120;
 constexpr size_t kBlockBytes = size_t{1} << 20;
 constexpr size_t kMinPassBytes = 16384 + 1024;
 constexpr size_t kTailBytes = 15;
+// A spooled reply is copied out of its file this much at a time (a multiple of the page).
+constexpr size_t kCopyStep = size_t{8} << 20;
 // How long a reply that may have ended waits for more bytes.
 constexpr int kQuietMs = 500;
 constexpr int kBareEndMs = 50;
@@ -148,6 +150,19 @@ void LeaveExchange(const CBlockSocket* s) {
   g_inFlight.erase(s);
 }
 
+SpoolRoomQuery& RoomQuery() {
+  static SpoolRoomQuery query;
+  return query;
+}
+
+// The bytes free to this program in the file system holding fd; none when unknown.
+std::optional<std::uint64_t> FreeRoom(int fd) {
+  if (RoomQuery()) return RoomQuery()(fd);
+  struct statvfs vs {};
+  if (::fstatvfs(fd, &vs) != 0) return std::nullopt;
+  return std::uint64_t(vs.f_bavail) * std::uint64_t(vs.f_frsize);
+}
+
 // The reply's spool: passes are gathered in a block and written to the private file one block
 // at a time, so a large reply costs a few dozen writes instead of one per TLS record. The file
 // is made when the first block is written: a reply that fits in the block never touches it.
@@ -172,18 +187,17 @@ class SpoolFile {
     do {
       w = ::write(m_fd, data, n);
     } while (w < 0 && errno == EINTR);
-    if (w > 0) m_written += std::uint64_t(w);
     return w < 0 || static_cast<size_t>(w) == n;
   }
   void Empty() {
-    m_written = 0;
     if (m_fd < 0) return;
     if (::ftruncate(m_fd, 0) != 0) { /* an unusable spool shows as a malformed reply */
     }
     ::lseek(m_fd, 0, SEEK_SET);
   }
   // The whole file in one string of its known size. Copying from a read-only mapping is
-  // cheaper than reading into a string, which must be zero-filled first.
+  // cheaper than reading into a string, which must be zero-filled first. The mapping's pages
+  // are let go as they are copied, so the reply is held once, not twice, while it is copied.
   std::string ReadAll() {
     std::string out;
     struct stat st {};
@@ -191,7 +205,13 @@ class SpoolFile {
     size_t size = static_cast<size_t>(st.st_size);
     void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, m_fd, 0);
     if (map == MAP_FAILED) return out;
-    out.assign(static_cast<const char*>(map), size);
+    const char* from = static_cast<const char*>(map);
+    out.reserve(size);
+    for (size_t at = 0; at < size; at += kCopyStep) {
+      const size_t n = std::min(kCopyStep, size - at);
+      out.append(from + at, n);
+      ::madvise(const_cast<char*>(from) + at, n, MADV_DONTNEED);
+    }
     ::munmap(map, size);
     return out;
   }
@@ -200,17 +220,15 @@ class SpoolFile {
     // Unlinked at once: private, and gone on every path, a crash included.
     if (m_fd >= 0) ::unlink(path.c_str());
     m_failed = m_fd < 0;
-    struct statvfs vs {};
-    if (!m_failed && ::fstatvfs(m_fd, &vs) == 0)
-      m_room = std::uint64_t(vs.f_bavail) * std::uint64_t(vs.f_frsize);
     return !m_failed;
   }
-  // Whether n more bytes leave the temporary folder its reserve. Asked before the first block
-  // is written, when the file is made.
+  // Whether n more bytes leave the temporary folder its reserve. Asked before every block is
+  // written, so that the folder filling meanwhile (by this reply or anything else) is seen.
   bool Fits(size_t n) {
     if (m_fd < 0 && !Open()) return true;  // the reply goes on in memory
-    if (m_room == kUnknownRoom) return true;
-    return m_written + n + kSpoolReserveBytes <= m_room;
+    const std::optional<std::uint64_t> room = FreeRoom(m_fd);
+    if (!room) return true;
+    return n + kSpoolReserveBytes <= *room;
   }
   // Gives the file up to the caller (which then closes it).
   int Release() {
@@ -232,11 +250,8 @@ class SpoolFile {
   }
 
  private:
-  static constexpr std::uint64_t kUnknownRoom = ~std::uint64_t{0};
   int m_fd = -1;
   bool m_failed = false;
-  std::uint64_t m_written = 0;
-  std::uint64_t m_room = kUnknownRoom;
 };
 
 // Where a reply ends, found as its bytes arrive. The end is an end marker ("</protocol>" or
@@ -363,6 +378,37 @@ class ReplyEndScanner {
   size_t m_markersOutside = 0;
 };
 
+// The handle the administrator's Cancel shuts. It is set while the work may block on it (a
+// connect, the handshake, the send, the receive) and taken back before the socket closes it,
+// so Cancel never shuts a number the system has given to something else meanwhile.
+class CancelGate {
+ public:
+  // False when Cancel came first: the work stops.
+  bool Arm(int handle) {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_handle = handle;
+    return !m_cancelled;
+  }
+  void Disarm() { Arm(-1); }
+  // Shutting the socket ends a connect, a handshake or a receive waiting on it.
+  void Cancel() {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_cancelled = true;
+    if (m_handle >= 0) ::shutdown(m_handle, SHUT_RDWR);
+  }
+  bool Cancelled() {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_cancelled;
+  }
+
+ private:
+  std::mutex m_lock;
+  int m_handle = -1;
+  bool m_cancelled = false;
+};
+
+bool ConnectWith(const std::wstring& host, unsigned port, CBlockSocket& socket,
+                 ConnectPrompt prompt, std::wstring* failure, CancelGate* gate);
 
 }  // namespace
 
@@ -395,6 +441,13 @@ bool ConnectServer(const std::wstring& host, unsigned port, CBlockSocket& socket
 
 bool ConnectServer(const std::wstring& host, unsigned port, CBlockSocket& socket,
                    ConnectPrompt prompt, std::wstring* failure) {
+  return ConnectWith(host, port, socket, prompt, failure, nullptr);
+}
+
+namespace {
+// ConnectServer; with a gate, Cancel there ends the connect or the handshake under way.
+bool ConnectWith(const std::wstring& host, unsigned port, CBlockSocket& socket,
+                 ConnectPrompt prompt, std::wstring* failure, CancelGate* gate) {
   std::string hostText = WideToAnsi(host);
   if (hostText.empty()) {
     if (failure) *failure = L"connect: no host";
@@ -429,21 +482,37 @@ bool ConnectServer(const std::wstring& host, unsigned port, CBlockSocket& socket
     refusal = WideToUtf8(certFailure);
     return false;
   };
-  try {
-    socket.Create(addr.Family(), SOCK_STREAM, kConnectTimeout, true, false);
+  // Create closes a handle the socket still holds, so the gate lets go of it first.
+  auto open = [&](int family) {
+    if (gate) gate->Disarm();
+    socket.Create(family, SOCK_STREAM, kConnectTimeout, true, false);
     socket.SetPeerCheck(hostText, check);
-    socket.Connect(addr, true);
+    if (gate && !gate->Arm(socket.Handle())) throw CStringException("connect: cancelled");
+  };
+  try {
+    open(addr.Family());
+    try {
+      socket.Connect(addr, false);
+    } catch (const CStringException& e) {
+      // A failed IPv6 connect tries the IPv4 address on a socket of its own (the handshake's
+      // failures are final).
+      if (!addr.ipv6 || !addr.HasIPv4() || std::strncmp(e.what(), "connect:", 8) != 0) throw;
+      open(AF_INET);
+      socket.Connect(addr.IPv4Only(), false);
+    }
     socket.SetTimeout(kSessionTimeout, false);
     // The check refers to this call's state: later handshakes get their own.
     socket.SetPeerCheck({}, nullptr);
     return true;
   } catch (const std::exception& e) {
+    if (gate) gate->Disarm();
     socket.Close();
     socket.SetPeerCheck({}, nullptr);
     if (failure) *failure = certFailure.empty() ? Utf8ToWide(e.what()) : certFailure;
     return false;
   }
 }
+}  // namespace
 
 std::string EncryptProtocolText(const std::string& text) {
   std::string keyText = Md5Hex(GetSharedServerSettings().adminProtocolKey);
@@ -493,6 +562,12 @@ std::uint64_t ReplyLimitBytes() {
   return limit;
 }
 
+SpoolRoomQuery SetSpoolRoomQuery(SpoolRoomQuery query) {
+  SpoolRoomQuery old = std::move(RoomQuery());
+  RoomQuery() = std::move(query);
+  return old;
+}
+
 std::wstring MakeTempFileName() {
   int fd = -1;
   std::wstring path = SpoolFile::MakeTempPath(fd);
@@ -530,15 +605,16 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
   CBlockSocket* sock = socket;
   std::wstring session;
   const bool mayRetry = socket == nullptr;
+  // the window to reconnect to is taken here: the work may run on another thread
+  ActiveConnection again;
   if (!sock) {
-    ActiveConnection conn;
-    if (!host->GetActiveConnection(conn) || !conn.socket)
+    if (!host->GetActiveConnection(again) || !again.socket)
       return MakeResultAnswer(kResultNoConnectionWindow);
-    sock = conn.socket;
-    session = conn.session;
-    if (!sock->IsOpen()) ConnectServer(conn.host, conn.port, *sock);
+    sock = again.socket;
+    session = again.session;
+  } else if (!sock->HoldsHandle()) {
+    return MakeResultAnswer(kResultNoConnection);
   }
-  if (!sock->HoldsHandle()) return MakeResultAnswer(kResultNoConnection);
   if (!EnterExchange(sock)) return MakeResultAnswer(kResultNoConnectionWindow);
   struct InFlightScope {
     const CBlockSocket* s;
@@ -552,11 +628,12 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
   std::string waiting;
   if (sock->IsOpen() && (!sock->TakeWaiting(waiting) || !OnlyLineSpace(waiting))) {
     sock->Close();
-    ActiveConnection again;
-    if (!mayRetry || !host->GetActiveConnection(again) || !again.socket ||
-        !ConnectServer(again.host, again.port, *sock))
-      return MakeResultAnswer(kResultNoConnection);
+    if (!mayRetry) return MakeResultAnswer(kResultNoConnection);
   }
+  // A closed connection is made again by the work, where Cancel can stop it; a caller's
+  // socket never is.
+  if (!mayRetry && !sock->IsOpen()) return MakeResultAnswer(kResultNoConnection);
+  bool mustConnect = !sock->IsOpen();
   SpoolFile spool;
   const std::string bytes = BuildRequestBytes(request, session);
   std::string collected;  // without a spool file
@@ -565,11 +642,7 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
   unsigned stopped = 0;  // the local answer of a reply stopped at its bound
   const std::uint64_t limit = ReplyLimitBytes();
   std::atomic<std::uint64_t> received{0};
-  std::atomic<bool> cancelled{false};
-  std::atomic<int> liveHandle{sock->Handle()};
-  // the window to reconnect to is taken here: the work may run on another thread
-  ActiveConnection again;
-  const bool mayReconnect = mayRetry && host->GetActiveConnection(again) && again.socket;
+  CancelGate gate;
   // Passes land back to back in one block, which goes to the spool file when the next pass
   // might not fit and when the reply has ended. Without a spool file each pass uses its start.
   std::unique_ptr<char[]> block(new char[kBlockBytes]);
@@ -578,6 +651,14 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
   std::optional<std::string> early;  // a local answer the work ended with
   auto work = [&]() {
     for (;;) {
+      if (mustConnect) {
+        mustConnect = false;
+        if (!ConnectWith(again.host, again.port, *sock, ConnectPrompt::Never, nullptr, &gate)) {
+          if (!gate.Cancelled()) early = MakeResultAnswer(kResultNoConnection);
+          return;
+        }
+      }
+      if (!gate.Arm(sock->Handle())) return;
       try {
         sock->SendAll(bytes.data(), static_cast<uint32_t>(bytes.size()), kSendTimeout);
         // The caller's time-out is applied once for all passes (not set and restored around
@@ -633,7 +714,7 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
         }
         break;
       } catch (...) {
-        if (cancelled) return;
+        if (gate.Cancelled()) return;
         if (!mayRetry || retried) {
           early = MakeResultAnswer(kResultNoConnection);
           return;
@@ -645,26 +726,15 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
         spool.Empty();
         scanner.Reset();
         collected.clear();
-        liveHandle = -1;  // the old handle is closed: its number may be taken again
-        const bool reconnected = mayReconnect && ConnectServer(again.host, again.port, *sock);
-        if (reconnected) liveHandle = sock->Handle();
-        if (cancelled) return;
-        if (!reconnected) {
-          early = MakeResultAnswer(kResultNoConnection);
-          return;
-        }
+        mustConnect = true;
       }
     }
   };
-  // The administrator may stop a long exchange: the socket is shut, which ends a receive
-  // waiting on it, and the work returns.
-  auto cancel = [&]() {
-    cancelled = true;
-    const int h = liveHandle.load();
-    if (h >= 0) ::shutdown(h, SHUT_RDWR);
-  };
+  // The administrator may stop a long exchange: the socket is shut, which ends the connect,
+  // handshake or receive waiting on it, and the work returns.
+  auto cancel = [&]() { gate.Cancel(); };
   host->RunExchange(work, cancel, received);
-  if (cancelled) {
+  if (gate.Cancelled()) {
     sock->Close();
     return MakeResultAnswer(kResultCancelled);
   }

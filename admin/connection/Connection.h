@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,7 +37,8 @@ class IConnectionHost {
   // An interactive login met a certificate that neither verifies nor is trusted yet.
   virtual CertificateTrust AskCertificateTrust(const std::wstring& host, unsigned port,
                                                const TlsPeerCertificate& cert) = 0;
-  // Runs the sending and receiving of one exchange (work), here by default. The shell runs
+  // Runs one exchange (work: making the connection again when it is closed, sending and
+  // receiving), here by default. The shell runs
   // it on a worker thread and, when it takes longer than a second, shows a progress window
   // (received counts the reply's bytes) whose Cancel calls cancel; it returns once work has
   // ended. work calls nothing of the host.
@@ -142,6 +144,11 @@ class CReplyBytes {
 // temporary folder less than 64 MB free kResultReplyNoRoom; either closes the connection and
 // leaves no file.
 std::uint64_t ReplyLimitBytes();
+// Tests stand in for a small temporary folder with this: it gives the bytes still free where
+// the spool file fd lies (none: unknown, no bound). Set while no request runs; returns the
+// previous one, and an empty one asks the file system again.
+using SpoolRoomQuery = std::function<std::optional<std::uint64_t>(int fd)>;
+SpoolRoomQuery SetSpoolRoomQuery(SpoolRoomQuery query);
 // SendRequest over the active connection, with the reply left in its spool file.
 void SendRequestMapped(CReplyBytes& reply, const std::wstring& request, int timeoutSeconds);
 

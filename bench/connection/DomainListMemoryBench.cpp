@@ -3,8 +3,11 @@
 // the record as a server sends them, and minimal items (a domain name only), where the
 // records themselves outweigh the reply. Each runs in a process of its own, whose peak RSS
 // (getrusage) is measured before and after; the reply is made as it is sent, so the
-// stand-in holds no copy of it.
-//   domain_list_memory_bench [full|minimal]
+// stand-in holds no copy of it. What the records hold on the heap (their texts) is counted
+// apart from their own size, and the rest of the peak is the read's: the reply and the
+// parser's index of its elements. A third run takes the minimal reply as text only
+// (SendCommand), which shows what the exchange itself holds at its peak: the reply once.
+//   domain_list_memory_bench [full|minimal|text]
 #include "admin/connection/Connection.h"
 #include "admin/connection/DomainRequests.h"
 #include "admin/connection/Records.h"
@@ -14,6 +17,7 @@
 #include "shared/net/BlockSocket.h"
 #include "tests/support/standin/StandIn.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +34,12 @@ namespace {
 
 constexpr std::size_t kReplyBytes = std::size_t{100} << 20;
 constexpr double kTarget = 4.0;
+
+// Heap bytes in use, mapped blocks included.
+double HeapMiB() {
+  const struct mallinfo2 m = mallinfo2();
+  return double(m.uordblks + m.hblkhd) / (1 << 20);
+}
 
 long PeakKiB() {
   rusage u{};
@@ -72,7 +82,11 @@ std::string MinimalItem(std::size_t n) {
   return "<item><domain>d" + std::to_string(n) + ".example.org</domain></item>";
 }
 
-int RunOne(bool full) {
+enum Run { kFull, kMinimal, kText };
+const char* const kRunNames[] = {"full", "minimal", "text"};
+
+int RunOne(Run run) {
+  const bool full = run == kFull;
   char tmpl[] = "/tmp/velmora-domain-memory-XXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   setenv("VELMORA_REGISTRY_USER_DIR", tmpl, 1);
@@ -116,19 +130,38 @@ int RunOne(bool full) {
   SetCertificatePinStore(&pins);
   if (!ConnectServer(L"127.0.0.1", host.port, host.socket)) return 1;
   const long before = PeakKiB();
+  const double heapBefore = HeapMiB();
+  if (run == kText) {
+    const std::string text = SendCommand(103, 15, {}, kLongReceiveTimeout);
+    const double replyMiB = double(made->bytes) / (1 << 20);
+    const double peakMiB = double(PeakKiB() - before) / 1024;
+    std::printf("text     reply %.1f MiB taken as text: the request's peak RSS %.0f MiB = %.2f x the reply\n",
+                replyMiB, peakMiB, peakMiB / replyMiB);
+    host.socket.Close();
+    SetConnectionHost(nullptr);
+    SetCertificatePinStore(nullptr);
+    server.Stop();
+    std::filesystem::remove_all(tmpl);
+    return text.size() == made->bytes ? 0 : 1;
+  }
   std::string result;
   std::vector<DomainRecord> domains;
   const ListOutcome outcome = GetDomains(result, domains);
   const long peak = PeakKiB();
+  // the reply and the parser are gone once GetDomains has returned
+  const double records = HeapMiB() - heapBefore;
+  const double ownSize = double(domains.size() * sizeof(DomainRecord)) / (1 << 20);
   const double replyMiB = double(made->bytes) / (1 << 20);
   const double peakMiB = double(peak) / 1024;
   std::printf(
       "%-8s reply %.1f MiB, %zu domains (read %zu, outcome %d): peak RSS %.0f MiB "
-      "(%.0f MiB before the request) = %.2f x the reply; the records alone %.0f MiB; "
+      "(%.0f MiB before the request) = %.2f x the reply; the records %.0f MiB (%.0f MiB their "
+      "own size, %.0f MiB their texts), the read itself %.0f MiB = %.2f x the reply; "
       "target %.1f x: %s\n",
-      full ? "full" : "minimal", replyMiB, made->items, domains.size(), int(outcome), peakMiB,
-      double(before) / 1024, peakMiB / replyMiB,
-      double(domains.size() * sizeof(DomainRecord)) / (1 << 20), kTarget,
+      kRunNames[run], replyMiB, made->items, domains.size(), int(outcome), peakMiB,
+      double(before) / 1024, peakMiB / replyMiB, records, ownSize, records - ownSize,
+      peakMiB - double(before) / 1024 - records,
+      (peakMiB - double(before) / 1024 - records) / replyMiB, kTarget,
       peakMiB <= kTarget * replyMiB ? "met" : "MISSED");
   const bool ok = outcome == kListRead && domains.size() == made->items;
   host.socket.Close();
@@ -142,16 +175,16 @@ int RunOne(bool full) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<bool> runs;
+  std::vector<Run> runs;
   const std::string only = argc > 1 ? argv[1] : "";
-  if (only.empty() || only == "full") runs.push_back(true);
-  if (only.empty() || only == "minimal") runs.push_back(false);
+  for (Run r : {kFull, kMinimal, kText})
+    if (only.empty() || only == kRunNames[r]) runs.push_back(r);
   int failed = 0;
-  for (bool full : runs) {
+  for (Run run : runs) {
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
-      const int rc = RunOne(full);
+      const int rc = RunOne(run);
       std::fflush(stdout);
       _exit(rc);
     }

@@ -8,11 +8,75 @@
 #include "admin/shell/ShellIds.h"
 #include "tests/support/frame/AdminFrameFixture.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
+#include <thread>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A peer on loopback that never lets a connection get going. Silent: it accepts and says
+// nothing, so the TLS handshake waits. Full: its one-place accept queue is taken by a
+// connection of its own and it never accepts, so a connect waits for an answer to its SYN.
+class StalledPeer {
+ public:
+  enum Kind { kSilent, kFull };
+  explicit StalledPeer(Kind kind) {
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&a), len) != 0 ||
+        ::listen(m_listener, kind == kFull ? 0 : 8) != 0 ||
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      return;
+    m_port = ntohs(a.sin_port);
+    if (kind == kFull) {
+      m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      if (::connect(m_filler, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) m_port = 0;
+      return;
+    }
+    m_thread = std::thread([this] {
+      while (!m_stop) {
+        pollfd p{m_listener, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) m_held.push_back(fd);
+      }
+    });
+  }
+  ~StalledPeer() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+    for (int fd : m_held) ::close(fd);
+    if (m_filler >= 0) ::close(m_filler);
+    if (m_listener >= 0) ::close(m_listener);
+  }
+  unsigned Port() const { return m_port; }
+  size_t Accepted() {
+    if (m_thread.joinable()) {
+      m_stop = true;
+      m_thread.join();
+    }
+    return m_held.size();
+  }
+
+ private:
+  int m_listener = -1, m_filler = -1;
+  unsigned m_port = 0;
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+  std::vector<int> m_held;
+};
 
 class RequestProgressTest : public AdminFrameFixture {
  protected:
@@ -69,6 +133,50 @@ TEST_F(RequestProgressTest, CancelStopsASlowRequestAndTheNextConnectsAgain) {
   ASSERT_EQ(ui.Modals().size(), 2u);
   EXPECT_EQ(ui.Modals()[0].templateId, kFormRequestProgress);
   EXPECT_EQ(ui.Modals()[0].caption, L"Waiting for the Server");
+}
+
+// Cancel also stops the connection being made again, whether the handshake or the connect
+// itself hangs, with the outcome of a cancelled request; the next request connects again.
+TEST_F(RequestProgressTest, CancelStopsAReconnectThatHangs) {
+  CChildFrame& f = OpenLoggedIn(1, {}, L"main.org");
+  const std::string next = StandInSuccessReply("<domain>main.org</domain>\r\n");
+  server.SetReply("12213", next);
+  struct Case {
+    const char* name;
+    StalledPeer::Kind peer;
+    bool click;
+  };
+  int connections = server.AcceptedConnections();
+  for (const Case& c : {Case{"a handshake that never ends, Escape", StalledPeer::kSilent, false},
+                        Case{"a connect never answered, a click", StalledPeer::kFull, true}}) {
+    SCOPED_TRACE(c.name);
+    StalledPeer peer(c.peer);
+    ASSERT_NE(peer.Port(), 0u);
+    f.m_socket.Close();
+    f.m_data.port = peer.Port();
+    bool seen = false;
+    ui.OnModal<CRequestProgressDlg>([&](CRequestProgressDlg& d) {
+      seen = true;
+      if (c.click)
+        UiTestScope::SendButtonPress(d, IDCANCEL, 5, 5, MK_LBUTTON);
+      else
+        UiTestScope::SendKeys(d, L"Escape");
+    });
+    const auto start = Clock::now();
+    const std::string reply = SendCommand(122, 13);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(reply, MakeResultAnswer(kResultCancelled));
+    EXPECT_GE(seconds, 0.9) << "the window waits a second";
+    EXPECT_LT(seconds, 5.0) << "Cancel stops the connect";
+    EXPECT_FALSE(f.m_socket.IsOpen());
+    if (c.peer == StalledPeer::kSilent) EXPECT_EQ(peer.Accepted(), 1u);
+
+    f.m_data.port = server.Port();
+    EXPECT_EQ(SendCommand(122, 13), next);
+    EXPECT_EQ(server.AcceptedConnections(), ++connections) << "connected again";
+  }
+  EXPECT_EQ(ui.Modals().size(), 2u);
 }
 
 // A slow request nobody cancels runs to its end behind the window, which then closes.

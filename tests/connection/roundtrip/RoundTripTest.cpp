@@ -15,12 +15,14 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -557,4 +559,49 @@ TEST_P(ConnectionEndMarker, EndlessReplyStopsAtTheLimit) {
 
   WriteRegString(L"SOFTWARE\\Sorrel Velmora\\Admin", L"ReplyLimitMB", L"");
   EXPECT_EQ(ReplyLimitBytes(), std::uint64_t{2048} << 20) << "a gigabyte log fits by default";
+}
+
+// A reply that outgrows the temporary folder is stopped while it is being spooled, before the
+// folder keeps less than its 64 MB reserve: the local answer with its message, no file left,
+// the connection closed, and the next request connects again. The folder stands for a file
+// system of 67 MB that only the spool file uses.
+TEST_F(ConnectionRoundTrip, ReplyStopsBeforeTheTemporaryFolderLosesItsReserve) {
+  constexpr std::uint64_t kReserve = std::uint64_t{64} << 20, kFree = std::uint64_t{3} << 20;
+  std::uint64_t largest = 0;
+  int asked = 0;
+  SetSpoolRoomQuery([&](int fd) -> std::optional<std::uint64_t> {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return std::nullopt;
+    ++asked;
+    largest = std::max(largest, std::uint64_t(st.st_size));
+    return kReserve + kFree - std::min(kReserve + kFree, std::uint64_t(st.st_size));
+  });
+  struct Restore {
+    ~Restore() { SetSpoolRoomQuery({}); }
+  } restore;
+  Connect();
+  StandInReply endless("<protocol>\r\n<result>success</result>\r\n<content>");
+  auto sent = std::make_shared<std::atomic<size_t>>(0);
+  endless.stream = [sent](std::string& chunk) {
+    chunk.assign(1 << 16, 'x');
+    *sent += chunk.size();
+    return *sent < (size_t{64} << 20);
+  };
+  server.QueueReply("11713", endless);
+  server.SetReply("10415", StandInSuccessReply("<v>next</v>\r\n"));
+  EXPECT_EQ(SendRequest(MakeCommand(117, 13), nullptr, 10), MakeResultAnswer(kResultReplyNoRoom));
+  EXPECT_GE(largest, std::uint64_t{2} << 20) << "stopped while spooling, not before it";
+  EXPECT_LE(largest, kFree) << "the reserve was kept";
+  EXPECT_GE(asked, 3) << "asked before each block";
+  EXPECT_FALSE(host.socket.IsOpen());
+  EXPECT_EQ(SpoolFilesLeft(), 0u);
+  std::wstring text;
+  MessageIcon icon;
+  ResultMessageFor(std::to_string(kResultReplyNoRoom), text, icon);
+  EXPECT_EQ(text,
+            L"The server's reply did not fit in the free space of the temporary folder and was "
+            L"stopped.");
+  EXPECT_EQ(icon, MessageIcon::Error);
+  EXPECT_EQ(SendRequest(MakeCommand(104, 15), nullptr, 10), StandInSuccessReply("<v>next</v>\r\n"));
+  EXPECT_EQ(server.AcceptedConnections(), 2);
 }
