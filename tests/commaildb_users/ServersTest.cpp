@@ -61,8 +61,10 @@ class ServersEnvironment : public ::testing::Environment {
     g_radius = new FreeRadiusServer("radius-secret");
     g_radius->Users().push_back({"rita", "rita-radius", ""});
     ASSERT_TRUE(g_radius->Start()) << g_radius->LastError();
-    platform::RegWriteDword(platform::HKEY_LOCAL_MACHINE, kKey, "LdapNetworkTimeout", 3);
-    platform::RegWriteDword(platform::HKEY_LOCAL_MACHINE, kKey, "RadiusTimeout", 1);
+    // Every case gets its answer, a refusal included, so long waits cost nothing unless a
+    // loaded machine needs them.
+    platform::RegWriteDword(platform::HKEY_LOCAL_MACHINE, kKey, "LdapNetworkTimeout", 30);
+    platform::RegWriteDword(platform::HKEY_LOCAL_MACHINE, kKey, "RadiusTimeout", 30);
     platform::RegWriteDword(platform::HKEY_LOCAL_MACHINE, kKey, "RadiusTries", 1);
   }
   void TearDown() override {
@@ -236,8 +238,11 @@ TEST_F(CommaildbUsersServers, OutsideLdapAndRadius) {
   radius("radius-secret");
   EXPECT_EQ(auth("rita", "rita-radius"), 0);
   EXPECT_EQ(auth("rita", "rita-wrong"), 3);
+  // No answer signed with this secret ever comes: the wait is all there is to it.
+  platform::RegWriteDword(platform::HKEY_LOCAL_MACHINE, kKey, "RadiusTimeout", 1);
   radius("other-secret");
   EXPECT_EQ(auth("rita", "rita-radius"), 3);
+  platform::RegWriteDword(platform::HKEY_LOCAL_MACHINE, kKey, "RadiusTimeout", 30);
 }
 
 }  // namespace

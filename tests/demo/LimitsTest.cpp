@@ -20,6 +20,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,16 +42,47 @@ int PlainConnect(unsigned port) {
   return -1;
 }
 
-// Seconds until the server closes the connection (end of file or reset), -1 when it has not
-// within the limit.
-double SecondsUntilClosed(int fd, double limit) {
+// How late a loaded machine may run a server's thread past one of its limits.
+constexpr double kLateSeconds = 3;
+
+// When each connection was seen closed (end of file or reset), all polled together until
+// each is or `limit` seconds have passed; time_point::max() for one still open. A TLS one is
+// read through its socket (which takes what the server sent after the handshake), a plain
+// one from its descriptor.
+std::vector<Clock::time_point> ClosedAt(const std::vector<std::pair<int, CBlockSocket*>>& links,
+                                        double limit) {
+  std::vector<Clock::time_point> closed(links.size(), Clock::time_point::max());
   const auto start = Clock::now();
-  char buf[256];
-  while (SecondsSince(start) < limit) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 50) > 0 && ::recv(fd, buf, sizeof buf, 0) <= 0) return SecondsSince(start);
+  size_t open = links.size();
+  while (open > 0 && SecondsSince(start) < limit) {
+    std::vector<pollfd> p;
+    std::vector<size_t> which;
+    for (size_t i = 0; i < links.size(); ++i)
+      if (closed[i] == Clock::time_point::max()) {
+        p.push_back({links[i].first, POLLIN, 0});
+        which.push_back(i);
+      }
+    if (::poll(p.data(), p.size(), 50) <= 0) continue;
+    const auto now = Clock::now();
+    for (size_t k = 0; k < p.size(); ++k) {
+      if (!p[k].revents) continue;
+      const size_t i = which[k];
+      bool ended;
+      if (CBlockSocket* socket = links[i].second) {
+        std::string ignored;
+        ended = !socket->TakeWaiting(ignored);
+      } else {
+        char buf[256];
+        const ssize_t n = ::recv(links[i].first, buf, sizeof buf, MSG_DONTWAIT);
+        ended = n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR);
+      }
+      if (ended) {
+        closed[i] = now;
+        --open;
+      }
+    }
   }
-  return -1;
+  return closed;
 }
 
 struct ProcessFigures {
@@ -200,51 +233,63 @@ TEST_F(DemoLimitsTest, IdleConnectionsAtTheLimitGiveWayToALogin) {
 }
 
 TEST_F(DemoLimitsTest, StalledHandshakeAndStalledRequestAreClosedOnTime) {
-  Child c;
-  const unsigned port =
-      StartServer(c, *folder, "127.0.0.1", {"--handshake-seconds", "1", "--request-seconds", "2"});
-  ASSERT_NE(port, 0u) << c.seen;
-  // No TLS at all.
-  const int fd = PlainConnect(port);
-  const double handshake = SecondsUntilClosed(fd, 6);
-  ::close(fd);
-  std::printf("silent handshake closed after %.2f s (limit 1 s)\n", handshake);
-  EXPECT_GE(handshake, 0.8);
-  EXPECT_LT(handshake, 3.0);
+  // The handshake limit on a server of its own: the test's TLS connections to the other one
+  // must not have to finish their handshakes within it on a loaded machine.
+  Child shaking, serving;
+  const unsigned handshakePort =
+      StartServer(shaking, *folder, "127.0.0.1", {"--handshake-seconds", "1"});
+  ASSERT_NE(handshakePort, 0u) << shaking.seen;
+  const unsigned port = StartServer(serving, *folder, "127.0.0.1", {"--request-seconds", "4"});
+  ASSERT_NE(port, 0u) << serving.seen;
+  constexpr double kHandshake = 1, kRequest = 4;
 
-  // A request begun and never finished, and a connection that sends nothing after its
-  // handshake, are closed; one idle between requests is kept.
   CBlockSocket idle, stalled, silent;
   ASSERT_TRUE(Connect(port, idle));
   EXPECT_NE(Login(idle, kAdminName, kAdminPassword).find("<session>"), std::string::npos);
+  // A connection that sends nothing after its handshake.
+  const auto silentFrom = Clock::now();
   ASSERT_TRUE(Connect(port, silent));
-  const auto connected = Clock::now();
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  std::string early;
-  EXPECT_TRUE(silent.TakeWaiting(early)) << "still open after 1 s";
+  const auto silentTo = Clock::now();
+  // A request begun and never finished.
   ASSERT_TRUE(Connect(port, stalled));
   const std::string start = "<protocol>\r\n<command>";
+  const auto stalledFrom = Clock::now();
   stalled.SendAll(start.data(), static_cast<uint32_t>(start.size()));
-  const auto begun = Clock::now();
-  char buf[256];
-  int32_t n = -1;
-  try {
-    n = stalled.Receive(buf, sizeof buf, 8);
-  } catch (const CStringException&) {
-    n = 0;  // reset
+  const auto stalledTo = Clock::now();
+  // No TLS at all, last so that its short limit runs while the test waits.
+  const auto plainFrom = Clock::now();
+  const int plain = PlainConnect(handshakePort);
+  ASSERT_GE(plain, 0) << std::strerror(errno);
+  const auto plainTo = Clock::now();
+
+  const std::vector<Clock::time_point> closed =
+      ClosedAt({{plain, nullptr}, {silent.Handle(), &silent}, {stalled.Handle(), &stalled}}, 40);
+  ::close(plain);
+  // Each limit runs from a moment between the two readings around its event: not closed
+  // before the limit after the first, and closed within it after the second. The server
+  // rounds its waits to whole milliseconds.
+  struct Seen {
+    const char* what;
+    Clock::time_point from, to, closed;
+    double limit;
+  } seen[] = {
+      {"silent handshake", plainFrom, plainTo, closed[0], kHandshake},
+      {"silent connection after its handshake", silentFrom, silentTo, closed[1], kRequest},
+      {"stalled request", stalledFrom, stalledTo, closed[2], kRequest},
+  };
+  for (const Seen& s : seen) {
+    ASSERT_NE(s.closed, Clock::time_point::max()) << s.what << " still open after 40 s";
+    const double early = std::chrono::duration<double>(s.closed - s.from).count();
+    const double late = std::chrono::duration<double>(s.closed - s.to).count();
+    std::printf("%s closed %.2f to %.2f s after it began (limit %.0f s)\n", s.what, late, early,
+                s.limit);
+    EXPECT_GE(early, s.limit - 0.01) << s.what;
+    // A loaded machine runs the server's thread late; the limits left at their defaults
+    // (10 s and 60 s) are still well beyond this.
+    EXPECT_LT(late, s.limit + kLateSeconds) << s.what;
   }
-  const double request = SecondsSince(begun);
-  std::printf("stalled request closed after %.2f s (limit 2 s)\n", request);
-  EXPECT_EQ(n, 0);
-  EXPECT_GE(request, 1.8);
-  EXPECT_LT(request, 4.5);
-  std::string rest;
-  for (int i = 0; i < 100 && silent.TakeWaiting(rest); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  const double first = SecondsSince(connected);
-  std::printf("silent connection closed %.2f s after its handshake (limit 2 s)\n", first);
-  EXPECT_FALSE(silent.TakeWaiting(rest)) << "closed";
-  EXPECT_LT(first, 6.0);
+
+  // One idle between requests is kept, longer than the request limit by now.
   std::string waiting;
   EXPECT_TRUE(idle.TakeWaiting(waiting)) << "an idle connection between requests is kept";
   host.socket.Close();

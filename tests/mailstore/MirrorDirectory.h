@@ -1,6 +1,5 @@
-// The test directory standing in for the server's own: the shared slapd fixture, restarted
-// once on the same folder and ports with the "officeperson" schema added (the fixture loads
-// only its four standard schemas).
+// The test directory standing in for the server's own: the shared slapd fixture with the
+// "officeperson" schema added to its four standard ones.
 #pragma once
 
 #include <sys/types.h>
@@ -25,7 +24,6 @@ class MirrorDirectory {
 
  private:
   SlapdServer ldap_;
-  pid_t pid_ = -1;
   std::string error_;
 };
 

@@ -4,6 +4,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,10 +20,11 @@
 namespace fs = std::filesystem;
 
 void WizardFixture::SetUp() {
-  static int serial = 0;
-  root = (fs::temp_directory_path() /
-          ("velmora-wizard-" + std::to_string(::getpid()) + "-" + std::to_string(++serial)))
-             .string();
+  // A folder made afresh: one named after the process would be found again, with what a
+  // killed run left in it, by a later process given the same number.
+  std::string pattern = (fs::temp_directory_path() / "velmora-wizard-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+  root = pattern;
   server = root + "/server/";
   fs::create_directories(server + "data");
   fs::create_directories(root + "/registry");

@@ -1,6 +1,10 @@
 #include "tests/wizard_steps/StepFixture.h"
 
+#include <stdlib.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -42,10 +46,10 @@ std::string StepMessage(int id) {
 }
 
 void StepFixture::SetUp() {
-  static int serial = 0;
-  folder = (std::filesystem::temp_directory_path() /
-            ("velmora-steps-" + std::to_string(::getpid()) + "-" + std::to_string(++serial)))
-               .string();
+  // Made afresh, never a folder a killed run of an earlier process left behind.
+  std::string pattern = (std::filesystem::temp_directory_path() / "velmora-steps-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+  folder = pattern;
   std::filesystem::create_directories(folder + "/data");
   SetProgramDirectory(folder);
   ctx = WizardStepContext{};

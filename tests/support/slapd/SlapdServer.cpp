@@ -123,7 +123,9 @@ bool SlapdServer::Prepare() {
       "include /etc/ldap/schema/core.schema\n"
       "include /etc/ldap/schema/cosine.schema\n"
       "include /etc/ldap/schema/nis.schema\n"
-      "include /etc/ldap/schema/inetorgperson.schema\n"
+      "include /etc/ldap/schema/inetorgperson.schema\n";
+  for (const std::string& schema : options_.schemas) conf += "include \"" + schema + "\"\n";
+  conf +=
       "pidfile " +
       dir_ +
       "/slapd.pid\n"

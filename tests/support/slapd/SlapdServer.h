@@ -12,7 +12,8 @@
 // Use 127.0.0.1 in URLs: libldap checks "localhost" against the peer's canonical host name.
 // The tree holds the suffix entry, "ou=people" and "ou=groups" under it, then Options().ldif
 // (plain userPassword values work for simple binds). Schemas: core, cosine, nis,
-// inetorgperson. Root: RootDn() with RootPassword(). Anonymous users may read.
+// inetorgperson, then Options().schemas. Root: RootDn() with RootPassword(). Anonymous users
+// may read.
 //
 // Works as root (CI) and as an ordinary user; never touches the system's slapd.
 #pragma once
@@ -20,11 +21,13 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 struct SlapdOptions {
   std::string suffix = "dc=velmora,dc=test";
   std::string rootPassword = "root-secret";
   std::string ldif;  // entries added after the base entries
+  std::vector<std::string> schemas;  // schema files loaded after the standard four
 };
 
 class SlapdServer {

@@ -814,10 +814,11 @@ struct StandInServer::Impl {
       int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) continue;
       if (owner->m_open.load() >= options.maxConnections) {
-        // the idle connection closed makes room once its thread has ended
+        // the idle connection closed makes room once its thread has ended, which a loaded
+        // machine may take seconds to run
         bool room = false;
         if (options.evictIdleAtLimit && EvictIdle())
-          for (int i = 0; i < 200 && !(room = owner->m_open.load() < options.maxConnections); ++i)
+          for (int i = 0; i < 2000 && !(room = owner->m_open.load() < options.maxConnections); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (!room) {
           ::close(fd);
