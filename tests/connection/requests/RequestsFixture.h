@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -63,16 +64,23 @@ inline const char* ScenarioName(int s) {
 
 class RequestsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    // A registry of our own, so the shared settings come from their defaults.
+  // A registry of our own, so the shared settings come from their defaults.
+  static const std::string& RegistryDir() {
     static std::string dir = [] {
       char tmpl[] = "/tmp/velmora-requests-XXXXXX";
       const char* d = mkdtemp(tmpl);
       return std::string(d ? d : "/tmp");
     }();
-    setenv("VELMORA_REGISTRY_USER_DIR", dir.c_str(), 1);
-    setenv("VELMORA_REGISTRY_MACHINE_DIR", dir.c_str(), 1);
+    return dir;
+  }
+  static void SetUpTestSuite() {
+    setenv("VELMORA_REGISTRY_USER_DIR", RegistryDir().c_str(), 1);
+    setenv("VELMORA_REGISTRY_MACHINE_DIR", RegistryDir().c_str(), 1);
     InitSocketLibrary();
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    if (RegistryDir() != "/tmp") std::filesystem::remove_all(RegistryDir(), ec);
   }
 
   void SetUp() override {
