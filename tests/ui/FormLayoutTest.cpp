@@ -388,6 +388,39 @@ TEST_F(FormLayout, InlineFieldsAfterCheckBoxesOfOneColumnStartAtOneX) {
   EXPECT_GT(rows, 20) << "the rows were found";
 }
 
+// Shows every node view of a super administrator's connection window in a laptop-sized main
+// frame (registry of its own), one at a time; returns how many there were.
+int ForEachNodeView(const char* name,
+                    const std::function<void(CMDIFrameWnd&, CChildFrame&, int, CWnd*)>& check) {
+  auto dir = std::filesystem::temp_directory_path() /
+             (std::string(name) + "-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  setenv("VELMORA_REGISTRY_USER_DIR", dir.c_str(), 1);
+  setenv("VELMORA_REGISTRY_MACHINE_DIR", dir.c_str(), 1);
+  int shown = 0;
+  {
+    CMDIFrameWnd frame;
+    EXPECT_TRUE(frame.LoadFrame(128));
+    frame.SetWindowSize(1366, 700);
+    frame.ShowWindow(true);
+    auto* child = new CChildFrame;
+    EXPECT_TRUE(child->Create(&frame, 129));
+    child->m_data.adminType = 1;
+    child->ShowMaximized();
+    child->GetLeftView().FillTree();
+    for (int node = 0; node < 100; ++node) {
+      CWnd* view = child->GetNodeView(node);
+      if (!view) continue;
+      ++shown;
+      child->ShowNode(node);
+      check(frame, *child, node, view);
+    }
+    delete child;
+  }
+  std::filesystem::remove_all(dir);
+  return shown;
+}
+
 // How a row of buttons sits in its row: at its right end, at its left, or both (a full row, or
 // one split into a left and a right part, which says nothing).
 enum class Sits { Right, Left, Either };
@@ -475,25 +508,8 @@ int ExpectRowsSitAlike(const std::vector<QWidget*>& pages, const std::string& wh
 }
 
 TEST_F(FormLayout, ButtonRowsOfSiblingPagesSitAlike) {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("velmora-layout-rows-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  setenv("VELMORA_REGISTRY_USER_DIR", dir.c_str(), 1);
-  setenv("VELMORA_REGISTRY_MACHINE_DIR", dir.c_str(), 1);
-  CMDIFrameWnd frame;
-  ASSERT_TRUE(frame.LoadFrame(128));
-  frame.SetWindowSize(1366, 700);
-  frame.ShowWindow(true);
-  auto* child = new CChildFrame;
-  ASSERT_TRUE(child->Create(&frame, 129));
-  child->m_data.adminType = 1;
-  child->ShowMaximized();
-  child->GetLeftView().FillTree();
   int sets = 0, rows = 0;
-  for (int node = 0; node < 100; ++node) {
-    CWnd* view = child->GetNodeView(node);
-    if (!view) continue;
-    child->ShowNode(node);
+  ForEachNodeView("velmora-layout-rows", [&](CMDIFrameWnd&, CChildFrame&, int node, CWnd* view) {
     for (auto* tabs : view->GetImpl()->widget->findChildren<QTabWidget*>()) {
       std::vector<QWidget*> pages;
       for (int i = 0; i < tabs->count(); ++i) {
@@ -504,10 +520,8 @@ TEST_F(FormLayout, ButtonRowsOfSiblingPagesSitAlike) {
       rows += ExpectRowsSitAlike(pages, "the tabs of node " + std::to_string(node));
       ++sets;
     }
-  }
+  });
   EXPECT_GT(sets, 5);
-  delete child;
-  std::filesystem::remove_all(dir);
 
   CDomainSheet s(61364, nullptr);
   s.FillPages(Sample());
@@ -525,44 +539,25 @@ TEST_F(FormLayout, ButtonRowsOfSiblingPagesSitAlike) {
 // Every node view in a connection window of a laptop-sized main frame: the view scrolls when
 // it needs more room, so the frame keeps its size and the navigation pane its start width.
 TEST_F(FormLayout, EveryNodeViewFitsTheFrameAndLeavesTheNavigationPaneItsWidth) {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("velmora-layout-reg-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  setenv("VELMORA_REGISTRY_USER_DIR", dir.c_str(), 1);
-  setenv("VELMORA_REGISTRY_MACHINE_DIR", dir.c_str(), 1);
-  CMDIFrameWnd frame;
-  ASSERT_TRUE(frame.LoadFrame(128));
-  frame.SetWindowSize(1366, 700);
-  frame.ShowWindow(true);
-  auto* child = new CChildFrame;
-  ASSERT_TRUE(child->Create(&frame, 129));
-  child->m_data.adminType = 1;
-  child->ShowMaximized();
-  child->GetLeftView().FillTree();
-  int shown = 0;
-  for (int node = 0; node < 100; ++node) {
-    CWnd* view = child->GetNodeView(node);
-    if (!view) continue;
-    ++shown;
-    child->ShowNode(node);
+  const int shown = ForEachNodeView("velmora-layout-reg", [](CMDIFrameWnd& frame,
+                                                             CChildFrame& child, int node,
+                                                             CWnd* view) {
     auto problems = LayoutProblems(*view);
     EXPECT_TRUE(problems.empty()) << "node " << node << ":" << Join(problems);
     QWidget* top = frame.GetImpl()->widget;
     EXPECT_LE(top->minimumSizeHint().height(), 728) << "node " << node;
     EXPECT_EQ(top->width(), 1366) << "node " << node;
     EXPECT_EQ(top->height(), 700) << "node " << node;
-    EXPECT_GE(child->NavigationPaneWidth(), kNavPaneWidth) << "node " << node;
+    EXPECT_GE(child.NavigationPaneWidth(), kNavPaneWidth) << "node " << node;
     // a settings view's pages scroll inside their tabs: its Apply button stays in sight
     if (view->HasItem(1016) && view->GetImpl()->widget->findChild<QTabWidget*>()) {
       QWidget* apply = view->GetImpl()->Item(1016);
-      QWidget* shown = view->GetImpl()->widget->parentWidget();  // the scroll area's viewport
-      QRect at(apply->mapTo(shown, QPoint(0, 0)), apply->size());
-      EXPECT_TRUE(shown->rect().contains(at)) << "node " << node << ": Apply at " << at.y();
+      QWidget* viewport = view->GetImpl()->widget->parentWidget();  // the scroll area's
+      QRect at(apply->mapTo(viewport, QPoint(0, 0)), apply->size());
+      EXPECT_TRUE(viewport->rect().contains(at)) << "node " << node << ": Apply at " << at.y();
     }
-  }
+  });
   EXPECT_GT(shown, 40);
-  delete child;
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(FormLayout, DomainSheetKeepsOneSizeOnAllPagesAndEachPageIsTidy) {
