@@ -1,7 +1,5 @@
 #include "admin/antispam/QuarantineView.h"
 
-
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -9,7 +7,6 @@
 #include "admin/antispam/QuarantineIds.h"
 #include "admin/connection/Command.h"
 #include "admin/shell/CsvFile.h"
-#include "admin/shell/ShellIds.h"
 #include "admin/shell/SettingsPage.h"
 #include "admin/antispam/QuarantineSetupDlg.h"
 #include "admin/connection/Connection.h"
@@ -103,13 +100,9 @@ bool CQuarantineView::Refresh() {
   std::string result;
   const ListOutcome rc = ReadQuarantineReply(
       SendCommand(kModule, kOpList, L"<date>" + XmlEscape(date) + L"</date>\r\n"), day, result);
-  const UnshowableBytes unshowable = TakeUnshowableBytes();
-  if (rc == kListRefused) {
-    ShowResultMessage(result);
-    return false;
-  }
   if (rc != kListRead) {
-    unshowable.held ? WarningBox(kStrReplyUnshowable) : ErrorBox(kStrNoResponse);
+    // an unreadable reply is "no response" here, as a missing one is
+    if (!ReportListFailure(rc, result)) ErrorBox(kStrNoResponse);
     return false;
   }
   m_loaded = std::move(day.items);
@@ -119,7 +112,7 @@ bool CQuarantineView::Refresh() {
   FilterItems();
   ShowItems();
   // a sender or subject from outside mail held a NUL: the other items are listed, and it is said
-  if (unshowable.held) WarningBox(kStrReplyUnshowable);
+  ReportUnshowableBytes(rc);
   return true;
 }
 
