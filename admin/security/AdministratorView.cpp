@@ -270,15 +270,6 @@ std::wstring CAdministratorView::MakeCommand(int module, int operation, const st
   return ::MakeCommand(module, operation);
 }
 
-void CAdministratorView::AfterChangeRequest(TextOutcome outcome, const std::string& result) {
-  switch (outcome) {
-    case kTextSuccess: Refresh(); break;
-    case kTextRefused: ShowResultMessage(result); break;
-    case kTextNoReply: ErrorBox(kStrNoResponse); break;
-    case kTextUnusable: break;  // no "result": nothing further
-  }
-}
-
 void CAdministratorView::OnAdd() {
   CAdminAddDlg dlg(Frame());
   if (dlg.DoModal() != IDOK) return;
@@ -287,16 +278,12 @@ void CAdministratorView::OnAdd() {
 }
 
 void CAdministratorView::OnModify() {
-  std::vector<int> rows = m_list.GetSelectedRows();
-  if (rows.size() != 1 || rows[0] < 0 || rows[0] >= int(m_shown.size())) return;
+  const AdministratorRecord* row = ChosenRow();
+  if (!row) return;
   AdministratorAccount account;
-  account.username = m_shown[size_t(rows[0])].username;
+  account.username = row->username;
   std::string result;
-  switch (ReadAdministrator(result, account.username, account)) {
-    case kRecordNotRead: ErrorBox(kStrNoResponse); return;
-    case kRecordRefused: ShowResultMessage(result); return;
-    case kRecordRead: break;
-  }
+  if (!RecordReadForChange(ReadAdministrator(result, account.username, account), result)) return;
   CAdminEditDlg dlg(Frame());
   dlg.LoadAdministrator(account);
   account = {};  // the received password stays in the dialog only

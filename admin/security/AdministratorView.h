@@ -90,8 +90,4 @@ class CAdministratorView : public CRecordListView<AdministratorRecord> {
     return a.username == b.username;
   }
   RowDelete DeleteRow(const AdministratorRecord&) override { return RowDelete::Failed; }
-
- private:
-  // The outcome of a change: refresh on success, the server's message on a refusal.
-  void AfterChangeRequest(TextOutcome outcome, const std::string& result);
 };

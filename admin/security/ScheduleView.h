@@ -107,6 +107,4 @@ class CScheduleView : public CRecordListView<ScheduleTaskRecord> {
     return a.schedulerid == b.schedulerid;
   }
   RowDelete DeleteRow(const ScheduleTaskRecord&) override { return RowDelete::Failed; }
-
- private:
 };

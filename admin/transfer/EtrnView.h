@@ -67,8 +67,6 @@ class CEtrnView : public CRecordListView<EtrnHostRecord> {
   }
   RowDelete DeleteRow(const EtrnHostRecord&) override { return RowDelete::Failed; }
   bool RangeFiltered() const override { return false; }
-
- private:
 };
 
 void RegisterEtrnNodeViews();
