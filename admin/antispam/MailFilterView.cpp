@@ -179,17 +179,12 @@ void CFilterView::OnAdd() {
 }
 
 void CFilterView::OnModify() {
-  const std::vector<int> rows = m_list.GetSelectedRows();
-  if (rows.size() != 1 || rows[0] < 0 || rows[0] >= int(m_shown.size())) return;
-  const std::uint32_t id = m_shown[size_t(rows[0])].filterid;
+  const FilterRuleEntry* row = ChosenRow();
+  if (!row) return;
+  const std::uint32_t id = row->filterid;
   std::string result, reply;
-  switch (SendFilterRequest(kFilterRead, FilterIdElement(id), result, &reply)) {
-    case ReplyState::NoReply:
-    case ReplyState::Unusable: ErrorBox(kStrNoResponse); return;
-    case ReplyState::Refused: ShowResultMessage(result); return;
-    case ReplyState::NoResult:
-    case ReplyState::Success: break;
-  }
+  if (!ReplyAccepted(SendFilterRequest(kFilterRead, FilterIdElement(id), result, &reply), result))
+    return;
   CXmlDB doc;
   doc.SetDoc(std::string_view(reply));
   CFilterEditDlg dlg(this);

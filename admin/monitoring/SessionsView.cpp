@@ -173,10 +173,9 @@ void CActiveConnectView::OnAutoRefresh() {
 }
 
 void CActiveConnectView::OnDisconnect() {
-  std::vector<int> rows = m_list.GetSelectedRows();
-  if (rows.size() != 1 || rows[0] < 0 || rows[0] >= int(m_shown.size())) return;
-  std::string reply =
-      SendRequest(DisconnectRequest(m_shown[size_t(rows[0])]), nullptr, kDefaultReceiveTimeout);
+  const SessionRecord* row = ChosenRow();
+  if (!row) return;
+  std::string reply = SendRequest(DisconnectRequest(*row), nullptr, kDefaultReceiveTimeout);
   std::string refusal;
   if (!reply.empty() && CheckRequestReply(reply, refusal) == ReplyState::Success) {
     Refresh();

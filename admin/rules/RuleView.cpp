@@ -52,9 +52,9 @@ void CRuleListView::OnAdd() {
 }
 
 void CRuleListView::OnModify() {
-  const std::vector<int> rows = m_list.GetSelectedRows();
-  if (rows.size() != 1 || rows[0] < 0 || rows[0] >= int(m_shown.size())) return;
-  const std::uint64_t id = m_shown[size_t(rows[0])].id;
+  const MailRuleRecord* row = ChosenRow();
+  if (!row) return;
+  const std::uint64_t id = row->id;
   std::string result, reply;
   // a failed read opens no dialog: OK would send a modify of rule 0
   if (!ReplyAccepted(SendRuleRequest(*m_design.kind, kRuleRead, RuleIdElement(*m_design.kind, id),
