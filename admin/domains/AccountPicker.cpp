@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "admin/domains/DomainIds.h"
+#include "admin/shell/ShellIds.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"
 
@@ -19,7 +20,7 @@ bool CSelectNTUserDlg::OnInitDialog() {
 void CSelectNTUserDlg::InitAccountList() {
   m_list.InsertColumn(0, LoadStringRes(kStrColName), LVCFMT_LEFT, 150);
   m_list.InsertColumn(1, LoadStringRes(kStrColFullName), LVCFMT_LEFT, 200);
-  m_list.SetImageStrip(133);
+  m_list.SetImageStrip(kNodeStrip);
 }
 
 namespace {
@@ -49,7 +50,7 @@ void CSelectNTUserDlg::FillAccountList() {
   for (std::size_t i : order) {
     const UserInfoRecord& a = m_accounts[i];
     int row = m_list.InsertItem(m_list.GetItemCount(), a.name);
-    m_list.SetItemImage(row, 37);
+    m_list.SetItemImage(row, kImageAccount);
     m_list.SetItemText(row, 1, a.fullname);
     m_list.SetCheck(row, chosen.count(keys[i]) != 0);
   }

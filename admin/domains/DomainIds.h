@@ -144,8 +144,8 @@ inline constexpr int kCtlImportFieldsList = 1264;
 // the field choice (kFormSelectField)
 inline constexpr int kCtlSelectFieldLabel = 2045, kCtlSelectFieldAttribute = 2044,
                      kCtlSelectFieldEnabled = 2137;
-// the account picker (kFormSelectNtUser)
-inline constexpr int kCtlNtUserList = 1077;
+// the account picker (kFormSelectNtUser); its rows show the mailbox image of the node strip
+inline constexpr int kCtlNtUserList = 1077, kImageAccount = 37;
 
 // ---- strings of the sheet, its pages and dialogs
 inline constexpr int kStrSheetOk = 61546, kStrSheetCancel = 61547, kStrSheetBack = 61548,
