@@ -508,12 +508,9 @@ void CSSLCertView::OnRemove() {
   std::vector<std::wstring> names;
   for (int r : rows) names.push_back(m_list.GetItemText(r, 0));
   std::string result, reply;
-  switch (SendCertRequest(result, MakeCertCommand(11, RemoveCertBody(names)), reply)) {
-    case kTextNoReply: ErrorBox(kStrNoResponse); break;
-    case kTextRefused: ShowResultMessage(result); break;
-    case kTextSuccess: Refresh(); break;
-    case kTextUnusable: break;  // no "result": nothing further
-  }
+  if (ChangeAccepted(SendCertRequest(result, MakeCertCommand(11, RemoveCertBody(names)), reply),
+                     result))
+    Refresh();
 }
 
 void CSSLCertView::OnSetDefault() {
@@ -579,12 +576,9 @@ void CSSLCertView::OnSslOptions() {
   o.tls12 = dlg.m_tls12;
   o.tls13 = dlg.m_tls13;
   o.cipher = dlg.m_cipher;
-  switch (SendCertRequest(result, MakeCommand(128, 14, SslOptionsBody(o)), reply)) {
-    case kTextNoReply: ErrorBox(kStrNoResponse); break;
-    case kTextRefused: ShowResultMessage(result); break;
-    case kTextSuccess: InfoBox(kStrSslSetupDone); break;
-    case kTextUnusable: break;
-  }
+  if (ChangeAccepted(SendCertRequest(result, MakeCommand(128, 14, SslOptionsBody(o)), reply),
+                     result))
+    InfoBox(kStrSslSetupDone);
 }
 
 bool CSSLCertView::PreTranslateMessage(const MSG& msg) {
