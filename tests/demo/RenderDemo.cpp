@@ -9,6 +9,7 @@
 #include "DemoFixture.h"
 #include "DemoRenderFrame.h"
 #include "admin/domains/DomainArea.h"
+#include "admin/domains/DomainIds.h"
 #include "admin/domains/DomainView.h"
 #include "admin/resources/AdminResources.h"
 #include "admin/shell/App.h"
@@ -63,9 +64,9 @@ int main(int argc, char** argv) {
   {
     CMainFrame frame;
     CChildFrame* child = OpenDemoChild(frame, server);
-    child->ShowNode(34);
+    child->ShowNode(kNodeDomains);
     out.Save(frame, "demo-domains-list");
-    child->ShowNode(35);
+    child->ShowNode(kNodeDomainAliases);
     out.Save(frame, "demo-domains-aliases");
     child->SendClose();
   }

@@ -27,6 +27,12 @@ std::vector<SettingsViewNode> ListViewNodes();
 int ListViewRows(CWnd* view);
 
 // Apply on the node's view when it is one of the group's classes: true with applied set.
+template <class V>
+bool TryApply(CWnd* view, bool& applied) {
+  auto* v = dynamic_cast<V*>(view);
+  if (v) applied = v->Apply();
+  return v != nullptr;
+}
 bool ApplyTransferView(CWnd* view, bool& applied);
 bool ApplySystemView(CWnd* view, bool& applied);
 bool ApplyAntispamView(CWnd* view, bool& applied);

@@ -17,17 +17,8 @@ std::vector<SettingsViewNode> AntispamSettingsNodes() {
           {kNodeOnlineFilter, "online filter"}, {kNodeEmbedFilter, "embedded images"}};
 }
 
-namespace {
-template <class V>
-bool Try(CWnd* view, bool& applied) {
-  auto* v = dynamic_cast<V*>(view);
-  if (v) applied = v->Apply();
-  return v != nullptr;
-}
-}  // namespace
-
 bool ApplyAntispamView(CWnd* view, bool& applied) {
-  return Try<CSettingsTabView>(view, applied) || Try<CSmtpFilterView>(view, applied) ||
-         Try<CRblRwlView>(view, applied) || Try<CGreyListView>(view, applied) ||
-         Try<COnlineFilterView>(view, applied) || Try<CEmbedFilterView>(view, applied);
+  return TryApply<CSettingsTabView>(view, applied) || TryApply<CSmtpFilterView>(view, applied) ||
+         TryApply<CRblRwlView>(view, applied) || TryApply<CGreyListView>(view, applied) ||
+         TryApply<COnlineFilterView>(view, applied) || TryApply<CEmbedFilterView>(view, applied);
 }

@@ -26,19 +26,8 @@ std::vector<SettingsViewNode> SystemSettingsNodes() {
 }
 
 bool ApplySystemView(CWnd* view, bool& applied) {
-  if (auto* v = dynamic_cast<CSettingsTabView*>(view)) {
-    applied = v->Apply();
-    return true;
-  }
-  if (auto* v = dynamic_cast<CInternetParaView*>(view)) {
-    applied = v->Apply();
-    return true;
-  }
-  if (auto* v = dynamic_cast<CAISetupView*>(view)) {
-    applied = v->Apply();
-    return true;
-  }
-  return false;
+  return TryApply<CSettingsTabView>(view, applied) || TryApply<CInternetParaView>(view, applied) ||
+         TryApply<CAISetupView>(view, applied);
 }
 
 void RegisterSettingsViewAreas() {

@@ -13,11 +13,7 @@ std::vector<SettingsViewNode> TransferSettingsNodes() {
 }
 
 bool ApplyTransferView(CWnd* view, bool& applied) {
-  if (auto* v = dynamic_cast<CSettingsTabView*>(view)) {
-    applied = v->Apply();
-    return true;
-  }
-  return false;
+  return TryApply<CSettingsTabView>(view, applied);
 }
 
 namespace {

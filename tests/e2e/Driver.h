@@ -48,7 +48,9 @@ class Script {
 
   // Waits until ready() holds (asked on the program's thread), closing boxes meanwhile.
   bool WaitFor(const std::function<bool()>& ready, int seconds, const std::string& what);
-  // Waits until no message box is open.
+  // Waits until no message box is open and the program is done with the last action: no
+  // request under way, and with no window up, back in its own loop (an answered box's
+  // handler has ended, its request sent and answered).
   bool Settle(int seconds = 30);
   bool HandleBoxes();
   // Lets every event posted so far be delivered, and waits out a request under way.

@@ -2,7 +2,6 @@
 
 #include <QtWidgets>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "admin/shell/ChildFrame.h"
@@ -103,8 +101,8 @@ bool HasRow(QWidget* root, int id, const std::string& text) {
 }
 
 std::string Sql(const std::string& server, const std::string& db, const std::string& sql) {
-  const std::string command =
-      "/usr/bin/sqlite3 -batch '" + server + "data/" + db + "' \"" + sql + "\" 2>&1";
+  const std::string command = "/usr/bin/sqlite3 -batch -cmd '.timeout 10000' '" + server + "data/" +
+                              db + "' \"" + sql + "\" 2>&1";
   std::string out;
   if (FILE* p = popen(command.c_str(), "r")) {
     char buf[512];
@@ -114,26 +112,6 @@ std::string Sql(const std::string& server, const std::string& db, const std::str
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   return out;
 }
-
-// The query's output once `holds` is true of it, or its last output after 30 s. The program
-// may send its request after the window or box that asked for it has closed, and the demo
-// server writes it in a process of its own, which a loaded machine may run late.
-std::string SqlWhen(Script& s, const std::string& db, const std::string& sql,
-                    const std::function<bool(const std::string&)>& holds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (;;) {
-    std::string out = Sql(s.server, db, sql);
-    const bool busy = out.find("database is locked") != std::string::npos;  // the server writes
-    if ((!busy && holds(out)) || std::chrono::steady_clock::now() > end) return out;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-}
-
-std::function<bool(const std::string&)> Is(const std::string& expected) {
-  return [expected](const std::string& out) { return out == expected; };
-}
-
-bool Filled(const std::string& out) { return !out.empty(); }
 
 std::string Listed(const std::function<QWidget*()>& root, int id) {
   std::string out;
@@ -243,8 +221,9 @@ bool WaitDialog(Script& s, int withControl) {
   return s.WaitFor([d] { return d() != nullptr; }, 30,
                    "a dialog with control " + std::to_string(withControl));
 }
+// The dialog closed and the program done with what it sent on closing.
 bool WaitClosed(Script& s) {
-  return s.WaitFor([] { return !Modal(); }, 60, "the dialog closed");
+  return s.WaitFor([] { return !Modal(); }, 60, "the dialog closed") && s.Settle();
 }
 
 // A click on the row with a column that reads text.
@@ -342,8 +321,7 @@ void DomainTask(Script& s) {
   t.Step(s.ClickIn(Dialog(kName), IDOK) && WaitClosed(s), "OK");
   if (!t.Quiet("adding")) return;
   t.Step(
-      SqlWhen(s, "domain.db", "SELECT domain FROM domain WHERE domain='" + name + "';", Is(name)) ==
-          name,
+      Sql(s.server, "domain.db", "SELECT domain FROM domain WHERE domain='" + name + "';") == name,
       "the domain is not in domain.db");
   t.Step(s.ClickIn(view, kRefresh) && OnUi([&] { return HasRow(view(), kList, name); }),
          "not listed after Refresh:" + Listed(view, kList));
@@ -353,8 +331,8 @@ void DomainTask(Script& s) {
   t.Step(s.TypeInto(Dialog(kDescription), kDescription, "Shop front"), "type the description");
   t.Step(s.ClickIn(Dialog(kDescription), IDOK) && WaitClosed(s), "OK");
   if (!t.Quiet("changing")) return;
-  t.Step(SqlWhen(s, "domain.db", "SELECT description FROM domain WHERE domain='" + name + "';",
-                 Is("Shop front")) == "Shop front",
+  t.Step(Sql(s.server, "domain.db",
+             "SELECT description FROM domain WHERE domain='" + name + "';") == "Shop front",
          "the description is not in domain.db");
   t.Step(s.ClickIn(view, kRefresh) && OnUi([&] { return HasRow(view(), kList, "Shop front"); }),
          "the description is not shown after Refresh");
@@ -366,8 +344,7 @@ void DomainTask(Script& s) {
   }
   s.boxes.clear();  // the question answered
   t.Step(
-      SqlWhen(s, "domain.db", "SELECT count(*) FROM domain WHERE domain='" + name + "';",
-              Is("0")) == "0",
+      Sql(s.server, "domain.db", "SELECT count(*) FROM domain WHERE domain='" + name + "';") == "0",
       "the domain is still in domain.db");
   t.Step(s.ClickIn(view, kRefresh) && !OnUi([&] { return HasRow(view(), kList, name); }),
          "still listed after Refresh");
@@ -384,9 +361,9 @@ void AliasTask(Script& s) {
   t.Step(ChooseInCombo(s, Dialog(kName), kRealDomain, "example.org"), "choose the domain");
   t.Step(s.ClickIn(Dialog(kName), IDOK) && WaitClosed(s), "OK");
   if (!t.Quiet("adding")) return;
-  t.Step(SqlWhen(s, "domain.db",
-                 "SELECT domain||'>'||realdomain FROM domainalias WHERE domain='" + name + "';",
-                 Is(name + ">example.org")) == name + ">example.org",
+  t.Step(Sql(s.server, "domain.db",
+             "SELECT domain||'>'||realdomain FROM domainalias WHERE domain='" + name + "';") ==
+             name + ">example.org",
          "the alias is not in domain.db");
   t.Step(s.ClickIn(view, kRefresh) && OnUi([&] { return HasRow(view(), kList, name); }),
          "not listed after Refresh:" + Listed(view, kList));
@@ -396,8 +373,8 @@ void AliasTask(Script& s) {
     t.Step(s.ClickIn(view, kDelete) && s.Settle(), "Delete");
   }
   s.boxes.clear();
-  t.Step(SqlWhen(s, "domain.db", "SELECT count(*) FROM domainalias WHERE domain='" + name + "';",
-                 Is("0")) == "0",
+  t.Step(Sql(s.server, "domain.db",
+             "SELECT count(*) FROM domainalias WHERE domain='" + name + "';") == "0",
          "the alias is still in domain.db");
   t.Step(s.ClickIn(view, kRefresh) && !OnUi([&] { return HasRow(view(), kList, name); }),
          "still listed after Refresh");
@@ -417,7 +394,7 @@ void MailboxTask(Script& s) {
   t.Step(s.TypeInto(Dialog(IDCANCEL), kQuota, "50"), "type the quota");
   t.Step(s.ClickIn(Dialog(IDCANCEL), kWizardFinish) && WaitClosed(s), "Finish");
   if (!t.Quiet("adding")) return;
-  const std::string added = SqlWhen(s, "mailuser.db", "SELECT mailquota " + where + ";", Filled);
+  const std::string added = Sql(s.server, "mailuser.db", "SELECT mailquota " + where + ";");
   t.Step(!added.empty() && added != "0", "no mailbox with a quota in mailuser.db: " + added);
   const std::string password = Sql(s.server, "mailuser.db", "SELECT password " + where + ";");
   t.Step(!password.empty() && password != "Carol-Pass-1",
@@ -431,9 +408,7 @@ void MailboxTask(Script& s) {
   t.Step(s.TypeInto(Dialog(IDCANCEL), kQuota, "80"), "type the quota");
   t.Step(s.ClickIn(Dialog(IDCANCEL), IDOK) && WaitClosed(s), "OK");
   if (!t.Quiet("changing")) return;
-  const std::string changed =
-      SqlWhen(s, "mailuser.db", "SELECT mailquota " + where + ";",
-              [&](const std::string& out) { return out != added && !out.empty(); });
+  const std::string changed = Sql(s.server, "mailuser.db", "SELECT mailquota " + where + ";");
   t.Step(changed != added && !changed.empty(), "the quota did not change: " + changed);
   if (!t.Step(s.ClickIn(view, kRefresh) && ClickRow(s, view, kList, name), "select after Refresh"))
     return;
@@ -454,7 +429,7 @@ void MailboxTask(Script& s) {
     t.Step(s.ClickIn(view, kDelete) && s.Settle(), "Delete");
   }
   s.boxes.clear();
-  t.Step(SqlWhen(s, "mailuser.db", "SELECT count(*) " + where + ";", Is("0")) == "0",
+  t.Step(Sql(s.server, "mailuser.db", "SELECT count(*) " + where + ";") == "0",
          "the mailbox is still in mailuser.db");
   t.Step(s.ClickIn(view, kRefresh) && !OnUi([&] { return HasRow(view(), kList, name); }),
          "still listed after Refresh");
@@ -505,10 +480,7 @@ void GroupTask(Script& s) {
          "the picker's OK");
   t.Step(ClickFinishOrOk(s) && WaitClosed(s), "Finish");
   if (!t.Quiet("adding")) return;
-  const std::string members =
-      SqlWhen(s, "mailgroup.db", "SELECT memberlist " + where + ";", [](const std::string& out) {
-        return out.find("postmaster") != std::string::npos && out.find("bob") != std::string::npos;
-      });
+  const std::string members = Sql(s.server, "mailgroup.db", "SELECT memberlist " + where + ";");
   t.Step(
       members.find("postmaster") != std::string::npos && members.find("bob") != std::string::npos,
       "the members in mailgroup.db: " + members);
@@ -521,8 +493,7 @@ void GroupTask(Script& s) {
   t.Step(s.TypeInto(Dialog(kName), kDescription, "Sales team"), "type the description");
   t.Step(ClickFinishOrOk(s) && WaitClosed(s), "OK");
   if (!t.Quiet("changing")) return;
-  t.Step(SqlWhen(s, "mailgroup.db", "SELECT description " + where + ";", Is("Sales team")) ==
-             "Sales team",
+  t.Step(Sql(s.server, "mailgroup.db", "SELECT description " + where + ";") == "Sales team",
          "the description is not in mailgroup.db");
   // delete
   t.Step(s.ClickIn(view, kRefresh) && ClickRow(s, view, kTree, name), "select after Refresh");
@@ -531,7 +502,7 @@ void GroupTask(Script& s) {
     t.Step(FirstMenuEntry(s, view, kDelete) && s.Settle(), "Delete group");
   }
   s.boxes.clear();
-  t.Step(SqlWhen(s, "mailgroup.db", "SELECT count(*) " + where + ";", Is("0")) == "0",
+  t.Step(Sql(s.server, "mailgroup.db", "SELECT count(*) " + where + ";") == "0",
          "the group is still in mailgroup.db");
   t.Step(s.ClickIn(view, kRefresh) && !OnUi([&] { return HasRow(view(), kTree, name); }),
          "still listed after Refresh");
@@ -563,12 +534,12 @@ void DepartmentTask(Script& s) {
   s.Key(Qt::Key_A, Qt::ControlModifier);
   s.Type("Engineering");
   s.Key(Qt::Key_Return);
-  t.Step(s.WaitFor([&] { return labelEditor() == nullptr; }, 30, "the label editor closed"),
+  t.Step(s.WaitFor([&] { return labelEditor() == nullptr; }, 30, "the label editor closed") &&
+             s.Settle(),
          "Enter");
   if (!t.Quiet("adding")) return;
   const std::string id =
-      SqlWhen(s, "mailuser.db", "SELECT departmentid FROM department WHERE name='Engineering';",
-              Filled);
+      Sql(s.server, "mailuser.db", "SELECT departmentid FROM department WHERE name='Engineering';");
   t.Step(!id.empty(), "no department Engineering in mailuser.db");
   t.Step(s.ClickIn(view, kRefresh) &&
              OnUi([&] { return HasRow(view(), kDepartmentTree, "Engineering"); }),
@@ -588,14 +559,10 @@ void DepartmentTask(Script& s) {
   t.Step(ClickFinishOrOk(s) && WaitClosed(s), "OK");
   if (!t.Quiet("moving postmaster")) return;
   const std::string named =
-      SqlWhen(s, "mailuser.db", "SELECT group_concat(name, ',') FROM department;",
-              Is("Engineering"));
+      Sql(s.server, "mailuser.db", "SELECT group_concat(name, ',') FROM department;");
   t.Step(named == "Engineering", "the departments in mailuser.db: " + named);
   const std::string in =
-      SqlWhen(s, "mailuser.db", "SELECT department FROM mailuser WHERE name='postmaster';",
-              [&](const std::string& out) {
-                return !out.empty() && (out == id || out.find("Engineering") != std::string::npos);
-              });
+      Sql(s.server, "mailuser.db", "SELECT department FROM mailuser WHERE name='postmaster';");
   t.Step(!in.empty() && (in == id || in.find("Engineering") != std::string::npos),
          "postmaster's department in mailuser.db: '" + in + "' (Engineering is " + id + ")");
   // shown again: the sheet after Refresh names the department

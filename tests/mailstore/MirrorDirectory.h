@@ -2,8 +2,6 @@
 // "officeperson" schema added to its four standard ones.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 
 #include "tests/support/slapd/SlapdServer.h"

@@ -189,30 +189,10 @@ std::string Monitor(const StandInRequest& r) {
   }
   const std::string reply = model.Handle(r).text;
   DemoRecords out;
-  for (const StandInSession& s : model.sessions)
-    out.push_back({{"uid", s.uid},
-                   {"time", std::to_string(s.time)},
-                   {"lasttime", std::to_string(s.lasttime)},
-                   {"service", s.service},
-                   {"secure", std::to_string(s.secure)},
-                   {"threadid", std::to_string(s.threadid)},
-                   {"ip", s.ip},
-                   {"ipgeo", s.ipgeo},
-                   {"port", std::to_string(s.port)},
-                   {"keep", std::to_string(s.keep)},
-                   {"user", s.user},
-                   {"info", s.info}});
+  for (const StandInSession& s : model.sessions) out.push_back(MonitorStandIn::SessionFields(s));
   for (const StandInQueueMessage& m : model.queue) {
-    DemoRecord rec = {{"mailid", m.mailid},
-                      {"createtime", std::to_string(m.createtime)},
-                      {"retrytime", std::to_string(m.retrytime)},
-                      {"mailsize", std::to_string(m.mailsize)},
-                      {"mailfrom", m.mailfrom},
-                      {"rcptto", m.rcptto},
-                      {"flag", std::to_string(m.flag)},
-                      {"authuser", m.authuser},
-                      {"clientip", m.clientip},
-                      {"content", m.content}};
+    DemoRecord rec = MonitorStandIn::QueueFields(m);
+    rec.push_back({"content", m.content});
     for (const auto& rc : m.recipients) {
       auto value = [&](const char* n) {
         for (const auto& [k, v] : rc)

@@ -55,13 +55,18 @@ SettingsNodes StoredPart(const Document& d, const SettingsNodes& fileNodes) {
   return part;
 }
 
-// The document as a read answers it: the defaults under what was stored. False when the file
-// cannot be read.
+// The document as a read answers it: the defaults under what the file's nodes hold.
+SettingsNodes EffectiveOf(const Document& d, const SettingsNodes& fileNodes) {
+  SettingsNodes out = Parse(d.defaults());
+  MergeSettings(out, StoredPart(d, fileNodes));
+  return out;
+}
+
+// The same from the file; false when it cannot be read.
 bool Effective(const Document& d, SettingsNodes& out) {
   SettingsNodes fileNodes;
   if (!LoadSettingsFile(d.file, fileNodes)) return false;
-  out = Parse(d.defaults());
-  MergeSettings(out, StoredPart(d, fileNodes));
+  out = EffectiveOf(d, fileNodes);
   return true;
 }
 
@@ -81,11 +86,7 @@ std::string Write(const Document& d, const StandInRequest& r,
   SettingsNodes kept;
   for (auto& n : written)
     if (d.owned.empty() || d.owned.count(n.name)) kept.push_back(std::move(n));
-  if (check) {
-    SettingsNodes current;
-    Effective(d, current);
-    if (!check(current, kept)) return DemoRefusal();
-  }
+  if (check && !check(EffectiveOf(d, fileNodes), kept)) return DemoRefusal();
   SettingsNodes* into = &fileNodes;
   if (d.container) {
     SettingsNode* c = FindNode(fileNodes, d.container);
@@ -248,8 +249,9 @@ std::string ServiceAction(const StandInRequest& r) {
 // 11511: the named entry leaves the backup file list.
 std::string BackupFileDelete(const StandInRequest& r) {
   const std::string name = r.Value("filename");
-  SettingsNodes doc;
-  if (name.empty() || !Effective(Backup(), doc)) return DemoRefusal();
+  SettingsNodes fileNodes;
+  if (name.empty() || !LoadSettingsFile(Backup().file, fileNodes)) return DemoRefusal();
+  const SettingsNodes doc = EffectiveOf(Backup(), fileNodes);
   const SettingsNode* backup = FindNode(doc, "backup");
   const SettingsNode* data = backup ? backup->Child("databackup") : nullptr;
   const SettingsNode* files = data ? data->Child("filelist") : nullptr;
@@ -271,8 +273,6 @@ std::string BackupFileDelete(const StandInRequest& r) {
     at = end + 1;
   }
   if (!found) return DemoRefusal();
-  SettingsNodes fileNodes;
-  if (!LoadSettingsFile(Backup().file, fileNodes)) return DemoRefusal();
   MergeSettings(fileNodes, {SettingsNode{
                                "backup", "",
                                {SettingsNode{"databackup", "", {SettingsNode{"filelist", kept, {}}}}}}});

@@ -5,11 +5,12 @@
 #include <thread>
 
 namespace {
-using Item = std::vector<std::pair<std::string, std::string>>;
+using Item = MonitorStandIn::Fields;
 
 std::string Refusal(const std::string& text = "failure") { return StandInRefusalReply(text); }
+}  // namespace
 
-Item QueueItem(const StandInQueueMessage& m) {
+MonitorStandIn::Fields MonitorStandIn::QueueFields(const StandInQueueMessage& m) {
   return {{"mailid", m.mailid},
           {"createtime", std::to_string(m.createtime)},
           {"retrytime", std::to_string(m.retrytime)},
@@ -20,7 +21,21 @@ Item QueueItem(const StandInQueueMessage& m) {
           {"authuser", m.authuser},
           {"clientip", m.clientip}};
 }
-}  // namespace
+
+MonitorStandIn::Fields MonitorStandIn::SessionFields(const StandInSession& s) {
+  return {{"uid", s.uid},
+          {"time", std::to_string(s.time)},
+          {"lasttime", std::to_string(s.lasttime)},
+          {"service", s.service},
+          {"secure", std::to_string(s.secure)},
+          {"threadid", std::to_string(s.threadid)},
+          {"ip", s.ip},
+          {"ipgeo", s.ipgeo},
+          {"port", std::to_string(s.port)},
+          {"keep", std::to_string(s.keep)},
+          {"user", s.user},
+          {"info", s.info}};
+}
 
 MonitorStandIn::MonitorStandIn(StandInServer& server) {
   server.SetHandler([this](const StandInRequest& r) { return Handle(r); });
@@ -30,7 +45,7 @@ std::string MonitorStandIn::QueueReply(const std::vector<StandInQueueMessage>& m
                                        bool overfull) {
   std::vector<Item> items;
   items.reserve(messages.size());
-  for (const auto& m : messages) items.push_back(QueueItem(m));
+  for (const auto& m : messages) items.push_back(QueueFields(m));
   std::string body = overfull ? "<overfull>1</overfull>\r\n" : "";
   return StandInSuccessReply(body + StandInListElement("mailqueue", items));
 }
@@ -62,19 +77,7 @@ std::vector<StandInQueueMessage> MonitorStandIn::GeneratedQueue(size_t count) {
 
 std::string MonitorStandIn::SessionsReply(const std::vector<StandInSession>& sessions) {
   std::vector<Item> items;
-  for (const auto& s : sessions)
-    items.push_back({{"uid", s.uid},
-                     {"time", std::to_string(s.time)},
-                     {"lasttime", std::to_string(s.lasttime)},
-                     {"service", s.service},
-                     {"secure", std::to_string(s.secure)},
-                     {"threadid", std::to_string(s.threadid)},
-                     {"ip", s.ip},
-                     {"ipgeo", s.ipgeo},
-                     {"port", std::to_string(s.port)},
-                     {"keep", std::to_string(s.keep)},
-                     {"user", s.user},
-                     {"info", s.info}});
+  for (const auto& s : sessions) items.push_back(SessionFields(s));
   return StandInSuccessReply(StandInListElement("stat", items));
 }
 

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/standin/StandIn.h"
@@ -59,6 +60,10 @@ class MonitorStandIn {
   // Called on the server's thread with every request, before it is answered.
   std::function<void(const StandInRequest&)> onRequest;  // "<webmail>" of every 13813, in order
 
+  // A message's or a session's elements as a reply lists them, in order.
+  using Fields = std::vector<std::pair<std::string, std::string>>;
+  static Fields QueueFields(const StandInQueueMessage& m);
+  static Fields SessionFields(const StandInSession& s);
   // The queue reply for these messages.
   static std::string QueueReply(const std::vector<StandInQueueMessage>& messages, bool overfull);
   // count generated messages: ids "Q000000"..., varied senders, sizes, times and states.
