@@ -18,24 +18,24 @@ void PaintSortMark(CDC& dc, int index) {
     dc.FillSolidRect(4 - half, row, 2 * half + 1, 1, grey);
   }
 }
-}  // namespace
 
-bool OwnerListRead(ListOutcome rc, const std::string& error) {
-  if (rc == kListRead) return true;
-  if (rc == kListRefused)
+// ok as it is; otherwise the refusal's text or, for any other outcome, "no response"
+bool Accepted(bool ok, bool refused, const std::string& error) {
+  if (ok) return true;
+  if (refused)
     ShowResultMessage(error);
   else
     ErrorBox(kStrNoResponse);
   return false;
 }
+}  // namespace
+
+bool OwnerListRead(ListOutcome rc, const std::string& error) {
+  return Accepted(rc == kListRead, rc == kListRefused, error);
+}
 
 bool OwnerListChanged(TextOutcome rc, const std::string& error) {
-  if (rc == kTextSuccess) return true;
-  if (rc == kTextRefused)
-    ShowResultMessage(error);
-  else
-    ErrorBox(kStrNoResponse);
-  return false;
+  return Accepted(rc == kTextSuccess, rc == kTextRefused, error);
 }
 
 void RegisterSortMarks() { RegisterImageStrips({{kSortMarkStrip, 9, 5, 2, PaintSortMark}}); }

@@ -251,8 +251,7 @@ int TrackPopupMenu(const std::vector<MenuItemDef>& items, CWnd* near) {
   QPoint at;
   if (g_contextMenuPoint)
     at = *std::exchange(g_contextMenuPoint, std::nullopt);
-  else if (auto* scope = UiTestScope::Current(); scope && scope->CursorAt(at.rx(), at.ry())) {
-  } else
+  else if (auto* scope = UiTestScope::Current(); !scope || !scope->CursorAt(at.rx(), at.ry()))
     at = QCursor::pos();
   QWidget* w = near ? near->GetImpl()->widget.data() : nullptr;
   const QPoint local = w ? w->mapFromGlobal(at) : at;
@@ -551,7 +550,6 @@ class ChildSwitchKeys : public QObject {
       e->accept();
       return true;
     }
-    HandlerDepth inside;
     if (back || k->key() == Qt::Key_Backtab)
       area_->activatePreviousSubWindow();
     else

@@ -120,7 +120,7 @@ class PushButton : public QPushButton {
 class TypingLimit : public QValidator {
  public:
   TypingLimit(QLineEdit* edit, int limit)
-      : QValidator(edit), edit_(edit), limit_(limit), before_(edit->text()) {
+      : QValidator(edit), limit_(limit), before_(edit->text()) {
     inner_ = edit->validator();
     QObject::connect(edit, &QLineEdit::textChanged, this,
                      [this](const QString& t) { before_ = t; });
@@ -148,7 +148,6 @@ class TypingLimit : public QValidator {
   const QValidator* Inner() const { return inner_; }
 
  private:
-  QLineEdit* edit_;
   int limit_;
   QString before_;  // the text before the change being checked
   bool byProgram_ = false;
@@ -1411,7 +1410,6 @@ class TabKeys : public QObject {
       return true;
     }
     const int n = tabs_->count(), step = k->key() == Qt::Key_PageDown ? 1 : -1;
-    HandlerDepth inside;
     tabs_->setCurrentIndex(((tabs_->currentIndex() + step) % n + n) % n);
     return true;
   }
@@ -1442,7 +1440,7 @@ struct Builder {
   int columns = 0;
   // Labels inside the rows of label and field (a second pair on the row): the k-th of each row
   // of one grid starts at one x, and the fields after them too.
-  std::set<QHBoxLayout*> fieldRows;
+  std::map<QHBoxLayout*, int> fieldRows;  // each row of label and field: its inner labels so far
   std::map<std::pair<QGridLayout*, int>, std::vector<std::pair<QHBoxLayout*, QLabel*>>> innerLabels;
   // Long fields beside the labels of a column (names, hosts, paths, lists), which end at one
   // right edge; short ones (numbers, units, dates) keep their width.
@@ -1545,9 +1543,6 @@ struct Builder {
   // Moves each inner label right by what the row before it lacks of the widest such row, and
   // widens the labels to the widest, so both the labels and their fields line up.
   void AlignInnerLabels() {
-    auto width = [](QWidget* w) {
-      return std::min(std::max(w->sizeHint().width(), w->minimumWidth()), w->maximumWidth());
-    };
     for (auto& [key, rows] : innerLabels) {
       if (rows.size() < 2) continue;
       std::vector<int> before;
@@ -1558,7 +1553,7 @@ struct Builder {
           QLayoutItem* it = box->itemAt(n);
           if (it->widget() == label) break;
           if (!it->widget() || box->stretch(n) > 0) fixed = false;
-          else if (!it->widget()->isHidden()) x += width(it->widget()) + box->spacing();
+          else if (!it->widget()->isHidden()) x += NaturalWidth(it->widget()) + box->spacing();
         }
         before.push_back(x);
       }
@@ -1898,14 +1893,10 @@ struct Builder {
         lastRow->setSpacing(kRowSpacing);  // the grid's two spacings leave nested rows at none
         if (w) lastRow->insertWidget(lastRow->count() - (HasTrailingStretch(lastRow) ? 1 : 0), w);
         auto* label = qobject_cast<QLabel*>(w);
-        if (label && c.kind == Ctl::Text && fieldRows.count(lastRow) && i + 1 < cs.size() &&
-            (cs[i + 1].hints & kSameRow) && IsField(cs[i + 1].kind)) {
-          int k = 0;
-          for (auto& [key, rows] : innerLabels)
-            if (key.first == grid)
-              for (auto& r : rows) k += r.first == lastRow;
-          innerLabels[{grid, k}].push_back({lastRow, label});
-        }
+        auto held = fieldRows.find(lastRow);
+        if (label && c.kind == Ctl::Text && held != fieldRows.end() && i + 1 < cs.size() &&
+            (cs[i + 1].hints & kSameRow) && IsField(cs[i + 1].kind))
+          innerLabels[{grid, held->second++}].push_back({lastRow, label});
         ++i;
         continue;
       }
@@ -1926,7 +1917,7 @@ struct Builder {
           GridEntry(grid).labels.push_back(l);
         }
         grid->addLayout(lastRow, row++, 1);
-        fieldRows.insert(lastRow);
+        fieldRows[lastRow] = 0;
         i += 2;
         continue;
       }
@@ -2058,6 +2049,12 @@ void CWnd::BuildControls(const DialogDef& def) {
 // ---- CDialog -------------------------------------------------------------------------------
 
 namespace {
+// The free area of the screen that a dialog with its title bar may take.
+QSize DialogRoom(const QScreen* screen, const QWidget* d) {
+  return screen->availableGeometry().size() -
+         QSize(0, d->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8);
+}
+
 // A window's default size: what its layout would like, up to the free area of the screen (the
 // toolkit's own default stops at two thirds of the screen, so a wider window would scroll).
 void SizeForScreen(QWidget* d) {
@@ -2068,8 +2065,7 @@ void SizeForScreen(QWidget* d) {
   if (lay->hasHeightForWidth())
     s.setHeight(std::max(s.height(), lay->totalHeightForWidth(s.width())));
   if (QScreen* screen = d->screen() ? d->screen() : QGuiApplication::primaryScreen())
-    s = s.boundedTo(screen->availableGeometry().size() -
-                    QSize(0, d->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8));
+    s = s.boundedTo(DialogRoom(screen, d));
   d->resize(s.expandedTo(d->minimumSize()).boundedTo(d->maximumSize()));
 }
 
@@ -2116,8 +2112,7 @@ static void ScrollWhenLargerThanScreen(QWidget* d) {
   QLayout* lay = d->layout();
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!lay || !screen) return;
-  QSize room = screen->availableGeometry().size() -
-               QSize(0, d->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8);
+  const QSize room = DialogRoom(screen, d);
   QSize need = lay->totalMinimumSize().expandedTo(lay->totalSizeHint());  // nothing placed yet
   if (need.width() <= room.width() && need.height() <= room.height()) return;
   auto* inner = new QWidget;
