@@ -106,8 +106,9 @@ constexpr size_t kMaxReservedItems = 65536;
 // Reads a list reply: unusable or (when listRequired) without the list element
 // is kListMalformed; the refusal's text goes to result. A reply without
 // "result" is read like a successful one. onItem is called for every "item" of
-// the list element (of "protocol" itself when listElement is null); count receives the list's "count" when positive, capped,
-// before the first item. The reply is taken over by the parser.
+// the list element (of "protocol" itself when listElement is null); count receives the number
+// of items the list holds (not its "count" element) before the first item. The reply is taken
+// over by the parser.
 ListOutcome ReadListForm(std::string reply, const char* listElement, std::string& result,
                          const std::function<void(const ItemChildren&)>& onItem,
                          bool listRequired = true, std::size_t* count = nullptr);

@@ -648,13 +648,13 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
   std::unique_ptr<char[]> block(new char[kBlockBytes]);
   size_t filled = 0;
 
-  std::optional<std::string> early;  // a local answer the work ended with
+  bool noConnection = false;  // the work ended without a connection
   auto work = [&]() {
     for (;;) {
       if (mustConnect) {
         mustConnect = false;
         if (!ConnectWith(again.host, again.port, *sock, ConnectPrompt::Never, nullptr, &gate)) {
-          if (!gate.Cancelled()) early = MakeResultAnswer(kResultNoConnection);
+          noConnection = !gate.Cancelled();
           return;
         }
       }
@@ -683,8 +683,7 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
           char* at = block.get() + filled;
           int32_t n = sock->Receive(at, static_cast<int32_t>(kBlockBytes - filled), 0);
           if (n <= 0) break;
-          received += static_cast<std::uint64_t>(n);
-          if (received.load() > limit) {
+          if ((received += static_cast<std::uint64_t>(n)) > limit) {
             stopped = kResultReplyTooLarge;
             break;
           }
@@ -716,7 +715,7 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
       } catch (...) {
         if (gate.Cancelled()) return;
         if (!mayRetry || retried) {
-          early = MakeResultAnswer(kResultNoConnection);
+          noConnection = true;
           return;
         }
         retried = true;
@@ -738,7 +737,7 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
     sock->Close();
     return MakeResultAnswer(kResultCancelled);
   }
-  if (early) return *early;
+  if (noConnection) return MakeResultAnswer(kResultNoConnection);
   if (stopped) {
     // the rest of the reply would lead the next one; the spool file goes with the object
     sock->Close();

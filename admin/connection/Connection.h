@@ -38,10 +38,10 @@ class IConnectionHost {
   virtual CertificateTrust AskCertificateTrust(const std::wstring& host, unsigned port,
                                                const TlsPeerCertificate& cert) = 0;
   // Runs one exchange (work: making the connection again when it is closed, sending and
-  // receiving), here by default. The shell runs
-  // it on a worker thread and, when it takes longer than a second, shows a progress window
-  // (received counts the reply's bytes) whose Cancel calls cancel; it returns once work has
-  // ended. work calls nothing of the host.
+  // receiving), here by default. The shell runs it on a worker thread and, when it takes
+  // longer than a second, shows a progress window (received counts the reply's bytes) whose
+  // Cancel calls cancel; it returns once work has ended.
+  // work calls nothing of the host.
   virtual void RunExchange(const std::function<void()>& work, const std::function<void()>& cancel,
                            const std::atomic<std::uint64_t>& received) {
     (void)cancel;

@@ -131,39 +131,36 @@ int RunOne(Run run) {
   if (!ConnectServer(L"127.0.0.1", host.port, host.socket)) return 1;
   const long before = PeakKiB();
   const double heapBefore = HeapMiB();
+  bool ok = false;
   if (run == kText) {
     const std::string text = SendCommand(103, 15, {}, kLongReceiveTimeout);
     const double replyMiB = double(made->bytes) / (1 << 20);
     const double peakMiB = double(PeakKiB() - before) / 1024;
     std::printf("text     reply %.1f MiB taken as text: the request's peak RSS %.0f MiB = %.2f x the reply\n",
                 replyMiB, peakMiB, peakMiB / replyMiB);
-    host.socket.Close();
-    SetConnectionHost(nullptr);
-    SetCertificatePinStore(nullptr);
-    server.Stop();
-    std::filesystem::remove_all(tmpl);
-    return text.size() == made->bytes ? 0 : 1;
+    ok = text.size() == made->bytes;
+  } else {
+    std::string result;
+    std::vector<DomainRecord> domains;
+    const ListOutcome outcome = GetDomains(result, domains);
+    const long peak = PeakKiB();
+    // the reply and the parser are gone once GetDomains has returned
+    const double records = HeapMiB() - heapBefore;
+    const double ownSize = double(domains.size() * sizeof(DomainRecord)) / (1 << 20);
+    const double replyMiB = double(made->bytes) / (1 << 20);
+    const double peakMiB = double(peak) / 1024;
+    std::printf(
+        "%-8s reply %.1f MiB, %zu domains (read %zu, outcome %d): peak RSS %.0f MiB "
+        "(%.0f MiB before the request) = %.2f x the reply; the records %.0f MiB (%.0f MiB their "
+        "own size, %.0f MiB their texts), the read itself %.0f MiB = %.2f x the reply; "
+        "target %.1f x: %s\n",
+        kRunNames[run], replyMiB, made->items, domains.size(), int(outcome), peakMiB,
+        double(before) / 1024, peakMiB / replyMiB, records, ownSize, records - ownSize,
+        peakMiB - double(before) / 1024 - records,
+        (peakMiB - double(before) / 1024 - records) / replyMiB, kTarget,
+        peakMiB <= kTarget * replyMiB ? "met" : "MISSED");
+    ok = outcome == kListRead && domains.size() == made->items;
   }
-  std::string result;
-  std::vector<DomainRecord> domains;
-  const ListOutcome outcome = GetDomains(result, domains);
-  const long peak = PeakKiB();
-  // the reply and the parser are gone once GetDomains has returned
-  const double records = HeapMiB() - heapBefore;
-  const double ownSize = double(domains.size() * sizeof(DomainRecord)) / (1 << 20);
-  const double replyMiB = double(made->bytes) / (1 << 20);
-  const double peakMiB = double(peak) / 1024;
-  std::printf(
-      "%-8s reply %.1f MiB, %zu domains (read %zu, outcome %d): peak RSS %.0f MiB "
-      "(%.0f MiB before the request) = %.2f x the reply; the records %.0f MiB (%.0f MiB their "
-      "own size, %.0f MiB their texts), the read itself %.0f MiB = %.2f x the reply; "
-      "target %.1f x: %s\n",
-      kRunNames[run], replyMiB, made->items, domains.size(), int(outcome), peakMiB,
-      double(before) / 1024, peakMiB / replyMiB, records, ownSize, records - ownSize,
-      peakMiB - double(before) / 1024 - records,
-      (peakMiB - double(before) / 1024 - records) / replyMiB, kTarget,
-      peakMiB <= kTarget * replyMiB ? "met" : "MISSED");
-  const bool ok = outcome == kListRead && domains.size() == made->items;
   host.socket.Close();
   SetConnectionHost(nullptr);
   SetCertificatePinStore(nullptr);
