@@ -278,25 +278,10 @@ TEST_F(QuarantineViewTest, DownloadOfAMessageHoldingTheEndMarker) {
   EXPECT_TRUE(TakeBoxes().empty());
   EXPECT_EQ(ReadFile(Path("cut.eml")), "before</content>\r\n</protocol>\r\nafter the marker\r\n");
 
-  const std::string head = "<protocol>\r\n<result>success</result>\r\n<content>";
-  const std::string body(3000, 'm');
-  struct Case {
-    const char* name;
-    std::string content;
-    size_t cut;  // where the first record ends, counted from the content's start
-  };
-  const Case cases[] = {
-      {"at its start", "</protocol>\r\n" + body, 1000},
-      {"in its middle", body + "</protocol>" + body, 2000},
-      {"across two records", body + "</protocol>" + body, 3000 + 5},
-      {"at a record's end", body + "</protocol>" + body, 3000 + 11},
-  };
   int n = 0;
-  for (const Case& c : cases) {
+  for (const StandInMarkedContent& c : StandInMarkedContents()) {
     SCOPED_TRACE(c.name);
-    const size_t at = head.size() + c.cut;
-    server.QueueReply("14013", StandInChunkedReply(head + c.content + "</content>\r\n</protocol>\r\n",
-                                                   {at, at + 700}));
+    server.QueueReply("14013", c.Reply());
     const auto file = Path("m" + std::to_string(n++) + ".eml");
     ui.fileAnswers.push_back(file.wstring());
     v.OnDownload();
@@ -305,6 +290,7 @@ TEST_F(QuarantineViewTest, DownloadOfAMessageHoldingTheEndMarker) {
   }
 
   // cut short inside the message: nothing saved, 63005, and the list reads its own reply
+  const std::string head = kStandInContentHead, body(3000, 'm');
   StandInReply cut(head + body + "</protocol>" + body + "</content>\r\n</protocol>\r\n");
   cut.fault = StandInReply::Fault::CloseMidReply;
   cut.faultAfter = head.size() + 3000 + 11 + 100;

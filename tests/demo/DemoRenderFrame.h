@@ -1,6 +1,7 @@
 #pragma once
 // The connection window of the demo render tools: logged in to the demo server on loopback as
 // the folder's administrator, maximised in the frame, its navigation tree filled.
+#include <filesystem>
 #include <string>
 
 #include "DemoFixture.h"
@@ -10,6 +11,28 @@
 #include "admin/shell/MainFrame.h"
 #include "admin/shell/ShellIds.h"
 #include "shared/codec/TextConv.h"
+#include "tests/support/render/RenderScaffold.h"
+
+// The demo server of a render tool, over the render's demo folder: its handlers behind the
+// stand-in server with a pinned certificate. At the end the pins, the shell's hooks, the server
+// and the folder go.
+struct DemoRenderServer {
+  explicit DemoRenderServer(std::string demoFolder) : folder(std::move(demoFolder)) {
+    server.SetHandler(handlers.Handler());
+    started = StartPinnedStandIn(server, pin);
+  }
+  ~DemoRenderServer() {
+    SetCertificatePinStore(nullptr);
+    RemoveShellHooks();
+    server.Stop();
+    std::filesystem::remove_all(folder);
+  }
+  std::string folder;
+  DemoHandlers handlers;
+  StandInServer server;
+  StandInPin pin;
+  bool started = false;
+};
 
 inline CChildFrame* OpenDemoChild(CMainFrame& frame, StandInServer& server) {
   frame.LoadFrame(kFrameResource);

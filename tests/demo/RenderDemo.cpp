@@ -24,7 +24,6 @@
 #include "shared/util/RegistryHelpers.h"
 #include "tests/support/render/RenderScaffold.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -55,24 +54,16 @@ int main(int argc, char** argv) {
   }
   StartRenderAdmin(argc, argv, RegisterDomainArea, Utf8ToWide(folder + "/"));
   UiTestScope ui;
-
-  DemoHandlers handlers;
-  StandInServer server;
-  server.SetHandler(handlers.Handler());
-  StandInPin pin;
-  if (!StartPinnedStandIn(server, pin)) return 1;
+  DemoRenderServer demo(folder);
+  if (!demo.started) return 1;
   {
     CMainFrame frame;
-    CChildFrame* child = OpenDemoChild(frame, server);
+    CChildFrame* child = OpenDemoChild(frame, demo.server);
     child->ShowNode(kNodeDomains);
     out.Save(frame, "demo-domains-list");
     child->ShowNode(kNodeDomainAliases);
     out.Save(frame, "demo-domains-aliases");
     child->SendClose();
   }
-  SetCertificatePinStore(nullptr);
-  RemoveShellHooks();
-  server.Stop();
-  fs::remove_all(folder);
   return out.failures ? 1 : 0;
 }

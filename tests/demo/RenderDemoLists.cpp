@@ -23,7 +23,6 @@
 #include "shared/codec/TextConv.h"
 #include "tests/support/render/RenderScaffold.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 void RegisterAreas() {
@@ -41,15 +40,11 @@ int main(int argc, char** argv) {
   setenv("VELMORA_LOCK_DIR", folder.c_str(), 1);
   StartRenderAdmin(argc, argv, RegisterAreas, Utf8ToWide(folder + "/"));
   UiTestScope ui;
-
-  DemoHandlers handlers;
-  StandInServer server;
-  server.SetHandler(handlers.Handler());
-  StandInPin pin;
-  if (!StartPinnedStandIn(server, pin)) return 1;
+  DemoRenderServer demo(folder);
+  if (!demo.started) return 1;
   {
     CMainFrame frame;
-    CChildFrame* child = OpenDemoChild(frame, server);
+    CChildFrame* child = OpenDemoChild(frame, demo.server);
     // The areas' id headers clash with one another: the nodes by number.
     const std::pair<int, const char*> views[] = {
         {kNodeSystemInfo, "demo-lists-system-info"},
@@ -77,9 +72,5 @@ int main(int argc, char** argv) {
     }
     child->SendClose();
   }
-  SetCertificatePinStore(nullptr);
-  RemoveShellHooks();
-  server.Stop();
-  fs::remove_all(folder);
   return out.failures ? 1 : 0;
 }

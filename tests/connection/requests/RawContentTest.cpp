@@ -150,29 +150,14 @@ TEST_F(RequestsTest, RequestsQueuedMailContentIsTakenAsItStands) {
 // A message or log holding the end marker, wherever the records of the reply cut it: the
 // content arrives whole, and the connection stays in step for the next request.
 TEST_F(RequestsTest, RequestsContentHoldingTheEndMarkerArrivesWhole) {
-  const std::string head = "<protocol>\r\n<result>success</result>\r\n<content>";
-  const std::string body(3000, 'm');
-  struct Case {
-    const char* name;
-    std::string content;
-    size_t cut;  // where the first record ends, counted from the content's start
-  };
-  const Case cases[] = {
-      {"at its start", "</protocol>\r\n" + body, 1000},
-      {"in its middle", body + "</protocol>" + body, 2000},
-      {"across two records", body + "</protocol>" + body, 3000 + 5},
-      {"at a record's end", body + "</protocol>" + body, 3000 + 11},
-  };
-  for (const Case& c : cases) {
+  for (const StandInMarkedContent& c : StandInMarkedContents()) {
     SCOPED_TRACE(c.name);
-    const std::string reply = head + c.content + "</content>\r\n</protocol>\r\n";
-    const size_t at = head.size() + c.cut;
-    server.SetReply("12013", StandInChunkedReply(reply, {at, at + 700}));
+    server.SetReply("12013", c.Reply());
     std::string error, content;
     EXPECT_EQ(GetQueuedMailContent(error, L"Q1", content), 0);
     EXPECT_EQ(content, c.content);
 
-    server.SetReply("11713", StandInChunkedReply(reply, {at, at + 700}));
+    server.SetReply("11713", c.Reply());
     Log log;
     EXPECT_EQ(GetLogFile(log.error, L"20261226", log.fileName, log.content, log.files, log.days),
               0);

@@ -1019,6 +1019,22 @@ bool StandInServer::Decipher(const std::string& text, std::string& plain) const 
   return AesCbc(false, m_impl->key16, bytes, plain);
 }
 
+StandInReply StandInMarkedContent::Reply() const {
+  const std::string head = kStandInContentHead;
+  const size_t at = head.size() + cut;
+  return StandInChunkedReply(head + content + "</content>\r\n</protocol>\r\n", {at, at + 700});
+}
+
+std::vector<StandInMarkedContent> StandInMarkedContents() {
+  const std::string body(3000, 'm');
+  return {
+      {"at its start", "</protocol>\r\n" + body, 1000},
+      {"in its middle", body + "</protocol>" + body, 2000},
+      {"across two records", body + "</protocol>" + body, 3000 + 5},
+      {"at a record's end", body + "</protocol>" + body, 3000 + 11},
+  };
+}
+
 StandInReply StandInChunkedReply(std::string bytes, std::vector<size_t> cuts) {
   auto all = std::make_shared<std::string>(std::move(bytes));
   cuts.push_back(all->size());

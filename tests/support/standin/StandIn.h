@@ -187,6 +187,19 @@ std::string StandInXmlUnescape(const std::string& text);
 // text, the others through stream.
 StandInReply StandInChunkedReply(std::string bytes, std::vector<size_t> cuts);
 
+// A message or log content that holds the end marker, and its reply sent in records cut around
+// the marker: at the content's start, in its middle, across two records and at a record's end.
+inline constexpr char kStandInContentHead[] = "<protocol>\r\n<result>success</result>\r\n<content>";
+struct StandInMarkedContent {
+  const char* name;
+  std::string content;
+  size_t cut;  // where the first record ends, counted from the content's start
+  // kStandInContentHead, the content and the reply's end, in records cut at the cut and 700
+  // bytes after it (a fresh reply each call: a chunked reply is sent once)
+  StandInReply Reply() const;
+};
+std::vector<StandInMarkedContent> StandInMarkedContents();
+
 // Reply builders: "<protocol>\r\n<result>success</result>\r\n" + body + "</protocol>\r\n".
 std::string StandInSuccessReply(const std::string& body = {});
 std::string StandInRefusalReply(const std::string& result, int errorCode = -1);
