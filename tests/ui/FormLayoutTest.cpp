@@ -148,6 +148,20 @@ TEST_F(FormLayout, FieldsOfOneColumnShareOneLeftEdgeAcrossTheGroupsOfAPage) {
   EXPECT_GT(aligned, 20) << "the labelled fields were found";
 }
 
+// Registers a form of the test's own and opens it: its layout has no problem.
+bool OpenTidy(const DialogDef& def, CDialog& d) {
+  RegisterDialogs({def});
+  if (!d.Create()) return false;
+  auto problems = LayoutProblems(d);
+  EXPECT_TRUE(problems.empty()) << Join(problems);
+  return true;
+}
+
+// Where a control of an open form starts, across the form.
+int LeftOf(CDialog& d, int id) {
+  return d.GetImpl()->Item(id)->mapTo(d.GetImpl()->widget, QPoint(0, 0)).x();
+}
+
 // A label much wider than the others wraps in the column instead of pushing every field away,
 // and a row hidden later leaves the fields where they were.
 TEST_F(FormLayout, ALongLabelWrapsAndHiddenRowsDoNotMoveTheFields) {
@@ -160,13 +174,9 @@ TEST_F(FormLayout, ALongLabelWrapsAndHiddenRowsDoNotMoveTheFields) {
                  {1004, Ctl::Text, L"Very much longer label of this group"},
                  {1005, Ctl::Edit},
                  {IDC_STATIC, Ctl::EndGroup}}};
-  RegisterDialogs({def});
   CDialog d(def.id);
-  ASSERT_TRUE(d.Create());
-  auto problems = LayoutProblems(d);
-  EXPECT_TRUE(problems.empty()) << Join(problems);
-  QWidget* top = d.GetImpl()->widget;
-  auto x = [&](int id) { return d.GetImpl()->Item(id)->mapTo(top, QPoint(0, 0)).x(); };
+  ASSERT_TRUE(OpenTidy(def, d));
+  auto x = [&](int id) { return LeftOf(d, id); };
   int first = x(1001);
   EXPECT_EQ(x(1003), first);
   EXPECT_EQ(x(1005), first) << "the group's field lines up with the page's";
@@ -195,13 +205,9 @@ TEST_F(FormLayout, SecondPairsOnARowLineUpAcrossTheRows) {
                  {IDC_STATIC, Ctl::Text, L"per user, per day", kSameRow},
                  {1005, Ctl::Text, L"Outgoing recipients of SMTP", kSameRow},
                  {1006, Ctl::Edit, L"", kSameRow, 6}}};
-  RegisterDialogs({def});
   CDialog d(def.id);
-  ASSERT_TRUE(d.Create());
-  auto problems = LayoutProblems(d);
-  EXPECT_TRUE(problems.empty()) << Join(problems);
-  QWidget* top = d.GetImpl()->widget;
-  auto x = [&](int id) { return d.GetImpl()->Item(id)->mapTo(top, QPoint(0, 0)).x(); };
+  ASSERT_TRUE(OpenTidy(def, d));
+  auto x = [&](int id) { return LeftOf(d, id); };
   auto textX = [&](int id) {
     return x(id) + qobject_cast<QLabel*>(d.GetImpl()->Item(id))->contentsMargins().left();
   };
@@ -335,11 +341,8 @@ TEST_F(FormLayout, LongFieldsShareTheEdgeAndShortOnesKeepTheirWidth) {
                    {1006, Ctl::DropList, L"", 0, 20},
                    {IDC_STATIC, Ctl::EndGroup},
                    {IDC_STATIC, Ctl::EndGroup}}};
-    RegisterDialogs({def});
     CDialog d(def.id);
-    ASSERT_TRUE(d.Create());
-    auto problems = LayoutProblems(d);
-    EXPECT_TRUE(problems.empty()) << Join(problems);
+    ASSERT_TRUE(OpenTidy(def, d));
     QWidget* top = d.GetImpl()->widget;
     auto at = [&](int id) {
       QWidget* w = d.GetImpl()->Item(id);
