@@ -161,7 +161,10 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
   std::map<int, NodeResult> nodes;
   std::vector<TaskResult> tasks;
   std::set<int> skip;
-  std::string from = "0", taskFrom;
+  // VELMORA_E2E_ONLY=<task>,<task> runs those tasks alone, without the node walk (while working
+  // on them); the full run checks every node.
+  const char* only = std::getenv("VELMORA_E2E_ONLY");
+  std::string from = only ? "999" : "0", taskFrom = only ? std::string("only:") + only : "";
   int runs = 0;
   bool loggedIn = false;
   for (;;) {
@@ -247,6 +250,13 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
       tasks.back().detail = crash;
       from = "999";
       taskFrom = "after:" + lastTask;
+      if (only) {  // the listed tasks after the one that crashed
+        std::string rest = "only:";
+        const std::string list = std::string(only) + ",";
+        const size_t at = list.find(lastTask + ",");
+        if (at != std::string::npos) rest += list.substr(at + lastTask.size() + 1);
+        taskFrom = rest;
+      }
     } else {
       ADD_FAILURE() << "admin_e2e died outside a node or task:\n" << r.out << "\n" << crash;
       break;
@@ -304,7 +314,7 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
   std::printf("\n%zu nodes, %zu tasks, %d runs of admin, %d failed\n", nodes.size(), tasks.size(),
               runs, failures);
   std::fflush(stdout);
-  EXPECT_EQ(nodes.size(), 62u);
+  if (!only) EXPECT_EQ(nodes.size(), 62u);
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(demo.Stop(), 0);
 }

@@ -2,312 +2,16 @@
 
 #include <QtWidgets>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <memory>
+#include <set>
 #include <sstream>
+#include <string>
 #include <vector>
 
-#include "admin/shell/ChildFrame.h"
-#include "admin/shell/LeftView.h"
-#include "platform/ui/UiImpl.h"
+#include "tests/e2e/TaskTools.h"
 
 namespace e2e {
 
 namespace {
-
-// The controls the tasks use, by view or dialog.
-namespace domains {
-constexpr int kNode = 34, kList = 1028, kAdd = 1019, kModify = 1021, kDelete = 1018,
-              kRefresh = 1031, kName = 1032, kDescription = 1033;
-}
-namespace aliases {
-constexpr int kNode = 35, kList = 1041, kAdd = 1042, kDelete = 1044, kRefresh = 1031, kName = 1039,
-              kRealDomain = 1153;
-}
-namespace users {
-constexpr int kNode = 37, kDepartmentTree = 1370, kDepartmentAdd = 1067, kDepartmentDelete = 1069,
-              kList = 1060, kAdd = 1061, kModify = 1062, kDelete = 1063, kRefresh = 1031,
-              kName = 1022, kPassword = 1023, kQuota = 1039, kSelect = 1434;
-}
-namespace groups {
-constexpr int kNode = 38, kTree = 1064, kAdd = 1065, kModify = 1066, kDelete = 1067,
-              kRefresh = 1031, kName = 1075, kDescription = 1076, kSelect = 1069, kPickList = 1060,
-              kPickAdd = 2069;
-}
-namespace departments {
-constexpr int kPickTree = 2115, kInfoDepartment = 1063;
-}
-
-constexpr int kWizardNext = 0x3024, kWizardFinish = 0x3025;
-
-// ---- looking -------------------------------------------------------------------------------
-
-QTreeWidget* NavigationTree() {
-  CChildFrame* f = Frame();
-  QWidget* left = f ? f->GetLeftView().GetImpl()->widget.data() : nullptr;
-  return left ? left->findChild<QTreeWidget*>() : nullptr;
-}
-
-QTreeWidgetItem* NodeItem(int node) {
-  QTreeWidget* t = NavigationTree();
-  if (!t) return nullptr;
-  std::vector<QTreeWidgetItem*> order;
-  std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* i) {
-    order.push_back(i);
-    for (int c = 0; c < i->childCount(); ++c) walk(i->child(c));
-  };
-  for (int i = 0; i < t->topLevelItemCount(); ++i) walk(t->topLevelItem(i));
-  const auto& table = NodeViewTable();
-  for (size_t i = 0; i < table.size() && i < order.size(); ++i)
-    if (table[i].node == node) return order[i];
-  return nullptr;
-}
-
-// Every row of a list or tree control (any item view), depth first: its index of column 0
-// and the texts of its columns joined by " | ".
-std::vector<std::pair<QModelIndex, std::string>> ModelRows(QAbstractItemView* v) {
-  std::vector<std::pair<QModelIndex, std::string>> out;
-  QAbstractItemModel* m = v ? v->model() : nullptr;
-  if (!m) return out;
-  std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
-    for (int r = 0; r < m->rowCount(parent); ++r) {
-      std::string row;
-      for (int c = 0; c < m->columnCount(parent); ++c)
-        row += (c ? " | " : "") + m->index(r, c, parent).data().toString().toStdString();
-      const QModelIndex first = m->index(r, 0, parent);
-      out.emplace_back(first, row);
-      walk(first);
-    }
-  };
-  walk(QModelIndex());
-  return out;
-}
-
-std::vector<std::string> Rows(QWidget* root, int id) {
-  std::vector<std::string> out;
-  for (auto& [index, text] : ModelRows(qobject_cast<QAbstractItemView*>(FindControl(root, id))))
-    out.push_back(text);
-  return out;
-}
-
-bool HasRow(QWidget* root, int id, const std::string& text) {
-  for (const auto& r : Rows(root, id))
-    if (r.find(text) != std::string::npos) return true;
-  return false;
-}
-
-std::string Sql(const std::string& server, const std::string& db, const std::string& sql) {
-  const std::string command = "/usr/bin/sqlite3 -batch -cmd '.timeout 10000' '" + server + "data/" +
-                              db + "' \"" + sql + "\" 2>&1";
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    pclose(p);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
-
-std::string Listed(const std::function<QWidget*()>& root, int id) {
-  std::string out;
-  for (const auto& r : OnUi([&] { return Rows(root(), id); })) out += " [" + r + "]";
-  return out;
-}
-
-// ---- doing ---------------------------------------------------------------------------------
-
-// One task's steps: each that fails ends the task with its text.
-class Task {
- public:
-  Task(Script& s, std::string name) : s_(s), name_(std::move(name)) {
-    Say("TASK " + name_ + " BEGIN");
-    s_.boxes.clear();
-  }
-  ~Task() {
-    // a dialog left open by a failed step is cancelled with Escape, as a user would
-    for (int i = 0; i < 4 && OnUi([] { return Modal() != nullptr; }); ++i) {
-      s_.Key(Qt::Key_Escape);
-      s_.Settle(5);
-    }
-    std::string boxes;
-    for (const auto& b : s_.boxes) boxes += " [" + b + "]";
-    if (!pending_.empty() && failed_.empty()) {
-      Say("TASK " + name_ + " RESULT pending " + pending_);
-      return;
-    }
-    Say("TASK " + name_ + " RESULT " + (failed_.empty() ? "ok" : "fail") + " " +
-        (failed_.empty() ? "" : failed_ + ";") + (boxes.empty() ? "" : " boxes:" + boxes));
-  }
-  // false (and the task failed) when the step does not hold
-  bool Step(bool ok, const std::string& what) {
-    if (!ok && failed_.empty()) {
-      failed_ = what;
-      s_.Shot("task-" + name_ + "-failed");
-    }
-    return ok && failed_.empty();
-  }
-  bool Ok() const { return failed_.empty(); }
-  // The demo does not answer this yet: reported as pending, not failed.
-  void Pending(const std::string& why) {
-    pending_ = why;
-    s_.boxes.clear();
-  }
-  // No message box since the last look (the ones answered on purpose are cleared).
-  bool Quiet(const std::string& after) {
-    std::string boxes;
-    for (const auto& b : s_.boxes) boxes += " [" + b + "]";
-    s_.boxes.clear();
-    return Step(boxes.empty(), "a box after " + after + ":" + boxes);
-  }
-
- private:
-  Script& s_;
-  std::string name_, failed_, pending_;
-};
-
-bool GoTo(Script& s, int node) {
-  if (OnUi([node] { return Frame() && Frame()->CurrentNode() == node; })) return true;
-  for (int tries = 0; tries < 40; ++tries) {
-    const bool inSight = OnUi([node] {
-      QTreeWidget* t = NavigationTree();
-      QTreeWidgetItem* i = NodeItem(node);
-      if (!t || !i) return true;
-      const QRect r = t->visualItemRect(i);
-      return r.top() >= 0 && r.bottom() < t->viewport()->height();
-    });
-    if (inSight) break;
-    OnUiVoid([node] {
-      QTreeWidget* t = NavigationTree();
-      const QRect r = t->visualItemRect(NodeItem(node));
-      QWidget* vp = t->viewport();
-      const QPointF at(vp->width() / 2, vp->height() / 2);
-      QCoreApplication::postEvent(
-          vp,
-          new QWheelEvent(at, vp->mapToGlobal(at), QPoint(), QPoint(0, r.top() < 0 ? 120 : -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
-    });
-    s.Flush();
-  }
-  OnUiVoid([node] {
-    QTreeWidget* t = NavigationTree();
-    if (QTreeWidgetItem* i = t ? NodeItem(node) : nullptr)
-      PostMouse(t->viewport(), t->visualItemRect(i).center(), false);
-  });
-  s.Flush();
-  const bool shown =
-      s.WaitFor([node] { return Frame() && Frame()->CurrentNode() == node && !Modal(); }, 30,
-                "node " + std::to_string(node));
-  if (!shown) s.Shot("task-no-node-" + std::to_string(node));
-  return shown;
-}
-
-std::function<QWidget*()> View(int node) {
-  return [node] { return ViewWidget(node); };
-}
-std::function<QWidget*()> Dialog(int withControl) {
-  return [withControl] {
-    QWidget* m = Modal();
-    return m && !qobject_cast<QMessageBox*>(m) && FindControl(m, withControl) ? m : nullptr;
-  };
-}
-
-bool WaitDialog(Script& s, int withControl) {
-  auto d = Dialog(withControl);
-  return s.WaitFor([d] { return d() != nullptr; }, 30,
-                   "a dialog with control " + std::to_string(withControl));
-}
-// The dialog closed and the program done with what it sent on closing.
-bool WaitClosed(Script& s) {
-  return s.WaitFor([] { return !Modal(); }, 60, "the dialog closed") && s.Settle();
-}
-
-// A click on the row with a column that reads text.
-bool ClickRow(Script& s, const std::function<QWidget*()>& root, int list, const std::string& text) {
-  const bool ok = OnUi([&] {
-    auto* v = qobject_cast<QAbstractItemView*>(FindControl(root(), list));
-    for (auto& [index, row] : ModelRows(v)) {
-      const std::string cells = " | " + row + " | ";
-      if (cells.find(" | " + text + " | ") == std::string::npos) continue;
-      const QRect rect = v->visualRect(index);
-      if (rect.isEmpty()) return false;
-      PostMouse(v->viewport(), QPoint(rect.left() + 12, rect.center().y()), false);
-      return true;
-    }
-    return false;
-  });
-  s.Flush();
-  return ok;
-}
-
-// Moves a sheet to the page that shows the control (Ctrl+PageDown, page after page).
-bool PageWith(Script& s, int id) {
-  for (int i = 0; i < 14; ++i) {
-    if (OnUi([id] {
-          QWidget* w = FindControl(Modal(), id);
-          return w && w->isVisible();
-        }))
-      return true;
-    // a wizard goes on with Next, a sheet with Ctrl+PageDown
-    if (OnUi([] { return FindControl(Modal(), kWizardNext) != nullptr; }))
-      s.ClickIn([] { return Modal(); }, kWizardNext);
-    else
-      s.Key(Qt::Key_PageDown, Qt::ControlModifier);
-  }
-  s.Shot("task-no-page-" + std::to_string(id));
-  return false;
-}
-
-// Picks the entry of a drop-down list by key presses (Down, one entry at a time).
-bool ChooseInCombo(Script& s, const std::function<QWidget*()>& root, int id,
-                   const std::string& text) {
-  if (!s.ClickIn(root, id)) return false;
-  // a click opens the list: Escape closes it, the combo keeps the focus
-  s.Key(Qt::Key_Escape);
-  s.Key(Qt::Key_Home);
-  for (int i = 0; i < 40; ++i) {
-    if (OnUi([&] {
-          auto* c = qobject_cast<QComboBox*>(FindControl(root(), id));
-          return c && c->currentText().toStdString() == text;
-        }))
-      return true;
-    s.Key(Qt::Key_Down);
-  }
-  return false;
-}
-
-// Ends a sheet with OK, a wizard with Finish (after Next, page by page, where Finish shows
-// only on the last page).
-bool ClickFinishOrOk(Script& s) {
-  auto shown = [](int id) {
-    return OnUi([id] {
-      QWidget* w = FindControl(Modal(), id);
-      return w && w->isVisible() && w->isEnabled();
-    });
-  };
-  for (int i = 0; i < 12; ++i) {
-    if (shown(kWizardFinish)) return s.ClickIn([] { return Modal(); }, kWizardFinish);
-    if (shown(IDOK)) return s.ClickIn([] { return Modal(); }, IDOK);
-    if (!shown(kWizardNext) || !s.ClickIn([] { return Modal(); }, kWizardNext)) return false;
-    s.HandleBoxes();
-  }
-  return false;
-}
-
-// Answers Yes to the question boxes the task asks for (deleting), Return to others.
-struct AnswerYes {
-  explicit AnswerYes(Script& s) : s_(s) {
-    s_.boxAnswer = [](const std::string&) { return int(Qt::Key_Y); };
-  }
-  ~AnswerYes() { s_.boxAnswer = nullptr; }
-  Script& s_;
-};
-
-// ---- the tasks -----------------------------------------------------------------------------
 
 void DomainTask(Script& s) {
   using namespace domains;
@@ -435,30 +139,6 @@ void MailboxTask(Script& s) {
          "still listed after Refresh");
 }
 
-// Adds a mailbox through the Users view's Add wizard: name, password, a quota.
-bool AddMailbox(Script& s, Task& t, const std::string& name, const std::string& quota) {
-  using namespace users;
-  auto view = View(kNode);
-  if (!t.Step(GoTo(s, kNode), "open Users")) return false;
-  if (!t.Step(s.ClickIn(view, kAdd) && WaitDialog(s, kName), "the Add sheet")) return false;
-  t.Step(s.TypeInto(Dialog(kName), kName, name), "type the name");
-  t.Step(s.TypeInto(Dialog(kName), kPassword, "Quiet-Harbor-7"), "type the password");
-  t.Step(PageWith(s, kQuota), "the Quota page");
-  t.Step(s.TypeInto(Dialog(IDCANCEL), kQuota, quota), "type the quota");
-  t.Step(ClickFinishOrOk(s) && WaitClosed(s), "Finish");
-  return t.Quiet("adding mailbox " + name);
-}
-
-// Chooses the first entry of the pop-up menu a button opens (Down, Return).
-bool FirstMenuEntry(Script& s, const std::function<QWidget*()>& root, int button) {
-  if (!s.ClickIn(root, button)) return false;
-  if (!s.WaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 10, "the menu"))
-    return false;
-  s.Key(Qt::Key_Down);
-  s.Key(Qt::Key_Return, Qt::NoModifier, "\r");
-  return true;
-}
-
 void GroupTask(Script& s) {
   using namespace groups;
   Task t(s, "group");
@@ -579,83 +259,6 @@ void DepartmentTask(Script& s) {
   }
 }
 
-// ---- settings views ------------------------------------------------------------------------
-
-// The server folder's files: path -> content, to see what an Apply wrote.
-std::map<std::string, std::string> FolderFiles(const std::string& server) {
-  std::map<std::string, std::string> out;
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(server, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    if (!it->is_regular_file(ec) || it->file_size(ec) > (8u << 20)) continue;
-    std::ifstream in(it->path(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    out[it->path().string()] = text.str();
-  }
-  return out;
-}
-
-constexpr int kApply = 1016;
-constexpr char kUnknownCommand[] = "The command is invalid!";
-
-// One change in a settings view: a field typed (value) or a check box clicked (value empty),
-// Apply; then the server folder holds it (a file changed, holding a typed value), and the view
-// shows it again after the node is left and opened again (which reads it from the server).
-void SettingsTask(Script& s, const char* name, int node, int control, std::string value,
-                  const std::string& otherValue = {}) {
-  Task t(s, name);
-  auto view = View(node);
-  auto pending = [&] {
-    for (const auto& b : s.boxes)
-      if (b == kUnknownCommand) return true;
-    return false;
-  };
-  if (!t.Step(GoTo(s, 0) && GoTo(s, node), "open the view")) return;
-  s.Settle();
-  if (pending()) {
-    t.Pending("the demo does not answer the view's command yet");
-    return;
-  }
-  if (!t.Quiet("opening")) return;
-  auto state = [&] {
-    return OnUi([&] {
-      QWidget* w = FindControl(view(), control);
-      if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().toStdString();
-      if (auto* b = qobject_cast<QAbstractButton*>(w))
-        return std::string(b->isChecked() ? "1" : "0");
-      return std::string("?");
-    });
-  };
-  const std::string before = state();
-  if (before == value) value = otherValue;  // the demo's data holds it already
-  const auto files = FolderFiles(s.server);
-  if (value.empty())
-    t.Step(s.ClickIn(view, control), "click the check box");
-  else
-    t.Step(s.TypeInto(view, control, value), "type " + value);
-  const std::string wanted = state();
-  t.Step(wanted != before, "the control did not change");
-  t.Step(s.ClickIn(view, kApply) && s.Settle(), "Apply");
-  if (pending()) {
-    t.Pending("the demo does not answer the view's Apply yet");
-    return;
-  }
-  if (!t.Quiet("Apply")) return;
-  bool changed = false, holds = value.empty();
-  for (const auto& [path, text] : FolderFiles(s.server)) {
-    auto old = files.find(path);
-    if (old != files.end() && old->second == text) continue;
-    changed = true;
-    holds = holds || text.find(value) != std::string::npos;
-  }
-  t.Step(changed, "no file of the server folder changed");
-  t.Step(holds, "no changed file holds " + value);
-  t.Step(GoTo(s, 0) && GoTo(s, node) && s.Settle(), "open the view again");
-  const std::string shown = state();
-  t.Step(shown == wanted, "shown again: " + shown + ", not " + wanted);
-}
-
 void SmtpTask(Script& s) { SettingsTask(s, "smtp", 3, 2048, "mx7.example.org", "mx8.example.org"); }
 void SystemOptionsTask(Script& s) { SettingsTask(s, "system-options", 9, 1243, "45", "40"); }
 void WebmailTask(Script& s) { SettingsTask(s, "webmail", 10, 1469, ""); }
@@ -663,11 +266,10 @@ void AntiSpamTask(Script& s) { SettingsTask(s, "anti-spam", 24, 1249, ""); }
 void AntiVirusTask(Script& s) { SettingsTask(s, "anti-virus", 19, 1602, "12", "6"); }
 void BackupTask(Script& s) { SettingsTask(s, "backup", 21, 1168, ""); }
 
-struct NamedTask {
-  const char* name;
-  void (*run)(Script&);
-};
-const NamedTask kTasks[] = {
+}  // namespace
+
+const std::vector<NamedTask>& FirstTasks() {
+  static const std::vector<NamedTask> tasks = {
     {"domain", DomainTask},
     {"domain-alias", AliasTask},
     {"mailbox", MailboxTask},
@@ -679,14 +281,53 @@ const NamedTask kTasks[] = {
     {"anti-spam", AntiSpamTask},
     {"anti-virus", AntiVirusTask},
     {"backup", BackupTask},
-};
+  };
+  return tasks;
+}
+
+namespace {
+
+// Every area's tasks in the order they run; the shell's last, since it ends with Exit.
+std::vector<NamedTask> AllTasks() {
+  std::vector<NamedTask> all;
+  using Area = const std::vector<NamedTask>& (*)();
+  for (Area area : {&FirstTasks, &MailboxTasks, &GroupTasks, &SystemTasks, &AntispamTasks,
+                    &ShellTasks})
+    for (const NamedTask& t : area()) all.push_back(t);
+  return all;
+}
+
+std::set<std::string> Names(const std::string& list) {
+  std::set<std::string> out;
+  std::stringstream in(list);
+  std::string one;
+  while (std::getline(in, one, ','))
+    if (!one.empty()) out.insert(one);
+  return out;
+}
 
 }  // namespace
 
 void RunTasks(Script& s, const std::string& from) {
+  const std::vector<NamedTask> all = AllTasks();
+  if (from == "recheck" || from.rfind("recheck-after:", 0) == 0) {
+    const std::string after = from == "recheck" ? "" : from.substr(14);
+    bool started = after.empty();
+    for (const NamedTask& t : all) {
+      if (started && t.recheck) t.recheck(s);
+      if (!started && after == t.name) started = true;
+    }
+    return;
+  }
+  if (from.rfind("only:", 0) == 0) {
+    const std::set<std::string> only = Names(from.substr(5));
+    for (const NamedTask& t : all)
+      if (only.count(t.name)) t.run(s);
+    return;
+  }
   bool started = from.empty();
   const std::string after = from.rfind("after:", 0) == 0 ? from.substr(6) : "";
-  for (const NamedTask& t : kTasks) {
+  for (const NamedTask& t : all) {
     if (!started && (after.empty() ? from == t.name : false)) started = true;
     if (started) t.run(s);
     if (!started && after == t.name) started = true;
