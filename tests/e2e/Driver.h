@@ -68,6 +68,12 @@ class Script {
   QPointer<QWidget> answered_;
 };
 
+// The Connect dialog when it is the window in front (on the program's thread).
+QWidget* LoginDialog();
+// Logs in through the Connect dialog once it is open (at start, or after Connect > Connect...):
+// the demo on 127.0.0.1 at s.port, the account given; true once a connection's frame is up.
+bool Login(Script& s, const std::string& user, const std::string& password);
+
 // The script itself (Script.cpp); its result is printed with DONE.
 int RunScript(Script& s);
 

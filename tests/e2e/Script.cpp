@@ -18,14 +18,12 @@
 
 namespace e2e {
 
-namespace {
-
 QWidget* LoginDialog() {
   QWidget* m = Modal();
   return m && FindControl(m, kCtlLoginUser) ? m : nullptr;
 }
 
-bool Login(Script& s) {
+bool Login(Script& s, const std::string& user, const std::string& password) {
   if (!s.WaitFor([] { return LoginDialog() != nullptr; }, 60, "the Connect dialog")) return false;
   auto dlg = [] { return LoginDialog(); };
   if (!s.ClickIn(dlg, kCtlLoginRemoteHost)) return false;
@@ -36,8 +34,8 @@ bool Login(Script& s) {
   });
   if (defaultPort && !s.ClickIn(dlg, 3)) return false;
   if (!s.TypeInto(dlg, kCtlLoginPort, s.port)) return false;
-  if (!s.TypeInto(dlg, kCtlLoginUser, s.user)) return false;
-  if (!s.TypeInto(dlg, kCtlLoginPassword, s.password)) return false;
+  if (!s.TypeInto(dlg, kCtlLoginUser, user)) return false;
+  if (!s.TypeInto(dlg, kCtlLoginPassword, password)) return false;
   // Enter: the dialog's default button, OK. The demo's certificate is new: trusted always.
   s.boxAnswer = [](const std::string& text) {
     return text.find("certificate") != std::string::npos ? int(Qt::Key_Y) : int(Qt::Key_Return);
@@ -63,6 +61,8 @@ bool Login(Script& s) {
   s.boxes.clear();
   return in;
 }
+
+namespace {
 
 QMdiSubWindow* ConnectionWindow() {
   CChildFrame* f = Frame();
@@ -316,7 +316,7 @@ bool VisitNodes(Script& s) {
 }  // namespace
 
 int RunScript(Script& s) {
-  if (!Login(s)) {
+  if (!Login(s, s.user, s.password)) {
     Say("LOGIN fail");
     return 1;
   }
