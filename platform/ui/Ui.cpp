@@ -1,3 +1,5 @@
+#include <cxxabi.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -450,9 +452,35 @@ UiTestScope::UiTestScope() : previous_(g_scope) {
   EnsureUiApp();
   g_scope = this;
 }
+namespace {
+std::string ClassName(const std::string& mangled) {
+  int status = 0;
+  char* plain = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+  std::string out = status == 0 && plain ? plain : mangled;
+  std::free(plain);
+  return out;
+}
+}  // namespace
+
 UiTestScope::~UiTestScope() {
   g_scope = previous_;
   PumpMessages();
+  for (const QueuedModal& m : modals_)
+    unmet_.push_back("a modal handler for " + ClassName(m.expected) + " was never used");
+  for (const std::string& what : unmet_) ReportUnmetUiExpectation(what);
+}
+
+std::vector<std::string> UiTestScope::TakeUnmetExpectations() {
+  std::vector<std::string> out = std::move(unmet_);
+  for (const QueuedModal& m : modals_)
+    out.push_back("a modal handler for " + ClassName(m.expected) + " was never used");
+  modals_.clear();
+  unmet_.clear();
+  return out;
+}
+
+__attribute__((weak)) void ReportUnmetUiExpectation(const std::string& what) {
+  std::fprintf(stderr, "UiTestScope: %s\n", what.c_str());
 }
 UiTestScope* UiTestScope::Current() { return g_scope; }
 
@@ -485,11 +513,13 @@ int UiTestScope::RunModal(CDialog& dialog) {
   size_t index = modalRuns_.size();
   modalRuns_.push_back(rec);
   if (!modals_.empty()) {
-    auto h = std::move(modals_.front());
+    QueuedModal m = std::move(modals_.front());
     modals_.pop_front();
     mismatched_ = false;
-    h(dialog);
+    m.handler(dialog);
     modalRuns_[index].handled = !mismatched_;
+    if (mismatched_)
+      unmet_.push_back("a modal handler for " + ClassName(m.expected) + " met " + ClassName(rec.className));
   }
   int r = dialog.IsEnded() ? dialog.Result() : IDCANCEL;
   modalRuns_[index].result = r;

@@ -54,6 +54,10 @@ CRect AvailableScreenArea(const CWnd* wnd = nullptr);
 // The window's outer rectangle on the screen, its title bar included.
 CRect GetFrameRect(const CWnd& wnd);
 
+// Called at the end of a UiTestScope for each expectation that never held. The layer's own
+// definition prints it; the test executables define one that fails the running test.
+void ReportUnmetUiExpectation(const std::string& what);
+
 class UiTestScope {
  public:
   UiTestScope();
@@ -72,17 +76,26 @@ class UiTestScope {
 
   // Modal runs: each DoModal takes the next handler. The handler gets the initialised
   // dialog, sets its controls and presses its buttons (ClickItem(IDOK)); a dialog still
-  // open when the handler returns ends with IDCANCEL.
-  void OnModal(std::function<void(CDialog&)> handler) { modals_.push_back(std::move(handler)); }
+  // open when the handler returns ends with IDCANCEL. A handler still queued when the scope
+  // ends, and a typed one that met a dialog of another class, are unmet expectations: the
+  // scope's end reports them (ReportUnmetUiExpectation), so a test whose dialog never came
+  // fails.
+  void OnModal(std::function<void(CDialog&)> handler) {
+    modals_.push_back({std::move(handler), "a dialog"});
+  }
   template <class T>
   void OnModal(std::function<void(T&)> handler) {
-    modals_.push_back([handler](CDialog& d) {
-      if (auto* t = dynamic_cast<T*>(&d))
-        handler(*t);
-      else
-        UiTestScope::Current()->mismatched_ = true;
-    });
+    modals_.push_back({[handler](CDialog& d) {
+                         if (auto* t = dynamic_cast<T*>(&d))
+                           handler(*t);
+                         else
+                           UiTestScope::Current()->mismatched_ = true;
+                       },
+                       typeid(T).name()});
   }
+  // The unmet expectations so far, taken out so that the scope's end does not report them
+  // (for a test of this seam itself).
+  std::vector<std::string> TakeUnmetExpectations();
   const std::vector<ModalRecord>& Modals() const { return modalRuns_; }
   bool PendingModalHandlers() const { return !modals_.empty(); }
   int RunModal(CDialog& dialog);
@@ -150,7 +163,12 @@ class UiTestScope {
   UiTestScope* previous_;
   std::deque<int> answers_;
   std::vector<MessageBoxRecord> boxes_;
-  std::deque<std::function<void(CDialog&)>> modals_;
+  struct QueuedModal {
+    std::function<void(CDialog&)> handler;
+    std::string expected;  // the class the handler was written for
+  };
+  std::deque<QueuedModal> modals_;
+  std::vector<std::string> unmet_;
   std::vector<ModalRecord> modalRuns_;
   std::vector<TimerRecord> timers_;
   bool mismatched_ = false;

@@ -340,10 +340,11 @@ TEST_F(DatabasePage, ActionsAgainstTheStandIn) {
            {dropped, L"-"}}) {
     server.QueueReply("14413", r.reply);
     std::wstring shown = L"-";
-    ui.OnModal<CDBRootPwd>([&](CDBRootPwd& d) {
-      shown = d.GetDlgItemText(kCtlDbRootPassword);
-      d.ClickItem(IDOK);
-    });
+    if (r.shown != L"-")  // without a reply no dialog opens
+      ui.OnModal<CDBRootPwd>([&](CDBRootPwd& d) {
+        shown = d.GetDlgItemText(kCtlDbRootPassword);
+        d.ClickItem(IDOK);
+      });
     p.ClickItem(kCtlDbRootButton);
     EXPECT_EQ(shown, r.shown);
     EXPECT_EQ(TakeBoxes(), r.shown == L"-" ? std::vector<std::wstring>{noReply}

@@ -177,6 +177,25 @@ TEST_F(UiLayer, ADialogWithoutHandlerOrLeftOpenEndsWithCancel) {
   EXPECT_EQ(f.DoModal(), IDOK) << "the widgets are built afresh for each run";
 }
 
+// A test cannot pass while the dialog it prepared for never came or was another one.
+TEST_F(UiLayer, UnusedAndMismatchedModalHandlersAreUnmetExpectations) {
+  struct Other : CDialog {
+    Other() : CDialog(kChild) {}
+  };
+  TestForm f;
+  ui.OnModal<Other>([](Other& d) { d.ClickItem(IDOK); });
+  EXPECT_EQ(f.DoModal(), IDCANCEL);
+  ui.OnModal<TestForm>([](TestForm& d) { d.ClickItem(IDCANCEL); });
+  ui.OnModal([](CDialog&) {});
+  const std::vector<std::string> unmet = ui.TakeUnmetExpectations();
+  ASSERT_EQ(unmet.size(), 3u);
+  EXPECT_NE(unmet[0].find("Other met"), std::string::npos) << unmet[0];
+  EXPECT_NE(unmet[0].find("TestForm"), std::string::npos) << unmet[0];
+  EXPECT_NE(unmet[1].find("TestForm was never used"), std::string::npos) << unmet[1];
+  EXPECT_NE(unmet[2].find("a dialog was never used"), std::string::npos) << unmet[2];
+  EXPECT_TRUE(ui.TakeUnmetExpectations().empty());
+}
+
 TEST_F(UiLayer, MessageBoxesAreCaptionedRecordedAndAnswered) {
   SetAppCaption(L"Acme Mail");
   ui.AnswerNext(IDNO);
