@@ -144,6 +144,8 @@ void ForEachImportLine(std::string_view bytes, bool utf8,
   std::vector<std::wstring> values;
   std::string raw;
   size_t pos = bytes.substr(0, 3) == kMark ? 3 : 0;
+  // the header line names the columns and is never a mailbox, whether or not it has a "#"
+  if (IsUtf8Marker(Line(bytes, pos))) Line(bytes, pos);
   const size_t n = bytes.size();
   while (pos < n) {
     if (bytes[pos] == '#' || bytes[pos] == '\n' || bytes.substr(pos, 2) == "\r\n" ||

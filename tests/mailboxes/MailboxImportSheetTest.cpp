@@ -14,6 +14,7 @@
 #include "admin/mailboxes/ImportNTUserSheet.h"
 #include "admin/mailboxes/ImportUserSheet.h"
 #include "admin/mailboxes/MailboxExport.h"
+#include "admin/mailboxes/MailboxImport.h"
 #include "admin/mailboxes/MailboxImportIds.h"
 #include "admin/shell/CsvFile.h"
 #include "shared/codec/AesCodec.h"
@@ -154,6 +155,47 @@ TEST_F(MailboxImportSheetTest, FileWizardMapsRunsAndSavesThePasswords) {
   // the everyone group of the primary domain: members without a domain, an empty domain
   EXPECT_EQ(state->GroupMemberTexts(),
             (std::map<std::string, std::vector<std::string>>{{"everyone@", {"bert"}}}));
+}
+
+// The line page two reads as the header is never imported, with or without its "#".
+TEST_F(MailboxImportSheetTest, HeaderLineIsNeverImported) {
+  CUserView& v = Ready();
+  const std::pair<std::string, std::string> files[] = {
+      {"plain.csv", "name,password,fullname\r\nbert,Bert-Pass-1,Bert B\r\n"},
+      {"marked.csv", "#name,password,fullname\r\nbert,Bert-Pass-1,Bert B\r\n"},
+      {"utf8.csv", "# utf-8\r\nname,password,fullname\r\nbert,Bert-Pass-1,Bert B\r\n"},
+  };
+  for (const auto& [name, bytes] : files) {
+    state = std::make_unique<MailboxStandIn>(server);
+    state->AddDomain({"example.com", 1, "", 0, 0, 0});
+    Cells results;
+    ui.OnModal<CImportUserSheet>([&](CImportUserSheet& s) {
+      s.m_page1.SetDlgItemText(kCtlMbxImportPath, File(name, bytes));
+      s.ClickItem(ID_WIZNEXT);
+      CListCtrl& map = s.m_page2.FieldMap();
+      ASSERT_EQ(map.GetItemCount(), 3);
+      EXPECT_EQ(map.GetItemText(0, 1), L"name");
+      // the administrator maps "name" and "fullname" by hand
+      map.SetCheck(0, true);
+      map.SetCellChoices(0, 2, FieldMapChoices(), 1);
+      map.SetCheck(2, true);
+      map.SetCellChoices(2, 2, FieldMapChoices(), 5);
+      s.m_page2.SelectComboItem(kCtlMbxImportPasswordMode, 1);
+      s.ClickItem(ID_WIZNEXT);
+      ASSERT_EQ(s.GetActiveIndex(), 2);
+      EXPECT_EQ(s.m_page2.m_keys,
+                (std::vector<std::wstring>{L"mailbox", L"password", L"fullname"}));
+      FireRun(s.m_page3);
+      results = Rows(s.m_page3.List());
+      s.ClickItem(ID_WIZFINISH);
+    });
+    v.OnImportFromFile();
+    EXPECT_EQ(results, (Cells{{L"bert@example.com", L"Success."}})) << name;
+    const auto adds = state->Handled("10410");
+    ASSERT_EQ(adds.size(), 1u) << name;
+    EXPECT_EQ(adds[0].Value("name"), "bert");
+    EXPECT_EQ(adds[0].Value("fullname"), "Bert B");
+  }
 }
 
 TEST_F(MailboxImportSheetTest, UnreadableFileGivesOneRow) {

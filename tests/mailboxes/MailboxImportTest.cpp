@@ -118,8 +118,7 @@ TEST_F(MailboxImportFile, LineSplitting) {
       {"short line", "anna\r\n", {{L"anna"}}},
       {"extra and empty fields", "a,,b,\r\n", {{L"a", L"", L"b", L""}}},
       {"blanks kept", " a , b \n", {{L" a ", L" b "}}},
-      {"comments, empty lines and the mark",
-       "\xEF\xBB\xBF# utf-8\r\n#h\r\n\r\n\nx\r\n#y\n", {{L"x"}}},
+      {"comments and empty lines", "#c\r\n\r\n\nx\r\n#y\n", {{L"x"}}},
       {"a line beginning with a comma is a line", ",b\n", {{L"", L"b"}}},
       {"no line end at the end", "a,b", {{L"a", L"b"}}},
       {"quoted commas, doubled quotes and line breaks",
@@ -128,13 +127,34 @@ TEST_F(MailboxImportFile, LineSplitting) {
       {"an unterminated quote runs to the end", "a,\"b\nc,d\n", {{L"a", L"b\nc,d\n"}}},
       {"UTF-8 decoded", "\xc3\xa9,x\n", {{L"\u00e9", L"x"}}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Lines(c.bytes), c.expect) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(Lines("Mailbox\r\n" + c.bytes), c.expect) << c.what;
   // a line of 100,000 bytes is one line, not 25 of them
-  std::string big = "anna@example.com," + std::string(100000, 'x') + "\r\nbert\r\n";
+  std::string big = "#h\nanna@example.com," + std::string(100000, 'x') + "\r\nbert\r\n";
   auto lines = Lines(big);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0][1].size(), 100000u);
   EXPECT_EQ(lines[1][0], L"bert");
+}
+
+// The header line, the one ReadImportHeader names the columns from, is never a data line.
+TEST_F(MailboxImportFile, HeaderLineIsNotImported) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::vector<std::wstring>> expect;
+  };
+  const Case cases[] = {
+      {"header without #", "name,password\r\nanna,x\r\n", {{L"anna", L"x"}}},
+      {"header with #", "#Mailbox\r\nanna\r\n", {{L"anna"}}},
+      {"the mark, then a header without #", "\xEF\xBB\xBFMailbox\nanna\n", {{L"anna"}}},
+      {"# utf-8, then a header without #", "# UTF-8\r\nMailbox\r\nanna\r\n", {{L"anna"}}},
+      {"the mark, # utf-8 and a header with #", "\xEF\xBB\xBF# utf-8\r\n#h\r\n\r\nx\r\n",
+       {{L"x"}}},
+      {"an empty header line", "\r\nanna\r\n", {{L"anna"}}},
+      {"nothing but the header", "name,password", {}},
+      {"a quote in the header ends nothing", "\"a,b\nanna\n", {{L"anna"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Lines(c.bytes), c.expect) << c.what;
 }
 
 TEST_F(MailboxImportFile, Dates) {
