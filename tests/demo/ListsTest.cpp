@@ -154,6 +154,10 @@ TEST_F(DemoListsTest, PublicEntriesAndCertificatesStayAcrossRestart) {
   cert.cn = L"mail.example.org";
   cert.org = L"Example";
   cert.country = L"DE";
+  cert.state = L"Hessen";
+  cert.city = L"Kassel";
+  cert.unit = L"Mail";
+  cert.email = L"hostmaster@example.org";
   cert.expire = 1830000000;
   ASSERT_EQ(SendCertRequest(result, CertCommandText(10, NewCertBody(cert, true)), reply),
             kTextSuccess)
@@ -187,6 +191,12 @@ TEST_F(DemoListsTest, PublicEntriesAndCertificatesStayAcrossRestart) {
   ASSERT_EQ(certs.size(), 1u);
   EXPECT_EQ(certs[0].name, L"mail.example.org");
   EXPECT_TRUE(IsCertificateType(certs[0].type));
+  // the subject names every field typed; the expiry is a date, as a server writes it
+  EXPECT_EQ(certs[0].subject,
+            L"/C=DE/ST=Hessen/L=Kassel/O=Example/OU=Mail/CN=mail.example.org"
+            L"/emailAddress=hostmaster@example.org");
+  EXPECT_EQ(certs[0].issuer, certs[0].subject);
+  EXPECT_EQ(certs[0].expire, L"Dec 28 13:20:00 2027 GMT");
 }
 
 std::string Element(const std::string& reply, const char* name) {

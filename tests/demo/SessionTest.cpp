@@ -49,20 +49,31 @@ TEST_F(DemoTest, RefusedLogins) {
     domainAdmin.usertype = 1;
     domainAdmin.adminrange = "example.org";
     ASSERT_TRUE(admins.Add(domainAdmin));
+    AdminUserItem roleAdmin;
+    roleAdmin.username = "helper";
+    roleAdmin.password = "Helper-Pass-1";
+    roleAdmin.usertype = 2;
+    roleAdmin.adminrange = "sys_pop3";
+    ASSERT_TRUE(admins.Add(roleAdmin));
   }
+  // No ranges are kept, so only super administrators get in: a domain or role administrator
+  // with the right password is told why (the text admin shows); a wrong password says no more
+  // than for any account.
+  const std::string superOnly = DemoHandlers::kSuperAdministratorsOnly;
   struct Case {
     const char* user;
     const char* password;
-  } cases[] = {{kAdminName, "wrong"},
-               {kAdminName, ""},
-               {"nobody", kAdminPassword},
-               {"locked", "Locked-Pass-1"},
-               {"", ""},
-               {"ranged", "Ranged-Pass-1"}};  // no ranges are kept: super administrators only
+    std::string result;
+  } cases[] = {{kAdminName, "wrong", "1005"},      {kAdminName, "", "1005"},
+               {"nobody", kAdminPassword, "1005"}, {"locked", "Locked-Pass-1", "1005"},
+               {"", "", "1005"},                   {"ranged", "Ranged-Pass-1", superOnly},
+               {"helper", "Helper-Pass-1", superOnly}, {"helper", "wrong", "1005"}};
   for (const Case& c : cases) {
     CBlockSocket socket(30, true);
     ASSERT_TRUE(ConnectServer(L"127.0.0.1", host.port, socket));
-    EXPECT_EQ(Result(Login(socket, c.user, c.password)), "1005") << c.user << " / " << c.password;
+    const std::string reply = Login(socket, c.user, c.password);
+    EXPECT_EQ(Result(reply), c.result) << c.user << " / " << c.password;
+    EXPECT_EQ(reply.find("<session>"), std::string::npos) << c.user;
   }
 }
 

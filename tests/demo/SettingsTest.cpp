@@ -158,8 +158,12 @@ TEST_F(DemoSettings, ServicesListsAndHostsKeepTheirChanges) {
       L"<smtp>\r\n<bindip>0.0.0.0</bindip>\r\n<port>2525</port>\r\n<ip>127.0.0.1|25</ip>\r\n"
       L"<ip>::1|25</ip>\r\n<timeout>60</timeout>\r\n</smtp>\r\n";
   EXPECT_EQ(Result(SendCommand(102, 17, L"<smtp>\r\n<action>0</action>\r\n</smtp>\r\n", 30)), "success");
-  EXPECT_NE(Result(SendCommand(102, 17, L"<smtp>\r\n<action>1</action>\r\n</smtp>\r\n", 30)), "success");
-  EXPECT_NE(Result(SendCommand(102, 17, L"<admin>\r\n<action>0</action>\r\n</admin>\r\n", 30)), "success");
+  // a start or stop the demo cannot do is refused with its reason as the result, which the
+  // service view shows as it stands
+  EXPECT_EQ(Result(SendCommand(102, 17, L"<smtp>\r\n<action>1</action>\r\n</smtp>\r\n", 30)),
+            "The demo server runs no mail services: SMTP was not started.");
+  EXPECT_EQ(Result(SendCommand(102, 17, L"<admin>\r\n<action>0</action>\r\n</admin>\r\n", 30)),
+            "The demo server does not stop its own administration service.");
   ASSERT_EQ(Result(SendCommand(102, 14, smtp, 30)), "success");
   ASSERT_EQ(Result(SendCommand(102, 14, L"<smtp>\r\n<port>2526</port>\r\n</smtp>\r\n", 30)), "success");
   EXPECT_NE(Result(SendCommand(102, 14, L"<nosuch>\r\n<port>1</port>\r\n</nosuch>\r\n", 30)), "success");

@@ -94,13 +94,17 @@ StandInReply DemoHandlers::Login(const StandInRequest& r, Session& session) {
   }
   const bool passwordOk =
       DemoAdminPasswordMatches(password, found ? account.password : std::string());
-  // The demo keeps no administration ranges: only super administrators (type 0) get in.
+  // The demo keeps no administration ranges: only super administrators (type 0) get in. The
+  // others are told so, but only once the password proved them; a wrong one says no more
+  // than for an unknown account.
   const bool super = account.usertype.empty() || ParseDecimal(account.usertype) == 0;
-  const bool admitted = found && passwordOk && ParseDecimal(account.status) == 0 && super;
+  const bool enabled = ParseDecimal(account.status) == 0;
+  const bool admitted = found && passwordOk && enabled && super;
   const int waitMs = static_cast<int>(m_logins.Attempt(user, admitted).count());
   if (!admitted) {
     session.id.clear();
-    StandInReply reply(DemoResult("1005"));
+    StandInReply reply(
+        DemoResult(found && passwordOk && enabled ? kSuperAdministratorsOnly : "1005"));
     reply.delayMs = waitMs;
     if (++session.failedLogins >= kMaxFailedLogins) reply.closeAfter = true;
     return reply;

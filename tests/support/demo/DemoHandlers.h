@@ -37,6 +37,11 @@ class DemoHandlers {
  public:
   // Failed logins after which the connection is closed.
   static constexpr int kMaxFailedLogins = 5;
+  // The login's answer to a domain or role administrator whose password is right: the demo
+  // keeps no administration ranges to limit them to. admin shows the text as it stands.
+  static constexpr char kSuperAdministratorsOnly[] =
+      "Login refused: the demo server keeps no administration ranges, so only super "
+      "administrators can log in.";
 
   // The program folder (with data/ below it) must be set and the back end selected.
   DemoHandlers();

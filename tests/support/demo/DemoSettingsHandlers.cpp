@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "maildata/DataFiles.h"
@@ -230,8 +231,21 @@ std::string ServiceWrite(const StandInRequest& r) {
   return DemoSuccess();
 }
 
+// The service list's name of a service, for the reason a refusal gives.
+std::string ServiceName(const std::string& key) {
+  static const std::map<std::string, std::string> names = {
+      {"smtp", "SMTP"},          {"smtpmsa", "SMTP(MSA)"},  {"smtpssl", "Secure SMTP"},
+      {"pop3", "POP3"},          {"pop3ssl", "Secure POP3"}, {"imap4", "IMAP"},
+      {"imap4ssl", "Secure IMAP"}, {"http", "HTTP"},         {"httpssl", "Secure HTTP"},
+      {"ftp", "FTP"},            {"ftpssl", "Secure FTP"},   {"ldap", "LDAP"}};
+  auto it = names.find(key);
+  return it == names.end() ? key : it->second;
+}
+
 // 10217: "<key><action>1</action></key>" starts the service, 0 stops it. The demo starts no
 // service and does not stop itself; asking for the state a service is in changes nothing.
+// The service view shows a result other than "success" as it stands: the refusal's reason
+// is the result.
 std::string ServiceAction(const StandInRequest& r) {
   SettingsNodes body;
   if (!ParseRequestBody(r, body)) return DemoRefusal();
@@ -239,8 +253,11 @@ std::string ServiceAction(const StandInRequest& r) {
   const SettingsNode* action = service ? service->Child("action") : nullptr;
   if (!action || (action->text != "0" && action->text != "1")) return DemoRefusal();
   const bool admin = service->name == "admin", start = action->text == "1";
-  if (start && !admin) return Failure("the demo server runs no mail services");
-  if (!start && admin) return Failure("the demo server does not stop itself");
+  if (start && !admin)
+    return DemoResult(StandInXmlEscape("The demo server runs no mail services: " +
+                                       ServiceName(service->name) + " was not started."));
+  if (!start && admin)
+    return DemoResult("The demo server does not stop its own administration service.");
   return DemoSuccess();
 }
 

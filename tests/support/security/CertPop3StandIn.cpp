@@ -1,6 +1,9 @@
 #include "tests/support/security/CertPop3StandIn.h"
 
 #include <algorithm>
+#include <ctime>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -13,6 +16,34 @@ std::string Element(const std::string& tag, const std::string& value) {
   return "<" + tag + ">" + StandInXmlEscape(value) + "</" + tag + ">\r\n";
 }
 std::string Refused(int code) { return StandInRefusalReply("failure", code); }
+
+// The subject of a new entry as a server writes it: every field typed, in the order of the
+// distinguished name, the empty ones left out.
+std::string SubjectOf(const StandInRequest& r, const std::string& cn) {
+  std::string out;
+  for (const auto& [key, element] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"C", "country"}, {"ST", "state"}, {"L", "city"}, {"O", "org"}, {"OU", "unit"}}) {
+    const std::string v = r.Value(element);
+    if (!v.empty()) out += std::string("/") + key + "=" + v;
+  }
+  out += "/CN=" + cn;
+  if (const std::string mail = r.Value("email"); !mail.empty()) out += "/emailAddress=" + mail;
+  return out;
+}
+
+// The expiry the request gives in seconds since 1970, as a certificate's date ("Dec 28
+// 13:20:00 2027 GMT"); a text that is no count of seconds stays as it is.
+std::string ExpiryText(const std::string& seconds) {
+  if (seconds.empty() || seconds.find_first_not_of("0123456789") != std::string::npos ||
+      seconds.size() > 12)
+    return seconds;
+  const time_t t = static_cast<time_t>(std::stoll(seconds));
+  struct tm utc {};
+  char text[64];
+  if (!gmtime_r(&t, &utc) || !strftime(text, sizeof text, "%b %d %H:%M:%S %Y GMT", &utc))
+    return seconds;
+  return text;
+}
 
 }  // namespace
 
@@ -74,10 +105,10 @@ std::optional<StandInReply> CertStandIn::Handle(const StandInRequest& r) {
       const bool email = r.Value("catype") == "1";
       const bool cert = r.Value("type") == "1";
       e.type = (email ? 2 : 0) + (cert ? 1 : 0);
-      e.subject = "/C=" + r.Value("country") + "/O=" + r.Value("org") + "/CN=" + cn;
+      e.subject = SubjectOf(r, cn);
       if (cert) {
         e.issuer = e.subject;
-        e.expire = r.Value("expire");
+        e.expire = ExpiryText(r.Value("expire"));
         e.cert = "-----BEGIN CERTIFICATE-----\n" + StandInBase64Encode(cn) +
                  "\n-----END CERTIFICATE-----\n";
       } else {
