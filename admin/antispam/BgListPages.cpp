@@ -79,7 +79,6 @@ bool CBgListPage::Passes(BgListPageKind::Check check, const std::wstring& text) 
 
 void CBgListPage::LoadFromReply(CXmlDB& doc) {
   m_extent[0] = m_extent[1] = 0;
-  m_filledDefaults = false;
   std::vector<std::wstring> bad, good;
   const bool block = FindAntispamBlock(doc, "option", true);
   if (block) {
@@ -90,9 +89,8 @@ void CBgListPage::LoadFromReply(CXmlDB& doc) {
   Widen(true, Longest(good));
   m_bad.Model().Assign(std::move(bad));
   if (block && good.empty() && m_kind.goodDefaults) {
-    // a visible proposal: the view counts as modified once the read is shown
+    // shown, not a change: they go with the next Apply
     good = SplitBgList(*m_kind.goodDefaults);
-    m_filledDefaults = true;
   }
   m_good.Model().Assign(std::move(good));
   m_bad.Show();

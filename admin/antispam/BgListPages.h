@@ -60,8 +60,6 @@ class CBgListPage : public CSettingsPage {
   StringListModel& List(bool good) { return (good ? m_good : m_bad).Model(); }
   // The list's horizontal scroll range in pixels (0: not widened).
   int HorizontalExtent(bool good) const { return m_extent[good]; }
-  // Whether the last read filled the good list with its built-in entries.
-  bool FilledDefaults() const { return m_filledDefaults; }
 
  protected:
   bool OnInitDialog() override;
@@ -75,7 +73,6 @@ class CBgListPage : public CSettingsPage {
   const BgListPageKind& m_kind;
   CStringListEditor m_bad, m_good;
   int m_extent[2] = {0, 0};
-  bool m_filledDefaults = false;
 };
 
 // "Mail From Filter", "Rcpt To Filter", "IP Filter" and "HELO/PTR Filter".

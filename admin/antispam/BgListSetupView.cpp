@@ -3,7 +3,6 @@
 #include "admin/antispam/AntispamExchange.h"
 #include "admin/antispam/BadGoodListIds.h"
 #include "admin/antispam/BgListRules.h"
-#include "admin/shell/ShellIds.h"
 
 void CKeptOptionPart::LoadFromXml(CXmlDB& doc) {
   // called only for a usable reply
@@ -52,13 +51,8 @@ CBgListSetupView::CBgListSetupView()
   c.layout = {{L"<option>\r\n"},     {L"", m_kept.get()},  {L"", m_page1.get()},
               {L"", m_page2.get()},  {L"", m_page3.get()}, {L"", m_page4.get()},
               {L"</option>\r\n"},    {L"", m_page5.get()}};
-  // built-in good lists shown for an empty one are a proposal the administrator applies
-  c.afterRefresh = [this] {
-    if (m_page3->FilledDefaults() || m_page4->FilledDefaults()) {
-      EnableItem(kCtlApply, true);
-      EnableItem(kCtlReset, true);
-    }
-  };
+  // built-in good lists shown for an empty one leave the view unmodified: they stand in the
+  // lists and reach the server with the next Apply the administrator makes
   Configure(std::move(c));
 }
 CBgListSetupView::~CBgListSetupView() = default;

@@ -107,14 +107,16 @@ TEST_F(BgListViewTest, IpPageChecksTheWholeInput) {
     Add(p, c.good, c.typed);
     const int input = c.good ? kCtlBg3GoodInput : kCtlBg3BadInput;
     EXPECT_EQ(TakeBoxes(), c.refused ? W{L"The format is invalid."} : W{}) << c.typed;
-    if (c.refused || c.bad.empty() && c.goodList.empty()) {
+    if (c.refused || (c.bad.empty() && c.goodList.empty())) {
       EXPECT_EQ(Shown(p, false), bad) << c.typed << ": nothing added";
       EXPECT_EQ(Shown(p, true), good) << c.typed;
       EXPECT_EQ(p.GetDlgItemText(input), c.typed) << c.typed;
       continue;
     }
-    if (!c.good) EXPECT_EQ(Shown(p, false), c.bad) << c.typed;
-    if (c.good) EXPECT_EQ(Shown(p, true), c.goodList) << c.typed;
+    if (c.good)
+      EXPECT_EQ(Shown(p, true), c.goodList) << c.typed;
+    else
+      EXPECT_EQ(Shown(p, false), c.bad) << c.typed;
   }
 }
 
@@ -194,7 +196,6 @@ TEST_F(BgListViewTest, ReadingTheListsFromAReply) {
     const char* name;
     std::string option;  // "" no option block
     W badHost, goodHost, goodPtr;
-    bool modified;  // built-in entries proposed
   };
   const W hosts = SplitBgList(DefaultGoodHostList()), ptrs = SplitBgList(DefaultGoodPtrList());
   W sortedHosts = hosts, sortedPtrs = ptrs;
@@ -204,16 +205,16 @@ TEST_F(BgListViewTest, ReadingTheListsFromAReply) {
       {"first occurrence wins, empty parts dropped, shown as received",
        "<option><badhost>;9.9.9.9;;1.2.3.</badhost><badhost>7.7.7.7</badhost>"
        "<goodhost>A&amp;B</goodhost><goodptr>.X.org</goodptr></option>",
-       {L"1.2.3.", L"9.9.9.9"}, {L"A&B"}, {L".X.org"}, false},
+       {L"1.2.3.", L"9.9.9.9"}, {L"A&B"}, {L".X.org"}},
       {"legacy names when the modern ones are absent",
        "<option><nofilterclient>3.3.3.</nofilterclient><goodehlo>.old.net</goodehlo></option>",
-       {}, {L"3.3.3."}, {L".old.net"}, false},
+       {}, {L"3.3.3."}, {L".old.net"}},
       {"the modern name wins over the legacy one",
        "<option><nofilterclient>3.3.3.</nofilterclient><goodhost>4.4.4.</goodhost>"
        "<goodptr>.new.net</goodptr></option>",
-       {}, {L"4.4.4."}, {L".new.net"}, false},
+       {}, {L"4.4.4."}, {L".new.net"}},
       {"empty good lists get the built-in entries", "<option><goodhost></goodhost></option>", {},
-       sortedHosts, sortedPtrs, true},
+       sortedHosts, sortedPtrs},
   };
   EXPECT_EQ(hosts.size(), 18u);
   EXPECT_EQ(ptrs.size(), 11u);
@@ -224,8 +225,9 @@ TEST_F(BgListViewTest, ReadingTheListsFromAReply) {
     EXPECT_EQ(Shown(v.Page3(), false), c.badHost) << c.name;
     EXPECT_EQ(Shown(v.Page3(), true), c.goodHost) << c.name;
     EXPECT_EQ(Shown(v.Page4(), true), c.goodPtr) << c.name;
-    EXPECT_EQ(v.IsModified(), c.modified) << c.name;
-    EXPECT_TRUE(v.IsItemEnabled(kCtlReset) == c.modified) << c.name;
+    // what the server holds is shown, changed by nobody
+    EXPECT_FALSE(v.IsModified()) << c.name;
+    EXPECT_FALSE(v.IsItemEnabled(kCtlReset)) << c.name;
   }
   // no option block: the lists stay empty, no defaults
   store.SetBlock("<option></option>");
@@ -237,7 +239,6 @@ TEST_F(BgListViewTest, ReadingTheListsFromAReply) {
   doc.SetDoc(std::string("<protocol><result>success</result></protocol>"));
   v.Page3().LoadFromReply(doc);
   EXPECT_TRUE(Shown(v.Page3(), true).empty());
-  EXPECT_FALSE(v.Page3().FilledDefaults());
   // a page's block: list order, "&", "<" and ">" escaped, no line end after an opening tag
   v.Page1().List(false).Assign({L"b&c", L"A<d>"});
   EXPECT_EQ(v.Page1().MakeBlock(),
@@ -313,6 +314,26 @@ TEST_F(BgListViewTest, ListFiles) {
 }
 
 // ---- the view -------------------------------------------------------------------------------
+
+TEST_F(BgListViewTest, BuiltInGoodListsAskNothingAndGoWithTheNextApply) {
+  store.SetBlock("<option><badmailfrom>x@y.org</badmailfrom></option>");
+  CChildFrame& f = Child();
+  CBgListSetupView& v = Shown(f);
+  ASSERT_EQ(Shown(v.Page3(), true).size(), SplitBgList(DefaultGoodHostList()).size());
+  // leaving the view, and coming back, asks nothing
+  EXPECT_TRUE(f.SwitchView(kNodeRblRwl));
+  EXPECT_EQ(f.CurrentNode(), kNodeRblRwl);
+  Shown(f);
+  EXPECT_TRUE(f.SwitchView(kNodeRblRwl));
+  EXPECT_TRUE(TakeBoxes().empty());
+  EXPECT_TRUE(Bodies("13914").empty());
+  // the administrator's own change: the built-in entries go with it
+  Add(v.Page1(), false, L"z@y.org");
+  ASSERT_TRUE(v.Apply());
+  const std::string body = Bodies("13914").back();
+  EXPECT_NE(body.find("<goodhost>10.;172.16."), std::string::npos) << body;
+  EXPECT_NE(body.find("outbound"), std::string::npos) << body;
+}
 
 TEST_F(BgListViewTest, OneWriteOfAllPagesWithTheKeptChildren) {
   store.SetBlock(

@@ -26,14 +26,12 @@ constexpr char kAdminPassword[] = "Demo-Pass-42";
 // What each node must show over the demo: Answered, no message box at all; Pending (a family
 // the demo would not serve; none today), the one box allowed is its reply to an unknown
 // command.
-// Proposes: answered, and it offers built-in entries for an empty list, so leaving it asks
-// whether to save them.
-enum Expect { Answered, Pending, Proposes };
+enum Expect { Answered, Pending };
 const std::map<int, Expect> kExpect = {
     {0, Answered},  {1, Answered},  {2, Answered},  {3, Answered},  {4, Answered},  {5, Answered},
     {6, Answered},  {7, Answered},  {8, Answered},  {9, Answered},  {10, Answered}, {11, Answered},
     {12, Answered}, {13, Answered}, {14, Answered}, {15, Answered}, {16, Answered}, {18, Answered},
-    {19, Answered}, {21, Answered}, {22, Answered}, {23, Answered}, {24, Answered}, {25, Proposes},
+    {19, Answered}, {21, Answered}, {22, Answered}, {23, Answered}, {24, Answered}, {25, Answered},
     {26, Answered}, {27, Answered}, {28, Answered}, {29, Answered}, {30, Answered}, {31, Answered},
     {32, Answered}, {33, Answered}, {34, Answered}, {35, Answered}, {36, Answered}, {37, Answered},
     {38, Answered}, {39, Answered}, {40, Answered}, {41, Answered}, {42, Answered}, {43, Answered},
@@ -270,13 +268,8 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
     const size_t q = it->second.detail.find("Save the changes?");
     if (q == std::string::npos || it == nodes.begin()) continue;
     NodeResult& before = std::prev(it)->second;
-    const auto e = kExpect.find(before.node);
-    if (e != kExpect.end() && e->second == Proposes) {
-      before.detail += " (asks to save its proposed entries when left)";
-    } else {
-      before.outcome = "fail";
-      before.detail += " problems: asks to save its changes when left, though nothing was changed;";
-    }
+    before.outcome = "fail";
+    before.detail += " problems: asks to save its changes when left, though nothing was changed;";
     std::string& d = it->second.detail;
     const size_t open = d.rfind('[', q), close = d.find(']', q);
     d.erase(open, close - open + 1);
