@@ -47,7 +47,7 @@ std::string TempNameFor(const std::string& path) {
 }  // namespace
 
 bool ReplaceFileAtomically(const std::string& path, const std::string& data, unsigned mode,
-                           const std::string& modeFrom) {
+                           const std::string& modeFrom, bool ownerOnly) {
   struct stat st {};
   bool exists = ::stat((modeFrom.empty() ? path : modeFrom).c_str(), &st) == 0;
   std::string tmp;
@@ -63,7 +63,9 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& data, uns
     // The owner first: changing it may clear set-id bits that the mode then puts back.
     if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
       (void)!::fchown(fd, st.st_uid, st.st_gid);
-    ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+    ok = ::fchmod(fd, st.st_mode & (ownerOnly ? 0600 : 07777)) == 0;
+  } else if (ownerOnly) {
+    ok = ::fchmod(fd, 0600) == 0;  // the umask may have taken the owner's bits
   }
   ok = ok && WriteAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
@@ -112,6 +114,7 @@ bool WriteConfigFile(const std::string& path, const std::string& text) {
   if (!mutex) return ReplaceFileAtomically(path, text);
   CMyMutexGuard guard(mutex);
   if (!guard.Locked()) return false;
-  return ReplaceFileAtomically(path + ".bak", text, 0600, path) &&
-         ReplaceFileAtomically(path, text);
+  // The configuration files hold passwords: the owner's alone, never wider than 0600.
+  return ReplaceFileAtomically(path + ".bak", text, 0600, path, true) &&
+         ReplaceFileAtomically(path, text, 0600, {}, true);
 }

@@ -77,7 +77,10 @@ bool CDBMysql::Open(const char*, bool) {
     return false;
   }
   MYSQL* m = mysql_init(nullptr);
-  if (!m) return false;
+  if (!m) {
+    lastError = "mysql_init failed";
+    return false;
+  }
   my_bool on = 1;
   mysql_options(m, MYSQL_OPT_RECONNECT, &on);
   mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
@@ -87,6 +90,7 @@ bool CDBMysql::Open(const char*, bool) {
   if (!mysql_real_connect(m, p.host.c_str(), p.username.c_str(), p.password.c_str(),
                           p.database.empty() ? nullptr : p.database.c_str(),
                           static_cast<unsigned int>(p.port), nullptr, CLIENT_FOUND_ROWS)) {
+    lastError = ErrorText(mysql_errno(m), mysql_error(m));
     mysql_close(m);
     return false;
   }

@@ -119,14 +119,21 @@ bool CDBOdbc::Open(const char*, bool) {
     return false;
   }
   SQLHENV env = Environment();
-  if (env == SQL_NULL_HENV) return false;
+  if (env == SQL_NULL_HENV) {
+    lastError = "no ODBC environment";
+    return false;
+  }
   SQLHDBC dbc = SQL_NULL_HDBC;
-  if (!Ok(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) return false;
+  if (SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc); !Ok(rc)) {
+    lastError = Diagnostics(SQL_HANDLE_ENV, env, rc);
+    return false;
+  }
   // No window here, so no dialog can come up: the connection text must be complete.
   SQLRETURN rc =
       SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(conn.c_str())),
                        SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
   if (!Ok(rc)) {
+    lastError = Diagnostics(SQL_HANDLE_DBC, dbc, rc);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
     return false;
   }

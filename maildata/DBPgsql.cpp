@@ -80,12 +80,18 @@ bool CDBPgsql::Open(const char*, bool) {
     return false;
   }
   PGconn* c = PQconnectdb(ConnectionString(p).c_str());
-  if (!c) return false;
-  PQsetClientEncoding(c, "UTF8");
+  if (!c) {
+    lastError = "PQconnectdb failed";
+    return false;
+  }
   if (PQstatus(c) != CONNECTION_OK) {
+    lastError = PQerrorMessage(c);
+    while (!lastError.empty() && (lastError.back() == '\n' || lastError.back() == ' '))
+      lastError.pop_back();
     PQfinish(c);
     return false;
   }
+  PQsetClientEncoding(c, "UTF8");
   handle = c;
   return true;
 }

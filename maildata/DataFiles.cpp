@@ -60,8 +60,9 @@ void SyncDir(const std::string& dir) {
   ::close(fd);
 }
 
-// Writes content to a new file beside target and renames it over target. The permission
-// bits (and, for root, the owner) of modeFrom are kept when that file exists.
+// Writes content to a new file beside target and renames it over target. The files hold
+// passwords, so the new file is the owner's alone: made 0600, and when modeFrom exists it
+// keeps that file's owner (for root) and a mode narrower than 0600, never a wider one.
 bool ReplaceFile(const std::string& target, const std::string& content, const std::string& modeFrom,
                  FileStamp* stamp) {
   static std::atomic<unsigned> counter{0};
@@ -74,17 +75,20 @@ bool ReplaceFile(const std::string& target, const std::string& content, const st
     tmp = (dir == "/" ? std::string() : dir) + "/." + base + ".tmp" + std::to_string(::getpid()) +
           "." + std::to_string(counter.fetch_add(1));
     if (tmp.size() >= PATH_MAX) return false;
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
 
   struct stat old {};
-  if (::stat(modeFrom.c_str(), &old) == 0) {
-    ::fchmod(fd, old.st_mode & 07777);
+  bool ok = true;
+  if (::stat(modeFrom.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
     if (::geteuid() == 0) (void)!::fchown(fd, old.st_uid, old.st_gid);
+    ok = ::fchmod(fd, old.st_mode & 0600) == 0;
+  } else {
+    ok = ::fchmod(fd, 0600) == 0;  // the umask may have taken the owner's bits
   }
-  bool ok = WriteAll(fd, content.data(), content.size()) && ::fsync(fd) == 0;
+  ok = ok && WriteAll(fd, content.data(), content.size()) && ::fsync(fd) == 0;
   struct stat st {};
   if (ok && stamp) ok = ::fstat(fd, &st) == 0;
   if (::close(fd) != 0) ok = false;

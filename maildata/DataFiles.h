@@ -56,8 +56,10 @@ bool GetFileStamp(const std::string& path, FileStamp* stamp);
 // Writes content to path, replacing the file atomically: the text goes to a temporary
 // file in the same folder, is flushed to disk and renamed over the target, so a reader or
 // a crash sees either the old file or the new one whole. With useBackup the same text is
-// first written (the same way) to path + ".bak", which stays beside the file. The live
-// file keeps its permission bits. stamp (when given) receives the new live file's stamp.
+// first written (the same way) to path + ".bak", which stays beside the file. Both are
+// readable by their owner only (the files hold passwords): 0600 whatever the umask, or the
+// live file's narrower mode, with its owner kept where the process may set it. stamp (when
+// given) receives the new live file's stamp.
 // False when a step fails or the path is too long; the live file is then unchanged.
 bool WriteFileWithBackup(const std::string& path, const std::string& content, bool useBackup,
                          FileStamp* stamp = nullptr);

@@ -98,9 +98,10 @@ TEST_F(DorvaneFiles, WriteDB) {
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
-// The ".bak" of a private file is as private as the file (an older public ".bak" too), and
-// the owner follows where the process may set it; a file WriteDB makes is owner-only.
-TEST_F(DorvaneFiles, WriteDBKeepsBackupsAsPrivateAsTheFile) {
+// A configuration file and its ".bak" are the owner's alone (they hold passwords): a new
+// file, an older public file or ".bak" become 0600, a narrower mode stays, and the owner
+// follows where the process may set it.
+TEST_F(DorvaneFiles, WriteDBKeepsConfigurationFilesPrivate) {
   IDispatch* d = NewObject();
   ASSERT_NE(d, nullptr);
   const mode_t old = ::umask(022);
@@ -116,10 +117,19 @@ TEST_F(DorvaneFiles, WriteDBKeepsBackupsAsPrivateAsTheFile) {
   ::chmod((path + ".bak").c_str(), 0644);  // as an older version left it
   EXPECT_EQ(Call(d, "WriteDB", {path}), "1");
   EXPECT_EQ(modeOf(path + ".bak"), 0600u);
-  ::chmod(path.c_str(), 0640);
+  for (const char* file : {"adminuser.cfg", "system.cfg", "service.cfg"}) {
+    const std::string p = Data(file);
+    EXPECT_EQ(Call(d, "WriteDB", {p}), "1");
+    ::chmod(p.c_str(), 0644);  // as the library left it before
+    EXPECT_EQ(Call(d, "WriteDB", {p}), "1");
+    EXPECT_EQ(modeOf(p), 0600u) << file;
+    EXPECT_EQ(modeOf(p + ".bak"), 0600u) << file;
+  }
+  ::chmod(path.c_str(), 0400);
   EXPECT_EQ(Call(d, "WriteDB", {path}), "1");
-  EXPECT_EQ(modeOf(path), 0640u);
-  EXPECT_EQ(modeOf(path + ".bak"), 0640u);
+  EXPECT_EQ(modeOf(path), 0400u);
+  EXPECT_EQ(modeOf(path + ".bak"), 0400u);
+  ::chmod(path.c_str(), 0640);
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
     EXPECT_EQ(Call(d, "WriteDB", {path}), "1");
@@ -127,7 +137,7 @@ TEST_F(DorvaneFiles, WriteDBKeepsBackupsAsPrivateAsTheFile) {
     ASSERT_EQ(::stat((path + ".bak").c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 65534u);
     EXPECT_EQ(st.st_gid, 65534u);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
   }
   ::umask(old);
 }

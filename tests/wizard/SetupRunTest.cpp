@@ -111,6 +111,11 @@ TEST_F(WizardRun, FreshDataFolderGetsSchemaPrimaryDomainAndMailbox) {
       << cfg;
   EXPECT_NE(cfg.find("<maxrcpt>100</maxrcpt>"), std::string::npos);
   EXPECT_EQ(ReadFile("data/system.cfg.bak"), cfg);
+  // The file holds the database's password: its owner's alone, as is the copy.
+  for (const char* file : {"data/system.cfg", "data/system.cfg.bak"})
+    EXPECT_EQ(std::filesystem::status(server + file).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << file;
 }
 
 TEST_F(WizardRun, TheProgramsEndLeavesOnlyTheDatabaseFiles) {

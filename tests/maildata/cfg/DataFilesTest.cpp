@@ -44,7 +44,7 @@ TEST_F(CfgDataFiles, PrimaryDomainName) {
   EXPECT_EQ(GetPrimaryDomainName(), "");
 }
 
-TEST_F(CfgDataFiles, SaveWritesTheBackupAndTheFileWithTheSameBytesAndKeepsTheMode) {
+TEST_F(CfgDataFiles, SaveWritesTheBackupAndTheFileWithTheSameBytes) {
   std::string path = Data("system.cfg");
   WriteFile(path, "old");
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
@@ -55,7 +55,7 @@ TEST_F(CfgDataFiles, SaveWritesTheBackupAndTheFileWithTheSameBytesAndKeepsTheMod
   EXPECT_EQ(ReadFile(path + ".bak"), content);
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
   FileStamp now;
   ASSERT_TRUE(GetFileStamp(path, &now));
   EXPECT_EQ(now, stamp);
@@ -71,6 +71,39 @@ TEST_F(CfgDataFiles, SaveWritesTheBackupAndTheFileWithTheSameBytesAndKeepsTheMod
     ++entries;
   }
   EXPECT_EQ(entries, 2);
+}
+
+// The files hold database and relay passwords: nobody but their owner reads them, whatever
+// the umask and whatever mode an older file had; a narrower mode of the file stays.
+TEST_F(CfgDataFiles, FileAndBackupAreTheOwnersAloneUnderAnyUmask) {
+  struct Case {
+    int before;  // mode of the existing file, -1 for none
+    mode_t umask;
+    unsigned after;
+  };
+  const Case cases[] = {
+      {-1, 022, 0600}, {-1, 0, 0600},     {-1, 077, 0600},   {0644, 022, 0600},
+      {0666, 0, 0600}, {0640, 022, 0600}, {0400, 022, 0400}, {0600, 022, 0600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "before " << std::oct << c.before << " umask " << c.umask);
+    const std::string path = Data("system.cfg");
+    std::filesystem::remove(path);
+    std::filesystem::remove(path + ".bak");
+    if (c.before >= 0) {
+      WriteFile(path, "old");
+      ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(c.before)), 0);
+    }
+    const mode_t saved = ::umask(c.umask);
+    const bool written = WriteFileWithBackup(path, "<database><password>x</password></database>", true);
+    ::umask(saved);
+    ASSERT_TRUE(written);
+    for (const std::string& file : {path, path + ".bak"}) {
+      struct stat st {};
+      ASSERT_EQ(::stat(file.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.after) << file;
+    }
+  }
 }
 
 TEST_F(CfgDataFiles, FailedSaveLeavesNothing) {

@@ -58,8 +58,15 @@ TEST(MaildataSqlMariaDb, ConnectionFailuresAndBlocks) {
   std::string why;
   EXPECT_FALSE(db.TestConnection(why));
   EXPECT_EQ(why.rfind("1045:", 0), 0u) << why;  // access denied
+  // Open keeps the server's own reason, as TestConnection gives it.
   EXPECT_FALSE(db.Open(nullptr, false));
-  EXPECT_EQ(db.LastError(), "");  // Open does not say why; TestConnection does
+  EXPECT_EQ(db.LastError(), why);
+  p = MariaParams("velmora_test", "");
+  p.port = 1;  // nothing listens there
+  SetMysqlParams(p);
+  CDBMysql refused;
+  EXPECT_FALSE(refused.Open(nullptr, false));
+  EXPECT_EQ(refused.LastError().rfind("2002:", 0), 0u) << refused.LastError();
 
   // "mysqlin" and "mysql" take their own blocks.
   std::string err;
@@ -158,12 +165,17 @@ TEST(MaildataSqlPostgres, HostNamesTlsAndDefaults) {
   EXPECT_FALSE(bad.TestConnection(why));
   EXPECT_NE(why.find("password authentication failed"), std::string::npos) << why;
   EXPECT_FALSE(bad.Open(nullptr, false));
-  EXPECT_EQ(bad.LastError(), "");
+  EXPECT_NE(bad.LastError().find("password authentication failed"), std::string::npos)
+      << bad.LastError();
 
   p.host = "no-such-host.invalid";
   SetPgsqlParams(p);
   EXPECT_FALSE(bad.TestConnection(why));
   EXPECT_FALSE(why.empty());
+  CDBPgsql unknownHost;
+  EXPECT_FALSE(unknownHost.Open(nullptr, false));
+  EXPECT_NE(unknownHost.LastError().find("no-such-host.invalid"), std::string::npos)
+      << unknownHost.LastError();
 }
 
 TEST(MaildataSqlOdbc, ConnectionFailureTextsAndFetchFailures) {
@@ -172,7 +184,10 @@ TEST(MaildataSqlOdbc, ConnectionFailureTextsAndFetchFailures) {
   std::string why;
   EXPECT_FALSE(missing.TestConnection(why));
   EXPECT_TRUE(std::regex_search(why, std::regex("^IM002:1:"))) << why;
-  EXPECT_FALSE(missing.Open(nullptr, false));
+  CDBOdbc opened;
+  EXPECT_FALSE(opened.Open(nullptr, false));
+  EXPECT_TRUE(std::regex_search(opened.LastError(), std::regex("^IM002:1:")))
+      << opened.LastError();
 
   // Rows fetched in small batches: an error in a later batch fails the whole query.
   SetOdbcParams(OdbcPgConnection("velmora_test") + ";UseDeclareFetch=1;Fetch=2", "");

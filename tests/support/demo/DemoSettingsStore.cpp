@@ -95,13 +95,8 @@ bool SaveSettingsFile(const std::string& file, const SettingsNodes& nodes) {
     cfg->GetDocument()->SetDoc(text);
     return cfg->Save();
   }
-  const std::string path = DataFilePath(file);
-  FileStamp stamp;
-  const bool existed = GetFileStamp(path, &stamp);
-  if (!WriteFileWithBackup(path, text, false)) return false;
-  // proxy and key settings are kept here: readable by the demo's user only
-  if (!existed) ::chmod(path.c_str(), 0600);
-  return true;
+  // proxy and key settings are kept here: the writer makes the file the demo user's alone
+  return WriteFileWithBackup(DataFilePath(file), text, false);
 }
 
 bool ParseRequestBody(const StandInRequest& r, SettingsNodes& out) {
