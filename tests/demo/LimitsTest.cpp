@@ -6,6 +6,7 @@
 #include "ChildProcess.h"
 #include "admin/connection/Command.h"
 #include "maildata/AdminUser.h"
+#include "maildata/DataFiles.h"
 #include "tests/support/demo/DemoFront.h"
 #include "tests/support/demo/DemoLogins.h"
 
@@ -151,7 +152,73 @@ class DemoLimitsTest : public DemoTest {
     pins.pin = DemoFingerprint(*folder + "/admin-demo-server.crt");
     return ConnectServer(L"127.0.0.1", port, socket);
   }
+  // The request functions' connection made to the program and logged in.
+  bool UseProgram(unsigned port) {
+    host.socket.Close();
+    host.port = port;
+    host.session.clear();
+    std::string session;
+    if (!Connect(port, host.socket) ||
+        !FindReplyElement(Login(host.socket, kAdminName, kAdminPassword), "session", session))
+      return false;
+    host.session = std::wstring(session.begin(), session.end());
+    return true;
+  }
 };
+
+std::string Nested(int depth) {
+  std::string s = "<webmail>";
+  for (int i = 0; i < depth; ++i) s += "<n>";
+  s += "x";
+  for (int i = 0; i < depth; ++i) s += "</n>";
+  return s + "</webmail>\r\n";
+}
+
+std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+// A document nested thousands deep, written or found in a data file: the demo answers with
+// its reason and goes on serving, after a restart too.
+TEST_F(DemoLimitsTest, DeeplyNestedDocumentsAreRefusedWithTheirReason) {
+  const std::string webmail = DataFilePath("demo-webmail.xml");
+  const std::string antispam = DataFilePath("demo-antispam.xml");
+  Child first, again;
+  unsigned port = StartServer(first, *folder);
+  ASSERT_NE(port, 0u) << first.seen;
+  ASSERT_TRUE(UseProgram(port));
+  for (int depth : {10000, 20000}) {
+    const std::string reply = SendCommand(134, 14, Wide(Nested(depth)), 60);
+    EXPECT_EQ(Result(reply), "failure") << depth;
+    EXPECT_NE(reply.find("nested deeper than"), std::string::npos) << reply;
+    EXPECT_EQ(Result(SendCommand(134, 13, {}, 60)), "success") << "after a write of depth " << depth;
+  }
+  EXPECT_EQ(Result(SendCommand(139, 14, Wide("<greylist>" + Nested(5000) + "</greylist>"), 60)),
+            "failure");
+  // as an earlier demo stored them
+  for (const std::string& file : {webmail, antispam}) {
+    ASSERT_TRUE(WriteFileWithBackup(file, "<database>\r\n" + Nested(10000) + "</database>\r\n", false));
+  }
+  for (int run = 0; run < 2; ++run) {
+    for (int module : {134, 139}) {
+      const std::string reply = SendCommand(module, 13, {}, 60);
+      EXPECT_EQ(Result(reply), "failure") << module << " run " << run;
+      EXPECT_NE(reply.find("cannot be read: elements nested deeper than"), std::string::npos)
+          << reply;
+      // a write must not replace what it cannot read
+      EXPECT_EQ(Result(SendCommand(module, 14, L"<webmail><a>1</a></webmail>\r\n", 60)), "failure");
+    }
+    EXPECT_EQ(Result(SendCommand(108, 13, {}, 60)), "success") << "still serving, run " << run;
+    if (run == 0) {
+      EXPECT_EQ(first.Stop(), 0) << first.seen;
+      port = StartServer(again, *folder);
+      ASSERT_NE(port, 0u) << again.seen;
+      ASSERT_TRUE(UseProgram(port));
+    }
+  }
+  ::unlink(webmail.c_str());
+  ::unlink(antispam.c_str());
+  EXPECT_EQ(Result(SendCommand(134, 13, {}, 60)), "success");
+  EXPECT_EQ(again.Stop(), 0) << again.seen;
+}
 
 TEST_F(DemoLimitsTest, ConnectAndCloseKeepsThreadsAndMemoryFlat) {
   // Freed memory goes back at once rather than through the sanitizer's quarantine, which
@@ -442,7 +509,9 @@ TEST_F(DemoLimitsTest, AddAdminOnATerminalAsksTwice) {
     ::close(master);
     CAdminUser admins(true);
     EXPECT_EQ(admins.Exists("erin"), same) << c.seen;
-    if (!same) EXPECT_NE(c.seen.find("differ"), std::string::npos) << c.seen;
+    if (!same) {
+      EXPECT_NE(c.seen.find("differ"), std::string::npos) << c.seen;
+    }
     EXPECT_EQ(c.seen.find("Erin-Pass"), std::string::npos);
   }
 }

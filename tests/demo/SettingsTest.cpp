@@ -224,4 +224,30 @@ TEST_F(DemoSettings, ServicesListsAndHostsKeepTheirChanges) {
             seeded - 1);
 }
 
+// The host lists answer under their own names only: a type outside each command's set,
+// markup in it included, is refused and never becomes an element of the reply.
+TEST_F(DemoSettings, HostListsAnswerOnlyTheirOwnTypes) {
+  struct Case {
+    int operation;
+    const wchar_t* type;
+    bool answered;
+  } cases[] = {
+      {20, L"spam", true},           {20, L"ham", true},
+      {19, L"greylist", true},       {19, L"greycache", true},
+      {20, L"", false},              {20, L"greylist", false},
+      {19, L"ham", false},           {20, L"spam&gt;&lt;result&gt;injected&lt;/result&gt;&lt;x", false},
+      {20, L"spam><result>injected</result><x", false},
+      {11, L"greycache", false},     {16, L"nosuch", false},
+      {16, L"ham", true},
+  };
+  for (const Case& c : cases) {
+    const std::string reply =
+        SendCommand(139, c.operation, L"<type>" + std::wstring(c.type) + L"</type>\r\n", 30);
+    const std::string type(c.type, c.type + wcslen(c.type));
+    EXPECT_EQ(Result(reply) == "success", c.answered) << c.operation << " " << type << ": " << reply;
+    EXPECT_EQ(reply.find("injected"), std::string::npos) << reply;
+    EXPECT_EQ(reply.find("<>"), std::string::npos) << reply;
+  }
+}
+
 }  // namespace

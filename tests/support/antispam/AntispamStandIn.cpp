@@ -25,6 +25,11 @@ std::string ValueOf(const AntispamStandIn::Item& item, const std::string& name) 
     if (k == name) return v;
   return {};
 }
+// 13919 reads the greylist's two lists; 13920, 13911 and 13916 the filtered and trusted hosts.
+bool ListOfCommand(const std::string& code, const std::string& type) {
+  if (code == "13919") return type == "greylist" || type == "greycache";
+  return type == "spam" || type == "ham";
+}
 }  // namespace
 
 std::string AntispamStandIn::Body(const StandInRequest& r) {
@@ -100,6 +105,8 @@ StandInReply AntispamStandIn::Handle(const StandInRequest& r) {
   std::string type;
   size_t at = 0;
   Between(body, "type", at, type);
+  // the type names the reply's list element: only the command's own lists are answered
+  if (!ListOfCommand(r.code, type)) return StandInRefusalReply("1003");
   if (r.code == "13920" || r.code == "13919")
     return StandInSuccessReply(StandInListElement(type, List(type)));
   if (r.code == "13916") {

@@ -3,7 +3,8 @@
 // order); 13914 replaces each written block whole, the harshest merge a server could make,
 // so a test sees whatever a write drops. 13920 lists "spam" or "ham", 13919 "greylist" or
 // "greycache"; 13911 deletes the named items of a list, 13916 empties it, so a delete or empty
-// shows in the next list. Other commands get result 1003. Safe to use from the server's threads.
+// shows in the next list. Another type, and other commands, get result 1003. Safe to use from
+// the server's threads.
 #pragma once
 
 #include "tests/support/standin/StandIn.h"

@@ -63,10 +63,10 @@ SettingsNodes EffectiveOf(const Document& d, const SettingsNodes& fileNodes) {
   return out;
 }
 
-// The same from the file; false when it cannot be read.
-bool Effective(const Document& d, SettingsNodes& out) {
+// The same from the file; false when it cannot be read (why, when given, says why).
+bool Effective(const Document& d, SettingsNodes& out, std::string* why = nullptr) {
   SettingsNodes fileNodes;
-  if (!LoadSettingsFile(d.file, fileNodes)) return false;
+  if (!LoadSettingsFile(d.file, fileNodes, why)) return false;
   out = EffectiveOf(d, fileNodes);
   return true;
 }
@@ -76,14 +76,19 @@ std::string Failure(const std::string& error) {
          "</error>\r\n</protocol>\r\n";
 }
 
+std::string Unreadable(const char* file, const std::string& why) {
+  return Failure("data/" + std::string(file) + " cannot be read" + (why.empty() ? "" : ": " + why));
+}
+
 // Reads the document, lets check look at the current and written forms, merges what the
 // request writes into the file. Elements the document does not own are not stored.
 std::string Write(const Document& d, const StandInRequest& r,
                   const std::function<bool(const SettingsNodes& current,
                                            const SettingsNodes& written)>& check = {}) {
   SettingsNodes fileNodes, written;
-  if (!LoadSettingsFile(d.file, fileNodes)) return Failure("data/" + std::string(d.file) + " cannot be read");
-  if (!ParseRequestBody(r, written)) return DemoRefusal();
+  std::string why;
+  if (!LoadSettingsFile(d.file, fileNodes, &why)) return Unreadable(d.file, why);
+  if (!ParseRequestBody(r, written, &why)) return Failure("the document written: " + why);
   SettingsNodes kept;
   for (auto& n : written)
     if (d.owned.empty() || d.owned.count(n.name)) kept.push_back(std::move(n));
@@ -105,7 +110,8 @@ std::string Write(const Document& d, const StandInRequest& r,
 std::string ReadReply(const Document& d, const std::string& before = {},
                       const std::string& after = {}) {
   SettingsNodes doc;
-  if (!Effective(d, doc)) return Failure("data/" + std::string(d.file) + " cannot be read");
+  std::string why;
+  if (!Effective(d, doc, &why)) return Unreadable(d.file, why);
   return DemoSuccess(before + WriteSettingsMarkup(doc) + after);
 }
 
@@ -561,7 +567,8 @@ void AddDemoSettingsCommands(DemoCommands& commands) {
   // anti-spam
   commands["13913"] = [](const StandInRequest&) {
     SettingsNodes doc;
-    if (!Effective(Antispam(), doc)) return Failure("data/demo-antispam.xml cannot be read");
+    std::string why;
+    if (!Effective(Antispam(), doc, &why)) return Unreadable(Antispam().file, why);
     return DemoSuccess(WriteSettingsMarkup({SettingsNode{"antispam", "", doc}}));
   };
   commands["13914"] = write(Antispam);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 #include "maildata/DataFiles.h"
 #include "maildata/ServiceCfg.h"
@@ -49,11 +50,17 @@ std::unique_ptr<CCfg> LibraryFile(const std::string& file) {
 }  // namespace
 
 void MergeSettings(SettingsNodes& stored, const SettingsNodes& written) {
+  // The first stored node of each name: a document may hold tens of thousands of children,
+  // and a search of them for each written child would be quadratic.
+  std::unordered_map<std::string, size_t> first;
+  first.reserve(stored.size() + written.size());
+  for (size_t i = 0; i < stored.size(); ++i) first.emplace(stored[i].name, i);
   for (const auto& w : written) {
-    if (SettingsNode* s = FindNode(stored, w.name))
-      MergeNode(*s, w);
-    else
+    auto [it, added] = first.emplace(w.name, stored.size());
+    if (added)
       stored.push_back(w);
+    else
+      MergeNode(stored[it->second], w);
   }
 }
 
@@ -68,7 +75,7 @@ const SettingsNode* FindNode(const SettingsNodes& nodes, const std::string& name
   return nullptr;
 }
 
-bool LoadSettingsFile(const std::string& file, SettingsNodes& out) {
+bool LoadSettingsFile(const std::string& file, SettingsNodes& out, std::string* error) {
   out.clear();
   const std::string path = DataFilePath(file);
   FileStamp stamp;
@@ -82,8 +89,11 @@ bool LoadSettingsFile(const std::string& file, SettingsNodes& out) {
   text = WithoutDeclaration(text);
   if (text.empty()) return stamp.size == 0;
   SettingsNodes top;
-  if (!ParseSettingsMarkup(text, top) || top.size() != 1 || top.front().name != "database")
+  if (!ParseSettingsMarkup(text, top, error)) return false;
+  if (top.size() != 1 || top.front().name != "database") {
+    if (error) *error = "no single \"database\" element";
     return false;
+  }
   out = std::move(top.front().children);
   return true;
 }
@@ -99,11 +109,11 @@ bool SaveSettingsFile(const std::string& file, const SettingsNodes& nodes) {
   return WriteFileWithBackup(DataFilePath(file), text, false);
 }
 
-bool ParseRequestBody(const StandInRequest& r, SettingsNodes& out) {
+bool ParseRequestBody(const StandInRequest& r, SettingsNodes& out, std::string* error) {
   out.clear();
   const std::string body = RequestBody(r.raw);
   if (body.find_first_not_of(" \r\n\t") == std::string::npos) return true;
-  return ParseSettingsMarkup(body, out);
+  return ParseSettingsMarkup(body, out, error);
 }
 
 }  // namespace demo

@@ -27,12 +27,13 @@ const SettingsNode* FindNode(const SettingsNodes& nodes, const std::string& name
 // The children of "database" of data/<file>: system.cfg and service.cfg through the mail
 // data library's own classes (their lock and cache), other names as plain files. A missing
 // or empty file gives no nodes; false when the file is there but cannot be parsed (a write
-// must not replace it then).
-bool LoadSettingsFile(const std::string& file, SettingsNodes& out);
+// must not replace it then), with the reason in error when given.
+bool LoadSettingsFile(const std::string& file, SettingsNodes& out, std::string* error = nullptr);
 // Writes the nodes back as the file's "database"; false when it cannot be written.
 bool SaveSettingsFile(const std::string& file, const SettingsNodes& nodes);
 
-// The parsed body of a write request; false when it is not well-formed markup.
-bool ParseRequestBody(const StandInRequest& r, SettingsNodes& out);
+// The parsed body of a write request; false when it is not well-formed markup or nests
+// deeper than kMaxSettingsDepth, with the parser's message in error when given.
+bool ParseRequestBody(const StandInRequest& r, SettingsNodes& out, std::string* error = nullptr);
 
 }  // namespace demo

@@ -15,11 +15,19 @@ SettingsNode* SettingsNode::Child(const std::string& n) {
 
 namespace {
 struct ParseState {
+  XML_Parser parser;
   SettingsNode root;
   std::vector<SettingsNode*> stack;
+  bool tooDeep = false;
 };
 void XMLCALL OnStart(void* d, const XML_Char* name, const XML_Char**) {
   auto* s = static_cast<ParseState*>(d);
+  // the root and the wrapper are on the stack as well
+  if (s->stack.size() >= kMaxSettingsDepth + 2) {
+    s->tooDeep = true;
+    XML_StopParser(s->parser, XML_FALSE);
+    return;
+  }
   SettingsNode* top = s->stack.back();
   top->children.push_back({name, "", {}});
   s->stack.push_back(&top->children.back());
@@ -66,6 +74,7 @@ bool ParseSettingsMarkup(const std::string& markup, std::vector<SettingsNode>& o
                          std::string* error) {
   XML_Parser p = XML_ParserCreate("UTF-8");
   ParseState s;
+  s.parser = p;
   s.stack.push_back(&s.root);
   XML_SetUserData(p, &s);
   XML_SetElementHandler(p, OnStart, OnEnd);
@@ -73,8 +82,9 @@ bool ParseSettingsMarkup(const std::string& markup, std::vector<SettingsNode>& o
   const std::string wrapped = "<wrapper>" + markup + "</wrapper>";
   bool ok = XML_Parse(p, wrapped.data(), int(wrapped.size()), 1) != XML_STATUS_ERROR;
   if (!ok && error)
-    *error = std::string(XML_ErrorString(XML_GetErrorCode(p))) + " at line " +
-             std::to_string(XML_GetCurrentLineNumber(p));
+    *error = (s.tooDeep ? "elements nested deeper than " + std::to_string(kMaxSettingsDepth)
+                        : std::string(XML_ErrorString(XML_GetErrorCode(p)))) +
+             " at line " + std::to_string(XML_GetCurrentLineNumber(p));
   XML_ParserFree(p);
   if (!ok || s.root.children.empty()) return false;
   out = std::move(s.root.children.front().children);

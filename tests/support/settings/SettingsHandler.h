@@ -15,8 +15,13 @@ struct SettingsNode {
   SettingsNode* Child(const std::string& n);
 };
 
+// How deep the elements of a settings document may nest. Nodes are copied, merged, written
+// and freed recursively, so a deeper document would use up a connection thread's stack; the
+// real documents nest six deep at most.
+inline constexpr size_t kMaxSettingsDepth = 64;
+
 // Parses markup (several top-level elements allowed) with expat inside a wrapper; false with
-// the parser's message when it is not well formed.
+// the parser's message when it is not well formed or nests deeper than kMaxSettingsDepth.
 bool ParseSettingsMarkup(const std::string& markup, std::vector<SettingsNode>& out,
                          std::string* error = nullptr);
 // The markup of nodes, one element a line, texts escaped, lines ended by CR LF.

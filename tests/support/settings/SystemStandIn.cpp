@@ -89,10 +89,11 @@ StandInReply SystemListsStandIn::Handle(const StandInRequest& r) {
       return StandInSuccessReply();
     }
     if (r.code == "14111") {
-      for (const auto& [ip, type] : Items(body, "ip"))
+      for (const auto& item : Items(body, "ip"))
         list->erase(std::remove_if(list->begin(), list->end(),
                                    [&](const Shield& e) {
-                                     return e.ip == ip && std::to_string(GroupNumber(e.group)) == type;
+                                     return e.ip == item.first &&
+                                            std::to_string(GroupNumber(e.group)) == item.second;
                                    }),
                     list->end());
       return StandInSuccessReply();
@@ -105,9 +106,11 @@ StandInReply SystemListsStandIn::Handle(const StandInRequest& r) {
     return StandInSuccessReply();
   }
   if (r.code == "14211") {
-    for (const auto& [domain, type] : Items(body, "domain"))
+    for (const auto& item : Items(body, "domain"))
       m_dns.erase(std::remove_if(m_dns.begin(), m_dns.end(),
-                                 [&](const DnsEntry& e) { return e.domain == domain && e.type == type; }),
+                                 [&](const DnsEntry& e) {
+                                   return e.domain == item.first && e.type == item.second;
+                                 }),
                   m_dns.end());
     return StandInSuccessReply();
   }
