@@ -301,7 +301,6 @@ std::set<std::string> gEnsured;
 
 }  // namespace
 
-const TableDef* MailTableDefs() { return kTables; }
 const IndexDef* MailIndexDefs() { return kIndexes; }
 
 const TableDef* FindTableDef(int tableId) {

@@ -30,8 +30,6 @@ struct IndexDef {
   IndexColumnDef columns[10];
 };
 
-// All table definitions of the three store databases, ending with id -1.
-const TableDef* MailTableDefs();
 // All index definitions of the three store databases, ending with an empty name.
 const IndexDef* MailIndexDefs();
 // The definition of one table, or null.

@@ -80,7 +80,3 @@ std::string DkimPublicKeyBase64(const std::string& pem) {
   return flat.substr(b + kHeader.size(), e - b - kHeader.size());
 }
 
-std::string DkimDnsValue(const std::string& pem) {
-  std::string body = DkimPublicKeyBase64(pem);
-  return body.empty() ? std::string() : "v=DKIM1; k=rsa; p=" + body;
-}

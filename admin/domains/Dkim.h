@@ -20,5 +20,3 @@ std::string GenerateDkimPrivateKey(int bits = 1024);
 // empty when the text is not such a key.
 std::string DkimPublicKeyBase64(const std::string& pem);
 
-// "v=DKIM1; k=rsa; p=" and the public key; empty when the key does not parse.
-std::string DkimDnsValue(const std::string& pem);

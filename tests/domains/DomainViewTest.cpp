@@ -36,14 +36,15 @@ TEST_F(DomainList, RefreshShowsRowsAndKeepsThemWhenTheServerFails) {
                                                         {"usedmailboxstorage", "2048"},
                                                         {"usedmailquota", "1536"},
                                                         {"usedmailcount", "7"}}),
-                                            DomainItem(2, "a.org", 1,
+                                            DomainItem(2, "z.org", 1,
                                                        {{"distrib", "1||1||x||h"},
                                                         {"mailboxtotal", "50"},
                                                         {"usedmailboxtotal", "4"},
                                                         {"mailboxstorage", "1048576"},
                                                         {"usedmailboxstorage", "512"}})}));
   ASSERT_TRUE(v.Refresh());
-  EXPECT_EQ(Column(v, 0), (std::vector<std::wstring>{L"a.org", L"b.org"})) << "primary first";
+  EXPECT_EQ(Column(v, 0), (std::vector<std::wstring>{L"z.org", L"b.org"}))
+      << "primary first, though it sorts last by name";
   EXPECT_EQ(Column(v, 1), (std::vector<std::wstring>{L"Primary", L"Common"}));
   EXPECT_EQ(Column(v, 2), (std::vector<std::wstring>{L"No", L"Yes"})) << "exactly five parts";
   EXPECT_EQ(Column(v, 5), (std::vector<std::wstring>{L"4/50", L"3/Unlimited"}));
@@ -51,8 +52,8 @@ TEST_F(DomainList, RefreshShowsRowsAndKeepsThemWhenTheServerFails) {
   EXPECT_EQ(v.OnGetDispInfo(1, 8), L"1.50 MB/7");
   EXPECT_EQ(v.OnGetDispInfo(5, 0), L"") << "rows outside the list have no text";
   EXPECT_EQ(v.List().GetItemCount(), 2);
-  EXPECT_EQ(f.m_data.primaryDomain, L"a.org");
-  EXPECT_EQ(f.m_domainNames, (std::vector<std::wstring>{L"b.org", L"a.org"})) << "reply order";
+  EXPECT_EQ(f.m_data.primaryDomain, L"z.org");
+  EXPECT_EQ(f.m_domainNames, (std::vector<std::wstring>{L"b.org", L"z.org"})) << "reply order";
 
   server.SetReply("10315", StandInRefusalReply("Access denied"));
   EXPECT_FALSE(v.Refresh());
