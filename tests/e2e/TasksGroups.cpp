@@ -135,11 +135,131 @@ void PublicContactRecheck(Script& s) {
          "the imported contact: " + shown);
 }
 
+namespace folders {
+constexpr int kNode = 18, kList = 1374, kAdd = 1370, kRefresh = 1373, kName = 1381,
+              kAccount = 1375, kAddRead = 1377, kReadList = 1376, kMailboxes = 1060,
+              kAddWrite = 2071, kWriteList = 1312;
+}
+constexpr char kFolder[] = "Support Desk", kFolderMember[] = "ivy";
+
+std::string StoredFolders(Script& s) {
+  return Sql(s.server, "mailuser.db", "SELECT body FROM demostate WHERE area='publicfolders';");
+}
+
+// The mailbox exists (made through the Add wizard where no earlier task made it).
+bool Mailbox(Script& s, Task& t, const std::string& name) {
+  if (Sql(s.server, "mailuser.db", "SELECT count(*) FROM mailuser WHERE name='" + name + "';") ==
+      "1")
+    return true;
+  return AddMailbox(s, t, name, "20");
+}
+
+// A public mail folder with two members: postmaster typed in as a reader, a mailbox picked
+// from the page's list as a writer.
+void PublicFolderTask(Script& s) {
+  using namespace folders;
+  Task t(s, "public-folder");
+  auto view = View(kNode);
+  if (!Mailbox(s, t, kFolderMember)) return;
+  if (!t.Step(GoTo(s, kNode), "open Public Mail Folders")) return;
+  if (!t.Step(s.ClickIn(view, kAdd) && WaitDialog(s, kName), "the Add sheet")) return;
+  t.Step(s.TypeInto(Dialog(IDCANCEL), kName, kFolder), "type the name");
+  t.Step(PageWith(s, kAccount), "the Permissions page");
+  t.Step(s.TypeInto(Dialog(IDCANCEL), kAccount, "postmaster") &&
+             s.ClickIn(Dialog(IDCANCEL), kAddRead),
+         "postmaster to Read only");
+  t.Step(ClickRow(s, Dialog(IDCANCEL), kMailboxes, kFolderMember) &&
+             s.ClickIn(Dialog(IDCANCEL), kAddWrite),
+         std::string(kFolderMember) + " to Read/Write");
+  const std::string lists = OnUi([] {
+    return "read " + std::to_string(Rows(Modal(), kReadList).size()) + ", write " +
+           std::to_string(Rows(Modal(), kWriteList).size());
+  });
+  t.Step(lists == "read 1, write 1", "the page's lists: " + lists);
+  t.Step(ClickFinishOrOk(s) && WaitClosed(s), "Finish");
+  if (!t.Quiet("adding")) return;
+  const std::string stored = StoredFolders(s);
+  t.Step(stored.find(kFolder) != std::string::npos &&
+             stored.find("readlist\tpostmaster") != std::string::npos &&
+             stored.find(std::string("writelist\t") + kFolderMember) != std::string::npos,
+         "the folder in the demo's table: " + stored);
+  t.Step(s.ClickIn(view, kRefresh) && s.Settle() &&
+             OnUi([&] { return HasRow(view(), kList, kFolder); }),
+         "not listed after Refresh:" + Listed(view, kList));
+}
+
+void PublicFolderRecheck(Script& s) {
+  using namespace folders;
+  Task t(s, "public-folder-after-restart");
+  auto view = View(kNode);
+  if (!t.Step(GoTo(s, kNode), "open Public Mail Folders")) return;
+  t.Step(s.WaitFor([&] { return HasRow(view(), kList, kFolder); }, 10, "the folder"),
+         "not listed:" + Listed(view, kList));
+  const std::string stored = StoredFolders(s);
+  t.Step(stored.find("readlist\tpostmaster") != std::string::npos &&
+             stored.find(std::string("writelist\t") + kFolderMember) != std::string::npos,
+         "the members in the demo's table: " + stored);
+}
+
+namespace groupimport {
+constexpr int kImport = 1068, kPath = 1266, kGroups = 1958, kResults = 1265;
+}
+constexpr char kImportedGroup[] = "helpdesk";
+
+// A group from a file in the group export's form (a "#" header line, then the group).
+void GroupImportTask(Script& s) {
+  using namespace groups;
+  Task t(s, "group-import");
+  auto view = View(kNode);
+  if (!Mailbox(s, t, kFolderMember)) return;
+  const std::string file = s.server + "e2e-groups.csv";
+  std::ofstream(file, std::ios::binary)
+      << "#Group E-Mail,Full Name,Description,Sub-groups,Order,Members\r\n"
+      << kImportedGroup << ",Help desk,First line support,,3,postmaster;" << kFolderMember
+      << "\r\n";
+  if (!t.Step(GoTo(s, kNode), "open Groups")) return;
+  if (!t.Step(FirstMenuEntry(s, view, groupimport::kImport) && WaitDialog(s, groupimport::kPath),
+              "Import groups..."))
+    return;
+  t.Step(s.TypeInto(Dialog(groupimport::kPath), groupimport::kPath, file), "type the file name");
+  t.Step(s.ClickIn(Dialog(groupimport::kPath), kWizardNext) &&
+             s.WaitFor([] { return Rows(Modal(), groupimport::kGroups).size() == 1; }, 10,
+                       "the file's group listed"),
+         "Next: the groups of the file:" + Listed(Dialog(groupimport::kGroups), groupimport::kGroups));
+  t.Step(s.ClickIn(Dialog(groupimport::kGroups), kWizardNext) &&
+             s.WaitFor([] { return Rows(Modal(), groupimport::kResults).size() == 1; }, 30,
+                       "the import's result"),
+         "Next: the import runs");
+  t.Step(s.ClickIn(Dialog(groupimport::kResults), kWizardFinish) && WaitClosed(s), "Finish");
+  if (!t.Quiet("importing")) return;
+  const std::string where = std::string("FROM mailgroup WHERE name='") + kImportedGroup + "'";
+  const std::string members = Sql(s.server, "mailgroup.db", "SELECT memberlist " + where + ";");
+  t.Step(members.find("postmaster") != std::string::npos &&
+             members.find(kFolderMember) != std::string::npos,
+         "the members in mailgroup.db: '" + members + "'");
+  t.Step(Sql(s.server, "mailgroup.db", "SELECT fullname " + where + ";") == "Help desk",
+         "the full name in mailgroup.db");
+  t.Step(s.ClickIn(view, kRefresh) && s.Settle() &&
+             OnUi([&] { return HasRow(view(), kTree, kImportedGroup); }),
+         "not listed after Refresh:" + Listed(view, kTree));
+}
+
+void GroupImportRecheck(Script& s) {
+  using namespace groups;
+  Task t(s, "group-import-after-restart");
+  auto view = View(kNode);
+  if (!t.Step(GoTo(s, kNode), "open Groups")) return;
+  t.Step(s.WaitFor([&] { return HasRow(view(), kTree, kImportedGroup); }, 10, "the group"),
+         "not listed:" + Listed(view, kTree));
+}
+
 }  // namespace
 
 const std::vector<NamedTask>& GroupTasks() {
   static const std::vector<NamedTask> tasks = {
+      {"public-folder", PublicFolderTask, PublicFolderRecheck},
       {"public-contact", PublicContactTask, PublicContactRecheck},
+      {"group-import", GroupImportTask, GroupImportRecheck},
   };
   return tasks;
 }
