@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "tests/e2e/TaskTools.h"
 #include "tests/e2e/Tasks.h"
@@ -16,13 +15,6 @@ namespace contacts {
 constexpr int kNode = 41, kDomain = 1051, kList = 1060, kAdd = 2069, kImport = 1428, kExport = 1257,
               kRefresh = 1031, kTotal = 1785, kCn = 1138, kMailEdit = 1055, kMailAdd = 2069,
               kExportPath = 1258, kExportRun = 1257, kImportPath = 1266, kImportMap = 1264;
-}
-
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::string ShownText(const std::function<QWidget*()>& root, int id) {
@@ -65,8 +57,8 @@ bool AddDomain(Script& s, Task& t, const std::string& name) {
   t.Step(s.TypeInto(Dialog(kName), kName, name), "type the name");
   t.Step(s.ClickIn(Dialog(kName), IDOK) && WaitClosed(s), "OK");
   return t.Quiet("adding the domain") &&
-         t.Step(Sql(s.server, "domain.db", "SELECT domain FROM domain WHERE domain='" + name +
-                                                "';") == name,
+         t.Step(Sql(s.server, "domain.db",
+                    "SELECT domain FROM domain WHERE domain='" + name + "';") == name,
                 "the domain is not in domain.db");
 }
 
@@ -136,7 +128,7 @@ void PublicContactRecheck(Script& s) {
 }
 
 namespace folders {
-constexpr int kNode = 18, kList = 1374, kAdd = 1370, kRefresh = 1373, kName = 1381,
+constexpr int kNode = 18, kList = 1374, kAdd = 1370, kModify = 1371, kRefresh = 1373, kName = 1381,
               kAccount = 1375, kAddRead = 1377, kReadList = 1376, kMailboxes = 1060,
               kAddWrite = 2071, kWriteList = 1312;
 }
@@ -146,28 +138,45 @@ std::string StoredFolders(Script& s) {
   return Sql(s.server, "mailuser.db", "SELECT body FROM demostate WHERE area='publicfolders';");
 }
 
-// The mailbox exists (made through the Add wizard where no earlier task made it).
-bool Mailbox(Script& s, Task& t, const std::string& name) {
-  if (Sql(s.server, "mailuser.db", "SELECT count(*) FROM mailuser WHERE name='" + name + "';") ==
-      "1")
-    return true;
-  return AddMailbox(s, t, name, "20");
-}
-
 // A public mail folder with two members: postmaster typed in as a reader, a mailbox picked
 // from the page's list as a writer.
+// The folder's sheet shows both members on its Permissions page.
+void FolderMembersShown(Script& s, Task& t) {
+  using namespace folders;
+  auto view = View(kNode);
+  // the list shows a folder's name behind an "@"
+  if (!t.Step(ClickRow(s, view, kList, std::string("@") + kFolder) && s.ClickIn(view, kModify) &&
+                  WaitDialog(s, kName),
+              "the folder's sheet"))
+    return;
+  if (t.Step(PageWith(s, kAccount), "its Permissions page")) {
+    const std::string shown = OnUi([] {
+      std::string out;
+      for (int id : {kReadList, kWriteList}) {
+        for (const std::string& r : Rows(Modal(), id)) out += r + ";";
+        out += "|";
+      }
+      return out;
+    });
+    t.Step(shown == std::string("postmaster@example.org;|") + kFolderMember + "@example.org;|",
+           "the sheet shows the members " + shown);
+  }
+  s.Key(Qt::Key_Escape);
+  WaitClosed(s);
+}
+
 void PublicFolderTask(Script& s) {
   using namespace folders;
   Task t(s, "public-folder");
   auto view = View(kNode);
-  if (!Mailbox(s, t, kFolderMember)) return;
+  if (!EnsureMailbox(s, t, kFolderMember)) return;
   if (!t.Step(GoTo(s, kNode), "open Public Mail Folders")) return;
   if (!t.Step(s.ClickIn(view, kAdd) && WaitDialog(s, kName), "the Add sheet")) return;
   t.Step(s.TypeInto(Dialog(IDCANCEL), kName, kFolder), "type the name");
   t.Step(PageWith(s, kAccount), "the Permissions page");
-  t.Step(s.TypeInto(Dialog(IDCANCEL), kAccount, "postmaster") &&
-             s.ClickIn(Dialog(IDCANCEL), kAddRead),
-         "postmaster to Read only");
+  t.Step(
+      s.TypeInto(Dialog(IDCANCEL), kAccount, "postmaster") && s.ClickIn(Dialog(IDCANCEL), kAddRead),
+      "postmaster to Read only");
   t.Step(ClickRow(s, Dialog(IDCANCEL), kMailboxes, kFolderMember) &&
              s.ClickIn(Dialog(IDCANCEL), kAddWrite),
          std::string(kFolderMember) + " to Read/Write");
@@ -186,6 +195,7 @@ void PublicFolderTask(Script& s) {
   t.Step(s.ClickIn(view, kRefresh) && s.Settle() &&
              OnUi([&] { return HasRow(view(), kList, kFolder); }),
          "not listed after Refresh:" + Listed(view, kList));
+  FolderMembersShown(s, t);
 }
 
 void PublicFolderRecheck(Script& s) {
@@ -199,6 +209,7 @@ void PublicFolderRecheck(Script& s) {
   t.Step(stored.find("readlist\tpostmaster") != std::string::npos &&
              stored.find(std::string("writelist\t") + kFolderMember) != std::string::npos,
          "the members in the demo's table: " + stored);
+  FolderMembersShown(s, t);
 }
 
 namespace groupimport {
@@ -211,7 +222,7 @@ void GroupImportTask(Script& s) {
   using namespace groups;
   Task t(s, "group-import");
   auto view = View(kNode);
-  if (!Mailbox(s, t, kFolderMember)) return;
+  if (!EnsureMailbox(s, t, kFolderMember)) return;
   const std::string file = s.server + "e2e-groups.csv";
   std::ofstream(file, std::ios::binary)
       << "#Group E-Mail,Full Name,Description,Sub-groups,Order,Members\r\n"
@@ -222,10 +233,11 @@ void GroupImportTask(Script& s) {
               "Import groups..."))
     return;
   t.Step(s.TypeInto(Dialog(groupimport::kPath), groupimport::kPath, file), "type the file name");
-  t.Step(s.ClickIn(Dialog(groupimport::kPath), kWizardNext) &&
-             s.WaitFor([] { return Rows(Modal(), groupimport::kGroups).size() == 1; }, 10,
-                       "the file's group listed"),
-         "Next: the groups of the file:" + Listed(Dialog(groupimport::kGroups), groupimport::kGroups));
+  t.Step(
+      s.ClickIn(Dialog(groupimport::kPath), kWizardNext) &&
+          s.WaitFor([] { return Rows(Modal(), groupimport::kGroups).size() == 1; }, 10,
+                    "the file's group listed"),
+      "Next: the groups of the file:" + Listed(Dialog(groupimport::kGroups), groupimport::kGroups));
   t.Step(s.ClickIn(Dialog(groupimport::kGroups), kWizardNext) &&
              s.WaitFor([] { return Rows(Modal(), groupimport::kResults).size() == 1; }, 30,
                        "the import's result"),

@@ -3,7 +3,6 @@
 #include <QtWidgets>
 
 #include <fstream>
-#include <sstream>
 
 #include "tests/e2e/TaskTools.h"
 #include "tests/e2e/Tasks.h"
@@ -18,22 +17,16 @@ constexpr int kPath = 1266, kFieldMap = 1264, kFixedPassword = 1285, kResults = 
 constexpr int kImport = 1064, kExport = 1065, kBatch = 1066;
 }  // namespace imports
 namespace sheet {
-constexpr int kQuota = 1039, kForward = 1039, kSaveCopy = 1060, kOffice = 1199, kOfficeUpdate = 1481;
+constexpr int kQuota = 1039, kForward = 1039, kSaveCopy = 1060, kOffice = 1199,
+              kOfficeUpdate = 1481;
 }
 namespace useraliases {
-constexpr int kNode = 39, kList = 1079, kAdd = 1080, kDelete = 1082, kRefresh = 1031,
-              kName = 1039, kRealMailbox = 1040, kSelect = 1026, kPickList = 1060;
+constexpr int kNode = 39, kList = 1079, kAdd = 1080, kDelete = 1082, kRefresh = 1031, kName = 1039,
+              kRealMailbox = 1040, kSelect = 1026, kPickList = 1060;
 }
 
 // The two mailboxes the import makes; the other tasks make them where it did not run.
 constexpr char kFirst[] = "ivy", kSecond[] = "jack";
-
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string Stored(Script& s, const std::string& column, const std::string& name) {
   return Sql(s.server, "mailuser.db",
@@ -87,8 +80,7 @@ void MailboxImportTask(Script& s) {
   t.Step(s.ClickIn(Dialog(imports::kPath), kWizardNext) &&
              s.WaitFor([] { return Dialog(imports::kFieldMap)() != nullptr; }, 10, "the map"),
          "Next to the field map");
-  const std::vector<std::string> columns =
-      OnUi([] { return Rows(Modal(), imports::kFieldMap); });
+  const std::vector<std::string> columns = OnUi([] { return Rows(Modal(), imports::kFieldMap); });
   t.Step(columns.size() == 3 && columns[0].find("Mailbox") != std::string::npos,
          "the field map's rows:" + Listed(Dialog(imports::kFieldMap), imports::kFieldMap));
   t.Step(s.TypeInto(Dialog(imports::kFixedPassword), imports::kFixedPassword, "Harbor-Lights-42"),
@@ -103,11 +95,11 @@ void MailboxImportTask(Script& s) {
              Stored(s, "fullname", kSecond) == "Jack Jones",
          "the mailboxes in mailuser.db: " +
              Sql(s.server, "mailuser.db", "SELECT group_concat(name, ',') FROM mailuser;"));
-  t.Step(Sql(s.server, "mailuser.db", "SELECT count(*) FROM mailuser WHERE name='mailbox';") ==
-             "0",
+  t.Step(Sql(s.server, "mailuser.db", "SELECT count(*) FROM mailuser WHERE name='mailbox';") == "0",
          "the header line was imported as the mailbox 'mailbox'");
-  t.Step(s.ClickIn(view, kRefresh) && s.Settle() &&
-             OnUi([&] { return HasRow(view(), kList, kFirst) && HasRow(view(), kList, kSecond); }) &&
+  t.Step(s.ClickIn(view, kRefresh) && s.Settle() && OnUi([&] {
+           return HasRow(view(), kList, kFirst) && HasRow(view(), kList, kSecond);
+         }) &&
              !OnUi([&] { return HasRow(view(), kList, "mailbox"); }),
          "after Refresh:" + Listed(view, kList));
   // the export of what the view lists
@@ -138,20 +130,12 @@ void MailboxImportRecheck(Script& s) {
          "listed:" + Listed(view, kList));
 }
 
-// The mailbox exists (made through the Add wizard where no earlier task made it).
-bool Mailbox(Script& s, Task& t, const std::string& name) {
-  if (Sql(s.server, "mailuser.db", "SELECT count(*) FROM mailuser WHERE name='" + name + "';") ==
-      "1")
-    return true;
-  return AddMailbox(s, t, name, "20");
-}
-
 // Two mailboxes chosen in the list (a click, Shift+Down) and their office set in one batch.
 void BatchUpdateTask(Script& s) {
   using namespace users;
   Task t(s, "mailbox-batch");
   auto view = View(kNode);
-  if (!Mailbox(s, t, kFirst) || !Mailbox(s, t, kSecond)) return;
+  if (!EnsureMailbox(s, t, kFirst) || !EnsureMailbox(s, t, kSecond)) return;
   if (!t.Step(GoTo(s, kNode), "open Users")) return;
   t.Step(s.ClickIn(view, kRefresh) && s.Settle(), "Refresh");
   // the two are next to each other in the list's order by name
@@ -177,10 +161,10 @@ void BatchUpdateTask(Script& s) {
   t.Step(s.boxes.size() == 1 && s.boxes[0] == "User update completed!",
          "the batch's closing message");
   s.boxes.clear();
-  t.Step(Stored(s, "office", kFirst) == "North Tower" &&
-             Stored(s, "office", kSecond) == "North Tower",
-         "the offices in mailuser.db: " + Stored(s, "office", kFirst) + ", " +
-             Stored(s, "office", kSecond));
+  t.Step(
+      Stored(s, "office", kFirst) == "North Tower" && Stored(s, "office", kSecond) == "North Tower",
+      "the offices in mailuser.db: " + Stored(s, "office", kFirst) + ", " +
+          Stored(s, "office", kSecond));
   // shown again: the sheet of one of them after Refresh
   t.Step(s.ClickIn(view, kRefresh) && s.Settle() && ClickRow(s, view, kList, kSecond),
          "select after Refresh");
@@ -198,9 +182,9 @@ void BatchUpdateTask(Script& s) {
 
 void BatchUpdateRecheck(Script& s) {
   Task t(s, "mailbox-batch-after-restart");
-  t.Step(Stored(s, "office", kFirst) == "North Tower" &&
-             Stored(s, "office", kSecond) == "North Tower",
-         "the offices in mailuser.db");
+  t.Step(
+      Stored(s, "office", kFirst) == "North Tower" && Stored(s, "office", kSecond) == "North Tower",
+      "the offices in mailuser.db");
   using namespace users;
   auto view = View(kNode);
   if (!t.Step(GoTo(s, kNode) && ClickRow(s, view, kList, kFirst), "select the mailbox")) return;
@@ -224,7 +208,7 @@ void MailboxSheetTask(Script& s) {
   using namespace users;
   Task t(s, "mailbox-sheet");
   auto view = View(kNode);
-  if (!Mailbox(s, t, kFirst)) return;
+  if (!EnsureMailbox(s, t, kFirst)) return;
   if (!t.Step(GoTo(s, kNode), "open Users")) return;
   const std::string quotaBefore = Stored(s, "mailquota", kFirst);
   if (!t.Step(s.ClickIn(view, kRefresh) && s.Settle() && ClickRow(s, view, kList, kFirst),
@@ -233,7 +217,8 @@ void MailboxSheetTask(Script& s) {
   if (!t.Step(s.ClickIn(view, kModify) && WaitDialog(s, kName), "the Modify sheet")) return;
   t.Step(TabToPage<QLineEdit>(s, sheet::kQuota), "Ctrl+Tab to the Quota page");
   t.Step(s.TypeInto(Dialog(IDCANCEL), sheet::kQuota, "75"), "type the quota");
-  t.Step(TabToPage<QPlainTextEdit>(s, sheet::kForward, sheet::kSaveCopy), "Ctrl+Tab to the Options page");
+  t.Step(TabToPage<QPlainTextEdit>(s, sheet::kForward, sheet::kSaveCopy),
+         "Ctrl+Tab to the Options page");
   t.Step(s.TypeInto(Dialog(IDCANCEL), sheet::kForward, kForwardTo), "type the address");
   t.Step(s.ClickIn(Dialog(IDCANCEL), IDOK) && WaitClosed(s), "OK");
   if (!t.Quiet("changing")) return;
@@ -308,7 +293,7 @@ void UserAliasTask(Script& s) {
   using namespace useraliases;
   Task t(s, "user-alias");
   auto view = View(kNode);
-  if (!Mailbox(s, t, kSecond)) return;
+  if (!EnsureMailbox(s, t, kSecond)) return;
   if (!t.Step(GoTo(s, kNode), "open User Aliases")) return;
   if (!AddUserAlias(s, t, "front-desk", kSecond) || !AddUserAlias(s, t, "night-desk", kSecond))
     return;
