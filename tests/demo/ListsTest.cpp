@@ -14,6 +14,7 @@
 #include "maildata/AdminUser.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -197,6 +198,53 @@ TEST_F(DemoListsTest, PublicEntriesAndCertificatesStayAcrossRestart) {
             L"/emailAddress=hostmaster@example.org");
   EXPECT_EQ(certs[0].issuer, certs[0].subject);
   EXPECT_EQ(certs[0].expire, L"Dec 28 13:20:00 2027 GMT");
+}
+
+// An entry of a mailbox (type 0) is listed with the account it belongs to, as the view files
+// it by that account's domain: the name alone in the primary domain, name@domain in another.
+// Entries added on the contact sheet and by the import send none.
+TEST_F(DemoListsTest, MailboxContactsAreListedWithTheirAccount) {
+  {
+    CDomainDB store;
+    DomainRow row;
+    row.domain = "branch.example";
+    if (!store.GetDomain(row.domain, row)) ASSERT_EQ(store.InsertDomain(row), 0);
+  }
+  std::string result;
+  ContactRecord sheet;  // as the sheet and the view send it: an empty uid
+  sheet.cn = L"Dora Diaz";
+  sheet.mail = L"dora@Branch.example;dd@example.org";
+  ASSERT_EQ(AddContact(result, sheet), kPublicDone) << result;
+  ContactRecord primary;
+  primary.cn = L"Paul Park";
+  primary.mail = L"paul@example.org";
+  ASSERT_EQ(AddContact(result, primary), kPublicDone) << result;
+  ContactRecord outside;
+  outside.type = kOutsideContact;
+  outside.cn = L"Olga Out";
+  outside.mail = L"olga@elsewhere.example";
+  ASSERT_EQ(AddContact(result, outside), kPublicDone) << result;
+  // the import's item: no dn and no uid at all
+  ASSERT_EQ(Result(SendRequest(MakeContactCommand(10, L"<item><cn>erik</cn><type>0</type><sn>Erik"
+                                                      L"</sn><mail>erik@branch.example</mail>"
+                                                      L"</item>"),
+                               nullptr, 120)),
+            "success");
+  auto uids = [] {
+    std::map<std::wstring, std::wstring> out;
+    std::string result;
+    EXPECT_EQ(GetContactList(result, [&](ContactRecord&& c) { out[c.cn] = c.uid; }), kPublicDone);
+    return out;
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    const auto listed = uids();
+    ASSERT_EQ(listed.count(L"Dora Diaz"), 1u);
+    EXPECT_EQ(listed.at(L"Dora Diaz"), L"dora@branch.example") << pass;
+    EXPECT_EQ(listed.at(L"Paul Park"), L"paul") << pass;
+    EXPECT_EQ(listed.at(L"erik"), L"erik@branch.example") << pass;
+    EXPECT_EQ(listed.at(L"Olga Out"), L"") << pass;
+    Restart();
+  }
 }
 
 std::string Element(const std::string& reply, const char* name) {

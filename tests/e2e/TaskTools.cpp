@@ -317,4 +317,20 @@ void SettingsTask(Script& s, const char* name, int node, int control, std::strin
   t.Step(shown == wanted, "shown again: " + shown + ", not " + wanted);
 }
 
+// ---- the mailbox and group tasks' tools ----------------------------------------------------
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool EnsureMailbox(Script& s, Task& t, const std::string& name) {
+  if (Sql(s.server, "mailuser.db", "SELECT count(*) FROM mailuser WHERE name='" + name + "';") ==
+      "1")
+    return true;
+  return AddMailbox(s, t, name, "20");
+}
+
 }  // namespace e2e

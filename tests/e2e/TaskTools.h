@@ -153,4 +153,12 @@ struct AnswerYes {
   Script& s_;
 };
 
+// ---- the mailbox and group tasks' tools ----------------------------------------------------
+
+// A file's bytes (empty when it cannot be read): what an export wrote.
+std::string FileText(const std::string& path);
+// The mailbox of the primary domain exists: made through the Users view's Add wizard where no
+// earlier task made it.
+bool EnsureMailbox(Script& s, Task& t, const std::string& name);
+
 }  // namespace e2e

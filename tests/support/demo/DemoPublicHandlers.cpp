@@ -1,5 +1,9 @@
 // The demo replies of the public folders (module 130) and the public address book (module
 // 129), answered by the public stand-in over records kept in the demo table.
+#include <algorithm>
+#include <cctype>
+
+#include "maildata/DataFiles.h"
 #include "tests/support/demo/DemoReplies.h"
 #include "tests/support/demo/DemoState.h"
 #include "tests/support/standin/PublicServer.h"
@@ -32,6 +36,32 @@ std::string Folders(const StandInRequest& r) {
   return reply;
 }
 
+std::string LowerAscii(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  return s;
+}
+
+// An entry of a mailbox belongs to the account its first address names, as a server lists it:
+// the name alone in the primary domain, name@domain in another. The sheet and the import send
+// such entries without one, and the view files the entries by it.
+void GiveMailboxAccount(StandInContact& c) {
+  if (c.outside || !c.Field("uid").empty()) return;
+  std::string first = c.Field("mail");
+  first = first.substr(0, first.find(';'));
+  const size_t at = first.find('@');
+  if (at == std::string::npos || at == 0 || at + 1 == first.size()) return;
+  const std::string domain = LowerAscii(first.substr(at + 1));
+  std::string uid = LowerAscii(first.substr(0, at));
+  if (domain != LowerAscii(GetPrimaryDomainName())) uid += "@" + domain;
+  for (auto& [name, value] : c.fields)
+    if (name == "uid") {
+      value = uid;
+      return;
+    }
+  c.fields.emplace_back("uid", uid);
+}
+
 // One record per entry: its dn and type first, then its fields in the order they came.
 std::string Contacts(const StandInRequest& r) {
   PublicServer server;
@@ -44,9 +74,11 @@ std::string Contacts(const StandInRequest& r) {
     c.fields.assign(rec.begin() + 2, rec.end());
     server.contacts.push_back(c);
   }
+  for (StandInContact& c : server.contacts) GiveMailboxAccount(c);
   const std::string reply = server.Handle(r).text;
   DemoRecords out;
-  for (const StandInContact& c : server.contacts) {
+  for (StandInContact& c : server.contacts) {
+    GiveMailboxAccount(c);  // one added now
     DemoRecord rec = {{"dn", c.dn}, {"type", c.outside ? "1" : "0"}};
     rec.insert(rec.end(), c.fields.begin(), c.fields.end());
     out.push_back(rec);
