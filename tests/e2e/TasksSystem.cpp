@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "admin/shell/ShellIds.h"
 #include "tests/e2e/TaskTools.h"
 #include "tests/e2e/Tasks.h"
 
@@ -54,7 +55,7 @@ constexpr int kNode = 16, kList = 1334, kNew = 1326, kRefresh = 1329, kName = 21
 namespace admins {
 constexpr int kNode = 40, kList = 1182, kAdd = 1178, kModify = 1179, kDelete = 1180,
               kRefresh = 1181, kName = 1022, kPassword = 1023, kConfirm = 2083,
-              kDescription = 2149;
+              kDescription = 2149, kKindRole = 1186, kRights = 1674;
 }
 namespace password {
 constexpr int kNode = 65, kOld = 1100, kNew = 1101, kConfirm = 1102, kApply = 1016;
@@ -168,6 +169,40 @@ bool LoginAgain(Script& s, Task& t, const std::string& user, const std::string& 
                           "the connection of " + user + " closed") &&
                     s.Settle(),
                 "Disconnect");
+}
+
+// A login through Connect > Connect... that the demo refuses: its one box says why; the
+// Connect dialog, left open, is closed with Escape.
+bool RefusedLogin(Script& s, Task& t, const std::string& user, const std::string& password,
+                  const std::string& reason) {
+  if (!t.Step(ConnectMenu(s, 1) && s.WaitFor([] { return LoginDialog() != nullptr; }, 30,
+                                             "the Connect dialog"),
+              "Connect > Connect..."))
+    return false;
+  auto dlg = [] { return LoginDialog(); };
+  t.Step(s.ClickIn(dlg, kCtlLoginRemoteHost) && s.TypeInto(dlg, kCtlLoginHost, "127.0.0.1"),
+         "the host");
+  if (OnUi([] {
+        auto* b = qobject_cast<QAbstractButton*>(FindControl(LoginDialog(), 3));
+        return b && b->isChecked();
+      }))
+    s.ClickIn(dlg, 3);  // Default port off, to type the demo's
+  t.Step(s.TypeInto(dlg, kCtlLoginPort, s.port) && s.TypeInto(dlg, kCtlLoginUser, user) &&
+             s.TypeInto(dlg, kCtlLoginPassword, password),
+         "the account");
+  s.boxes.clear();
+  s.Key(Qt::Key_Return, Qt::NoModifier, "\r");
+  const bool told = s.WaitFor([&] { return !s.boxes.empty() || !LoginDialog(); }, 30,
+                              "the login's answer") &&
+                    s.Settle();
+  std::string boxes;
+  for (const auto& b : s.boxes) boxes += " [" + b + "]";
+  t.Step(told && s.boxes.size() == 1 && s.boxes[0] == reason,
+         "the login of " + user + " answered:" + boxes);
+  s.boxes.clear();
+  if (OnUi([] { return LoginDialog() != nullptr; })) s.Key(Qt::Key_Escape);
+  return t.Step(s.WaitFor([] { return !Modal(); }, 30, "the Connect dialog closed"),
+                "Escape");
 }
 
 // ---- POP3 accounts -------------------------------------------------------------------------
@@ -449,8 +484,14 @@ void CertificateRecheck(Script& s) {
 // ---- administrators ------------------------------------------------------------------------
 
 constexpr char kOpsPassword[] = "Ops-Pass-77";
+constexpr char kSuperAdministratorsOnly[] =
+    "Login refused: the demo server keeps no administration ranges, so only super "
+    "administrators can log in.";
 
-bool AddAdministrator(Script& s, Task& t, const std::string& name, const std::string& pw) {
+// A super administrator, or with right a role administrator holding the right of that
+// navigation caption.
+bool AddAdministrator(Script& s, Task& t, const std::string& name, const std::string& pw,
+                      const std::string& right = {}) {
   using namespace admins;
   auto view = View(kNode);
   if (!t.Step(s.ClickIn(view, kAdd) && WaitDialog(s, kConfirm), "the Add dialog")) return false;
@@ -458,6 +499,21 @@ bool AddAdministrator(Script& s, Task& t, const std::string& name, const std::st
   t.Step(s.TypeInto(dlg, kName, name), "type the name");
   t.Step(s.TypeInto(dlg, kPassword, pw), "type the password");
   t.Step(s.TypeInto(dlg, kConfirm, pw), "type it again");
+  if (!right.empty()) {
+    t.Step(s.ClickIn(dlg, kKindRole), "Role administrator");
+    auto ticked = [&] {
+      return OnUi([&] {
+        auto* v = qobject_cast<QAbstractItemView*>(FindControl(dlg(), kRights));
+        for (auto& [index, row] : ModelRows(v))
+          if (row == right) return index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        return false;
+      });
+    };
+    // a click on the row; Space ticks it where the click did not hit its box
+    t.Step(ClickRow(s, dlg, kRights, right), "the right's row:" + Listed(dlg, kRights));
+    if (!ticked()) s.Key(Qt::Key_Space, Qt::NoModifier, " ");
+    t.Step(ticked(), "the right " + right + " is not ticked");
+  }
   t.Step(s.ClickIn(dlg, IDOK) && WaitClosed(s), "OK");
   return t.Quiet("adding " + name);
 }
@@ -468,7 +524,7 @@ void AdministratorTask(Script& s) {
   auto view = View(kNode);
   if (!t.Step(GoTo(s, kNode), "open Administrators")) return;
   if (!AddAdministrator(s, t, "ops", kOpsPassword) ||
-      !AddAdministrator(s, t, "temp", "Temp-Pass-55"))
+      !AddAdministrator(s, t, "temp", "Temp-Pass-55", "POP3 Download"))
     return;
   t.Step(Eventually([&] {
            const std::string f = DataFile(s, "adminuser.cfg");
@@ -476,6 +532,8 @@ void AdministratorTask(Script& s) {
          }),
          "the accounts are not in data/adminuser.cfg");
   t.Step(!Holds(DataFile(s, "adminuser.cfg"), kOpsPassword), "the password is kept as typed");
+  t.Step(Holds(DataFile(s, "adminuser.cfg"), "<adminrange>sys_pop3</adminrange>"),
+         "the role administrator's right is not in data/adminuser.cfg");
   t.Step(ListedAfterRefresh(s, kNode, kList, kRefresh, "temp"),
          "not listed after Refresh:" + Listed(view, kList));
   // change: a description
@@ -488,8 +546,10 @@ void AdministratorTask(Script& s) {
          "the description is not in data/adminuser.cfg");
   t.Step(ListedAfterRefresh(s, kNode, kList, kRefresh, "Night shift"),
          "the description is not shown after Refresh:" + Listed(view, kList));
-  // the changed account still logs in with its password
+  // the changed account still logs in with its password; the role administrator is told why
+  // the demo lets only super administrators in
   LoginAgain(s, t, "ops", kOpsPassword);
+  RefusedLogin(s, t, "temp", "Temp-Pass-55", kSuperAdministratorsOnly);
   // delete the other one
   if (!t.Step(GoTo(s, kNode), "open Administrators again")) return;
   t.Step(DeleteRow(s, kNode, kList, kDelete, "temp"), "Delete");
