@@ -254,6 +254,7 @@ void Pop3Task(Script& s) {
          "the account is still in the demo table");
   t.Step(ListedAfterRefresh(s, kNode, kList, kRefresh, "spare", false),
          "still listed after Refresh");
+  s.Shot("task-pop3");
 }
 
 void Pop3Recheck(Script& s) {
@@ -470,6 +471,7 @@ void CertificateTask(Script& s) {
          "not listed after Refresh:" + Listed(view, kList));
   // the expiry a server would show: a date, not a count of seconds
   t.Step(OnUi([&] { return HasRow(view(), kList, " GMT"); }), "the expiry:" + Listed(view, kList));
+  s.Shot("task-certificate");
 }
 
 void CertificateRecheck(Script& s) {
