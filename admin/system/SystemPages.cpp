@@ -125,6 +125,11 @@ bool CSystemParaPage8Dlg::OnInitDialog() {
 void CSystemParaPage8Dlg::OnLoaded() {
   m_hosts.Model().Assign(m_model.hosts);
   m_hosts.Show();
+}
+
+void CSystemParaPage8Dlg::LoadFromXml(CXmlDB& doc) {
+  CModelSettingsPage::LoadFromXml(doc);
+  // the fields filled from what was read changed nothing the server runs with
   m_restart = false;
 }
 

@@ -42,6 +42,7 @@ struct HttpOptionModel {
 class CSystemParaPage8Dlg : public CModelSettingsPage<HttpOptionModel> {
  public:
   CSystemParaPage8Dlg();
+  void LoadFromXml(CXmlDB& doc) override;
   bool BuildXml(std::wstring& out) override;
   SettingsCheck Validate() override;
   CStringListEditor& Hosts() { return m_hosts; }

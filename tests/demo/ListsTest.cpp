@@ -345,6 +345,27 @@ TEST_F(DemoListsTest, MailboxMovedIntoADepartmentLandsInIt) {
 }
 
 // A request naming no number where the stand-in reads one is refused, and the demo answers on.
+// A rule is found by its id: an add under an id already held is refused, so that a delete
+// or change of one never reaches another rule.
+TEST_F(DemoListsTest, ARuleIdIsHeldOnce) {
+  std::string result;
+  const RuleKind& kind = SignRuleKind();
+  auto add = [&](const wchar_t* name) {
+    return SendRuleRequest(kind, kRuleAdd,
+                           RuleIdElement(kind, 1798000123) + L"\r\n" + ElementLine(L"name", name),
+                           result);
+  };
+  ASSERT_EQ(add(L"First"), ReplyState::Success) << result;
+  EXPECT_EQ(add(L"Second"), ReplyState::Refused);
+  EXPECT_EQ(result, "1013");
+  std::vector<MailRuleRecord> rules;
+  ASSERT_EQ(GetMailRules(kind, result, rules), kListRead) << result;
+  ASSERT_EQ(rules.size(), 1u);
+  EXPECT_EQ(rules[0].name, L"First");
+  ASSERT_EQ(SendRuleRequest(kind, kRuleDelete, RuleIdElement(kind, 1798000123) + L"\r\n", result),
+            ReplyState::Success);
+}
+
 TEST_F(DemoListsTest, UnreadableIdsAreRefused) {
   std::string reply = SendRequest(MakeCommand(140, 17, ElementLine(L"msg", L"x;y")), nullptr, 30);
   EXPECT_EQ(Result(reply), "failure");

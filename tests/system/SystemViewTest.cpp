@@ -205,6 +205,24 @@ TEST_F(SystemView, OneRestartNoticeAtATimeInRankOrder) {
   EXPECT_EQ(Requests("11814").size(), 4u);
 }
 
+// Loading fills the pages' fields: no page counts that as a change of its own, so a change on
+// other pages alone brings no restart notice.
+TEST_F(SystemView, LoadedPagesAskForNoRestart) {
+  CChildFrame& f = OpenFrame();
+  f.ShowNode(kNodeSystemOptions);
+  CSystemParaView& v = View(f);
+  ASSERT_EQ(Requests("11813").size(), 1u);
+  ui.ClearBoxes();
+  v.ReportPage().ClickItem(kCtlRepUnused);
+  ASSERT_TRUE(v.Apply());
+  EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{});
+  // read again (Reset), then changed again: still none
+  v.ClickItem(1031);
+  v.ReportPage().ClickItem(kCtlRepUnused);
+  ASSERT_TRUE(v.Apply());
+  EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{});
+}
+
 TEST_F(SystemView, ApplyAndResetStates) {
   CChildFrame& f = OpenFrame();
   CSystemParaView& v = View(f);

@@ -41,8 +41,11 @@ void AddRuleModule(DemoCommands& commands, int module, const char* idTag, const 
     for (const Rule& r : load()) items += "<item>\r\n" + Elements(r) + "</item>\r\n";
     return demo::ListReply(list, items);
   };
-  commands[m + "10"] = [load, save](const StandInRequest& r) {
+  commands[m + "10"] = [load, save, idTag, find](const StandInRequest& r) {
     std::vector<Rule> rules = load();
+    // rules are found by their id: a second rule under one would be changed and deleted
+    // in the first one's place
+    if (find(rules, r.Value(idTag)) != rules.end()) return DemoResult("1013");
     rules.push_back(r.elements);
     save(rules);
     return DemoSuccess();
