@@ -153,4 +153,10 @@ struct AnswerYes {
   Script& s_;
 };
 
+// ---- files the program saves (anti-spam and monitoring, for every area) ------------------
+
+// Answers the save-file dialog the program opens: the path typed into its name field, Return;
+// true once the dialog has closed.
+bool SaveAs(Script& s, const std::string& path);
+
 }  // namespace e2e
