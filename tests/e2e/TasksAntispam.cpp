@@ -16,10 +16,10 @@ namespace e2e {
 namespace {
 
 namespace bglist {
-constexpr int kNode = 25, kBadInput = 2071, kBadAdd = 2069, kBadList = 2072, kReset = 1031;
+constexpr int kNode = 25, kBadInput = 2071, kBadAdd = 2069, kBadList = 2072;
 }
 namespace rbl {
-constexpr int kNode = 26, kUse = 1145, kEntry = 1144, kAdd = 2069, kList = 1141, kReset = 1031;
+constexpr int kNode = 26, kUse = 1145, kEntry = 1144, kAdd = 2069, kList = 1141;
 }
 namespace filters {
 constexpr int kNode = 28, kList = 2058, kAdd = 2026, kExport = 2080, kRefresh = 2076,
@@ -37,7 +37,7 @@ constexpr int kNode = 43, kList = 1084, kDelete = 1085, kDownload = 1087, kDetai
               kRefresh = 1031, kDetailList = 1335;
 }
 namespace logs {
-constexpr int kNode = 51, kFiles = 1240, kText = 1239, kRefresh = 1238;
+constexpr int kNode = 51, kFiles = 1240, kRefresh = 1238;
 }  // namespace logs
 
 using Record = std::vector<std::pair<std::string, std::string>>;
@@ -96,10 +96,16 @@ bool Eventually(const std::function<bool()>& check) {
   }
 }
 
-// A file of the demo's data folder that holds the text.
-bool DataFileHolds(Script& s, const std::string& file, const std::string& text) {
-  return Eventually(
-      [&] { return FileText(s.server + "data/" + file).find(text) != std::string::npos; });
+// A file of the demo's data folder whose element holds the text.
+bool DataFileHolds(Script& s, const std::string& file, const std::string& element,
+                   const std::string& text) {
+  return Eventually([&] {
+    const std::string all = FileText(s.server + "data/" + file);
+    const size_t open = all.find("<" + element + ">");
+    const size_t close = all.find("</" + element + ">", open);
+    const size_t at = all.find(text, open);
+    return open != std::string::npos && close != std::string::npos && at < close;
+  });
 }
 
 // Where the tasks' downloads and exports go: beside the demo's folder.
@@ -133,7 +139,8 @@ void BgListTask(Script& s) {
          "not in the list after Add:" + Listed(view, kBadList));
   t.Step(s.ClickIn(view, kApply) && s.Settle(), "Apply");
   if (!t.Quiet("Apply")) return;
-  t.Step(DataFileHolds(s, "demo-antispam.xml", kBadSender), "not in data/demo-antispam.xml");
+  t.Step(DataFileHolds(s, "demo-antispam.xml", "badmailfrom", kBadSender),
+         "not in the bad senders of data/demo-antispam.xml");
   if (!Reopen(s, t, kNode, rbl::kNode)) return;
   t.Step(OnUi([&] { return HasRow(view(), kBadList, kBadSender); }),
          "not listed when opened again:" + Listed(view, kBadList));
@@ -172,7 +179,8 @@ void RblTask(Script& s) {
          "not in the list after Add:" + Listed(view, kList));
   t.Step(s.ClickIn(view, kApply) && s.Settle(), "Apply");
   if (!t.Quiet("Apply")) return;
-  t.Step(DataFileHolds(s, "demo-antispam.xml", kRblHost), "not in data/demo-antispam.xml");
+  t.Step(DataFileHolds(s, "demo-antispam.xml", "rblhost", kRblHost),
+         "not in the RBL hosts of data/demo-antispam.xml");
   if (!Reopen(s, t, kNode, bglist::kNode)) return;
   t.Step(OnUi([&] { return HasRow(view(), kList, kRblHost); }),
          "not listed when opened again:" + Listed(view, kList));
@@ -206,7 +214,8 @@ void FilterTask(Script& s) {
   t.Step(s.TypeInto(dlg, kContent, "lottery"), "type the content");
   t.Step(s.ClickIn(dlg, IDOK) && WaitClosed(s), "OK");
   if (!t.Quiet("adding")) return;
-  t.Step(DataFileHolds(s, "demo-mailfilter.xml", kRuleName), "not in data/demo-mailfilter.xml");
+  t.Step(DataFileHolds(s, "demo-mailfilter.xml", "filter", kRuleName),
+         "not in data/demo-mailfilter.xml");
   t.Step(s.ClickIn(view, kRefresh) && s.Settle() &&
              OnUi([&] { return HasRow(view(), kList, kRuleName); }),
          "not listed after Refresh:" + Listed(view, kList));
