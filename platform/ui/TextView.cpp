@@ -560,7 +560,16 @@ std::wstring CFindReplaceDialog::GetFindString() const { return GetDlgItemText(k
 bool CFindReplaceDialog::MatchCase() const { return IsDlgButtonChecked(kMatchCase); }
 bool CFindReplaceDialog::MatchWholeWord() const { return IsDlgButtonChecked(kMatchWord); }
 
-void CFindReplaceDialog::OnOK() { Notify(true, false); }
+void CFindReplaceDialog::OnOK() {
+  QPointer<QWidget> w = GetImpl()->widget.data();
+  Notify(true, false);
+  // The owner may give its text the focus to show a match; the window stays in front with
+  // the keys, so that the next Enter finds the next match.
+  if (w && w->isVisible() && !terminating_ && QApplication::activeWindow() != w) {
+    QApplication::setActiveWindow(w);
+    w->activateWindow();
+  }
+}
 void CFindReplaceDialog::OnCancel() {
   if (auto* d = qobject_cast<QDialog*>(GetImpl()->widget.data())) {
     QSignalBlocker quiet(d);  // reported here, not again by the rejected signal

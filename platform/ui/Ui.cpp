@@ -566,8 +566,7 @@ void UiTestScope::SendKeyPress(CWnd& target) {
     QApplication::sendEvent(q, &press);
   }
 }
-void UiTestScope::SendKeys(CWnd& target, const std::wstring& keys, int itemId) {
-  QWidget* q = itemId ? target.GetImpl()->Item(itemId) : TargetWidget(target);
+static void SendKeysTo(QWidget* q, const std::wstring& keys) {
   QKeySequence seq(Q(keys));
   if (!q || seq.isEmpty()) return;
   QKeyCombination k = seq[0];
@@ -581,6 +580,15 @@ void UiTestScope::SendKeys(CWnd& target, const std::wstring& keys, int itemId) {
   if (!w) return;
   QKeyEvent release(QEvent::KeyRelease, k.key(), k.keyboardModifiers());
   QApplication::sendEvent(w, &release);
+}
+
+void UiTestScope::SendKeys(CWnd& target, const std::wstring& keys, int itemId) {
+  SendKeysTo(itemId ? target.GetImpl()->Item(itemId) : TargetWidget(target), keys);
+}
+
+void UiTestScope::SendKeysToActiveWindow(const std::wstring& keys) {
+  QWidget* q = QApplication::focusWidget();
+  SendKeysTo(q ? q : QApplication::activeWindow(), keys);
 }
 
 int UiTestScope::SortMarkShown(CWnd& owner, int listId, int* column) {

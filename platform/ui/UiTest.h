@@ -144,6 +144,8 @@ class UiTestScope {
   // A key as written in accelerator tables ("Ctrl+Tab", "Ctrl+Shift+PgUp", "Right"), sent to
   // control itemId of the target, or to the target's focus widget when itemId is 0.
   static void SendKeys(CWnd& target, const std::wstring& keys, int itemId = 0);
+  // The same key where the window system delivers it: the focus widget of the active window.
+  static void SendKeysToActiveWindow(const std::wstring& keys);
   // The sort mark the header of list listId draws, read from its picture: 1 an up mark,
   // -1 a down mark, 0 none; column, when given, gets the column that shows it.
   static int SortMarkShown(CWnd& owner, int listId, int* column = nullptr);

@@ -333,4 +333,19 @@ bool EnsureMailbox(Script& s, Task& t, const std::string& name) {
   return AddMailbox(s, t, name, "20");
 }
 
+// ---- files the program saves (anti-spam and monitoring, for every area) ------------------
+
+bool SaveAs(Script& s, const std::string& path) {
+  auto dialog = [] { return qobject_cast<QFileDialog*>(Modal()); };
+  if (!s.WaitFor([&] { return dialog() != nullptr; }, 30, "the save-file dialog")) return false;
+  // the name field has the focus as the dialog opens
+  if (!OnUi([&] { return qobject_cast<QLineEdit*>(dialog()->focusWidget()) != nullptr; })) {
+    Say("SAVEAS the name field has no focus");
+    return false;
+  }
+  s.Type(path);
+  s.Key(Qt::Key_Return, Qt::NoModifier, "\r");
+  return s.WaitFor([&] { return dialog() == nullptr; }, 30, "the save-file dialog closed");
+}
+
 }  // namespace e2e

@@ -161,4 +161,10 @@ std::string FileText(const std::string& path);
 // earlier task made it.
 bool EnsureMailbox(Script& s, Task& t, const std::string& name);
 
+// ---- files the program saves (anti-spam and monitoring, for every area) ------------------
+
+// Answers the save-file dialog the program opens: the path typed into its name field, Return;
+// true once the dialog has closed.
+bool SaveAs(Script& s, const std::string& path);
+
 }  // namespace e2e

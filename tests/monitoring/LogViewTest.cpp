@@ -347,6 +347,26 @@ TEST_F(LogViewTest, FindMovesThroughTheMatches) {
   EXPECT_EQ(v.FindWindows().size(), 1u);
 }
 
+TEST_F(LogViewTest, EnterInTheFindWindowFindsMatchAfterMatch) {
+  Serve("alpha beta\r\nbeta alpha\r\n");
+  CLogView& v = Shown();
+  v.LogText().SetFocus();
+  UiTestScope::SendKeysToActiveWindow(L"Ctrl+F");
+  ASSERT_EQ(v.FindWindows().size(), 1u);
+  UiTestScope::TypeText(*v.FindWindows()[0], L"alpha");
+  // Enter where the keys go: from the end nothing, then each match in turn, then the top again
+  std::vector<std::int64_t> starts;
+  for (int i = 0; i < 5; ++i) {
+    UiTestScope::SendKeysToActiveWindow(L"Return");
+    starts.push_back(Sel(v).first);
+  }
+  const auto end = std::int64_t(v.LogText().GetTextLength());
+  EXPECT_EQ(starts, (std::vector<std::int64_t>{end, 0, 17, 17, 0}));
+  // after a match the window still has the keys: Escape closes it
+  UiTestScope::SendKeysToActiveWindow(L"Escape");
+  EXPECT_TRUE(v.FindWindows().empty());
+}
+
 TEST_F(LogViewTest, MenuOnlyWhileTheLogTextHasTheFocus) {
   CLogView& v = Shown();
   v.LogText().SetFocus();
