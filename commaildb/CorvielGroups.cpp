@@ -32,16 +32,18 @@ GroupArgs OpenGroupArgs(BSTR pstrName, BSTR pstrDomain) {
   return a;
 }
 
-// Reads the group, lets `set` change it and writes the whole row back.
+// Reads the group, lets `set` change it and writes the whole row back, in one transaction
+// so that a member added meanwhile is not written over.
 template <class Set>
 int16_t ChangeGroup(BSTR pstrName, BSTR pstrDomain, Set&& set) {
   const GroupArgs a = OpenGroupArgs(pstrName, pstrDomain);
   if (!a.valid) return 1;
   CMailGroupDB groups;
-  GroupRow row;
-  if (!groups.GetGroup(a.name, a.domain, row)) return 2;
-  set(row);
-  return groups.UpdateGroup(row) != 0 ? 3 : 0;
+  switch (groups.ModifyGroup(a.name, a.domain, set)) {
+    case 0: return 0;
+    case 2: return 2;
+    default: return 3;
+  }
 }
 
 // The member text of AddGroupMember and DelGroupMember: its pieces, each normalised.

@@ -74,10 +74,22 @@ int16_t CMailDBInterface::AddUser(BSTR pstrUser, BSTR pstrDomain, BSTR pstrPassw
   TakeDomainDefaults(drow, row);
   // A password whose stored form cannot be kept whole would never log in.
   if (!StoredPasswordFits(row)) return 1;
+  // The limits are checked again where the counters change, in one statement with the
+  // reservation, so concurrent adds cannot pass them; a mailbox not made gives it back.
+  const DomainCounterChange usage = MailboxUsage(row, +1);
+  DomainCapacityRequest request;
+  request.mailKb = drow.mailquota / 1024;
+  request.netDisk = drow.netdiskcontrol != 0 && drow.netdiskstorage != 0;
+  request.netKb = drow.ftpquota / 1024;
+  if (const int refused = ReserveDomainCapacity(drow, request, usage))
+    return static_cast<int16_t>(refused);
   {
     CMailUserDB users;
     const int status = users.InsertUser(row);
-    if (status != 0) return static_cast<int16_t>(status);
+    if (status != 0) {
+      AdjustDomainCounters(drow, MailboxUsage(row, -1));
+      return static_cast<int16_t>(status);
+    }
   }
 
   if (row.status == 0 && row.publicinfo == 1) {
@@ -101,7 +113,6 @@ int16_t CMailDBInterface::AddUser(BSTR pstrUser, BSTR pstrDomain, BSTR pstrPassw
     }
   }
 
-  AdjustDomainCounters(drow, MailboxUsage(row, +1));
   return 0;
 }
 

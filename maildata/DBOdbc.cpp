@@ -370,6 +370,25 @@ bool CDBOdbc::Rollback() {
   return Ok(SQLEndTran(SQL_HANDLE_DBC, static_cast<SQLHDBC>(handle), SQL_ROLLBACK));
 }
 
+bool CDBOdbc::BeginWrite() {
+  if (!handle) return false;
+  SQLRETURN rc = SQLSetConnectAttr(static_cast<SQLHDBC>(handle), SQL_ATTR_AUTOCOMMIT,
+                                   reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+  if (!Ok(rc)) lastError = Diagnostics(SQL_HANDLE_DBC, handle, rc);
+  return Ok(rc);
+}
+
+bool CDBOdbc::EndWrite(bool commit) {
+  if (!handle) return false;
+  SQLHDBC dbc = static_cast<SQLHDBC>(handle);
+  SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc, commit ? SQL_COMMIT : SQL_ROLLBACK);
+  const bool ended = Ok(rc);
+  if (!ended) lastError = Diagnostics(SQL_HANDLE_DBC, handle, rc);
+  if (!ended) SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+  SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+  return ended;
+}
+
 void CDBOdbc::QuoteName(std::string& out, const char* name) {
   out = std::string("\"") + (name ? name : "") + "\"";
 }

@@ -36,6 +36,8 @@ class CDBOdbc : public CDBSql {
   bool Begin() override;
   bool Commit() override;
   bool Rollback() override;
+  bool BeginWrite() override;
+  bool EndWrite(bool commit) override;
   void QuoteName(std::string& out, const char* name) override;
   void QuoteText(std::string& out, const char* value, bool lower) override;
   void DateDiffExpr(std::string& out, const char* a, bool aUnix, const char* b,

@@ -142,6 +142,11 @@ class CDBSql {
   virtual bool Commit() = 0;
   // Not in every engine's original set; rolls the open transaction back.
   virtual bool Rollback() = 0;
+  // A transaction for a change that reads and writes back: SQLite takes the file's write
+  // lock at once (a reader that upgrades later can lose to another writer), ODBC leaves its
+  // automatic commits for it. EndWrite commits (or rolls back) and restores the mode.
+  virtual bool BeginWrite() { return Begin(); }
+  virtual bool EndWrite(bool commit) { return commit ? Commit() : Rollback(); }
 
   void GetLastError(std::string& out) const { out = lastError; }
   const std::string& LastError() const { return lastError; }
@@ -188,6 +193,27 @@ class CDBSql {
   std::string lastError;
   int type = kDbNone;
   int64_t changedRows = -1;
+};
+
+// One write transaction (CDBSql::BeginWrite): rolled back unless Commit was called and held.
+class DbWriteTransaction {
+ public:
+  explicit DbWriteTransaction(CDBSql& db) : db_(db), open_(db.BeginWrite()) {}
+  ~DbWriteTransaction() {
+    if (open_) db_.EndWrite(false);
+  }
+  DbWriteTransaction(const DbWriteTransaction&) = delete;
+  DbWriteTransaction& operator=(const DbWriteTransaction&) = delete;
+  bool Begun() const { return open_; }
+  bool Commit() {
+    if (!open_) return false;
+    open_ = false;
+    return db_.EndWrite(true);
+  }
+
+ private:
+  CDBSql& db_;
+  bool open_;
 };
 
 // Factory: -1 = the selected process-wide type; 1 MySQL, 2 PostgreSQL, 3 ODBC, anything else

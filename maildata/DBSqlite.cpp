@@ -331,6 +331,7 @@ bool CDBSqlite::QueryToXmlParams(const std::string& sql, const DbParams& params,
 bool CDBSqlite::Begin() { return Execute("BEGIN"); }
 bool CDBSqlite::Commit() { return Execute("COMMIT"); }
 bool CDBSqlite::Rollback() { return Execute("ROLLBACK"); }
+bool CDBSqlite::BeginWrite() { return Execute("BEGIN IMMEDIATE"); }
 
 void CDBSqlite::QuoteName(std::string& out, const char* name) {
   out = std::string("[") + (name ? name : "") + "]";

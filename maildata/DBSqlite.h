@@ -42,6 +42,7 @@ class CDBSqlite : public CDBSql {
   bool Begin() override;
   bool Commit() override;
   bool Rollback() override;
+  bool BeginWrite() override;
   void QuoteName(std::string& out, const char* name) override;
   void QuoteText(std::string& out, const char* value, bool lower) override;
   void DateDiffExpr(std::string& out, const char* a, bool aUnix, const char* b,

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "maildata/MailUserDB.h"
+
 #include "maildata/DomainDB.h"
 #include "maildata/TableRegistry.h"
 
@@ -44,4 +46,60 @@ DomainCounterChange MailboxUsage(const UserRow& row, int sign) {
   c.mailKb = sign * static_cast<int64_t>(row.mailquota / 1024);
   if (row.netdiskcontrol) c.netKb = sign * static_cast<int64_t>(row.ftpquota / 1024);
   return c;
+}
+
+int ReserveDomainCapacity(const DomainRow& domain, const DomainCapacityRequest& request,
+                          const DomainCounterChange& change) {
+  CDomainDB domains;
+  CDBSql* db = domains.Backend();
+  if (!db || !db->IsOpen()) return 1;
+  auto name = [&](const char* column) {
+    std::string q;
+    db->QuoteName(q, column);
+    return q;
+  };
+  auto value = [&](const char* column) { return "COALESCE(" + name(column) + ",0)"; };
+  std::string table;
+  db->TableName(table, kTableDomain, true);
+  std::string sets;
+  DbParams params;
+  auto add = [&](const char* column, int64_t delta) {
+    if (delta == 0) return;
+    if (!sets.empty()) sets += ",";
+    sets += name(column) + "=CASE WHEN " + value(column) + "+? < 0 THEN 0 ELSE " + value(column) +
+            "+? END";
+    params.push_back(DbValue::Int(delta));
+    params.push_back(DbValue::Int(delta));
+  };
+  add("usedmailboxtotal", change.mailboxes);
+  add("usedmailboxstorage", change.mailKb);
+  add("usednetdiskstorage", change.netKb);
+  if (sets.empty()) sets = name("usedmailboxtotal") + "=" + name("usedmailboxtotal");
+  // The same limits as before an insert: a count at its limit, a quota beyond a capacity.
+  std::string limits = "(" + value("mailboxtotal") + "=0 OR " + value("usedmailboxtotal") + "<" +
+                       value("mailboxtotal") + ") AND (" + value("mailboxstorage") + "=0 OR ?+" +
+                       value("usedmailboxstorage") + "<=" + value("mailboxstorage") + ")";
+  params.push_back(DbValue::Int(request.mailKb));
+  if (request.netDisk) {
+    limits += " AND (" + value("netdiskstorage") + "=0 OR ?+" + value("usednetdiskstorage") +
+              "<=" + value("netdiskstorage") + ")";
+    params.push_back(DbValue::Int(request.netKb));
+  }
+  std::string key;
+  if (domain.domainid != 0) {
+    key = name("domainid");
+    params.push_back(DbValue::Int(domain.domainid));
+  } else {
+    key = name("domain");
+    params.push_back(DbValue::Text(domain.domain, true));
+  }
+  if (!db->ExecuteParams("UPDATE " + table + " SET " + sets + " WHERE " + limits + " AND " + key + "=?",
+                         params))
+    return 1;
+  if (db->ChangedRows() > 0) return 0;
+  // Refused: which limit, as the domain stands now.
+  DomainRow now;
+  if (!domains.GetDomain(domain.domain, now)) return 7;
+  if (now.mailboxtotal != 0 && now.usedmailboxtotal >= now.mailboxtotal) return 5;
+  return 6;
 }

@@ -23,3 +23,19 @@ DomainCounterChange MailboxUsage(const UserRow& row, int sign);
 // Adds the change to the counters of the domain (found by domainid, or by name when the id
 // is 0); a counter never goes below 0. True when the statement ran (also for no change).
 bool AdjustDomainCounters(const DomainRow& domain, const DomainCounterChange& change);
+
+// What a new mailbox asks of its domain's limits: one mailbox, and the quotas (kilobytes)
+// that count against the mail and, when netDisk, the net disk capacity.
+struct DomainCapacityRequest {
+  int64_t mailKb = 0;
+  int64_t netKb = 0;
+  bool netDisk = false;
+};
+
+// Adds the change to the domain's counters only while its limits still allow the mailbox,
+// in one statement, so concurrent adds cannot pass a limit between a check and the insert.
+// 0 reserved; 5 the mailbox count is at its limit; 6 a capacity would be exceeded; 7 the
+// domain is gone; 1 the statement failed. A reservation whose mailbox is then not made is
+// given back with AdjustDomainCounters and the negated change.
+int ReserveDomainCapacity(const DomainRow& domain, const DomainCapacityRequest& request,
+                          const DomainCounterChange& change);

@@ -241,8 +241,11 @@ int CDomainDB::InsertDomain(DomainRow& row) {
     if (w == Write::kValue || w == Write::kInsertOnly) c.Add(column, field);
     if (w == Write::kZeroOnInsert) c.AddValue(column, DbValue::Int(0));
   });
-  if (!db->ExecuteParams("INSERT INTO " + conn_.Table(kTableDomain) + c.InsertText(), c.Params()))
+  if (!db->ExecuteParams("INSERT INTO " + conn_.Table(kTableDomain) + c.InsertText(), c.Params())) {
+    // A writer that took the name since the check: the unique index refused the row.
+    if (DomainExists(row.domain)) return 2;
     return 1;
+  }
   if (becomesPrimary) SetPrimaryDomainName(ToLower(row.domain));
   return 0;
 }
@@ -317,12 +320,13 @@ int CDomainDB::AddDomainAlias(const DomainAliasRow& alias) {
   if (!alias.realdomain.empty() && !IsStorableName(alias.realdomain, kDomainFieldWidth)) return 1;
   if (DomainExists(alias.domain)) return 2;
   if (DomainAliasExists(alias.domain)) return 3;
-  return db->ExecuteParams(
-             "INSERT INTO " + conn_.Table(kTableDomainAlias) + "(" + conn_.Name("domain") + "," +
-                 conn_.Name("realdomain") + ") VALUES (?,?)",
-             {DbValue::Text(alias.domain, true), DbValue::Text(alias.realdomain, true)})
-             ? 0
-             : 1;
+  if (db->ExecuteParams(
+          "INSERT INTO " + conn_.Table(kTableDomainAlias) + "(" + conn_.Name("domain") + "," +
+              conn_.Name("realdomain") + ") VALUES (?,?)",
+          {DbValue::Text(alias.domain, true), DbValue::Text(alias.realdomain, true)}))
+    return 0;
+  if (DomainAliasExists(alias.domain)) return 3;  // taken since the check
+  return 1;
 }
 
 bool CDomainDB::DeleteDomainAlias(const std::string& alias) {

@@ -1,5 +1,6 @@
 #include "maildata/MailGroupDB.h"
 
+#include <functional>
 #include <list>
 
 #include "maildata/DataFiles.h"
@@ -231,10 +232,14 @@ int CMailGroupDB::InsertGroup(const GroupRow& row) {
   c.Add("mailhost", row.mailhost);
   c.Add("syncaction", row.syncaction);
   c.Add("synctime", row.synctime);
-  return db->ExecuteParams("INSERT INTO " + conn_.Table(kTableMailGroup) + c.InsertText(),
-                           c.Params())
-             ? 0
-             : 1;
+  if (db->ExecuteParams("INSERT INTO " + conn_.Table(kTableMailGroup) + c.InsertText(),
+                        c.Params()))
+    return 0;
+  // A writer that took the name since the check: the unique index refused the row.
+  if (GroupExists(row.name, row.domain)) return 4;
+  CMailUserDB users;
+  if (int taken = users.NameTaken(row.name, row.domain)) return taken;
+  return 1;
 }
 
 int CMailGroupDB::UpdateGroup(const GroupRow& row, const std::string& oldName) {
@@ -286,31 +291,79 @@ bool CMailGroupDB::DeleteGroup(const std::string& name, const std::string& domai
   return true;
 }
 
-bool CMailGroupDB::ChangeMembers(const std::string& name, const std::string& domain,
-                                 const std::vector<std::string>& entries, bool add) {
+// The change of one group row that reads it and writes it back, in one write transaction
+// that holds the row from its first statement: a concurrent change waits for it instead of
+// being written over with what was read before it. change(row, columns) edits the row and
+// adds the columns to write; false leaves the row as it is. False when the row is missing or
+// a statement fails (nothing is then written).
+template <class Change>
+bool CMailGroupDB::ChangeGroupRow(const std::string& where, const DbParams& whereParams,
+                                  Change&& change) {
   CDBSql* db = conn_.Db();
-  if (!db || name.empty() || entries.empty()) return false;
+  if (!db) return false;
+  DbWriteTransaction tx(*db);
+  if (!tx.Begun()) return false;
+  const std::string table = conn_.Table(kTableMailGroup);
+  // A write to the row takes its lock on every back end before it is read.
+  if (!db->ExecuteParams("UPDATE " + table + " SET " + conn_.Name("name") + "=" +
+                             conn_.Name("name") + " WHERE " + where,
+                         whereParams))
+    return false;
   DbRowList rows;
-  if (!db->QueryParams(
-          "SELECT " + conn_.Name("groupid") + "," + conn_.Name("memberlist") + " FROM " +
-              conn_.Table(kTableMailGroup) + " WHERE " + conn_.Name("name") + "=? AND " +
-              conn_.Name("domain") + "=?",
-          {DbValue::Text(name, true), DbValue::Text(DomainValue(domain, GetPrimaryDomainName()))},
-          rows) ||
+  if (!db->QueryParams("SELECT * FROM " + table + " WHERE " + where, whereParams, rows) ||
       rows.empty())
     return false;
-  const int64_t id = ParseDecimal(Column(rows[0], "groupid"));
-  std::string list = Column(rows[0], "memberlist");
-  for (const std::string& e : entries) {
-    if (add)
-      ListAdd(ToLower(e), list);  // addresses are stored in lower case like the names
-    else
-      ListRemove(e, list);
+  GroupRow g;
+  ReadGroupRow(rows[0], g);
+  ColumnList c(conn_);
+  if (change(g, c)) {
+    DbParams& params = c.Params();
+    params.push_back(DbValue::Int(g.groupid));
+    if (!db->ExecuteParams(
+            "UPDATE " + table + " SET " + c.SetText() + " WHERE " + conn_.Name("groupid") + "=?",
+            params))
+      return false;
   }
-  return db->ExecuteParams("UPDATE " + conn_.Table(kTableMailGroup) + " SET " +
-                               conn_.Name("memberlist") + "=? WHERE " + conn_.Name("groupid") +
-                               "=?",
-                           {DbValue::Text(list), DbValue::Int(id)});
+  return tx.Commit();
+}
+
+bool CMailGroupDB::ChangeGroupByName(const std::string& name, const std::string& domain,
+                                     const std::function<bool(GroupRow&, ColumnList&)>& change) {
+  return ChangeGroupRow(conn_.Name("name") + "=? AND " + conn_.Name("domain") + "=?",
+                        {DbValue::Text(name, true),
+                         DbValue::Text(DomainValue(domain, GetPrimaryDomainName()))},
+                        change);
+}
+
+int CMailGroupDB::ModifyGroup(const std::string& name, const std::string& domain,
+                              const std::function<void(GroupRow&)>& set) {
+  if (!conn_.Db()) return 1;
+  bool found = false;
+  const bool done = ChangeGroupByName(name, domain, [&](GroupRow& g, ColumnList& c) {
+    found = true;
+    set(g);
+    ForEachGroupColumn(g, [&](const char* column, const auto& field) { c.Add(column, field); });
+    if (!g.mailhost.empty()) c.Add("mailhost", g.mailhost);
+    if (!g.syncaction.empty()) c.Add("syncaction", g.syncaction);
+    if (g.synctime) c.Add("synctime", g.synctime);
+    return true;
+  });
+  return done ? 0 : (found ? 1 : 2);
+}
+
+bool CMailGroupDB::ChangeMembers(const std::string& name, const std::string& domain,
+                                 const std::vector<std::string>& entries, bool add) {
+  if (!conn_.Db() || name.empty() || entries.empty()) return false;
+  return ChangeGroupByName(name, domain, [&](GroupRow& g, ColumnList& c) {
+    for (const std::string& e : entries) {
+      if (add)
+        ListAdd(ToLower(e), g.memberlist);  // addresses are stored in lower case like the names
+      else
+        ListRemove(e, g.memberlist);
+    }
+    c.Add("memberlist", g.memberlist);
+    return true;
+  });
 }
 
 bool CMailGroupDB::AddMember(const std::string& name, const std::string& domain,
@@ -324,20 +377,17 @@ bool CMailGroupDB::RemoveMember(const std::string& name, const std::string& doma
 }
 
 // Walks every group of every domain; change(row, columns) edits the lists and adds the
-// changed ones to columns, which are then written. Single updates that fail are skipped.
+// changed ones to columns, which are then written. A group the change touches is read again
+// and changed in a transaction of its own, so a member added meanwhile stays. Single changes
+// that fail are skipped.
 template <class Change>
 bool CMailGroupDB::ForEveryGroup(Change&& change) {
   std::vector<GroupRow> groups;
   if (!ListGroups(groups, nullptr, "*", nullptr)) return false;
-  CDBSql* db = conn_.Db();
   for (GroupRow& g : groups) {
-    ColumnList c(conn_);
-    if (!change(g, c)) continue;
-    DbParams& params = c.Params();
-    params.push_back(DbValue::Int(g.groupid));
-    db->ExecuteParams("UPDATE " + conn_.Table(kTableMailGroup) + " SET " + c.SetText() + " WHERE " +
-                          conn_.Name("groupid") + "=?",
-                      params);
+    ColumnList probe(conn_);
+    if (!change(g, probe)) continue;
+    ChangeGroupRow(conn_.Name("groupid") + "=?", {DbValue::Int(g.groupid)}, change);
   }
   return true;
 }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,10 @@ class CMailGroupDB : public StoreClient {
   // oldName: the name before a rename ("" or equal ignoring case: no rename).
   int UpdateGroup(const GroupRow& row, const std::string& oldName = {});
   bool DeleteGroup(const std::string& name, const std::string& domain, GroupRow* out);
+  // Reads the group, lets set change it and writes its columns back, in one transaction that
+  // holds the row (no rename). 0 done, 1 a statement failed, 2 no such group.
+  int ModifyGroup(const std::string& name, const std::string& domain,
+                  const std::function<void(GroupRow&)>& set);
   bool AddMember(const std::string& name, const std::string& domain,
                  const std::vector<std::string>& entries);
   bool RemoveMember(const std::string& name, const std::string& domain,
@@ -97,4 +102,8 @@ class CMailGroupDB : public StoreClient {
                      const std::vector<std::string>& entries, bool add);
   template <class Change>
   bool ForEveryGroup(Change&& change);
+  template <class Change>
+  bool ChangeGroupRow(const std::string& where, const DbParams& whereParams, Change&& change);
+  bool ChangeGroupByName(const std::string& name, const std::string& domain,
+                         const std::function<bool(GroupRow&, storesql::ColumnList&)>& change);
 };

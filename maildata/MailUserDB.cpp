@@ -525,8 +525,11 @@ int CMailUserDB::InsertUser(UserRow& row, const UserInsertOptions& options) {
   c.Add("oldmailhost", std::string());
   c.Add("syncaction", row.syncaction);
   c.Add("synctime", row.synctime);
-  if (!db->ExecuteParams("INSERT INTO " + conn_.Table(kTableMailUser) + c.InsertText(), c.Params()))
+  if (!db->ExecuteParams("INSERT INTO " + conn_.Table(kTableMailUser) + c.InsertText(), c.Params())) {
+    // A writer that took the name since the check: the unique index refused the row.
+    if (int taken = NameTaken(row.name, row.domain)) return taken;
     return 1;
+  }
   if (options.writeHistory) AddPasswordHistory(row.name, row.domain, row.password, "COM API");
   return 0;
 }

@@ -52,10 +52,12 @@ int CMailUserDB::AddUserAlias(const UserAliasRow& row) {
   c.Add("mailhost", row.mailhost);
   c.Add("syncaction", row.syncaction);
   c.Add("synctime", row.synctime);
-  return db->ExecuteParams("INSERT INTO " + conn_.Table(kTableUserAlias) + c.InsertText(),
-                           c.Params())
-             ? 0
-             : 1;
+  if (db->ExecuteParams("INSERT INTO " + conn_.Table(kTableUserAlias) + c.InsertText(),
+                        c.Params()))
+    return 0;
+  // A writer that took the name since the check: the unique index refused the row.
+  if (int taken = NameTaken(row.name, row.domain)) return taken;
+  return 1;
 }
 
 bool CMailUserDB::DeleteUserAlias(const std::string& name, const std::string& domain,
