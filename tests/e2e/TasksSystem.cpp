@@ -250,8 +250,11 @@ void Pop3Task(Script& s) {
          "the new host is not shown after Refresh:" + Listed(view, kList));
   // delete the spare one
   t.Step(DeleteRow(s, kNode, kList, kDelete, "spare"), "Delete");
-  t.Step(Eventually([&] { return !Holds(DemoState(s, "pop3"), "spare"); }),
-         "the account is still in the demo table");
+  t.Step(Eventually([&] {
+           const std::string st = DemoState(s, "pop3");
+           return !Holds(st, "spare") && Holds(st, "fetcher");
+         }),
+         "the demo table after the delete: " + DemoState(s, "pop3"));
   t.Step(ListedAfterRefresh(s, kNode, kList, kRefresh, "spare", false),
          "still listed after Refresh");
   s.Shot("task-pop3");
@@ -555,8 +558,11 @@ void AdministratorTask(Script& s) {
   // delete the other one
   if (!t.Step(GoTo(s, kNode), "open Administrators again")) return;
   t.Step(DeleteRow(s, kNode, kList, kDelete, "temp"), "Delete");
-  t.Step(Eventually([&] { return !Holds(DataFile(s, "adminuser.cfg"), "<username>temp<"); }),
-         "the account is still in data/adminuser.cfg");
+  t.Step(Eventually([&] {
+           const std::string f = DataFile(s, "adminuser.cfg");
+           return !Holds(f, "<username>temp<") && Holds(f, "<username>ops<");
+         }),
+         "data/adminuser.cfg after the delete");
   t.Step(ListedAfterRefresh(s, kNode, kList, kRefresh, "temp", false),
          "still listed after Refresh");
 }
