@@ -250,8 +250,11 @@ void Pop3Task(Script& s) {
          "the new host is not shown after Refresh:" + Listed(view, kList));
   // delete the spare one
   t.Step(DeleteRow(s, kNode, kList, kDelete, "spare"), "Delete");
-  t.Step(Eventually([&] { return !Holds(DemoState(s, "pop3"), "spare"); }),
-         "the account is still in the demo table");
+  t.Step(Eventually([&] {
+           const std::string st = DemoState(s, "pop3");
+           return !Holds(st, "spare") && Holds(st, "fetcher");
+         }),
+         "the demo table after the delete: " + DemoState(s, "pop3"));
   t.Step(ListedAfterRefresh(s, kNode, kList, kRefresh, "spare", false),
          "still listed after Refresh");
   s.Shot("task-pop3");
@@ -419,7 +422,8 @@ void BroadcastTask(Script& s) {
   t.Step(s.TypeInto(view, kContent, "The mail server restarts at 22:00."), "type the text");
   t.Step(s.ClickIn(view, kSend) && s.Settle(), "Send");
   // the one box is the view's report that the broadcast is on its way
-  t.Step(s.boxes.size() == 1, "the boxes after Send:" + [&] {
+  t.Step(s.boxes.size() == 1 && Holds(s.boxes[0], "The broadcast message create successfully!"),
+         "the boxes after Send:" + [&] {
     std::string b;
     for (const auto& x : s.boxes) b += " [" + x + "]";
     return b;
@@ -555,8 +559,11 @@ void AdministratorTask(Script& s) {
   // delete the other one
   if (!t.Step(GoTo(s, kNode), "open Administrators again")) return;
   t.Step(DeleteRow(s, kNode, kList, kDelete, "temp"), "Delete");
-  t.Step(Eventually([&] { return !Holds(DataFile(s, "adminuser.cfg"), "<username>temp<"); }),
-         "the account is still in data/adminuser.cfg");
+  t.Step(Eventually([&] {
+           const std::string f = DataFile(s, "adminuser.cfg");
+           return !Holds(f, "<username>temp<") && Holds(f, "<username>ops<");
+         }),
+         "data/adminuser.cfg after the delete");
   t.Step(ListedAfterRefresh(s, kNode, kList, kRefresh, "temp", false),
          "still listed after Refresh");
 }
@@ -584,8 +591,10 @@ bool ChangeOwnPassword(Script& s, Task& t, const std::string& from, const std::s
   const std::string before = DataFile(s, "adminuser.cfg");
   t.Step(s.ClickIn(view, kApply) && s.Settle(), "Apply");
   // the view reports the change in a box of its own
-  const bool reported = s.boxes.size() == 1;
-  t.Step(reported, "the boxes after Apply: " + std::to_string(s.boxes.size()));
+  std::string boxes;
+  for (const auto& b : s.boxes) boxes += " [" + b + "]";
+  t.Step(s.boxes.size() == 1 && s.boxes[0] == "Change password success.",
+         "the boxes after Apply:" + boxes);
   s.boxes.clear();
   return t.Step(Eventually([&] { return DataFile(s, "adminuser.cfg") != before; }),
                 "data/adminuser.cfg did not change");
