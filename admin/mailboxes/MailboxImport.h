@@ -43,9 +43,9 @@ std::vector<std::wstring> ColumnKeys(const std::vector<FieldMapRow>& rows);
 
 // The values of each data line: the mark, the "# utf-8" line and the header line (the one
 // ReadImportHeader reads) skipped at the start, decoded by utf8, lines that are empty or
-// begin with "#" passed over. A value that begins with a double quote runs to
-// its closing quote (a doubled quote stands for one, line breaks included); blanks are kept.
-// The value vector is reused from line to line.
+// begin with "#" passed over. A value that begins with a double quote runs to its closing
+// quote (a doubled quote stands for one, line breaks included); blanks are kept. The value
+// vector is reused from line to line.
 void ForEachImportLine(std::string_view bytes, bool utf8,
                        const std::function<void(const std::vector<std::wstring>&)>& each);
 
