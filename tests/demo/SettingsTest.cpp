@@ -147,7 +147,9 @@ TEST_F(DemoSettings, EachFamilyKeepsItsWriteAcrossRefreshAndRestart) {
   ::umask(umask);
   for (const Family& f : Families()) {
     EXPECT_EQ(ModeOf(f.file), 0600u) << f.file << " under umask " << std::oct << umask;
-    if (std::string(f.file) == "system.cfg") EXPECT_EQ(ModeOf("system.cfg.bak"), 0600u);
+    if (std::string(f.file) == "system.cfg") {
+      EXPECT_EQ(ModeOf("system.cfg.bak"), 0600u);
+    }
   }
 }
 
