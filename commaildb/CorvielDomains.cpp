@@ -19,17 +19,18 @@ uint8_t Inverted(int16_t v) { return v == 0 ? 1 : 0; }
 constexpr size_t kHostWidth = 128;
 constexpr size_t kIpWidth = 64;
 
-// Reads the domain's row, lets `set` change it and writes the whole row back. The later of
-// two concurrent writers wins for every column.
+// Reads the domain's row, lets `set` change it and writes the whole row back, in one
+// transaction that holds the row: a concurrent writer of other columns keeps its change.
 template <class Set>
 int16_t ChangeDomain(BSTR pstrDomain, Set&& set) {
   const std::string domain = NameArg(pstrDomain);
   if (!IsValidDomain(domain)) return 1;
   CDomainDB domains;
-  DomainRow row;
-  if (!domains.GetDomain(domain, row)) return 2;
-  set(row);
-  return domains.UpdateDomain(row) != 0 ? 3 : 0;
+  switch (domains.ModifyDomain(domain, set)) {
+    case 0: return 0;
+    case -1: return 2;
+    default: return 3;
+  }
 }
 
 }  // namespace

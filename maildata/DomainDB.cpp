@@ -281,6 +281,23 @@ int CDomainDB::UpdateDomain(DomainRow& row, const std::string& formerName) {
   return 0;
 }
 
+int CDomainDB::ModifyDomain(const std::string& name, const std::function<void(DomainRow&)>& set) {
+  CDBSql* db = conn_.Db();
+  if (!db || name.empty()) return 1;
+  DbWriteTransaction tx(*db);
+  if (!tx.Begun()) return 1;
+  // A write to the row takes its lock on every back end before it is read.
+  if (!db->ExecuteParams("UPDATE " + conn_.Table(kTableDomain) + " SET " + conn_.Name("domain") +
+                             "=" + conn_.Name("domain") + " WHERE " + conn_.Name("domain") + "=?",
+                         {DbValue::Text(name, true)}))
+    return 1;
+  DomainRow row;
+  if (!GetDomain(name, row)) return -1;
+  set(row);
+  if (int status = UpdateDomain(row)) return status;
+  return tx.Commit() ? 0 : 1;
+}
+
 bool IsDomainEmpty(const std::string& name) {
   if (name.empty()) return false;
   // A count that could not be taken proves nothing: the domain then counts as not empty,

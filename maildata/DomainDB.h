@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,10 @@ class CDomainDB : public StoreClient {
   int InsertDomain(DomainRow& row);
   // formerName: the name before a rename ("" or equal ignoring case: no rename).
   int UpdateDomain(DomainRow& row, const std::string& formerName = {});
+  // Reads the domain, lets set change it and writes it back (no rename) in one transaction
+  // that holds the row, so a concurrent change of other columns is not written over.
+  // UpdateDomain's statuses, or -1 when there is no such domain.
+  int ModifyDomain(const std::string& name, const std::function<void(DomainRow&)>& set);
   int DeleteDomain(const std::string& name);
   int AddDomainAlias(const DomainAliasRow& alias);
   bool DeleteDomainAlias(const std::string& alias);

@@ -51,6 +51,9 @@ constexpr int kBareEndMs = 50;
 constexpr std::uint64_t kDefaultReplyLimitMb = 2048;
 // Room the spool file leaves free in the temporary folder.
 constexpr std::uint64_t kSpoolReserveBytes = std::uint64_t{64} << 20;
+// The default bound of a reply held in memory for want of a spool file: a list of 100,000
+// mailboxes fits with room to spare.
+constexpr std::uint64_t kDefaultMemoryReplyLimitMb = 256;
 
 class RegistryStore : public ICertificatePinStore {
  public:
@@ -542,24 +545,43 @@ std::string BuildRequestBytes(const std::wstring& request, const std::wstring& s
   return bytes;
 }
 
-std::uint64_t ReplyLimitBytes() {
-  // read again only when a hive has changed: every request asks
-  static std::mutex lock;
-  static std::uint64_t stamps[2] = {0, 0}, limit = 0;
-  const std::uint64_t now[2] = {platform::RegHiveStamp(platform::HKEY_CURRENT_USER),
-                                platform::RegHiveStamp(platform::HKEY_LOCAL_MACHINE)};
-  std::lock_guard<std::mutex> g(lock);
-  if (limit && now[0] == stamps[0] && now[1] == stamps[1]) return limit;
-  const std::wstring text = ReadRegString(L"SOFTWARE\\Sorrel Velmora\\Admin", L"ReplyLimitMB");
-  std::uint64_t mb = 0;
-  for (wchar_t c : text) {
-    if (c < L'0' || c > L'9' || mb > (std::uint64_t{1} << 40)) break;
-    mb = mb * 10 + std::uint64_t(c - L'0');
+namespace {
+// A limit in megabytes from the program's settings, in bytes; the default when the value is
+// missing, 0 or no number. Read again only when a hive has changed: every request asks.
+struct MegabyteSetting {
+  MegabyteSetting(const wchar_t* n, std::uint64_t mb) : name(n), defaultMb(mb) {}
+  const wchar_t* name;
+  std::uint64_t defaultMb;
+  std::mutex lock;
+  std::uint64_t stamps[2] = {0, 0}, limit = 0;
+
+  std::uint64_t Bytes() {
+    const std::uint64_t now[2] = {platform::RegHiveStamp(platform::HKEY_CURRENT_USER),
+                                  platform::RegHiveStamp(platform::HKEY_LOCAL_MACHINE)};
+    std::lock_guard<std::mutex> g(lock);
+    if (limit && now[0] == stamps[0] && now[1] == stamps[1]) return limit;
+    const std::wstring text = ReadRegString(L"SOFTWARE\\Sorrel Velmora\\Admin", name);
+    std::uint64_t mb = 0;
+    for (wchar_t c : text) {
+      if (c < L'0' || c > L'9' || mb > (std::uint64_t{1} << 40)) break;
+      mb = mb * 10 + std::uint64_t(c - L'0');
+    }
+    stamps[0] = now[0];
+    stamps[1] = now[1];
+    limit = (mb ? mb : defaultMb) << 20;
+    return limit;
   }
-  stamps[0] = now[0];
-  stamps[1] = now[1];
-  limit = (mb ? mb : kDefaultReplyLimitMb) << 20;
-  return limit;
+};
+}  // namespace
+
+std::uint64_t ReplyLimitBytes() {
+  static MegabyteSetting setting{L"ReplyLimitMB", kDefaultReplyLimitMb};
+  return setting.Bytes();
+}
+
+std::uint64_t MemoryReplyLimitBytes() {
+  static MegabyteSetting setting{L"MemoryReplyLimitMB", kDefaultMemoryReplyLimitMb};
+  return setting.Bytes();
 }
 
 SpoolRoomQuery SetSpoolRoomQuery(SpoolRoomQuery query) {
@@ -641,6 +663,8 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
   bool retried = false;
   unsigned stopped = 0;  // the local answer of a reply stopped at its bound
   const std::uint64_t limit = ReplyLimitBytes();
+  // without a spool file the reply grows in memory, which has a bound of its own
+  const std::uint64_t memoryLimit = MemoryReplyLimitBytes();
   std::atomic<std::uint64_t> received{0};
   CancelGate gate;
   // Passes land back to back in one block, which goes to the spool file when the next pass
@@ -673,6 +697,10 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
             const bool whole = spool.Write(block.get(), filled);
             if (!spool.On()) {
               // no file could be made: the reply goes on in memory
+              if (filled > memoryLimit) {
+                stopped = kResultReplyNoMemory;
+                break;
+              }
               collected.assign(block.get(), filled);
             } else if (!whole) {
               filled = 0;
@@ -688,10 +716,15 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
             break;
           }
           std::string_view pass(at, static_cast<size_t>(n));
-          if (spool.On())
+          if (spool.On()) {
             filled += pass.size();
-          else
+          } else {
+            if (collected.size() + pass.size() > memoryLimit) {
+              stopped = kResultReplyNoMemory;
+              break;
+            }
             collected.append(pass);
+          }
           scanner.Feed(pass);
           // The reply ends at the marker that ends the bytes received, once no more are on
           // their way. A server ends its replies with a line end, so content that stops right

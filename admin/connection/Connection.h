@@ -144,6 +144,11 @@ class CReplyBytes {
 // temporary folder less than 64 MB free kResultReplyNoRoom; either closes the connection and
 // leaves no file.
 std::uint64_t ReplyLimitBytes();
+// The largest reply held in memory when no spool file can be made (TMPDIR missing or not
+// writable): the setting "MemoryReplyLimitMB", 256 when missing or 0, so that a list of
+// 100,000 mailboxes fits. A reply stopped there gives the local answer kResultReplyNoMemory
+// and closes the connection.
+std::uint64_t MemoryReplyLimitBytes();
 // Tests stand in for a small temporary folder with this: it gives the bytes still free where
 // the spool file fd lies (none: unknown, no bound). Set while no request runs; returns the
 // previous one, and an empty one asks the file system again.

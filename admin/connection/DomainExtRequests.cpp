@@ -59,8 +59,11 @@ ListOutcome GetLdapFieldNames(const DirectoryQuery& q, std::vector<std::wstring>
 
 ListOutcome ReadDirectoryUsers(const std::string& reply, const char* listElement,
                                std::vector<UserInfoRecord>& users) {
+  // A NUL in one entry (directory texts come from outside) leaves out that entry only.
+  std::string prepared = reply;
+  if (!PrepareListReply(prepared)) return kDirectoryNoAnswer;
   CXmlDB xml;
-  ListOutcome outcome = Judge(reply, xml);
+  ListOutcome outcome = Judge(prepared, xml);
   if (outcome != kDirectoryRead) return outcome;
   if (!xml.FindChildElem(listElement)) return kDirectoryRead;
   xml.IntoElem();  // the list element becomes the main element's level

@@ -231,43 +231,45 @@ PassFailOutcome GetUserGroups(std::string& result, const std::wstring& name,
   if (name.empty()) return kFailed;
   const std::string reply =
       SendCommand(119, 15, ElementLine(L"userid", Address(name, domain)), kDefaultReceiveTimeout);
-  std::string text;
-  const ReplyState state = CheckRequestReply(reply, text);
-  if (state == ReplyState::NoReply || state == ReplyState::Unusable) return kFailed;
-  if (state == ReplyState::Refused) result = text;
-  // The server's own refusals are read like any reply, but the local answers
-  // mean that no server was reached: an empty list then would read as "in no
-  // group" and a later save would drop the mailbox from all of them.
-  if (state == ReplyState::Refused && (text == std::to_string(kResultNoConnection) ||
-                                       text == std::to_string(kResultNoConnectionWindow)))
+  // The items stand directly under "protocol". An item holding bytes the parser cannot
+  // read is left out and noted (TakeUnshowableBytes): such a list is not the whole list.
+  std::string refusal;
+  const ListOutcome read = ReadListForm(
+      reply, nullptr, refusal,
+      [&](const ItemChildren& children) {
+        GroupRecord g;
+        for (const auto& [tag, data] : children) {
+          std::wstring* field = nullptr;
+          std::size_t cap = 0;
+          if (tag == "name")
+            field = &g.name, cap = GroupRecord::kNameLen;
+          else if (tag == "domain")
+            field = &g.domain, cap = GroupRecord::kDomainLen;
+          else if (tag == "fullname")
+            field = &g.fullname, cap = GroupRecord::kFullNameLen;
+          else if (tag == "description")
+            field = &g.description, cap = GroupRecord::kDescriptionLen;
+          if (!field) continue;
+          *field = ReplyText(data);
+          CutText(*field, cap);
+        }
+        if (g.fullname.empty()) g.fullname = g.description.substr(0, GroupRecord::kFullNameLen);
+        groups.push_back(std::move(g));
+      },
+      false);
+  if (read == kListMalformed || read == kListNoReply) {
+    groups.clear();
     return kFailed;
-  CXmlDB xml;
-  xml.SetDoc(std::string_view(reply));
-  if (!xml.FindElem("protocol")) return kFailed;
-  // The items stand directly under "protocol"; "result" is not looked at.
-  xml.IntoElem();
-  while (xml.FindElem("item")) {
-    GroupRecord g;
-    xml.IntoElem();
-    while (xml.FindElem()) {
-      const std::string tag = xml.GetTagName();
-      std::wstring* field = nullptr;
-      std::size_t cap = 0;
-      if (tag == "name")
-        field = &g.name, cap = GroupRecord::kNameLen;
-      else if (tag == "domain")
-        field = &g.domain, cap = GroupRecord::kDomainLen;
-      else if (tag == "fullname")
-        field = &g.fullname, cap = GroupRecord::kFullNameLen;
-      else if (tag == "description")
-        field = &g.description, cap = GroupRecord::kDescriptionLen;
-      if (!field) continue;
-      *field = ReplyText(xml.GetData());
-      CutText(*field, cap);
-    }
-    xml.OutOfElem();
-    if (g.fullname.empty()) g.fullname = g.description.substr(0, GroupRecord::kFullNameLen);
-    groups.push_back(std::move(g));
+  }
+  if (read == kListRefused) {
+    groups.clear();
+    result = refusal;
+    // The server's own refusals are read like any reply, but the local answers mean that
+    // no server was reached: an empty list then would read as "in no group" and a later
+    // save would drop the mailbox from all of them.
+    if (refusal == std::to_string(kResultNoConnection) ||
+        refusal == std::to_string(kResultNoConnectionWindow))
+      return kFailed;
   }
   return kPassed;
 }

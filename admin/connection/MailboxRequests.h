@@ -39,7 +39,8 @@ PassFailOutcome SetUserGroups(std::string& result, const std::wstring& name,
                               const std::wstring& domain, const std::vector<GroupRecord>& groups);
 // 11915: the groups the mailbox belongs to. kPassed when a usable "protocol"
 // came (a refusal of the server included, its text then in result); kFailed when not sent (empty name),
-// no reply, no usable reply, or no server was reached.
+// no reply, no usable reply, or no server was reached. An item holding bytes that cannot be
+// read is left out and noted (TakeUnshowableBytes): the list is then not the whole list.
 PassFailOutcome GetUserGroups(std::string& result, const std::wstring& name,
                               const std::wstring& domain, std::vector<GroupRecord>& groups);
 // 10419: the users of a directory path as the server reads them. List form;

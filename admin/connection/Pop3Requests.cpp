@@ -151,7 +151,10 @@ void LoadPop3Reply(const std::string& reply, Pop3Account& a) {
 
 bool Pop3ExportText(const std::string& listReply, std::string& out) {
   out.clear();
-  return !listReply.empty() && FindReplyElement(listReply, "pop3", out, true);
+  if (listReply.empty()) return false;
+  // an account holding a NUL is left out of the file (and noted), not every one after it
+  std::string prepared = listReply;
+  return PrepareListReply(prepared) && FindReplyElement(prepared, "pop3", out, true);
 }
 
 std::vector<std::wstring> Pop3ImportBodies(const std::string& fileText) {

@@ -62,7 +62,8 @@ std::wstring Pop3Body(const Pop3Account& account, bool modify);
 // keeps the account's.
 void LoadPop3Reply(const std::string& reply, Pop3Account& account);
 
-// The export file: the list reply's "pop3" element as the server sent it. False when the
+// The export file: the list reply's "pop3" element as the server sent it, without an account
+// holding a NUL (the list left it out too). False when the
 // reply holds none (or there is no reply).
 bool Pop3ExportText(const std::string& listReply, std::string& out);
 // The add bodies of an import file: for each item of its top-level "pop3" element, the

@@ -50,6 +50,10 @@ const ResultCodeEntry kTable[] = {
      L"The server's reply did not fit in the free space of the temporary folder and was "
      L"stopped."},
     {kResultCancelled, kStrRequestCancelled, L"The request was cancelled. The next request connects again."},
+    {kResultReplyNoMemory, kStrReplyNoMemory,
+     L"No temporary folder could take the server's reply, and it was larger than the limit "
+     L"for a reply held in memory (the setting MemoryReplyLimitMB, in megabytes). It was "
+     L"stopped."},
 };
 
 const wchar_t kOperationFailed[] = L"Operation failed!";

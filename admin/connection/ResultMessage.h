@@ -44,12 +44,15 @@ enum : unsigned {
   kResultReplyTooLarge = 1901,
   kResultReplyNoRoom = 1902,
   kResultCancelled = 1903,
+  // without a usable temporary folder: a reply held in memory stopped at its own bound
+  kResultReplyNoMemory = 1904,
 };
 // Their messages in the string table.
 enum : unsigned {
   kStrReplyTooLarge = 62003,
   kStrReplyNoRoom = 62004,
   kStrRequestCancelled = 62005,
+  kStrReplyNoMemory = 62007,
 };
 
 struct ResultCodeEntry {

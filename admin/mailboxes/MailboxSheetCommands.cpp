@@ -100,6 +100,9 @@ void CUserView::OnModifyMailbox() {
     ErrorBox(kStrUserDetailFailed);
     return;
   }
+  // a group list read without some of its groups is not written back: OK would take the
+  // mailbox out of them
+  const bool groupsCut = TakeUnshowableBytes().held;
   LoadWeakPasswords();
 
   CUserSheet sheet(kStrModifyUserCaption, this, 0, false);
@@ -112,7 +115,7 @@ void CUserView::OnModifyMailbox() {
   sheet.FillForModify(u, d);
   sheet.m_page2.m_groups = groups;
   sheet.FillStatus(u, status);
-  if (logsCut) WarningBox(kStrReplyUnshowable);
+  if (logsCut || groupsCut) WarningBox(kStrReplyUnshowable);
   if (sheet.DoModal() != IDOK) return;
 
   if (!u.mailhost.empty()) {
@@ -148,5 +151,5 @@ void CUserView::OnModifyMailbox() {
     d.usedmailboxtotal = total;
     UpdateDomainInList(d);
   }
-  SendGroups(changed, sheet.m_page2.m_groups);
+  if (!groupsCut) SendGroups(changed, sheet.m_page2.m_groups);
 }

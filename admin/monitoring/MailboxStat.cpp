@@ -47,13 +47,16 @@ int CompareNumber(T a, T b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// Walks "protocol"/container/"item", calling store(record, tag, data) for each child.
+// Walks "protocol"/container/"item", calling store(record, tag, data) for each child. An
+// item holding a NUL (a sender from outside mail) is left out, not every item after it.
 template <class Rec, class Store>
 std::vector<Rec> ReadItems(const std::string& reply, const char* container, Store store) {
   std::vector<Rec> out;
   if (reply.empty()) return out;
+  std::string prepared = reply;
+  if (!PrepareListReply(prepared)) return out;
   CXmlDB doc;
-  doc.SetDoc(std::string_view(reply));
+  doc.SetDoc(std::move(prepared));
   if (doc.FindElem("protocol")) doc.IntoElem();
   if (!doc.FindElem(container)) return out;
   doc.IntoElem();

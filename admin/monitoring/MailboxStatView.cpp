@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
 #include "admin/connection/DomainRequests.h"
 #include "admin/connection/MonitorRequests.h"
@@ -160,8 +161,13 @@ void CMailUserStatView::OnView() {
     case MailboxDetailReply::Refused: ShowResultMessage(resultText); return;
     case MailboxDetailReply::Open: break;
   }
+  // what the pages will leave out for bytes they cannot show is said once, here
+  std::string prepared = reply;
+  const bool readable = PrepareListReply(prepared);
+  const bool cut = TakeUnshowableBytes().held;
   CMailUserStatSheet sheet(kStrMailStatSheet, this, 0);
   sheet.SetReply(mailbox, reply);
+  if (cut || !readable) WarningBox(kStrReplyUnshowable);
   sheet.DoModal();
 }
 

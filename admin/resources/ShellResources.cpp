@@ -59,6 +59,10 @@ const std::vector<StringDef> kStrings = {
      L"stopped."},
     {62005, L"The request was cancelled. The next request connects again."},
     {62006, L"Received: %s"},
+    {62007,
+     L"No temporary folder could take the server's reply, and it was larger than the limit "
+     L"for a reply held in memory (the setting MemoryReplyLimitMB, in megabytes). It was "
+     L"stopped."},
 };
 
 const std::vector<DialogDef> kDialogs = {

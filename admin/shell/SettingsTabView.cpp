@@ -64,10 +64,19 @@ bool CSettingsTabView::Refresh() {
   std::wstring request;
   BuildRequest(m_config.module, m_config.readOperation, request);
   std::string reply = SendRequest(request, nullptr, kDefaultReceiveTimeout);
+  // A NUL ends what the parser reads: the item holding it (a list entry of a page) is left
+  // out and said so, instead of every item and block after it.
+  if (!PrepareListReply(reply)) {
+    TakeUnshowableBytes();
+    ShowNoReplyMessage();
+    return false;
+  }
+  const bool cut = TakeUnshowableBytes().held;
   if (!ReplyUsable(reply)) return false;
   CXmlDB doc;
   doc.SetDoc(reply);
   for (CSettingsPage* p : m_config.loadOrder) p->LoadFromXml(doc);
+  if (cut) ShowMessage(LoadStringRes(kStrReplyUnshowable), MessageIcon::Warning);
   EnableItem(kCtlApply, false);
   EnableItem(kCtlReset, false);
   if (m_config.afterRefresh) m_config.afterRefresh();

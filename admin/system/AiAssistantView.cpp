@@ -167,6 +167,13 @@ std::wstring CAISetupView::BuildRequest(int module, int operation) {
 
 bool CAISetupView::Refresh() {
   std::string reply = SendRequest(BuildRequest(kModuleAi, 13), nullptr, 120);
+  // a NUL in one provider's entry leaves out that entry, not the providers and settings after it
+  if (!PrepareListReply(reply)) {
+    TakeUnshowableBytes();
+    ShowNoReplyMessage();
+    return false;
+  }
+  const bool cut = TakeUnshowableBytes().held;
   if (!Usable(reply)) return false;
   CXmlDB doc;
   doc.SetDoc(reply);
@@ -222,6 +229,7 @@ bool CAISetupView::Refresh() {
   UpdateControls();
   EnableItem(kCtlApply, false);
   EnableItem(kCtlReset, false);
+  if (cut) ShowMessage(LoadStringRes(kStrReplyUnshowable), MessageIcon::Warning);
   return true;
 }
 

@@ -1,9 +1,12 @@
 // The anti-virus view against the stand-in: the write's text for several page states, the
 // signature check before a write, reading the document and its result rules.
 #include "admin/connection/ResultMessage.h"
+#include "admin/shell/ShellIds.h"
 #include "tests/antispam/AntiVirusFixture.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 const std::string kFullWrite =
     "<attachfilefilter>\r\n"
@@ -197,6 +200,27 @@ TEST_F(AntiVirusView, ReadingOutcomes) {
     else
       EXPECT_EQ(boxes, std::vector<std::wstring>{c.box});
   }
+}
+
+// A NUL in one filter's description (typed by an administrator) ended the parse there: the
+// filters and settings after it were lost. Now that filter alone is left out and the view
+// says so.
+TEST_F(AntiVirusView, ANulInOneFilterLeavesOutThatFilterOnly) {
+  CAntiVirusView& v = OpenView();
+  server.QueueReply(
+      "12513",
+      Reply("<attachfilefilter><item><enable>1</enable><pattern>*.exe</pattern>"
+            "<description>bad\0one</description></item>"s +
+            "<item><enable>1</enable><pattern>*.bat</pattern><description>kept</description>"
+            "</item></attachfilefilter>\r\n"
+            "<antivirussetup><scanmaxsize>77</scanmaxsize></antivirussetup>\r\n"));
+  ASSERT_TRUE(v.Refresh());
+  EXPECT_EQ(v.ScanPage().GetDlgItemText(kCtlAvMaxSize), L"77");
+  EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{LoadStringRes(kStrReplyUnshowable)});
+  v.OnApply();
+  const std::string body = LastWrite();
+  EXPECT_NE(body.find("<pattern>*.bat</pattern>"), std::string::npos) << body;
+  EXPECT_EQ(body.find("*.exe"), std::string::npos) << body;
 }
 
 TEST_F(AntiVirusView, NotificationValues) {

@@ -133,6 +133,21 @@ TEST_P(CorvielWritersTest, ThreeHostsAddingMembersToOneGroupLoseNone) {
   EXPECT_EQ(std::unique(members.begin(), members.end()), members.end());
 }
 
+// Two hosts changing different columns of one domain: each keeps its last change.
+TEST_P(CorvielWritersTest, DomainChangesOfOtherColumnsAreNotWrittenOver) {
+  constexpr int kEach = 150;
+  std::string flows, limits;
+  for (int i = 1; i <= kEach; ++i) {
+    flows += "ModifyDomainFlow example.org " + std::to_string(i) + " 1 1 1 1 1\n";
+    limits += "ModifyDomainLimit example.org " + std::to_string(i) + " 1 1 1 1 1\n";
+  }
+  const auto out = RunAtOnce({flows, limits});
+  for (const auto& lines : out) EXPECT_EQ(lines, std::vector<std::string>(kEach, "0"));
+  const DomainRow d = Domain("example.org");
+  EXPECT_EQ(d.maxmsgsize, kEach);
+  EXPECT_EQ(d.signaturenum, kEach);
+}
+
 TEST_P(CorvielWritersTest, ConcurrentAddsStopAtTheDomainsMailboxLimit) {
   ASSERT_EQ(o_->ModifyDomainStorage(Bstr("example.org"), 0, 10, 0, 0), 0);
   std::vector<std::string> calls;

@@ -37,6 +37,12 @@ TEST_F(DemoProgramTest, AddsAnAdministratorFromStandardInput) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_EQ(text.str().find("Carol-Pass-9"), std::string::npos);
+  // the file and its copy are the demo user's alone, whatever the umask
+  for (const char* file : {"/data/adminuser.cfg", "/data/adminuser.cfg.bak"}) {
+    struct stat st {};
+    ASSERT_EQ(stat((*folder + file).c_str(), &st), 0) << file;
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << file;
+  }
   CAdminUser admins(true);
   EXPECT_TRUE(admins.Exists("carol"));
   // The same name again is refused before any password is read; so is an empty password.

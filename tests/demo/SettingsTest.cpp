@@ -8,6 +8,8 @@
 #include "maildata/DataFiles.h"
 #include "tests/support/settings/SettingsHandler.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 
 namespace {
@@ -52,6 +54,12 @@ std::string FileText(const std::string& name) {
   std::string text;
   ReadFileBytes(DataFilePath(name), text);
   return text;
+}
+
+// The permission bits of a data file; 07777 when it is missing.
+unsigned ModeOf(const std::string& name) {
+  struct stat st {};
+  return ::stat(DataFilePath(name).c_str(), &st) == 0 ? unsigned(st.st_mode & 07777) : 07777u;
 }
 
 struct Family {
@@ -134,6 +142,15 @@ TEST_F(DemoSettings, EachFamilyKeepsItsWriteAcrossRefreshAndRestart) {
     EXPECT_NE(FileText(f.file).find("<" + f.written.back() + ">" + f.value + "<"),
               std::string::npos)
         << f.name << " not in data/" << f.file;
+  // they hold passwords and keys: their owner's alone, whatever the umask
+  const mode_t umask = ::umask(022);
+  ::umask(umask);
+  for (const Family& f : Families()) {
+    EXPECT_EQ(ModeOf(f.file), 0600u) << f.file << " under umask " << std::oct << umask;
+    if (std::string(f.file) == "system.cfg") {
+      EXPECT_EQ(ModeOf("system.cfg.bak"), 0600u);
+    }
+  }
 }
 
 TEST_F(DemoSettings, RefusedWritesLeaveTheFilesAlone) {
@@ -215,6 +232,8 @@ TEST_F(DemoSettings, ServicesListsAndHostsKeepTheirChanges) {
   EXPECT_EQ(At(services, {"service", "admin", "status"}), "1");
   EXPECT_EQ(At(services, {"service", "pop3", "autorun"}), "1");
   EXPECT_NE(FileText("service.cfg").find("<port>2526</port>"), std::string::npos);
+  EXPECT_EQ(ModeOf("service.cfg"), 0600u);
+  EXPECT_EQ(ModeOf("service.cfg.bak"), 0600u);
 
   std::vector<EtrnHostRecord> hosts;
   ASSERT_EQ(GetEtrnHosts(text, hosts), kListRead);

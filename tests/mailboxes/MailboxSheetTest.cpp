@@ -6,6 +6,7 @@
 #include "admin/mailboxes/MailboxSheet.h"
 #include "admin/mailboxes/MailboxSheetIds.h"
 #include "admin/shell/RecordListView.h"
+#include "admin/shell/ShellIds.h"
 
 namespace {
 
@@ -383,6 +384,20 @@ TEST_F(MailboxSheetTest, ModifyStopsWhenTheMailboxOrItsGroupsCannotBeRead) {
   v.OnModifyMailbox();
   EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>(3, L"Get detail information failed!"));
   EXPECT_EQ(Count("10412"), 0u);
+}
+
+// A group whose item cannot be read (a NUL in its text) is missing from the list: OK then
+// would take the mailbox out of it, so the list is not written back and the sheet says why.
+TEST_F(MailboxSheetTest, ModifyKeepsTheGroupsWhenTheirListWasNotReadWhole) {
+  StandardDomains();
+  state->AddGroupMembership("*", "anna", std::string("staff;bro\0ken;everyone", 22));
+  CUserView& v = Ready();
+  Select(v, L"anna");
+  Ok();
+  v.OnModifyMailbox();
+  EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{LoadStringRes(kStrReplyUnshowable)});
+  EXPECT_EQ(Count("10412"), 1u);
+  EXPECT_EQ(Count("11912"), 0u) << "the memberships stay as they are";
 }
 
 TEST_F(MailboxSheetTest, EnterAndDoubleClickOpenTheChosenMailbox) {

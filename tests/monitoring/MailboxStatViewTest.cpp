@@ -241,6 +241,33 @@ TEST_F(MailboxStatViewTest, ViewSendsTheDetailRequestAndOpensTheSheetOnlyOnARepl
   EXPECT_EQ(Requests("13718").size(), sent);
 }
 
+// A NUL in one received mail's sender (mail from outside) stopped the parser there: all
+// three pages came up empty with no word. Now only that mail is left out, and the view says so.
+TEST_F(MailboxStatViewTest, ANulInOneSenderLeavesOutThatMailAndSaysSo) {
+  Stats({Row("alice", "example.com", 1)});
+  CMailUserStatView& v = Shown();
+  const StandInStatItems visit = {{{"timestamp", "1"}, {"clientip", "192.0.2.1"}}};
+  const StandInStatItems send = {{{"timestamp", "2"}, {"local", "1"}}};
+  const StandInStatItems recv = {{{"timestamp", "3"}, {"from", std::string("spam\0mer@x", 11)}},
+                                 {{"timestamp", "4"}, {"from", "kept@example.net"}}};
+  server.SetReply("13718", StandInReply(MailboxDetailReplyText(visit, send, recv)));
+  v.List().SelectRow(0);
+  bool shown = false;
+  ui.OnModal([&](CDialog& d) {
+    auto& sheet = dynamic_cast<CMailUserStatSheet&>(d);
+    EXPECT_EQ(sheet.m_page1.Records().size(), 1u);
+    sheet.SetActivePage(1);
+    sheet.SetActivePage(2);
+    EXPECT_EQ(sheet.m_page2.Records().size(), 1u);
+    ASSERT_EQ(sheet.m_page3.Records().size(), 1u);
+    EXPECT_EQ(sheet.m_page3.Records()[0].sender, L"kept@example.net");
+    shown = true;
+  });
+  v.ClickItem(kCtlMailStatView);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(TakeBoxIds(), std::vector<int>{kStrReplyUnshowable});
+}
+
 TEST_F(MailboxStatViewTest, DetailPagesKeepTheirSortChoiceAcrossSheets) {
   Stats({Row("alice", "example.com", 1)});
   CMailUserStatView& v = Shown();

@@ -136,6 +136,18 @@ TEST_F(AiView, ProvidersAndTheWrite) {
   EXPECT_EQ(Written("apikey"), "{AES}abc");
 }
 
+// A NUL in one provider's entry ended the parse there: the providers after it and the stored
+// options were lost. Now that entry alone is left out and the view says so.
+TEST_F(AiView, ANulInOneProviderLeavesOutThatProviderOnly) {
+  const std::string list =
+      std::string("<ailist><item><name>Bro\0ken</name></item>", 41) +
+      "<item><name>OpenModel</name><url>https://api.openmodel.example/v1</url></item></ailist>";
+  ASSERT_TRUE(ReadWith(Options("OpenModel", "QUEUE"), list));
+  EXPECT_EQ(view->ComboGetCount(kCtlAiProvider), 1);
+  EXPECT_EQ(view->GetDlgItemText(kCtlAiModel), L"stored-model");
+  EXPECT_EQ(TakeBoxes(), W{LoadStringRes(kStrReplyUnshowable)});
+}
+
 TEST_F(AiView, EnablingTestAndRefusals) {
   ASSERT_TRUE(ReadWith(Options("OpenModel", "queue")));
   EXPECT_EQ(Enabled(), (W{L"provider", L"url", L"key", L"model", L"translation", L"spam", L"test",

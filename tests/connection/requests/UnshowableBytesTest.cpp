@@ -3,6 +3,7 @@
 // where no item can be left out for it, the reply reads as malformed. Never an empty success.
 #include "RequestsFixture.h"
 
+#include "admin/connection/DomainExtRequests.h"
 #include "admin/connection/DomainRequests.h"
 #include "admin/connection/MailboxRequests.h"
 #include "admin/connection/MonitorRequests.h"
@@ -19,7 +20,7 @@ using namespace std::string_literals;
 struct ListCase {
   const char* name;
   const char* code;
-  const char* list;
+  const char* list;  // null: the items stand under "protocol"
   const char* key;
   const char* sender;   // a text that comes from outside
   const char* subject;  // another one
@@ -52,6 +53,22 @@ std::vector<ListCase> Cases() {
          for (const auto& r : u) keys.push_back(r.name);
          return rc;
        }},
+      // a group description is typed by any domain administrator
+      {"a mailbox's groups", "11915", nullptr, "name", "description", "fullname",
+       [](std::vector<std::wstring>& keys) {
+         std::string text;
+         std::vector<GroupRecord> g;
+         const int rc = GetUserGroups(text, L"anna", L"example.com", g);
+         for (const auto& r : g) keys.push_back(r.name);
+         return rc == kPassed && text.empty() ? kListRead : kListMalformed;
+       }},
+      {"directory users", "14519", "ldapuser", "name", "fullname", "description",
+       [](std::vector<std::wstring>& keys) {
+         std::vector<UserInfoRecord> u;
+         const int rc = GetLdapUsers(DirectoryQuery{L"ldap://dc", L"admin", L"pw", L""}, L"", u);
+         for (const auto& r : u) keys.push_back(r.name);
+         return rc == kDirectoryRead ? kListRead : kListMalformed;
+       }},
   };
 }
 
@@ -61,6 +78,7 @@ std::string Item(const ListCase& c, const std::string& key, const std::string& s
 }
 
 std::string List(const ListCase& c, const std::string& items) {
+  if (!c.list) return items;
   return "<"s + c.list + ">\r\n<count>3</count>\r\n" + items + "</" + c.list + ">\r\n";
 }
 
@@ -115,6 +133,14 @@ TEST_F(RequestsTest, ANulWhereNoItemCanBeLeftOutIsNoEmptySuccess) {
       EXPECT_EQ(rc, std::string(c.code) == "12015" ? kListNoReply : kListMalformed);
       EXPECT_TRUE(TakeUnshowableBytes().held);
     }
+    // a NUL in the result leaves nothing to read either
+    StandInReply r;
+    r.text = "<protocol>\r\n<result>succ\0ess</result>\r\n"s + List(c, items) + "</protocol>\r\n";
+    server.SetReply(c.code, r);
+    std::vector<std::wstring> keys;
+    EXPECT_EQ(c.read(keys), std::string(c.code) == "12015" ? kListNoReply : kListMalformed);
+    EXPECT_TRUE(keys.empty());
+    TakeUnshowableBytes();
   }
 }
 

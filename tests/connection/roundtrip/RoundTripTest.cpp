@@ -561,6 +561,38 @@ TEST_P(ConnectionEndMarker, EndlessReplyStopsAtTheLimit) {
   EXPECT_EQ(ReplyLimitBytes(), std::uint64_t{2048} << 20) << "a gigabyte log fits by default";
 }
 
+// Without a usable temporary folder a reply grows in memory: it has a bound of its own there
+// (the setting MemoryReplyLimitMB), far below the reply limit, and stops with its own local
+// answer. The same reply spooled to a file is read whole.
+TEST_F(ConnectionRoundTrip, AReplyHeldInMemoryStopsAtItsOwnBound) {
+  EXPECT_EQ(MemoryReplyLimitBytes(), std::uint64_t{256} << 20) << "100,000 mailboxes fit";
+  CreateRegKey(L"SOFTWARE\\Sorrel Velmora\\Admin");
+  WriteRegString(L"SOFTWARE\\Sorrel Velmora\\Admin", L"MemoryReplyLimitMB", L"2");
+  EXPECT_EQ(MemoryReplyLimitBytes(), std::uint64_t{2} << 20);
+  const std::string large = StandInSuccessReply("<v>" + std::string(size_t{3} << 20, 'x') + "</v>\r\n");
+  server.SetReply("10415", StandInSuccessReply("<v>next</v>\r\n"));
+  Connect();
+  for (const char* folder : {"/missing", "/tmp"}) {
+    SCOPED_TRACE(folder);
+    setenv("TMPDIR", (dir + folder).c_str(), 1);
+    server.QueueReply("11713", StandInReply(large));
+    const std::string reply = SendRequest(MakeCommand(117, 13), nullptr, 10);
+    if (std::string(folder) == "/missing") {
+      EXPECT_EQ(reply, MakeResultAnswer(kResultReplyNoMemory));
+      EXPECT_FALSE(host.socket.IsOpen());
+    } else {
+      EXPECT_EQ(reply, large);
+    }
+    EXPECT_EQ(SendRequest(MakeCommand(104, 15), nullptr, 10), StandInSuccessReply("<v>next</v>\r\n"));
+  }
+  std::wstring text;
+  MessageIcon icon;
+  ResultMessageFor(std::to_string(kResultReplyNoMemory), text, icon);
+  EXPECT_NE(text.find(L"MemoryReplyLimitMB"), std::wstring::npos);
+  EXPECT_EQ(icon, MessageIcon::Error);
+  WriteRegString(L"SOFTWARE\\Sorrel Velmora\\Admin", L"MemoryReplyLimitMB", L"");
+}
+
 // A reply that outgrows the temporary folder is stopped while it is being spooled, before the
 // folder keeps less than its 64 MB reserve: the local answer with its message, no file left,
 // the connection closed, and the next request connects again. The folder stands for a file
