@@ -436,13 +436,15 @@ TEST_F(DemoLimitsTest, WideDocumentsAreKeptWhole) {
   for (int i = 0; i < kChildren; ++i)
     body += L"<c" + std::to_wstring(i) + L">" + std::to_wstring(i) + L"</c" + std::to_wstring(i) + L">\r\n";
   body += L"</webmail>\r\n";
+  // the second write merges into the 30,000 the first one stored
+  EXPECT_EQ(Result(SendCommand(134, 14, body, 120)), "success");
   auto start = Clock::now();
   EXPECT_EQ(Result(SendCommand(134, 14, body, 120)), "success");
   const double write = SecondsSince(start);
   start = Clock::now();
   const std::string reply = SendCommand(134, 13, {}, 120);
   const double read = SecondsSince(start);
-  std::printf("%d children (%zu KB): written in %.2f s, read in %.2f s\n", kChildren,
+  std::printf("%d children (%zu KB): written again in %.2f s, read in %.2f s\n", kChildren,
               body.size() >> 10, write, read);
   size_t found = 0;
   for (size_t at = reply.find("<c"); at != std::string::npos; at = reply.find("<c", at + 1))
