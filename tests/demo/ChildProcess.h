@@ -67,13 +67,17 @@ struct Child {
     return true;
   }
   int Wait() {
+    if (pid <= 0) return -1;
     WaitFor("\x01", 60);  // drains the output up to the end
     int status = 0;
     waitpid(pid, &status, 0);
     pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // A second Stop (or one before Start) signals nothing: kill(-1) would reach every process
+  // the user may signal.
   int Stop() {
+    if (pid <= 0) return -1;
     kill(pid, SIGTERM);
     return Wait();
   }
