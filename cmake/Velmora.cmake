@@ -114,7 +114,8 @@ endfunction()
 
 # velmora_fuzz(name SOURCES ... LIBS ...): a libFuzzer target. Its seed corpus is the folder's
 # corpus/<last word of the name> when that exists (folders with several targets), else its
-# corpus/; the pair is listed in fuzz-corpora.txt of the build folder for scripts/fuzz-corpora.
+# corpus/; the pair is listed in fuzz-corpora.txt of the build folder for scripts/fuzz-corpora,
+# and the sources in fuzz-sources.txt.
 function(velmora_fuzz name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -128,4 +129,9 @@ function(velmora_fuzz name)
   endif()
   set_property(GLOBAL APPEND_STRING PROPERTY VELMORA_FUZZ_CORPORA
     "${name} $<TARGET_FILE:${name}> ${_corpus}\n")
+  # the sources, so that scripts/fuzz-corpora finds a fuzz entry point no target builds
+  foreach(_src ${A_SOURCES})
+    get_filename_component(_abs ${_src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(GLOBAL APPEND_STRING PROPERTY VELMORA_FUZZ_SOURCES "${_abs}\n")
+  endforeach()
 endfunction()

@@ -231,8 +231,14 @@ bool HasReplyEnd(const std::string& reply) {
 ReplyState CheckRequestReply(const std::string& reply, std::string& resultText) {
   if (reply.empty()) return ReplyState::NoReply;
   if (!HasReplyEnd(reply)) return ReplyState::Unusable;
+  // NULs are read past as the list readers do, so that both find the same result
+  std::string prepared;
+  if (reply.find('\0') != std::string::npos) {
+    prepared = reply;
+    if (SetAsideUnshowableItems(prepared) < 0) prepared.clear();
+  }
   CXmlDB x;
-  if (!OpenProtocol(x, reply)) return ReplyState::Unusable;
+  if (!OpenProtocol(x, prepared.empty() ? reply : prepared)) return ReplyState::Unusable;
   if (!x.FindChildElem("result")) return ReplyState::NoResult;
   std::string text = x.GetChildData();
   if (text == "success") return ReplyState::Success;

@@ -16,10 +16,12 @@
 #include <sys/socket.h>
 #include <termios.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -261,7 +263,7 @@ TEST_F(DemoLimitsTest, ConnectAndCloseKeepsThreadsAndMemoryFlat) {
 }
 
 // Connections that send nothing fill the 64 places; a login still gets in, in the place of
-// the one idle longest, and a connection in the middle of a request is never the one closed.
+// the one idle longest, and a connection in the middle of a request is not the one closed.
 TEST_F(DemoLimitsTest, IdleConnectionsAtTheLimitGiveWayToALogin) {
   Child c;
   const unsigned port = StartServer(c, *folder);
@@ -297,6 +299,161 @@ TEST_F(DemoLimitsTest, IdleConnectionsAtTheLimitGiveWayToALogin) {
   std::string waiting;
   EXPECT_TRUE(busy.TakeWaiting(waiting)) << "the connection in a request is kept";
   for (int fd : held) ::close(fd);
+}
+
+// Sixty-four connections that begin a request and then send a byte a second fill every
+// place: a login still gets in, in the place of the one slowest, and each of them is closed
+// once its bytes fall behind the pace (5 s of grace, then 16 KiB a second), long before the
+// request time-out.
+TEST_F(DemoLimitsTest, SlowRequestsGiveWayToALoginAndFallBehindThePace) {
+  Child c;
+  const unsigned port = StartServer(c, *folder);
+  ASSERT_NE(port, 0u) << c.seen;
+  constexpr double kGrace = 5;
+  std::vector<std::unique_ptr<CBlockSocket>> slow;
+  std::vector<Clock::time_point> from, to;
+  for (int i = 0; i < 64; ++i) {
+    slow.push_back(std::make_unique<CBlockSocket>());
+    ASSERT_TRUE(Connect(port, *slow.back())) << i;
+  }
+  // all begin at once, so that none is past the grace while the logins come
+  for (auto& s : slow) {
+    from.push_back(Clock::now());
+    s->SendAll("<", 1);
+    to.push_back(Clock::now());
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  CBlockSocket logins[3];  // kept open: each takes a place of its own
+  for (int login = 0; login < 3; ++login) {
+    ASSERT_TRUE(Connect(port, logins[login])) << login;
+    EXPECT_NE(Login(logins[login], kAdminName, kAdminPassword).find("<session>"), std::string::npos)
+        << "login " << login << " at the limit";
+  }
+  std::vector<Clock::time_point> closed(slow.size(), Clock::time_point::max());
+  const auto start = Clock::now();
+  for (auto lastByte = start; SecondsSince(start) < 30;) {
+    size_t open = 0;
+    const bool send = SecondsSince(lastByte) >= 1;
+    for (size_t i = 0; i < slow.size(); ++i) {
+      if (closed[i] != Clock::time_point::max()) continue;
+      pollfd p{slow[i]->Handle(), POLLIN, 0};
+      std::string ignored;
+      bool ended = ::poll(&p, 1, 0) > 0 && !slow[i]->TakeWaiting(ignored);
+      if (!ended && send) {
+        try {
+          ended = slow[i]->SendAll("p", 1, 5) != 1;
+        } catch (const CStringException&) {
+          ended = true;
+        }
+      }
+      if (ended)
+        closed[i] = Clock::now();
+      else
+        ++open;
+    }
+    if (send) lastByte = Clock::now();
+    if (!open) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  int early = 0;
+  double latest = 0;
+  for (size_t i = 0; i < slow.size(); ++i) {
+    ASSERT_NE(closed[i], Clock::time_point::max()) << "slow connection " << i << " still open";
+    early += closed[i] < start + std::chrono::milliseconds(500);
+    latest = std::max(latest, std::chrono::duration<double>(closed[i] - to[i]).count());
+    if (closed[i] >= start + std::chrono::milliseconds(500)) {
+      EXPECT_GE(std::chrono::duration<double>(closed[i] - from[i]).count(), kGrace - 0.01) << i;
+    }
+  }
+  std::printf("%d slow connections gave way to the logins; the last was closed %.2f s after its "
+              "first byte\n", early, latest);
+  EXPECT_EQ(early, 3) << "one gave way for each login, the others kept to the grace";
+  EXPECT_LT(latest, kGrace + kLateSeconds);
+}
+
+// Requests that stop short of their end hold 256 MiB at most together: of six 40 MiB ones
+// some are closed, a login still gets in beside the rest, and once those are closed too a
+// 60 MiB request is answered.
+TEST_F(DemoLimitsTest, UnfinishedRequestsHoldABoundedAmountTogether) {
+  Child c;
+  const unsigned port = StartServer(c, *folder);
+  ASSERT_NE(port, 0u) << c.seen;
+  const std::string block(1 << 20, 'x');
+  const std::string head = "<protocol>\r\n<command>12213</command>\r\n<filler>";
+  std::vector<std::unique_ptr<CBlockSocket>> big;
+  std::vector<std::pair<int, CBlockSocket*>> links;
+  for (int i = 0; i < 6; ++i) {
+    big.push_back(std::make_unique<CBlockSocket>());
+    ASSERT_TRUE(Connect(port, *big.back())) << i;
+    try {
+      big.back()->SendAll(head.data(), static_cast<uint32_t>(head.size()), 30);
+      for (int m = 0; m < 40; ++m)
+        if (big.back()->SendAll(block.data(), static_cast<uint32_t>(block.size()), 30) !=
+            block.size())
+          break;
+    } catch (const CStringException&) {
+    }
+    links.emplace_back(big.back()->Handle(), big.back().get());
+  }
+  const std::vector<Clock::time_point> closed = ClosedAt(links, 3);
+  int kept = 0;
+  for (const auto& t : closed) kept += t == Clock::time_point::max();
+  std::printf("of six unfinished 40 MiB requests %d are kept, RSS %ld MiB\n", kept,
+              Figures(c.pid).rssKiB >> 10);
+  EXPECT_GE(kept, 1);
+  EXPECT_LE(kept, 4) << "more than 256 MiB held by unfinished requests";
+  CBlockSocket login;
+  ASSERT_TRUE(Connect(port, login));
+  EXPECT_NE(Login(login, kAdminName, kAdminPassword).find("<session>"), std::string::npos);
+  big.clear();  // what they held is given back
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  CBlockSocket socket;
+  ASSERT_TRUE(Connect(port, socket));
+  const std::string end = "</filler>\r\n</protocol>\r\n";
+  socket.SendAll(head.data(), static_cast<uint32_t>(head.size()));
+  for (int i = 0; i < 60; ++i) socket.SendAll(block.data(), static_cast<uint32_t>(block.size()));
+  socket.SendAll(end.data(), static_cast<uint32_t>(end.size()));
+  char buf[4096];
+  std::string reply;
+  while (reply.find("</protocol>") == std::string::npos) {
+    const int32_t n = socket.Receive(buf, sizeof buf, 60);
+    if (n <= 0) break;
+    reply.append(buf, static_cast<size_t>(n));
+  }
+  EXPECT_NE(reply.find("<result>"), std::string::npos) << "the 60 MiB request: " << reply;
+}
+
+// A webmail write of 30,000 distinct children is kept whole and read back whole, while a
+// login on another connection is answered (the merge's time is held to its target in
+// bench/demo).
+TEST_F(DemoLimitsTest, WideDocumentsAreKeptWhole) {
+  Child c;
+  const unsigned port = StartServer(c, *folder);
+  ASSERT_NE(port, 0u) << c.seen;
+  ASSERT_TRUE(UseProgram(port));
+  constexpr int kChildren = 30000;
+  std::wstring body = L"<webmail>\r\n";
+  for (int i = 0; i < kChildren; ++i)
+    body += L"<c" + std::to_wstring(i) + L">" + std::to_wstring(i) + L"</c" + std::to_wstring(i) + L">\r\n";
+  body += L"</webmail>\r\n";
+  // the second write merges into the 30,000 the first one stored
+  EXPECT_EQ(Result(SendCommand(134, 14, body, 120)), "success");
+  auto start = Clock::now();
+  EXPECT_EQ(Result(SendCommand(134, 14, body, 120)), "success");
+  const double write = SecondsSince(start);
+  start = Clock::now();
+  const std::string reply = SendCommand(134, 13, {}, 120);
+  const double read = SecondsSince(start);
+  std::printf("%d children (%zu KB): written again in %.2f s, read in %.2f s\n", kChildren,
+              body.size() >> 10, write, read);
+  size_t found = 0;
+  for (size_t at = reply.find("<c"); at != std::string::npos; at = reply.find("<c", at + 1))
+    found += at + 2 < reply.size() && std::isdigit(static_cast<unsigned char>(reply[at + 2]));
+  EXPECT_EQ(found, size_t{kChildren});
+  const std::string last = std::to_string(kChildren - 1);
+  EXPECT_NE(reply.find("<c" + last + ">" + last + "</c" + last + ">"), std::string::npos);
+  EXPECT_NE(reply.find("<sessiontimeout>"), std::string::npos) << "the defaults are still there";
+  ::unlink(DataFilePath("demo-webmail.xml").c_str());
 }
 
 TEST_F(DemoLimitsTest, StalledHandshakeAndStalledRequestAreClosedOnTime) {

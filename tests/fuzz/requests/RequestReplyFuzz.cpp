@@ -25,7 +25,7 @@ void CheckWidths(const R& rec, const FieldTable<R>& table) {
 // One list through the generic reader into records, as the request functions read it.
 template <class R>
 void ReadAs(const std::string& reply, const char* list, bool required, const FieldTable<R>& table,
-            int expectedUnlessRead) {
+            int expectedUnlessRead, const std::string& refusal) {
   std::vector<R> out;
   std::string result;
   std::size_t count = 0;
@@ -42,6 +42,7 @@ void ReadAs(const std::string& reply, const char* list, bool required, const Fie
       },
       required, &count);
   Check(outcome >= 0 && outcome <= 3);
+  if (outcome == kListRefused) Check(result == refusal);
   Check(count <= kMaxReservedItems && countBeforeItems);
   if (outcome != kListRead)
     Check(out.empty());
@@ -50,10 +51,13 @@ void ReadAs(const std::string& reply, const char* list, bool required, const Fie
   // Refusal, no reply and an unusable reply come out the same for every list.
   if (expectedUnlessRead >= 0)
     Check(outcome == expectedUnlessRead);
+  else if (reply.find('\0') == std::string::npos)
+    Check(outcome == kListRead || (required && outcome == kListMalformed));
   else
-    // a NUL outside every item makes any list malformed, whether it must be there or not
-    Check(outcome == kListRead ||
-          ((required || reply.find('\0') != std::string::npos) && outcome == kListMalformed));
+    // a NUL neither in an item nor between elements makes any list malformed, whether it must
+    // be there or not; with the items holding one taken out the reply may be a refusal (its
+    // text the reply check's, above)
+    Check(outcome == kListRead || outcome == kListMalformed || outcome == kListRefused);
 }
 
 }  // namespace
@@ -108,9 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(u.password.size() <= UserRecord::kPasswordLen);
     }
   }
-  ReadAs(reply, "domain", true, DomainFields(), decided);
-  ReadAs(reply, "group", true, GroupFields(), decided);
-  ReadAs(reply, "mailqueue", false, MailQueueFields(), decided);
-  ReadAs(reply, "stat", false, SessionFields(), decided);
+  ReadAs(reply, "domain", true, DomainFields(), decided, refusal);
+  ReadAs(reply, "group", true, GroupFields(), decided, refusal);
+  ReadAs(reply, "mailqueue", false, MailQueueFields(), decided, refusal);
+  ReadAs(reply, "stat", false, SessionFields(), decided, refusal);
   return 0;
 }

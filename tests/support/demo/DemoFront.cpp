@@ -188,6 +188,10 @@ bool DemoFront::Start(const std::string& address, uint16_t port, const std::stri
   // a connection that sends nothing is closed, and idle ones give way to a login at the limit
   options.firstRequestTimeoutMs = limits.requestTimeoutMs;
   options.evictIdleAtLimit = true;
+  // a slow request gives way too, and what requests hold is bounded as a whole
+  options.requestPaceGraceMs = limits.requestPaceGraceMs;
+  options.minRequestBytesPerSecond = limits.minRequestBytesPerSecond;
+  options.maxPendingRequestBytes = limits.maxPendingRequestBytes;
   m_server.SetHandler(std::move(handler));
   if (!m_server.Start(options)) {
     error =

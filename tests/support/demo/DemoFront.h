@@ -5,6 +5,7 @@
 
 #include "tests/support/standin/StandIn.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,11 @@ std::string DemoFingerprint(const std::string& certFile);
 struct DemoLimits {
   int handshakeTimeoutMs = 10000;
   int requestTimeoutMs = 60000;
+  // a request past its first 5 seconds must have come at 16 KiB a second
+  int requestPaceGraceMs = 5000;
+  size_t minRequestBytesPerSecond = 16 << 10;
+  // the requests being received and answered hold 256 MiB at most together
+  size_t maxPendingRequestBytes = size_t{256} << 20;
 };
 
 class DemoFront {

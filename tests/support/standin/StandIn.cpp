@@ -23,6 +23,7 @@
 #include <cstring>
 #include <optional>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -145,10 +146,12 @@ bool NextElement(const std::string& s, size_t& pos, std::string& name, std::stri
   for (int depth = 1;;) {
     const size_t nextEnd = s.find(endTag, end);
     if (nextEnd == std::string::npos) return false;
-    const size_t nextOpen = s.find(openTag, end);
-    if (nextOpen != std::string::npos && nextOpen < nextEnd) {
+    // an inner start tag is looked for only up to that end: searching the rest of the request
+    // for every element would make a request of many elements quadratic
+    const size_t inner = std::string_view(s).substr(end, nextEnd - end).find(openTag);
+    if (inner != std::string_view::npos) {
       ++depth;
-      end = nextOpen + openTag.size();
+      end += inner + openTag.size();
       continue;
     }
     if (--depth == 0) {
@@ -316,8 +319,23 @@ struct StandInServer::Impl {
     bool idle = true;        // in its handshake or waiting for a request
     bool requested = false;  // has sent a request
     bool evicted = false;
+    // receiving a request: since its first byte, and its bytes so far
+    bool receiving = false;
+    std::chrono::steady_clock::time_point requestSince;
+    size_t requestBytes = 0;
   };
   std::map<int, ConnState> states;
+  std::atomic<size_t> pendingBytes{0};  // held by the requests of every connection
+
+  void SetReceiving(int fd, bool receiving, std::chrono::steady_clock::time_point since,
+                    size_t bytes) {
+    std::lock_guard<std::mutex> g(lock);
+    auto it = states.find(fd);
+    if (it == states.end()) return;
+    it->second.receiving = receiving;
+    it->second.requestSince = since;
+    it->second.requestBytes = bytes;
+  }
 
   void SetIdle(int fd, bool idle, bool requested) {
     std::lock_guard<std::mutex> g(lock);
@@ -328,20 +346,37 @@ struct StandInServer::Impl {
     it->second.requested = it->second.requested || requested;
   }
 
-  // Closes the connection idle longest, those that never sent a request first; false when
-  // every connection is busy.
+  // Closes the connection idle longest that never sent a request; else the one receiving a
+  // request most slowly, when that is below the pace; else the one idle longest between
+  // requests. False when every connection is busy otherwise.
   bool EvictIdle() {
     std::lock_guard<std::mutex> g(lock);
     int victim = -1;
-    const ConnState* best = nullptr;
-    for (const auto& [fd, st] : states) {
-      if (!st.idle || st.evicted) continue;
-      if (!best ||
-          (st.requested != best->requested ? !st.requested : st.idleSince < best->idleSince)) {
-        best = &st;
-        victim = fd;
+    auto oldestIdle = [&](bool requested) {
+      const ConnState* best = nullptr;
+      for (const auto& [fd, st] : states)
+        if (st.idle && !st.evicted && st.requested == requested &&
+            (!best || st.idleSince < best->idleSince)) {
+          best = &st;
+          victim = fd;
+        }
+    };
+    oldestIdle(false);
+    if (victim < 0 && options.minRequestBytesPerSecond > 0) {
+      const auto now = std::chrono::steady_clock::now();
+      double slowest = static_cast<double>(options.minRequestBytesPerSecond);
+      for (const auto& [fd, st] : states) {
+        if (!st.receiving || st.evicted) continue;
+        const double seconds =
+            std::max(std::chrono::duration<double>(now - st.requestSince).count(), 1e-3);
+        const double pace = static_cast<double>(st.requestBytes) / seconds;
+        if (pace < slowest) {
+          slowest = pace;
+          victim = fd;
+        }
       }
     }
+    if (victim < 0) oldestIdle(true);
     if (victim < 0) return false;
     states[victim].evicted = true;
     ::shutdown(victim, SHUT_RDWR);
@@ -488,12 +523,14 @@ struct StandInServer::Impl {
     return kept;
   }
 
-  StandInRequest Parse(const std::string& raw, int connection) {
+  StandInRequest Parse(std::string raw, int connection) {
     StandInRequest r;
     r.connection = connection;
-    r.raw = raw;
     const std::string head = "<protocol>\r\n", tail = "</protocol>\r\n";
-    if (raw.compare(0, head.size(), head) != 0) return r;
+    if (raw.compare(0, head.size(), head) != 0) {
+      r.raw = std::move(raw);
+      return r;
+    }
     size_t pos = head.size();
     size_t endBody = raw.size() - tail.size();
     std::string name, value;
@@ -518,6 +555,7 @@ struct StandInServer::Impl {
     }
     r.wellFormed =
         ok && sawCommand && pos == endBody && raw.compare(endBody, tail.size(), tail) == 0;
+    r.raw = std::move(raw);
     return r;
   }
 
@@ -714,6 +752,25 @@ struct StandInServer::Impl {
     std::string buffer;
     size_t searched = 0;  // bytes of the buffer that cannot hold the start of a marker
     Clock::time_point deadline = kNoDeadline;
+    Clock::time_point requestSince{};  // the current request's first byte
+    const bool paced = options.minRequestBytesPerSecond > 0;
+    // Takes this connection's share of the bound on the bytes requests hold to `bytes`; false,
+    // with nothing changed, when more would pass the bound (unless forced: bytes already held).
+    size_t held = 0;
+    auto hold = [&](size_t bytes, bool force) {
+      if (bytes > held) {
+        const size_t more = bytes - held;
+        const size_t total = pendingBytes.fetch_add(more) + more;
+        if (!force && options.maxPendingRequestBytes && total > options.maxPendingRequestBytes) {
+          pendingBytes.fetch_sub(more);
+          return false;
+        }
+      } else {
+        pendingBytes.fetch_sub(held - bytes);
+      }
+      held = bytes;
+      return true;
+    };
     std::unique_ptr<char[]> chunk(new char[65536]);
     bool reset = false, graceful = false;
     for (;;) {
@@ -727,54 +784,89 @@ struct StandInServer::Impl {
       if (buffer.empty()) {
         deadline = requested ? kNoDeadline : firstBy;
       } else if (deadline == kNoDeadline || deadline == firstBy) {
-        deadline = Clock::now() + std::chrono::milliseconds(options.requestTimeoutMs);
+        requestSince = Clock::now();
+        deadline = requestSince + std::chrono::milliseconds(options.requestTimeoutMs);
         SetIdle(fd, false, true);
+        if (paced) SetReceiving(fd, true, requestSince, buffer.size());
       }
       size_t end = buffer.find(kMarker, searched);
       if (end == std::string::npos) {
         // Only the new bytes and the marker's length before them are searched next.
         searched = buffer.size() >= kMarkerBytes ? buffer.size() - (kMarkerBytes - 1) : 0;
         if (buffer.size() > options.maxRequestBytes) break;
-        int n = link.Read(chunk.get(), 65536, deadline);
+        const bool inRequest = !buffer.empty();
+        Clock::time_point readBy = deadline;
+        if (paced && inRequest) {
+          // the bytes so far buy their time at the pace, after the grace
+          const auto earned = std::chrono::microseconds(
+              static_cast<long long>(buffer.size() * 1000000 / options.minRequestBytesPerSecond));
+          readBy = std::min(readBy,
+                            requestSince + std::chrono::milliseconds(options.requestPaceGraceMs) +
+                                earned);
+        }
+        int n = link.Read(chunk.get(), 65536, readBy);
         if (n <= 0) break;
+        const size_t size = buffer.size() + static_cast<size_t>(n);
+        if (size > buffer.capacity()) {
+          // grown here, so that the room is counted before it is taken
+          const size_t most = options.maxRequestBytes + 65536;
+          if (!hold(std::max(size, std::min(buffer.capacity() * 2, most)), false)) break;
+          buffer.reserve(held);
+          hold(buffer.capacity(), true);
+        }
         buffer.append(chunk.get(), static_cast<size_t>(n));
+        if (paced && inRequest) SetReceiving(fd, true, requestSince, buffer.size());
         continue;
       }
-      // "</protocol>" followed by CR LF, LF or nothing: read alike, as with CR LF.
+      // "</protocol>" followed by CR LF, LF or nothing: read alike, as with CR LF. The
+      // request's bytes move out of the buffer rather than being copied.
       end += kMarkerBytes;
-      std::string raw = buffer.substr(0, end) + "\r\n";
+      size_t next = end;
       if (buffer.compare(end, 2, "\r\n") == 0)
-        end += 2;
+        next += 2;
       else if (buffer.compare(end, 1, "\n") == 0)
-        end += 1;
-      buffer.erase(0, end);
+        next += 1;
+      std::string rest = buffer.substr(next);
+      buffer.resize(end);
+      buffer += "\r\n";
+      std::string raw = std::move(buffer);
+      buffer = std::move(rest);
+      hold(raw.capacity() + buffer.capacity(), true);
+      if (paced) SetReceiving(fd, false, {}, 0);
       searched = 0;
       deadline = kNoDeadline;
-      StandInRequest request = Parse(raw, connection);
-      if (options.keepRequests) {
-        std::lock_guard<std::mutex> g(lock);
-        requests.push_back(Masked(request));
-      }
-      requestArrived.notify_all();
-      std::shared_ptr<const StandInReply> reply;
-      if (std::optional<StandInFault> fault = DueFault(connection)) {
-        auto failed = std::make_shared<StandInReply>();
-        if (fault->afterHandling) failed->text = Choose(request)->text;
-        failed->fault = fault->fault;
-        failed->faultAfter = fault->faultAfter;
-        reply = std::move(failed);
-      } else {
-        reply = Choose(request);
-      }
-      if (!Answer(link, *reply, reset, graceful)) break;
+      if (!AnswerRequest(link, std::move(raw), connection, reset, graceful)) break;
+      hold(buffer.capacity(), true);
       requested = true;
       if (buffer.empty()) SetIdle(fd, true, true);
     }
+    hold(0, true);
     if (ssl) {
       if (graceful) SSL_shutdown(ssl);
       SSL_free(ssl);
     }
     Finish(fd, reset);
+  }
+
+  // Records, handles and answers one request; false when the connection is to end.
+  bool AnswerRequest(Link& link, std::string raw, int connection, bool& reset, bool& graceful) {
+    StandInRequest request = Parse(std::move(raw), connection);
+    if (options.keepRequests) {
+      std::lock_guard<std::mutex> g(lock);
+      requests.push_back(Masked(request));
+    }
+    requestArrived.notify_all();
+    std::shared_ptr<const StandInReply> reply;
+    if (std::optional<StandInFault> fault = DueFault(connection)) {
+      auto failed = std::make_shared<StandInReply>();
+      if (fault->afterHandling) failed->text = Choose(request)->text;
+      failed->fault = fault->fault;
+      failed->faultAfter = fault->faultAfter;
+      reply = std::move(failed);
+    } else {
+      reply = Choose(request);
+    }
+    return Answer(link, *reply, reset, graceful);
   }
 
   void Finish(int fd, bool reset) {

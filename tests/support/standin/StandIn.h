@@ -111,9 +111,20 @@ struct StandInOptions {
   // A connection that starts no request within firstRequestTimeoutMs of its handshake is
   // closed (0: it may wait without end). With evictIdleAtLimit, a connection accepted at the
   // limit takes the place of the connection idle longest (in its handshake or waiting for a
-  // request; those that never sent one first), so idle connections cannot keep a login out.
+  // request; those that never sent one first, see the pace below), so idle connections cannot
+  // keep a login out.
   int firstRequestTimeoutMs = 0;
   bool evictIdleAtLimit = false;
+  // A request must keep a pace: once requestPaceGraceMs have passed since its first byte, its
+  // bytes must average minRequestBytesPerSecond or more, or the connection is closed (0: no
+  // pace). With evictIdleAtLimit, a connection receiving its request below that pace gives
+  // way at the limit before one idle between requests (the slowest first), after those that
+  // never sent one.
+  int requestPaceGraceMs = 0;
+  size_t minRequestBytesPerSecond = 0;
+  // What the requests received and being answered may hold together (0: no bound); a
+  // connection whose request would take more is closed.
+  size_t maxPendingRequestBytes = 0;
 };
 
 class StandInServer {
