@@ -64,11 +64,12 @@ class ShellConnectionHost : public IConnectionHost {
   }
   void RunExchange(const std::function<void()>& work, const std::function<void()>& cancel,
                    const std::atomic<std::uint64_t>& received) override {
-    RunWithProgress(work, cancel, received);
+    workers_.Run(work, cancel, received);
   }
 
  private:
   std::unique_ptr<CWaitCursor> wait_;
+  CExchangeWorkers workers_;
 };
 ShellConnectionHost g_host;
 }  // namespace

@@ -47,32 +47,139 @@ void CRequestProgressDlg::OnCancel() {
   CDialog::OnCancel();
 }
 
+// A thread fed one exchange at a time. Between exchanges of a run of small requests it keeps
+// looking for the next one for a moment before it sleeps, and the caller looks for the end of
+// a short exchange before it sleeps: two wake-ups would cost more than such a round trip.
+class CExchangeWorkers::Worker {
+ public:
+  Worker() : m_thread([this] { Loop(); }) {}
+  ~Worker() {
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      m_stop = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+  }
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+
+  void Start(const std::function<void()>& work) {
+    m_failure = nullptr;
+    m_done.store(false);
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      m_job.store(&work, std::memory_order_release);
+    }
+    m_wake.notify_one();
+  }
+  // Whether the exchange ended within waitMs.
+  bool WaitDone(unsigned waitMs) {
+    if (Spin([&] { return m_done.load(std::memory_order_acquire); })) return true;
+    std::unique_lock<std::mutex> g(m_lock);
+    return m_ended.wait_for(g, std::chrono::milliseconds(waitMs), [&] { return m_done.load(); });
+  }
+  void WaitDone() {
+    if (Spin([&] { return m_done.load(std::memory_order_acquire); })) return;
+    std::unique_lock<std::mutex> g(m_lock);
+    m_ended.wait(g, [&] { return m_done.load(); });
+  }
+  const std::atomic<bool>& Done() const { return m_done; }
+  std::exception_ptr Failure() const { return m_failure; }
+
+ private:
+  static constexpr auto kSpin = std::chrono::microseconds(100);
+  template <class Ready>
+  static bool Spin(Ready ready) {
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    do {
+      for (int i = 0; i < 64; ++i)
+        if (ready()) return true;
+    } while (std::chrono::steady_clock::now() < until);
+    return ready();
+  }
+  void Loop() {
+    for (;;) {
+      const std::function<void()>* job = nullptr;
+      Spin([&] { return m_job.load(std::memory_order_acquire) != nullptr; });
+      {
+        std::unique_lock<std::mutex> g(m_lock);
+        m_wake.wait(g, [&] { return m_stop || m_job.load() != nullptr; });
+        if (m_stop) return;
+        job = m_job.exchange(nullptr);
+      }
+      try {
+        (*job)();
+      } catch (...) {
+        m_failure = std::current_exception();
+      }
+      {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_done.store(true, std::memory_order_release);
+      }
+      m_ended.notify_all();
+    }
+  }
+
+  std::mutex m_lock;
+  std::condition_variable m_wake, m_ended;
+  std::atomic<const std::function<void()>*> m_job{nullptr};
+  std::atomic<bool> m_done{true};
+  bool m_stop = false;
+  std::exception_ptr m_failure;
+  std::thread m_thread;  // last: it starts on a whole object
+};
+
+CExchangeWorkers::CExchangeWorkers() = default;
+
+CExchangeWorkers::~CExchangeWorkers() {
+  std::lock_guard<std::mutex> g(m_lock);
+  m_idle.clear();
+}
+
+size_t CExchangeWorkers::Started() const {
+  std::lock_guard<std::mutex> g(m_lock);
+  return m_started;
+}
+
+std::unique_ptr<CExchangeWorkers::Worker> CExchangeWorkers::Take() {
+  {
+    std::lock_guard<std::mutex> g(m_lock);
+    if (!m_idle.empty()) {
+      std::unique_ptr<Worker> w = std::move(m_idle.back());
+      m_idle.pop_back();
+      return w;
+    }
+    ++m_started;
+  }
+  return std::make_unique<Worker>();
+}
+
+void CExchangeWorkers::Give(std::unique_ptr<Worker> w) {
+  std::lock_guard<std::mutex> g(m_lock);
+  m_idle.push_back(std::move(w));
+}
+
+void CExchangeWorkers::Run(const std::function<void()>& work, const std::function<void()>& cancel,
+                           const std::atomic<std::uint64_t>& received, unsigned delayMs) {
+  std::unique_ptr<Worker> worker = Take();
+  worker->Start(work);
+  if (!worker->WaitDone(delayMs)) {
+    UiTestScope* scope = UiTestScope::Current();
+    if (!scope || scope->PendingModalHandlers()) {
+      CRequestProgressDlg dlg(worker->Done(), received);
+      dlg.DoModal();
+      if (dlg.Cancelled() && !worker->Done().load()) cancel();
+    }
+    worker->WaitDone();
+  }
+  std::exception_ptr failure = worker->Failure();
+  Give(std::move(worker));
+  if (failure) std::rethrow_exception(failure);
+}
+
 void RunWithProgress(const std::function<void()>& work, const std::function<void()>& cancel,
                      const std::atomic<std::uint64_t>& received, unsigned delayMs) {
-  std::mutex lock;
-  std::condition_variable ended;
-  std::atomic<bool> done{false};
-  std::exception_ptr failure;
-  std::thread worker([&] {
-    try {
-      work();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    std::lock_guard<std::mutex> g(lock);
-    done = true;
-    ended.notify_all();
-  });
-  {
-    std::unique_lock<std::mutex> g(lock);
-    ended.wait_for(g, std::chrono::milliseconds(delayMs), [&] { return done.load(); });
-  }
-  UiTestScope* scope = UiTestScope::Current();
-  if (!done.load() && (!scope || scope->PendingModalHandlers())) {
-    CRequestProgressDlg dlg(done, received);
-    dlg.DoModal();
-    if (dlg.Cancelled() && !done.load()) cancel();
-  }
-  worker.join();
-  if (failure) std::rethrow_exception(failure);
+  static CExchangeWorkers workers;
+  workers.Run(work, cancel, received, delayMs);
 }
