@@ -11,8 +11,10 @@ if(VELMORA_SANITIZE)
 endif()
 # Debug builds link about a hundred test programs, each with the libraries' debug information:
 # compressed, a build folder takes a quarter of the room.
+set(_velmora_debug OFF)
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_link_options(-Wl,--compress-debug-sections=zlib)
+  set(_velmora_debug ON)
 endif()
 if(VELMORA_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
@@ -31,8 +33,13 @@ macro(velmora_subdirs)
   endforeach()
 endmacro()
 
-# velmora_library(name [PUBLIC libs...] [DEPS libs...]) : a static library of every .cpp in the
-# folder. PUBLIC are the libraries its headers expose (their users get them too); DEPS are
+# Debug builds make the libraries shared: a sanitized test program holds the sanitizers' data of
+# every object it links, and about a hundred of them, each with its own static copy, fill the
+# disk; shared, each library is there once.
+option(VELMORA_SHARED_LIBS "Build the libraries as shared objects" ${_velmora_debug})
+
+# velmora_library(name [PUBLIC libs...] [DEPS libs...]) : a library of every .cpp in the
+# folder (static, or shared with VELMORA_SHARED_LIBS). PUBLIC are the libraries its headers expose (their users get them too); DEPS are
 # linked privately, so a user of the library cannot lean on them without naming them.
 function(velmora_library name)
   cmake_parse_arguments(A "" "" "PUBLIC;DEPS;SOURCES" ${ARGN})
@@ -44,9 +51,20 @@ function(velmora_library name)
     target_link_libraries(${name} INTERFACE ${A_PUBLIC} ${A_DEPS})
     return()
   endif()
-  add_library(${name} STATIC ${_srcs} ${A_SOURCES})
+  if(VELMORA_SHARED_LIBS)
+    add_library(${name} SHARED ${_srcs} ${A_SOURCES})
+  else()
+    add_library(${name} STATIC ${_srcs} ${A_SOURCES})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_PUBLIC} PRIVATE ${A_DEPS})
+  if(VELMORA_SHARED_LIBS)
+    # A static library hands its private libraries on to the program's link line; the
+    # programs (tests above all) rely on that, so the shared form does the same.
+    foreach(_dep ${A_DEPS})
+      target_link_libraries(${name} INTERFACE $<LINK_ONLY:${_dep}>)
+    endforeach()
+  endif()
 endfunction()
 
 # The environment every test process gets: no display, a marker that keeps the real
@@ -69,7 +87,7 @@ function(velmora_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  add_executable(${name} ${A_SOURCES})
+  add_executable(${name} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/UiExpectations.cpp)
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # gtest_discover_tests flattens its PROPERTIES list, so the environment is given through

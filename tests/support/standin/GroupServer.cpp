@@ -93,7 +93,7 @@ std::string GroupServer::MailboxListReply(const std::string& key) const {
   auto it = mailboxes.find(key);
   unsigned id = 1;
   if (it != mailboxes.end())
-    for (const StandInMailbox& m : it->second)
+    for (const GroupServerMailbox& m : it->second)
       items.push_back({{"userid", std::to_string(id++)},
                        {"name", m.name},
                        {"domain", SentDomain(key)},
@@ -108,7 +108,7 @@ std::string GroupServer::DepartmentListReply(const std::string& key) const {
   std::vector<Fields> items;
   auto it = departments.find(key);
   if (it != departments.end())
-    for (const StandInDepartment& d : it->second)
+    for (const GroupServerDepartment& d : it->second)
       items.push_back({{"departmentid", std::to_string(d.id)},
                        {"name", d.name},
                        {"domain", SentDomain(key)},

@@ -27,10 +27,10 @@ struct StandInGroup {
   unsigned sortby = 0;
   std::string openid;
 };
-struct StandInMailbox {
+struct GroupServerMailbox {
   std::string name, fullname, company, department, mailhost;
 };
-struct StandInDepartment {
+struct GroupServerDepartment {
   unsigned id = 0;
   std::string name;
   unsigned parentid = 0;
@@ -44,8 +44,8 @@ class GroupServer {
   std::vector<std::string> domains;  // in reply order
   // By domain key: "*" for the primary domain, else the domain's name.
   std::map<std::string, std::vector<StandInGroup>> groups;
-  std::map<std::string, std::vector<StandInMailbox>> mailboxes;
-  std::map<std::string, std::vector<StandInDepartment>> departments;
+  std::map<std::string, std::vector<GroupServerMailbox>> mailboxes;
+  std::map<std::string, std::vector<GroupServerDepartment>> departments;
 
   // Answers for a code instead of the state: a refusal text, or no reply (closed connection).
   void Refuse(const std::string& code, const std::string& result);
