@@ -47,9 +47,9 @@ void CRequestProgressDlg::OnCancel() {
   CDialog::OnCancel();
 }
 
-// A thread fed one exchange at a time. Between exchanges of a run of small requests it keeps
-// looking for the next one for a moment before it sleeps, and the caller looks for the end of
-// a short exchange before it sleeps: two wake-ups would cost more than such a round trip.
+// A thread fed one exchange at a time. Both sides sleep while they wait: on a busy machine a
+// thread that spun for the other's answer only took the processor from the server and the
+// other thread (tried in the benchmark: several times slower than sleeping).
 class CExchangeWorkers::Worker {
  public:
   Worker() : m_thread([this] { Loop(); }) {}
@@ -65,57 +65,50 @@ class CExchangeWorkers::Worker {
   Worker& operator=(const Worker&) = delete;
 
   void Start(const std::function<void()>& work) {
-    m_failure = nullptr;
-    m_done.store(false);
     {
       std::lock_guard<std::mutex> g(m_lock);
-      m_job.store(&work, std::memory_order_release);
+      m_failure = nullptr;
+      m_done = false;
+      m_job = &work;
     }
     m_wake.notify_one();
   }
   // Whether the exchange ended within waitMs.
   bool WaitDone(unsigned waitMs) {
-    if (Spin([&] { return m_done.load(std::memory_order_acquire); })) return true;
     std::unique_lock<std::mutex> g(m_lock);
     return m_ended.wait_for(g, std::chrono::milliseconds(waitMs), [&] { return m_done.load(); });
   }
   void WaitDone() {
-    if (Spin([&] { return m_done.load(std::memory_order_acquire); })) return;
     std::unique_lock<std::mutex> g(m_lock);
     m_ended.wait(g, [&] { return m_done.load(); });
   }
   const std::atomic<bool>& Done() const { return m_done; }
-  std::exception_ptr Failure() const { return m_failure; }
+  std::exception_ptr Failure() {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_failure;
+  }
 
  private:
-  static constexpr auto kSpin = std::chrono::microseconds(100);
-  template <class Ready>
-  static bool Spin(Ready ready) {
-    const auto until = std::chrono::steady_clock::now() + kSpin;
-    do {
-      for (int i = 0; i < 64; ++i)
-        if (ready()) return true;
-    } while (std::chrono::steady_clock::now() < until);
-    return ready();
-  }
   void Loop() {
     for (;;) {
       const std::function<void()>* job = nullptr;
-      Spin([&] { return m_job.load(std::memory_order_acquire) != nullptr; });
       {
         std::unique_lock<std::mutex> g(m_lock);
-        m_wake.wait(g, [&] { return m_stop || m_job.load() != nullptr; });
+        m_wake.wait(g, [&] { return m_stop || m_job != nullptr; });
         if (m_stop) return;
-        job = m_job.exchange(nullptr);
+        job = m_job;
+        m_job = nullptr;
       }
+      std::exception_ptr failure;
       try {
         (*job)();
       } catch (...) {
-        m_failure = std::current_exception();
+        failure = std::current_exception();
       }
       {
         std::lock_guard<std::mutex> g(m_lock);
-        m_done.store(true, std::memory_order_release);
+        m_failure = failure;
+        m_done = true;
       }
       m_ended.notify_all();
     }
@@ -123,8 +116,8 @@ class CExchangeWorkers::Worker {
 
   std::mutex m_lock;
   std::condition_variable m_wake, m_ended;
-  std::atomic<const std::function<void()>*> m_job{nullptr};
-  std::atomic<bool> m_done{true};
+  const std::function<void()>* m_job = nullptr;
+  std::atomic<bool> m_done{true};  // the progress window reads it on its timer
   bool m_stop = false;
   std::exception_ptr m_failure;
   std::thread m_thread;  // last: it starts on a whole object
