@@ -107,14 +107,18 @@ TEST_F(BgListViewTest, IpPageChecksTheWholeInput) {
     Add(p, c.good, c.typed);
     const int input = c.good ? kCtlBg3GoodInput : kCtlBg3BadInput;
     EXPECT_EQ(TakeBoxes(), c.refused ? W{L"The format is invalid."} : W{}) << c.typed;
-    if (c.refused || c.bad.empty() && c.goodList.empty()) {
+    if (c.refused || (c.bad.empty() && c.goodList.empty())) {
       EXPECT_EQ(Shown(p, false), bad) << c.typed << ": nothing added";
       EXPECT_EQ(Shown(p, true), good) << c.typed;
       EXPECT_EQ(p.GetDlgItemText(input), c.typed) << c.typed;
       continue;
     }
-    if (!c.good) EXPECT_EQ(Shown(p, false), c.bad) << c.typed;
-    if (c.good) EXPECT_EQ(Shown(p, true), c.goodList) << c.typed;
+    if (!c.good) {
+      EXPECT_EQ(Shown(p, false), c.bad) << c.typed;
+    }
+    if (c.good) {
+      EXPECT_EQ(Shown(p, true), c.goodList) << c.typed;
+    }
   }
 }
 

@@ -442,7 +442,9 @@ TEST_F(DemoLimitsTest, AddAdminOnATerminalAsksTwice) {
     ::close(master);
     CAdminUser admins(true);
     EXPECT_EQ(admins.Exists("erin"), same) << c.seen;
-    if (!same) EXPECT_NE(c.seen.find("differ"), std::string::npos) << c.seen;
+    if (!same) {
+      EXPECT_NE(c.seen.find("differ"), std::string::npos) << c.seen;
+    }
     EXPECT_EQ(c.seen.find("Erin-Pass"), std::string::npos);
   }
 }

@@ -194,7 +194,9 @@ TEST_F(MailboxImportRunTest, PrimaryDomainAndEveryoneMembers) {
                            L"q1@quiet.org"}) {
     std::wstring a;
     ASSERT_EQ(run.ImportLine(s, {v}, a), kStrMbxImportSuccess) << v;
-    if (a.find(L"example.com") != std::wstring::npos) EXPECT_EQ(LastAdd().Value("domain"), "");
+    if (a.find(L"example.com") != std::wstring::npos) {
+      EXPECT_EQ(LastAdd().Value("domain"), "");
+    }
   }
   EXPECT_EQ(run.EveryoneMembers(), (std::map<std::wstring, std::wstring>{
                                        {L"Example.com", L"p1;p2"},

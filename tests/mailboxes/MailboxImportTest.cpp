@@ -154,7 +154,9 @@ TEST_F(MailboxImportFile, Dates) {
   for (const Case& c : cases) {
     std::uint64_t t = 99;
     EXPECT_EQ(ParseImportDate(c.value, t), c.ok) << c.value;
-    if (c.ok) EXPECT_EQ(t, c.seconds) << c.value;
+    if (c.ok) {
+      EXPECT_EQ(t, c.seconds) << c.value;
+    }
   }
 }
 

@@ -127,8 +127,12 @@ TEST_F(MailQueueTest, RefreshOutcomesAndTheirBoxes) {
     EXPECT_FALSE(v.Refresh()) << c.name;
     auto boxes = ui.Boxes();
     ASSERT_EQ(boxes.size(), 1u) << c.name;
-    if (c.box > 0) EXPECT_EQ(boxes[0].stringId, c.box) << c.name;
-    if (c.box > 0) EXPECT_EQ(boxes[0].icon(), unsigned(MB_ICONERROR)) << c.name;
+    if (c.box > 0) {
+      EXPECT_EQ(boxes[0].stringId, c.box) << c.name;
+    }
+    if (c.box > 0) {
+      EXPECT_EQ(boxes[0].icon(), unsigned(MB_ICONERROR)) << c.name;
+    }
     EXPECT_TRUE(v.Records().empty()) << c.name;
     EXPECT_EQ(v.List().GetItemCount(), 0) << c.name << ": no row without a record";
     ui.ClearBoxes();

@@ -175,7 +175,9 @@ TEST_F(SessionsTest, FailedLoadsLeaveNoRowsAndStopTheTimer) {
     EXPECT_FALSE(ui.HasTimer(f, kAutoRefreshTimer));
     EXPECT_EQ(v.List().GetItemCount(), 0);
     ASSERT_EQ(ui.Boxes().size(), 1u);
-    if (c.box > 0) EXPECT_EQ(ui.Boxes()[0].stringId, c.box);
+    if (c.box > 0) {
+      EXPECT_EQ(ui.Boxes()[0].stringId, c.box);
+    }
     ui.ClearBoxes();
     model.sessionRefusal.clear();
     model.sessionReplyOverride.clear();

@@ -172,7 +172,9 @@ TEST_F(RequestProgressTest, CancelStopsAReconnectThatHangs) {
     EXPECT_GE(seconds, 0.9) << "the window waits a second";
     EXPECT_LT(seconds, 5.0) << "Cancel stops the connect";
     EXPECT_FALSE(f.m_socket.IsOpen());
-    if (c.peer == StalledPeer::kSilent) EXPECT_EQ(peer.Accepted(), 1u);
+    if (c.peer == StalledPeer::kSilent) {
+      EXPECT_EQ(peer.Accepted(), 1u);
+    }
 
     f.m_data.port = server.Port();
     EXPECT_EQ(SendCommand(122, 13), next);
