@@ -66,6 +66,7 @@ class ShellConnectionHost : public IConnectionHost {
                    const std::atomic<std::uint64_t>& received) override {
     workers_.Run(work, cancel, received);
   }
+  void StopExchanges() { workers_.Stop(); }
 
  private:
   std::unique_ptr<CWaitCursor> wait_;
@@ -93,6 +94,7 @@ void InstallShellHooks() {
 void RemoveShellHooks() {
   SetConnectionHost(nullptr);
   SetMessageBoxHook(nullptr);
+  g_host.StopExchanges();
 }
 
 CMailAdminApp::CMailAdminApp() {

@@ -130,6 +130,14 @@ CExchangeWorkers::~CExchangeWorkers() {
   m_idle.clear();
 }
 
+void CExchangeWorkers::Stop() {
+  std::vector<std::unique_ptr<Worker>> idle;
+  {
+    std::lock_guard<std::mutex> g(m_lock);
+    idle.swap(m_idle);
+  }
+}
+
 size_t CExchangeWorkers::Started() const {
   std::lock_guard<std::mutex> g(m_lock);
   return m_started;
@@ -169,10 +177,4 @@ void CExchangeWorkers::Run(const std::function<void()>& work, const std::functio
   std::exception_ptr failure = worker->Failure();
   Give(std::move(worker));
   if (failure) std::rethrow_exception(failure);
-}
-
-void RunWithProgress(const std::function<void()>& work, const std::function<void()>& cancel,
-                     const std::atomic<std::uint64_t>& received, unsigned delayMs) {
-  static CExchangeWorkers workers;
-  workers.Run(work, cancel, received, delayMs);
 }

@@ -51,6 +51,9 @@ class CExchangeWorkers {
            const std::atomic<std::uint64_t>& received, unsigned delayMs = 1000);
   // Threads started so far.
   size_t Started() const;
+  // Ends the idle threads (all, between exchanges): a thread's TLS library state must go
+  // before the library's own clean-up at exit, or it is lost.
+  void Stop();
 
   class Worker;
 
@@ -63,6 +66,3 @@ class CExchangeWorkers {
   size_t m_started = 0;
 };
 
-// Run on the program's one set of exchange threads.
-void RunWithProgress(const std::function<void()>& work, const std::function<void()>& cancel,
-                     const std::atomic<std::uint64_t>& received, unsigned delayMs = 1000);

@@ -239,6 +239,10 @@ TEST_F(RequestProgressTest, ExchangesReuseTheirThreads) {
   workers.Run([&] { nestedRan = false; }, none, received);
   EXPECT_FALSE(nestedRan);
   EXPECT_EQ(workers.Started(), 2u);
+  workers.Stop();
+  workers.Run([&] { nestedRan = true; }, none, received);
+  EXPECT_TRUE(nestedRan) << "a thread is started again after a stop";
+  EXPECT_EQ(workers.Started(), 3u);
 }
 
 }  // namespace
