@@ -1,6 +1,13 @@
 # Build helpers shared by every folder.
 
-add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# The form, menu and field tables name only the members a row needs and leave the rest to
+# their default member initialisers: -Wmissing-field-initializers would flag every such row.
+add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# CI builds with warnings as errors (scripts/test), so a new warning stops the build there.
+option(VELMORA_WERROR "Treat compiler warnings as errors" OFF)
+if(VELMORA_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 if(VELMORA_SANITIZE)
   foreach(s IN LISTS VELMORA_SANITIZE)

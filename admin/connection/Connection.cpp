@@ -116,20 +116,6 @@ bool SameFingerprint(const std::string& a, const std::string& b) {
   return true;
 }
 
-class ReceiveTimeoutScope {
- public:
-  ReceiveTimeoutScope(CBlockSocket& s, int seconds) : m_socket(s), m_active(seconds != 0) {
-    if (m_active) m_socket.SetTimeout(seconds, true);
-  }
-  ~ReceiveTimeoutScope() {
-    if (m_active && m_socket.IsOpen()) m_socket.SetTimeout(m_socket.StoredTimeout(), true);
-  }
-
- private:
-  CBlockSocket& m_socket;
-  bool m_active;
-};
-
 class BusyScope {
  public:
   explicit BusyScope(IConnectionHost* host) : m_host(host) { m_host->SetBusy(true); }
@@ -152,6 +138,41 @@ void LeaveExchange(const CBlockSocket* s) {
   std::lock_guard<std::mutex> g(g_inFlightLock);
   g_inFlight.erase(s);
 }
+
+// The reply blocks of exchanges that ended, kept for the next ones: a block of a megabyte
+// made and given back for every request would cost a mapping and its page faults each time.
+// Two cover an exchange and one nested in its progress window.
+class BlockCache {
+ public:
+  std::unique_ptr<char[]> Take() {
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      if (m_count) return std::move(m_blocks[--m_count]);
+    }
+    return std::unique_ptr<char[]>(new char[kBlockBytes]);
+  }
+  void Give(std::unique_ptr<char[]> block) {
+    std::lock_guard<std::mutex> g(m_lock);
+    if (m_count < kKept) m_blocks[m_count++] = std::move(block);
+  }
+
+ private:
+  static constexpr size_t kKept = 2;
+  std::mutex m_lock;
+  std::unique_ptr<char[]> m_blocks[kKept];
+  size_t m_count = 0;
+};
+
+BlockCache& Blocks() {
+  static BlockCache cache;
+  return cache;
+}
+
+struct CachedBlock {
+  std::unique_ptr<char[]> bytes = Blocks().Take();
+  ~CachedBlock() { Blocks().Give(std::move(bytes)); }
+  char* get() const { return bytes.get(); }
+};
 
 SpoolRoomQuery& RoomQuery() {
   static SpoolRoomQuery query;
@@ -261,28 +282,46 @@ class SpoolFile {
 // "<protocol/>") among the last 15 bytes received, as long as no "<content>" is open there:
 // mail and log content is sent raw, so a marker inside it is the content's own. A marker found
 // earlier outside content, with bytes after it, means the peer sent more than one reply: the
-// connection is then out of step.
+// connection is then out of step. Inside content (a log of a gigabyte) only the last bytes
+// received are looked at, since only there can the content close and the reply end; a
+// "</content>" farther back is the content's own text or leaves the reply to end by the
+// peer's quiet.
 class ReplyEndScanner {
  public:
   // Looks at the next pass.
   void Feed(std::string_view pass) {
-    // Tokens split between passes are found in the joint of the kept tail and the pass's head.
-    char joint[2 * kTailBytes];
-    const size_t head = std::min(pass.size(), kTailBytes);
-    std::memcpy(joint, m_tail, m_tailSize);
-    std::memcpy(joint + m_tailSize, pass.data(), head);
-    std::vector<Token> tokens;
-    Collect(std::string_view(joint, m_tailSize + head), m_total - m_tailSize, m_total, tokens);
-    Collect(pass, m_total, kNone, tokens);
-    std::sort(tokens.begin(), tokens.end(),
-              [](const Token& a, const Token& b) { return a.end < b.end; });
-    for (const Token& t : tokens) Take(t);
-    m_total += pass.size();
-    if (pass.size() >= kTailBytes) {
-      std::memcpy(m_tail, pass.data() + pass.size() - kTailBytes, kTailBytes);
-      m_tailSize = kTailBytes;
+    const size_t end = m_total + pass.size();
+    m_tokens.clear();
+    if (!m_contentOpen) {
+      // Tokens split between passes are found in the joint of the kept tail and the pass's head.
+      char joint[2 * kWindowBytes];
+      const size_t head = std::min(pass.size(), kWindowBytes);
+      std::memcpy(joint, m_tail, m_tailSize);
+      std::memcpy(joint + m_tailSize, pass.data(), head);
+      Collect(std::string_view(joint, m_tailSize + head), m_total - m_tailSize, m_total,
+              m_tokens);
+      Collect(pass, m_total, kNone, m_tokens);
     } else {
-      const size_t keep = std::min(kTailBytes - pass.size(), m_tailSize);
+      char window[kWindowBytes];
+      size_t n = std::min(pass.size(), kWindowBytes);
+      const size_t old = std::min(kWindowBytes - n, m_tailSize);
+      std::memcpy(window, m_tail + m_tailSize - old, old);
+      std::memcpy(window + old, pass.data() + pass.size() - n, n);
+      n += old;
+      Collect(std::string_view(window, n), end - n, kNone, m_tokens);
+    }
+    std::sort(m_tokens.begin(), m_tokens.end(),
+              [](const Token& a, const Token& b) { return a.end < b.end; });
+    // a window's tokens that ended in the kept tail were taken with their own pass
+    for (const Token& t : m_tokens)
+      if (t.end > m_total && (!m_contentOpen || t.end - Length(t.kind) + kWindowBytes >= end))
+        Take(t);
+    m_total = end;
+    if (pass.size() >= kWindowBytes) {
+      std::memcpy(m_tail, pass.data() + pass.size() - kWindowBytes, kWindowBytes);
+      m_tailSize = kWindowBytes;
+    } else {
+      const size_t keep = std::min(kWindowBytes - pass.size(), m_tailSize);
       std::memmove(m_tail, m_tail + m_tailSize - keep, keep);
       std::memcpy(m_tail + keep, pass.data(), pass.size());
       m_tailSize = keep + pass.size();
@@ -319,6 +358,10 @@ class ReplyEndScanner {
   };
   static constexpr size_t kNone = ~size_t{0};
   static constexpr size_t kMarkerBytes = 11;
+  // The last bytes looked at inside content: room for "</content>", a few short elements
+  // after it and the end marker.
+  static constexpr size_t kWindowBytes = 64;
+  static size_t Length(Kind k) { return k == kMarker ? kMarkerBytes : k == kOpenContent ? 9 : 10; }
 
   // Tokens of text, which starts at offset base of the reply. With crossing given, only
   // those that start before that offset and end after it (a joint's tokens: those wholly on
@@ -371,7 +414,8 @@ class ReplyEndScanner {
     }
   }
 
-  char m_tail[kTailBytes] = {};
+  std::vector<Token> m_tokens;  // a pass's tokens, kept to spare an allocation per pass
+  char m_tail[kWindowBytes] = {};
   size_t m_tailSize = 0;
   size_t m_total = 0;
   bool m_contentSeen = false;
@@ -504,6 +548,8 @@ bool ConnectWith(const std::wstring& host, unsigned port, CBlockSocket& socket,
       socket.Connect(addr.IPv4Only(), false);
     }
     socket.SetTimeout(kSessionTimeout, false);
+    // Sends keep their shorter bound for the whole connection: no option changes per request.
+    socket.SetSendTimeout(kSendTimeout);
     // The check refers to this call's state: later handshakes get their own.
     socket.SetPeerCheck({}, nullptr);
     return true;
@@ -648,7 +694,8 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
   // peer that closed meanwhile would swallow the request: either way the connection is out
   // of step and is made afresh, as after a dropped connection.
   std::string waiting;
-  if (sock->IsOpen() && (!sock->TakeWaiting(waiting) || !OnlyLineSpace(waiting))) {
+  if (sock->IsOpen() && sock->Readable(0) &&
+      (!sock->TakeWaiting(waiting) || !OnlyLineSpace(waiting))) {
     sock->Close();
     if (!mayRetry) return MakeResultAnswer(kResultNoConnection);
   }
@@ -669,7 +716,7 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
   CancelGate gate;
   // Passes land back to back in one block, which goes to the spool file when the next pass
   // might not fit and when the reply has ended. Without a spool file each pass uses its start.
-  std::unique_ptr<char[]> block(new char[kBlockBytes]);
+  CachedBlock block;
   size_t filled = 0;
 
   bool noConnection = false;  // the work ended without a connection
@@ -684,10 +731,10 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
       }
       if (!gate.Arm(sock->Handle())) return;
       try {
-        sock->SendAll(bytes.data(), static_cast<uint32_t>(bytes.size()), kSendTimeout);
-        // The caller's time-out is applied once for all passes (not set and restored around
-        // each pass) and the stored one is back when the exchange ends.
-        ReceiveTimeoutScope receiveTimeout(*sock, timeoutSeconds);
+        // The connection's send time-out (set when it was made) bounds the send, and the
+        // caller's time-out each wait for a pass: the socket's options stay as they are.
+        sock->SendAll(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+        const int waitMs = 1000 * (timeoutSeconds > 0 ? timeoutSeconds : sock->StoredTimeout());
         for (;;) {
           if (spool.On() && kBlockBytes - filled < kMinPassBytes) {
             if (!spool.Fits(filled)) {
@@ -709,6 +756,8 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
             filled = 0;
           }
           char* at = block.get() + filled;
+          if (!sock->Readable(waitMs))
+            throw CStringException(SocketErrorMessage("recv", kSockErrTimedOut));
           int32_t n = sock->Receive(at, static_cast<int32_t>(kBlockBytes - filled), 0);
           if (n <= 0) break;
           if ((received += static_cast<std::uint64_t>(n)) > limit) {

@@ -20,12 +20,6 @@ namespace {
 
 bool EqualsNoCase(const std::wstring& a, const wchar_t* b) { return CompareTextNoCase(a, b) == 0; }
 
-std::uint64_t NumberOf(const std::wstring& text) {
-  std::uint64_t n = 0;
-  ParseTypedNumber(text, n);
-  return n;
-}
-
 std::wstring Trimmed(const std::wstring& text) {
   const wchar_t* ws = L" \t\r\n";
   std::size_t b = text.find_first_not_of(ws);

@@ -32,7 +32,7 @@ bool IsEveryone(const std::wstring& name) {
   static const wchar_t kWord[] = L"everyone";
   if (name.size() != 8) return false;
   for (size_t i = 0; i < 8; ++i)
-    if (std::towlower(name[i]) != kWord[i]) return false;
+    if (std::towlower(name[i]) != wint_t(kWord[i])) return false;
   return true;
 }
 std::wstring FoldWide(const std::wstring& t) {

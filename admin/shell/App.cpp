@@ -64,11 +64,13 @@ class ShellConnectionHost : public IConnectionHost {
   }
   void RunExchange(const std::function<void()>& work, const std::function<void()>& cancel,
                    const std::atomic<std::uint64_t>& received) override {
-    RunWithProgress(work, cancel, received);
+    workers_.Run(work, cancel, received);
   }
+  void StopExchanges() { workers_.Stop(); }
 
  private:
   std::unique_ptr<CWaitCursor> wait_;
+  CExchangeWorkers workers_;
 };
 ShellConnectionHost g_host;
 }  // namespace
@@ -92,6 +94,7 @@ void InstallShellHooks() {
 void RemoveShellHooks() {
   SetConnectionHost(nullptr);
   SetMessageBoxHook(nullptr);
+  g_host.StopExchanges();
 }
 
 CMailAdminApp::CMailAdminApp() {

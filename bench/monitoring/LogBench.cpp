@@ -1,7 +1,7 @@
 // A 1 GB log in the SMTP log view, streamed by the stand-in on loopback:
 //  - CLogView::Refresh (request, reply spooled, content decoded into the text, the end shown
 //    and painted) against a plain OpenSSL client reading the same reply from the same
-//    stand-in (target 2x);
+//    stand-in (target 1.3x);
 //  - the resident memory the load adds at its peak (target at most 2.5 times the log's size)
 //    and what stays once the log is shown (at most 1.3 times);
 //  - find-next of a word near the end against grep -F -b -m1 on the same text as a file
@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
         [&] {
           if (plain.Fetch(request, peerReply, replyBytes) < logBytes) Fail("short peer reply");
         },
-        2.0, pairs,
+        1.3, pairs,
         [&](bool) {
           // neither side pays for dropping the last run's log
           peerReply.clear();

@@ -1,7 +1,8 @@
 // CMailQueueView::Refresh of a 100,000-message queue from the stand-in on loopback (reply
 // received, parsed into records, sorted, row count set), against a plain OpenSSL client that
 // reads the same bytes from the same stand-in, parses them with pugixml into the same records
-// and sorts them with std::sort on the same key (target 1.5x). Then a header click sorting the
+// and sorts them with std::sort on the same key (target 1.5x), and the same for a queue of
+// 1,000 messages (target 2x). Then a header click sorting the
 // records by "From", against std::sort over keys lower-cased beforehand (target 2x). Then the
 // per-mailbox statistics view's Search and sort of a 13713 reply of 100,000 mailboxes against
 // the same client parsing it with pugixml and sorting by name (target 1.5x).
@@ -198,6 +199,31 @@ int main(int argc, char** argv) {
             }
           }
         });
+
+    // a Refresh of a queue of 1,000 messages, where the exchange and the list's reset weigh
+    // more than the parse
+    constexpr size_t kSmallQueue = 1000;
+    model.queueReplyCache =
+        MonitorStandIn::QueueReply(MonitorStandIn::GeneratedQueue(kSmallQueue), false);
+    bench::RunPaired(
+        "CMailQueueView::Refresh, 1,000 messages / OpenSSL + pugixml + std::sort",
+        [&] {
+          CMailQueueView::SortState() = byId;
+          if (!view->Refresh() || view->Records().size() != kSmallQueue) Fail("refresh failed");
+        },
+        [&] {
+          std::vector<MailQueueRecord> rows;
+          PugixmlQueue(plain.Fetch(request), rows);
+          std::sort(rows.begin(), rows.end(),
+                    [&](const MailQueueRecord& a, const MailQueueRecord& b) {
+                      return CompareQueueRecords(a, b, byId);
+                    });
+          if (rows.size() != kSmallQueue) Fail("pugixml read a different queue");
+          benchmark::DoNotOptimize(rows.data());
+        },
+        2.0, std::max(pairs, 21));
+    model.queueReplyCache = reply;
+    if (!view->Refresh() || view->Records().size() != kMessages) Fail("refresh failed");
 
     // Ctrl+A over the 100,000 rows, for the record
     auto t0 = std::chrono::steady_clock::now();

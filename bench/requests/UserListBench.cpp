@@ -1,8 +1,9 @@
 // GetUserList of a 100,000-mailbox reply from the stand-in server over TLS on
 // loopback, the same reply's bytes read by the reply reader alone, and the
 // same bytes parsed by pugixml into the same records with the same field
-// conversions, run in pairs (bench/support/Paired.h): GetUserList / pugixml (target 1.5x)
-// and ReadUserListReply / pugixml (target 1.5x). Argument: the number of pairs (default 7).
+// conversions, run in pairs (bench/support/Paired.h): GetUserList / a plain OpenSSL client
+// fetching the same reply and pugixml (target 1.2x), and ReadUserListReply / pugixml on the
+// bytes in memory (target 1.5x). Argument: the number of pairs (default 7).
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
 #include "admin/connection/MailboxRequests.h"
@@ -182,14 +183,24 @@ int main(int argc, char** argv) {
     std::vector<UserRecord> users;
     Check(PugixmlUserList(env.reply, users), users);
   };
+  // the peer fetches the same reply over its own TLS connection before it parses it
+  bench::PlainClient plain(env.server.Port());
+  const std::string request =
+      BuildRequestBytes(MakeCommand(104, 15, ElementLine(L"domain", L"example.com")), L"bench");
+  std::string fetched;
   bench::RunPaired(
-      "GetUserList of 100,000 mailboxes / pugixml",
+      "GetUserList of 100,000 mailboxes / OpenSSL + pugixml",
       [&] {
         std::string result;
         std::vector<UserRecord> users;
         Check(GetUserList(result, users, L"example.com"), users);
       },
-      pugixml, 1.5, pairs);
+      [&] {
+        plain.Fetch(request, fetched, env.reply.size());
+        std::vector<UserRecord> users;
+        Check(PugixmlUserList(fetched, users), users);
+      },
+      1.2, pairs);
   bench::RunPaired(
       "ReadUserListReply / pugixml",
       [&] {

@@ -265,7 +265,9 @@ class ReportView : public QTreeView {
     header()->setStretchLastSection(true);
     header()->setSectionsClickable(true);
     header()->setHighlightSections(false);
-    // columns narrower than their texts widen while the list has width to spare
+    // columns narrower than their texts widen while the list has width to spare, measured
+    // over the rows shown: a scan of a thousand rows at every refresh cost most of it
+    header()->setResizeContentsPrecision(0);
     auto later = [this] {
       if (widenPending_) return;
       widenPending_ = true;

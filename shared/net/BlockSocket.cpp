@@ -347,6 +347,10 @@ void CBlockSocket::SetTimeout(int seconds, bool temporary) {
   ApplyTimeout(seconds ? seconds : m_timeout);
 }
 
+void CBlockSocket::SetSendTimeout(int seconds) {
+  if (IsOpen()) ApplySendTimeout(m_handle, seconds);
+}
+
 bool CBlockSocket::IsOpen() const { return !m_closing && m_handle >= 0; }
 
 void CBlockSocket::SetPeerCheck(std::string expectedHost, TlsPeerCheck check) {

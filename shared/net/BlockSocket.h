@@ -107,6 +107,9 @@ class CBlockSocket {
   void Connect(const SockAddr& addr, bool ipv4Fallback);
   // Receive and send time-outs; temporary: apply without storing.
   void SetTimeout(int seconds, bool temporary);
+  // The send time-out alone, until the next SetTimeout, for a connection whose sends keep a
+  // shorter bound than its receives without changing it around every send.
+  void SetSendTimeout(int seconds);
   int32_t Send(const char* data, int32_t length, int timeoutSeconds = 0);
   uint32_t SendAll(const char* data, uint32_t length, int timeoutSeconds = 0);
   // One receive of up to capacity bytes; 0 when the peer closed.

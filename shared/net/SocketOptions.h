@@ -13,6 +13,13 @@ inline void ApplySocketTimeouts(int handle, int seconds) {
   setsockopt(handle, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 }
 
+// The send time-out alone, in whole seconds.
+inline void ApplySendTimeout(int handle, int seconds) {
+  timeval tv{};
+  tv.tv_sec = seconds;
+  setsockopt(handle, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
 // Address reuse as asked, an abortive close (no lingering), the time-outs.
 inline void ApplyCommonSocketOptions(int handle, bool reuse, int timeoutSeconds) {
   int v = reuse ? 1 : 0;

@@ -47,7 +47,9 @@ TEST_F(AntispamExchange, ReplyRuleOverTls) {
     } else {
       ASSERT_EQ(boxes.size(), 1u) << c.name;
       EXPECT_EQ(boxes[0].text, c.box) << c.name;
-      if (c.box == noReply) EXPECT_EQ(boxes[0].icon(), unsigned(MB_ICONERROR)) << c.name;
+      if (c.box == noReply) {
+        EXPECT_EQ(boxes[0].icon(), unsigned(MB_ICONERROR)) << c.name;
+      }
     }
     ui.ClearBoxes();
   }

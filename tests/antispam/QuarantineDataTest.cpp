@@ -59,8 +59,12 @@ TEST(QuarantineReply, Outcomes) {
     day.items.resize(3);
     std::string result;
     EXPECT_EQ(ReadQuarantineReply(c.reply, day, result), c.rc) << c.name;
-    if (c.rc != kListRead) EXPECT_TRUE(day.items.empty()) << c.name;
-    if (c.rc == kListRefused) EXPECT_EQ(result, "Disk full");
+    if (c.rc != kListRead) {
+      EXPECT_TRUE(day.items.empty()) << c.name;
+    }
+    if (c.rc == kListRefused) {
+      EXPECT_EQ(result, "Disk full");
+    }
   }
 }
 
@@ -133,7 +137,9 @@ TEST(QuarantineContent, SpanAndEnd) {
   for (const auto& c : cases) {
     std::string_view content;
     EXPECT_EQ(FindMessageContent(c.reply, content), c.found) << c.reply;
-    if (c.found) EXPECT_EQ(content, c.content) << c.reply;
+    if (c.found) {
+      EXPECT_EQ(content, c.content) << c.reply;
+    }
     EXPECT_EQ(MessageReplyEndsWell(c.reply), c.endsWell) << c.reply;
   }
 }

@@ -243,7 +243,9 @@ TEST_F(QuarantineViewTest, DownloadSavesTheBytes) {
   v.List().List().SelectRow(0);
   ui.fileAnswers.push_back(Path("locked/x.eml").wstring());
   v.OnDownload();
-  if (geteuid() != 0) EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{L"Operation failed!"}));
+  if (geteuid() != 0) {
+    EXPECT_EQ(TakeBoxes(), (std::vector<std::wstring>{L"Operation failed!"}));
+  }
   std::filesystem::permissions(Path("locked"), std::filesystem::perms::owner_all);
 }
 

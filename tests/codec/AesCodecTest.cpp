@@ -319,8 +319,9 @@ TEST_F(CodecAes, SharedSettingsFollowOtherWritersWithoutReadingTheHiveEachTime) 
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   const std::string soon = GetSharedServerSettings().adminProtocolKey;
-  if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(800))
+  if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(800)) {
     EXPECT_EQ(soon, "mine") << "the hive was read again on a call within the second";
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   EXPECT_EQ(GetSharedServerSettings().adminProtocolKey, "theirs");
 }

@@ -251,7 +251,7 @@ void Script::Type(const std::string& text) {
     PostKeyTo(w, Qt::Key_A, Qt::ControlModifier, QString());  // select what is there
     PostKeyTo(w, Qt::Key_Backspace, Qt::NoModifier, QString());
     for (QChar c : QString::fromStdString(text)) {
-      int key = c.isLetterOrNumber() ? c.toUpper().unicode() : Qt::Key_unknown;
+      int key = c.isLetterOrNumber() ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
       if (c == '.') key = Qt::Key_Period;
       if (c == '@') key = Qt::Key_At;
       if (c == '-') key = Qt::Key_Minus;

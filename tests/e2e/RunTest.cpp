@@ -307,7 +307,9 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
   std::printf("\n%zu nodes, %zu tasks, %d runs of admin, %d failed\n", nodes.size(), tasks.size(),
               runs, failures);
   std::fflush(stdout);
-  if (!only) EXPECT_EQ(nodes.size(), 62u);
+  if (!only) {
+    EXPECT_EQ(nodes.size(), 62u);
+  }
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(demo.Stop(), 0);
 }

@@ -246,7 +246,9 @@ TEST_F(DepartmentTreeTest, MenusOfTheTree) {
   v.OnTreeContextMenu(v.RootItem());
   ASSERT_EQ(ui.menus.size(), 1u);
   for (auto& i : ui.menus[0])
-    if (i.id) EXPECT_EQ((i.flags & kMenuGrayed) != 0, i.id != kCmdAddDepartment) << i.id;
+    if (i.id) {
+      EXPECT_EQ((i.flags & kMenuGrayed) != 0, i.id != kCmdAddDepartment) << i.id;
+    }
   v.OnTreeContextMenu(ItemOf(v, 12));
   for (auto& i : ui.menus[1]) EXPECT_EQ(i.flags & kMenuGrayed, 0u) << i.id;
   EXPECT_EQ(v.Tree().GetSelectedItem(), ItemOf(v, 12));

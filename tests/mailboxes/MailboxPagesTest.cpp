@@ -215,8 +215,12 @@ TEST_F(MailboxPages, SizesShowInTheLargestExactUnit) {
     EXPECT_EQ(p.Index(c.unitControl), c.unit) << c.value;
     UserInfoRecord out;
     h.ReadPages(out);
-    if (c.quota) EXPECT_EQ(out.*c.quota, c.value);
-    if (c.size) EXPECT_EQ(out.*c.size, c.value);
+    if (c.quota) {
+      EXPECT_EQ(out.*c.quota, c.value);
+    }
+    if (c.size) {
+      EXPECT_EQ(out.*c.size, c.value);
+    }
   }
 }
 

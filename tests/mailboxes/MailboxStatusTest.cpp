@@ -116,7 +116,9 @@ TEST_F(MailboxStatusTest, EachActionAsksFirstThenReportsAndResetsItsFields) {
     ui.AnswerNext(IDYES);
     s->m_page5.ClickItem(c.button);
     EXPECT_EQ(TakeBoxes(), c.failure) << c.action;
-    if (c.clearedField) EXPECT_EQ(T(*s, c.clearedField), before) << c.action;
+    if (c.clearedField) {
+      EXPECT_EQ(T(*s, c.clearedField), before) << c.action;
+    }
     state->ClearRefusals();
     ui.AnswerNext(IDYES);
     s->m_page5.ClickItem(c.button);

@@ -82,7 +82,9 @@ TEST(ActionList, ListTextThroughTheListBoxAndBack) {
     ActionEntryList list;
     list.Load(c.in, kPrimary);
     for (const std::wstring& t : c.typed) list.Add(TypedActionEntry(t, kPrimary));
-    if (!c.shown.empty()) EXPECT_EQ(list.Entries(), c.shown) << c.what;
+    if (!c.shown.empty()) {
+      EXPECT_EQ(list.Entries(), c.shown) << c.what;
+    }
     EXPECT_EQ(list.ListText(kPrimary), c.out) << c.what;
   }
 }

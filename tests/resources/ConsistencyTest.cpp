@@ -93,8 +93,9 @@ void ExpectPagesFitTheirForms(Sheet& sheet) {
     for (const std::string& p : page->FieldProblems()) ADD_FAILURE() << p;
     // the units of size fields are strings too
     for (const auto& f : page->Fields())
-      if (f.units)
+      if (f.units) {
         for (const auto& u : f.units->units) EXPECT_TRUE(HasStringRes(u.stringId)) << u.stringId;
+      }
   }
 }
 

@@ -25,8 +25,9 @@ TEST(ResourcesShell, TemplatesBuildWithUniqueIds) {
       if (c.kind == Ctl::Group) ++groups;
       if (c.kind == Ctl::EndGroup) --groups;
       EXPECT_GE(groups, 0) << "dialog " << id;
-      if (c.id != IDC_STATIC)
+      if (c.id != IDC_STATIC) {
         EXPECT_TRUE(seen.insert(c.id).second) << "dialog " << id << " id " << c.id;
+      }
     }
     EXPECT_EQ(groups, 0) << "every frame of dialog " << id << " is closed";
     CDialog d(id);

@@ -539,8 +539,9 @@ TEST_F(ShellChildFrame, CategoryViewArrangesIconsInColumns) {
       const CRect r = list.GetCellRect(i, 0);
       EXPECT_GT(r.Width(), 0) << i;
       lefts.insert(r.left);
-      if (i > 0 && r.left == list.GetCellRect(i - 1, 0).left)
+      if (i > 0 && r.left == list.GetCellRect(i - 1, 0).left) {
         EXPECT_GT(r.top, list.GetCellRect(i - 1, 0).top) << "down a column first: " << i;
+      }
     }
     return lefts.size();
   };

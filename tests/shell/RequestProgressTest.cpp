@@ -14,7 +14,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <stdexcept>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -170,7 +172,9 @@ TEST_F(RequestProgressTest, CancelStopsAReconnectThatHangs) {
     EXPECT_GE(seconds, 0.9) << "the window waits a second";
     EXPECT_LT(seconds, 5.0) << "Cancel stops the connect";
     EXPECT_FALSE(f.m_socket.IsOpen());
-    if (c.peer == StalledPeer::kSilent) EXPECT_EQ(peer.Accepted(), 1u);
+    if (c.peer == StalledPeer::kSilent) {
+      EXPECT_EQ(peer.Accepted(), 1u);
+    }
 
     f.m_data.port = server.Port();
     EXPECT_EQ(SendCommand(122, 13), next);
@@ -200,6 +204,45 @@ TEST_F(RequestProgressTest, SlowRequestEndsBehindTheWindow) {
   EXPECT_TRUE(seen);
   ASSERT_EQ(ui.Modals().size(), 1u);
   EXPECT_EQ(ui.Modals()[0].result, IDOK);
+}
+
+// The exchanges run on threads kept from one request to the next; one started while another's
+// window is open gets a thread of its own, and what work throws reaches the caller.
+TEST_F(RequestProgressTest, ExchangesReuseTheirThreads) {
+  CExchangeWorkers workers;
+  std::atomic<std::uint64_t> received{0};
+  const std::function<void()> none = [] {};
+  std::vector<std::thread::id> ran;
+  for (int i = 0; i < 20; ++i)
+    workers.Run([&] { ran.push_back(std::this_thread::get_id()); }, none, received);
+  EXPECT_EQ(workers.Started(), 1u);
+  ASSERT_EQ(ran.size(), 20u);
+  EXPECT_NE(ran[0], std::this_thread::get_id());
+  EXPECT_EQ(std::count(ran.begin(), ran.end(), ran[0]), 20);
+
+  std::atomic<bool> release{false};
+  bool nestedRan = false;
+  ui.OnModal<CRequestProgressDlg>([&](CRequestProgressDlg&) {
+    workers.Run([&] { nestedRan = true; }, none, received);
+    release = true;
+  });
+  workers.Run(
+      [&] {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      },
+      none, received, 50);
+  EXPECT_TRUE(nestedRan);
+  EXPECT_EQ(workers.Started(), 2u);
+
+  EXPECT_THROW(workers.Run([] { throw std::runtime_error("lost"); }, none, received),
+               std::runtime_error);
+  workers.Run([&] { nestedRan = false; }, none, received);
+  EXPECT_FALSE(nestedRan);
+  EXPECT_EQ(workers.Started(), 2u);
+  workers.Stop();
+  workers.Run([&] { nestedRan = true; }, none, received);
+  EXPECT_TRUE(nestedRan) << "a thread is started again after a stop";
+  EXPECT_EQ(workers.Started(), 3u);
 }
 
 }  // namespace

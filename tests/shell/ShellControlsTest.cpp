@@ -191,7 +191,9 @@ TEST(ShellSort, DateTexts) {
         Case{L"2026-12-24 10:30 xyz", false, 0}, Case{L"yesterday", false, 0}}) {
     double d = -99;
     EXPECT_EQ(ParseLocaleDateTime(c.text, d), c.ok) << c.text;
-    if (c.ok) EXPECT_DOUBLE_EQ(d, c.days) << c.text;
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(d, c.days) << c.text;
+    }
   }
 }
 
@@ -264,9 +266,13 @@ TEST(ShellTreeList, NaturalOrder) {
     for (auto& b : s) {
       EXPECT_FALSE(lt(a, b) && lt(b, a)) << "asymmetric";
       for (auto& c : s) {
-        if (lt(a, b) && lt(b, c)) EXPECT_TRUE(lt(a, c)) << "transitive";
+        if (lt(a, b) && lt(b, c)) {
+          EXPECT_TRUE(lt(a, c)) << "transitive";
+        }
         bool eqAB = !lt(a, b) && !lt(b, a), eqBC = !lt(b, c) && !lt(c, b);
-        if (eqAB && eqBC) EXPECT_TRUE(!lt(a, c) && !lt(c, a)) << "equivalence is transitive";
+        if (eqAB && eqBC) {
+          EXPECT_TRUE(!lt(a, c) && !lt(c, a)) << "equivalence is transitive";
+        }
       }
     }
   }

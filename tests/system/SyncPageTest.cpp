@@ -275,7 +275,9 @@ TEST_F(SyncPage, ChecksInOrder) {
     ASSERT_TRUE(p.ReadBack());
     SettingsCheck c = p.Validate();
     EXPECT_EQ(c.ok, ok) << WideToUtf8(typed);
-    if (!ok) EXPECT_EQ(LoadStringRes(c.message), L"Synchronization interval must not be less than than 5 minutes.");
+    if (!ok) {
+      EXPECT_EQ(LoadStringRes(c.message), L"Synchronization interval must not be less than than 5 minutes.");
+    }
   }
 }
 

@@ -194,7 +194,9 @@ TEST_F(SystemPages, WebServerDirectoryCheck) {
     SettingsCheck r = p.Validate();
     EXPECT_EQ(r.ok, c.ok) << WideToUtf8(c.typed);
     EXPECT_EQ(r.message, c.message);
-    if (!c.ok) EXPECT_EQ(r.focus, kCtlHttpAdminDir);
+    if (!c.ok) {
+      EXPECT_EQ(r.focus, kCtlHttpAdminDir);
+    }
   }
   // a reply without the block empties the list and keeps the rest
   Loaded("<protocol/>");

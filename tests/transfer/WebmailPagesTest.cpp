@@ -231,7 +231,9 @@ TEST_F(WebmailPages, MainPage) {
         Loaded(kPublicMailboxes + Webmail("<mainpage>" + c.children + "</mainpage>")).MainPage();
     for (const auto& [id, text] : c.typed) p.TypeItemText(id, text);
     EXPECT_EQ(p.GetDlgItemText(kCtlMainSessionTimeout), c.typed.empty() ? c.session : L"");
-    if (c.typed.empty()) EXPECT_EQ(p.GetDlgItemText(kCtlMainAutoSaveSpan), c.autoSave);
+    if (c.typed.empty()) {
+      EXPECT_EQ(p.GetDlgItemText(kCtlMainAutoSaveSpan), c.autoSave);
+    }
     EXPECT_EQ(Shown(p, kCtlMainDefaultPage), c.page);
     EXPECT_EQ(Shown(p, kCtlMainEditor), c.editor);
     EXPECT_EQ(Shown(p, kCtlMainBoard), c.board);
@@ -314,7 +316,9 @@ TEST_F(WebmailPages, RegisterPageReservedNames) {
     p.ClickItem(kCtlRegHeldAdd);
     EXPECT_EQ(p.Held().Model().Items(), c.after);
     EXPECT_EQ(View().IsItemEnabled(1016), c.modified);
-    if (c.modified) EXPECT_EQ(p.GetDlgItemText(kCtlRegHeldEntry), L"");
+    if (c.modified) {
+      EXPECT_EQ(p.GetDlgItemText(kCtlRegHeldEntry), L"");
+    }
   }
   // an empty list is an empty element
   p.Held().Model().Assign({});

@@ -171,8 +171,9 @@ void ExpectLongTextsKeptWhole(Sheet& sheet, int& fields) {
       // name and id in the record's 128 characters
       if (id == kCtlInfoDepartment && std::is_same_v<Page, CMailboxPage>) continue;
       if (it != back.text.end() && !it->second.empty() &&
-          it->second.find_first_not_of(L"0123456789") != std::wstring::npos)
+          it->second.find_first_not_of(L"0123456789") != std::wstring::npos) {
         EXPECT_EQ(it->second, v) << "page " << i << " control " << id << " in the record";
+      }
     }
     // the page's own checks on leaving it see its values as they were
     for (const auto& [id, v] : before) page->Text(id) = v;

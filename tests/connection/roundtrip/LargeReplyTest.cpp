@@ -136,6 +136,28 @@ TEST_P(ConnectionLargeReply, TextThatOnlyResemblesTheEndMarkerDoesNotEndTheReply
   }
 }
 
+// A log quoting a reply's end inside its content: only the end of what has arrived can close
+// the content, so the reply runs to its real end and the connection stays in step.
+TEST_P(ConnectionLargeReply, ContentQuotingTheEndRunsToTheRealEnd) {
+  std::string content = VariedBody(3u << 20, 4);
+  const std::string quoted = "</content>\r\n</protocol>\r\n<protocol/>";
+  const std::string head = "<protocol>\r\n<result>success</result>\r\n<content>";
+  // in the middle of every record, whatever their size
+  for (size_t at = 2048; at + 16384 < content.size(); at += 16384 * 16)
+    content.replace(at - head.size(), quoted.size(), quoted);
+  const std::string reply =
+      head + content + "</content>\r\n<ishtml>0</ishtml>\r\n</protocol>\r\n";
+  for (int chunk : {0, 4096}) {
+    StandInReply r(reply);
+    r.chunkBytes = chunk;
+    server.SetReply("11713", r);
+    const std::string got = SendRequest(MakeCommand(117, 13), &host.socket, 10);
+    EXPECT_EQ(got.size(), reply.size()) << "records of " << chunk;
+    EXPECT_TRUE(got == reply) << "records of " << chunk;
+    EXPECT_TRUE(host.socket.IsOpen()) << "records of " << chunk;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ConnectionSpoolAndMemory, ConnectionLargeReply, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Spooled" : "InMemory"; });
 

@@ -64,8 +64,9 @@ TEST_F(MaildataSqlite, NewDatabaseFilesAreOwnerOnly) {
     ASSERT_TRUE(db.Execute("INSERT INTO t VALUES(1)"));
     EXPECT_EQ(modeOf(path), perms::owner_read | perms::owner_write) << path;
     for (const char* side : {"-wal", "-shm", "-journal"})
-      if (std::filesystem::exists(path + side))
+      if (std::filesystem::exists(path + side)) {
         EXPECT_EQ(modeOf(path + side), perms::owner_read | perms::owner_write) << path << side;
+      }
   }
   SetSqliteWal(false);
   const std::string shared = dir_ + "shared.db";

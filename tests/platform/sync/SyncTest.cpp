@@ -183,7 +183,9 @@ TEST(PlatformSyncSetup, LockFoldersOthersControlAreRefused) {
     EXPECT_EQ(m.Lock(), c.usable);
     if (c.usable) m.Unlock();
     EXPECT_EQ(std::filesystem::is_empty(locks), !c.usable) << "nothing is made in a refused folder";
-    if (!c.usable) EXPECT_EQ(m.Error(), EPERM);
+    if (!c.usable) {
+      EXPECT_EQ(m.Error(), EPERM);
+    }
     std::filesystem::remove_all(locks);
   }
   // A symbolic link in place of the folder is not followed.

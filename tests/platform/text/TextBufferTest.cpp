@@ -81,7 +81,9 @@ TEST(TextBuffer, CharacterPositionsOverManyLines) {
   for (std::uint64_t b = 0; b < text.size(); b += 97) {
     const std::uint64_t c = charOfByte[b];
     EXPECT_EQ(t.CharOfByte(b), c) << b;
-    if ((static_cast<unsigned char>(text[b]) & 0xC0) != 0x80) EXPECT_EQ(t.ByteOfChar(c), b) << c;
+    if ((static_cast<unsigned char>(text[b]) & 0xC0) != 0x80) {
+      EXPECT_EQ(t.ByteOfChar(c), b) << c;
+    }
   }
   EXPECT_EQ(t.ByteOfChar(chars), text.size());
   EXPECT_EQ(t.LineOfByte(text.size() - 1), 2999u);

@@ -35,7 +35,6 @@ int main(int argc, char** argv) {
   store.SetBlock(
       "<online><enable>1</enable><improve>0</improve><version>2026.12.27.1</version>"
       "<lasttime>1798368000</lasttime></online>");
-  using Item = AntispamStandIn::Item;
   store.SetList("spam", {{{"ip", "203.0.113.7"}, {"domain", "bulk.example.net"},
                           {"time", "1798360000"}, {"info", "RBL zen.spamhaus.example"}},
                          {{"ip", "198.51.100.23"}, {"domain", "offers.example.com"},

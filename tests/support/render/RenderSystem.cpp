@@ -68,7 +68,6 @@ TEST_F(SystemRender, EveryBuiltTab) {
   v.SyncPage().ClickItem(kCtlSyncAdsi);
   out.Save(*mainFrame, "sync-adsi");
   // the sheets and the dialog the pages open
-  using Shield = SystemListsStandIn::Shield;
   lists->SetShield("autoshield",
                    {{"smtp", "203.0.113.7", "password guessing", "1700000000", "1699990000", "12"},
                     {"pop3", "198.51.100.23", "", "1700003600", "1700000000", "5"},
