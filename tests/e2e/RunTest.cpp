@@ -256,9 +256,11 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
           }
         }
       }
-      if (exitAsked && done && !tasks.empty() && tasks.back().outcome == "not reached") {
+      auto open = std::find_if(tasks.rbegin(), tasks.rend(),
+                               [](const TaskResult& t) { return t.outcome == "not reached"; });
+      if (exitAsked && done && open != tasks.rend()) {
         // the task that ended the program: it ended by itself and left what it saved
-        TaskResult& t = tasks.back();
+        TaskResult& t = *open;
         const std::string held = testproc::ReadFile(server + exitFile);
         if (r.status != 0)
           t.detail = "the program did not end well after Exit (" + std::to_string(r.status) +

@@ -103,9 +103,35 @@ QMdiSubWindow* WindowOf(CChildFrame* f) {
   return nullptr;
 }
 
+// A click on the close button of the connection's window; a maximised one has its buttons in
+// the corner of the main window's menu bar.
+bool ClickWindowClose(Script& s) {
+  const bool posted = OnUi([] {
+    QMdiSubWindow* sub = WindowOf(Frame());
+    auto* main = sub ? qobject_cast<QMainWindow*>(sub->window()) : nullptr;
+    QWidget* corner = main && main->menuBar() && sub->isMaximized()
+                          ? main->menuBar()->cornerWidget(Qt::TopRightCorner)
+                          : nullptr;
+    if (!corner || !corner->isVisible()) return false;
+    QStyleOptionComplex opt;
+    opt.initFrom(corner);
+    opt.subControls = QStyle::SC_All;
+    const QPoint at = corner->style()
+                          ->subControlRect(QStyle::CC_MdiControls, &opt,
+                                           QStyle::SC_MdiCloseButton, corner)
+                          .center();
+    PostMouseEvent(corner, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    PostMouseEvent(corner, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    return true;
+  });
+  s.Flush();
+  return posted;
+}
+
 // Connect > Connect... a second time: the new window opens maximised and the main window's
-// title names it once it has logged in. A change in it, then Disconnect: Cancel keeps the
-// window with the change; No closes it unsaved and the first window is in front.
+// title names it once it has logged in. A change in it, then Disconnect and the window's close
+// button: Cancel keeps the window with the change; No closes it unsaved and the first window
+// is in front.
 void SecondConnectionTask(Script& s) {
   Task t(s, "second-connection");
   CChildFrame* first = OnUi([] { return Frame(); });
@@ -133,6 +159,14 @@ void SecondConnectionTask(Script& s) {
   t.Step(Asked(s), "Disconnect with a change asks nothing");
   t.Step(OnUi([first] { return Frame() && Frame() != first; }), "Cancel closed the window");
   t.Step(Shown() == "179" && Modified(), "after Cancel the change is gone: " + Shown());
+  {
+    AnswerQuestion cancel(s, Qt::Key_Escape);
+    t.Step(ClickWindowClose(s), "no close button on the maximised window");
+    s.Settle();
+  }
+  t.Step(Asked(s), "closing the window with a change asks nothing");
+  t.Step(OnUi([first] { return Frame() && Frame() != first; }), "Cancel let the window close");
+  t.Step(Shown() == "179" && Modified(), "after Cancel at the close the view shows " + Shown());
   {
     AnswerQuestion no(s, Qt::Key_N);
     s.Key(Qt::Key_D, Qt::ControlModifier);
