@@ -143,6 +143,15 @@ bool CChildFrame::OnCreateClient() {
   return true;
 }
 
+void CChildFrame::ActivateFrame(int showCommand) {
+  if (showCommand == kShowDefault) showCommand = kShowMaximized;
+  if (showCommand == kShowMaximized)
+    MaximizeChild();
+  else if (IsChildMaximized() || IsChildMinimized())
+    RestoreChild();
+  MDIActivate();
+}
+
 void CChildFrame::FitNavigationPane() {
   int width = PersistViewConfigWinApp(kNavPaneSection).GetInt(kNavPaneWidthValue, 0);
   if (width <= 0 && m_leftView)
@@ -282,8 +291,18 @@ bool CChildFrame::ReadPrimaryDomain() {
   return true;
 }
 
+bool CChildFrame::QuerySaveBeforeClose() {
+  if (m_closed || m_closeAnswered) return true;
+  if (!IsSettingsNode(m_currentNode) || !IsViewModified(GetNodeView(m_currentNode))) return true;
+  MDIActivate();  // the question is about this window, and its Apply goes through it
+  if (!QuerySaveChanges()) return false;
+  m_closeAnswered = true;
+  return true;
+}
+
 bool CChildFrame::OnClose() {
   if (m_closed) return true;
+  if (!QuerySaveBeforeClose()) return false;
   m_closed = true;
   KillTimer(kAutoRefreshTimer);
   if (m_socket.IsOpen()) {

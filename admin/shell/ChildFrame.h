@@ -82,6 +82,8 @@ inline constexpr int kViewNodes = 100;
 inline constexpr int kNavPaneWidth = 200, kNavPaneMaxWidth = 400;
 inline constexpr const wchar_t* kNavPaneSection = L"NavigationTree";
 inline constexpr const wchar_t* kNavPaneWidthValue = L"Width";
+// Show commands of ActivateFrame.
+inline constexpr int kShowDefault = -1, kShowNormal = 1, kShowMaximized = 3;
 inline constexpr int kAutoRefreshTimer = 1;
 inline constexpr unsigned kAutoRefreshMs = 15000;
 
@@ -93,6 +95,8 @@ class CChildFrame : public CMDIChildWnd {
   bool Create(CMDIFrameWnd* frame, int menuId);
   // The splitters, the tree, the caption bar and every node's view; no view is refreshed.
   bool OnCreateClient();
+  // Shows the window and makes it the active one; by default it opens maximised.
+  void ActivateFrame(int showCommand = kShowDefault);
 
   ConnectionAccess Access() {
     return {m_data.primaryDomain, m_data.adminType, m_data.adminRange, &m_domainNames, &m_caches};
@@ -104,6 +108,11 @@ class CChildFrame : public CMDIChildWnd {
   void ShowNode(int node);
   void RefreshCurrentView();
   bool QuerySaveChanges();
+  // Before the window closes: when the shown view has unsaved changes, brings the window to the
+  // front and asks as when leaving the view. False: Cancel (or a failed save), it stays open.
+  // Once answered it is not asked again until ForgetCloseAnswer.
+  bool QuerySaveBeforeClose();
+  void ForgetCloseAnswer() { m_closeAnswered = false; }
   void SetAutoRefresh(bool ticked);
   bool ReadPrimaryDomain();
   // The navigation pane's width: the one the user last dragged it to, or wide enough for the
@@ -123,8 +132,8 @@ class CChildFrame : public CMDIChildWnd {
   const NodeViewClass* NodeClass(int node) const;
 
   void OnTimer(int id) override;
-  // Logs out (101) on this frame's own socket, closes it, removes the selector button and
-  // this frame's server-list entry.
+  // Asks about unsaved changes (QuerySaveBeforeClose), then logs out (101) on this frame's own
+  // socket, closes it, removes the selector button and this frame's server-list entry.
   bool OnClose() override;
 
   // ---- connection data, filled by the login
@@ -147,6 +156,7 @@ class CChildFrame : public CMDIChildWnd {
   bool m_autoRefresh = true;
   bool m_timerRefresh = false;
   bool m_closed = false;
+  bool m_closeAnswered = false;
   void SetCaptionFor(int node);
   bool RefreshNode(int node);
   bool IsSettingsNode(int node) const;

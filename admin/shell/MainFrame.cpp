@@ -124,6 +124,15 @@ bool CMainFrame::OnCreate() {
 }
 
 bool CMainFrame::OnClose() {
+  // Every connection with unsaved changes is asked first; a Cancel keeps them all open.
+  std::vector<CChildFrame*> frames;
+  for (CMDIChildWnd* c : GetChildren())
+    if (auto* f = dynamic_cast<CChildFrame*>(c)) frames.push_back(f);
+  for (CChildFrame* f : frames)
+    if (!f->QuerySaveBeforeClose()) {
+      for (CChildFrame* asked : frames) asked->ForgetCloseAnswer();
+      return false;
+    }
   for (CMDIChildWnd* c : GetChildren()) c->SendClose();
   return GetChildren().empty();
 }
@@ -185,6 +194,7 @@ void CMainFrame::OnConnect() {
       delete frame;
     return;
   }
+  frame->ActivateFrame();
   frame->m_socket = std::move(dlg.m_socket);
   ConnectionData& d = frame->m_data;
   d.session = a.session;

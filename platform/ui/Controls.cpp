@@ -1169,14 +1169,7 @@ class TreeEvents : public Base, public TreeHooks {
       pressItem = HandleAt(p);
     }
     Base::mousePressEvent(e);
-    // the owner may have put the current item back while the press ran (a cancelled switch):
-    // the press's own selection then must not leave the clicked row highlighted
-    if (this->selectionMode() == QAbstractItemView::SingleSelection) {
-      const QModelIndex cur = this->currentIndex();
-      if (cur.isValid() && !this->selectionModel()->isSelected(cur))
-        this->selectionModel()->select(
-            cur, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
+    HighlightCurrent();
     if (e->button() == Qt::RightButton && rightClick) {
       SetContextMenuPoint(e->globalPosition().toPoint());
       rightClick(HandleAt(p));
@@ -1211,7 +1204,17 @@ class TreeEvents : public Base, public TreeHooks {
       return;
     }
     Base::keyPressEvent(e);
+    HighlightCurrent();
     if (keyDown) keyDown(VirtualKey(e->key()));
+  }
+  // The owner may have put the current item back while a press or key ran (a cancelled
+  // switch): the input's own selection then must not leave the row it reached highlighted.
+  void HighlightCurrent() {
+    if (this->selectionMode() != QAbstractItemView::SingleSelection) return;
+    const QModelIndex cur = this->currentIndex();
+    if (cur.isValid() && !this->selectionModel()->isSelected(cur))
+      this->selectionModel()->select(
+          cur, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   }
 };
 

@@ -357,7 +357,12 @@ void CFrameWnd::SetMenu(int menuId) {
   const MenuDef* def = FindMenuTemplate(menuId);
   if (!w || !def) return;
   fd_->menuId = menuId;
-  QMenuBar* bar = new QMenuBar(w);
+  // The bar is refilled, not replaced: a maximised child keeps its buttons in its corner and
+  // its title in the frame's.
+  QMenuBar* bar = w->menuBar();
+  for (QAction* a : bar->actions())
+    if (QMenu* old = a->menu()) old->deleteLater();
+  bar->clear();
   for (const auto& pop : def->popups) {
     QMenu* m = bar->addMenu(Q(pop.text));
     BuildMenu(m, pop.popup, this, impl_.get(), fd_->textOverrides[menuId]);
@@ -375,7 +380,6 @@ void CFrameWnd::SetMenu(int menuId) {
       }
     }));
   }
-  w->setMenuBar(bar);  // deletes the old bar
 }
 int CFrameWnd::GetMenuId() const { return fd_->menuId; }
 
@@ -773,6 +777,13 @@ CRect CMDIChildWnd::GetFrameRect() const {
 bool CMDIChildWnd::IsChildMinimized() const {
   auto* sub = static_cast<QMdiSubWindow*>(sub_);
   return sub && sub->isMinimized();
+}
+bool CMDIChildWnd::IsChildMaximized() const {
+  auto* sub = static_cast<QMdiSubWindow*>(sub_);
+  return sub && sub->isMaximized();
+}
+void CMDIChildWnd::MaximizeChild() {
+  if (auto* sub = static_cast<QMdiSubWindow*>(sub_)) sub->showMaximized();
 }
 void CMDIChildWnd::RestoreChild() {
   if (auto* sub = static_cast<QMdiSubWindow*>(sub_)) sub->showNormal();

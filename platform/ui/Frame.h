@@ -107,7 +107,10 @@ class CMDIChildWnd : public CWnd {
   // The child's window with its title bar, in the frame's client-area coordinates.
   CRect GetFrameRect() const;
   bool IsChildMinimized() const;
+  bool IsChildMaximized() const;
   void RestoreChild();
+  // Fills the frame's client area with the child, as its title bar's maximise button does.
+  void MaximizeChild();
   // Asks OnClose and, when it agrees, destroys the child. The frame deletes children it
   // owns (AdoptByFrame) once they are closed.
   void SendClose();

@@ -10,7 +10,9 @@
 // node to visit, by position in the tree), E2E_SKIP (positions not to open: they crashed in
 // an earlier run), E2E_TASKS (the first task to run; "none": none).
 // It prints one line per fact: "NODE <pos> <node> BEGIN|RESULT ...", "TASK <name> ...",
-// "BOX <text>", "DONE"; the test that starts it judges them.
+// "BOX <text>", "DONE", and "EXIT <file> <text>" when its last input ends the program (which
+// must then leave the text in that file of the server folder); the test that starts it judges
+// them.
 #include "tests/e2e/Driver.h"
 
 #include <QtWidgets>
@@ -103,6 +105,11 @@ class QSpontaneKeyEvent {
   static void Mark(QEvent* e) { e->setSpontaneous(); }
 };
 
+// The toolkit's own test library offers a key press to the shortcuts through this.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int key,
+                                               Qt::KeyboardModifiers mods, const QString& text,
+                                               bool autorep, ushort count);
+
 namespace e2e {
 
 namespace {
@@ -115,7 +122,12 @@ void Deliver(QPointer<QWidget> target, std::function<QWidget*()> resolve,
       [target, resolve, make] {
         QWidget* w = target ? target.data() : resolve ? resolve() : nullptr;
         if (!w) return;
+        // The offscreen platform has no window manager: when a window closes it activates
+        // none, so the window the input goes to is made active, as a desktop would have.
+        if (!QApplication::activeWindow() && w->window()->isVisible())
+          QApplication::setActiveWindow(w->window());
         std::unique_ptr<QEvent> e = make(w);
+        if (!e) return;
         QSpontaneKeyEvent::Mark(e.get());
         qApp->notify(w, e.get());
       },
@@ -128,8 +140,13 @@ void PostKeyTo(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& t
   std::function<QWidget*()> resolve;
   if (!w) resolve = [] { return KeyTarget(); };
   for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
-    Deliver(target, resolve,
-            [=](QWidget*) { return std::make_unique<QKeyEvent>(t, key, mods, text); });
+    Deliver(target, resolve, [=](QWidget* to) -> std::unique_ptr<QEvent> {
+      // a press goes to the shortcuts first (accelerators, menu and button mnemonics), as the
+      // window system's key path does; one that a shortcut takes goes no further
+      if (t == QEvent::KeyPress && qt_sendShortcutOverrideEvent(to, 0, key, mods, text, false, 1))
+        return nullptr;
+      return std::make_unique<QKeyEvent>(t, key, mods, text);
+    });
 }
 
 void PostMouseEvent(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
@@ -323,6 +340,10 @@ void StartDriver() {
     Script script;
     const int code = RunScript(script);
     Say("DONE " + std::to_string(code));
+    if (script.afterDone) {
+      OnUiVoid(script.afterDone);
+      return;
+    }
     QMetaObject::invokeMethod(
         qApp, [code] { QApplication::exit(code); }, Qt::QueuedConnection);
   }).detach();

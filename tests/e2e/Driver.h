@@ -45,6 +45,9 @@ class Script {
   // the key boxAnswer gives for its text (Qt::Key_Y / Key_N press that button), else Return.
   std::vector<std::string> boxes;
   std::function<int(const std::string&)> boxAnswer;
+  // The script's last input when it ends the program (Exit): posted after DONE, after which the
+  // script looks at nothing more and the program ends by itself.
+  std::function<void()> afterDone;
 
   // Waits until ready() holds (asked on the program's thread), closing boxes meanwhile.
   bool WaitFor(const std::function<bool()>& ready, int seconds, const std::string& what);

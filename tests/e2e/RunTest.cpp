@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -46,7 +47,7 @@ const std::set<std::string> kPendingTasks = {};
 
 struct NodeResult {
   int pos = -1, node = -1;
-  std::string caption, outcome = "not reached", detail, shot, shows;
+  std::string caption, outcome = "not reached", detail, shot, shows, by;
   int boxes = 0;
 };
 struct TaskResult {
@@ -96,14 +97,22 @@ class EndToEnd : public ::testing::Test {
     close(out);
     close(err);
     if (pid < 0) return r;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    bool exiting = false;
     int st = 0;
-    for (;;) {
+    for (int tick = 0;; ++tick) {
       if (waitpid(pid, &st, WNOHANG) == pid) break;
+      // once the script has asked the program to end, it has a minute to do so
+      if (!exiting && tick % 10 == 0 &&
+          testproc::ReadFile(outPath).find("\nEXIT ") != std::string::npos) {
+        exiting = true;
+        end = std::min(end, std::chrono::steady_clock::now() + std::chrono::seconds(60));
+      }
       if (std::chrono::steady_clock::now() > end) {
         kill(pid, SIGKILL);
         waitpid(pid, &st, 0);
-        r.err = "killed at the deadline\n";
+        r.err =
+            exiting ? "killed: the program did not end after Exit\n" : "killed at the deadline\n";
         break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -160,105 +169,151 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
   std::vector<TaskResult> tasks;
   std::set<int> skip;
   // VELMORA_E2E_ONLY=<task>,<task> runs those tasks alone, without the node walk (while working
-  // on them); the full run checks every node.
+  // on them) and without the restart (VELMORA_E2E_RECHECK=1 adds it); the full run checks every
+  // node, then restarts the demo and checks what the tasks left.
   const char* only = std::getenv("VELMORA_E2E_ONLY");
-  std::string from = only ? "999" : "0", taskFrom = only ? std::string("only:") + only : "";
   int runs = 0;
   bool loggedIn = false;
-  for (;;) {
-    std::string skipList;
-    for (int p : skip) skipList += std::to_string(p) + ",";
-    const RunOutput r = RunAdmin(
-        {"E2E_PORT=" + std::to_string(port), "E2E_USER=admin",
-         "E2E_PASSWORD=" + std::string(kAdminPassword), "E2E_SERVER=" + server,
-         "E2E_SHOTS=" + shots, "E2E_FROM=" + from, "E2E_SKIP=" + skipList, "E2E_TASKS=" + taskFrom},
-        600);
-    ++runs;
-    std::istringstream lines(r.out);
-    std::string line, lastBegin;
-    bool done = false;
-    int lastNode = -1;
-    std::string lastTask;
-    while (std::getline(lines, line)) {
-      std::istringstream f(line);
-      std::string kind;
-      f >> kind;
-      if (kind == "LOGIN") loggedIn = loggedIn || line == "LOGIN ok";
-      if (kind == "DONE") done = true;
-      if (kind == "NODE") {
-        int pos, node;
-        std::string what;
-        f >> pos >> node >> what;
-        NodeResult& n = nodes[pos];
-        n.pos = pos;
-        n.node = node;
-        std::string rest;
-        std::getline(f, rest);
-        if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-        if (what == "BEGIN") {
-          n.caption = rest;
-          lastNode = pos;
-          lastBegin = "node";
+  std::string window;
+  // Runs admin_e2e until the script says DONE, again after each node or task that crashed.
+  auto runPhase = [&](unsigned onPort, std::string from, std::string taskFrom, bool recheck) {
+    for (;;) {
+      std::string skipList;
+      for (int p : skip) skipList += std::to_string(p) + ",";
+      const RunOutput r =
+          RunAdmin({"E2E_PORT=" + std::to_string(onPort), "E2E_USER=admin",
+                    "E2E_PASSWORD=" + std::string(kAdminPassword), "E2E_SERVER=" + server,
+                    "E2E_SHOTS=" + shots, "E2E_FROM=" + from, "E2E_SKIP=" + skipList,
+                    "E2E_TASKS=" + taskFrom},
+                   600);
+      ++runs;
+      if (std::getenv("E2E_VERBOSE")) std::printf("%s\n", r.out.c_str());  // admin's own lines
+      std::istringstream lines(r.out);
+      std::string line, lastBegin, exitFile, exitText;
+      bool done = false, exitAsked = false;
+      int lastNode = -1;
+      std::string lastTask;
+      while (std::getline(lines, line)) {
+        std::istringstream f(line);
+        std::string kind;
+        f >> kind;
+        if (kind == "LOGIN") loggedIn = loggedIn || line == "LOGIN ok";
+        if (kind == "DONE") done = true;
+        if (kind == "WINDOW" && window.empty()) window = line.substr(7);
+        if (kind == "EXIT") {  // the script's last input ends the program; what it must leave
+          exitAsked = true;
+          f >> exitFile;
+          std::getline(f, exitText);
+          if (!exitText.empty() && exitText[0] == ' ') exitText.erase(0, 1);
+        }
+        if (kind == "NODE") {
+          int pos, node;
+          std::string what;
+          f >> pos >> node >> what;
+          NodeResult& n = nodes[pos];
+          n.pos = pos;
+          n.node = node;
+          std::string rest;
+          std::getline(f, rest);
+          if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+          if (what == "BEGIN") {
+            n.caption = rest;
+            lastNode = pos;
+            lastBegin = "node";
+          } else {
+            n.outcome = rest.substr(0, rest.find(' '));
+            const size_t by = rest.find(" by=");
+            if (by != std::string::npos)
+              n.by = rest.substr(by + 4, rest.find(' ', by + 1) - by - 4);
+            const size_t shot = rest.find("shot=");
+            n.shot = rest.substr(shot + 5, rest.find(' ', shot) - shot - 5);
+            const size_t b = rest.find(" boxes=") + 1;
+            const size_t shows = rest.find(" shows=");
+            if (shows != std::string::npos && shows < b)
+              n.shows = rest.substr(shows + 7, b - shows - 8);
+            n.boxes = std::atoi(rest.c_str() + b + 6);
+            n.detail = rest.substr(rest.find(' ', b) == std::string::npos ? rest.size()
+                                                                          : rest.find(' ', b) + 1);
+            lastNode = -1;
+          }
+        }
+        if (kind == "TASK") {
+          std::string name, what;
+          f >> name >> what;
+          std::string rest;
+          std::getline(f, rest);
+          if (what == "BEGIN") {
+            tasks.push_back({name});
+            lastTask = name;
+            lastBegin = "task";
+          } else if (!tasks.empty()) {
+            std::istringstream r(rest);
+            r >> tasks.back().outcome;
+            std::getline(r, tasks.back().detail);
+            lastTask.clear();
+          }
+        }
+      }
+      auto open = std::find_if(tasks.rbegin(), tasks.rend(),
+                               [](const TaskResult& t) { return t.outcome == "not reached"; });
+      if (exitAsked && done && open != tasks.rend()) {
+        // the task that ended the program: it ended by itself and left what it saved
+        TaskResult& t = *open;
+        const std::string held = testproc::ReadFile(server + exitFile);
+        if (r.status != 0)
+          t.detail = "the program did not end well after Exit (" + std::to_string(r.status) +
+                     "): " + r.err.substr(r.err.size() > 300 ? r.err.size() - 300 : 0);
+        else if (held.find(exitText) == std::string::npos)
+          t.detail = exitFile + " does not hold " + exitText;
+        t.outcome = t.detail.empty() ? "ok" : "fail";
+      }
+      if (done || runs > 70 || !loggedIn) {
+        if (!done)
+          ADD_FAILURE() << "admin_e2e ended early:\n" << r.out << "\n" << CrashSummary(r.err);
+        return;
+      }
+      // It died: the node or task it was on crashed; the next run starts after it.
+      const std::string crash =
+          "crashed (exit " + std::to_string(r.status) + "): " + CrashSummary(r.err);
+      if (lastBegin == "node" && lastNode >= 0) {
+        nodes[lastNode].outcome = "crash";
+        nodes[lastNode].detail = crash;
+        skip.insert(lastNode);
+        from = std::to_string(lastNode + 1);
+      } else if (lastBegin == "task" && !lastTask.empty()) {
+        tasks.back().outcome = "crash";
+        tasks.back().detail = crash;
+        from = "999";
+        if (recheck) {
+          const std::string suffix = "-after-restart";
+          const std::string base = lastTask.size() > suffix.size()
+                                       ? lastTask.substr(0, lastTask.size() - suffix.size())
+                                       : lastTask;
+          taskFrom = "recheck-after:" + base;
+        } else if (only) {  // the listed tasks after the one that crashed
+          std::string rest = "only:";
+          const std::string list = std::string(only) + ",";
+          const size_t at = list.find(lastTask + ",");
+          if (at != std::string::npos) rest += list.substr(at + lastTask.size() + 1);
+          taskFrom = rest;
         } else {
-          n.outcome = rest.substr(0, rest.find(' '));
-          const size_t shot = rest.find("shot=");
-          n.shot = rest.substr(shot + 5, rest.find(' ', shot) - shot - 5);
-          const size_t b = rest.find(" boxes=") + 1;
-          const size_t shows = rest.find(" shows=");
-          if (shows != std::string::npos && shows < b)
-            n.shows = rest.substr(shows + 7, b - shows - 8);
-          n.boxes = std::atoi(rest.c_str() + b + 6);
-          n.detail = rest.substr(rest.find(' ', b) == std::string::npos ? rest.size()
-                                                                        : rest.find(' ', b) + 1);
-          lastNode = -1;
+          taskFrom = "after:" + lastTask;
         }
-      }
-      if (kind == "TASK") {
-        std::string name, what;
-        f >> name >> what;
-        std::string rest;
-        std::getline(f, rest);
-        if (what == "BEGIN") {
-          tasks.push_back({name});
-          lastTask = name;
-          lastBegin = "task";
-        } else if (!tasks.empty()) {
-          std::istringstream r(rest);
-          r >> tasks.back().outcome;
-          std::getline(r, tasks.back().detail);
-          lastTask.clear();
-        }
+      } else {
+        ADD_FAILURE() << "admin_e2e died outside a node or task:\n" << r.out << "\n" << crash;
+        return;
       }
     }
-    if (done || runs > 70 || !loggedIn) {
-      if (!done)
-        ADD_FAILURE() << "admin_e2e ended early:\n" << r.out << "\n" << CrashSummary(r.err);
-      break;
-    }
-    // It died: the node or task it was on crashed; the next run starts after it.
-    const std::string crash =
-        "crashed (exit " + std::to_string(r.status) + "): " + CrashSummary(r.err);
-    if (lastBegin == "node" && lastNode >= 0) {
-      nodes[lastNode].outcome = "crash";
-      nodes[lastNode].detail = crash;
-      skip.insert(lastNode);
-      from = std::to_string(lastNode + 1);
-    } else if (lastBegin == "task" && !lastTask.empty()) {
-      tasks.back().outcome = "crash";
-      tasks.back().detail = crash;
-      from = "999";
-      taskFrom = "after:" + lastTask;
-      if (only) {  // the listed tasks after the one that crashed
-        std::string rest = "only:";
-        const std::string list = std::string(only) + ",";
-        const size_t at = list.find(lastTask + ",");
-        if (at != std::string::npos) rest += list.substr(at + lastTask.size() + 1);
-        taskFrom = rest;
-      }
-    } else {
-      ADD_FAILURE() << "admin_e2e died outside a node or task:\n" << r.out << "\n" << crash;
-      break;
-    }
+  };
+  runPhase(port, only ? "999" : "0", only ? std::string("only:") + only : "", false);
+  // The demo restarted on the same folder, and what the tasks left is looked at again.
+  EXPECT_EQ(demo.Stop(), 0);
+  if (loggedIn && (!only || std::getenv("VELMORA_E2E_RECHECK"))) {
+    Child again;
+    const unsigned portAgain = StartServer(again, server);
+    ASSERT_NE(portAgain, 0u) << again.seen;
+    runPhase(portAgain, "999", "recheck", true);
+    EXPECT_EQ(again.Stop(), 0);
   }
   ASSERT_TRUE(loggedIn) << "no login through the Connect dialog";
 
@@ -275,8 +330,9 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
     d.erase(open, close - open + 1);
     --it->second.boxes;
   }
-  std::printf("\n%-4s %-5s %-22s %-8s %-28s %-30s %s\n", "pos", "node", "caption", "result",
-              "shows", "picture", "detail");
+  EXPECT_EQ(window, "maximised") << "the connection's window as the program opens it";
+  std::printf("\n%-4s %-5s %-22s %-8s %-16s %-28s %-30s %s\n", "pos", "node", "caption", "result",
+              "reached by", "shows", "picture", "detail");
   std::printf(
       "(pending: the demo does not answer the family yet; answered: it does now, mark it)\n");
   int failures = 0;
@@ -287,6 +343,10 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
       outcome = "fail:unknown node";
     } else if (outcome == "ok" && e->second != Pending && n.boxes > 0) {
       outcome = "fail:box";
+    } else if (outcome == "ok" && n.by == "click-focus-lost") {
+      // only a log view gives its text the keyboard; any other view leaves it with the tree
+      outcome = "fail:focus";
+      n.detail += " the view before it took the keyboard from the tree;";
     } else if (outcome == "ok" && e->second == Pending) {
       // only the demo's reply to an unknown command, once
       std::string rest = n.detail;
@@ -294,8 +354,8 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
       outcome = n.boxes == 0 ? "answered" : rest.empty() ? "pending" : "fail:box";
     }
     if (outcome != "ok" && outcome != "pending" && outcome != "answered") ++failures;
-    std::printf("%-4d %-5d %-22s %-8s %-28s %-30s %s\n", pos, n.node, n.caption.c_str(),
-                outcome.c_str(), n.shows.c_str(), n.shot.c_str(), n.detail.c_str());
+    std::printf("%-4d %-5d %-22s %-8s %-16s %-28s %-30s %s\n", pos, n.node, n.caption.c_str(),
+                outcome.c_str(), n.by.c_str(), n.shows.c_str(), n.shot.c_str(), n.detail.c_str());
   }
   std::printf("\n%-28s %-8s %s\n", "task", "result", "detail");
   for (const auto& t : tasks) {
@@ -311,7 +371,6 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
     EXPECT_EQ(nodes.size(), 62u);
   }
   EXPECT_EQ(failures, 0);
-  EXPECT_EQ(demo.Stop(), 0);
 }
 
 }  // namespace

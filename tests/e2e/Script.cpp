@@ -72,36 +72,6 @@ QMdiSubWindow* ConnectionWindow() {
   return nullptr;
 }
 
-// The connection's window maximized as its administrator would: a click on its title bar's
-// maximize button (the pointer over it first, so that the window knows the button).
-bool Maximize(Script& s) {
-  OnUiVoid([] {
-    QMdiSubWindow* sub = ConnectionWindow();
-    if (!sub) return;
-    QStyleOptionTitleBar opt;
-    opt.initFrom(sub);
-    opt.titleBarFlags = sub->windowFlags();
-    opt.titleBarState = int(sub->windowState());
-    opt.subControls = QStyle::SC_All;
-    const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
-    opt.rect = QRect(0, 0, sub->width(), height);
-    const QPoint at =
-        sub->style()
-            ->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarMaxButton, sub)
-            .center();
-    QPointer<QMdiSubWindow> target(sub);
-    for (QEvent::Type t :
-         {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      const Qt::MouseButton b = t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-      const Qt::MouseButtons held = t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-      PostMouseEvent(sub, t, at, b, held);
-    }
-  });
-  s.Flush();
-  return s.WaitFor([] { return ConnectionWindow() && ConnectionWindow()->isMaximized(); }, 10,
-                   "the connection's window maximized");
-}
-
 QTreeWidget* NavigationTree() {
   CChildFrame* f = Frame();
   if (!f) return nullptr;
@@ -256,15 +226,20 @@ bool VisitNodes(Script& s) {
         OnUi([pos] { return ItemsInOrder(NavigationTree())[size_t(pos)]->text(0).toStdString(); });
     Say("NODE " + std::to_string(pos) + " " + std::to_string(node) + " BEGIN " + caption);
     s.boxes.clear();
-    // a view may take the focus once it has loaded (a log view gives it to its text): then the
-    // next node is clicked, as a user would
+    // The walk goes by Down while the tree has the keyboard; a log view gives it to its text
+    // once it has loaded, and then the next node is clicked, as a user would. Any other view
+    // that takes it is reported.
     const bool treeFocused = OnUi([] {
       QTreeWidget* t = NavigationTree();
-      return t && t->hasFocus();
+      return t && t->window()->focusWidget() == t;
     });
+    const int shownNode = table[size_t(current)].node;
+    const bool afterLog = shownNode >= 50 && shownNode <= 64;
+    std::string by = pos == current ? "start" : "key";
     if (pos == current + 1 && treeFocused) {
       s.Key(Qt::Key_Down);
     } else if (pos != current) {
+      by = pos != current + 1 ? "click-jump" : afterLog ? "click-after-log" : "click-focus-lost";
       // a jump past a node left out: a click on the item, scrolled into sight by the wheel
       for (int tries = 0; tries < 40; ++tries) {
         const bool inSight = OnUi([pos] {
@@ -307,8 +282,9 @@ bool VisitNodes(Script& s) {
     for (const auto& b : s.boxes) boxes += " [" + b + "]";
     const std::string shows = shown ? OnUi([node] { return PaneSummary(node); }) : "";
     Say("NODE " + std::to_string(pos) + " " + std::to_string(node) + " RESULT " +
-        (problems.empty() ? "ok" : "fail") + " shot=" + name + ".png shows=" + shows + " boxes=" +
-        std::to_string(s.boxes.size()) + boxes + (problems.empty() ? "" : " problems:" + problems));
+        (problems.empty() ? "ok" : "fail") + " by=" + by + " shot=" + name + ".png shows=" + shows +
+        " boxes=" + std::to_string(s.boxes.size()) + boxes +
+        (problems.empty() ? "" : " problems:" + problems));
   }
   return true;
 }
@@ -321,7 +297,14 @@ int RunScript(Script& s) {
     return 1;
   }
   Say("LOGIN ok");
-  if (!Maximize(s)) Say("MAXIMIZE fail");
+  // the connection's window as the program opens it
+  Say(OnUi([] {
+    QMdiSubWindow* sub = ConnectionWindow();
+    if (!sub) return std::string("WINDOW none");
+    if (sub->isMaximized()) return std::string("WINDOW maximised");
+    return "WINDOW not maximised " + std::to_string(sub->width()) + "x" +
+           std::to_string(sub->height());
+  }));
   const std::string tasks = std::getenv("E2E_TASKS") ? std::getenv("E2E_TASKS") : "";
   const int from = std::atoi(std::getenv("E2E_FROM") ? std::getenv("E2E_FROM") : "0");
   if (!ExpandTree(s)) {

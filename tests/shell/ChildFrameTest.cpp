@@ -1,5 +1,8 @@
 // The child frame: node table per administrator, view switching with the save prompt, the
 // auto-refresh timer, two frames on two servers, and the selector bar.
+#include <QApplication>
+#include <QMdiSubWindow>
+
 #include <memory>
 #include <set>
 
@@ -12,6 +15,7 @@
 #include "admin/shell/Login.h"
 #include "admin/shell/MainFrame.h"
 #include "admin/shell/ShellIds.h"
+#include "platform/ui/UiImpl.h"
 #include "shared/codec/SharedSettings.h"
 #include "shared/net/BlockSocket.h"
 #include "tests/shell/ShellFixture.h"
@@ -389,6 +393,36 @@ TEST_F(ShellChildFrame, ABoxAfterAClickFindsTheClickedNodeHighlighted) {
   EXPECT_TRUE(tree.IsItemSelected(left));
 }
 
+// The same by the keyboard: Down off a modified view, Cancel, and the highlight stays on the
+// shown node; the next Down asks again and No goes on to the node below.
+TEST_F(ShellChildFrame, CancelAfterAKeyKeepsTheTreeOnTheShownNode) {
+  main->SetWindowSize(1200, 800);
+  main->ShowWindow(true);
+  CChildFrame* f = Open(L"mail.example.org");
+  CLeftView& left = f->GetLeftView();
+  CTreeCtrl& tree = left.Tree();
+  tree.Expand(left.FindNode(1)->item);
+  f->SelectNode(3);
+  f->GetNodeView(3)->EnableItem(kCtlApply, true);
+  HTREEITEM shown = left.FindNode(3)->item, below = left.FindNode(4)->item;
+  ui.AnswerNext(IDCANCEL);
+  UiTestScope::SendKeys(left, L"Down", CLeftView::kTreeId);
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_EQ(ui.Boxes()[0].stringId, kStrSaveChanges);
+  EXPECT_EQ(f->CurrentNode(), 3);
+  EXPECT_EQ(f->ViewSplitter().ShownView(1, 0), f->ViewId(3));
+  EXPECT_EQ(tree.GetSelectedItem(), shown);
+  EXPECT_TRUE(tree.IsItemSelected(shown)) << "the highlight stays on the shown node";
+  EXPECT_FALSE(tree.IsItemSelected(below));
+
+  ui.AnswerNext(IDNO);
+  UiTestScope::SendKeys(left, L"Down", CLeftView::kTreeId);
+  ASSERT_EQ(ui.Boxes().size(), 2u) << "the next Down asks again";
+  EXPECT_EQ(f->CurrentNode(), 4);
+  EXPECT_TRUE(tree.IsItemSelected(below));
+  EXPECT_FALSE(tree.IsItemSelected(shown));
+}
+
 TEST_F(ShellChildFrame, NoHostRefreshesNothing) {
   CChildFrame* f = Open(L"");
   f->SelectNode(2);
@@ -450,6 +484,92 @@ TEST_F(ShellChildFrame, LeavingAModifiedSettingsViewAsks) {
   EXPECT_EQ(SettingsView::calls.apply, 2);
   EXPECT_EQ(f->CurrentNode(), 2) << "a successful save switches";
   EXPECT_FALSE(IsViewModified(settings));
+}
+
+// Disconnect and the window's own close first ask about the shown view's unsaved changes:
+// Cancel keeps the window, No closes it unsaved, Yes saves and closes (a failed save keeps it).
+TEST_F(ShellChildFrame, ClosingAConnectionAsksAboutUnsavedChanges) {
+  main->ShowWindow(true);
+  auto closeButton = [](CChildFrame* f) {
+    QWidget* w = f->GetImpl()->widget;
+    while (w && !qobject_cast<QMdiSubWindow*>(w)) w = w->parentWidget();
+    ASSERT_NE(w, nullptr);
+    w->close();  // what the title bar's close button does
+  };
+  struct Way {
+    const char* name;
+    std::function<void(CChildFrame*)> close;
+  };
+  const Way ways[] = {{"Disconnect", [&](CChildFrame*) { main->SendCommand(kCmdDisconnect); }},
+                      {"the window's close", closeButton}};
+  struct Case {
+    int answer;
+    bool saves, stays;
+  };
+  const Case cases[] = {
+      {IDCANCEL, true, true}, {IDNO, true, false}, {IDYES, true, false}, {IDYES, false, true}};
+  for (const Way& way : ways)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(way.name) + " answered " + std::to_string(c.answer) +
+                   (c.saves ? "" : ", the save failing"));
+      SettingsView::calls.applyResult = c.saves;
+      CChildFrame* f = Open(L"mail.example.org");
+      f->SelectNode(3);
+      CWnd* view = f->GetNodeView(3);
+      view->EnableItem(kCtlApply, true);
+      ui.ClearBoxes();
+      const int applies = SettingsView::calls.apply;
+      ui.AnswerNext(c.answer);
+      way.close(f);
+      ASSERT_GE(ui.Boxes().size(), 1u);
+      EXPECT_EQ(ui.Boxes()[0].stringId, kStrSaveChanges);
+      EXPECT_EQ(ui.Boxes()[0].buttons(), unsigned(MB_YESNOCANCEL));
+      EXPECT_EQ(SettingsView::calls.apply - applies, c.answer == IDYES ? 1 : 0);
+      EXPECT_EQ(main->Selector().ButtonCount(), c.stays ? 1 : 0);
+      if (main->Selector().ButtonCount() == 1) {
+        EXPECT_TRUE(IsViewModified(view)) << "the edits are still there";
+        view->EnableItem(kCtlApply, false);
+        f->SendClose();
+      }
+    }
+  CChildFrame* f = Open(L"mail.example.org");
+  f->SelectNode(3);
+  ui.ClearBoxes();
+  main->SendCommand(kCmdDisconnect);
+  EXPECT_TRUE(ui.Boxes().empty()) << "nothing unsaved: no question";
+  EXPECT_EQ(main->Selector().ButtonCount(), 0);
+}
+
+// Leaving the program asks about every connection whose shown view has unsaved changes, with
+// that window in front (its Apply goes through it); Cancel keeps the program and every window.
+TEST_F(ShellChildFrame, ExitAsksAboutEveryConnectionWithUnsavedChanges) {
+  main->ShowWindow(true);
+  SettingsView::calls.applyResult = true;
+  CChildFrame* a = Open(L"one.example");
+  a->SelectNode(3);
+  a->GetNodeView(3)->EnableItem(kCtlApply, true);
+  CChildFrame* b = Open(L"two.example");
+  ASSERT_EQ(main->ActiveFrame(), b);
+  ui.ClearBoxes();
+  ui.whileBoxOpen = [&](const MessageBoxRecord&) {
+    EXPECT_EQ(main->ActiveFrame(), a) << "the window asked about is in front";
+  };
+  ui.AnswerNext(IDCANCEL);
+  main->SendCommand(kCmdExit);
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_EQ(ui.Boxes()[0].stringId, kStrSaveChanges);
+  EXPECT_TRUE(main->IsWindowVisible()) << "Cancel keeps the program";
+  EXPECT_EQ(main->Selector().ButtonCount(), 2);
+  EXPECT_TRUE(IsViewModified(a->GetNodeView(3)));
+  EXPECT_EQ(SettingsView::calls.apply, 0);
+
+  ui.AnswerNext(IDYES);
+  main->SendCommand(kCmdExit);
+  ui.whileBoxOpen = nullptr;
+  EXPECT_EQ(ui.Boxes().size(), 2u) << "one question, about the one changed view";
+  EXPECT_EQ(SettingsView::calls.apply, 1);
+  EXPECT_EQ(main->Selector().ButtonCount(), 0);
+  EXPECT_FALSE(main->IsWindowVisible());
 }
 
 TEST_F(ShellChildFrame, PageHelpersMarkTheView) {
@@ -733,13 +853,13 @@ class ShellConnect : public ShellChildFrame {
                     "<usertype>1</usertype><adminrange>a.example;b.example</adminrange>"
                     "<primarydomain>login.example</primarydomain></protocol>");
   }
-  void Connect() {
-    ui.OnModal<CLoginDlg>([&](CLoginDlg& d) {
+  void Connect(const std::wstring& user = L"admin") {
+    ui.OnModal<CLoginDlg>([&, user](CLoginDlg& d) {
       d.ClickItem(kCtlLoginRemoteHost);
       d.SetDlgItemText(kCtlLoginHost, L"127.0.0.1");
       if (d.IsDlgButtonChecked(3)) d.ClickItem(3);
       d.SetDlgItemText(kCtlLoginPort, std::to_wstring(server.Port()));
-      d.SetDlgItemText(kCtlLoginUser, L"admin");
+      d.SetDlgItemText(kCtlLoginUser, user);
       d.SetDlgItemText(kCtlLoginPassword, L"pw");
       d.ClickItem(IDOK);
     });
@@ -772,6 +892,35 @@ TEST_F(ShellConnect, ConnectShowsTheFrameForTheAdministrator) {
   EXPECT_EQ(main->Selector().Button(0).Caption(),
             L"admin@127.0.0.1:" + std::to_wstring(server.Port()));
   EXPECT_EQ(Codes(), (std::vector<std::string>{"100", "12213"}));
+}
+
+// A connection's window opens maximised, and the main window's title names the connection in
+// front, a second one too once it has logged in.
+TEST_F(ShellConnect, ConnectionWindowsOpenMaximisedUnderTheirOwnTitle) {
+  server.SetReply("12213",
+                  "<protocol><result>success</result><maindomain>main.example"
+                  "</maindomain></protocol>");
+  main->SetWindowSize(1200, 800);
+  main->ShowWindow(true);
+  const std::wstring port = std::to_wstring(server.Port());
+  QApplication::setActiveWindow(main->GetImpl()->widget);
+  Connect(L"admin");
+  CChildFrame* a = main->ActiveFrame();
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(a->IsChildMaximized());
+  EXPECT_NE(main->GetWindowText().find(L"[admin@127.0.0.1:" + port + L"]"), std::wstring::npos)
+      << main->GetWindowText();
+  Connect(L"second");
+  PumpMessages();
+  CChildFrame* b = main->ActiveFrame();
+  ASSERT_NE(b, a);
+  EXPECT_TRUE(b->IsChildMaximized());
+  EXPECT_NE(main->GetWindowText().find(L"[second@127.0.0.1:" + port + L"]"), std::wstring::npos)
+      << main->GetWindowText();
+  EXPECT_EQ(main->GetWindowText().find(L"Connecting..."), std::wstring::npos);
+  main->MDIActivate(a);
+  EXPECT_NE(main->GetWindowText().find(L"[admin@127.0.0.1:" + port + L"]"), std::wstring::npos)
+      << main->GetWindowText();
 }
 
 TEST_F(ShellConnect, NoPrimaryDomainDisconnects) {
