@@ -12,6 +12,7 @@
 // It prints one line per fact: "NODE <pos> <node> BEGIN|RESULT ...", "TASK <name> ...",
 // "BOX <text>", "DONE"; the test that starts it judges them.
 #include "tests/e2e/Driver.h"
+#include "tests/e2e/LayoutCheck.h"
 
 #include <QtWidgets>
 
@@ -179,7 +180,7 @@ static bool RequestShown() {
 }
 
 void Script::Flush() {
-  OnUiVoid([] {});
+  OnUiVoid(CheckLayoutOfModal);
   // a slow request (a loaded machine) is waited for, as a user waits for its window to go
   const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   while (OnUi(RequestShown) && std::chrono::steady_clock::now() < end)
@@ -189,6 +190,7 @@ void Script::Flush() {
 bool Script::HandleBoxes() {
   bool any = false;
   OnUiVoid([&] {
+    CheckLayoutOfModal();
     auto* box = qobject_cast<QMessageBox*>(Modal());
     if (!box || box == answered_.data()) return;
     answered_ = box;
