@@ -74,21 +74,22 @@ DialogDef GreyListForm() {
                {IDC_STATIC, Ctl::Text, L"Greylisting host retain"},
                {kCtlGreyRetain, Ctl::Edit, L"", 0, 6},
                {IDC_STATIC, Ctl::Text, L"days", kSameRow},
-               // headings: a group box cannot sit inside the form's frame
-               {IDC_STATIC, Ctl::Text, L"Statistics", kBold | kNoLabelColumn},
+               {IDC_STATIC, Ctl::Group, L"Statistics"},
                {IDC_STATIC, Ctl::Text, L"Number of verified host"},
                {kCtlGreyVerified, Ctl::Edit, L"", kReadOnly, 10},
                {IDC_STATIC, Ctl::Text, L"Number of waiting for verification", kSameRow},
                {kCtlGreyWaiting, Ctl::Edit, L"", kReadOnly | kSameRow, 10},
                {kCtlGreyHosts, Ctl::Button, L"Greylisting", kSameRow},
-               {IDC_STATIC, Ctl::Text, L"Time span", kBold | kNoLabelColumn},
+               {IDC_STATIC, Ctl::EndGroup},
+               {IDC_STATIC, Ctl::Group, L"Time span"},
                {IDC_STATIC, Ctl::Text, L"Start time"},
                {kCtlGreyStart, Ctl::DropList, L"", 0, 8},
                {IDC_STATIC, Ctl::Text, L"End time", kSameRow},
                {kCtlGreyEnd, Ctl::DropList, L"", kSameRow, 8},
                {IDC_STATIC, Ctl::Text,
                 L"Note: If the start and end times are the same, it will run all day.",
-                kNoLabelColumn}}};
+                kNoLabelColumn},
+               {IDC_STATIC, Ctl::EndGroup}}};
   AddApplyReset(d);
   return d;
 }

@@ -107,7 +107,7 @@ DialogDef SmtpFilterForm() {
        {kCtlSfTrap, Ctl::Check, L"Enable trap mailbox"},
        {kCtlSfTrapMailbox, Ctl::Edit, L"", kSameRow | kLowerCase, 30},
        {kCtlSfSpamAssassin, Ctl::Check, L"Enable SpamAssassin"},
-       // a heading: a group box cannot sit inside the form's frame
+       // a heading, not a group box: framed, the view would outgrow a 768-pixel screen
        {kCtlSfSpamBox, Ctl::Text, L"Dealing with Spam", kBold | kNoLabelColumn},
        {kCtlSfDynamicHosts, Ctl::Button, L"Dynamic Filtered Hosts", kSameRow},
        {kCtlSfRefuse, Ctl::Radio, L"Refuse", kGroupStart},

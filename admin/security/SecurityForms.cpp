@@ -186,8 +186,7 @@ const std::vector<DialogDef> kDialogs = {
       {1102, Ctl::Password, L"", 0, 32},
       {IDC_STATIC, Ctl::EndGroup},
       {1016, Ctl::Button, L"Apply"},
-      {1031, Ctl::Button, L"Reset"},
-      {IDC_STATIC, Ctl::Text, L"", kStretch}}},
+      {1031, Ctl::Button, L"Reset"}}},
 };
 
 }  // namespace

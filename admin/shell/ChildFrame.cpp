@@ -135,7 +135,7 @@ bool CChildFrame::OnCreateClient() {
     if (id <= 0) m_classes.erase(info.node);
   }
   m_viewSplitter.ShowView(m_viewIds[0]);
-  m_treeSplitter.SetPaneSize(0, kNavPaneWidth);
+  m_treeSplitter.SetPaneSize(0, FontScaledWidth(kNavPaneWidth));
   m_treeSplitter.OnBarMoved([this] {
     PersistViewConfigWinApp(kNavPaneSection)
         .SetInt(kNavPaneWidthValue, m_treeSplitter.GetPaneSize(0));
@@ -155,7 +155,8 @@ void CChildFrame::ActivateFrame(int showCommand) {
 void CChildFrame::FitNavigationPane() {
   int width = PersistViewConfigWinApp(kNavPaneSection).GetInt(kNavPaneWidthValue, 0);
   if (width <= 0 && m_leftView)
-    width = std::clamp(m_leftView->IdealWidth(), kNavPaneWidth, kNavPaneMaxWidth);
+    width = std::clamp(m_leftView->IdealWidth(), FontScaledWidth(kNavPaneWidth),
+                       FontScaledWidth(kNavPaneMaxWidth));
   if (width > 0) m_treeSplitter.SetPaneSize(0, width);
 }
 

@@ -77,7 +77,8 @@ class CMultiViewSplitter : public CSplitterWnd {
 };
 
 inline constexpr int kViewNodes = 100;
-// The navigation pane: its first width, the widest it starts at, and where the width the user
+// The navigation pane: its first width and the widest it starts at (for the original's font:
+// scaled to the running one, widened to show every label whole), and where the width the user
 // gave it is kept (with the lists' column layouts).
 inline constexpr int kNavPaneWidth = 200, kNavPaneMaxWidth = 400;
 inline constexpr const wchar_t* kNavPaneSection = L"NavigationTree";

@@ -186,10 +186,8 @@ void CLeftView::FillTree() {
 
 int CLeftView::IdealWidth() {
   int width = 0;
-  for (auto& n : nodes_) {
-    bool topTwo = n->parent < 0 || nodes_[size_t(n->parent)]->parent < 0;
-    if (topTwo && n->item) width = std::max(width, tree_.GetItemWidth(n->item));
-  }
+  for (auto& n : nodes_)
+    if (n->item) width = std::max(width, tree_.GetItemWidth(n->item));
   // the form's margins around the tree
   CRect pane = GetClientRect(), tree = GetItemRect(kTreeId);
   int margins = pane.Width() > tree.Width() && tree.Width() > 0 ? pane.Width() - tree.Width() : 28;

@@ -108,13 +108,14 @@ DialogDef ListPage(int id, const wchar_t* caption, const wchar_t* frame, int ent
                    const wchar_t* note) {
   return {id,
           caption,
-          {{IDC_STATIC, Ctl::Text, frame, kBold | kNoLabelColumn},
+          {{IDC_STATIC, Ctl::Group, frame},
            {entry, Ctl::Edit, L"", kNoLabelColumn, 50},
            {kCtlSmtpAdd, Ctl::Button, L"Add", kSameRow},
            {list, Ctl::ListBox, L"", kSorted | kMultiSelect, 60, 16},
            {kCtlSmtpDelete, Ctl::Button, L"Delete"},
            {kCtlSmtpImport, Ctl::Button, L"Import", kSameRow},
            {kCtlSmtpExport, Ctl::Button, L"Export", kSameRow},
+           {IDC_STATIC, Ctl::EndGroup},
            {IDC_STATIC, Ctl::Text, note, kWrap | kNoLabelColumn, 60}}};
 }
 

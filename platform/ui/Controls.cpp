@@ -249,11 +249,34 @@ void SetKeyboardMenuPoint(const QAbstractItemView* v, const QModelIndex& item) {
   SetContextMenuPoint(v->viewport()->mapToGlobal(local));
 }
 
+// A row is at least as high as the check box and the picture it shows, a pixel clear of each
+// edge.
+class RowDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    QSize s = QStyledItemDelegate::sizeHint(o, i);
+    const QWidget* v = o.widget;
+    QStyle* style = v ? v->style() : QApplication::style();
+    int need = 0;
+    if (i.data(Qt::CheckStateRole).isValid())
+      need = style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, v);
+    const QVariant d = i.data(Qt::DecorationRole);
+    if (d.canConvert<QIcon>() && !d.value<QIcon>().isNull()) {
+      auto* view = qobject_cast<const QAbstractItemView*>(v);
+      need = std::max(need, view && view->iconSize().isValid() ? view->iconSize().height() : 16);
+    }
+    if (need) s.setHeight(std::max(s.height(), need + 2));
+    return s;
+  }
+};
+
 class ReportView : public QTreeView {
  public:
   explicit ReportView(QWidget* parent) : QTreeView(parent), model(new ReportModel) {
     model->setParent(this);
     setModel(model);
+    setItemDelegate(new RowDelegate(this));
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -380,10 +403,25 @@ class ReportView : public QTreeView {
       h->resizeSection(c, h->sectionSize(c) + add);
       spare -= add;
     }
+    FitLastColumn();
+  }
+  // The stretched last column keeps at least the width it was made with, which may be more than
+  // what its heading and texts need: then it gives way before the list scrolls sideways.
+  void FitLastColumn() {
+    QHeaderView* h = header();
+    int lastVisual = h->count() - 1;
+    while (lastVisual >= 0 && h->isSectionHidden(h->logicalIndex(lastVisual))) --lastVisual;
+    if (lastVisual < 0 || !h->stretchLastSection()) return;
+    const int last = h->logicalIndex(lastVisual);
+    const int room = viewport()->width() - (h->length() - h->sectionSize(last));
+    const int need = std::max(sizeHintForColumn(last), h->sectionSizeHint(last));
+    if (h->sectionSize(last) > room && h->sectionSize(last) > need)
+      h->resizeSection(last, std::max(need, room));
   }
   void resizeEvent(QResizeEvent* e) override {
     QTreeView::resizeEvent(e);
     if (e->size().width() > e->oldSize().width()) WidenToContents();
+    FitLastColumn();
   }
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && leftDown)
@@ -421,9 +459,9 @@ class CellComboBox : public QComboBox {
 };
 
 // Draws drop-down cells as closed drop-down lists and opens the list on a click.
-class ChoiceDelegate : public QStyledItemDelegate {
+class ChoiceDelegate : public RowDelegate {
  public:
-  explicit ChoiceDelegate(ReportView* view) : QStyledItemDelegate(view), view_(view) {}
+  explicit ChoiceDelegate(ReportView* view) : RowDelegate(view), view_(view) {}
   void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     const ReportModel::CellChoices* c = view_->model->Choices(i);
     if (!c) return QStyledItemDelegate::paint(p, o, i);
@@ -443,7 +481,7 @@ class ChoiceDelegate : public QStyledItemDelegate {
     style->drawControl(QStyle::CE_ComboBoxLabel, &box, p, view_);
   }
   QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
-    QSize s = QStyledItemDelegate::sizeHint(o, i);
+    QSize s = RowDelegate::sizeHint(o, i);
     if (view_->model->Choices(i)) {
       QStyleOptionComboBox box;
       box.initFrom(view_);
@@ -565,11 +603,12 @@ class FilledHeader : public QHeaderView {
   }
 };
 
-// A new column is at least as wide as its heading (a stored layout may narrow it later).
+// A new column: the width given for the original's font, scaled to this one, and at least as
+// wide as its heading (a stored layout may narrow it later).
 static int HeadingWidth(QHeaderView* h, const std::wstring& heading, int width) {
   int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
   int need = h->fontMetrics().horizontalAdvance(Q(heading)) + 2 * margin + 16;  // sort arrow
-  return std::max(width, need);
+  return std::max(FontScaledWidth(width), need);
 }
 
 int CListCtrl::InsertColumn(int column, const std::wstring& heading, int format, int width) {
@@ -2288,7 +2327,7 @@ class HookedHandle : public QSplitterHandle {
 
  protected:
   void paintEvent(QPaintEvent* e) override {
-    QSplitterHandle::paintEvent(e);
+    if (isEnabled()) QSplitterHandle::paintEvent(e);  // a bar that cannot be dragged has no grip
     if (!Live()) return;
     QPainter p(this);
     const QPoint at = Origin();

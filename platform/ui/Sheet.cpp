@@ -351,7 +351,8 @@ void CPropertySheet::UpdateButtons() {
     EnableItem(ID_WIZBACK, (wizardButtons_ & PSWIZB_BACK) && active_ > 0);
     bool finish = wizardButtons_ & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH);
     ShowItem(ID_WIZNEXT, wizardHasFinish_ || !finish);
-    EnableItem(ID_WIZNEXT, wizardButtons_ & PSWIZB_NEXT);
+    // no page follows the last one
+    EnableItem(ID_WIZNEXT, (wizardButtons_ & PSWIZB_NEXT) && active_ + 1 < GetPageCount());
     ShowItem(ID_WIZFINISH, wizardHasFinish_ || finish);
     EnableItem(ID_WIZFINISH, wizardHasFinish_ || (wizardButtons_ & PSWIZB_FINISH));
   } else {

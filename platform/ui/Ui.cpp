@@ -134,6 +134,25 @@ bool HasStringRes(int id) { return Find(T().strings, id) != nullptr; }
 
 // ---- application object and owners ---------------------------------------------------------
 
+namespace {
+constexpr int kOriginalCharWidth = 6, kOriginalLineHeight = 13;
+int Scaled(int pixels, int unit, int originalUnit) {
+  return (pixels * unit + originalUnit / 2) / originalUnit;
+}
+}  // namespace
+
+// as dialog base units are taken: the mean width of the 52 letters
+int FontScaledWidth(int pixels) {
+  EnsureUiApp();
+  static const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  const int sum = QFontMetrics(QApplication::font()).horizontalAdvance(letters);
+  return Scaled(pixels, (sum + 26) / 52, kOriginalCharWidth);
+}
+int FontScaledHeight(int pixels) {
+  EnsureUiApp();
+  return Scaled(pixels, QFontMetrics(QApplication::font()).height(), kOriginalLineHeight);
+}
+
 void EnsureUiApp() {
   if (QApplication::instance()) return;
   static int argc = 1;

@@ -90,9 +90,21 @@ class LowerCaseValidator : public QValidator {
 
 // Enter presses a focused button as Space does, once per key press. A dialog's default button
 // still answers Enter typed in a control that leaves the key.
+// A button is of the form's width where its row has room, and in a cramped row narrows down to
+// what its caption needs before its window scrolls sideways.
 class PushButton : public QPushButton {
  public:
   using QPushButton::QPushButton;
+  int preferred = 0;
+  QSize sizeHint() const override {
+    QSize s = QPushButton::sizeHint();
+    s.setWidth(std::max(s.width(), preferred));
+    return s;
+  }
+  QSize minimumSizeHint() const override {
+    return {std::min(QPushButton::sizeHint().width(), fontMetrics().horizontalAdvance(text()) + 24),
+            QPushButton::minimumSizeHint().height()};
+  }
 
  protected:
   static bool IsEnter(const QKeyEvent* k) {
@@ -616,8 +628,24 @@ bool CWnd::IsItemVisible(int id) const {
   QWidget* w = impl_->Item(id);
   return w && !w->isHidden();
 }
+// A field that would like to be wider than its least width: a row with room gives it that
+// width, a cramped one narrows it down to its least before its window scrolls sideways.
+template <class Base>
+class Preferring : public Base {
+ public:
+  using Base::Base;
+  int preferred = 0;
+  QSize sizeHint() const override {
+    QSize s = Base::sizeHint();
+    s.setWidth(std::max(s.width(), preferred));
+    return s;
+  }
+};
+using FieldEdit = Preferring<QLineEdit>;
+using FieldCombo = Preferring<QComboBox>;
+
 // A field is made wide enough for the text its typing limit allows (up to a width where a long
-// text scrolls anyway).
+// text scrolls anyway) where its row has the room; its least width stays the form's.
 static void WidenForChars(QWidget* w, int chars) {
   constexpr int kWidest = 40;
   QFontMetrics fm(w->font());
@@ -630,8 +658,14 @@ static void WidenForChars(QWidget* w, int chars) {
                ->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(need - 16, fm.height()), c)
                .width();
   }
-  if (w->minimumWidth() < need) w->setMinimumWidth(need);
+  if (auto* e = dynamic_cast<FieldEdit*>(w))
+    e->preferred = std::max(e->preferred, need);
+  else if (auto* c = dynamic_cast<FieldCombo*>(w))
+    c->preferred = std::max(c->preferred, need);
+  else if (w->minimumWidth() < need)
+    w->setMinimumWidth(need);
   if (w->maximumWidth() < need) w->setMaximumWidth(need);
+  w->updateGeometry();
 }
 void CWnd::SetItemLimitText(int id, int chars) {
   QWidget* w = impl_->Item(id);
@@ -1426,6 +1460,8 @@ struct Builder {
   QButtonGroup* radioGroup = nullptr;
   bool anyStretch = false;
   QGridLayout* checkGrid = nullptr;  // the rows of check boxes being laid out, if any
+  int closingRow = -1;  // a view's closing row of buttons, in its own grid
+  QHBoxLayout* listRow = nullptr;  // the row a list starts, while buttons may join it
   int checkRow = 0;
   // The label columns of the page. Grids that lie under one another (the page's own, its group
   // boxes, theirs) share one column of labels, so their fields start at one x; a group box
@@ -1609,7 +1645,7 @@ struct Builder {
       case Ctl::Edit:
       case Ctl::Password:
       case Ctl::Number: {
-        auto* e = new QLineEdit(text, parent);
+        auto* e = new FieldEdit(text, parent);
         if (c.kind == Ctl::Password) e->setEchoMode(QLineEdit::Password);
         if (c.kind == Ctl::Number)
           e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
@@ -1663,9 +1699,9 @@ struct Builder {
         auto* b = new PushButton(text, parent);
         b->setAutoDefault(false);
         if (c.kind == Ctl::DefButton || id == IDOK) b->setDefault(true);
-        // never below what the style needs, or a squeezed row clips the caption
-        b->setMinimumWidth(
-            std::max({Chars(10), fm.horizontalAdvance(text) + 24, b->minimumSizeHint().width()}));
+        // never below what the caption needs, or a squeezed row clips it
+        b->preferred = std::max(Chars(10), fm.horizontalAdvance(text) + 24);
+        b->setMinimumWidth(b->minimumSizeHint().width());
         if (c.width) b->setMinimumWidth(Chars(c.width));
         QObject::connect(b, &QAbstractButton::clicked,
                          guard([im, ow, id](bool) { ow->DispatchCommand(id); }));
@@ -1674,7 +1710,7 @@ struct Builder {
       }
       case Ctl::Combo:
       case Ctl::DropList: {
-        auto* cb = new QComboBox(parent);
+        auto* cb = new FieldCombo(parent);
         cb->setEditable(c.kind == Ctl::Combo);
         if (c.hints & kSorted) cb->setInsertPolicy(QComboBox::InsertAlphabetically);
         cb->setMinimumWidth(Chars(c.width ? c.width : 24));
@@ -1888,6 +1924,17 @@ struct Builder {
         }
       }
       checkGrid = nullptr;
+      if ((c.hints & kSameRow) && lastRow && lastRow == listRow && IsButton(c.kind)) {
+        // the buttons beside a list stand in a column at its top
+        auto* column = new QVBoxLayout;
+        column->setSpacing(kRowSpacing);
+        for (; i < cs.size() && (cs[i].hints & kSameRow) && IsButton(cs[i].kind); ++i)
+          if (QWidget* w = Make(cs[i], parent)) column->addWidget(w);
+        column->addStretch(1);
+        lastRow->setSpacing(kRowSpacing);
+        lastRow->insertLayout(lastRow->count() - (HasTrailingStretch(lastRow) ? 1 : 0), column);
+        continue;
+      }
       if ((c.hints & kSameRow) && lastRow) {
         QWidget* w = Make(c, parent);
         lastRow->setSpacing(kRowSpacing);  // the grid's two spacings leave nested rows at none
@@ -1954,6 +2001,19 @@ struct Builder {
         }
         if (!right && split == j) box->addStretch(1);
         if (dialogButtons && row > 0) grid->setRowMinimumHeight(row++, 6);
+        if (right && j == cs.size() && parent == impl->widget.data() && !parent->isWindow()) {
+          // a view's closing row (Apply and Reset) keeps to its lower-right corner: the spare
+          // height of a view that packs to the top goes above it
+          auto* bottom = new QVBoxLayout;
+          bottom->setSpacing(0);
+          bottom->addStretch(1);
+          bottom->addLayout(box);
+          closingRow = row;
+          grid->addLayout(bottom, row++, 0, 1, 2);
+          lastRow = box;
+          i = j;
+          continue;
+        }
         grid->addLayout(box, row++, 0, 1, 2);
         lastRow = box;
         i = j;
@@ -1963,6 +2023,7 @@ struct Builder {
       ++i;
       if (!w) continue;
       lastRow = new QHBoxLayout;
+      listRow = IsListLike(c.kind) ? lastRow : nullptr;
       bool fixed = (c.kind == Ctl::Picture || c.kind == Ctl::Custom) && c.width && c.height;
       // a text that starts a row of controls stays beside them
       bool leads = c.kind == Ctl::Text && !(c.hints & kWrap) && i < cs.size() &&
@@ -2040,8 +2101,12 @@ void CWnd::BuildControls(const DialogDef& def) {
   b.Fill(def.controls, 0, w, grid);
   b.AlignLabelColumns();
   b.AlignInnerLabels();
-  // rows keep their natural height and pack to the top when nothing takes the spare height
-  if (!b.anyStretch) b.PackToTop(grid);
+  // rows keep their natural height and pack to the top when nothing takes the spare height,
+  // all but a view's closing row of buttons, which goes to its foot
+  if (!b.anyStretch && b.closingRow >= 0)
+    grid->setRowStretch(b.closingRow, 1);
+  else if (!b.anyStretch)
+    b.PackToTop(grid);
   if (def.minWidth) w->setMinimumWidth(b.Chars(def.minWidth));
   if (w->isWindow() && !b.anyStretch) grid->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -2064,8 +2129,15 @@ void SizeForScreen(QWidget* d) {
   QSize s = d->sizeHint();
   if (lay->hasHeightForWidth())
     s.setHeight(std::max(s.height(), lay->totalHeightForWidth(s.width())));
-  if (QScreen* screen = d->screen() ? d->screen() : QGuiApplication::primaryScreen())
-    s = s.boundedTo(DialogRoom(screen, d));
+  if (QScreen* screen = d->screen() ? d->screen() : QGuiApplication::primaryScreen()) {
+    // what scrolls one way takes a scroll bar's room the other way, so that it scrolls only
+    // the way it does not fit
+    const QSize room = DialogRoom(screen, d), want = s;
+    const int bar = d->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    s = s.boundedTo(room);
+    if (want.height() > room.height()) s.setWidth(std::min(room.width(), want.width() + bar));
+    if (want.width() > room.width()) s.setHeight(std::min(room.height(), want.height() + bar));
+  }
   d->resize(s.expandedTo(d->minimumSize()).boundedTo(d->maximumSize()));
 }
 

@@ -571,7 +571,7 @@ TEST_F(DomainList, ColumnLayoutIsKeptUnderTheListName) {
   CDomainView& v1 = DomainView(f1);
   EXPECT_EQ(v1.List().GetColumnCount(), 10);
   EXPECT_EQ(v1.List().GetColumnHeading(6), L"Assigned/Total Mailbox Capacity");
-  EXPECT_EQ(v1.List().GetColumnWidth(0), 200);
+  EXPECT_EQ(v1.List().GetColumnWidth(0), FontScaledWidth(200));
   v1.List().SetColumnWidth(3, 333);
   v1.List().SaveLayout(true);
   CChildFrame& f2 = OpenFrame();

@@ -14,6 +14,7 @@
 // must then leave the text in that file of the server folder); the test that starts it judges
 // them.
 #include "tests/e2e/Driver.h"
+#include "tests/e2e/LayoutCheck.h"
 
 #include <QtWidgets>
 
@@ -196,7 +197,7 @@ static bool RequestShown() {
 }
 
 void Script::Flush() {
-  OnUiVoid([] {});
+  OnUiVoid(CheckLayoutOfModal);
   // a slow request (a loaded machine) is waited for, as a user waits for its window to go
   const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   while (OnUi(RequestShown) && std::chrono::steady_clock::now() < end)
@@ -206,6 +207,7 @@ void Script::Flush() {
 bool Script::HandleBoxes() {
   bool any = false;
   OnUiVoid([&] {
+    CheckLayoutOfModal();
     auto* box = qobject_cast<QMessageBox*>(Modal());
     if (!box || box == answered_.data()) return;
     answered_ = box;

@@ -5,6 +5,7 @@
 // and started again after it, so that one run reports every node.
 #include "tests/demo/ChildProcess.h"
 #include "tests/platform/com/TestProcess.h"
+#include "tests/e2e/LayoutCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -71,10 +72,7 @@ class EndToEnd : public ::testing::Test {
     setenv("VELMORA_REGISTRY_USER_DIR", (root + "/registry").c_str(), 1);
     setenv("VELMORA_LOCK_DIR", (root + "/locks").c_str(), 1);
     setenv("VELMORA_RUNTIME_DIR", (root + "/run").c_str(), 1);
-    // a screen of an ordinary size for the maximized main window
-    testproc::WriteFile(root + "/screen.json",
-                        R"({"screens":[{"name":"e2e","x":0,"y":0,"width":1280,"height":900,)"
-                        R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
+    Screen(1366, 768);  // a laptop's screen for the maximized main window
     shots = SHOTS_DIR;
     std::error_code ec;
     std::filesystem::remove_all(shots, ec);  // this run's pictures only
@@ -121,6 +119,13 @@ class EndToEnd : public ::testing::Test {
     r.out = testproc::ReadFile(outPath);
     r.err += testproc::ReadFile(errPath);
     return r;
+  }
+
+  void Screen(int width, int height) {
+    testproc::WriteFile(root + "/screen.json",
+                        R"({"screens":[{"name":"e2e","x":0,"y":0,"width":)" +
+                            std::to_string(width) + R"(,"height":)" + std::to_string(height) +
+                            R"(,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
   }
 
   std::string root, server, shots;
@@ -176,6 +181,7 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
   bool loggedIn = false;
   std::string window;
   // Runs admin_e2e until the script says DONE, again after each node or task that crashed.
+  std::vector<std::string> layout;  // what the layout check found, at either screen size
   auto runPhase = [&](unsigned onPort, std::string from, std::string taskFrom, bool recheck) {
     for (;;) {
       std::string skipList;
@@ -187,6 +193,7 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
                     "E2E_TASKS=" + taskFrom},
                    600);
       ++runs;
+      for (const std::string& l : e2e::LayoutFindings(r.out)) layout.push_back(l);
       if (std::getenv("E2E_VERBOSE")) std::printf("%s\n", r.out.c_str());  // admin's own lines
       std::istringstream lines(r.out);
       std::string line, lastBegin, exitFile, exitText;
@@ -306,6 +313,22 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
     }
   };
   runPhase(port, only ? "999" : "0", only ? std::string("only:") + only : "", false);
+  // The second screen: every node walked again with its layout check, no tasks (what they
+  // changed is in place; their dialogs were checked on the first screen).
+  if (!only && loggedIn) {
+    Screen(1280, 800);
+    const std::string secondShots = shots + "/1280x800";
+    std::filesystem::create_directories(secondShots);
+    const RunOutput second = RunAdmin(
+        {"E2E_PORT=" + std::to_string(port), "E2E_USER=admin",
+         "E2E_PASSWORD=" + std::string(kAdminPassword), "E2E_SERVER=" + server,
+         "E2E_SHOTS=" + secondShots, "E2E_FROM=0", "E2E_TASKS=none"},
+        600);
+    EXPECT_NE(second.out.find("DONE 0"), std::string::npos)
+        << "the walk at 1280x800 ended early:\n" << second.out << CrashSummary(second.err);
+    for (const std::string& l : e2e::LayoutFindings(second.out)) layout.push_back("1280x800 " + l);
+    Screen(1366, 768);
+  }
   // The demo restarted on the same folder, and what the tasks left is looked at again.
   EXPECT_EQ(demo.Stop(), 0);
   if (loggedIn && (!only || std::getenv("VELMORA_E2E_RECHECK"))) {
@@ -367,6 +390,15 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
   std::printf("\n%zu nodes, %zu tasks, %d runs of admin, %d failed\n", nodes.size(), tasks.size(),
               runs, failures);
   std::fflush(stdout);
+  std::map<std::string, int> kinds;  // a finding's first word is its kind
+  for (const std::string& l : layout) {
+    std::printf("layout: %s\n", l.c_str());
+    const std::string line = l.rfind("1280x800 ", 0) == 0 ? l.substr(9) : l;
+    ++kinds[line.substr(0, line.find(' '))];
+  }
+  for (const auto& [kind, n] : kinds) std::printf("layout findings, %s: %d\n", kind.c_str(), n);
+  std::fflush(stdout);
+  EXPECT_TRUE(layout.empty()) << layout.size() << " layout findings";
   if (!only) {
     EXPECT_EQ(nodes.size(), 62u);
   }

@@ -14,6 +14,7 @@
 #include "platform/ui/UiImpl.h"
 #include "shared/codec/TextConv.h"
 #include "tests/e2e/Driver.h"
+#include "tests/e2e/LayoutCheck.h"
 #include "tests/e2e/Tasks.h"
 
 namespace e2e {
@@ -278,6 +279,7 @@ bool VisitNodes(Script& s) {
       if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
     std::snprintf(name, sizeof name, "%02d-%s", pos, file.c_str());
     s.Shot(name);
+    if (shown) OnUiVoid([pos, node] { CheckLayoutOfNode(pos, node); });
     std::string boxes;
     for (const auto& b : s.boxes) boxes += " [" + b + "]";
     const std::string shows = shown ? OnUi([node] { return PaneSummary(node); }) : "";

@@ -248,14 +248,14 @@ TEST_F(ShellChildFrame, NavigationPaneFitsItsLabelsAndKeepsTheUsersWidth) {
   int widest = 0;
   std::wstring widestLabel;
   for (auto& n : v.Nodes()) {
-    if (n->parent >= 0 && v.Nodes()[size_t(n->parent)]->parent >= 0) continue;
     int w = v.Tree().GetItemWidth(n->item);
     if (w > widest) widest = w, widestLabel = n->caption;
   }
   EXPECT_GT(v.Tree().GetItemWidth(v.FindNode(36)->item), v.Tree().GetItemWidth(v.FindNode(0)->item))
       << "a longer label a level deeper needs more";
   EXPECT_EQ(f->NavigationPaneWidth(), v.IdealWidth()) << widestLabel;
-  EXPECT_GT(v.IdealWidth(), widest) << "the form's margins come on top of the tree's width";
+  EXPECT_GT(v.IdealWidth(), widest) << "every label, at every level, shows whole";
+  EXPECT_GE(f->NavigationPaneWidth(), FontScaledWidth(kNavPaneWidth));
 
   // the user drags the bar: the width is kept, and the next frame starts with it
   f->TreeSplitter().DragBar(0, 321);

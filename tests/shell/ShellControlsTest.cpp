@@ -61,7 +61,7 @@ TEST_F(ShellColumns, ProfilesOfANewList) {
   l->Config()->AddProfile(L"default");
   EXPECT_EQ(Stored(L"DomainList", L"CurrentProfiles"), L"Default, Customize, default");
   EXPECT_EQ(l->Config()->GetActiveProfile(), L"Default");
-  EXPECT_EQ(l->GetColumnWidth(1), 101) << "a first run keeps the built-in layout";
+  EXPECT_EQ(l->GetColumnWidth(1), FontScaledWidth(101)) << "a first run keeps the built-in layout";
 }
 
 TEST_F(ShellColumns, HiddenColumnStaysHiddenAtTheLeft) {
@@ -85,7 +85,7 @@ TEST_F(ShellColumns, NewColumnOfANewVersionIsHidden) {
   auto l = MakeList(4);
   EXPECT_EQ(l->GetColumnOrder(), (std::vector<int>{3, 2, 0, 1}));
   EXPECT_EQ(l->GetColumnWidth(3), 0);
-  EXPECT_EQ(l->GetColumnWidth(2), 102);
+  EXPECT_EQ(l->GetColumnWidth(2), FontScaledWidth(102));
 }
 
 TEST_F(ShellColumns, SwitchingAndResettingProfiles) {
@@ -288,7 +288,7 @@ TEST_F(ShellControls, TreeListColumnsChecksAndSorting) {
   CTreeListCtrl& t = wnd.Tree();
   for (const wchar_t* h : {L"Name", L"Members", L"Note"})
     t.InsertColumn(t.ColumnCount(), h, LVCFMT_LEFT, 90);
-  EXPECT_EQ(t.TotalWidth(), 270);
+  EXPECT_EQ(t.TotalWidth(), 3 * FontScaledWidth(90)) << "widths for the original's font, scaled";
 
   HTREEITEM a = t.InsertItem(L"");
   t.SetItemText(a, 1, L"who?what");

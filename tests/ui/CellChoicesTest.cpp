@@ -65,6 +65,7 @@ TEST_F(CellChoices, AClickOpensTheListAndAPickChangesTheCell) {
   h.View()->window()->show();
   QTreeView* v = h.View();
   QCoreApplication::processEvents();
+  v->scrollTo(v->model()->index(1, 2));  // the columns may be wider than the list
   const QRect cell = v->visualRect(v->model()->index(1, 2));
   const QPoint at(cell.left() + 4, cell.center().y());
   for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {

@@ -698,4 +698,78 @@ TEST_F(FormLayout, MenuBarFollowsTheChildrenAndShowsShortcuts) {
   }
 }
 
+// A view in its pane: on a narrow pane its long fields and buttons give way before it scrolls
+// sideways; buttons beside a list stand in a column at the list's top; a row with a check box
+// is as high as the box; a view that packs to the top keeps its closing buttons (Apply and
+// Reset) at its lower-right corner.
+TEST_F(FormLayout, AViewGivesWayInItsPaneAndKeepsItsButtonsInPlace) {
+  RegisterDialogs({{990101, L"Pane", {{1, Ctl::Placeholder, L"", kStretch, 300, 200}}},
+                   {990102,
+                    L"",
+                    {{IDC_STATIC, Ctl::Text, L"Sender"},
+                     {11, Ctl::Edit, L"", 0, 22},
+                     {IDC_STATIC, Ctl::Text, L"Receiver", kSameRow},
+                     {12, Ctl::Edit, L"", kSameRow, 22},
+                     {13, Ctl::Button, L"Search", kSameRow},
+                     {14, Ctl::ReportList, L"", kStretch | kCheckBoxes, 300, 120},
+                     {15, Ctl::Button, L"Up", kSameRow},
+                     {16, Ctl::Button, L"Down", kSameRow},
+                     {17, Ctl::Button, L"Add"},
+                     {18, Ctl::Button, L"Modify", kSameRow},
+                     {19, Ctl::Button, L"Delete", kSameRow},
+                     {20, Ctl::Button, L"Import", kSameRow},
+                     {21, Ctl::Button, L"Refresh", kSameRow | kRight}}},
+                   {990103,
+                    L"",
+                    {{IDC_STATIC, Ctl::Text, L"Host"},
+                     {31, Ctl::Edit, L""},
+                     {1016, Ctl::Button, L"Apply"},
+                     {1031, Ctl::Button, L"Reset", kSameRow}}}});
+  CDialog host(990101);
+  ASSERT_TRUE(host.Create());
+  CFormView view(990102);
+  ASSERT_TRUE(view.Create(&host, 1));
+  view.SetItemLimitText(11, 64);
+  CListCtrl list(view, 14);
+  list.InsertColumn(0, L"Field", LVCFMT_LEFT, 120);
+  list.InsertItem(0, L"Name");
+  host.SetWindowSize(1200, 500);
+  host.ShowWindow(true);
+  LayoutProblems(host);
+  QWidget* top = view.GetImpl()->widget;
+  auto at = [&](CWnd& w, int id) {
+    QWidget* c = w.GetImpl()->Item(id);
+    return QRect(c->mapTo(w.GetImpl()->widget, QPoint(0, 0)), c->size());
+  };
+  const int roomy = at(view, 11).width();
+  EXPECT_GT(roomy, at(view, 12).width()) << "the field's typing limit widens it where there is room";
+  EXPECT_EQ(at(view, 15).top(), at(view, 14).top()) << "Up at the list's top";
+  EXPECT_GT(at(view, 16).top(), at(view, 15).bottom()) << "Down under Up";
+  EXPECT_EQ(at(view, 16).left(), at(view, 15).left());
+  auto* rows = static_cast<QTreeView*>(view.GetImpl()->Item(14));
+  EXPECT_GE(rows->visualRect(rows->model()->index(0, 0)).height(),
+            rows->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, rows))
+      << "the row shows its check box whole";
+
+  host.SetWindowSize(560, 500);
+  LayoutProblems(host);
+  auto* area = qobject_cast<QScrollArea*>(top->parentWidget()->parentWidget());
+  ASSERT_NE(area, nullptr);
+  EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << "the view fits " << area->width();
+  EXPECT_LT(at(view, 11).width(), roomy) << "the long field gave way";
+  EXPECT_TRUE(LayoutProblems(view).empty()) << Join(LayoutProblems(view));
+
+  CDialog settingsHost(990101);
+  ASSERT_TRUE(settingsHost.Create());
+  CFormView settings(990103);
+  ASSERT_TRUE(settings.Create(&settingsHost, 1));
+  settingsHost.SetWindowSize(700, 500);
+  settingsHost.ShowWindow(true);
+  LayoutProblems(settingsHost);
+  QWidget* s = settings.GetImpl()->widget;
+  EXPECT_GT(at(settings, 1016).bottom(), s->height() - 24) << "Apply at the foot of the view";
+  EXPECT_GT(at(settings, 1031).right(), s->width() - 24) << "Reset at its right";
+  EXPECT_EQ(at(settings, 1016).top(), at(settings, 1031).top());
+}
+
 }  // namespace

@@ -144,6 +144,22 @@ TEST_F(UiSheet, WizardMovesWithNextAndBackAndJumpsWhereAPageSays) {
     s.ClickItem(ID_WIZFINISH);
   });
   EXPECT_EQ(wiz.DoModal(), int(ID_WIZFINISH));
+
+  // pages that leave the buttons alone, Finish beside Next: no Next on the last page
+  ValuePage x(kPageA, L"a"), y(kPageB, L"b");
+  CPropertySheet both(L"Add folder");
+  both.SetWizardMode();
+  both.SetWizardHasFinish();
+  both.AddPage(&x);
+  both.AddPage(&y);
+  ui.OnModal<CPropertySheet>([&](CPropertySheet& s) {
+    EXPECT_TRUE(s.IsItemEnabled(ID_WIZNEXT));
+    s.ClickItem(ID_WIZNEXT);
+    EXPECT_EQ(s.GetActiveIndex(), 1);
+    EXPECT_FALSE(s.IsItemEnabled(ID_WIZNEXT)) << "no page follows";
+    s.ClickItem(ID_WIZFINISH);
+  });
+  EXPECT_EQ(both.DoModal(), int(ID_WIZFINISH));
 }
 
 struct ListHost : CDialog {
@@ -230,7 +246,9 @@ TEST_F(UiSheet, ReportColumnsWidenToTheirTextsWhileThereIsRoom) {
   narrow.list.InsertItem(0, longName);
   int first = narrow.list.GetColumnWidth(0);
   EXPECT_LT(first, need) << "no room: the column widens only by the spare width";
-  EXPECT_GE(narrow.list.GetColumnWidth(1), 40) << "the last column keeps what it needs";
+  auto* narrowTree = static_cast<QTreeView*>(narrow.GetImpl()->Item(100));
+  EXPECT_GE(narrow.list.GetColumnWidth(1), narrowTree->header()->sectionSizeHint(1))
+      << "the last column keeps what its heading needs";
 }
 
 TEST_F(UiSheet, OwnerDataListAsksForCellsAndHoldsNoRows) {
