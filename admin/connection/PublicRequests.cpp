@@ -199,28 +199,7 @@ bool WriteContactItem(std::wstring& out, const ContactRecord& rec) {
   out += rec.type == kOutsideContact ? L"<type>1</type>" : L"<type>0</type>";
   AppendBare(out, L"uid", rec.uid);
   AppendBare(out, L"cn", rec.cn);
-  static constexpr std::pair<const wchar_t*, std::wstring ContactRecord::*> kOptional[] = {
-      {L"sn", &ContactRecord::sn},
-      {L"mail", &ContactRecord::mail},
-      {L"homephone", &ContactRecord::homephone},
-      {L"homepostaladdress", &ContactRecord::homepostaladdress},
-      {L"mobile", &ContactRecord::mobile},
-      {L"otherfacsimiletelephonenumber", &ContactRecord::otherfacsimiletelephonenumber},
-      {L"o", &ContactRecord::o},
-      {L"c", &ContactRecord::c},
-      {L"st", &ContactRecord::st},
-      {L"l", &ContactRecord::l},
-      {L"postaladdress", &ContactRecord::postaladdress},
-      {L"postalcode", &ContactRecord::postalcode},
-      {L"title", &ContactRecord::title},
-      {L"ou", &ContactRecord::ou},
-      {L"physicaldeliveryofficename", &ContactRecord::physicaldeliveryofficename},
-      {L"telephonenumber", &ContactRecord::telephonenumber},
-      {L"facsimiletelephonenumber", &ContactRecord::facsimiletelephonenumber},
-      {L"pager", &ContactRecord::pager},
-      {L"ipphone", &ContactRecord::ipphone},
-  };
-  for (const auto& [tag, member] : kOptional)
+  for (const auto& [tag, member] : kContactAttributes)
     if (!(rec.*member).empty()) AppendBare(out, tag, rec.*member);
   out += L"</item>";
   return true;

@@ -112,6 +112,33 @@ struct ContactRecord {
   bool operator==(const ContactRecord&) const = default;
 };
 
+// The optional texts of a contact's "<item>", by tag, in the order they are written.
+struct ContactAttribute {
+  const wchar_t* tag;
+  std::wstring ContactRecord::*member;
+};
+inline constexpr ContactAttribute kContactAttributes[] = {
+    {L"sn", &ContactRecord::sn},
+    {L"mail", &ContactRecord::mail},
+    {L"homephone", &ContactRecord::homephone},
+    {L"homepostaladdress", &ContactRecord::homepostaladdress},
+    {L"mobile", &ContactRecord::mobile},
+    {L"otherfacsimiletelephonenumber", &ContactRecord::otherfacsimiletelephonenumber},
+    {L"o", &ContactRecord::o},
+    {L"c", &ContactRecord::c},
+    {L"st", &ContactRecord::st},
+    {L"l", &ContactRecord::l},
+    {L"postaladdress", &ContactRecord::postaladdress},
+    {L"postalcode", &ContactRecord::postalcode},
+    {L"title", &ContactRecord::title},
+    {L"ou", &ContactRecord::ou},
+    {L"physicaldeliveryofficename", &ContactRecord::physicaldeliveryofficename},
+    {L"telephonenumber", &ContactRecord::telephonenumber},
+    {L"facsimiletelephonenumber", &ContactRecord::facsimiletelephonenumber},
+    {L"pager", &ContactRecord::pager},
+    {L"ipphone", &ContactRecord::ipphone},
+};
+
 // "<command>129op</command>\r\n", then "<account>" body "</account>\r\n" for add (10) and
 // modify (12), the body alone for delete (11), nothing for any other operation.
 std::wstring MakeContactCommand(int operation, const std::wstring& body = {});

@@ -353,36 +353,11 @@ bool BuildContactItem(const ContactRecord& rec, std::wstring& item) {
   if (rec.cn.empty()) return false;
   item = L"<item><cn>" + XmlEscape(rec.cn) + L"</cn><type>" + (rec.type == 1 ? L"1" : L"0") +
          L"</type>";
-  struct Element {
-    const wchar_t* name;
-    std::wstring ContactRecord::*member;
+  auto append = [&item](const wchar_t* name, const std::wstring& v) {
+    if (!v.empty()) item += L"<" + std::wstring(name) + L">" + XmlEscape(v) + L"</" + name + L">";
   };
-  static const Element kOrder[] = {
-      {L"sn", &ContactRecord::sn},
-      {L"mail", &ContactRecord::mail},
-      {L"homephone", &ContactRecord::homephone},
-      {L"homepostaladdress", &ContactRecord::homepostaladdress},
-      {L"mobile", &ContactRecord::mobile},
-      {L"otherfacsimiletelephonenumber", &ContactRecord::otherfacsimiletelephonenumber},
-      {L"o", &ContactRecord::o},
-      {L"c", &ContactRecord::c},
-      {L"st", &ContactRecord::st},
-      {L"l", &ContactRecord::l},
-      {L"postaladdress", &ContactRecord::postaladdress},
-      {L"postalcode", &ContactRecord::postalcode},
-      {L"title", &ContactRecord::title},
-      {L"ou", &ContactRecord::ou},
-      {L"physicaldeliveryofficename", &ContactRecord::physicaldeliveryofficename},
-      {L"telephonenumber", &ContactRecord::telephonenumber},
-      {L"facsimiletelephonenumber", &ContactRecord::facsimiletelephonenumber},
-      {L"pager", &ContactRecord::pager},
-      {L"ipphone", &ContactRecord::ipphone},
-      {L"uid", &ContactRecord::uid}};
-  for (const Element& e : kOrder) {
-    const std::wstring& v = rec.*e.member;
-    if (v.empty()) continue;
-    item += L"<" + std::wstring(e.name) + L">" + XmlEscape(v) + L"</" + e.name + L">";
-  }
+  for (const auto& [tag, member] : kContactAttributes) append(tag, rec.*member);
+  append(L"uid", rec.uid);
   item += L"</item>";
   return true;
 }

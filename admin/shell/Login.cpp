@@ -283,7 +283,7 @@ void CLoginDlg::OnOK() {
   std::wstring failure;
   if (!ConnectServer(host, m_port, m_socket, ConnectPrompt::Ask, &failure)) {
     if (failure == kCertificateChangedText || failure == kCertificateUntrustedText)
-      AfxMessageBox(LoadStringRes(201) + L"\n\n" + failure, MB_OK | MB_ICONERROR);
+      AfxMessageBox(LoadStringRes(kStrConnectFailed) + L"\n\n" + failure, MB_OK | MB_ICONERROR);
     else
       AfxMessageBox(kStrConnectFailed, MB_OK | MB_ICONERROR);
     return;

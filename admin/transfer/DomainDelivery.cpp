@@ -11,7 +11,7 @@
 
 // ---- the dialog ------------------------------------------------------------------------------
 
-CSmtpDomainHostDlg::CSmtpDomainHostDlg() : CDialog(kFormSmtpDomainHostDlg) {
+CSmtpDomainHostDlg::CSmtpDomainHostDlg() : CSmtpHostDlg(kFormSmtpDomainHostDlg) {
   OnCommand(kCtlHostAuth, [this] { EnableAuth(); });
   auto port = [this] {
     SetDlgItemText(kCtlHostPort, IsDlgButtonChecked(kCtlHostSsl) ? L"465" : L"25");
@@ -48,21 +48,9 @@ bool CSmtpDomainHostDlg::OnInitDialog() {
   return true;
 }
 
-void CSmtpDomainHostDlg::EnableAuth() {
-  bool on = IsDlgButtonChecked(kCtlHostAuth);
-  EnableItem(kCtlHostUser, on);
-  EnableItem(kCtlHostPassword, on);
-}
-
 void CSmtpDomainHostDlg::ToMembers() {
   m_domain = GetDlgItemText(kCtlHostDomain);
-  m_host = GetDlgItemText(kCtlHostHost);
-  m_port = GetDlgItemText(kCtlHostPort);
-  m_ssl = IsDlgButtonChecked(kCtlHostSsl);
-  m_mailfrom = GetDlgItemText(kCtlHostSender);
-  m_auth = IsDlgButtonChecked(kCtlHostAuth);
-  m_user = GetDlgItemText(kCtlHostUser);
-  m_password = GetDlgItemText(kCtlHostPassword);
+  ReadHostFields();
 }
 
 void CSmtpDomainHostDlg::OnOK() {

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "admin/shell/SettingsPage.h"
+#include "admin/transfer/SmtpHostDlg.h"
 #include "admin/transfer/SmtpParaRecords.h"
 
 // "Domain Delivery": one rule's fields, the port as typed.
-class CSmtpDomainHostDlg : public CDialog {
+class CSmtpDomainHostDlg : public CSmtpHostDlg {
  public:
   CSmtpDomainHostDlg();
-  std::wstring m_domain, m_host, m_port, m_mailfrom, m_user, m_password;
-  bool m_ssl = false, m_auth = false;
+  std::wstring m_domain;
   void FromRule(const DomainDeliveryRule& r);
 
  protected:
@@ -21,7 +21,6 @@ class CSmtpDomainHostDlg : public CDialog {
 
  private:
   void ToMembers();
-  void EnableAuth();
 };
 
 class CSmtpParaPage5View : public CSettingsPage {

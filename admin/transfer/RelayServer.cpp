@@ -19,7 +19,7 @@ bool SameNoCase(const std::wstring& a, const std::wstring& b) {
 
 // ---- the dialog ------------------------------------------------------------------------------
 
-CSmtpRelayDlg::CSmtpRelayDlg() : CDialog(kFormSmtpRelayDlg) {
+CSmtpRelayDlg::CSmtpRelayDlg() : CSmtpHostDlg(kFormSmtpRelayDlg) {
   OnCommand(kCtlHostAuth, [this] { EnableAuth(); });
   OnCommand(kCtlHostSsl, [this] { DefaultPort(); });
   OnCommand(kCtlHostDefaultPort, [this] { DefaultPort(); });
@@ -59,33 +59,17 @@ void CSmtpRelayDlg::FromMembers() {
   EnableAuth();
 }
 
-void CSmtpRelayDlg::ToMembers() {
-  m_host = GetDlgItemText(kCtlHostHost);
-  m_port = GetDlgItemText(kCtlHostPort);
-  m_ssl = IsDlgButtonChecked(kCtlHostSsl);
-  m_mailfrom = GetDlgItemText(kCtlHostSender);
-  m_auth = IsDlgButtonChecked(kCtlHostAuth);
-  m_user = GetDlgItemText(kCtlHostUser);
-  m_password = GetDlgItemText(kCtlHostPassword);
-}
-
-void CSmtpRelayDlg::EnableAuth() {
-  bool on = IsDlgButtonChecked(kCtlHostAuth);
-  EnableItem(kCtlHostUser, on);
-  EnableItem(kCtlHostPassword, on);
-}
-
 void CSmtpRelayDlg::DefaultPort() {
   SetDlgItemText(kCtlHostPort, IsDlgButtonChecked(kCtlHostSsl) ? L"465" : L"25");
 }
 
 void CSmtpRelayDlg::OnActionFor() {
-  ToMembers();
+  ReadHostFields();
   PickActionUsers(m_actionusers, m_exclude);
 }
 
 void CSmtpRelayDlg::OnOK() {
-  ToMembers();
+  ReadHostFields();
   auto refuse = [this](int message, int focus) {
     ShowMessage(LoadStringRes(message), MessageIcon::Warning);
     SetItemFocus(focus);

@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "admin/shell/SettingsPage.h"
+#include "admin/transfer/SmtpHostDlg.h"
 #include "admin/transfer/SmtpParaRecords.h"
 
 // "Relay Server": one relay server's fields, the port as typed.
-class CSmtpRelayDlg : public CDialog {
+class CSmtpRelayDlg : public CSmtpHostDlg {
  public:
   CSmtpRelayDlg();
-  std::wstring m_host, m_port, m_mailfrom, m_user, m_password, m_actionusers;
-  bool m_ssl = false, m_auth = false, m_exclude = false;
+  std::wstring m_actionusers;
+  bool m_exclude = false;
 
   void FromEntry(const RelayServerEntry& e);
   void OnActionFor();
@@ -23,9 +24,7 @@ class CSmtpRelayDlg : public CDialog {
   void OnOK() override;
 
  private:
-  void ToMembers();
   void FromMembers();
-  void EnableAuth();
   void DefaultPort();
 };
 

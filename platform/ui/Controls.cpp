@@ -2624,17 +2624,7 @@ bool CTreeCtrl::CreateInPlaceOf(CWnd& owner, int id, bool checkBoxes, bool owner
   CtlDef def{id, Ctl::Tree, L"", checkBoxes ? kCheckBoxes : 0u, 0, 0};
   QWidget* w = ownerData ? MakeOwnerTreeWidget(owner.GetImpl(), def, place->parentWidget())
                          : MakeTreeWidget(owner.GetImpl(), def, place->parentWidget());
-  w->setMinimumSize(place->minimumSize());
-  w->setSizePolicy(place->sizePolicy());
-  if (auto* lay = place->parentWidget()->layout()) {
-    if (QLayoutItem* old = lay->replaceWidget(place, w, Qt::FindChildrenRecursively)) delete old;
-  } else {
-    w->setGeometry(place->geometry());
-  }
-  place->hide();
-  place->deleteLater();
-  owner.GetImpl()->items[id] = w;
-  w->setProperty(kControlIdProperty, id);
+  ReplacePlaceholder(*owner.GetImpl(), id, place, w);
   auto* t = static_cast<QTreeView*>(w);
   auto* hooks = dynamic_cast<TreeHooks*>(w);
   t->setHeader(new FilledHeader(t));

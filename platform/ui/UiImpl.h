@@ -131,6 +131,10 @@ class PictureLabel : public QLabel {
   void mouseDoubleClickEvent(QMouseEvent* e) override;
 };
 
+// Puts w where the placeholder control id of owner stood (its least size, size policy and
+// place in the layout) and makes w the control id; the placeholder goes.
+void ReplacePlaceholder(CWnd::Impl& owner, int id, QWidget* place, QWidget* w);
+
 // The widget of a Ctl::TextView control (TextView.cpp).
 QWidget* MakeTextViewWidget(const CtlDef& c, QWidget* parent);
 

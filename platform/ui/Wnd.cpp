@@ -1216,15 +1216,9 @@ bool CWnd::CreatePopup(int width, int height, CWnd* owner) {
   return true;
 }
 
-bool CWnd::SubclassDlgItem(int id, CWnd* parent) {
-  QWidget* place = parent ? parent->impl_->Item(id) : nullptr;
-  if (!place || !place->parentWidget()) return false;
-  impl_->Release();
-  parent_ = parent;
-  auto* w = new PaintWidget(this, place->parentWidget());
+void ReplacePlaceholder(CWnd::Impl& owner, int id, QWidget* place, QWidget* w) {
   w->setMinimumSize(place->minimumSize());
   w->setSizePolicy(place->sizePolicy());
-  w->resize(place->size());
   if (auto* lay = place->parentWidget()->layout()) {
     if (QLayoutItem* old = lay->replaceWidget(place, w, Qt::FindChildrenRecursively)) delete old;
   } else {
@@ -1232,8 +1226,18 @@ bool CWnd::SubclassDlgItem(int id, CWnd* parent) {
   }
   place->hide();
   place->deleteLater();
-  parent->impl_->items[id] = w;
+  owner.items[id] = w;
   w->setProperty(kControlIdProperty, id);
+}
+
+bool CWnd::SubclassDlgItem(int id, CWnd* parent) {
+  QWidget* place = parent ? parent->impl_->Item(id) : nullptr;
+  if (!place || !place->parentWidget()) return false;
+  impl_->Release();
+  parent_ = parent;
+  auto* w = new PaintWidget(this, place->parentWidget());
+  w->resize(place->size());
+  ReplacePlaceholder(*parent->impl_, id, place, w);
   impl_->Adopt(w, false);  // the parent's window owns it
   return true;
 }

@@ -1,7 +1,5 @@
 #include "shared/codec/Certificate.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <openssl/bio.h>
@@ -12,13 +10,12 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
 
+#include "platform/system/FileWriter.h"
 #include "platform/system/SecureRandom.h"
 #include "shared/markup/XmlDB.h"
 
@@ -34,58 +31,6 @@ using ReqPtr = std::unique_ptr<X509_REQ, Deleter<X509_REQ, X509_REQ_free>>;
 using BioPtr = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
 using BnPtr = std::unique_ptr<BIGNUM, Deleter<BIGNUM, BN_free>>;
 using P12Ptr = std::unique_ptr<PKCS12, Deleter<PKCS12, PKCS12_free>>;
-
-// A file written beside its target, renamed into place by Commit, removed otherwise.
-class PendingFile {
- public:
-  PendingFile() = default;
-  PendingFile(const PendingFile&) = delete;
-  PendingFile& operator=(const PendingFile&) = delete;
-  ~PendingFile() {
-    if (!tmp_.empty()) ::unlink(tmp_.c_str());
-  }
-
-  bool Write(const std::string& target, const std::string& data, mode_t mode) {
-    target_ = target;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-      uint32_t r = 0;
-      platform::SecureRandomBytes(&r, sizeof r);
-      char suffix[48];
-      std::snprintf(suffix, sizeof suffix, ".tmp%d.%08x", static_cast<int>(getpid()), r);
-      std::string name = target + suffix;
-      int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-      if (fd < 0) {
-        if (errno == EEXIST) continue;
-        return false;
-      }
-      tmp_ = name;
-      bool ok = ::fchmod(fd, mode) == 0;
-      size_t off = 0;
-      while (ok && off < data.size()) {
-        ssize_t w = ::write(fd, data.data() + off, data.size() - off);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0)
-          ok = false;
-        else
-          off += static_cast<size_t>(w);
-      }
-      ok = ok && ::fsync(fd) == 0;
-      ok = ::close(fd) == 0 && ok;
-      return ok;
-    }
-    return false;
-  }
-
-  bool Commit() {
-    if (tmp_.empty() || ::rename(tmp_.c_str(), target_.c_str()) != 0) return false;
-    tmp_.clear();
-    return true;
-  }
-
- private:
-  std::string target_;
-  std::string tmp_;
-};
 
 std::string BioText(BIO* bio) {
   char* data = nullptr;
@@ -151,8 +96,10 @@ bool Required(const CertInfo& info) {
 bool WriteKeyAndPem(const char* keyPath, EVP_PKEY* key, const char* path, const std::string& pem) {
   std::string keyPem;
   if (!KeyPem(key, keyPem)) return false;
-  PendingFile keyFile, certFile;
-  if (!keyFile.Write(keyPath, keyPem, 0600) || !certFile.Write(path, pem, 0644)) return false;
+  platform::PendingFile keyFile, certFile;
+  if (!keyFile.Write(keyPath, keyPem, platform::FileAccess::Private) ||
+      !certFile.Write(path, pem, platform::FileAccess::Readable))
+    return false;
   if (!keyFile.Commit()) return false;
   if (!certFile.Commit()) {
     ::unlink(keyPath);
@@ -217,8 +164,7 @@ bool GenerateRsaKeyFile(const char* keyPath, int keySize) {
   KeyPtr key = NewRsaKey(keySize);
   std::string pem;
   if (!key || !KeyPem(key.get(), pem)) return false;
-  PendingFile file;
-  return file.Write(keyPath, pem, 0600) && file.Commit();
+  return platform::WriteFileReplacing(keyPath, pem, platform::FileAccess::Private);
 }
 
 bool FillCertSubject(X509_REQ* req, EVP_PKEY* key, const CertInfo& info) {
@@ -295,8 +241,7 @@ bool WritePkcs12(const char* certPath, const char* keyPath, const char* outPath,
   if (!p12) return false;
   BioPtr out(BIO_new(BIO_s_mem()));
   if (!out || i2d_PKCS12_bio(out.get(), p12.get()) != 1) return false;
-  PendingFile file;
-  return file.Write(outPath, BioText(out.get()), 0600) && file.Commit();
+  return platform::WriteFileReplacing(outPath, BioText(out.get()), platform::FileAccess::Private);
 }
 
 bool ExportPkcs12File(const char* certPath, const char* keyPath, const char* outPath,

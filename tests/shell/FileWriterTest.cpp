@@ -117,4 +117,28 @@ TEST_F(FileWriter, ANameNearTheLimitStillGetsItsTemporaryFile) {
   EXPECT_EQ(Entries(), 1u);
 }
 
+TEST_F(FileWriter, PendingFilesReplaceTheirTargetsOnlyWhenCommitted) {
+  const mode_t oldMask = ::umask(077);
+  const fs::path key = dir / "k.pem", cert = dir / "c.pem";
+  std::ofstream(key) << "old key";
+  {
+    platform::PendingFile keyFile, certFile;
+    ASSERT_TRUE(keyFile.Write(key.string(), "new key", FileAccess::Private));
+    ASSERT_TRUE(certFile.Write(cert.string(), "new cert", FileAccess::Readable));
+    EXPECT_EQ(Slurp(key), "old key");
+    EXPECT_FALSE(fs::exists(cert));
+    ASSERT_TRUE(certFile.Commit());
+    // keyFile goes uncommitted
+  }
+  EXPECT_EQ(Slurp(key), "old key");
+  EXPECT_EQ(Slurp(cert), "new cert");
+  struct stat st {};
+  ASSERT_EQ(::stat(cert.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u) << "readable whatever the umask";
+  EXPECT_EQ(Entries(), 2u) << "no temporary file left";
+  platform::PendingFile never;
+  EXPECT_FALSE(never.Commit());
+  ::umask(oldMask);
+}
+
 }  // namespace
