@@ -208,7 +208,9 @@ TEST_F(DemoListsTest, MailboxContactsAreListedWithTheirAccount) {
     CDomainDB store;
     DomainRow row;
     row.domain = "branch.example";
-    if (!store.GetDomain(row.domain, row)) ASSERT_EQ(store.InsertDomain(row), 0);
+    if (!store.GetDomain(row.domain, row)) {
+      ASSERT_EQ(store.InsertDomain(row), 0);
+    }
   }
   std::string result;
   ContactRecord sheet;  // as the sheet and the view send it: an empty uid
