@@ -177,7 +177,9 @@ TEST(UnshowableItems, OnlyTheItemsHoldingANulGo) {
   for (const auto& c : kCases) {
     std::string reply = c.in;
     EXPECT_EQ(SetAsideUnshowableItems(reply), c.items) << c.out;
-    if (c.items >= 0) EXPECT_EQ(reply, c.out);
+    if (c.items >= 0) {
+      EXPECT_EQ(reply, c.out);
+    }
   }
 }
 

@@ -257,7 +257,9 @@ TEST_P(ConnectionEndMarker, StrayBytesPutTheConnectionOutOfStep) {
   // is out of step either way.
   const std::string got = SendRequest(MakeCommand(106, 15), &own2, 10);
   EXPECT_TRUE(got == own + stray || got == own) << got;
-  if (got == own + stray) EXPECT_FALSE(own2.IsOpen());
+  if (got == own + stray) {
+    EXPECT_FALSE(own2.IsOpen());
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(SendRequest(MakeCommand(104, 15), &own2, 10), MakeResultAnswer(1007));
   EXPECT_EQ(SpoolFilesLeft(), 0u);
