@@ -69,7 +69,7 @@ TEST_F(ConnectionMessages, ResultTextsBecomeTheirBoxes) {
 TEST(ConnectionResultTable, HoldsEveryCodeOnceAndNo1102) {
   size_t n = 0;
   const ResultCodeEntry* t = ResultCodeTable(n);
-  EXPECT_EQ(n, 39u);
+  EXPECT_EQ(n, 40u);
   for (size_t i = 1; i < n; ++i) EXPECT_LT(t[i - 1].code, t[i].code);
   EXPECT_EQ(FindResultCode(1102), nullptr);
   EXPECT_EQ(FindResultCode(1017), nullptr);
