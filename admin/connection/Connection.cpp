@@ -283,9 +283,9 @@ class SpoolFile {
 // mail and log content is sent raw, so a marker inside it is the content's own. A marker found
 // earlier outside content, with bytes after it, means the peer sent more than one reply: the
 // connection is then out of step. Inside content (a log of a gigabyte) only the last bytes
-// received are looked at, since only there can the content close and the reply end; a
-// "</content>" farther back is the content's own text or leaves the reply to end by the
-// peer's quiet.
+// received are looked at, since only there can the content close and the reply end; when a
+// marker there is inside content, the bytes still at hand (the last block) are searched once
+// for a close before it, for replies with elements after their content.
 class ReplyEndScanner {
  public:
   // Looks at the next pass.
@@ -338,6 +338,25 @@ class ReplyEndScanner {
   bool MayHaveEnded() const {
     return (m_lastInner != kNone && m_total - m_lastInner + kMarkerBytes <= kTailBytes) ||
            (m_lastEnd != kNone && !Ended());
+  }
+  // An end marker among the last bytes inside content whose close may lie farther back than
+  // the bytes looked at (elements after the content).
+  bool InnerAtTail() const {
+    return m_contentOpen && m_lastInner != kNone &&
+           m_total - m_lastInner + kMarkerBytes <= kTailBytes;
+  }
+  // Looks for the content's close before that marker in recent, the reply's bytes from
+  // offset base on that are still at hand; found, the marker is the reply's end.
+  void LookBack(std::string_view recent, size_t base) {
+    const size_t marker = m_lastInner - kMarkerBytes;
+    if (marker < base || marker - base > recent.size()) return;
+    const size_t from = m_contentStart > base ? m_contentStart - base : 0;
+    const size_t to = marker - base;
+    if (from >= to || !::memmem(recent.data() + from, to - from, "</content>", 10)) return;
+    m_contentOpen = false;
+    m_lastEnd = m_lastInner;
+    m_lastInner = kNone;
+    ++m_markersOutside;
   }
   // More than the reply's own end: bytes other than line ends after its last marker, or an
   // earlier marker outside content.
@@ -400,7 +419,10 @@ class ReplyEndScanner {
   void Take(const Token& t) {
     switch (t.kind) {
       case kOpenContent:
-        if (!m_contentSeen) m_contentSeen = m_contentOpen = true;
+        if (!m_contentSeen) {
+          m_contentSeen = m_contentOpen = true;
+          m_contentStart = t.end;
+        }
         break;
       case kCloseContent: m_contentOpen = false; break;
       case kMarker:
@@ -422,6 +444,7 @@ class ReplyEndScanner {
   bool m_contentOpen = false;
   size_t m_lastEnd = kNone;
   size_t m_lastInner = kNone;
+  size_t m_contentStart = 0;
   size_t m_markersOutside = 0;
 };
 
@@ -694,8 +717,7 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
   // peer that closed meanwhile would swallow the request: either way the connection is out
   // of step and is made afresh, as after a dropped connection.
   std::string waiting;
-  if (sock->IsOpen() && sock->Readable(0) &&
-      (!sock->TakeWaiting(waiting) || !OnlyLineSpace(waiting))) {
+  if (sock->IsOpen() && (!sock->TakeWaiting(waiting) || !OnlyLineSpace(waiting))) {
     sock->Close();
     if (!mayRetry) return MakeResultAnswer(kResultNoConnection);
   }
@@ -775,6 +797,16 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
             collected.append(pass);
           }
           scanner.Feed(pass);
+          if (scanner.InnerAtTail()) {
+            const size_t got = static_cast<size_t>(received.load());
+            if (spool.On()) {
+              scanner.LookBack(std::string_view(block.get(), filled), got - filled);
+            } else {
+              const size_t keep = std::min(collected.size(), kBlockBytes);
+              scanner.LookBack(std::string_view(collected).substr(collected.size() - keep),
+                               got - keep);
+            }
+          }
           // The reply ends at the marker that ends the bytes received, once no more are on
           // their way. A server ends its replies with a line end, so content that stops right
           // at a marker is given a moment for the rest; a reply that may hold more (a marker

@@ -629,6 +629,9 @@ bool CBlockSocket::TakeWaiting(std::string& out) {
     }
   }
   if (!m_ssl) return false;
+  // the common case, nothing arrived and the peer's close not seen, without switching modes
+  if (SSL_get_shutdown(m_ssl) & SSL_RECEIVED_SHUTDOWN) return false;
+  if (!Readable(0)) return true;
   SetBlocking(m_handle, false);
   bool open = true;
   for (;;) {

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <chrono>
 
 namespace {
 
@@ -156,6 +158,24 @@ TEST_P(ConnectionLargeReply, ContentQuotingTheEndRunsToTheRealEnd) {
     EXPECT_TRUE(got == reply) << "records of " << chunk;
     EXPECT_TRUE(host.socket.IsOpen()) << "records of " << chunk;
   }
+}
+
+// Elements after the content, farther from the end than the last bytes looked at: the reply
+// still ends at its marker at once, so stray bytes coming a little later are not taken into it
+// (they put the connection out of step before the next request).
+TEST_P(ConnectionLargeReply, ElementsAfterTheContentDoNotDelayTheEnd) {
+  const std::string own = StandInSuccessReply("<content>" + VariedBody(40000, 5) +
+                                              "</content>\r\n<list>" + std::string(300, 'e') +
+                                              "</list>\r\n");
+  StandInReply r(own);
+  r.later = StandInRefusalReply("1005");
+  r.laterDelayMs = 200;
+  server.QueueReply("11713", r);
+  server.SetReply("10113", StandInReply("<protocol/>"));
+  EXPECT_EQ(SendRequest(MakeCommand(117, 13), nullptr, 10), own);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // the stray bytes arrive
+  EXPECT_EQ(SendRequest(MakeCommand(101, 13), nullptr, 10), "<protocol/>");
+  EXPECT_EQ(server.AcceptedConnections(), 2) << "made again after the stray bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(ConnectionSpoolAndMemory, ConnectionLargeReply, ::testing::Bool(),
