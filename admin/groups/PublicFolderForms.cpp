@@ -30,7 +30,7 @@ const std::vector<DialogDef> kDialogs = {
       {kCtlFolderAdd, Ctl::Button, L"Add"},
       {kCtlFolderModify, Ctl::Button, L"Modify"},
       {kCtlFolderDelete, Ctl::Button, L"Delete"},
-      {kCtlFolderRefresh, Ctl::Button, L"Refresh", kRight}}},
+      {kCtlFolderRefresh, Ctl::Button, L"Refresh"}}},
     {kFormPublicFolderParameters,
      L"Parameters",
      {{IDC_STATIC, Ctl::Text, L"Folder name"},

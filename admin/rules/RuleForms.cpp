@@ -45,7 +45,7 @@ const std::vector<CtlDef> kListControls(int list, int add, int modify, int remov
           {add, Ctl::Button, L"Add"},
           {modify, Ctl::Button, L"Modify", kSameRow},
           {remove, Ctl::Button, L"Delete", kSameRow},
-          {refresh, Ctl::Button, L"Refresh", kSameRow | kRight}};
+          {refresh, Ctl::Button, L"Refresh", kSameRow}};
 }
 
 struct DialogTexts {

@@ -63,7 +63,7 @@ std::vector<DialogDef> Forms() {
         {kCtlEtrnAdd, Ctl::Button, L"Add"},
         {kCtlEtrnModify, Ctl::Button, L"Modify"},
         {kCtlEtrnDelete, Ctl::Button, L"Delete"},
-        {kCtlEtrnRefresh, Ctl::Button, L"Refresh", kRight}}},
+        {kCtlEtrnRefresh, Ctl::Button, L"Refresh"}}},
       {kFormEtrnAdd, L"Add ETRN", EntryControls(true)},
       {kFormEtrnEdit, L"Modify ETRN", EntryControls(false)},
   };

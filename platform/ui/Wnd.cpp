@@ -2037,7 +2037,9 @@ struct Builder {
       if (fixed || (IsField(c.kind) && c.width) || c.kind == Ctl::Check ||
           c.kind == Ctl::Radio || leads)
         lastRow->addStretch(1);
-      if (c.kind == Ctl::Check || c.kind == Ctl::Radio || leads) lastRow->setStretch(0, 0);
+      // a field of a width of its own takes what it would like, and the row's end the rest
+      if (c.kind == Ctl::Check || c.kind == Ctl::Radio || leads || (IsField(c.kind) && c.width))
+        lastRow->setStretch(0, 0);
       if (IsChoice(c.kind) && FieldFollows(cs, i)) {
         const LabelGrid& g = GridEntry(grid);
         choiceRows.push_back({g.column, g.inset, w});
