@@ -36,6 +36,7 @@
 #include "admin/shell/MainFrame.h"
 #include "bench/support/BenchConnection.h"
 #include "bench/support/Paired.h"
+#include "bench/support/ShellBench.h"
 #include "platform/ui/UiTest.h"
 #include "shared/codec/SharedSettings.h"
 #include "shared/codec/TextConv.h"
@@ -53,13 +54,6 @@ void Fail(const char* why) {
   std::fprintf(stderr, "%s\n", why);
   std::exit(1);
 }
-
-class Pin : public ICertificatePinStore {
- public:
-  std::string fp;
-  std::string FindPin(const std::wstring&, unsigned) override { return fp; }
-  void SavePin(const std::wstring&, unsigned, const std::string&) override {}
-};
 
 // The log: one megabyte of generated lines sent again and again, then a tail that holds the
 // marker once, a few lines before the end.
@@ -121,21 +115,7 @@ double Seconds(const std::function<void()>& fn) {
 int main(int argc, char** argv) {
   const int pairs = bench::PairsArg(argc, argv, 5);
   const uint64_t megabytes = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1024;
-  char tmpl[] = "/tmp/velmora-log-bench-XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
-  setenv("VELMORA_REGISTRY_USER_DIR", dir.c_str(), 1);
-  setenv("VELMORA_REGISTRY_MACHINE_DIR", dir.c_str(), 1);
-  setenv("VELMORA_LOCK_DIR", dir.c_str(), 1);
-  setenv("TMPDIR", dir.c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  UiInitialize(argc, argv);
-  RegisterAdminResources();
-  RegisterMonitoringArea();
-  ProgramFolder = std::wstring(dir.begin(), dir.end()) + L"/";
-  LoadOemBranding();
-  CreateRegKey(kAdminKey);
-  InstallShellHooks();
-  InitSocketLibrary();
+  const std::string dir = bench::StartShellProgram(argc, argv, "log", RegisterMonitoringArea);
   UiTestScope ui;
 
   const GeneratedReply log = MakeReply(megabytes);
@@ -152,7 +132,7 @@ int main(int argc, char** argv) {
     if (r.code == "11713") return log.Reply();
     return StandInSuccessReply();
   });
-  Pin pin;
+  bench::StandInPin pin;
   pin.fp = server.Fingerprint();
   SetCertificatePinStore(&pin);
 
@@ -161,16 +141,7 @@ int main(int argc, char** argv) {
     frame.LoadFrame(kFrameResource);
     frame.SetWindowSize(1200, 640);
     frame.ShowWindow(true);
-    auto* child = new CChildFrame;
-    child->AdoptByFrame();
-    child->Create(&frame, 129);
-    child->m_data.session = L"bench";
-    child->m_data.host = L"127.0.0.1";
-    child->m_data.port = server.Port();
-    child->m_data.user = L"admin";
-    child->m_data.adminType = 1;
-    if (!ConnectServer(L"127.0.0.1", server.Port(), child->m_socket)) Fail("no connection");
-    child->MDIActivate();
+    CChildFrame* child = bench::OpenBenchChild(frame, server.Port());
     child->ShowNode(0);  // a quiet node first: a log view loads when shown
     auto* view = dynamic_cast<CLogView*>(child->GetNodeView(kNodeLogSmtp));
     if (!view) Fail("no SMTP log view");

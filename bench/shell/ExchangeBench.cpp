@@ -19,6 +19,7 @@
 #include "admin/shell/MainFrame.h"
 #include "bench/support/BenchConnection.h"
 #include "bench/support/Paired.h"
+#include "bench/support/ShellBench.h"
 #include "platform/ui/UiTest.h"
 #include "shared/codec/SharedSettings.h"
 #include "shared/util/RegistryHelpers.h"
@@ -33,31 +34,11 @@ void Fail(const char* why) {
   std::exit(1);
 }
 
-class Pin : public ICertificatePinStore {
- public:
-  std::string fp;
-  std::string FindPin(const std::wstring&, unsigned) override { return fp; }
-  void SavePin(const std::wstring&, unsigned, const std::string&) override {}
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int pairs = bench::PairsArg(argc, argv, 7);
-  char tmpl[] = "/tmp/velmora-exchange-bench-XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
-  setenv("VELMORA_REGISTRY_USER_DIR", dir.c_str(), 1);
-  setenv("VELMORA_REGISTRY_MACHINE_DIR", dir.c_str(), 1);
-  setenv("VELMORA_LOCK_DIR", dir.c_str(), 1);
-  setenv("TMPDIR", dir.c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  UiInitialize(argc, argv);
-  RegisterAdminResources();
-  ProgramFolder = std::wstring(dir.begin(), dir.end()) + L"/";
-  LoadOemBranding();
-  CreateRegKey(kAdminKey);
-  InstallShellHooks();
-  InitSocketLibrary();
+  const std::string dir = bench::StartShellProgram(argc, argv, "exchange");
   UiTestScope ui;
 
   StandInServer server;
@@ -67,7 +48,7 @@ int main(int argc, char** argv) {
   if (!server.Start(o)) Fail("the stand-in did not start");
   const std::string reply = StandInSuccessReply("<domain>example.com</domain>\r\n");
   server.SetReply("12213", reply);
-  Pin pin;
+  bench::StandInPin pin;
   pin.fp = server.Fingerprint();
   SetCertificatePinStore(&pin);
   std::printf("reply: %zu bytes\n", reply.size());
@@ -75,16 +56,7 @@ int main(int argc, char** argv) {
   {
     CMainFrame frame;
     frame.LoadFrame(kFrameResource);
-    auto* child = new CChildFrame;
-    child->AdoptByFrame();
-    child->Create(&frame, 129);
-    child->m_data.session = L"bench";
-    child->m_data.host = L"127.0.0.1";
-    child->m_data.port = server.Port();
-    child->m_data.user = L"admin";
-    child->m_data.adminType = 1;
-    if (!ConnectServer(L"127.0.0.1", server.Port(), child->m_socket)) Fail("no connection");
-    child->MDIActivate();
+    CChildFrame* child = bench::OpenBenchChild(frame, server.Port());
 
     bench::PlainClient plain(server.Port());
     const std::string request = BuildRequestBytes(MakeCommand(122, 13), L"bench");

@@ -32,6 +32,7 @@
 #include "admin/transfer/TransferArea.h"
 #include "bench/support/BenchConnection.h"
 #include "bench/support/Paired.h"
+#include "bench/support/ShellBench.h"
 #include "platform/ui/UiTest.h"
 #include "shared/codec/SharedSettings.h"
 #include "shared/util/RegistryHelpers.h"
@@ -47,13 +48,6 @@ void Fail(const char* why) {
   std::fprintf(stderr, "%s\n", why);
   std::exit(1);
 }
-
-class Pin : public ICertificatePinStore {
- public:
-  std::string fp;
-  std::string FindPin(const std::wstring&, unsigned) override { return fp; }
-  void SavePin(const std::wstring&, unsigned, const std::string&) override {}
-};
 
 // 100,000 entries: domains in random order, a few entries with several domains, one in four
 // disabled.
@@ -97,21 +91,7 @@ void PugixmlEtrn(const std::string& reply, std::vector<EtrnHostRecord>& out) {
 
 int main(int argc, char** argv) {
   const int pairs = bench::PairsArg(argc, argv, 7);
-  char tmpl[] = "/tmp/velmora-etrn-bench-XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
-  setenv("VELMORA_REGISTRY_USER_DIR", dir.c_str(), 1);
-  setenv("VELMORA_REGISTRY_MACHINE_DIR", dir.c_str(), 1);
-  setenv("VELMORA_LOCK_DIR", dir.c_str(), 1);
-  setenv("TMPDIR", dir.c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  UiInitialize(argc, argv);
-  RegisterAdminResources();
-  RegisterTransferArea();
-  ProgramFolder = std::wstring(dir.begin(), dir.end()) + L"/";
-  LoadOemBranding();
-  CreateRegKey(kAdminKey);
-  InstallShellHooks();
-  InitSocketLibrary();
+  const std::string dir = bench::StartShellProgram(argc, argv, "etrn", RegisterTransferArea);
   UiTestScope ui;
 
   StandInServer server;
@@ -124,7 +104,7 @@ int main(int argc, char** argv) {
   o.protocolKey = GetSharedServerSettings().adminProtocolKey;
   o.keepRequests = false;
   if (!server.Start(o)) Fail("the stand-in did not start");
-  Pin pin;
+  bench::StandInPin pin;
   pin.fp = server.Fingerprint();
   SetCertificatePinStore(&pin);
   std::printf("ETRN list reply: %zu entries, %zu bytes\n", kEntries, reply.size());
@@ -132,16 +112,7 @@ int main(int argc, char** argv) {
   {
     CMainFrame frame;
     frame.LoadFrame(kFrameResource);
-    auto* child = new CChildFrame;
-    child->AdoptByFrame();
-    child->Create(&frame, 129);
-    child->m_data.session = L"bench";
-    child->m_data.host = L"127.0.0.1";
-    child->m_data.port = server.Port();
-    child->m_data.user = L"admin";
-    child->m_data.adminType = 1;
-    if (!ConnectServer(L"127.0.0.1", server.Port(), child->m_socket)) Fail("no connection");
-    child->MDIActivate();
+    CChildFrame* child = bench::OpenBenchChild(frame, server.Port());
     child->ShowNode(kNodeEtrn);
     auto* view = dynamic_cast<CEtrnView*>(child->GetNodeView(kNodeEtrn));
     if (!view || view->ShownRows().size() != kEntries) Fail("the view did not load the list");
