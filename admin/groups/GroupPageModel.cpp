@@ -241,8 +241,7 @@ class ReachesExcludedGroup {
   static constexpr int kMaxDepth = 10;
 
   ReachesExcludedGroup(const std::vector<GroupRecord>& groups, std::vector<std::wstring>& excluded)
-      : groups_(groups),
-        excluded_(excluded),
+      : excluded_(excluded),
         parts_(groups.size()),
         provenAt_(groups.size()),
         stamp_(groups.size(), 0) {
@@ -291,7 +290,6 @@ class ReachesExcludedGroup {
     }
   }
 
-  const std::vector<GroupRecord>& groups_;
   std::vector<std::wstring>& excluded_;
   std::unordered_set<std::wstring> folded_;
   std::unordered_map<std::wstring, std::vector<size_t>> byKey_;  // in list order

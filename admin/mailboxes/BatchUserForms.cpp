@@ -14,7 +14,6 @@ const std::vector<StringDef> kStrings = {
 };
 
 const wchar_t* const kUpdate = L"Update";
-const wchar_t* const kUnlimited = L"(0 = Unlimited)";
 const wchar_t* const kDomainsNote = L"Separate multiple domains with a semicolon (;)";
 const wchar_t* const kException = L"Exception (Reverse operation for the following domains)";
 

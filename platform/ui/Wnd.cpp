@@ -1639,7 +1639,7 @@ struct Builder {
         l->setTextFormat(Qt::RichText);
         l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         l->setOpenExternalLinks(false);
-        QObject::connect(l, &QLabel::linkActivated, guard([im, ow, id](const QString& href) {
+        QObject::connect(l, &QLabel::linkActivated, guard([im, id](const QString& href) {
                            auto it = im->links.find(id);
                            if (it != im->links.end() && it->second) it->second(W(href));
                          }));
@@ -1657,7 +1657,7 @@ struct Builder {
         if (c.hints & kLowerCase) e->setValidator(new LowerCaseValidator(e));
         e->setMinimumWidth(Chars(c.width ? c.width : (c.kind == Ctl::Number ? 8 : 28)));
         if (c.width) e->setMaximumWidth(Chars(c.width) + 24);
-        QObject::connect(e, &QLineEdit::textChanged, guard([im, ow, id](const QString&) {
+        QObject::connect(e, &QLineEdit::textChanged, guard([im, id](const QString&) {
                            auto it = im->changes.find(id);
                            if (it != im->changes.end() && it->second) it->second();
                          }));
@@ -1676,7 +1676,7 @@ struct Builder {
           e->setFixedHeight(
               std::max(fm.lineSpacing() * c.height + 12, e->minimumSizeHint().height()));
         e->setMinimumWidth(Chars(c.width ? c.width : 40));
-        QObject::connect(e, &QPlainTextEdit::textChanged, guard([im, ow, id] {
+        QObject::connect(e, &QPlainTextEdit::textChanged, guard([im, id] {
                            auto it = im->changes.find(id);
                            if (it != im->changes.end() && it->second) it->second();
                          }));
@@ -1694,7 +1694,7 @@ struct Builder {
           radioGroup->addButton(b);
         }
         QObject::connect(b, &QAbstractButton::clicked,
-                         guard([im, ow, id](bool) { ow->DispatchCommand(id); }));
+                         guard([ow, id](bool) { ow->DispatchCommand(id); }));
         w = b;
         break;
       }
@@ -1708,7 +1708,7 @@ struct Builder {
         b->setMinimumWidth(b->minimumSizeHint().width());
         if (c.width) b->setMinimumWidth(Chars(c.width));
         QObject::connect(b, &QAbstractButton::clicked,
-                         guard([im, ow, id](bool) { ow->DispatchCommand(id); }));
+                         guard([ow, id](bool) { ow->DispatchCommand(id); }));
         w = b;
         break;
       }
@@ -1721,12 +1721,12 @@ struct Builder {
         if (cb->isEditable()) {
           cb->lineEdit()->setText(text);
           QObject::connect(cb->lineEdit(), &QLineEdit::textEdited,
-                           guard([im, ow, id](const QString&) {
+                           guard([im, id](const QString&) {
                              auto it = im->changes.find(id);
                              if (it != im->changes.end() && it->second) it->second();
                            }));
         }
-        QObject::connect(cb, &QComboBox::activated, guard([im, ow, id](int) {
+        QObject::connect(cb, &QComboBox::activated, guard([im, id](int) {
                            auto it = im->selChanges.find(id);
                            if (it != im->selChanges.end() && it->second) it->second();
                          }));
@@ -1750,7 +1750,7 @@ struct Builder {
           l->setMinimumHeight(fm.lineSpacing() * c.height + 8);
         else if (c.height)
           l->setFixedHeight(fm.lineSpacing() * c.height + 8);
-        QObject::connect(l, &QListWidget::currentRowChanged, guard([im, ow, id](int) {
+        QObject::connect(l, &QListWidget::currentRowChanged, guard([im, id](int) {
                            auto it = im->selChanges.find(id);
                            if (it != im->selChanges.end() && it->second) it->second();
                          }));
@@ -1778,7 +1778,7 @@ struct Builder {
                            }));
         } else {
           QObject::connect(d, &QDateTimeEdit::dateTimeChanged,
-                           guard([im, ow, id](const QDateTime&) {
+                           guard([im, id](const QDateTime&) {
                              auto it = im->changes.find(id);
                              if (it != im->changes.end() && it->second) it->second();
                            }));
