@@ -6,22 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-std::vector<std::string>& Unknown() {
-  static std::vector<std::string> names;
-  return names;
-}
-}  // namespace
-
 void NoteUnknownElement(std::string_view name) {
-  Unknown().emplace_back(name);
   std::fprintf(stderr, "element \"%.*s\" is not a field of its record\n", int(name.size()),
                name.data());
 #ifndef NDEBUG
   std::abort();
 #endif
 }
-const std::vector<std::string>& UnknownElements() { return Unknown(); }
 
 template <class R>
 void StoreField(R& rec, const RecordField<R>& f, std::string_view utf8) {
