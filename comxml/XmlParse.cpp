@@ -156,11 +156,6 @@ int16_t CheckPasswordSchemeText(const std::string& stored, const std::string& in
   return same && !computed.empty() ? s->match : 0;
 }
 
-std::string XmlParseProgramFolder() {
-  std::lock_guard<std::mutex> lock(FolderLock());
-  return ProgramFolder();
-}
-
 bool CheckServerVersion(const std::string& callerVersion) {
   std::string registered = ReadRegistryString("SOFTWARE\\Sorrel Velmora\\Server", "Version");
   if (registered.empty()) return true;

@@ -83,9 +83,6 @@ class CXmlParse final : public IXmlParse, private CComObjectRoot {
   CXmlDB doc_;
 };
 
-// The program folder recorded by InitControl (system code page, at most 127 bytes).
-std::string XmlParseProgramFolder();
-
 // The server-version check of CheckUser: the registered "Version" against this module's
 // own version and the caller's text.
 bool CheckServerVersion(const std::string& callerVersion);

@@ -17,8 +17,6 @@ class CRblRwlView : public CSettingsFormView<RblRwlSettings> {
   CRblRwlView();
   // Both list boxes from the joined lists; each half enabled by its switch.
   void FillLists();
-  CStringListEditor& Rbl() { return m_rbl; }
-  CStringListEditor& Dbl() { return m_dbl; }
 
  protected:
   void OnViewCreated() override;

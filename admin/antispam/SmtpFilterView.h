@@ -34,7 +34,6 @@ class CSmtpFilterView : public CSettingsFormView<SmtpFilterSettings> {
   CSmtpFilterView();
   void OnSetNonFilterHosts();
   void OnDynamicFilteredHosts();
-  const std::wstring& KeptText() const { return m_keptText; }
 
  protected:
   void OnViewCreated() override;

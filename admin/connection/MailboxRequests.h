@@ -19,14 +19,18 @@ ListOutcome GetUserList(std::string& result, std::vector<UserRecord>& users,
 ListOutcome ReadUserListReply(std::string reply, std::string& result,
                               std::vector<UserRecord>& users);
 // 10410, error-code form (a reply without result fails).
+// result: left as it is; the outcome is the return value.
 ErrorCodeOutcome AddUser(std::string& result, const UserInfoRecord& rec, bool sendCongratsMail);
 // 10412, pass-fail form.
+// result: left as it is; the outcome is the return value.
 PassFailOutcome ModifyUser(std::string& result, const UserInfoRecord& rec, bool sendCongratsMail,
                            bool passwordChanged, std::uint64_t oldMailQuota,
                            std::uint64_t oldFtpQuota);
 // 10411, pass-fail form; fails without sending when userid is 0 and name empty.
+// result: left as it is; the outcome is the return value.
 PassFailOutcome DeleteUser(std::string& result, const UserInfoRecord& rec);
 // 10418: moves the mailbox from rec.oldmailhost to rec.mailhost. As DeleteUser.
+// result: left as it is; the outcome is the return value.
 PassFailOutcome ChangeUserMailHost(std::string& result, const UserInfoRecord& rec);
 // 10413, read-one form. Fills rec from "info" without clearing it first,
 // deciphers its password and recovery answer. kind 0 sends type 0, any other

@@ -179,13 +179,6 @@ PublicOutcome DeletePubMailboxes(std::string& result, const std::vector<std::wst
 // Public contacts
 // ---------------------------------------------------------------------------
 
-void ContactRecord::CutToLengths() {
-  for (const ContactText& t : ContactTexts()) {
-    std::wstring& s = this->*t.member;
-    if (s.size() > t.len) s.resize(t.len);
-  }
-}
-
 std::wstring MakeContactCommand(int operation, const std::wstring& body) {
   if (operation == 10 || operation == 12)
     return MakeCommand(kContactModule, operation, L"<account>" + body + L"</account>\r\n");

@@ -107,8 +107,6 @@ struct ContactRecord {
 #undef VELMORA_CONTACT_MEMBER
 
   void Clear() { *this = ContactRecord(); }
-  // Cuts every text to its length.
-  void CutToLengths();
   bool operator==(const ContactRecord&) const = default;
 };
 

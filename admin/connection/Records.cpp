@@ -6,22 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-std::vector<std::string>& Unknown() {
-  static std::vector<std::string> names;
-  return names;
-}
-}  // namespace
-
 void NoteUnknownElement(std::string_view name) {
-  Unknown().emplace_back(name);
   std::fprintf(stderr, "element \"%.*s\" is not a field of its record\n", int(name.size()),
                name.data());
 #ifndef NDEBUG
   std::abort();
 #endif
 }
-const std::vector<std::string>& UnknownElements() { return Unknown(); }
 
 template <class R>
 void StoreField(R& rec, const RecordField<R>& f, std::string_view utf8) {
@@ -144,40 +135,51 @@ template void AppendFields(std::wstring&, const DomainAliasRecord&,
                            const FieldTable<DomainAliasRecord>&,
                            std::initializer_list<std::string_view>);
 
+namespace {
+// The rows a mailbox's list row and its full record share; each table adds its own after them
+// (requests name their elements, so a table's order is not the order they are sent in).
+template <class R>
+void AppendMailboxRows(std::vector<RecordField<R>>& out) {
+  out.insert(out.end(), {RF("userid", &R::userid),
+                         RF("name", &R::name, R::kNameLen),
+                         RF("domain", &R::domain, R::kDomainLen),
+                         RF("password", &R::password, R::kPasswordLen),
+                         RF("authtype", &R::authtype),
+                         RF("status", &R::status),
+                         RF("fullname", &R::fullname, R::kFullNameLen),
+                         RF("description", &R::description, R::kDescriptionLen),
+                         RF("publicinfo", &R::publicinfo),
+                         RF("mobile", &R::mobile, R::kMobileLen),
+                         RF("company", &R::company, R::kCompanyLen),
+                         RF("department", &R::department, R::kDepartmentLen),
+                         RF("jobtitle", &R::jobtitle, R::kJobTitleLen),
+                         RF("office", &R::office, R::kOfficeLen),
+                         RF("officephone", &R::officephone, R::kOfficePhoneLen),
+                         RF("homeaddress", &R::homeaddress, R::kHomeAddressLen),
+                         RF("homephone", &R::homephone, R::kHomePhoneLen),
+                         RF("usedmailquota", &R::usedmailquota),
+                         RF("usedmailcount", &R::usedmailcount),
+                         RF("usedftpquota", &R::usedftpquota),
+                         RF("usedftpcount", &R::usedftpcount),
+                         RF("createtime", &R::createtime),
+                         RF("lastvisittime", &R::lastvisittime),
+                         RF("pausetime", &R::pausetime),
+                         RF("mailhost", &R::mailhost, R::kMailHostLen)});
+}
+}  // namespace
+
 const FieldTable<UserRecord>& UserFields() {
   using R = UserRecord;
-  static const FieldTable<R> table{RF("userid", &R::userid),
-                                   RF("name", &R::name, R::kNameLen),
-                                   RF("domain", &R::domain, R::kDomainLen),
-                                   RF("password", &R::password, R::kPasswordLen),
-                                   RF("authtype", &R::authtype),
-                                   RF("status", &R::status),
-                                   RF("fullname", &R::fullname, R::kFullNameLen),
-                                   RF("description", &R::description, R::kDescriptionLen),
-                                   RF("publicinfo", &R::publicinfo),
-                                   RF("mobile", &R::mobile, R::kMobileLen),
-                                   RF("company", &R::company, R::kCompanyLen),
-                                   RF("department", &R::department, R::kDepartmentLen),
-                                   RF("jobtitle", &R::jobtitle, R::kJobTitleLen),
-                                   RF("office", &R::office, R::kOfficeLen),
-                                   RF("officephone", &R::officephone, R::kOfficePhoneLen),
-                                   RF("homeaddress", &R::homeaddress, R::kHomeAddressLen),
-                                   RF("homephone", &R::homephone, R::kHomePhoneLen),
-                                   RF("mailquota", &R::mailquota),
-                                   RF("mailcount", &R::mailcount),
-                                   RF("usedmailquota", &R::usedmailquota),
-                                   RF("usedmailcount", &R::usedmailcount),
-                                   RF("ftpquota", &R::ftpquota),
-                                   RF("ftpcount", &R::ftpcount),
-                                   RF("usedftpquota", &R::usedftpquota),
-                                   RF("usedftpcount", &R::usedftpcount),
-                                   RF("netdiskcontrol", &R::netdiskcontrol),
-                                   RF("warninglimit", &R::warninglimit),
-                                   RF("createtime", &R::createtime),
-                                   RF("expiretime", &R::expiretime),
-                                   RF("lastvisittime", &R::lastvisittime),
-                                   RF("pausetime", &R::pausetime),
-                                   RF("mailhost", &R::mailhost, R::kMailHostLen)};
+  static const FieldTable<R> table = [] {
+    std::vector<RecordField<R>> fields;
+    AppendMailboxRows(fields);
+    fields.insert(fields.end(),
+                  {RF("mailquota", &R::mailquota), RF("mailcount", &R::mailcount),
+                   RF("ftpquota", &R::ftpquota), RF("ftpcount", &R::ftpcount),
+                   RF("netdiskcontrol", &R::netdiskcontrol), RF("warninglimit", &R::warninglimit),
+                   RF("expiretime", &R::expiretime)});
+    return FieldTable<R>(std::move(fields));
+  }();
   return table;
 }
 template void StoreField(UserRecord&, const RecordField<UserRecord>&, std::string_view);
@@ -187,53 +189,30 @@ template void AppendFields(std::wstring&, const UserRecord&, const FieldTable<Us
 const FieldTable<UserInfoRecord>& UserInfoFields() {
   using R = UserInfoRecord;
   static const FieldTable<R> table = [] {
-    std::vector<RecordField<R>> fields{RF("userid", &R::userid),
-                                       RF("name", &R::name, R::kNameLen),
-                                       RF("domain", &R::domain, R::kDomainLen),
-                                       RF("password", &R::password, R::kPasswordLen),
-                                       RF("pwdencrypt", &R::pwdencrypt),
-                                       RF("authtype", &R::authtype),
-                                       RF("status", &R::status),
-                                       RF("fullname", &R::fullname, R::kFullNameLen),
-                                       RF("description", &R::description, R::kDescriptionLen),
-                                       RF("pwdquestion", &R::pwdquestion, R::kPwdQuestionLen),
-                                       RF("pwdanswer", &R::pwdanswer, R::kPwdAnswerLen),
-                                       RF("publicinfo", &R::publicinfo),
-                                       RF("mobile", &R::mobile, R::kMobileLen),
-                                       RF("company", &R::company, R::kCompanyLen),
-                                       RF("department", &R::department, R::kDepartmentLen),
-                                       RF("jobtitle", &R::jobtitle, R::kJobTitleLen),
-                                       RF("office", &R::office, R::kOfficeLen),
-                                       RF("officephone", &R::officephone, R::kOfficePhoneLen),
-                                       RF("homeaddress", &R::homeaddress, R::kHomeAddressLen),
-                                       RF("homephone", &R::homephone, R::kHomePhoneLen),
-                                       RF("usedmailquota", &R::usedmailquota),
-                                       RF("usedmailcount", &R::usedmailcount),
-                                       RF("usedftpquota", &R::usedftpquota),
-                                       RF("usedftpcount", &R::usedftpcount),
-                                       RF("smtpacl", &R::smtpacl),
-                                       RF("pop3acl", &R::pop3acl),
-                                       RF("imapacl", &R::imapacl),
-                                       RF("webmailacl", &R::webmailacl),
-                                       RF("ftpacl", &R::ftpacl),
-                                       RF("autoreplystatus", &R::autoreplystatus),
-                                       RF("forwardaddr", &R::forwardaddr),
-                                       RF("fwdsavecopy", &R::fwdsavecopy),
-                                       RF("mailnotify", &R::mailnotify),
-                                       RF("spamdealing", &R::spamdealing),
-                                       RF("secretlevel", &R::secretlevel),
-                                       RF("weixin", &R::weixin, R::kMessengerIdLen),
-                                       RF("ding", &R::ding, R::kMessengerIdLen),
-                                       RF("feishu", &R::feishu, R::kMessengerIdLen),
-                                       RF("secret", &R::secret, R::kSecretLen),
-                                       RF("oldpassword", &R::oldpassword, R::kOldPasswordLen),
-                                       RF("createtime", &R::createtime),
-                                       RF("lastchgpwdtime", &R::lastchgpwdtime),
-                                       RF("lastvisittime", &R::lastvisittime),
-                                       RF("pausetime", &R::pausetime),
-                                       RF("mailhost", &R::mailhost, R::kMailHostLen),
-                                       RF("oldmailhost", &R::oldmailhost, R::kMailHostLen),
-                                       RF("synctime", &R::synctime)};
+    std::vector<RecordField<R>> fields;
+    AppendMailboxRows(fields);
+    fields.insert(fields.end(), {RF("pwdencrypt", &R::pwdencrypt),
+                                 RF("pwdquestion", &R::pwdquestion, R::kPwdQuestionLen),
+                                 RF("pwdanswer", &R::pwdanswer, R::kPwdAnswerLen),
+                                 RF("smtpacl", &R::smtpacl),
+                                 RF("pop3acl", &R::pop3acl),
+                                 RF("imapacl", &R::imapacl),
+                                 RF("webmailacl", &R::webmailacl),
+                                 RF("ftpacl", &R::ftpacl),
+                                 RF("autoreplystatus", &R::autoreplystatus),
+                                 RF("forwardaddr", &R::forwardaddr),
+                                 RF("fwdsavecopy", &R::fwdsavecopy),
+                                 RF("mailnotify", &R::mailnotify),
+                                 RF("spamdealing", &R::spamdealing),
+                                 RF("secretlevel", &R::secretlevel),
+                                 RF("weixin", &R::weixin, R::kMessengerIdLen),
+                                 RF("ding", &R::ding, R::kMessengerIdLen),
+                                 RF("feishu", &R::feishu, R::kMessengerIdLen),
+                                 RF("secret", &R::secret, R::kSecretLen),
+                                 RF("oldpassword", &R::oldpassword, R::kOldPasswordLen),
+                                 RF("lastchgpwdtime", &R::lastchgpwdtime),
+                                 RF("oldmailhost", &R::oldmailhost, R::kMailHostLen),
+                                 RF("synctime", &R::synctime)});
     SharedSettingTable::Append(fields);
     return FieldTable<R>(std::move(fields));
   }();

@@ -437,9 +437,9 @@ RecordField<R> RF(std::string_view n, std::wstring R::*m, std::size_t cap = 0) {
 }
 
 // An element order that names a tag its record's table lacks is a fault of the order: the
-// element would silently be left out. Each one is recorded, and a debug build stops on it.
+// element would silently be left out. Each one is reported on stderr, and a debug build
+// stops on it.
 void NoteUnknownElement(std::string_view name);
-const std::vector<std::string>& UnknownElements();
 
 // The shared settings' table entry of a record that declares them.
 template <class R, class T>

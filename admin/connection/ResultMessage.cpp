@@ -99,11 +99,6 @@ void SetMessageCaption(const std::wstring& systemName) {
   g_caption = systemName;
 }
 
-std::wstring MessageCaption() {
-  std::lock_guard<std::mutex> g(g_lock);
-  return g_caption;
-}
-
 int ShowMessage(const std::wstring& text, MessageIcon icon, int buttons) {
   MessageBoxHook hook;
   std::wstring caption;

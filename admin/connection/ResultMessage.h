@@ -31,7 +31,6 @@ using MessageBoxHook = std::function<int(const std::wstring& caption, const std:
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 // The configured system name that captions every box.
 void SetMessageCaption(const std::wstring& systemName);
-std::wstring MessageCaption();
 // One box captioned with the system name.
 int ShowMessage(const std::wstring& text, MessageIcon icon, int buttons = kMsgOk);
 

@@ -18,7 +18,6 @@ class CDomainView : public CRecordListView<DomainRecord> {
   // Whether a domain other than domain already authenticates through that NT domain.
   bool IsNtDomainUsed(const std::wstring& domain, const std::wstring& ntDomain) const;
 
-  const std::vector<DomainRecord>& AllDomains() const { return m_all; }
   const std::vector<DomainRecord>& ShownDomains() const { return m_shown; }
   const std::wstring& PrimaryDomain() const { return m_primary; }
   static ListSortState& SortState();

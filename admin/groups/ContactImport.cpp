@@ -289,22 +289,6 @@ bool ParseContactLine(const std::vector<std::wstring>& values, const std::vector
                      });
 }
 
-void ForEachContactRecord(const std::string& bytes, bool utf8,
-                          const std::function<void(const std::vector<std::wstring>&)>& each) {
-  // each value decoded into a text kept from record to record
-  std::vector<std::wstring> values;
-  SplitRecords(
-      bytes,
-      [&](size_t j, RawValue v, bool) {
-        if (values.size() <= j) values.emplace_back();
-        Decode(std::string_view(v.p, v.n), utf8, values[j]);
-      },
-      [&](size_t count) {
-        values.resize(count);
-        each(values);
-      });
-}
-
 std::vector<ContactRecord> ReadDataFile(const std::string& bytes, bool utf8,
                                         const std::vector<int>& map,
                                         const std::vector<std::wstring>& domains) {

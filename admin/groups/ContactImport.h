@@ -41,10 +41,6 @@ void ClassifyContactMail(ContactRecord& rec, const std::vector<std::wstring>& do
 std::vector<ContactRecord> ReadDataFile(const std::string& bytes, bool utf8,
                                         const std::vector<int>& map,
                                         const std::vector<std::wstring>& domains);
-// The values of each record of the file's bytes (the mark skipped), decoded by utf8.
-void ForEachContactRecord(const std::string& bytes, bool utf8,
-                          const std::function<void(const std::vector<std::wstring>&)>& each);
-
 // "<item><cn>..</cn><type>..</type>...<uid>..</uid></item>"; false when cn is empty.
 bool BuildContactItem(const ContactRecord& rec, std::wstring& item);
 // 12910 with the item; true when the reply's result is "success".

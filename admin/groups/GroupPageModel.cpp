@@ -223,12 +223,6 @@ bool MakeSenderEntry(const std::wstring& typed, MemberItem& out) {
 
 // ---- the General page's sub-groups -------------------------------------------------------------
 
-std::wstring GroupKey(const GroupRecord& g, const std::wstring& primaryDomain) {
-  if (!g.domain.empty() && !EqualsNoCaseAZ(g.domain, primaryDomain))
-    return g.name + L"@" + g.domain;
-  return g.name;
-}
-
 namespace {
 
 // Whether a candidate's sub-group links reach an excluded group within ten levels, appending

@@ -93,10 +93,6 @@ bool MakeSenderEntry(const std::wstring& typed, MemberItem& out);
 
 // ---- the General page's sub-groups -------------------------------------------------------------
 
-// A group's key in sub-group texts: the name, with "@" and the domain when the domain is not
-// empty and not the primary one (letter case ignored).
-std::wstring GroupKey(const GroupRecord& g, const std::wstring& primaryDomain);
-
 struct SubGroupRow {
   std::wstring name, domain, fullname;  // the three cells; domain: the primary one when empty
   std::wstring key;

@@ -89,7 +89,6 @@ class CGroupView : public CFormView {
 
   // The groups shown, in display order: records of the connection's cached list.
   GroupRefs Groups() const { return GroupRefs(m_list, m_shown); }
-  const GroupTree& Hierarchy() const { return m_tree; }
   const std::wstring& CurrentDomain() const { return m_domain; }
   const std::vector<std::wstring>& DomainList() const { return m_domainList; }
   CTreeListCtrl& Tree() { return m_treeList.Tree(); }

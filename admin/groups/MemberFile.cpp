@@ -159,13 +159,6 @@ bool ReadFileBytes(const std::string& path, std::string& bytes) {
   return true;
 }
 
-bool ReadMemberFile(const std::string& path, std::vector<MemberFileLine>& lines) {
-  std::string bytes;
-  if (!ReadFileBytes(path, bytes)) return false;
-  lines = ParseMemberFile(bytes);
-  return true;
-}
-
 std::wstring ProposedMemberFileName(const std::wstring& pattern, const std::wstring& groupName) {
   std::wstring name = groupName;
   for (wchar_t& c : name)

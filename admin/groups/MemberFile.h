@@ -29,8 +29,6 @@ std::vector<MemberFileLine> ParseMemberFile(const std::string& bytes);
 // The same, one line at a time (the line's texts are reused for the next one).
 void ForEachMemberLine(const std::string& bytes,
                        const std::function<void(const MemberFileLine&)>& each);
-// false when the file cannot be opened.
-bool ReadMemberFile(const std::string& path, std::vector<MemberFileLine>& lines);
 bool ReadFileBytes(const std::string& path, std::string& bytes);
 
 // A proposed file name: pattern ("%s-members.csv") with the group name, path separators in

@@ -32,7 +32,6 @@ class CUserAliasView : public CFormView {
   // The message posted after a header drag (shared with the mailbox view) saves the layout.
   void OnLayoutMessage(unsigned message);
 
-  const std::vector<UserAliasRecord>& AllAliases() const { return m_all; }
   const std::vector<UserAliasRecord>& ShownAliases() const { return m_shown; }
   const std::wstring& CurrentDomain() const { return m_current; }
   CListCtrl_Column_Persist& List() { return m_list; }

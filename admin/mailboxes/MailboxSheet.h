@@ -31,7 +31,6 @@ class CUserSheet : public CMailboxPages, public CUserSheetRecordPages, public CP
  public:
   // add: the wizard; otherwise the tabbed sheet with OK and Cancel
   CUserSheet(int captionId, CWnd* parent, int firstPage, bool add);
-  bool IsAdd() const { return m_add; }
   // modify: the Status and log pages from the mailbox and its status document; and back
   void FillStatus(const UserInfoRecord& mailbox, const std::string& statusDocument);
   void ReadStatus(UserInfoRecord& mailbox) const;

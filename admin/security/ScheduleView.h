@@ -76,7 +76,6 @@ class CScheduleEditDlg : public CScheduleTaskDlg {
  public:
   // children: the read reply's children of "protocol"; rowId: the id of the row opened.
   CScheduleEditDlg(ReplyItem children, std::uint32_t rowId);
-  std::uint32_t SchedulerId() const { return m_id; }
 
  protected:
   bool OnInitDialog() override;

@@ -25,7 +25,6 @@ class CCaptionBar : public CWnd {
   const std::wstring& Caption() const { return caption_; }
   void SetCaption(const std::wstring& text);
   int IconIndex() const { return icon_; }
-  bool HasResourceIcon() const { return resourceIcon_; }
   // The text area and where the icon goes, for a bar of that size.
   struct Geometry {
     CRect text;

@@ -124,7 +124,6 @@ class CChildFrame : public CMDIChildWnd {
   CLeftView& GetLeftView() const { return *m_leftView; }
   CCaptionBarView& GetCaptionBarView() const { return *m_captionView; }
   int CurrentNode() const { return m_currentNode; }
-  bool AutoRefresh() const { return m_autoRefresh; }
   // True while timer 1's tick refreshes the current view (not a load the user started).
   bool InTimerRefresh() const { return m_timerRefresh; }
   const CMultiViewSplitter& ViewSplitter() const { return m_viewSplitter; }

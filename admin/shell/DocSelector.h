@@ -61,7 +61,6 @@ class CMenuButton : public CWnd {
     pressed_ = on;
     Invalidate();
   }
-  bool IsPressed() const { return pressed_; }
   bool IsHoverShown() const { return hover_ != 0; }
 
  private:
@@ -95,10 +94,8 @@ class CDocSelector : public CWnd {
   int ActiveIndex() const { return active_; }
   int VisibleCount() const { return visible_; }
   int ButtonWidth() const { return width_; }
-  int NextX() const { return nextX_; }
   bool IsDropButtonShown() const { return dropShown_; }
   CMenuButton& DropButton() { return drop_; }
-  CMDIFrameWnd* MDIFrame() const { return mdi_; }
   void SetMDIFrame(CMDIFrameWnd* f) { mdi_ = f; }
 
   void OnPaint(CDC& dc) override;

@@ -24,8 +24,6 @@ class CDragTreeCtrl : public CTreeCtrl {
   HTREEITEM CopyBranch(HTREEITEM item, HTREEITEM newParent);
   void MoveBranch(HTREEITEM item, HTREEITEM newParent);
   bool IsDragging() const { return m_dragging; }
-  HTREEITEM DraggedItem() const { return m_dragged; }
-  HTREEITEM DropTarget() const { return m_target; }
 
  private:
   bool m_dragging = false;

@@ -62,7 +62,6 @@ class CLeftView : public CWnd {
   CTreeCtrl& Tree() { return tree_; }
   const std::vector<std::unique_ptr<NavigationNode>>& Nodes() const { return nodes_; }
   int SelectedNode() const { return m_selectedNode; }
-  HTREEITEM SelectedItem() const { return m_selectedItem; }
 
   int m_adminType = kNoAdmin;  // AdminType as the login reported it
   int m_mailMonitor = 0, m_mailSign = 0;

@@ -72,7 +72,6 @@ class CQRCodeCtrl : public CWnd {
  public:
   static constexpr int kLeft = 50, kTop = 20, kCell = 5;
   void SetMatrix(const std::vector<std::vector<bool>>& matrix);
-  const std::vector<std::vector<bool>>& Matrix() const { return matrix_; }
   void OnPaint(CDC& dc) override;
 
  private:

@@ -152,14 +152,6 @@ int CMainFrame::AddServerEntry(const std::wstring& entry, const CChildFrame* own
   m_serverOwners.push_back(owner);
   return int(m_servers.size()) - 1;
 }
-void CMainFrame::RemoveServerEntry(const std::wstring& entry) {
-  for (size_t i = 0; i < m_servers.size(); ++i)
-    if (m_servers[i] == entry) {
-      m_servers.erase(m_servers.begin() + long(i));
-      m_serverOwners.erase(m_serverOwners.begin() + long(i));
-      return;
-    }
-}
 void CMainFrame::RemoveServerEntryOf(const CChildFrame* owner) {
   if (!owner) return;
   for (size_t i = 0; i < m_servers.size(); ++i)

@@ -43,7 +43,6 @@ class CMainFrame : public CMDIFrameWnd {
   bool OnClose() override;
   void ShowBusyAnimation(bool busy);
   int AddServerEntry(const std::wstring& entry, const CChildFrame* owner = nullptr);
-  void RemoveServerEntry(const std::wstring& entry);
   // Removes the entry that this frame added (a second frame on the same host keeps its own).
   void RemoveServerEntryOf(const CChildFrame* owner);
   CDocSelector& Selector() { return m_selector; }

@@ -234,7 +234,6 @@ class CRecordListView : public CFormView {
   }
 
   CListCtrl_Column_Persist& List() { return m_list; }
-  const std::vector<R>& AllRows() const { return m_all; }
   const std::vector<R>& ShownRows() const { return m_shown; }
 
  protected:
@@ -300,12 +299,6 @@ class CRecordListView : public CFormView {
   void RemoveFromAll(const R& row) {
     auto it = std::find_if(m_all.begin(), m_all.end(), [&](const R& x) { return SameRow(x, row); });
     if (it != m_all.end()) m_all.erase(it);
-  }
-  void RemoveRow(const R& row) {
-    for (auto* v : {&m_all, &m_shown}) {
-      auto it = std::find_if(v->begin(), v->end(), [&](const R& x) { return SameRow(x, row); });
-      if (it != v->end()) v->erase(it);
-    }
   }
   CChildFrame* Frame() const { return FrameForView(this); }
 

@@ -22,9 +22,6 @@ class CSystemParaPage5Dlg : public CModelSettingsPage<DirectoryModel>, public IS
   void OnClear();
 
   bool& RestartFlag() override { return m_changed; }
-  // The stored password as it came when it did not decipher under the root DN (written back
-  // unchanged while the box stays empty).
-  const std::string& KeptPassword() const { return m_keptPassword; }
 
   bool m_changed = false;  // the directory-changed flag
 

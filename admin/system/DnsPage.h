@@ -21,7 +21,6 @@ class CSystemParaPage4Dlg : public CModelSettingsPage<DnsSetupModel> {
  public:
   CSystemParaPage4Dlg();
   SettingsCheck Validate() override;
-  CStringListEditor& RootList() { return m_roots; }
   void OnClear();
   void OnList();
 

@@ -54,9 +54,7 @@ class CSystemParaPage7Dlg : public CModelSettingsPage<SyncModel> {
   void OnDelete();
 
   FieldMap& Map() { return m_map; }
-  const std::wstring& MapText() const { return m_mapText; }
   const std::vector<std::wstring>& ImportFields() const { return m_importFields; }
-  std::vector<std::wstring>& Exceptions() { return m_exceptions; }
   const std::vector<std::wstring>& Domains() const { return m_domains; }
   CListCtrl& FieldList() { return m_list; }
 

@@ -23,7 +23,6 @@ class CSmtpParaPage1View : public CModelSettingsPage<SmtpBasicModel> {
   CSmtpParaPage1View();
   bool BuildXml(std::wstring& out) override;  // the 26 lines, without "<option>"
   SettingsCheck Validate() override;          // postmaster, then HELO host
-  bool RelayLocked() const { return m_locked; }
 
  protected:
   void OnLoaded() override;

@@ -90,7 +90,6 @@ class CWebmailParaPage3 : public CModelSettingsPage<WebmailRegisterModel> {
   bool BuildXml(std::wstring& out) override;
   // The minimum password length may not be below 4.
   SettingsCheck Validate() override;
-  const std::wstring& PasswordLengthText() const { return m_model.pwdLength; }
   CStringListEditor& Held() { return m_held; }
 
  protected:

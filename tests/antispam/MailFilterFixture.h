@@ -10,6 +10,7 @@
 #include "admin/antispam/MailFilterView.h"
 #include "tests/support/antispam/MailFilterStandIn.h"
 #include "tests/support/frame/AdminFrameFixture.h"
+#include "tests/support/ListColumn.h"
 
 class MailFilterFixture : public AdminFrameFixture {
  protected:
@@ -43,11 +44,6 @@ class MailFilterFixture : public AdminFrameFixture {
         f.emplace_back(k, v);
     }
     return store.AddRule(f);
-  }
-  static std::vector<std::wstring> Column(const CFilterView& v, int column) {
-    std::vector<std::wstring> out;
-    for (int r = 0; r < int(v.ShownRows().size()); ++r) out.push_back(v.OnGetDispInfo(r, column));
-    return out;
   }
   // The body of a request as it went out: what follows the command line.
   static std::string Body(const StandInRequest& r) {

@@ -5,6 +5,7 @@
 #include "admin/antispam/SmtpDynamicSheet.h"
 #include "admin/shell/Globals.h"
 #include "tests/antispam/AntispamSettingsFixture.h"
+#include "tests/support/ListColumn.h"
 
 namespace {
 
@@ -24,12 +25,6 @@ class SmtpDynamicSheetTest : public AntispamSettingsFixture {
                            {{"ip", "10.0.0.1"}, {"domain", "A&B.com"}, {"time", "2000000000"}},
                            {{"ip", "10.0.0.10"}, {"ipgeo", "zz"}, {"domain", "a&b.com"}, {"time", "30"}}});
     store.SetList("ham", {{{"ip", "1.2.3.4"}, {"domain", "h.org"}, {"time", "5"}, {"info", "no"}}});
-  }
-  template <class P>
-  static W Column(P& page, int c) {
-    W out;
-    for (int r = 0; r < page.List().GetItemCount(); ++r) out.push_back(page.OnGetDispInfo(r, c));
-    return out;
   }
   // Runs the sheet modally; the handler sees it built, with page 1 shown.
   void Run(std::function<void(CSmtpDynamicSheet&)> handler) {

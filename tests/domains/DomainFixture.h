@@ -14,6 +14,7 @@
 #include "admin/domains/DomainIds.h"
 #include "admin/domains/DomainView.h"
 #include "tests/support/frame/AdminFrameFixture.h"
+#include "tests/support/ListColumn.h"
 
 using Item = std::vector<std::pair<std::string, std::string>>;
 
@@ -53,11 +54,5 @@ class DomainFixture : public AdminFrameFixture {
     auto* v = dynamic_cast<CDomainAliasView*>(f.GetNodeView(35));
     EXPECT_NE(v, nullptr);
     return *v;
-  }
-  static std::vector<std::wstring> Column(CDomainView& v, int column) {
-    std::vector<std::wstring> out;
-    for (int r = 0; r < int(v.ShownDomains().size()); ++r)
-      out.push_back(v.OnGetDispInfo(r, column));
-    return out;
   }
 };

@@ -8,6 +8,7 @@
 #include "platform/codepage/CodePage.h"
 #include "tests/support/frame/AdminFrameFixture.h"
 #include "tests/support/standin/PublicServer.h"
+#include "tests/support/ListColumn.h"
 
 namespace {
 
@@ -22,11 +23,6 @@ class PublicFolders : public AdminFrameFixture {
     auto* v = dynamic_cast<CPubMailboxView*>(f.GetNodeView(kNodePublicFolders));
     EXPECT_NE(v, nullptr);
     return *v;
-  }
-  static std::vector<std::wstring> Column(CPubMailboxView& v, int c) {
-    std::vector<std::wstring> out;
-    for (int r = 0; r < int(v.ShownRows().size()); ++r) out.push_back(v.OnGetDispInfo(r, c));
-    return out;
   }
   void Add(const std::string& name, const std::string& read = {}, const std::string& write = {},
            const std::string& allow = {}, const std::string& size = "0") {

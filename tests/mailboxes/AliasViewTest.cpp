@@ -4,6 +4,7 @@
 #include "admin/mailboxes/PickerDialogs.h"
 #include "admin/mailboxes/PickerIds.h"
 #include "tests/mailboxes/MailboxFixture.h"
+#include "tests/support/ListColumn.h"
 
 namespace {
 
@@ -23,12 +24,6 @@ class AliasViewTest : public MailboxFixture {
     auto* v = dynamic_cast<CUserAliasView*>(f.GetNodeView(kNodeUserAliases));
     EXPECT_NE(v, nullptr);
     return *v;
-  }
-  static std::vector<std::wstring> Column(CUserAliasView& v, int column) {
-    std::vector<std::wstring> out;
-    for (int r = 0; r < int(v.ShownAliases().size()); ++r)
-      out.push_back(v.OnGetDispInfo(r, column));
-    return out;
   }
   // Answers the alias dialog with these texts (the real mailbox as the picker would give it).
   void AnswerDialog(std::wstring alias, std::wstring real, std::wstring description,

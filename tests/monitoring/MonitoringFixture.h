@@ -11,6 +11,7 @@
 #include "admin/monitoring/SessionsView.h"
 #include "tests/support/frame/AdminFrameFixture.h"
 #include "tests/support/standin/MonitorStandIn.h"
+#include "tests/support/ListColumn.h"
 
 class PinByPort : public ICertificatePinStore {
  public:
@@ -60,12 +61,6 @@ class MonitoringFixture : public AdminFrameFixture {
     std::vector<int> out;
     for (auto& b : ui.Boxes()) out.push_back(b.stringId);
     ui.ClearBoxes();
-    return out;
-  }
-  template <class V>
-  static std::vector<std::wstring> Column(V& v, int column) {
-    std::vector<std::wstring> out;
-    for (int r = 0; r < int(v.Records().size()); ++r) out.push_back(v.OnGetDispInfo(r, column));
     return out;
   }
 

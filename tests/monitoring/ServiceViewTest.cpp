@@ -6,6 +6,7 @@
 #include "admin/system/ServiceDlg.h"
 #include "tests/support/settings/ServiceReplies.h"
 #include "tests/monitoring/BackupFixture.h"
+#include "tests/support/ListColumn.h"
 
 namespace {
 
@@ -33,11 +34,6 @@ class ServiceViewTest : public BackupFixture {
     f.ShowNode(kNodeServices);
     return ServiceView(f);
   }
-  static std::vector<std::wstring> Column(CSystemServiceView& v, int column) {
-    std::vector<std::wstring> out;
-    for (int r = 0; r < v.List().GetItemCount(); ++r) out.push_back(v.List().GetItemText(r, column));
-    return out;
-  }
   static std::string Buttons(CSystemServiceView& v) {
     std::string s;
     for (int id : {kCtlServiceStart, kCtlServiceStop, kCtlServiceSetup})
@@ -57,14 +53,14 @@ TEST_F(ServiceViewTest, RowsFollowTheServiceTable) {
       Svc("SMTPSSL", 1, {}, "0.0.0.0", "465"),  // names compare case-sensitively
       Svc("ldap", 0, {}, "192.0.2.7", "1389"),
   });
-  EXPECT_EQ(Column(v, 0), (std::vector<std::wstring>{L"ADMIN", L"SMTP", L"POP3", L"IMAP", L"LDAP"}));
-  EXPECT_EQ(Column(v, 1), (std::vector<std::wstring>{L"Running", L"Running", L"Stopped",
+  EXPECT_EQ(Column(v.List(), 0), (std::vector<std::wstring>{L"ADMIN", L"SMTP", L"POP3", L"IMAP", L"LDAP"}));
+  EXPECT_EQ(Column(v.List(), 1), (std::vector<std::wstring>{L"Running", L"Running", L"Stopped",
                                                      L"Running", L"Stopped"}));
-  EXPECT_EQ(Column(v, 2), (std::vector<std::wstring>{L"Automatic", L"Automatic", L"Manual",
+  EXPECT_EQ(Column(v.List(), 2), (std::vector<std::wstring>{L"Automatic", L"Automatic", L"Manual",
                                                      L"Automatic", L"Manual"}));
-  EXPECT_EQ(Column(v, 3), (std::vector<std::wstring>{L"All local IP", L"All local IP",
+  EXPECT_EQ(Column(v.List(), 3), (std::vector<std::wstring>{L"All local IP", L"All local IP",
                                                      L"192.0.2.5", L"192.0.2.9", L"192.0.2.7"}));
-  EXPECT_EQ(Column(v, 4),
+  EXPECT_EQ(Column(v.List(), 4),
             (std::vector<std::wstring>{L"6000", L"25", L"1110", L"143", L"1389"}));
   EXPECT_EQ(v.List().GetItemImage(0), 0);
   EXPECT_EQ(v.List().GetItemImage(2), 1);
@@ -135,14 +131,14 @@ TEST_F(ServiceViewTest, StartAndStopChangeTheStateAndNeverTouchAdmin) {
   auto starts = Bodies("10217");
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0], "<smtp>\r\n<action>1</action>\r\n</smtp>\r\n");
-  EXPECT_EQ(Column(v, 1)[1], L"Running");
+  EXPECT_EQ(Column(v.List(), 1)[1], L"Running");
   EXPECT_EQ(v.List().GetItemImage(1), 0);
   EXPECT_EQ(Buttons(v), "000") << "reloaded";
   v.List().SelectRow(2);
   v.OnStop();
   ASSERT_EQ(Bodies("10217").size(), 2u);
   EXPECT_EQ(Bodies("10217")[1], "<pop3>\r\n<action>0</action>\r\n</pop3>\r\n");
-  EXPECT_EQ(Column(v, 1)[2], L"Stopped");
+  EXPECT_EQ(Column(v.List(), 1)[2], L"Stopped");
 
   // a click on a running service, then ADMIN by keyboard: Stop is disabled, and the handler
   // itself refuses the administration service whatever the buttons say
@@ -192,7 +188,7 @@ TEST_F(ServiceViewTest, FailuresLeaveListAndButtons) {
   v.OnStart();
   EXPECT_EQ(ui.Boxes().size(), 1u);
   EXPECT_TRUE(Requests("10213").empty());
-  EXPECT_EQ(Column(v, 1)[1], L"Stopped");
+  EXPECT_EQ(Column(v.List(), 1)[1], L"Stopped");
   // a result-less answer counts as success
   ui.ClearBoxes();
   {

@@ -10,6 +10,7 @@
 #include "admin/shell/FilterConditionEditor.h"
 #include "tests/support/frame/AdminFrameFixture.h"
 #include "tests/support/standin/RuleStandIn.h"
+#include "tests/support/ListColumn.h"
 
 class RulesFixture : public AdminFrameFixture {
  protected:
@@ -40,11 +41,6 @@ class RulesFixture : public AdminFrameFixture {
     std::vector<int> out;
     for (auto& b : ui.Boxes()) out.push_back(b.stringId);
     ui.ClearBoxes();
-    return out;
-  }
-  static std::vector<std::wstring> Column(CRuleListView& v, int column) {
-    std::vector<std::wstring> out;
-    for (int r = 0; r < int(v.Records().size()); ++r) out.push_back(v.OnGetDispInfo(r, column));
     return out;
   }
 

@@ -1,6 +1,7 @@
 // The administrator accounts against the stateful stand-in: the list and its order, the add
 // and edit dialogs with their checks and scope, delete, and what failed requests leave.
 #include "tests/security/SecurityFixture.h"
+#include "tests/support/ListColumn.h"
 
 namespace {
 
@@ -46,11 +47,6 @@ class AdministratorTest : public SecurityFixture {
   CAdministratorView& Shown(CChildFrame& f) {
     f.SwitchView(kNodeAdministrators);
     return View<CAdministratorView>(f, kNodeAdministrators);
-  }
-  static std::vector<std::wstring> Column(CAdministratorView& v, int column) {
-    std::vector<std::wstring> out;
-    for (int r = 0; r < int(v.ShownRows().size()); ++r) out.push_back(v.OnGetDispInfo(r, column));
-    return out;
   }
   static int RowOf(CAdministratorView& v, const std::wstring& name) {
     for (int r = 0; r < int(v.ShownRows().size()); ++r)

@@ -10,6 +10,7 @@
 #include "tests/codec/OpenSslTool.h"
 #include "tests/security/CertPop3Fixture.h"
 #include "tests/support/PlantedLink.h"
+#include "tests/support/ListColumn.h"
 
 namespace {
 
@@ -73,11 +74,6 @@ class CertTest : public CertPop3Fixture {
     f.SwitchView(kNodeCertificates);
     return View<CSSLCertView>(f, kNodeCertificates);
   }
-  static std::vector<std::wstring> Column(CSSLCertView& v, int column) {
-    std::vector<std::wstring> out;
-    for (int r = 0; r < v.List().GetItemCount(); ++r) out.push_back(v.List().GetItemText(r, column));
-    return out;
-  }
   static int RowOf(CSSLCertView& v, const std::wstring& name) {
     for (int r = 0; r < v.List().GetItemCount(); ++r)
       if (v.List().GetItemText(r, 0) == name) return r;
@@ -123,18 +119,18 @@ TEST_F(CertTest, RefreshShowsCellsByNameAndLeavesThreeCommands) {
   certs.Add(Make("odd", 9));
   CChildFrame& f = OpenFrame();
   CSSLCertView& v = Shown(f);
-  EXPECT_EQ(Column(v, 0),
+  EXPECT_EQ(Column(v.List(), 0),
             (std::vector<std::wstring>{L"Alpha", L"beta", L"erq", L"mail", L"odd", L"zeta.req"}));
-  EXPECT_EQ(Column(v, 1), (std::vector<std::wstring>{L"Server CA", L"Server CA", L"Email REQ",
+  EXPECT_EQ(Column(v.List(), 1), (std::vector<std::wstring>{L"Server CA", L"Server CA", L"Email REQ",
                                                      L"Email CA", L"Server REQ", L"Server REQ"}));
   // requests show neither issuer nor expiry
-  EXPECT_EQ(Column(v, 2), (std::vector<std::wstring>{L"Root CA", L"ca.host", L"", L"", L"", L""}));
-  EXPECT_EQ(Column(v, 3),
+  EXPECT_EQ(Column(v.List(), 2), (std::vector<std::wstring>{L"Root CA", L"ca.host", L"", L"", L"", L""}));
+  EXPECT_EQ(Column(v.List(), 3),
             (std::vector<std::wstring>{L"alpha.test", L"", L"", L"", L"", L"zeta.test"}));
-  EXPECT_EQ(Column(v, 4)[0], L"2030-01-01 00:00:00");
-  EXPECT_EQ(Column(v, 4)[5], L"");
+  EXPECT_EQ(Column(v.List(), 4)[0], L"2030-01-01 00:00:00");
+  EXPECT_EQ(Column(v.List(), 4)[5], L"");
   // "Default" only for a flagged server certificate
-  EXPECT_EQ(Column(v, 5), (std::vector<std::wstring>{L"Default", L"", L"", L"", L"", L""}));
+  EXPECT_EQ(Column(v.List(), 5), (std::vector<std::wstring>{L"Default", L"", L"", L"", L"", L""}));
   EXPECT_EQ(v.List().GetItemImage(0), 0);
   EXPECT_EQ(v.List().GetItemImage(5), 1);
   // the records keep the reply's order

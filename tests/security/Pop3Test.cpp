@@ -7,6 +7,7 @@
 #include "tests/codec/OpenSslTool.h"
 #include "tests/security/CertPop3Fixture.h"
 #include "tests/support/PlantedLink.h"
+#include "tests/support/ListColumn.h"
 
 namespace {
 
@@ -181,11 +182,6 @@ class Pop3Test : public CertPop3Fixture {
   CPop3View& Shown(CChildFrame& f) {
     f.SwitchView(kNodePop3);
     return View<CPop3View>(f, kNodePop3);
-  }
-  static std::vector<std::wstring> Column(CPop3View& v, int column) {
-    std::vector<std::wstring> out;
-    for (int r = 0; r < int(v.ShownRows().size()); ++r) out.push_back(v.OnGetDispInfo(r, column));
-    return out;
   }
   static int RowOf(CPop3View& v, const std::wstring& user) {
     for (int r = 0; r < int(v.ShownRows().size()); ++r)

@@ -7,6 +7,7 @@
 
 #include "admin/security/ActionUsers.h"
 #include "admin/security/ScheduleView.h"
+#include "tests/support/ListColumn.h"
 
 namespace {
 
@@ -62,11 +63,6 @@ class ScheduleTest : public SecurityFixture {
   CScheduleView& Shown(CChildFrame& f) {
     f.SwitchView(kNodeSchedule);
     return View<CScheduleView>(f, kNodeSchedule);
-  }
-  static std::vector<std::wstring> Column(CScheduleView& v, int column) {
-    std::vector<std::wstring> out;
-    for (int r = 0; r < int(v.ShownRows().size()); ++r) out.push_back(v.OnGetDispInfo(r, column));
-    return out;
   }
   int Task(const char* name, const char* type, const char* time, const char* action = "1",
            Fields more = {}) {

@@ -5,6 +5,7 @@
 #include "admin/system/AutoShield.h"
 #include "tests/system/ListsFixture.h"
 #include "tests/support/PlantedLink.h"
+#include "tests/support/ListColumn.h"
 
 namespace {
 
@@ -22,11 +23,6 @@ class AutoShield : public ListsFixture {
     s->m_page1.m_listType = type;
     EXPECT_TRUE(s->Create());
     return s;
-  }
-  static std::vector<std::wstring> Column(CAutoShieldPage1& p, int c) {
-    std::vector<std::wstring> out;
-    for (int r = 0; r < p.List().GetItemCount(); ++r) out.push_back(p.OnGetDispInfo(r, c));
-    return out;
   }
   using W = std::vector<std::wstring>;
 };

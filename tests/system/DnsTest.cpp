@@ -3,6 +3,7 @@
 #include "admin/connection/ResultMessage.h"
 #include "admin/system/DnsCache.h"
 #include "tests/system/ListsFixture.h"
+#include "tests/support/ListColumn.h"
 
 namespace {
 
@@ -32,11 +33,6 @@ class Dns : public ListsFixture {
     W out;
     for (int i = 0; i < p.ComboGetCount(kCtlDnsRootList); ++i)
       out.push_back(p.ComboGetText(kCtlDnsRootList, i));
-    return out;
-  }
-  static W Column(CDnsCachePage1& p, int c) {
-    W out;
-    for (int r = 0; r < p.List().GetItemCount(); ++r) out.push_back(p.OnGetDispInfo(r, c));
     return out;
   }
 };

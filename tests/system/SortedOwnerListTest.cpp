@@ -2,6 +2,7 @@
 // order in both directions, cells on demand, removal and the type-ahead hook.
 #include "admin/shell/SortedOwnerList.h"
 #include "tests/system/SystemFixture.h"
+#include "tests/support/ListColumn.h"
 
 namespace {
 
@@ -30,11 +31,6 @@ class ListDialog : public CDialog {
     list.SetFindKey([](const Row& r) -> const std::wstring& { return r.name; });
     return true;
   }
-  W Column(int c) {
-    W out;
-    for (int r = 0; r < list.List().GetItemCount(); ++r) out.push_back(list.OnGetDispInfo(r, c));
-    return out;
-  }
   CSortedOwnerList<Row> list;
 };
 
@@ -47,14 +43,14 @@ TEST_F(SortedOwnerList, SortChoiceStableOrderRemovalAndTypeAhead) {
     ASSERT_TRUE(d.Create());
     d.list.Rows() = {{L"b", 1}, {L"A", 2}, {L"a", 3}, {L"c", 2}, {L"B", 4}};
     d.list.SortAndShow();
-    EXPECT_EQ(d.Column(0), (W{L"c", L"b", L"B", L"A", L"a"})) << "equal keys in reply order";
+    EXPECT_EQ(Column(d.list, 0), (W{L"c", L"b", L"B", L"A", L"a"})) << "equal keys in reply order";
     d.list.List().SelectRow(1);
     d.list.List().ClickColumn(1);
     EXPECT_TRUE(d.list.List().GetSelectedRows().empty()) << "a sort clears the selection";
-    EXPECT_EQ(d.Column(1), (W{L"1", L"2", L"2", L"3", L"4"}));
-    EXPECT_EQ(d.Column(0), (W{L"b", L"c", L"A", L"a", L"B"})) << "ties keep the earlier order";
+    EXPECT_EQ(Column(d.list, 1), (W{L"1", L"2", L"2", L"3", L"4"}));
+    EXPECT_EQ(Column(d.list, 0), (W{L"b", L"c", L"A", L"a", L"B"})) << "ties keep the earlier order";
     d.list.List().ClickColumn(1);
-    EXPECT_EQ(d.Column(0), (W{L"B", L"a", L"c", L"A", L"b"})) << "descending, ties still kept";
+    EXPECT_EQ(Column(d.list, 0), (W{L"B", L"a", L"c", L"A", L"b"})) << "descending, ties still kept";
     EXPECT_EQ(d.list.FindItem(0, L"A"), 1);
     EXPECT_EQ(d.list.FindItem(2, L"b"), 4);
     EXPECT_EQ(d.list.FindItem(4, L"B"), 4);
@@ -62,7 +58,7 @@ TEST_F(SortedOwnerList, SortChoiceStableOrderRemovalAndTypeAhead) {
     EXPECT_EQ(d.list.FindItem(0, L"z"), -1);
     d.list.RemoveRows({0, 2, 4});
     d.list.SortAndShow();
-    EXPECT_EQ(d.Column(0), (W{L"a", L"A"}));
+    EXPECT_EQ(Column(d.list, 0), (W{L"a", L"A"}));
     EXPECT_EQ(d.list.OnGetDispInfo(2, 0), L"");
   }
   EXPECT_EQ(sort.column, 1) << "the choice outlives the dialog";

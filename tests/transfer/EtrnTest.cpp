@@ -4,6 +4,7 @@
 #include "shared/codec/SharedSettings.h"
 #include "tests/codec/OpenSslTool.h"
 #include "tests/transfer/TransferFixture.h"
+#include "tests/support/ListColumn.h"
 
 namespace {
 
@@ -43,11 +44,6 @@ class EtrnTest : public TransferFixture {
         {"timeout", "300"}, {"isauth", "0"}, {"authuser", ""},   {"authpwd", ""}};
     for (auto& [k, v] : more) f[k] = v;
     return etrn.Add(f);
-  }
-  static std::vector<std::wstring> Column(CEtrnView& v, int column) {
-    std::vector<std::wstring> out;
-    for (int r = 0; r < int(v.ShownRows().size()); ++r) out.push_back(v.OnGetDispInfo(r, column));
-    return out;
   }
   static void Select(CEtrnView& v, std::vector<int> rows) {
     v.List().ClearSelection();
