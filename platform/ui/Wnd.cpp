@@ -1672,9 +1672,12 @@ struct Builder {
         auto* e = new QPlainTextEdit(text, parent);
         if (c.hints & kReadOnly) e->setReadOnly(true);
         if (c.hints & kVScroll) e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        if (c.height)
-          e->setFixedHeight(
-              std::max(fm.lineSpacing() * c.height + 12, e->minimumSizeHint().height()));
+        // a box that takes the spare height has its lines as its least height
+        if (c.height) {
+          int h = std::max(fm.lineSpacing() * c.height + 12, e->minimumSizeHint().height());
+          if (c.hints & kStretch) e->setMinimumHeight(h);
+          else e->setFixedHeight(h);
+        }
         e->setMinimumWidth(Chars(c.width ? c.width : 40));
         QObject::connect(e, &QPlainTextEdit::textChanged, guard([im, ow, id] {
                            auto it = im->changes.find(id);
@@ -1956,11 +1959,18 @@ struct Builder {
         QWidget* label = Make(c, parent);
         QWidget* field = Make(cs[i + 1], parent);
         lastRow = new QHBoxLayout;
-        lastRow->addWidget(field, cs[i + 1].width ? 0 : 1);
-        if (cs[i + 1].width) lastRow->addStretch(1);
+        // a field that takes the spare height takes the row's width too
+        bool grows = Stretches(cs[i + 1]);
+        bool sized = cs[i + 1].width && !grows;
+        lastRow->addWidget(field, sized ? 0 : 1);
+        if (sized) lastRow->addStretch(1);
         if (field && IsLongField(cs[i + 1]) && !FieldFollows(cs, i + 2)) {
           const LabelGrid& g = GridEntry(grid);
-          longFields.push_back({g.column, g.inset, field, lastRow, cs[i + 1].width == 0});
+          longFields.push_back({g.column, g.inset, field, lastRow, !sized});
+        }
+        if (grows) {
+          grid->setRowStretch(row, 1);
+          anyStretch = true;
         }
         grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
         if (auto* l = qobject_cast<QLabel*>(label)) {
@@ -2034,11 +2044,12 @@ struct Builder {
                    (cs[i].hints & kSameRow) && !IsButton(cs[i].kind);
       if (fixed && (c.hints & kCenter)) lastRow->addStretch(1);
       lastRow->addWidget(w, fixed ? 0 : 1);
-      if (fixed || (IsField(c.kind) && c.width) || c.kind == Ctl::Check ||
-          c.kind == Ctl::Radio || leads)
+      // a field of a width of its own takes what it would like, and the row's end the rest;
+      // one that takes the spare height takes the row's width too
+      bool sized = IsField(c.kind) && c.width && !Stretches(c);
+      if (fixed || sized || c.kind == Ctl::Check || c.kind == Ctl::Radio || leads)
         lastRow->addStretch(1);
-      // a field of a width of its own takes what it would like, and the row's end the rest
-      if (c.kind == Ctl::Check || c.kind == Ctl::Radio || leads || (IsField(c.kind) && c.width))
+      if (c.kind == Ctl::Check || c.kind == Ctl::Radio || leads || sized)
         lastRow->setStretch(0, 0);
       if (IsChoice(c.kind) && FieldFollows(cs, i)) {
         const LabelGrid& g = GridEntry(grid);

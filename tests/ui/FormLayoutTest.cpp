@@ -366,6 +366,47 @@ TEST_F(FormLayout, LongFieldsShareTheEdgeAndShortOnesKeepTheirWidth) {
   }
 }
 
+// A content box or list marked to take the spare height takes the room a grown window gives
+// it, both ways, with or without a label; a box of a fixed size keeps it.
+TEST_F(FormLayout, BoxesThatTakeTheSpareHeightTakeTheWindowsRoom) {
+  struct Case {
+    const char* what;
+    Ctl kind;
+    bool labelled;
+    unsigned hints;
+    bool grows;
+  };
+  const Case cases[] = {
+      {"labelled content box", Ctl::MultiEdit, true, kStretch | kVScroll, true},
+      {"content box", Ctl::MultiEdit, false, kStretch, true},
+      {"list", Ctl::ListBox, false, kStretch, true},
+      {"labelled list", Ctl::ListBox, true, kStretch, true},
+      {"fixed content box", Ctl::MultiEdit, true, 0, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DialogDef def{990200 + n++, L"Room", {}};
+    def.controls.push_back({IDC_STATIC, Ctl::Text, L"Subject"});
+    def.controls.push_back({1001, Ctl::Edit, L"", 0, 40});
+    if (c.labelled) def.controls.push_back({IDC_STATIC, Ctl::Text, L"Content"});
+    def.controls.push_back({1002, c.kind, L"", c.hints, 40, 6});
+    CDialog d(def.id);
+    ASSERT_TRUE(OpenTidy(def, d));
+    QWidget* box = d.GetImpl()->Item(1002);
+    const QSize before = box->size();
+    QWidget* top = d.GetImpl()->widget;
+    d.MoveWindow(0, 0, top->width() + 200, top->height() + 150);
+    LayoutProblems(d);
+    if (c.grows) {
+      EXPECT_GE(box->width(), before.width() + 150);
+      EXPECT_GE(box->height(), before.height() + 100);
+    } else {
+      EXPECT_EQ(box->height(), before.height());
+    }
+  }
+}
+
 TEST_F(FormLayout, InlineFieldsAfterCheckBoxesOfOneColumnStartAtOneX) {
   int rows = 0;
   for (int id : RegisteredDialogIds()) {
