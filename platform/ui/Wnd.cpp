@@ -532,6 +532,26 @@ static void SetLineText(QLineEdit* e, const QString& t) {
   e->setCursorPosition(0);
 }
 
+// A wrapped text breaks between its phrases, not inside a "Name:value" or "Name: value"
+// pair: a word joiner goes before each value that follows a colon, and the space between
+// them does not break. Both are shown only, never read back.
+constexpr QChar kWordJoiner(0x2060), kNoBreakSpace(0x00A0);
+static QString KeepPairsWhole(QString t) {
+  for (qsizetype n = t.size() - 1; n > 0; --n) {
+    if (t[n - 1] != QLatin1Char(':')) continue;
+    if (t[n] == QLatin1Char(' ') && n + 1 < t.size() && !t[n + 1].isSpace())
+      t[n] = kNoBreakSpace;
+    else if (!t[n].isSpace())
+      t.insert(n, kWordJoiner);
+  }
+  return t;
+}
+static QString LabelText(const QLabel* l) {
+  QString t = l->text();
+  if (l->wordWrap()) t.remove(kWordJoiner).replace(kNoBreakSpace, QLatin1Char(' '));
+  return t;
+}
+
 void CWnd::SetDlgItemText(int id, const std::wstring& text) {
   QWidget* w = impl_->Item(id);
   QString t = Q(text);
@@ -545,7 +565,7 @@ void CWnd::SetDlgItemText(int id, const std::wstring& text) {
     else
       c->setCurrentIndex(c->findText(t));
   } else if (auto* l = qobject_cast<QLabel*>(w))
-    l->setText(t);
+    l->setText(l->wordWrap() ? KeepPairsWhole(t) : t);
   else if (auto* b = qobject_cast<QAbstractButton*>(w))
     b->setText(t);
   else if (auto* g = qobject_cast<QGroupBox*>(w))
@@ -561,7 +581,7 @@ std::wstring CWnd::GetDlgItemText(int id) const {
   if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
     return W(pe->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
   if (auto* c = qobject_cast<QComboBox*>(w)) return W(c->currentText());
-  if (auto* l = qobject_cast<QLabel*>(w)) return W(l->text());
+  if (auto* l = qobject_cast<QLabel*>(w)) return W(LabelText(l));
   if (auto* b = qobject_cast<QAbstractButton*>(w)) return W(b->text());
   if (auto* g = qobject_cast<QGroupBox*>(w)) return W(g->title());
   if (auto* d = qobject_cast<QDateTimeEdit*>(w)) return W(d->text());
@@ -1622,7 +1642,10 @@ struct Builder {
     switch (c.kind) {
       case Ctl::Text: {
         auto* l = new QLabel(text, parent);
-        if (c.hints & kWrap) l->setWordWrap(true);
+        if (c.hints & kWrap) {
+          l->setWordWrap(true);
+          l->setText(KeepPairsWhole(text));
+        }
         if (c.hints & kCenter) l->setAlignment(Qt::AlignCenter);
         if ((c.hints & kFixedWidth) && c.width) l->setMinimumWidth(Chars(c.width));
         if (c.hints & (kBold | kLarge)) {

@@ -11,6 +11,9 @@
 #include <map>
 #include <set>
 
+#include <QLabel>
+#include <QTextLayout>
+
 #include "admin/AdminMain.h"
 #include "admin/antispam/AntispamArea.h"
 #include "admin/antispam/AntiVirusArea.h"
@@ -404,6 +407,34 @@ TEST_F(FormLayout, BoxesThatTakeTheSpareHeightTakeTheWindowsRoom) {
     } else {
       EXPECT_EQ(box->height(), before.height());
     }
+  }
+}
+
+// A wrapped text breaks between its phrases, never inside a "Name:value" pair, at any width,
+// and reads back as it was set.
+TEST_F(FormLayout, AWrappedTextKeepsItsPairsWhole) {
+  const std::wstring line = L"Total:40 (Normal:33, Pause:3, Disabled:4, Pending:0, Expired: 0)";
+  DialogDef def{990300, L"Counters", {{1001, Ctl::Text, L"Total:0", kWrap}}};
+  CDialog d(def.id);
+  ASSERT_TRUE(OpenTidy(def, d));
+  d.SetDlgItemText(1001, line);
+  EXPECT_EQ(d.GetDlgItemText(1001), line);
+  auto* label = qobject_cast<QLabel*>(d.GetImpl()->Item(1001));
+  ASSERT_NE(label, nullptr);
+  const QFontMetrics fm(label->font());
+  for (int width = fm.horizontalAdvance("Total:40 (Normal:33,"); width < fm.horizontalAdvance(Q(line));
+       width += 7) {
+    QTextLayout layout(label->text(), label->font());
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(wrap);
+    layout.beginLayout();
+    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+      l.setLineWidth(width);
+      QString shown = label->text().mid(l.textStart(), l.textLength()).trimmed();
+      EXPECT_FALSE(shown.endsWith(':')) << "at " << width << ": " << shown.toStdString();
+    }
+    layout.endLayout();
   }
 }
 
