@@ -38,9 +38,9 @@ struct ListSide {
 
 void AddSide(std::vector<CtlDef>& c, const ListSide& s, bool second) {
   c.push_back({IDC_STATIC, Ctl::Group, s.caption, second ? kSameRow : 0u});
-  c.push_back({s.input, Ctl::Edit, L"", kNoLabelColumn, 34});
+  c.push_back({s.input, Ctl::Edit, L"", kNoLabelColumn});  // as wide as the list under it
   c.push_back({s.add, Ctl::Button, L"Add", kSameRow});
-  c.push_back({s.list, Ctl::ListBox, L"", kMultiSelect, 34, 12});
+  c.push_back({s.list, Ctl::ListBox, L"", kMultiSelect | kStretch, 34, 12});
   c.push_back({s.remove, Ctl::Button, L"Delete", kSameRow});
   c.push_back({s.import, Ctl::Button, L"Import", kRight});
   c.push_back({s.exportButton, Ctl::Button, L"Export", kSameRow});

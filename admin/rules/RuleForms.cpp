@@ -125,7 +125,7 @@ std::vector<DialogDef> Dialogs() {
         {kCtlTemplateSubject, Ctl::Edit, L"", 0, 60},
         {kCtlTemplateHtml, Ctl::Check, L"HTML format", kSameRow},
         {IDC_STATIC, Ctl::Text, L"Content"},
-        {kCtlTemplateContent, Ctl::MultiEdit, L"", kVScroll, 70, 7},
+        {kCtlTemplateContent, Ctl::MultiEdit, L"", kStretch | kVScroll, 70, 7},
         {IDC_STATIC, Ctl::Text, L""},
         {kCtlTemplateNote, Ctl::Text, kPlaceholderNote, 0, 50, 11},
         {IDC_STATIC, Ctl::EndGroup, L""},

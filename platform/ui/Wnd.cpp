@@ -532,6 +532,26 @@ static void SetLineText(QLineEdit* e, const QString& t) {
   e->setCursorPosition(0);
 }
 
+// A wrapped text breaks between its phrases, not inside a "Name:value" or "Name: value"
+// pair: a word joiner goes before each value that follows a colon, and the space between
+// them does not break. Both are shown only, never read back.
+constexpr QChar kWordJoiner(0x2060), kNoBreakSpace(0x00A0);
+static QString KeepPairsWhole(QString t) {
+  for (qsizetype n = t.size() - 1; n > 0; --n) {
+    if (t[n - 1] != QLatin1Char(':')) continue;
+    if (t[n] == QLatin1Char(' ') && n + 1 < t.size() && !t[n + 1].isSpace())
+      t[n] = kNoBreakSpace;
+    else if (!t[n].isSpace())
+      t.insert(n, kWordJoiner);
+  }
+  return t;
+}
+static QString LabelText(const QLabel* l) {
+  QString t = l->text();
+  if (l->wordWrap()) t.remove(kWordJoiner).replace(kNoBreakSpace, QLatin1Char(' '));
+  return t;
+}
+
 void CWnd::SetDlgItemText(int id, const std::wstring& text) {
   QWidget* w = impl_->Item(id);
   QString t = Q(text);
@@ -545,7 +565,7 @@ void CWnd::SetDlgItemText(int id, const std::wstring& text) {
     else
       c->setCurrentIndex(c->findText(t));
   } else if (auto* l = qobject_cast<QLabel*>(w))
-    l->setText(t);
+    l->setText(l->wordWrap() ? KeepPairsWhole(t) : t);
   else if (auto* b = qobject_cast<QAbstractButton*>(w))
     b->setText(t);
   else if (auto* g = qobject_cast<QGroupBox*>(w))
@@ -561,7 +581,7 @@ std::wstring CWnd::GetDlgItemText(int id) const {
   if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
     return W(pe->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
   if (auto* c = qobject_cast<QComboBox*>(w)) return W(c->currentText());
-  if (auto* l = qobject_cast<QLabel*>(w)) return W(l->text());
+  if (auto* l = qobject_cast<QLabel*>(w)) return W(LabelText(l));
   if (auto* b = qobject_cast<QAbstractButton*>(w)) return W(b->text());
   if (auto* g = qobject_cast<QGroupBox*>(w)) return W(g->title());
   if (auto* d = qobject_cast<QDateTimeEdit*>(w)) return W(d->text());
@@ -1622,7 +1642,10 @@ struct Builder {
     switch (c.kind) {
       case Ctl::Text: {
         auto* l = new QLabel(text, parent);
-        if (c.hints & kWrap) l->setWordWrap(true);
+        if (c.hints & kWrap) {
+          l->setWordWrap(true);
+          l->setText(KeepPairsWhole(text));
+        }
         if (c.hints & kCenter) l->setAlignment(Qt::AlignCenter);
         if ((c.hints & kFixedWidth) && c.width) l->setMinimumWidth(Chars(c.width));
         if (c.hints & (kBold | kLarge)) {
@@ -1672,9 +1695,12 @@ struct Builder {
         auto* e = new QPlainTextEdit(text, parent);
         if (c.hints & kReadOnly) e->setReadOnly(true);
         if (c.hints & kVScroll) e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        if (c.height)
-          e->setFixedHeight(
-              std::max(fm.lineSpacing() * c.height + 12, e->minimumSizeHint().height()));
+        // a box that takes the spare height has its lines as its least height
+        if (c.height) {
+          int h = std::max(fm.lineSpacing() * c.height + 12, e->minimumSizeHint().height());
+          if (c.hints & kStretch) e->setMinimumHeight(h);
+          else e->setFixedHeight(h);
+        }
         e->setMinimumWidth(Chars(c.width ? c.width : 40));
         QObject::connect(e, &QPlainTextEdit::textChanged, guard([im, id] {
                            auto it = im->changes.find(id);
@@ -1956,11 +1982,18 @@ struct Builder {
         QWidget* label = Make(c, parent);
         QWidget* field = Make(cs[i + 1], parent);
         lastRow = new QHBoxLayout;
-        lastRow->addWidget(field, cs[i + 1].width ? 0 : 1);
-        if (cs[i + 1].width) lastRow->addStretch(1);
+        // a field that takes the spare height takes the row's width too
+        bool grows = Stretches(cs[i + 1]);
+        bool sized = cs[i + 1].width && !grows;
+        lastRow->addWidget(field, sized ? 0 : 1);
+        if (sized) lastRow->addStretch(1);
         if (field && IsLongField(cs[i + 1]) && !FieldFollows(cs, i + 2)) {
           const LabelGrid& g = GridEntry(grid);
-          longFields.push_back({g.column, g.inset, field, lastRow, cs[i + 1].width == 0});
+          longFields.push_back({g.column, g.inset, field, lastRow, !sized});
+        }
+        if (grows) {
+          grid->setRowStretch(row, 1);
+          anyStretch = true;
         }
         grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
         if (auto* l = qobject_cast<QLabel*>(label)) {
@@ -2034,11 +2067,12 @@ struct Builder {
                    (cs[i].hints & kSameRow) && !IsButton(cs[i].kind);
       if (fixed && (c.hints & kCenter)) lastRow->addStretch(1);
       lastRow->addWidget(w, fixed ? 0 : 1);
-      if (fixed || (IsField(c.kind) && c.width) || c.kind == Ctl::Check ||
-          c.kind == Ctl::Radio || leads)
+      // a field of a width of its own takes what it would like, and the row's end the rest;
+      // one that takes the spare height takes the row's width too
+      bool sized = IsField(c.kind) && c.width && !Stretches(c);
+      if (fixed || sized || c.kind == Ctl::Check || c.kind == Ctl::Radio || leads)
         lastRow->addStretch(1);
-      // a field of a width of its own takes what it would like, and the row's end the rest
-      if (c.kind == Ctl::Check || c.kind == Ctl::Radio || leads || (IsField(c.kind) && c.width))
+      if (c.kind == Ctl::Check || c.kind == Ctl::Radio || leads || sized)
         lastRow->setStretch(0, 0);
       if (IsChoice(c.kind) && FieldFollows(cs, i)) {
         const LabelGrid& g = GridEntry(grid);

@@ -11,6 +11,9 @@
 #include <map>
 #include <set>
 
+#include <QLabel>
+#include <QTextLayout>
+
 #include "admin/AdminMain.h"
 #include "admin/antispam/AntispamArea.h"
 #include "admin/antispam/AntiVirusArea.h"
@@ -363,6 +366,75 @@ TEST_F(FormLayout, LongFieldsShareTheEdgeAndShortOnesKeepTheirWidth) {
       EXPECT_EQ(at(1006).right(), at(1001).right()) << "wider, they still end at one x";
       EXPECT_GT(at(1006).width(), at(1002).width() * 2);
     }
+  }
+}
+
+// A content box or list marked to take the spare height takes the room a grown window gives
+// it, both ways, with or without a label; a box of a fixed size keeps it.
+TEST_F(FormLayout, BoxesThatTakeTheSpareHeightTakeTheWindowsRoom) {
+  struct Case {
+    const char* what;
+    Ctl kind;
+    bool labelled;
+    unsigned hints;
+    bool grows;
+  };
+  const Case cases[] = {
+      {"labelled content box", Ctl::MultiEdit, true, kStretch | kVScroll, true},
+      {"content box", Ctl::MultiEdit, false, kStretch, true},
+      {"list", Ctl::ListBox, false, kStretch, true},
+      {"labelled list", Ctl::ListBox, true, kStretch, true},
+      {"fixed content box", Ctl::MultiEdit, true, 0, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DialogDef def{990200 + n++, L"Room", {}};
+    def.controls.push_back({IDC_STATIC, Ctl::Text, L"Subject"});
+    def.controls.push_back({1001, Ctl::Edit, L"", 0, 40});
+    if (c.labelled) def.controls.push_back({IDC_STATIC, Ctl::Text, L"Content"});
+    def.controls.push_back({1002, c.kind, L"", c.hints, 40, 6});
+    CDialog d(def.id);
+    ASSERT_TRUE(OpenTidy(def, d));
+    QWidget* box = d.GetImpl()->Item(1002);
+    const QSize before = box->size();
+    QWidget* top = d.GetImpl()->widget;
+    d.MoveWindow(0, 0, top->width() + 200, top->height() + 150);
+    LayoutProblems(d);
+    if (c.grows) {
+      EXPECT_GE(box->width(), before.width() + 150);
+      EXPECT_GE(box->height(), before.height() + 100);
+    } else {
+      EXPECT_EQ(box->height(), before.height());
+    }
+  }
+}
+
+// A wrapped text breaks between its phrases, never inside a "Name:value" pair, at any width,
+// and reads back as it was set.
+TEST_F(FormLayout, AWrappedTextKeepsItsPairsWhole) {
+  const std::wstring line = L"Total:40 (Normal:33, Pause:3, Disabled:4, Pending:0, Expired: 0)";
+  DialogDef def{990300, L"Counters", {{1001, Ctl::Text, L"Total:0", kWrap}}};
+  CDialog d(def.id);
+  ASSERT_TRUE(OpenTidy(def, d));
+  d.SetDlgItemText(1001, line);
+  EXPECT_EQ(d.GetDlgItemText(1001), line);
+  auto* label = qobject_cast<QLabel*>(d.GetImpl()->Item(1001));
+  ASSERT_NE(label, nullptr);
+  const QFontMetrics fm(label->font());
+  for (int width = fm.horizontalAdvance("Total:40 (Normal:33,"); width < fm.horizontalAdvance(Q(line));
+       width += 7) {
+    QTextLayout layout(label->text(), label->font());
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(wrap);
+    layout.beginLayout();
+    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+      l.setLineWidth(width);
+      QString shown = label->text().mid(l.textStart(), l.textLength()).trimmed();
+      EXPECT_FALSE(shown.endsWith(':')) << "at " << width << ": " << shown.toStdString();
+    }
+    layout.endLayout();
   }
 }
 
