@@ -1,4 +1,5 @@
 #include "admin/domains/DomainView.h"
+#include "admin/shell/LeftView.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -410,6 +411,16 @@ void CDomainAliasView::OnAdd() {
 }
 
 void RegisterDomainNodeViews() {
-  RegisterNodeView<CDomainView>(kNodeDomains, kFormDomainList);
-  RegisterNodeView<CDomainAliasView>(kNodeDomainAliases, kFormAliasList);
+  RegisterNode<CDomainView>({kNodeDomains,
+                             kStrNodeDomains,
+                             kNodeDomainSettings,
+                             kFormDomainList,
+                             NodeKind::Plain,
+                             {L"dom_domain", DomainAdmins::All}});
+  RegisterNode<CDomainAliasView>({kNodeDomainAliases,
+                                  kStrNodeDomainAliases,
+                                  kNodeDomainSettings,
+                                  kFormAliasList,
+                                  NodeKind::Plain,
+                                  {L"dom_alias", DomainAdmins::All}});
 }

@@ -1,4 +1,5 @@
 #include "admin/groups/PublicFolderView.h"
+#include "admin/shell/LeftView.h"
 
 #include "admin/connection/DomainRequests.h"
 #include "admin/connection/ResultMessage.h"
@@ -369,5 +370,10 @@ void CPubMailboxView::OnDelete() {
 }
 
 void RegisterPublicFolderViews() {
-  RegisterNodeView<CPubMailboxView>(kNodePublicFolders, kFormPublicFolderView);
+  RegisterNode<CPubMailboxView>({kNodePublicFolders,
+                                 kStrNodePublicFolders,
+                                 kNodeSystemSetup,
+                                 kFormPublicFolderView,
+                                 NodeKind::Plain,
+                                 {L"sys_folder", DomainAdmins::All}});
 }

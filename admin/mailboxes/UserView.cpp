@@ -1,4 +1,5 @@
 #include "admin/mailboxes/UserView.h"
+#include "admin/shell/LeftView.h"
 
 #include <algorithm>
 #include <ctime>
@@ -818,4 +819,11 @@ void CUserView::OnListContextMenu() {
 
 // ---- registration -----------------------------------------------------------------------
 
-void RegisterMailboxNodeViews() { RegisterNodeView<CUserView>(kNodeUsers, kFormUserList); }
+void RegisterMailboxNodeViews() {
+  RegisterNode<CUserView>({kNodeUsers,
+                           kStrNodeUsers,
+                           kNodeUsersGroups,
+                           kFormUserList,
+                           NodeKind::Plain,
+                           {L"usr_user", DomainAdmins::All}});
+}

@@ -5,6 +5,7 @@
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
 #include "admin/connection/ResultMessage.h"
+#include "admin/shell/LeftView.h"
 #include "admin/shell/NodeViews.h"
 #include "admin/shell/SettingsModel.h"
 #include "admin/shell/ShellIds.h"
@@ -256,5 +257,4 @@ void CAISetupView::OnTest() {
 void RegisterAiAssistantView() {
   RegisterStrings(kStrings);
   RegisterDialogs({Form()});
-  RegisterNodeView<CAISetupView>(kNodeAiSetup, kFormAiSetup);
 }

@@ -5,6 +5,7 @@
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
 #include "admin/connection/ResultMessage.h"
+#include "admin/shell/LeftView.h"
 #include "admin/shell/NodeViews.h"
 #include "admin/shell/PageModel.h"
 #include "admin/shell/SettingsModel.h"
@@ -243,5 +244,4 @@ void CInternetParaView::OnTestProxy() {
 void RegisterProxyView() {
   RegisterStrings(kStrings);
   RegisterDialogs({Form()});
-  RegisterNodeView<CInternetParaView>(kNodeInternet, kFormInternetPara);
 }

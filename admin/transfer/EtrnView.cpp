@@ -1,4 +1,5 @@
 #include "admin/transfer/EtrnView.h"
+#include "admin/shell/LeftView.h"
 
 #include <algorithm>
 
@@ -173,4 +174,7 @@ void CEtrnView::OnDelete() {
   DeleteChosenInOneRequest<std::uint32_t>(&EtrnHostRecord::etrnid, DeleteEtrnHosts);
 }
 
-void RegisterEtrnNodeViews() { RegisterNodeView<CEtrnView>(kNodeEtrn, kFormEtrn); }
+void RegisterEtrnNodeViews() {
+  RegisterNode<CEtrnView>(
+      {kNodeEtrn, kStrNodeEtrn, kNodeMailGateway, kFormEtrn, NodeKind::Plain, {L"sys_etrn"}});
+}
