@@ -1,5 +1,4 @@
 #include "admin/domains/DomainView.h"
-#include "admin/shell/LeftView.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -9,6 +8,7 @@
 #include "admin/domains/DomainIds.h"
 #include "admin/domains/DomainPages.h"
 #include "admin/shell/ChildFrame.h"
+#include "admin/shell/LeftView.h"
 #include "admin/shell/PageModel.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"

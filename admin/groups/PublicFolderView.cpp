@@ -1,11 +1,11 @@
 #include "admin/groups/PublicFolderView.h"
-#include "admin/shell/LeftView.h"
 
 #include "admin/connection/DomainRequests.h"
 #include "admin/connection/ResultMessage.h"
 #include "admin/groups/GroupIds.h"
 #include "admin/groups/PublicFolderIds.h"
 #include "admin/shell/ChildFrame.h"
+#include "admin/shell/LeftView.h"
 #include "admin/shell/ShellIds.h"
 #include "platform/ui/Ui.h"
 #include "shared/util/StringHelpers.h"

@@ -1,5 +1,4 @@
 #include "admin/mailboxes/UserView.h"
-#include "admin/shell/LeftView.h"
 
 #include <algorithm>
 #include <ctime>
@@ -17,6 +16,7 @@
 #include "admin/mailboxes/MailboxIds.h"
 #include "admin/shell/CaptionBar.h"
 #include "admin/shell/ChildFrame.h"
+#include "admin/shell/LeftView.h"
 #include "admin/shell/RecordListView.h"
 #include "admin/shell/ShellDialogs.h"
 #include "admin/shell/ShellIds.h"

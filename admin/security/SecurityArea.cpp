@@ -22,8 +22,13 @@ void RegisterSecurityNodeViews() {
                                kFormSchedule,
                                NodeKind::Plain,
                                {L"sys_scheduler"}});
-  RegisterNode<CAdministratorView>({kNodeAdministrators, kStrNodeAdministrators, kNodeUsersGroups,
-                                    kFormAdministrators, NodeKind::Plain});
+  // only the super administrator sees it
+  RegisterNode<CAdministratorView>({kNodeAdministrators,
+                                    kStrNodeAdministrators,
+                                    kNodeUsersGroups,
+                                    kFormAdministrators,
+                                    NodeKind::Plain,
+                                    {}});
   RegisterNode<CChgPasswdView>({kNodeChangePassword,
                                 kStrNodeChangePassword,
                                 kNodeSystemInfo,

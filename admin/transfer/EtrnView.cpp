@@ -1,9 +1,9 @@
 #include "admin/transfer/EtrnView.h"
-#include "admin/shell/LeftView.h"
 
 #include <algorithm>
 
 #include "admin/connection/ResultMessage.h"
+#include "admin/shell/LeftView.h"
 #include "admin/shell/ShellIds.h"
 #include "admin/transfer/EtrnIds.h"
 #include "shared/util/StringHelpers.h"
