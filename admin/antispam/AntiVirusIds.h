@@ -3,6 +3,7 @@
 // (kCtl, per form) and strings (kStr).
 
 inline constexpr int kNodeAntiVirus = 19;
+inline constexpr int kStrNodeAntiVirus = 61595;  // its caption
 
 inline constexpr int kFormAntiVirus = 281, kFormVirusList = 282, kFormVirusPara = 283,
                      kFormVirusAttach = 326, kFormAttachFilterSet = 327, kFormVirusCmd = 369;

@@ -1,6 +1,7 @@
 #include "admin/antispam/AntiVirusView.h"
 
 #include "admin/antispam/AntiVirusIds.h"
+#include "admin/shell/LeftView.h"
 #include "admin/shell/NodeViews.h"
 
 namespace {
@@ -39,5 +40,10 @@ std::wstring CAntiVirusView::MakeCommand(unsigned module, unsigned operation) {
 }
 
 void RegisterAntiVirusNodeViews() {
-  RegisterNodeView<CAntiVirusView>(kNodeAntiVirus, kFormAntiVirus);
+  RegisterNode<CAntiVirusView>({kNodeAntiVirus,
+                                kStrNodeAntiVirus,
+                                kNodeSystemSetup,
+                                kFormAntiVirus,
+                                NodeKind::Settings,
+                                {L"sys_virus"}});
 }

@@ -4,6 +4,8 @@
 
 // Navigation nodes
 inline constexpr int kNodeRblRwl = 26, kNodeGreyList = 27, kNodeOnlineFilter = 30;
+inline constexpr int kStrNodeRblRwl = 252, kStrNodeGreyList = 253,
+                     kStrNodeOnlineFilter = 330;  // their captions
 
 // Forms and dialogs
 inline constexpr int kFormRblRwl = 284, kFormGreyList = 397, kFormOnlineFilter = 445,

@@ -4,6 +4,7 @@
 
 // Navigation nodes
 inline constexpr int kNodeSmtpFilter = 24, kNodeBgList = 25;
+inline constexpr int kStrNodeSmtpFilter = 250, kStrNodeBgList = 251;  // their captions
 
 // Forms and dialogs
 inline constexpr int kFormSmtpFilter = 338, kFormBgList = 415, kFormBgPage1 = 241,

@@ -4,6 +4,7 @@
 
 // Navigation node (kNodeMailFilter of the shell's node table)
 inline constexpr int kNodeMailFilter = 28;
+inline constexpr int kStrNodeMailFilter = 61225;  // its caption
 
 // Forms and dialogs
 inline constexpr int kFormMailFilter = 247, kFormFilterAdd = 248, kFormFilterEdit = 249,

@@ -4,6 +4,8 @@
 
 // Navigation nodes
 inline constexpr int kNodeEmbedFilter = 29, kNodeQuarantine = 31, kNodeSpamStat = 32;
+inline constexpr int kStrNodeEmbedFilter = 329, kStrNodeQuarantine = 281,
+                     kStrNodeSpamStat = 450;  // their captions
 
 // Forms and dialogs
 inline constexpr int kFormQuarantine = 440, kDlgQuarantineSetup = 439, kFormEmbedFilter = 444,

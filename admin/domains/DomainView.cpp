@@ -8,6 +8,7 @@
 #include "admin/domains/DomainIds.h"
 #include "admin/domains/DomainPages.h"
 #include "admin/shell/ChildFrame.h"
+#include "admin/shell/LeftView.h"
 #include "admin/shell/PageModel.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"
@@ -410,6 +411,16 @@ void CDomainAliasView::OnAdd() {
 }
 
 void RegisterDomainNodeViews() {
-  RegisterNodeView<CDomainView>(kNodeDomains, kFormDomainList);
-  RegisterNodeView<CDomainAliasView>(kNodeDomainAliases, kFormAliasList);
+  RegisterNode<CDomainView>({kNodeDomains,
+                             kStrNodeDomains,
+                             kNodeDomainSettings,
+                             kFormDomainList,
+                             NodeKind::Plain,
+                             {L"dom_domain", DomainAdmins::All}});
+  RegisterNode<CDomainAliasView>({kNodeDomainAliases,
+                                  kStrNodeDomainAliases,
+                                  kNodeDomainSettings,
+                                  kFormAliasList,
+                                  NodeKind::Plain,
+                                  {L"dom_alias", DomainAdmins::All}});
 }

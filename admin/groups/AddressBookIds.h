@@ -2,6 +2,7 @@
 // The public address book (node 41): its view, the contact sheet's three pages, their strings.
 
 inline constexpr int kNodePublicContacts = 41;
+inline constexpr int kStrNodePublicContacts = 62754;  // its caption
 inline constexpr int kFormContactView = 317;
 inline constexpr int kFormContactGeneral = 318;
 inline constexpr int kFormContactHome = 319;

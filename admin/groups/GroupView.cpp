@@ -9,6 +9,7 @@
 #include "admin/groups/GroupArea.h"
 #include "admin/groups/GroupIds.h"
 #include "admin/shell/Globals.h"
+#include "admin/shell/LeftView.h"
 #include "admin/shell/NodeViews.h"
 #include "admin/shell/RecordListView.h"
 #include "admin/shell/ShellIds.h"
@@ -383,4 +384,11 @@ void CGroupView::BuildMailboxDirectory() {
   ::BuildMailboxDirectory(users, m_directory);
 }
 
-void RegisterGroupNodeViews() { RegisterNodeView<CGroupView>(kNodeGroups, kFormGroupView); }
+void RegisterGroupNodeViews() {
+  RegisterNode<CGroupView>({kNodeGroups,
+                            kStrNodeGroups,
+                            kNodeUsersGroups,
+                            kFormGroupView,
+                            NodeKind::Plain,
+                            {L"usr_group", DomainAdmins::All}});
+}

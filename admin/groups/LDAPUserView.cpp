@@ -9,6 +9,7 @@
 #include "admin/connection/ResultMessage.h"
 #include "admin/groups/AddressBookIds.h"
 #include "admin/groups/GroupIds.h"
+#include "admin/shell/LeftView.h"
 #include "admin/shell/NodeViews.h"
 #include "admin/shell/RecordListView.h"
 #include "admin/shell/ShellIds.h"
@@ -282,5 +283,10 @@ bool CLDAPUserView::PreTranslateMessage(const MSG& msg, int focusId) {
 }
 
 void RegisterAddressBookViews() {
-  RegisterNodeView<CLDAPUserView>(kNodePublicContacts, kFormContactView);
+  RegisterNode<CLDAPUserView>({kNodePublicContacts,
+                               kStrNodePublicContacts,
+                               kNodeUsersGroups,
+                               kFormContactView,
+                               NodeKind::Plain,
+                               {L"usr_public"}});
 }

@@ -5,6 +5,7 @@
 #include "admin/groups/GroupIds.h"
 #include "admin/groups/PublicFolderIds.h"
 #include "admin/shell/ChildFrame.h"
+#include "admin/shell/LeftView.h"
 #include "admin/shell/ShellIds.h"
 #include "platform/ui/Ui.h"
 #include "shared/util/StringHelpers.h"
@@ -369,5 +370,10 @@ void CPubMailboxView::OnDelete() {
 }
 
 void RegisterPublicFolderViews() {
-  RegisterNodeView<CPubMailboxView>(kNodePublicFolders, kFormPublicFolderView);
+  RegisterNode<CPubMailboxView>({kNodePublicFolders,
+                                 kStrNodePublicFolders,
+                                 kNodeSystemSetup,
+                                 kFormPublicFolderView,
+                                 NodeKind::Plain,
+                                 {L"sys_folder", DomainAdmins::All}});
 }

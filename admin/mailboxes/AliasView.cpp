@@ -8,6 +8,7 @@
 #include "admin/mailboxes/PickerIds.h"
 #include "admin/shell/ChildFrame.h"
 #include "admin/shell/Globals.h"
+#include "admin/shell/LeftView.h"
 #include "admin/shell/NodeViews.h"
 #include "admin/shell/Pickers.h"
 #include "admin/shell/RecordListView.h"
@@ -350,5 +351,10 @@ void CUserAliasDlg::OnOK() {
 }
 
 void RegisterAliasNodeView() {
-  RegisterNodeView<CUserAliasView>(kNodeUserAliases, kFormUserAliasList);
+  RegisterNode<CUserAliasView>({kNodeUserAliases,
+                                kStrNodeUserAliases,
+                                kNodeUsersGroups,
+                                kFormUserAliasList,
+                                NodeKind::Plain,
+                                {L"usr_alias", DomainAdmins::All}});
 }

@@ -16,6 +16,7 @@
 #include "admin/mailboxes/MailboxIds.h"
 #include "admin/shell/CaptionBar.h"
 #include "admin/shell/ChildFrame.h"
+#include "admin/shell/LeftView.h"
 #include "admin/shell/RecordListView.h"
 #include "admin/shell/ShellDialogs.h"
 #include "admin/shell/ShellIds.h"
@@ -818,4 +819,11 @@ void CUserView::OnListContextMenu() {
 
 // ---- registration -----------------------------------------------------------------------
 
-void RegisterMailboxNodeViews() { RegisterNodeView<CUserView>(kNodeUsers, kFormUserList); }
+void RegisterMailboxNodeViews() {
+  RegisterNode<CUserView>({kNodeUsers,
+                           kStrNodeUsers,
+                           kNodeUsersGroups,
+                           kFormUserList,
+                           NodeKind::Plain,
+                           {L"usr_user", DomainAdmins::All}});
+}

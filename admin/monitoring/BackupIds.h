@@ -2,6 +2,7 @@
 // Ids of the backup view (node 21) and its two pages: forms, controls and strings.
 
 inline constexpr int kNodeBackup = 21, kNodeSystemOptionsView = 9;
+inline constexpr int kStrNodeBackup = 61231;  // its caption
 inline constexpr int kFormBackup = 294, kFormBackupMail = 295, kFormBackupData = 296;
 
 // The view (kFormBackup); Apply and Reset are the shell's kCtlApply and kCtlReset

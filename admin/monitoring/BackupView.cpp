@@ -3,6 +3,7 @@
 #include "admin/monitoring/BackupIds.h"
 #include "admin/monitoring/ServiceIds.h"
 #include "admin/monitoring/ServiceView.h"
+#include "admin/shell/LeftView.h"
 #include "admin/shell/NodeViews.h"
 
 CSystemBackupView::CSystemBackupView() : CSettingsTabView(kFormBackup) {
@@ -24,6 +25,16 @@ std::wstring CSystemBackupView::MakeCommand(int module, int operation) {
 }
 
 void RegisterBackupNodeViews() {
-  RegisterNodeView<CSystemServiceView>(kNodeServices, kFormServices);
-  RegisterNodeView<CSystemBackupView>(kNodeBackup, kFormBackup);
+  RegisterNode<CSystemServiceView>({kNodeServices,
+                                    kStrNodeServices,
+                                    kNodeSystemSetup,
+                                    kFormServices,
+                                    NodeKind::Plain,
+                                    {L"sys_service"}});
+  RegisterNode<CSystemBackupView>({kNodeBackup,
+                                   kStrNodeBackup,
+                                   kNodeSystemSetup,
+                                   kFormBackup,
+                                   NodeKind::Settings,
+                                   {L"sys_backup"}});
 }

@@ -2,6 +2,7 @@
 // The broadcast view's resource ids (node 12, form 367).
 
 inline constexpr int kNodeBroadcast = 12;
+inline constexpr int kStrNodeBroadcast = 62947;  // its caption
 inline constexpr int kFormBroadcast = 367;
 
 inline constexpr int kCtlBroadcastFrame = 1777, kCtlBroadcastTargetLabel = 1648,

@@ -17,6 +17,7 @@
 #include "admin/monitoring/MonitoringIds.h"
 #include "admin/shell/CsvFile.h"
 #include "admin/shell/Globals.h"
+#include "admin/shell/LeftView.h"
 #include "admin/shell/NodeViews.h"
 #include "shared/codec/TextConv.h"
 
@@ -300,20 +301,34 @@ void CLogView::OnShowWindow(bool show) {
   if (!show) m_text.Clear();
 }
 
+namespace {
+// Any log right shows every log node.
+template <class T>
+void RegisterLogNode(size_t index, int caption) {
+  const LogViewInfo& t = LogViewTable()[index];
+  RegisterNode<T>({t.node,
+                   caption,
+                   kNodeSystemLogs,
+                   t.form,
+                   NodeKind::Plain,
+                   {.family = L"log_"},
+                   kImageLogNode});
+}
+}  // namespace
+
 void RegisterLogNodeViews() {
-  const auto& t = LogViewTable();
-  RegisterNodeView<CLogSystemView>(t[0].node, t[0].form);
-  RegisterNodeView<CLogSmtpView>(t[1].node, t[1].form);
-  RegisterNodeView<CLogSmtpMSAView>(t[2].node, t[2].form);
-  RegisterNodeView<CLogSmtpSSLView>(t[3].node, t[3].form);
-  RegisterNodeView<CLogPop3View>(t[4].node, t[4].form);
-  RegisterNodeView<CLogPop3SSLView>(t[5].node, t[5].form);
-  RegisterNodeView<CLogImap4View>(t[6].node, t[6].form);
-  RegisterNodeView<CLogImap4SSLView>(t[7].node, t[7].form);
-  RegisterNodeView<CLogQueueView>(t[8].node, t[8].form);
-  RegisterNodeView<CLogWebmailView>(t[9].node, t[9].form);
-  RegisterNodeView<CLogWebmailSSLView>(t[10].node, t[10].form);
-  RegisterNodeView<CLogFtpView>(t[11].node, t[11].form);
-  RegisterNodeView<CLogFtpSSLView>(t[12].node, t[12].form);
-  RegisterNodeView<CLogAdminView>(t[13].node, t[13].form);
+  RegisterLogNode<CLogSystemView>(0, kStrLogSystem);
+  RegisterLogNode<CLogSmtpView>(1, kStrLogSmtp);
+  RegisterLogNode<CLogSmtpMSAView>(2, kStrLogSmtpMsa);
+  RegisterLogNode<CLogSmtpSSLView>(3, kStrLogSecureSmtp);
+  RegisterLogNode<CLogPop3View>(4, kStrLogPop3);
+  RegisterLogNode<CLogPop3SSLView>(5, kStrLogSecurePop3);
+  RegisterLogNode<CLogImap4View>(6, kStrLogImap);
+  RegisterLogNode<CLogImap4SSLView>(7, kStrLogSecureImap);
+  RegisterLogNode<CLogQueueView>(8, kStrLogQueue);
+  RegisterLogNode<CLogWebmailView>(9, kStrLogWebmail);
+  RegisterLogNode<CLogWebmailSSLView>(10, kStrLogSecureWebmail);
+  RegisterLogNode<CLogFtpView>(11, kStrLogFtp);
+  RegisterLogNode<CLogFtpSSLView>(12, kStrLogSecureFtp);
+  RegisterLogNode<CLogAdminView>(13, kStrLogAdmin);
 }

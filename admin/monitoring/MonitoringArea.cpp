@@ -14,17 +14,53 @@
 #include "admin/monitoring/SessionsView.h"
 #include "admin/monitoring/SystemInfoView.h"
 #include "admin/monitoring/TrafficChartView.h"
+#include "admin/shell/LeftView.h"
 #include "admin/shell/NodeViews.h"
 
 void RegisterMonitoringNodeViews() {
-  RegisterNodeView<CSystemInfoView>(kNodeSystemInfo, kFormSystemInfo);
-  RegisterNodeView<CMailQueueView>(kNodeMailQueue, kFormMailQueue);
-  RegisterNodeView<CActiveConnectView>(kNodeSessions, kFormSessions);
+  RegisterNode<CSystemInfoView>({kNodeSystemInfo,
+                                 kStrNodeSystemInfo,
+                                 -1,
+                                 kFormSystemInfo,
+                                 NodeKind::Plain,
+                                 {.domain = DomainAdmins::All, .everyRole = true}});
+  RegisterNode<CMailQueueView>({kNodeMailQueue,
+                                kStrNodeMailQueue,
+                                kNodeSystemStatus,
+                                kFormMailQueue,
+                                NodeKind::Auto,
+                                {L"stat_queue"}});
+  RegisterNode<CActiveConnectView>({kNodeSessions,
+                                    kStrNodeSessions,
+                                    kNodeSystemStatus,
+                                    kFormSessions,
+                                    NodeKind::Auto,
+                                    {L"stat_active"}});
   RegisterLogNodeViews();
-  RegisterNodeView<CSystemBroadcastView>(kNodeBroadcast, kFormBroadcast);
-  RegisterNodeView<CSystemStaticsView>(kNodeServiceStats, kFormServiceStats);
-  RegisterNodeView<CSystemFlowView>(kNodeTrafficChart, kFormTrafficChart);
-  RegisterNodeView<CMailUserStatView>(kNodeMailboxStats, kFormMailboxStats);
+  RegisterNode<CSystemBroadcastView>({kNodeBroadcast,
+                                      kStrNodeBroadcast,
+                                      kNodeAdvanced,
+                                      kFormBroadcast,
+                                      NodeKind::Plain,
+                                      {L"sys_broadcast"}});
+  RegisterNode<CSystemStaticsView>({kNodeServiceStats,
+                                    kStrNodeServiceStats,
+                                    kNodeSystemStatus,
+                                    kFormServiceStats,
+                                    NodeKind::Plain,
+                                    {L"stat_system"}});
+  RegisterNode<CSystemFlowView>({kNodeTrafficChart,
+                                 kStrNodeTrafficChart,
+                                 kNodeSystemStatus,
+                                 kFormTrafficChart,
+                                 NodeKind::Plain,
+                                 {L"stat_flow"}});
+  RegisterNode<CMailUserStatView>({kNodeMailboxStats,
+                                   kStrNodeMailboxStats,
+                                   kNodeSystemStatus,
+                                   kFormMailboxStats,
+                                   NodeKind::Plain,
+                                   {L"stat_user"}});
   RegisterBackupNodeViews();
 }
 

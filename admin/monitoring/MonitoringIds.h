@@ -4,6 +4,8 @@
 
 // Navigation nodes
 inline constexpr int kNodeMailQueue = 43, kNodeSessions = 48;
+// Navigation captions (string ids) and the log nodes' cell of the node strip
+inline constexpr int kStrNodeMailQueue = 61236, kStrNodeSessions = 132, kImageLogNode = 50;
 
 // Forms
 inline constexpr int kFormSystemInfo = 130, kFormMailQueue = 174, kFormQueueDetail = 390,

@@ -2,6 +2,7 @@
 // Ids of the service list (node 2): its form, controls, state icons and strings.
 
 inline constexpr int kNodeServices = 2;
+inline constexpr int kStrNodeServices = 61222;  // its caption
 inline constexpr int kFormServices = 238;
 inline constexpr int kCtlServiceList = 1015, kCtlServiceStart = 2211, kCtlServiceStop = 1098,
                      kCtlServiceSetup = 2209, kCtlServiceRefresh = 1031;

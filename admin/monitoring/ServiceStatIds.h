@@ -4,6 +4,8 @@
 
 // Navigation nodes
 inline constexpr int kNodeServiceStats = 45, kNodeTrafficChart = 46, kNodeMailboxStats = 47;
+inline constexpr int kStrNodeServiceStats = 61237, kStrNodeTrafficChart = 130,
+                     kStrNodeMailboxStats = 131;  // their captions
 
 // Forms
 inline constexpr int kFormServiceStats = 180, kFormTrafficChart = 391;

@@ -4,6 +4,7 @@
 
 // Navigation nodes
 inline constexpr int kNodeMailTemplates = 11, kNodeMonitor = 13, kNodeMailSign = 14;
+inline constexpr int kStrNodeMailTemplates = 62996;  // its caption
 
 // Forms and dialogs
 inline constexpr int kFormMailSign = 292, kFormMonitor = 267, kFormMailTemplates = 385;

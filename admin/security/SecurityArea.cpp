@@ -16,9 +16,33 @@ void RegisterSecurityArea() {
 #include "admin/shell/NodeViews.h"
 
 void RegisterSecurityNodeViews() {
-  RegisterNodeView<CScheduleView>(kNodeSchedule, kFormSchedule);
-  RegisterNodeView<CAdministratorView>(kNodeAdministrators, kFormAdministrators);
-  RegisterNodeView<CChgPasswdView>(kNodeChangePassword, kFormChangePassword);
-  RegisterNodeView<CSSLCertView>(kNodeCertificates, kFormCertificates);
-  RegisterNodeView<CPop3View>(kNodePop3, kFormPop3);
+  RegisterNode<CScheduleView>({kNodeSchedule,
+                               kStrNodeSchedule,
+                               kNodeSystemSetup,
+                               kFormSchedule,
+                               NodeKind::Plain,
+                               {L"sys_scheduler"}});
+  // only the super administrator sees it
+  RegisterNode<CAdministratorView>({kNodeAdministrators,
+                                    kStrNodeAdministrators,
+                                    kNodeUsersGroups,
+                                    kFormAdministrators,
+                                    NodeKind::Plain,
+                                    {}});
+  RegisterNode<CChgPasswdView>({kNodeChangePassword,
+                                kStrNodeChangePassword,
+                                kNodeSystemInfo,
+                                kFormChangePassword,
+                                NodeKind::Settings,
+                                {.domain = DomainAdmins::All, .everyRole = true},
+                                kImageChangePassword});
+  RegisterNode<CSSLCertView>({kNodeCertificates,
+                              kStrNodeCertificates,
+                              kNodeAdvanced,
+                              kFormCertificates,
+                              NodeKind::Plain,
+                              {L"sys_ssl"}});
+  RegisterRightWithoutNode(L"sys_iplocate", kStrRightIpLocations, kNodeCertificates);
+  RegisterNode<CPop3View>(
+      {kNodePop3, kStrNodePop3, kNodeMailGateway, kFormPop3, NodeKind::Plain, {L"sys_pop3"}});
 }

@@ -6,6 +6,11 @@
 // (kNodeChangePassword, 65, is the shell's)
 inline constexpr int kNodeSchedule = 7, kNodeAdministrators = 40, kNodeCertificates = 16,
                      kNodePop3 = 5;
+// Navigation captions; Change Password's cell of the node strip; the IP locations right, which
+// shows no node
+inline constexpr int kStrNodeSchedule = 61227, kStrNodeAdministrators = 61636,
+                     kStrNodeCertificates = 62734, kStrNodePop3 = 61228, kImageChangePassword = 51,
+                     kStrRightIpLocations = 393;
 
 // Forms and dialogs
 inline constexpr int kFormSchedule = 251, kFormScheduleAdd = 252, kFormScheduleEdit = 253,

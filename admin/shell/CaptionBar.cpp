@@ -129,20 +129,53 @@ void CCategoryView::OnItemDblClick(int index) {
   if (f) f->SelectNode(shown_[size_t(index)]->nodeIndex);
 }
 
-namespace {
-template <class T>
-void RegisterIfMissing(int node, int form) {
-  if (!FindNodeViewClass(node)) RegisterNodeView<T>(node, form);
-}
-}  // namespace
-
 void RegisterShellNodeViews() {
-  RegisterIfMissing<CSystemSetupView>(1, kFormCategorySystem);
-  RegisterIfMissing<CMailGatewayView>(4, kFormCategoryGateway);
-  RegisterIfMissing<CAdvanceSetupView>(8, kFormCategoryAdvanced);
-  RegisterIfMissing<CAntiSpamView>(23, kFormCategoryAntiSpam);
-  RegisterIfMissing<CDomainSetView>(33, kFormCategoryDomains);
-  RegisterIfMissing<CUserGroupView>(36, kFormCategoryUsers);
-  RegisterIfMissing<CSystemStatusView>(42, kFormCategoryStatus);
-  RegisterIfMissing<CSystemLogView>(49, kFormCategoryLogs);
+  using K = NodeKind;
+  using D = DomainAdmins;
+  RegisterNode<CSystemSetupView>({kNodeSystemSetup,
+                                  kStrNodeSystemSetup,
+                                  kNodeSystemInfo,
+                                  kFormCategorySystem,
+                                  K::Category,
+                                  {.domain = D::All, .family = L"sys_"}});
+  // no administrator but the super administrator sees these two: their children hang under
+  // System Setup for the others
+  RegisterNode<CMailGatewayView>({kNodeMailGateway,
+                                  kStrNodeMailGateway,
+                                  kNodeSystemSetup,
+                                  kFormCategoryGateway,
+                                  K::Category,
+                                  {}});
+  RegisterNode<CAdvanceSetupView>(
+      {kNodeAdvanced, kStrNodeAdvanced, kNodeSystemSetup, kFormCategoryAdvanced, K::Category, {}});
+  RegisterNode<CAntiSpamView>({kNodeAntiSpam,
+                               kStrNodeAntiSpam,
+                               kNodeSystemInfo,
+                               kFormCategoryAntiSpam,
+                               K::Category,
+                               {.family = L"spam_"}});
+  RegisterNode<CDomainSetView>({kNodeDomainSettings,
+                                kStrNodeDomainSettings,
+                                kNodeSystemInfo,
+                                kFormCategoryDomains,
+                                K::Category,
+                                {.domain = D::All, .family = L"dom_"}});
+  RegisterNode<CUserGroupView>({kNodeUsersGroups,
+                                kStrNodeUsersAndGroups,
+                                kNodeSystemInfo,
+                                kFormCategoryUsers,
+                                K::Category,
+                                {.domain = D::All, .family = L"usr_"}});
+  RegisterNode<CSystemStatusView>({kNodeSystemStatus,
+                                   kStrNodeSystemStatus,
+                                   kNodeSystemInfo,
+                                   kFormCategoryStatus,
+                                   K::Category,
+                                   {.family = L"stat_"}});
+  RegisterNode<CSystemLogView>({kNodeSystemLogs,
+                                kStrNodeSystemLogs,
+                                kNodeSystemInfo,
+                                kFormCategoryLogs,
+                                K::Category,
+                                {L"log_log", D::None, L"log_"}});
 }

@@ -15,26 +15,6 @@
 
 namespace {
 
-using K = NodeViewInfo::Kind;
-const std::vector<NodeViewInfo> kViews = {
-    {0, 130, K::Plain},     {1, 131, K::Category},  {2, 238, K::Plain},     {3, 245, K::Settings},
-    {4, 188, K::Category},  {5, 255, K::Plain},     {6, 258, K::Plain},     {7, 251, K::Plain},
-    {8, 187, K::Category},  {9, 261, K::Settings},  {10, 371, K::Settings}, {11, 385, K::Settings},
-    {12, 367, K::Plain},    {13, 267, K::Plain},    {14, 292, K::Plain},    {15, 250, K::Settings},
-    {16, 316, K::Plain},    {18, 321, K::Plain},    {19, 281, K::Settings}, {21, 294, K::Settings},
-    {22, 468, K::Settings}, {23, 417, K::Category}, {24, 338, K::Settings}, {25, 415, K::Settings},
-    {26, 284, K::Settings}, {27, 397, K::Settings}, {28, 247, K::Plain},    {29, 444, K::Settings},
-    {30, 445, K::Settings}, {31, 440, K::Plain},    {32, 466, K::Plain},    {33, 179, K::Category},
-    {34, 141, K::Plain},    {35, 150, K::Plain},    {36, 178, K::Category}, {37, 156, K::Plain},
-    {38, 164, K::Plain},    {39, 170, K::Plain},    {40, 289, K::Plain},    {41, 317, K::Plain},
-    {42, 177, K::Category}, {43, 174, K::Auto},     {45, 180, K::Plain},    {46, 391, K::Plain},
-    {47, 392, K::Plain},    {48, 393, K::Auto},     {49, 181, K::Category}, {50, 297, K::Plain},
-    {51, 299, K::Plain},    {52, 389, K::Plain},    {53, 311, K::Plain},    {54, 301, K::Plain},
-    {55, 310, K::Plain},    {56, 305, K::Plain},    {57, 312, K::Plain},    {58, 300, K::Plain},
-    {59, 302, K::Plain},    {60, 334, K::Plain},    {61, 345, K::Plain},    {62, 346, K::Plain},
-    {64, 298, K::Plain},    {65, 279, K::Settings},
-};
-
 // Stands in for a node whose view is not there yet: the caption bar names the node, the pane
 // stays empty.
 class CPlaceholderView : public CWnd {
@@ -48,9 +28,18 @@ int Clamp(int node) { return node < 0 || node >= kViewNodes ? 0 : node; }
 
 }  // namespace
 
-const std::vector<NodeViewInfo>& NodeViewTable() { return kViews; }
+const std::vector<NodeViewInfo>& NodeViewTable() {
+  static std::vector<NodeViewInfo> views;
+  static unsigned built = ~0u;
+  if (built != NodeTableGeneration()) {
+    built = NodeTableGeneration();
+    views.clear();
+    for (const auto& [node, e] : RegisteredNodes()) views.push_back({node, e.def.form, e.def.kind});
+  }
+  return views;
+}
 const NodeViewInfo* FindNodeViewInfo(int node) {
-  for (const auto& v : kViews)
+  for (const auto& v : NodeViewTable())
     if (v.node == node) return &v;
   return nullptr;
 }
@@ -119,7 +108,7 @@ bool CChildFrame::OnCreateClient() {
   m_captionView = std::make_unique<CCaptionBarView>();
   if (!m_captionView->Create(&m_viewSplitter.Pane(0, 0))) return false;
   m_viewSplitter.SetFixedPane(0, 32);
-  for (const NodeViewInfo& info : kViews) {
+  for (const NodeViewInfo& info : NodeViewTable()) {
     std::unique_ptr<CWnd> view;
     std::function<bool(CWnd&, CWnd&)> create;
     if (const NodeViewClass* cls = FindNodeViewClass(info.node)) {
@@ -172,7 +161,12 @@ CWnd* CChildFrame::GetNodeView(int node) const {
 
 bool CChildFrame::IsSettingsNode(int node) const {
   const NodeViewInfo* info = FindNodeViewInfo(node);
-  return info && info->kind == NodeViewInfo::Settings;
+  return info && info->kind == NodeKind::Settings;
+}
+
+bool CChildFrame::IsAutoNode(int node) const {
+  const NodeViewInfo* info = FindNodeViewInfo(node);
+  return info && info->kind == NodeKind::Auto;
 }
 
 void CChildFrame::SetCaptionFor(int node) {
@@ -228,7 +222,7 @@ void CChildFrame::RefreshCurrentView() {
   if (m_data.host.empty()) return;
   int node = m_currentNode;
   bool ok = RefreshNode(node);
-  bool autoNode = node == 43 || node == 48;
+  bool autoNode = IsAutoNode(node);
   if (autoNode) {
     CWnd* view = GetNodeView(node);
     m_autoRefresh =
@@ -275,7 +269,7 @@ void CChildFrame::OnTimer(int id) {
     SetTimer(kAutoRefreshTimer, kAutoRefreshMs);
     return;
   }
-  if (m_currentNode != 43 && m_currentNode != 48) return;
+  if (!IsAutoNode(m_currentNode)) return;
   m_timerRefresh = true;
   const bool ok = RefreshNode(m_currentNode);
   m_timerRefresh = false;

@@ -160,13 +160,14 @@ class CChildFrame : public CMDIChildWnd {
   void SetCaptionFor(int node);
   bool RefreshNode(int node);
   bool IsSettingsNode(int node) const;
+  bool IsAutoNode(int node) const;
 };
 
-// The views of the child frame's table: node, form, kind.
+// The views of the child frame's table (the registered nodes, by index): node, form, kind.
 struct NodeViewInfo {
   int node;
   int form;
-  enum Kind { Plain, Category, Settings, Auto } kind;
+  NodeKind kind;
 };
 const std::vector<NodeViewInfo>& NodeViewTable();
 const NodeViewInfo* FindNodeViewInfo(int node);

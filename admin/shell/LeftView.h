@@ -34,9 +34,10 @@ struct NavigationNode {
 };
 
 // Branch nodes and their images.
-inline constexpr int kNodeSystemInfo = 0, kNodeSystemSetup = 1, kNodeAntiSpam = 23,
-                     kNodeDomainSettings = 33, kNodeUsersGroups = 36, kNodeSystemStatus = 42,
-                     kNodeSystemLogs = 49, kNodeChangePassword = 65;
+inline constexpr int kNodeSystemInfo = 0, kNodeSystemSetup = 1, kNodeMailGateway = 4,
+                     kNodeAdvanced = 8, kNodeAntiSpam = 23, kNodeDomainSettings = 33,
+                     kNodeUsersGroups = 36, kNodeSystemStatus = 42, kNodeSystemLogs = 49,
+                     kNodeChangePassword = 65;
 
 class CLeftView : public CWnd {
  public:

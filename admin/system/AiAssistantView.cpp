@@ -264,5 +264,4 @@ void CAISetupView::OnTest() {
 void RegisterAiAssistantView() {
   RegisterStrings(kStrings);
   RegisterDialogs({Form()});
-  RegisterNodeView<CAISetupView>(kNodeAiSetup, kFormAiSetup);
 }

@@ -243,5 +243,4 @@ void CInternetParaView::OnTestProxy() {
 void RegisterProxyView() {
   RegisterStrings(kStrings);
   RegisterDialogs({Form()});
-  RegisterNodeView<CInternetParaView>(kNodeInternet, kFormInternetPara);
 }

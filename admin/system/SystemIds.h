@@ -3,6 +3,7 @@
 // (kCtl) and strings (kStr). Control ids are per form.
 
 inline constexpr int kNodeSystemOptions = 9;
+inline constexpr int kStrNodeSystemOptions = 61248;  // its caption
 
 inline constexpr int kFormSystemPara = 261;
 inline constexpr int kFormSysBasic = 262, kFormSysStore = 263, kFormSysSignature = 368,

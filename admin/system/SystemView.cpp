@@ -3,7 +3,12 @@
 #include <cwctype>
 
 #include "admin/shell/ChildFrame.h"
+#include "admin/shell/LeftView.h"
 #include "admin/shell/NodeViews.h"
+#include "admin/system/AiAssistantIds.h"
+#include "admin/system/AiAssistantView.h"
+#include "admin/system/ProxyIds.h"
+#include "admin/system/ProxyView.h"
 #include "admin/system/SystemIds.h"
 
 namespace {
@@ -82,5 +87,22 @@ void CSystemParaView::Build() {
 }
 
 void RegisterSystemNodeViews() {
-  RegisterNodeView<CSystemParaView>(kNodeSystemOptions, kFormSystemPara);
+  RegisterNode<CSystemParaView>({kNodeSystemOptions,
+                                 kStrNodeSystemOptions,
+                                 kNodeAdvanced,
+                                 kFormSystemPara,
+                                 NodeKind::Settings,
+                                 {L"sys_para"}});
+  RegisterNode<CInternetParaView>({kNodeInternet,
+                                   kStrNodeInternet,
+                                   kNodeAdvanced,
+                                   kFormInternetPara,
+                                   NodeKind::Settings,
+                                   {L"sys_internet"}});
+  RegisterNode<CAISetupView>({kNodeAiSetup,
+                              kStrNodeAiSetup,
+                              kNodeSystemSetup,
+                              kFormAiSetup,
+                              NodeKind::Settings,
+                              {L"sys_aisetup"}});
 }

@@ -3,6 +3,7 @@
 // form) and strings (kStr).
 
 inline constexpr int kNodeEtrn = 6;
+inline constexpr int kStrNodeEtrn = 61229;  // its caption
 
 inline constexpr int kFormEtrn = 258, kFormEtrnAdd = 259, kFormEtrnEdit = 260;
 

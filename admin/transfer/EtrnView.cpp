@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "admin/connection/ResultMessage.h"
+#include "admin/shell/LeftView.h"
 #include "admin/shell/ShellIds.h"
 #include "admin/transfer/EtrnIds.h"
 #include "shared/util/StringHelpers.h"
@@ -173,4 +174,7 @@ void CEtrnView::OnDelete() {
   DeleteChosenInOneRequest<std::uint32_t>(&EtrnHostRecord::etrnid, DeleteEtrnHosts);
 }
 
-void RegisterEtrnNodeViews() { RegisterNodeView<CEtrnView>(kNodeEtrn, kFormEtrn); }
+void RegisterEtrnNodeViews() {
+  RegisterNode<CEtrnView>(
+      {kNodeEtrn, kStrNodeEtrn, kNodeMailGateway, kFormEtrn, NodeKind::Plain, {L"sys_etrn"}});
+}

@@ -3,6 +3,7 @@
 // form) and strings (kStr).
 
 inline constexpr int kNodeSmtpSetup = 3;
+inline constexpr int kStrNodeSmtpSetup = 61224;  // its caption
 
 inline constexpr int kFormSmtpPara = 245;
 inline constexpr int kFormSmtpBasic = 240, kFormSmtpDelivery = 246, kFormSmtpOpenRelay = 244,

@@ -1,5 +1,6 @@
 #include "admin/transfer/SmtpParaView.h"
 
+#include "admin/shell/LeftView.h"
 #include "admin/shell/NodeViews.h"
 #include "admin/transfer/SmtpIds.h"
 
@@ -25,4 +26,11 @@ CSmtpParaView::CSmtpParaView() : CSettingsTabView(kFormSmtpPara) {
 }
 CSmtpParaView::~CSmtpParaView() = default;
 
-void RegisterSmtpNodeViews() { RegisterNodeView<CSmtpParaView>(kNodeSmtpSetup, kFormSmtpPara); }
+void RegisterSmtpNodeViews() {
+  RegisterNode<CSmtpParaView>({kNodeSmtpSetup,
+                               kStrNodeSmtpSetup,
+                               kNodeSystemSetup,
+                               kFormSmtpPara,
+                               NodeKind::Settings,
+                               {L"sys_smtp"}});
+}

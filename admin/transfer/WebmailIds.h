@@ -3,6 +3,7 @@
 // per form) and strings (kStr).
 
 inline constexpr int kNodeWebmail = 10;
+inline constexpr int kStrNodeWebmail = 62812;  // its caption
 
 inline constexpr int kFormWebmailPara = 371;
 inline constexpr int kFormWebmailIndex = 329, kFormWebmailMain = 372, kFormWebmailRegister = 373,

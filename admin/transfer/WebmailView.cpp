@@ -1,5 +1,6 @@
 #include "admin/transfer/WebmailView.h"
 
+#include "admin/shell/LeftView.h"
 #include "admin/shell/NodeViews.h"
 #include "admin/transfer/WebmailIds.h"
 
@@ -27,5 +28,10 @@ CWebmailParaView::CWebmailParaView() : CSettingsTabView(kFormWebmailPara) {
 }
 
 void RegisterWebmailNodeViews() {
-  RegisterNodeView<CWebmailParaView>(kNodeWebmail, kFormWebmailPara);
+  RegisterNode<CWebmailParaView>({kNodeWebmail,
+                                  kStrNodeWebmail,
+                                  kNodeAdvanced,
+                                  kFormWebmailPara,
+                                  NodeKind::Settings,
+                                  {L"sys_webmail"}});
 }

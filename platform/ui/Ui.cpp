@@ -72,6 +72,7 @@ void RegisterMenus(const std::vector<MenuDef>& ms) {
   for (const auto& m : ms) Add(T().menus, "menu", m.id, m, Equal);
 }
 const std::vector<std::string>& ResourceCollisions() { return T().collisions; }
+void ReportResourceCollision(const char* kind, int id) { Collision(kind, id); }
 void RegisterAccelerators(const std::vector<AccelTableDef>& as) {
   for (const auto& a : as) T().accels[a.id] = a;
 }

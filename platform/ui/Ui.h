@@ -198,6 +198,8 @@ void RegisterStrings(const std::vector<StringDef>& strings);
 void RegisterMenus(const std::vector<MenuDef>& menus);
 // "form 401", "string 61250"...: every collision so far, in the order seen.
 const std::vector<std::string>& ResourceCollisions();
+// Records a collision of a table kept above the layer (the navigation nodes), the same way.
+void ReportResourceCollision(const char* kind, int id);
 // Puts a form in place of a registered one on purpose (tests that stand in their own).
 void ReplaceDialogs(const std::vector<DialogDef>& dialogs);
 // Puts texts in place of registered ones (tests that show a translated table).

@@ -3,6 +3,8 @@
 // and loop, with the driver beside it) logs in, opens every node and does the first tasks.
 // A run that dies (a crash, a sanitizer's report) is recorded at the node or task it was on
 // and started again after it, so that one run reports every node.
+#include "admin/AdminMain.h"
+#include "admin/shell/ChildFrame.h"
 #include "tests/demo/ChildProcess.h"
 #include "tests/platform/com/TestProcess.h"
 #include "tests/e2e/LayoutCheck.h"
@@ -27,21 +29,17 @@ constexpr char kAdminPassword[] = "Demo-Pass-42";
 
 // What each node must show over the demo: Answered, no message box at all; Pending (a family
 // the demo would not serve; none today), the one box allowed is its reply to an unknown
-// command.
+// command. Every node of admin's own table is expected.
 enum Expect { Answered, Pending };
-const std::map<int, Expect> kExpect = {
-    {0, Answered},  {1, Answered},  {2, Answered},  {3, Answered},  {4, Answered},  {5, Answered},
-    {6, Answered},  {7, Answered},  {8, Answered},  {9, Answered},  {10, Answered}, {11, Answered},
-    {12, Answered}, {13, Answered}, {14, Answered}, {15, Answered}, {16, Answered}, {18, Answered},
-    {19, Answered}, {21, Answered}, {22, Answered}, {23, Answered}, {24, Answered}, {25, Answered},
-    {26, Answered}, {27, Answered}, {28, Answered}, {29, Answered}, {30, Answered}, {31, Answered},
-    {32, Answered}, {33, Answered}, {34, Answered}, {35, Answered}, {36, Answered}, {37, Answered},
-    {38, Answered}, {39, Answered}, {40, Answered}, {41, Answered}, {42, Answered}, {43, Answered},
-    {45, Answered}, {46, Answered}, {47, Answered}, {48, Answered}, {49, Answered}, {50, Answered},
-    {51, Answered}, {52, Answered}, {53, Answered}, {54, Answered}, {55, Answered}, {56, Answered},
-    {57, Answered}, {58, Answered}, {59, Answered}, {60, Answered}, {61, Answered}, {62, Answered},
-    {64, Answered}, {65, Answered},
-};
+const std::set<int> kPendingNodes = {};
+std::map<int, Expect> ExpectedNodes() {
+  RegisterAdminNodes();
+  std::map<int, Expect> expect;
+  for (const NodeViewInfo& v : NodeViewTable())
+    expect[v.node] = kPendingNodes.count(v.node) ? Pending : Answered;
+  return expect;
+}
+const std::map<int, Expect> kExpect = ExpectedNodes();
 constexpr char kUnknownCommand[] = "[The command is invalid!]";
 // The tasks that may report "pending" (a family the demo would not serve; none today).
 const std::set<std::string> kPendingTasks = {};
@@ -399,9 +397,7 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
   for (const auto& [kind, n] : kinds) std::printf("layout findings, %s: %d\n", kind.c_str(), n);
   std::fflush(stdout);
   EXPECT_TRUE(layout.empty()) << layout.size() << " layout findings";
-  if (!only) {
-    EXPECT_EQ(nodes.size(), 62u);
-  }
+  if (!only) EXPECT_EQ(nodes.size(), kExpect.size());
   EXPECT_EQ(failures, 0);
 }
 

@@ -1,12 +1,22 @@
 // The Users and Groups view lists the nodes the navigation tree shows under it.
 #include "tests/mailboxes/MailboxFixture.h"
 
+#include "admin/AdminMain.h"
 #include "admin/shell/CaptionBar.h"
 #include "admin/shell/LeftView.h"
 
 namespace {
 
-using UserGroupViewTest = MailboxFixture;
+// Users and Groups lists the nodes of every area under it
+class UserGroupViewTest : public MailboxFixture {
+ protected:
+  void SetUp() override {
+    // every area's nodes, as the program's tree has them; other areas' views stay placeholders
+    RegisterAdminNodes();
+    ClearNodeViewClasses();
+    MailboxFixture::SetUp();
+  }
+};
 
 std::vector<std::wstring> Items(CUserGroupView& v) {
   std::vector<std::wstring> out;

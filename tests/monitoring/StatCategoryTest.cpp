@@ -1,5 +1,6 @@
 // The three category views of System Setup, System Status and System Logs for each kind of
 // administrator: their lists, selection modes, double-clicks and repeated refreshes.
+#include "admin/AdminMain.h"
 #include "admin/shell/CaptionBar.h"
 #include "tests/monitoring/MonitoringFixture.h"
 
@@ -7,6 +8,13 @@ namespace {
 
 class StatCategoryTest : public MonitoringFixture {
  protected:
+  // System Setup lists the nodes of every area
+  void SetUp() override {
+    // every area's nodes, as the program's tree has them; other areas' views stay placeholders
+    RegisterAdminNodes();
+    ClearNodeViewClasses();
+    MonitoringFixture::SetUp();
+  }
   // A window whose navigation tree is filled for the administrator.
   CChildFrame& OpenLoggedIn(int type, std::vector<std::wstring> managed, std::wstring primary) {
     CChildFrame& f = MonitoringFixture::OpenLoggedIn(type, std::move(managed), std::move(primary));

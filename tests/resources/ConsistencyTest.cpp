@@ -3,16 +3,17 @@
 // fits it. An area is covered by adding its registration and its sheets below.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 
-#include "admin/antispam/AntispamArea.h"
+#include "admin/AdminMain.h"
 #include "admin/antispam/AntiVirusArea.h"
 #include "admin/antispam/AntiVirusView.h"
-#include "admin/rules/RuleArea.h"
+#include "admin/antispam/AntispamArea.h"
 #include "admin/domains/DomainArea.h"
 #include "admin/domains/DomainIds.h"
 #include "admin/domains/DomainPages.h"
@@ -22,12 +23,15 @@
 #include "admin/mailboxes/MailboxPages.h"
 #include "admin/monitoring/MonitoringArea.h"
 #include "admin/resources/AdminResources.h"
+#include "admin/rules/RuleArea.h"
 #include "admin/security/SecurityArea.h"
-#include "admin/transfer/TransferArea.h"
-#include "admin/AdminMain.h"
+#include "admin/shell/ChildFrame.h"
+#include "admin/shell/LeftView.h"
+#include "admin/shell/NodeViews.h"
 #include "admin/shell/PageModel.h"
 #include "admin/system/SystemArea.h"
 #include "admin/transfer/SmtpArea.h"
+#include "admin/transfer/TransferArea.h"
 #include "platform/ui/UiTest.h"
 
 namespace {
@@ -74,6 +78,73 @@ TEST(Consistency, AnIdTakenTwiceIsRefused) {
   EXPECT_EQ(ResourceCollisions().back(), "form 39950");
   EXPECT_EQ(FindDialogTemplate(39950)->caption, L"First") << "the first entry stays";
 #endif
+}
+
+// A view for the nodes the test adds.
+class TestNodeView : public CFormView {
+ public:
+  TestNodeView() : CFormView(0) {}
+  bool Refresh() { return true; }
+};
+
+TEST(Consistency, ANodeTakenTwiceIsRefused) {
+  RegisterEveryArea();
+  const NodeDef first{90, 39960, kNodeDomainSettings, 0, NodeKind::Plain, {L"test_right"}};
+  RegisterNode<TestNodeView>(first);
+  RegisterNode<TestNodeView>(first);  // the same entry again
+  ASSERT_TRUE(ResourceCollisions().empty()) << ResourceCollisions().front();
+  struct Case {
+    const char* what;
+    NodeDef def;
+    const char* collision;
+  };
+  const Case cases[] = {
+      {"its index with another caption", {90, 39961, kNodeDomainSettings}, "node 90"},
+      {"its index with another kind",
+       {90, 39960, kNodeDomainSettings, 0, NodeKind::Settings, {L"test_right"}},
+       "node 90"},
+      {"another area's index", {kNodeDomains, 39962, kNodeDomainSettings}, "node 34"},
+      {"a caption another node shows",
+       {91, kStrNodeDomains, kNodeDomainSettings},
+       "node caption 61244"},
+      {"a right another node shows",
+       {92, 39963, kNodeDomainSettings, 0, NodeKind::Plain, {L"dom_domain"}},
+       "node right 92"},
+      {"a parent after its child", {93, 39964, 94}, "node 93"},
+      {"an index the frame keeps no view for", {kViewNodes, 39965, -1}, "node 100"},
+  };
+  for (const Case& c : cases) {
+#ifndef NDEBUG
+    EXPECT_DEATH(RegisterNode<TestNodeView>(c.def), c.collision) << c.what;
+#else
+    RegisterNode<TestNodeView>(c.def);
+    ASSERT_FALSE(ResourceCollisions().empty()) << c.what;
+    EXPECT_EQ(ResourceCollisions().back(), c.collision) << c.what;
+#endif
+  }
+  EXPECT_EQ(FindRegisteredNode(90)->def, first) << "the first entry stays";
+}
+
+// The administrators' dialogs list the nodes' rights in node order, the one without a node
+// after the right of the node it follows, each under its node's caption.
+TEST(Consistency, RightsAreListedInNodeOrder) {
+  RegisterEveryArea();
+  const std::vector<AdminRight>& rights = AdminRights();
+  auto at = std::find_if(rights.begin(), rights.end(), [](const AdminRight& r) {
+    return std::wstring(r.key) == L"sys_iplocate";
+  });
+  ASSERT_TRUE(at != rights.begin() && at != rights.end() && at + 1 != rights.end());
+  EXPECT_EQ(at->node, -1);
+  EXPECT_EQ(std::wstring((at - 1)->key), L"sys_ssl");
+  EXPECT_EQ(std::wstring((at + 1)->key), L"sys_folder");
+  int last = -1;
+  for (const AdminRight& r : rights) {
+    if (r.node < 0) continue;
+    EXPECT_GT(r.node, last) << r.node;
+    last = r.node;
+    ASSERT_NE(FindRegisteredNode(r.node), nullptr) << r.node;
+    EXPECT_EQ(FindRegisteredNode(r.node)->def.caption, r.captionId) << r.node;
+  }
 }
 
 TEST(Consistency, EveryNamedFormAndStringExists) {

@@ -1,5 +1,6 @@
 // The administrator accounts against the stateful stand-in: the list and its order, the add
 // and edit dialogs with their checks and scope, delete, and what failed requests leave.
+#include "admin/AdminMain.h"
 #include "tests/security/SecurityFixture.h"
 #include "tests/support/ListColumn.h"
 
@@ -59,6 +60,10 @@ class AdministratorTest : public SecurityFixture {
     return r.empty() ? Elements{} : r.back().elements;
   }
   void SetUp() override {
+    // the dialogs list the rights of every area's nodes, as the program's tree has them; other
+    // areas' views stay placeholders
+    RegisterAdminNodes();
+    ClearNodeViewClasses();
     SecurityFixture::SetUp();
     stand.AddAdmin("admin", "root-pw");
     stand.SetDomains({"zeta.test", "Alpha.test", "mid.test"});

@@ -97,9 +97,9 @@ class ShellChildFrame : public ShellFixture {
                        {kCtlReset, Ctl::Button, L"Reset", kDisabled}}},
                      {174, L"", {{kCtlAutoRefresh, Ctl::Check, L"Auto refresh"}}}});
     ClearNodeViewClasses();
-    RegisterNodeView<PlainView>(2, 238);
-    RegisterNodeView<SettingsView>(3, 245);
-    RegisterNodeView<AutoView>(43, 174);
+    ReplaceNodeView<PlainView>(2, 238);
+    ReplaceNodeView<SettingsView>(3, 245);
+    ReplaceNodeView<AutoView>(43, 174);
     PlainView::calls = SettingsView::calls = AutoView::calls = {};
     main = std::make_unique<CMainFrame>();
     ASSERT_TRUE(main->LoadFrame(kFrameResource));
@@ -144,7 +144,7 @@ TEST_F(ShellChildFrame, NodeTablePerAdministrator) {
     size_t count = 0;
   };
   const Case cases[] = {
-      {"super", 1, 0, 0, {}, {}, 62},
+      {"super: every node", 1, 0, 0, {}, {}, RegisteredNodes().size()},
       {"domain admin with both permissions",
        2,
        1,
@@ -343,7 +343,7 @@ TEST_F(ShellChildFrame, TileAndCascadeKeepEveryChildInside) {
 TEST_F(ShellChildFrame, CtrlPageKeysChangeTabsAndCtrlTabSwitchesWindows) {
   RegisterDialogs({{9620, L"", {{1100, Ctl::Tab, L"", kStretch}}},
                    {9621, L"", {{IDC_STATIC, Ctl::Text, L"Host"}, {1101, Ctl::Edit}}}});
-  RegisterNodeView<TabbedView>(2, 9620);
+  ReplaceNodeView<TabbedView>(2, 9620);
   main->SetWindowSize(1200, 800);
   main->ShowWindow(true);
   CChildFrame* other = Open(L"backup.example.org");

@@ -8,10 +8,12 @@
 #include <fstream>
 #include <string>
 
+#include "admin/AdminMain.h"
 #include "admin/resources/AdminResources.h"
 #include "admin/shell/App.h"
 #include "admin/shell/Branding.h"
 #include "admin/shell/Globals.h"
+#include "admin/shell/NodeViews.h"
 #include "platform/ui/UiTest.h"
 #include "shared/util/RegistryHelpers.h"
 
@@ -30,6 +32,9 @@ class ShellFixture : public ::testing::Test {
     setenv("VELMORA_LOCK_DIR", (dir_ / "lock").c_str(), 1);
     setenv("VELMORA_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
     RegisterAdminResources();
+    // the whole navigation table, every view a placeholder unless the test puts its own in
+    RegisterAdminNodes();
+    ClearNodeViewClasses();
     ProgramFolder = (dir_ / "").wstring();
     CreateRegKey(kAdminKey);
     LoadOemBranding();
