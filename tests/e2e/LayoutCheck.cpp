@@ -206,7 +206,7 @@ void CheckLayoutOfNode(int pos, int node) {
   CheckScrollAreas(view, where, false);
   CheckLists(view, where);
   const NodeViewInfo* info = FindNodeViewInfo(node);
-  if (info && info->kind == NodeViewInfo::Settings) CheckApplyReset(view, where);
+  if (info && info->kind == NodeKind::Settings) CheckApplyReset(view, where);
   if (QWidget* left = f->GetLeftView().GetImpl()->widget)
     if (auto* t = left->findChild<QTreeWidget*>()) CheckTree(t);
 }

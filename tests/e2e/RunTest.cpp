@@ -397,7 +397,9 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
   for (const auto& [kind, n] : kinds) std::printf("layout findings, %s: %d\n", kind.c_str(), n);
   std::fflush(stdout);
   EXPECT_TRUE(layout.empty()) << layout.size() << " layout findings";
-  if (!only) EXPECT_EQ(nodes.size(), kExpect.size());
+  if (!only) {
+    EXPECT_EQ(nodes.size(), kExpect.size());
+  }
   EXPECT_EQ(failures, 0);
 }
 
