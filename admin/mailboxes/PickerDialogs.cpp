@@ -253,6 +253,7 @@ CSelectDepartDlg::CSelectDepartDlg(CWnd*)
 
 bool CSelectDepartDlg::OnInitDialog() {
   m_tree.SetImageStrip(kImageDepartment);
+  m_tree.SetConnectingLines(true);
   m_tree.DeleteAllItems();
   for (auto& [id, d] : m_mapDepartments) d.treeitem = 0;
   m_root = m_tree.InsertItem(LoadStringRes(kStrPickerAllDepartments), TVI_ROOT, TVI_LAST);

@@ -95,9 +95,8 @@ void CSwitcherButton::OnPaint(CDC& dc) {
     dc.SelectFont(L"Tahoma", 8);
     dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
     int tx = left + 2 + 20, ty = top + 2, tw = std::max(0, w - tx - 2);
-    // cut in the middle, so the user and the port of "user@host:port" stay readable; the
-    // tooltip holds the whole title
-    shown_ = dc.ElideText(caption_, tw, DT_PATH_ELLIPSIS);
+    // cut at the end; the tooltip holds the whole title
+    shown_ = dc.ElideText(caption_, tw, DT_END_ELLIPSIS);
     dc.DrawText(tx, ty, tw, std::max(0, h - ty - 2), shown_, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   }
   dc.DrawStdIcon(StdIcon::Server, left + 4, iconTop, 16);
@@ -155,7 +154,12 @@ void CMenuButton::OnLButtonUp(unsigned, int, int) {
 
 // ---- the bar -------------------------------------------------------------------------------
 
-CDocSelector::CDocSelector() : drop_(this) {}
+// The widths are the original's for its 8-point font; a title shows as much as it did there.
+CDocSelector::CDocSelector()
+    : drop_(this),
+      minWidth_(FontScaledWidth(kMinWidth)),
+      maxWidth_(FontScaledWidth(kMaxWidth)),
+      width_(maxWidth_) {}
 CDocSelector::~CDocSelector() {
   KillTimer(kSyncTimer);
   RemoveAllButtons();
@@ -188,11 +192,11 @@ void CDocSelector::ShowDropButton(bool show) {
 }
 
 void CDocSelector::LayoutButtons(int w) {
-  if (w > kMaxWidth) {
+  if (w > maxWidth_) {
     ShowDropButton(false);
     return;
   }
-  if (w < kMinWidth) {
+  if (w < minWidth_) {
     ShowDropButton(true);
     return;
   }
@@ -225,7 +229,7 @@ int CDocSelector::AddFrameButton(CMDIChildWnd* frame, int iconId) {
   if (!frame) return 0;
   std::wstring title = frame->GetWindowText();
   int n = int(buttons_.size());
-  bool visible = (ClientWidth() - 12) / (n + 1) - 1 > kMinWidth;
+  bool visible = (ClientWidth() - 12) / (n + 1) - 1 > minWidth_;
   if (visible)
     ++visible_;
   else
@@ -259,8 +263,8 @@ int CDocSelector::RemoveFrameButton(CMDIChildWnd* frame) {
   buttons_.erase(it);
   for (size_t i = size_t(index); i < buttons_.size(); ++i) buttons_[i]->SetIndex(int(i));
   nextX_ -= width_ + 1;
-  if (!buttons_.empty() && width_ < kMaxWidth) {
-    int w = std::min(kMaxWidth, (ClientWidth() - 12) / int(buttons_.size()) - 1);
+  if (!buttons_.empty() && width_ < maxWidth_) {
+    int w = std::min(maxWidth_, (ClientWidth() - 12) / int(buttons_.size()) - 1);
     if (w > width_) width_ = w;
   }
   LayoutButtons(width_);
@@ -270,7 +274,7 @@ int CDocSelector::RemoveFrameButton(CMDIChildWnd* frame) {
 void CDocSelector::RemoveAllButtons() {
   buttons_.clear();
   nextX_ = 0;
-  width_ = kMaxWidth;
+  width_ = maxWidth_;
   active_ = -1;
   visible_ = 0;
 }
@@ -336,6 +340,7 @@ void CDocSelector::OnSize(int width, int height) {
   if (drop_.IsWindow()) drop_.MoveWindow(width - 15, 3, 13, std::max(1, height - 1 - 3));
   int n = int(buttons_.size());
   if (n == 0) return;
-  int w = std::clamp((width - n - 14) / n, kMinWidth, kMaxWidth);
-  if (w != width_) LayoutButtons(w);
+  int w = std::clamp((width - n - 14) / n, minWidth_, maxWidth_);
+  // buttons hidden while the bar was narrower come back once they fit
+  if (w != width_ || visible_ < n) LayoutButtons(w);
 }

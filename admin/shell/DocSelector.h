@@ -94,6 +94,9 @@ class CDocSelector : public CWnd {
   int ActiveIndex() const { return active_; }
   int VisibleCount() const { return visible_; }
   int ButtonWidth() const { return width_; }
+  // The least and greatest button widths, scaled to the running font.
+  int MinButtonWidth() const { return minWidth_; }
+  int MaxButtonWidth() const { return maxWidth_; }
   bool IsDropButtonShown() const { return dropShown_; }
   CMenuButton& DropButton() { return drop_; }
   void SetMDIFrame(CMDIFrameWnd* f) { mdi_ = f; }
@@ -107,7 +110,8 @@ class CDocSelector : public CWnd {
   void ShowDropButton(bool show);
   CMenuButton drop_;
   std::vector<std::unique_ptr<CSwitcherButton>> buttons_;
-  int nextX_ = 2, width_ = kMaxWidth, active_ = -1, visible_ = 0;
+  int minWidth_, maxWidth_;
+  int nextX_ = 2, width_, active_ = -1, visible_ = 0;
   bool dropShown_ = false;
   CMDIFrameWnd* mdi_ = nullptr;
 };

@@ -1168,6 +1168,25 @@ class TreeEvents : public Base, public TreeHooks {
   HTREEITEM pressItem = nullptr;
   bool dragging = false;
   HTREEITEM HandleAt(const QPoint& p) const { return HandleOf(this->indexAt(p)); }
+  // Dotted lines join each item to its parent and to its siblings below, left of the buttons.
+  void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override {
+    if (this->property("connectingLines").toBool()) {
+      const int step = this->indentation();
+      const int mid = rect.top() + rect.height() / 2;
+      painter->save();
+      painter->setPen(QPen(this->palette().color(QPalette::Mid), 1, Qt::DotLine));
+      auto hasNext = [](const QModelIndex& i) { return i.sibling(i.row() + 1, 0).isValid(); };
+      int x = rect.right() - step / 2;
+      painter->drawLine(x, rect.top(), x, hasNext(index) ? rect.bottom() : mid);
+      painter->drawLine(x, mid, rect.right(), mid);
+      for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) {
+        x -= step;
+        if (hasNext(up)) painter->drawLine(x, rect.top(), x, rect.bottom());
+      }
+      painter->restore();
+    }
+    Base::drawBranches(painter, rect, index);
+  }
   void mouseMoveEvent(QMouseEvent* e) override {
     QPoint p = e->position().toPoint();
     if (!dragging && (e->buttons() & Qt::LeftButton) && pressItem && beginDrag &&
@@ -2072,6 +2091,12 @@ bool CTreeCtrl::GetCheck(HTREEITEM item) const {
 }
 void CTreeCtrl::SetItemIcon(HTREEITEM item, StdIcon icon) {
   if (item && !OwnerTreeOf(owner_, id_)) QI(item)->setIcon(0, StdIconToQIcon(icon, 16));
+}
+void CTreeCtrl::SetConnectingLines(bool on) {
+  if (QTreeView* t = AnyTreeOf(owner_, id_)) {
+    t->setProperty("connectingLines", on);
+    t->viewport()->update();
+  }
 }
 void CTreeCtrl::SetImageStrip(int stripId) {
   if (auto* o = OwnerTreeOf(owner_, id_)) o->model->strip = stripId;

@@ -224,6 +224,8 @@ class CTreeCtrl {
   void SetCheck(HTREEITEM item, bool checked);
   bool GetCheck(HTREEITEM item) const;
   void SetItemIcon(HTREEITEM item, StdIcon icon);
+  // Dotted lines from each item to its parent and its siblings.
+  void SetConnectingLines(bool on);
   void SetImageStrip(int stripId);
   void SetItemImage(HTREEITEM item, int image);
   int GetItemImage(HTREEITEM item) const;

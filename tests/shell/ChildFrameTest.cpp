@@ -700,19 +700,21 @@ TEST_F(ShellChildFrame, SelectorGeometry) {
     int width, visible;
     bool drop;
   };
-  for (const Case& c :
-       {Case{800, 1, 180, 1, false}, Case{800, 4, 180, 4, false}, Case{700, 4, 171, 3, true}}) {
+  constexpr int kWidest = -1;  // the greatest width, scaled to the font
+  for (const Case& c : {Case{800, 1, kWidest, 1, false}, Case{1200, 4, kWidest, 4, false},
+                        Case{700, 4, 171, 3, true}}) {
     CWnd host;
     ASSERT_TRUE(host.CreatePopup(c.barWidth, 26, nullptr));
     CDocSelector bar;
     ASSERT_TRUE(bar.CreateIn(&host, c.barWidth));
+    const int width = c.width == kWidest ? bar.MaxButtonWidth() : c.width;
     std::vector<std::unique_ptr<CChildFrame>> frames;
     for (int i = 0; i < c.frames; ++i) {
       frames.push_back(std::make_unique<CChildFrame>());
       ASSERT_TRUE(frames.back()->Create(main.get(), kMenuChild));
       ASSERT_EQ(bar.AddFrameButton(frames.back().get(), kIconFrame), 1);
     }
-    EXPECT_EQ(bar.ButtonWidth(), c.width) << c.barWidth << " x " << c.frames;
+    EXPECT_EQ(bar.ButtonWidth(), width) << c.barWidth << " x " << c.frames;
     EXPECT_EQ(bar.VisibleCount(), c.visible) << c.barWidth << " x " << c.frames;
     EXPECT_EQ(bar.IsDropButtonShown(), c.drop) << c.barWidth << " x " << c.frames;
     EXPECT_EQ(bar.Button(0).GetWindowRect().left, 2);
@@ -731,8 +733,8 @@ TEST_F(ShellChildFrame, SelectorGeometry) {
   }
 }
 
-TEST_F(ShellChildFrame, SelectorTitlesWholeOrCutInTheMiddle) {
-  const std::wstring fits = L"admin@mail:6000";
+TEST_F(ShellChildFrame, SelectorTitlesWholeOrCutAtTheEnd) {
+  const std::wstring fits = L"admin@mail.example.org:6000";
   const std::wstring tooLong = L"postmaster@mail.a-rather-long-host-name.example.org:6000";
   CWnd host;
   ASSERT_TRUE(host.CreatePopup(800, 26, nullptr));
@@ -750,17 +752,32 @@ TEST_F(ShellChildFrame, SelectorTitlesWholeOrCutInTheMiddle) {
         bar.Button(i).SaveImage((dir_ / ("button" + std::to_string(i) + ".png")).wstring()));
   EXPECT_EQ(bar.Button(0).ShownCaption(), fits) << "a title that fits is shown whole";
   const std::wstring& cut = bar.Button(1).ShownCaption();
-  size_t dots = cut.find(L'\u2026');
-  ASSERT_NE(dots, std::wstring::npos) << "cut: " << cut.size();
-  EXPECT_GT(dots, 4u) << "the start is kept";
-  EXPECT_GT(cut.size() - dots, 6u) << "the end is kept";
-  EXPECT_TRUE(tooLong.starts_with(cut.substr(0, dots)));
-  EXPECT_TRUE(tooLong.ends_with(cut.substr(dots + 1)));
-  EXPECT_TRUE(cut.ends_with(L":6000")) << "the port stays readable";
+  ASSERT_TRUE(cut.ends_with(L"\u2026")) << "cut: " << cut.size();
+  EXPECT_GT(cut.size(), 20u) << "the button's room is used";
+  EXPECT_TRUE(tooLong.starts_with(cut.substr(0, cut.size() - 1)));
   for (int i = 0; i < 2; ++i)
     EXPECT_EQ(bar.Button(i).GetToolTip(), i ? tooLong : fits)
         << "the tooltip holds the whole title";
   for (auto& f : frames) f->SendClose();
+}
+
+// A button added while the bar was too narrow for it shows once the bar has the room, and
+// the drop button goes with nothing left to list.
+TEST_F(ShellChildFrame, SelectorShowsAHiddenButtonOnceTheBarWidens) {
+  CWnd host;
+  ASSERT_TRUE(host.CreatePopup(800, 26, nullptr));
+  CDocSelector bar;
+  ASSERT_TRUE(bar.CreateIn(&host, 60));
+  CChildFrame frame;
+  ASSERT_TRUE(frame.Create(main.get(), kMenuChild));
+  ASSERT_EQ(bar.AddFrameButton(&frame, kIconFrame), 1);
+  ASSERT_EQ(bar.VisibleCount(), 0);
+  bar.MoveWindow(0, 0, 800, 26);
+  bar.OnSize(800, 26);
+  EXPECT_EQ(bar.VisibleCount(), 1);
+  EXPECT_FALSE(bar.IsDropButtonShown());
+  EXPECT_EQ(bar.ButtonWidth(), bar.MaxButtonWidth());
+  frame.SendClose();
 }
 
 TEST_F(ShellChildFrame, SelectorFollowsActivationAndRemoval) {

@@ -286,6 +286,31 @@ TEST_F(UiSheet, TreeWalksItsItemsInOrder) {
   EXPECT_EQ(t.GetSelectedItem(), b);
 }
 
+// Connecting lines are drawn left of the items only when asked for.
+TEST_F(UiSheet, TreeDrawsConnectingLinesWhenAskedFor) {
+  ListHost h;
+  h.Create();
+  CTreeCtrl& t = h.tree;
+  HTREEITEM root = t.InsertItem(L"All departments");
+  HTREEITEM sales = t.InsertItem(L"Sales", root);
+  t.InsertItem(L"North", sales);
+  t.InsertItem(L"Support", root);
+  t.Expand(root, TVE_EXPAND);
+  t.Expand(sales, TVE_EXPAND);
+  auto* view = static_cast<QTreeView*>(h.GetImpl()->Item(101));
+  view->resize(300, 200);
+  // the area left of the deepest item's text, where the branches go
+  auto branches = [&] {
+    return view->viewport()->grab().toImage().copy(0, 0, view->indentation() * 3, 80);
+  };
+  const QImage plain = branches();
+  t.SetConnectingLines(true);
+  const QImage lined = branches();
+  EXPECT_NE(plain, lined);
+  t.SetConnectingLines(false);
+  EXPECT_EQ(branches(), plain);
+}
+
 TEST_F(UiSheet, OwnerDataTreeWalksTheOwnersRowsAndAsksForTextsOnlyAsItPaints) {
   ListHost h;
   h.Create();
