@@ -202,6 +202,20 @@ void BatchUpdateRecheck(Script& s) {
 
 constexpr char kForwardTo[] = "ivy.archive@example.net";
 
+// The open sheet shows the task's quota and forwarding address; Escape closes it.
+void SheetShowsTheChange(Script& s, Task& t) {
+  t.Step(TabToPage<QLineEdit>(s, sheet::kQuota) && OnUi([] {
+           auto* e = qobject_cast<QLineEdit*>(FindControl(Modal(), sheet::kQuota));
+           return e && e->text() == "75";
+         }),
+         "the Quota page does not show 75");
+  t.Step(TabToPage<QPlainTextEdit>(s, sheet::kForward, sheet::kSaveCopy) &&
+             MultiLineText(sheet::kForward) == kForwardTo,
+         "the Options page shows '" + MultiLineText(sheet::kForward) + "'");
+  s.Key(Qt::Key_Escape);
+  WaitClosed(s);
+}
+
 // The quota and the forwarding address of a mailbox, its sheet's pages gone through by
 // Ctrl+Tab; the sheet shows both again after Refresh.
 void MailboxSheetTask(Script& s) {
@@ -232,16 +246,7 @@ void MailboxSheetTask(Script& s) {
               "select after Refresh"))
     return;
   if (!t.Step(s.ClickIn(view, kModify) && WaitDialog(s, kName), "the sheet again")) return;
-  t.Step(TabToPage<QLineEdit>(s, sheet::kQuota) && OnUi([] {
-           auto* e = qobject_cast<QLineEdit*>(FindControl(Modal(), sheet::kQuota));
-           return e && e->text() == "75";
-         }),
-         "the Quota page does not show 75");
-  t.Step(TabToPage<QPlainTextEdit>(s, sheet::kForward, sheet::kSaveCopy) &&
-             MultiLineText(sheet::kForward) == kForwardTo,
-         "the Options page shows '" + MultiLineText(sheet::kForward) + "'");
-  s.Key(Qt::Key_Escape);
-  WaitClosed(s);
+  SheetShowsTheChange(s, t);
 }
 
 void MailboxSheetRecheck(Script& s) {
@@ -250,16 +255,7 @@ void MailboxSheetRecheck(Script& s) {
   auto view = View(kNode);
   if (!t.Step(GoTo(s, kNode) && ClickRow(s, view, kList, kFirst), "select the mailbox")) return;
   if (!t.Step(s.ClickIn(view, kModify) && WaitDialog(s, kName), "the sheet")) return;
-  t.Step(TabToPage<QLineEdit>(s, sheet::kQuota) && OnUi([] {
-           auto* e = qobject_cast<QLineEdit*>(FindControl(Modal(), sheet::kQuota));
-           return e && e->text() == "75";
-         }),
-         "the Quota page does not show 75");
-  t.Step(TabToPage<QPlainTextEdit>(s, sheet::kForward, sheet::kSaveCopy) &&
-             MultiLineText(sheet::kForward) == kForwardTo,
-         "the Options page shows '" + MultiLineText(sheet::kForward) + "'");
-  s.Key(Qt::Key_Escape);
-  WaitClosed(s);
+  SheetShowsTheChange(s, t);
 }
 
 // One alias of a mailbox picked with "Select": added and listed after Refresh.
