@@ -129,23 +129,28 @@ int main(int argc, char** argv) {
     PlainClient plain(server.Port());
     const std::string request = BuildRequestBytes(MakeCommand(120, 15), L"bench");
     const ListSortState byId{0, true};
-    bench::RunPaired(
-        "CMailQueueView::Refresh, 100,000 messages / OpenSSL + pugixml + std::sort",
-        [&] {
-          CMailQueueView::SortState() = byId;
-          if (!view->Refresh() || view->Records().size() != kMessages) Fail("refresh failed");
-        },
-        [&] {
-          std::vector<MailQueueRecord> rows;
-          PugixmlQueue(plain.Fetch(request), rows);
-          std::sort(rows.begin(), rows.end(),
-                    [&](const MailQueueRecord& a, const MailQueueRecord& b) {
-                      return CompareQueueRecords(a, b, byId);
-                    });
-          if (rows.size() != kMessages) Fail("pugixml read a different queue");
-          benchmark::DoNotOptimize(rows.data());
-        },
-        1.5, pairs);
+    // the view's Refresh of `count` messages against pugixml and std::sort of the same reply
+    auto refreshPair = [&](const char* name, size_t count, double target, int runs) {
+      bench::RunPaired(
+          name,
+          [&] {
+            CMailQueueView::SortState() = byId;
+            if (!view->Refresh() || view->Records().size() != count) Fail("refresh failed");
+          },
+          [&] {
+            std::vector<MailQueueRecord> rows;
+            PugixmlQueue(plain.Fetch(request), rows);
+            std::sort(rows.begin(), rows.end(),
+                      [&](const MailQueueRecord& a, const MailQueueRecord& b) {
+                        return CompareQueueRecords(a, b, byId);
+                      });
+            if (rows.size() != count) Fail("pugixml read a different queue");
+            benchmark::DoNotOptimize(rows.data());
+          },
+          target, runs);
+    };
+    refreshPair("CMailQueueView::Refresh, 100,000 messages / OpenSSL + pugixml + std::sort",
+                kMessages, 1.5, pairs);
 
     // a header click on "From", from the Queue ID order
     std::vector<std::pair<std::wstring, size_t>> keys;
@@ -176,23 +181,8 @@ int main(int argc, char** argv) {
     constexpr size_t kSmallQueue = 1000;
     model.queueReplyCache =
         MonitorStandIn::QueueReply(MonitorStandIn::GeneratedQueue(kSmallQueue), false);
-    bench::RunPaired(
-        "CMailQueueView::Refresh, 1,000 messages / OpenSSL + pugixml + std::sort",
-        [&] {
-          CMailQueueView::SortState() = byId;
-          if (!view->Refresh() || view->Records().size() != kSmallQueue) Fail("refresh failed");
-        },
-        [&] {
-          std::vector<MailQueueRecord> rows;
-          PugixmlQueue(plain.Fetch(request), rows);
-          std::sort(rows.begin(), rows.end(),
-                    [&](const MailQueueRecord& a, const MailQueueRecord& b) {
-                      return CompareQueueRecords(a, b, byId);
-                    });
-          if (rows.size() != kSmallQueue) Fail("pugixml read a different queue");
-          benchmark::DoNotOptimize(rows.data());
-        },
-        2.0, std::max(pairs, 21));
+    refreshPair("CMailQueueView::Refresh, 1,000 messages / OpenSSL + pugixml + std::sort",
+                kSmallQueue, 2.0, std::max(pairs, 21));
     model.queueReplyCache = reply;
     if (!view->Refresh() || view->Records().size() != kMessages) Fail("refresh failed");
 
