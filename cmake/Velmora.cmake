@@ -142,3 +142,17 @@ function(velmora_fuzz name)
     set_property(GLOBAL APPEND_STRING PROPERTY VELMORA_FUZZ_SOURCES "${_abs}\n")
   endforeach()
 endfunction()
+
+# The stand-ins and demo handlers the demo's code answers from, for builds without the test
+# folders (benchmarks, fuzzing): each folder added under binaryRoot unless already there.
+function(velmora_demo_support binaryRoot)
+  foreach(_pair standin:standin settings:settings_standin antispam:antispam_standin
+                transfer:transfer_standin security:security_standin demo:demohandlers)
+    string(REPLACE ":" ";" _pair ${_pair})
+    list(GET _pair 0 _folder)
+    list(GET _pair 1 _target)
+    if(NOT TARGET ${_target})
+      add_subdirectory(${PROJECT_SOURCE_DIR}/tests/support/${_folder} ${binaryRoot}-${_folder})
+    endif()
+  endforeach()
+endfunction()

@@ -46,6 +46,7 @@ constexpr size_t kTailBytes = 15;
 constexpr size_t kCopyStep = size_t{8} << 20;
 // How long a reply that may have ended waits for more bytes.
 constexpr int kQuietMs = 500;
+constexpr int kMsPerSecond = 1000;
 constexpr int kBareEndMs = 50;
 // The default bound of a reply: a log of a gigabyte fits with room to spare.
 constexpr std::uint64_t kDefaultReplyLimitMb = 2048;
@@ -756,7 +757,7 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
         // The connection's send time-out (set when it was made) bounds the send, and the
         // caller's time-out each wait for a pass: the socket's options stay as they are.
         sock->SendAll(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
-        const int waitMs = 1000 * (timeoutSeconds > 0 ? timeoutSeconds : sock->StoredTimeout());
+        const int waitMs = kMsPerSecond * (timeoutSeconds > 0 ? timeoutSeconds : sock->StoredTimeout());
         for (;;) {
           if (spool.On() && kBlockBytes - filled < kMinPassBytes) {
             if (!spool.Fits(filled)) {

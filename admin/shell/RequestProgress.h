@@ -43,12 +43,14 @@ class CExchangeWorkers {
   CExchangeWorkers(const CExchangeWorkers&) = delete;
   CExchangeWorkers& operator=(const CExchangeWorkers&) = delete;
 
+  // How long a request runs before its progress window shows.
+  static constexpr unsigned kProgressDelayMs = 1000;
   // Runs work on a worker thread. When it has not ended after delayMs, the progress window is
   // shown until it ends; Cancel there calls cancel once, and the call still returns only when
   // work has ended. In a test (a UiTestScope) the window opens only for a queued modal
   // handler, as nobody else would press anything in it. What work throws is thrown here.
   void Run(const std::function<void()>& work, const std::function<void()>& cancel,
-           const std::atomic<std::uint64_t>& received, unsigned delayMs = 1000);
+           const std::atomic<std::uint64_t>& received, unsigned delayMs = kProgressDelayMs);
   // Threads started so far.
   size_t Started() const;
   // Ends the idle threads (all, between exchanges): a thread's TLS library state must go

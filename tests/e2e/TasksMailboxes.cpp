@@ -130,6 +130,22 @@ void MailboxImportRecheck(Script& s) {
          "listed:" + Listed(view, kList));
 }
 
+// The selected mailbox's sheet shows the batch's office on its Information page; Escape
+// closes it.
+void SheetShowsTheOffice(Script& s, Task& t, const std::function<QWidget*()>& view) {
+  using namespace users;
+  if (t.Step(s.ClickIn(view, kModify) && WaitDialog(s, kName), "the sheet") &&
+      t.Step(TabToPage<QLineEdit>(s, sheet::kOffice), "the Information page")) {
+    const std::string shown = OnUi([] {
+      auto* e = qobject_cast<QLineEdit*>(FindControl(Modal(), sheet::kOffice));
+      return e ? e->text().toStdString() : std::string("?");
+    });
+    t.Step(shown == "North Tower", "the sheet shows office " + shown);
+    s.Key(Qt::Key_Escape);
+    WaitClosed(s);
+  }
+}
+
 // Two mailboxes chosen in the list (a click, Shift+Down) and their office set in one batch.
 void BatchUpdateTask(Script& s) {
   using namespace users;
@@ -168,16 +184,7 @@ void BatchUpdateTask(Script& s) {
   // shown again: the sheet of one of them after Refresh
   t.Step(s.ClickIn(view, kRefresh) && s.Settle() && ClickRow(s, view, kList, kSecond),
          "select after Refresh");
-  if (t.Step(s.ClickIn(view, kModify) && WaitDialog(s, kName), "the sheet") &&
-      t.Step(TabToPage<QLineEdit>(s, sheet::kOffice), "the Information page")) {
-    const std::string shown = OnUi([] {
-      auto* e = qobject_cast<QLineEdit*>(FindControl(Modal(), sheet::kOffice));
-      return e ? e->text().toStdString() : std::string("?");
-    });
-    t.Step(shown == "North Tower", "the sheet shows office " + shown);
-    s.Key(Qt::Key_Escape);
-    WaitClosed(s);
-  }
+  SheetShowsTheOffice(s, t, view);
 }
 
 void BatchUpdateRecheck(Script& s) {
@@ -188,16 +195,7 @@ void BatchUpdateRecheck(Script& s) {
   using namespace users;
   auto view = View(kNode);
   if (!t.Step(GoTo(s, kNode) && ClickRow(s, view, kList, kFirst), "select the mailbox")) return;
-  if (t.Step(s.ClickIn(view, kModify) && WaitDialog(s, kName), "the sheet") &&
-      t.Step(TabToPage<QLineEdit>(s, sheet::kOffice), "the Information page")) {
-    const std::string shown = OnUi([] {
-      auto* e = qobject_cast<QLineEdit*>(FindControl(Modal(), sheet::kOffice));
-      return e ? e->text().toStdString() : std::string("?");
-    });
-    t.Step(shown == "North Tower", "the sheet shows office " + shown);
-    s.Key(Qt::Key_Escape);
-    WaitClosed(s);
-  }
+  SheetShowsTheOffice(s, t, view);
 }
 
 constexpr char kForwardTo[] = "ivy.archive@example.net";
