@@ -90,23 +90,37 @@ TEST_F(DorvaneCert, KeySizes) {
   }
 }
 
+// A date openssl prints ("notAfter=Dec 28 19:44:10 2027 GMT") as seconds since 1970.
+long long CertDate(const std::string& line) {
+  std::tm tm{};
+  auto eq = line.find('=');
+  if (eq == std::string::npos || !strptime(line.c_str() + eq + 1, "%b %d %H:%M:%S %Y", &tm))
+    return -1;
+  return static_cast<long long>(timegm(&tm));
+}
+
 TEST_F(DorvaneCert, Validity) {
-  int st = -1;
-  long now = static_cast<long>(std::time(nullptr));
-  // One day ahead: valid for one day.
-  ASSERT_EQ(Create(Info("<expire>" + std::to_string(now + 86400) + "</expire>" + kFull)), "1");
-  Sh("openssl x509 -in '" + cert + "' -noout -checkend 86000", &st);
-  EXPECT_EQ(st, 0);
-  Sh("openssl x509 -in '" + cert + "' -noout -checkend 86800", &st);
-  EXPECT_EQ(st, 1);
-  // In the past, zero or missing: 157680000 seconds.
-  for (std::string e : {"<expire>" + std::to_string(now - 10) + "</expire>",
+  // Read from the certificate's own dates, so a slow or skewed machine clock cannot move them.
+  auto dates = [&](long long& from, long long& to) {
+    from = CertDate(Sh("openssl x509 -in '" + cert + "' -noout -startdate"));
+    to = CertDate(Sh("openssl x509 -in '" + cert + "' -noout -enddate"));
+  };
+  long long from = 0, to = 0;
+  long long ahead = static_cast<long long>(std::time(nullptr)) + 86400;
+  // A time ahead: valid until exactly then.
+  ASSERT_EQ(Create(Info("<expire>" + std::to_string(ahead) + "</expire>" + kFull)), "1");
+  dates(from, to);
+  EXPECT_EQ(to, ahead);
+  EXPECT_GT(from, ahead - 86400 - 600);
+  EXPECT_LE(from, ahead - 86400 + 600);
+  // In the past, zero or missing: 157680000 seconds from the start.
+  long long past = static_cast<long long>(std::time(nullptr)) - 10;
+  for (std::string e : {"<expire>" + std::to_string(past) + "</expire>",
                         std::string("<expire>0</expire>"), std::string()}) {
     ASSERT_EQ(Create(Info(e + kFull)), "1") << e;
-    Sh("openssl x509 -in '" + cert + "' -noout -checkend 157679000", &st);
-    EXPECT_EQ(st, 0) << e;
-    Sh("openssl x509 -in '" + cert + "' -noout -checkend 157681000", &st);
-    EXPECT_EQ(st, 1) << e;
+    dates(from, to);
+    EXPECT_GT(from, 0) << e;
+    EXPECT_EQ(to - from, 157680000LL) << e;
   }
 }
 
