@@ -107,7 +107,8 @@ const std::vector<DialogDef> kFlowDialogs = {
       {kCtlFlowPeriod, Ctl::DropList, L"", kSameRow, 10},
       {kCtlFlowDateLabel, Ctl::Text, L"Date", kSameRow},
       {kCtlFlowDate, Ctl::Date, L"", kSameRow, 12},
-      {kCtlFlowChart, Ctl::Custom, L"", kStretch, 900, 320}}},
+      // no width of its own: the chart takes the view's
+      {kCtlFlowChart, Ctl::Custom, L"", kStretch, 0, 320}}},
 };
 
 }  // namespace

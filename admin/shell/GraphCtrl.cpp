@@ -1,6 +1,7 @@
 #include "admin/shell/GraphCtrl.h"
 
 #include <algorithm>
+#include <climits>
 
 CGraphCtrl::CGraphCtrl() = default;
 
@@ -20,38 +21,48 @@ int CGraphCtrl::AddBar(int value, COLORREF colour, const std::wstring& label) {
   return int(bars_.size());
 }
 
-CGraphCtrl::Geometry CGraphCtrl::Layout(int width, int height, int labelWidth) const {
+CGraphCtrl::Geometry CGraphCtrl::Layout(
+    int width, int height, const std::function<int(const std::wstring&)>& labelWidth) const {
   Geometry g{};
   const int L = leftMargin_;
   const int Y = height - bottomMargin_;
   g.axisY = Y;
   // A range narrower than one step (or upside down) has no scale to divide: one labelled
   // mark at the axis, and bars only where they rise above the minimum by whole steps.
-  int steps = (max_ - min_) / step_;
-  int U = steps > 0 ? (Y - 5) / steps : 0;
-  int D = U / 2;
+  const int steps = (max_ - min_) / step_;
+  const int U = steps > 0 ? (Y - 5) / steps : 0;
+  const int D = U / 2;
   g.stepPixels = U;
   g.halfStep = D;
   if (D > 0) {
     for (int k = 0; k * D <= Y + 5; ++k)
-      g.marks.push_back({Y - k * D, k % 2 == 0, k % 2 == 0 ? k / 2 * step_ + min_ : 0});
+      g.marks.push_back({Y - k * D, k % 2 == 0,
+                         k % 2 == 0 ? k / 2 * static_cast<long long>(step_) + min_ : 0, k > 0});
   } else {
-    g.marks.push_back({Y, true, min_});
+    g.marks.push_back({Y, true, min_, false});
   }
-  if (!bars_.empty()) {
-    // each bar centred in its slot; a gap after the last one keeps it off the edge
-    int n = int(bars_.size());
-    int S = std::max(1, (width - L - barGap_) / n);
-    int B = std::max(1, std::min(widestBar_, S - barGap_));
-    const int room = labelWidth + 6;
-    int every = room <= S ? 1 : (room + S - 1) / S;
-    for (int i = 0; i < n; ++i) {
-      int x = L + i * S + (S - B) / 2;
-      int h = int(float(float(bars_[size_t(i)].value - min_) / float(step_)) * float(U));
-      if (h < 0) h = 0;
-      bool labelled = i % every == 0;
-      g.bars.push_back({x, Y - h, B, h, labelled ? 8 : 4, labelled});
+  if (bars_.empty()) return g;
+  const int n = int(bars_.size());
+  const int S = (width - L) / n;
+  const int B = std::max(0, std::min(widestBar_, S - barGap_));  // no room: no fill
+  int labelsEnd = INT_MIN;  // right end of the last label placed, with its spacing
+  for (int i = 0; i < n; ++i) {
+    const int x = L + i * S + barGap_;
+    // a bar far over the range is cut at the top all the same; the bound keeps the
+    // conversion defined
+    float h = float(double(bars_[size_t(i)].value) - min_) / float(step_) * float(U);
+    h = std::clamp(h, 0.0f, float(1 << 30));
+    const bool even = i % 2 == 0;
+    BarBox b{x, Y - int(h), B, int(h), x + B / 2, even ? 8 : 4, even, x, Y + 10};
+    if (even && labelWidth) {
+      // Too narrow a control for every second label: a label that would run into the one
+      // before is left out, and the last one moves left rather than past the edge.
+      const int w = labelWidth(bars_[size_t(i)].label);
+      b.labelX = std::min(x, width - w);
+      b.labelled = b.labelX >= labelsEnd;
+      if (b.labelled) labelsEnd = b.labelX + w + kLabelSpacing;
     }
+    g.bars.push_back(b);
   }
   return g;
 }
@@ -59,9 +70,7 @@ CGraphCtrl::Geometry CGraphCtrl::Layout(int width, int height, int labelWidth) c
 void CGraphCtrl::OnPaint(CDC& dc) {
   const int W = dc.Width(), H = dc.Height(), L = leftMargin_;
   dc.SelectFont(L"Arial", 9);
-  int widest = 0;
-  for (const Bar& b : bars_) widest = std::max(widest, dc.GetTextWidth(b.label));
-  Geometry g = Layout(W, H, widest);
+  const Geometry g = Layout(W, H, [&dc](const std::wstring& t) { return dc.GetTextWidth(t); });
   const int Y = g.axisY;
   dc.FillSolidRect(0, 0, W, H, background_);
   dc.FillSolidRect(L - 2, 0, 2, Y + 2, axis_);
@@ -74,16 +83,13 @@ void CGraphCtrl::OnPaint(CDC& dc) {
     } else {
       dc.FillSolidRect(L - 6, m.y, 4, 1, axis_);
     }
-    if (grid_ && m.y != Y) dc.FillSolidRect(L, m.y, W - L, 1, RGB(0xF0, 0xF0, 0xF0));
+    if (grid_ && m.gridLine) dc.FillSolidRect(L, m.y, W - L, 1, RGB(0xF0, 0xF0, 0xF0));
   }
   for (size_t i = 0; i < g.bars.size(); ++i) {
     const BarBox& b = g.bars[i];
-    if (b.height > 0) dc.FillSolidRect(b.x, b.top, b.width, b.height, bars_[i].colour);
-    dc.FillSolidRect(b.x + b.width / 2, Y + 2, 1, b.tickHeight, axis_);
-    if (b.labelled) {
-      int tw = dc.GetTextWidth(bars_[i].label);
-      int x = std::clamp(b.x + b.width / 2 - tw / 2, 0, std::max(0, W - tw));
-      dc.TextOut(x, Y + 10, bars_[i].label);
-    }
+    if (b.height > 0 && b.width > 0)
+      dc.FillSolidRect(b.x, b.top, b.width, b.height, bars_[i].colour);
+    dc.FillSolidRect(b.tickX, Y + 2, 1, b.tickHeight, axis_);
+    if (b.labelled) dc.TextOut(b.labelX, b.labelY, bars_[i].label);
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A vertical bar chart with a value scale on the left, ticks and labels under the bars and
 // horizontal grid lines, drawn in one piece.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,14 @@ class CGraphCtrl : public CWnd {
   struct Mark {
     int y;
     bool labelled;
-    int label;  // the value printed beside a labelled mark
+    long long label;  // the value printed beside a labelled mark
+    bool gridLine;
   };
   struct BarBox {
-    int x, top, width, height;  // height 0: not filled
-    int tickHeight;
+    int x, top, width, height;  // width or height 0: not filled
+    int tickX, tickHeight;
     bool labelled;
+    int labelX, labelY;  // the label's top left corner
   };
   struct Geometry {
     int axisY, stepPixels, halfStep;
@@ -45,9 +48,10 @@ class CGraphCtrl : public CWnd {
     UpdateWindow();
   }
   void OnPaint(CDC& dc) override;
-  // labelWidth: the widest label's width; bars are labelled every Nth where labels do not fit
-  // under each bar.
-  Geometry Layout(int width, int height, int labelWidth = 0) const;
+  // Bars are labelled at even positions. With labelWidth (a label's width in pixels) a label
+  // is also kept clear of the one before it and of the right edge.
+  Geometry Layout(int width, int height,
+                  const std::function<int(const std::wstring&)>& labelWidth = nullptr) const;
 
   const std::vector<Bar>& Bars() const { return bars_; }
   int Step() const { return step_; }
@@ -59,5 +63,6 @@ class CGraphCtrl : public CWnd {
   int step_ = 5, leftMargin_ = 60, bottomMargin_ = 40, barGap_ = 10, widestBar_ = 50;
   bool grid_ = true;
   int min_ = 0, max_ = 100;
+  static constexpr int kLabelSpacing = 4;
   COLORREF background_ = 0xFFFFFF, axis_ = 0, text_ = 0;
 };

@@ -564,6 +564,84 @@ class ChildSwitchKeys : public QObject {
  private:
   QPointer<QMdiArea> area_;
 };
+
+// The children Tile and Cascade arrange, lowest first: the shown ones that are not minimised
+// (a maximised one is restored first).
+QList<QMdiSubWindow*> ArrangedChildren(QMdiArea* a) {
+  QList<QMdiSubWindow*> out;
+  for (QMdiSubWindow* w : a->subWindowList(QMdiArea::StackingOrder)) {
+    if (w->isHidden() || w->isMinimized()) continue;
+    if (w->isMaximized()) w->showNormal();
+    out.push_back(w);
+  }
+  return out;
+}
+
+// A child takes the place it is given even when its contents would like more (they scroll).
+void LetChildShrink(QMdiSubWindow* w) {
+  w->setMinimumSize(0, 0);
+  if (QLayout* l = w->layout()) l->setSizeConstraint(QLayout::SetNoConstraint);
+}
+
+constexpr char kTiledPlace[] = "vlmTiledPlace";  // on each child: where the tiling put it
+constexpr char kTiledCount[] = "vlmTiledCount";  // on the area: how many children it tiled
+
+// Side by side first: as many columns as rows or one more; the last row shares its width
+// among the children left.
+void TileChildren(QMdiArea* a, const QList<QMdiSubWindow*>& kids) {
+  const int n = int(kids.size());
+  const QRect room = a->viewport()->rect();
+  int cols = 1;
+  while (cols * cols < n) ++cols;
+  const int rows = (n + cols - 1) / cols;
+  int k = 0;
+  for (int r = 0; r < rows; ++r) {
+    const int inRow = std::min(cols, n - k);
+    const int top = room.top() + room.height() * r / rows;
+    const int bottom = room.top() + room.height() * (r + 1) / rows;
+    for (int c = 0; c < inRow; ++c, ++k) {
+      const int left = room.left() + room.width() * c / inRow;
+      const int right = room.left() + room.width() * (c + 1) / inRow;
+      LetChildShrink(kids[k]);
+      kids[k]->setGeometry(left, top, right - left, bottom - top);
+      kids[k]->setProperty(kTiledPlace, kids[k]->geometry());
+    }
+  }
+  a->setProperty(kTiledCount, n);
+}
+
+// Whether the children still stand as the last tiling placed them: none opened, closed,
+// minimised, maximised, moved or resized since.
+bool StillTiled(QMdiArea* a) {
+  const int count = a->property(kTiledCount).toInt();
+  if (count == 0) return false;
+  int n = 0;
+  for (QMdiSubWindow* w : a->subWindowList()) {
+    if (w->isHidden() || w->isMinimized()) continue;
+    if (w->isMaximized() || w->property(kTiledPlace).toRect() != w->geometry()) return false;
+    ++n;
+  }
+  return n == count;
+}
+
+// Tiled children are tiled again when the area changes size, as the frame grows or shrinks.
+class TileKeeper : public QObject {
+ public:
+  explicit TileKeeper(QMdiArea* area) : QObject(area), area_(area) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::Resize || !area_) return false;
+    if (StillTiled(area_))
+      TileChildren(area_, ArrangedChildren(area_));
+    else
+      area_->setProperty(kTiledCount, 0);
+    return false;
+  }
+
+ private:
+  QPointer<QMdiArea> area_;
+};
 }  // namespace
 
 static QMdiArea* AreaOf(CFrameWnd* f) {
@@ -573,6 +651,11 @@ static QMdiArea* AreaOf(CFrameWnd* f) {
   auto* a = new QMdiArea(w);
   a->setBackground(QColor(0xe9, 0xec, 0xf0));
   a->setViewMode(QMdiArea::SubWindowView);
+  // a child that reaches past the area's edges (the frame shrank, or it was dragged there)
+  // stays reachable
+  a->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  a->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  a->viewport()->installEventFilter(new TileKeeper(a));
   w->setCentralWidget(a);
   new ChildSwitchKeys(a);
   a->show();  // at once, so the layout gives the area its size before the first child is placed
@@ -594,23 +677,6 @@ void CMDIFrameWnd::SetActiveChild(CMDIChildWnd* child) {
   OnChildActivated(child);
 }
 static void PlaceNewChild(QMdiArea* area, QMdiSubWindow* sub, int index);
-// A child takes the place it is given even when its contents would like more (they scroll).
-static void LetChildShrink(QMdiSubWindow* w) {
-  w->setMinimumSize(0, 0);
-  if (QLayout* l = w->layout()) l->setSizeConstraint(QLayout::SetNoConstraint);
-}
-
-// The children Tile and Cascade arrange, lowest first: the shown ones that are not minimised
-// (a maximised one is restored first).
-static QList<QMdiSubWindow*> ArrangedChildren(QMdiArea* a) {
-  QList<QMdiSubWindow*> out;
-  for (QMdiSubWindow* w : a->subWindowList(QMdiArea::StackingOrder)) {
-    if (w->isHidden() || w->isMinimized()) continue;
-    if (w->isMaximized()) w->showNormal();
-    out.push_back(w);
-  }
-  return out;
-}
 
 // The area's own arrangements respect each child's minimum size and so push children past
 // the area's edges; these place every child inside it whatever its contents ask for.
@@ -627,27 +693,12 @@ void CMDIFrameWnd::MDITile() {
   QMdiArea* a = AreaOf(this);
   if (!a) return;
   QList<QMdiSubWindow*> kids = ArrangedChildren(a);
-  const int n = int(kids.size());
-  if (n == 0) return;
+  if (kids.isEmpty()) return;
   QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  const QRect room = a->viewport()->rect();
-  // side by side first: as many columns as rows or one more
-  int cols = 1;
-  while (cols * cols < n) ++cols;
-  const int rows = (n + cols - 1) / cols;
-  int k = 0;
-  for (int r = 0; r < rows; ++r) {
-    // the last row shares its width among the children left
-    const int inRow = std::min(cols, n - k);
-    const int top = room.top() + room.height() * r / rows;
-    const int bottom = room.top() + room.height() * (r + 1) / rows;
-    for (int c = 0; c < inRow; ++c, ++k) {
-      const int left = room.left() + room.width() * c / inRow;
-      const int right = room.left() + room.width() * (c + 1) / inRow;
-      LetChildShrink(kids[k]);
-      kids[k]->setGeometry(left, top, right - left, bottom - top);
-    }
-  }
+  // from the area's origin: the tiles fill what is in view
+  a->horizontalScrollBar()->setValue(a->horizontalScrollBar()->minimum());
+  a->verticalScrollBar()->setValue(a->verticalScrollBar()->minimum());
+  TileChildren(a, kids);
 }
 CRect CMDIFrameWnd::GetMDIClientRect() const {
   auto* a = AreaOf(const_cast<CMDIFrameWnd*>(this));

@@ -1,5 +1,7 @@
 // The traffic chart view against scripted 12113 replies: the request of each choice, the bars
 // handed to the graph control, and a failure keeping the previous chart.
+#include <QApplication>
+
 #include "admin/monitoring/ServiceStatIds.h"
 #include "admin/monitoring/TrafficChartView.h"
 #include "admin/shell/RecordListView.h"
@@ -58,6 +60,30 @@ TEST_F(TrafficChartViewTest, ChoicesToRequestsAndBars) {
   EXPECT_TRUE(v.PreTranslateMessage(MSG{WM_KEYDOWN, kVkReturn, nullptr}));
   EXPECT_TRUE(v.PreTranslateMessage(MSG{WM_KEYDOWN, kVkEscape, nullptr}));
   EXPECT_FALSE(v.PreTranslateMessage(MSG{WM_KEYDOWN, 'A', nullptr}));
+}
+
+// The chart takes the view's width and height, ending as far from the view's right edge as
+// the fields start from its left one, on a wide frame and on a laptop's.
+TEST_F(TrafficChartViewTest, TheChartReachesTheViewsRightMargin) {
+  Reply("<stat><smtp><days>0</days><connect>150</connect></smtp></stat>");
+  mainFrame->ShowWindow(true);
+  CChildFrame& f = OpenFrame();
+  f.MaximizeChild();
+  f.ShowNode(kNodeTrafficChart);
+  auto* v = dynamic_cast<CSystemFlowView*>(f.GetNodeView(kNodeTrafficChart));
+  ASSERT_NE(v, nullptr);
+  for (auto [width, height] : {std::pair{1600, 900}, {1280, 800}, {900, 600}}) {
+    mainFrame->SetWindowSize(width, height);
+    QApplication::processEvents();
+    const CRect view = v->GetClientRect();
+    const CRect chart = v->GetItemRect(kCtlFlowChart);
+    const CRect label = v->GetItemRect(kCtlFlowKindLabel);
+    const std::string at = std::to_string(width) + "x" + std::to_string(height);
+    EXPECT_EQ(chart.left, label.left) << at;
+    EXPECT_EQ(view.Width() - chart.right, chart.left) << at << ": the right margin as the left";
+    EXPECT_GT(chart.Height(), 250) << at;
+    EXPECT_LE(chart.bottom, view.bottom) << at;
+  }
 }
 
 }  // namespace

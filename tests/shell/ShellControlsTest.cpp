@@ -384,28 +384,74 @@ TEST(ShellGraph, GeometryOfTheScaleAndBars) {
   EXPECT_EQ(s.bars[0].height, 0) << "no fill at the minimum";
   EXPECT_EQ(s.bars[3].height, 0) << "nor below it";
   EXPECT_EQ(s.bars[1].height, 120);
-  EXPECT_EQ(s.bars[1].x, 60 + 66 + 8) << "centred in its slot of (400 - 60 - 10) / 5";
-  EXPECT_EQ(s.bars[1].width, 50);
-  EXPECT_LE(s.bars[4].x + s.bars[4].width, 400 - 10) << "the last bar inside the plot";
+  EXPECT_EQ(s.bars[1].top, 260 - 120);
   EXPECT_GT(s.bars[2].height, s.axisY) << "taller than the chart: cut at the top";
-  std::vector<bool> labelled;
-  std::vector<int> ticks;
-  for (auto& b : s.bars) labelled.push_back(b.labelled), ticks.push_back(b.tickHeight);
-  EXPECT_EQ(labelled, (std::vector<bool>(5, true))) << "labels that fit: every bar";
-  EXPECT_EQ(ticks, (std::vector<int>(5, 8)));
-  // labels wider than a slot: every Nth bar, evenly
-  for (auto [labelWidth, every] : {std::pair{60, 1}, {61, 2}, {100, 2}, {140, 3}}) {
-    s = g.Layout(400, 300, labelWidth);
-    labelled.clear();
-    ticks.clear();
-    for (auto& b : s.bars) labelled.push_back(b.labelled), ticks.push_back(b.tickHeight);
-    for (int i = 0; i < 5; ++i) {
-      EXPECT_EQ(labelled[size_t(i)], i % every == 0) << labelWidth << " bar " << i;
-      EXPECT_EQ(ticks[size_t(i)], i % every == 0 ? 8 : 4);
-    }
-  }
+  EXPECT_TRUE(s.bars[0].labelled && s.bars[3].tickHeight == 4) << "ticks and labels stay";
   g.RemoveAllBars();
   EXPECT_EQ(g.AddBar(1, 0, L"a"), 1);
+}
+
+// Bar i of N stands at x = 60 + i * S + 10 in slots of S = (W - 60) / N, as wide as the slot
+// leaves after the gap up to 50; its tick in its middle, 8 high under even bars and 4 under
+// odd ones; only even bars carry their label, at the bar's left edge 10 below the axis.
+TEST(ShellGraph, BarsStandInEqualSlotsAndEvenOnesCarryTheLabels) {
+  struct Case {
+    int width, bars, slot, barWidth;
+  };
+  for (const Case& c : {Case{400, 5, 68, 50}, Case{560, 8, 62, 50}, Case{700, 24, 26, 16},
+                        Case{960, 30, 30, 20}, Case{1000, 1, 940, 50}, Case{100, 5, 8, 0}}) {
+    CGraphCtrl g;
+    for (int i = 0; i < c.bars; ++i) g.AddBar(50, 0, L"b" + std::to_wstring(i));
+    const CGraphCtrl::Geometry s = g.Layout(c.width, 300);
+    ASSERT_EQ(s.bars.size(), size_t(c.bars));
+    for (int i = 0; i < c.bars; ++i) {
+      const CGraphCtrl::BarBox& b = s.bars[size_t(i)];
+      const std::string at = std::to_string(c.width) + " wide, bar " + std::to_string(i);
+      EXPECT_EQ(b.x, 60 + i * c.slot + 10) << at;
+      EXPECT_EQ(b.width, c.barWidth) << at;
+      if (b.width > 0) {
+        EXPECT_LE(b.x + b.width, c.width) << at << ": inside the control";
+      }
+      EXPECT_EQ(b.tickX, b.x + c.barWidth / 2) << at;
+      EXPECT_EQ(b.tickHeight, i % 2 ? 4 : 8) << at;
+      EXPECT_EQ(b.labelled, i % 2 == 0) << at;
+      EXPECT_EQ(b.labelX, b.x) << at;
+      EXPECT_EQ(b.labelY, 260 + 10) << at;
+    }
+  }
+}
+
+// Measured labels: where every second bar leaves room for them they stand as above; in a
+// control too narrow for that a label that would run into the one before is left out, and
+// one that would pass the right edge moves left while it stays clear of the one before.
+TEST(ShellGraph, MeasuredLabelsNeitherOverlapNorPassTheRightEdge) {
+  struct Case {
+    int width, bars, labelWidth;
+    int every;       // even bars whose index is a multiple of this are labelled
+    int lastShift;   // how far the last labelled bar's label moves left
+    bool lastShown;  // whether the last even bar keeps its label
+  };
+  for (const Case& c : {Case{960, 30, 34, 2, 0, true}, Case{525, 30, 34, 4, 0, true},
+                        Case{588, 24, 36, 2, 2, true}, Case{600, 30, 30, 2, 0, false}}) {
+    CGraphCtrl g;
+    for (int i = 0; i < c.bars; ++i) g.AddBar(50, 0, L"b");
+    const CGraphCtrl::Geometry s =
+        g.Layout(c.width, 300, [&](const std::wstring&) { return c.labelWidth; });
+    const int last = (c.bars - 1) / 2 * 2;
+    int end = 0;
+    for (int i = 0; i < c.bars; ++i) {
+      const CGraphCtrl::BarBox& b = s.bars[size_t(i)];
+      const std::string at = std::to_string(c.width) + " wide, bar " + std::to_string(i);
+      const bool shown = i % c.every == 0 && (i != last || c.lastShown);
+      EXPECT_EQ(b.labelled, shown) << at;
+      EXPECT_EQ(b.tickHeight, i % 2 ? 4 : 8) << at << ": ticks as ever";
+      if (!b.labelled) continue;
+      EXPECT_EQ(b.labelX, b.x - (i == last ? c.lastShift : 0)) << at;
+      EXPECT_GE(b.labelX, end + 4) << at << ": clear of the label before";
+      EXPECT_LE(b.labelX + c.labelWidth, c.width) << at;
+      end = b.labelX + c.labelWidth;
+    }
+  }
 }
 
 TEST(ShellGraph, SettingsAndDegenerateRanges) {

@@ -68,6 +68,12 @@ int main(int argc, char** argv) {
     server.SetReply("12113", StandInReply(StandInSuccessReply(month + "</stat>")));
     if (flow) flow->SelectComboItem(kCtlFlowPeriod, 1);
     out.Save(frame, "stat-traffic-month");
+    frame.SetWindowSize(900, 600);  // a laptop's screen
+    out.Save(frame, "stat-traffic-month-900x600");
+    server.SetReply("12113", StandInReply(StandInSuccessReply(day + "</stat>")));
+    if (flow) flow->SelectComboItem(kCtlFlowPeriod, 0);
+    out.Save(frame, "stat-traffic-day-900x600");
+    frame.SetWindowSize(1200, 640);
 
     server.SetReply("10315",
                     StandInReply(MailboxStatDomainsReply({"example.com", "sales.example.org"})));

@@ -101,6 +101,32 @@ int main(int argc, char** argv) {
     }
   }
   {
+    // connection windows that are not maximised, tiled and cascaded, in a frame that shrinks
+    // to a laptop's screen
+    CMainFrame frame;
+    frame.LoadFrame(kFrameResource);
+    frame.SetWindowSize(1280, 800);
+    frame.ShowWindow(true);
+    for (const wchar_t* host : {L"backup.example.org", L"mail.example.org"}) {
+      auto* child = new CChildFrame;
+      child->AdoptByFrame();
+      child->Create(&frame, 129);
+      child->m_data = {L"", host, 6000, L"admin", 1, {}, 0, 0, L"example.org"};
+      child->SetWindowText(std::wstring(L"admin@") + host + L":6000");
+      frame.Selector().AddFrameButton(child, 129);
+      child->GetLeftView().FillTree();
+      child->SelectNode(1);
+    }
+    frame.SendCommand(57651);  // Window > Tile
+    out.Save(frame, "frame-tiled-1280x800");
+    frame.SetWindowSize(900, 600);
+    out.Save(frame, "frame-tiled-900x600");
+    frame.SetWindowSize(1280, 800);
+    frame.SendCommand(57650);  // Window > Cascade
+    frame.SetWindowSize(900, 600);
+    out.Save(frame, "frame-cascaded-900x600");
+  }
+  {
     // the shell's controls on forms of the tool's own
     RegisterDialogs({{39001, L"Mail flow", {{100, Ctl::Custom, L"", kStretch, 520, 300}}, 70},
                      {39002, L"Groups", {{101, Ctl::Placeholder, L"", kStretch, 520, 260}}, 70}});
