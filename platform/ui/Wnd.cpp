@@ -1564,8 +1564,9 @@ struct Builder {
     bool stretches;  // no width of its own: it takes the column's width
   };
   std::vector<ColumnField> longFields;
-  // Short fields beside the labels of one grid (numbers, counts, codes) with nothing but a unit
-  // after them: those of about one width take one width; a much shorter one keeps its own.
+  // Short fields beside the labels of one grid (numbers, counts, codes), but for one that a unit
+  // field follows: those of about one width take one width; a much shorter one keeps its own.
+  // A second label and field after one move with it, as they do with the row's other fields.
   struct ShortField {
     QGridLayout* grid;
     int chars;
@@ -2091,7 +2092,8 @@ struct Builder {
         if (field && IsLongField(cs[i + 1]) && !FieldFollows(cs, i + 2)) {
           const LabelGrid& g = GridEntry(grid);
           longFields.push_back({g.column, g.inset, field, lastRow, !sized});
-        } else if (field && sized && IsShortField(cs[i + 1]) && !FieldFollows(cs, i + 2)) {
+        } else if (field && sized && IsShortField(cs[i + 1]) &&
+                   !(i + 2 < cs.size() && (cs[i + 2].hints & kSameRow) && IsField(cs[i + 2].kind))) {
           shortFields.push_back({grid, cs[i + 1].width, field});
         }
         if (grows) {

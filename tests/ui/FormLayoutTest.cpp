@@ -388,6 +388,10 @@ TEST_F(FormLayout, FieldsOfOneColumnTakeOneWidthWhateverTheirLimitsAndItems) {
                      {IDC_STATIC, Ctl::Text, L"Discard over"},
                      {1005, Ctl::Number, L"", 0, 8},
                      {IDC_STATIC, Ctl::Text, L"KB", kSameRow},
+                     {IDC_STATIC, Ctl::Text, L"Signatures"},
+                     {1007, Ctl::Edit, L"", kReadOnly, 5},
+                     {IDC_STATIC, Ctl::Text, L"Mail filters", kSameRow},
+                     {1008, Ctl::Edit, L"", kReadOnly | kSameRow, 5},
                      {IDC_STATIC, Ctl::Text, L"Level"},
                      {1006, Ctl::Number, L"", 0, 2},
                      {IDC_STATIC, Ctl::Group, L"Defaults"},
@@ -424,6 +428,8 @@ TEST_F(FormLayout, FieldsOfOneColumnTakeOneWidthWhateverTheirLimitsAndItems) {
                                "When an error occurs, show the verified code"))
       << "the widest item shows whole";
   EXPECT_EQ(at(1004).width(), at(1005).width()) << "short fields of about one width share it";
+  EXPECT_EQ(at(1007).width(), at(1005).width()) << "also one with a second pair after it";
+  EXPECT_GT(at(1008).left(), at(1007).right()) << "which follows it";
   EXPECT_EQ(at(1004).left(), first.left());
   EXPECT_LT(at(1005).width(), first.width() / 2) << "and stay short";
   EXPECT_LT(at(1006).width(), at(1004).width()) << "a much shorter one keeps its width";
