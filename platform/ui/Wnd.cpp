@@ -1564,6 +1564,9 @@ struct Builder {
     bool stretches;  // no width of its own: it takes the column's width
   };
   std::vector<ColumnField> longFields;
+  // Long fields with a second label and field after them on their row: they take the column's
+  // width where its fields have widths of their own, and keep theirs where the column stretches.
+  std::vector<ColumnField> pairedLongFields;
   // Short fields beside the labels of one grid (numbers, counts, codes), but for one that a unit
   // field follows: those of about one width take one width; a much shorter one keeps its own.
   // A second label and field after one move with it, as they do with the row's other fields.
@@ -1648,6 +1651,12 @@ struct Builder {
       trailing[f.column] = std::max(trailing[f.column], after(f));
       if (f.stretches) stretching.insert(f.column);
     }
+    std::erase_if(pairedLongFields, [&](const ColumnField& f) {
+      return stretching.count(f.column) || !widest.count(f.column);
+    });
+    for (auto& f : pairedLongFields)
+      widest[f.column] = std::max(widest[f.column], NaturalWidth(f.field));
+    for (auto& f : pairedLongFields) f.field->setMinimumWidth(widest[f.column]);
     for (auto& f : longFields) {
       int w = widest[f.column];
       f.field->setMinimumWidth(w);
@@ -1684,6 +1693,7 @@ struct Builder {
   void ShareColumnWidths() {
     std::map<int, std::vector<QWidget*>> longOnes;
     for (auto& f : longFields) longOnes[f.column].push_back(f.field);
+    for (auto& f : pairedLongFields) longOnes[f.column].push_back(f.field);
     for (auto& [column, fields] : longOnes) ShareWidth(fields);
     // per grid, from the shortest: a field up to twice as wide joins the shorter ones
     std::map<QGridLayout*, std::vector<ShortField>> grids;
@@ -2092,6 +2102,10 @@ struct Builder {
         if (field && IsLongField(cs[i + 1]) && !FieldFollows(cs, i + 2)) {
           const LabelGrid& g = GridEntry(grid);
           longFields.push_back({g.column, g.inset, field, lastRow, !sized});
+        } else if (field && sized && IsLongField(cs[i + 1]) && i + 2 < cs.size() &&
+                   (cs[i + 2].hints & kSameRow) && cs[i + 2].kind == Ctl::Text) {
+          const LabelGrid& g = GridEntry(grid);
+          pairedLongFields.push_back({g.column, g.inset, field, lastRow, false});
         } else if (field && sized && IsShortField(cs[i + 1]) &&
                    !(i + 2 < cs.size() && (cs[i + 2].hints & kSameRow) && IsField(cs[i + 2].kind))) {
           shortFields.push_back({grid, cs[i + 1].width, field});
