@@ -1562,10 +1562,12 @@ struct Builder {
     QWidget* field;
     QHBoxLayout* row;
     bool stretches;  // no width of its own: it takes the column's width
+    QGridLayout* grid = nullptr;
   };
   std::vector<ColumnField> longFields;
   // Long fields with a second label and field after them on their row: they take the column's
-  // width where its fields have widths of their own, and keep theirs where the column stretches.
+  // width where their own grid holds one of its long fields and the column's fields have widths
+  // of their own; elsewhere (beside a port, where the column stretches) they keep theirs.
   std::vector<ColumnField> pairedLongFields;
   // Short fields beside the labels of one grid (numbers, counts, codes), but for one that a unit
   // field follows: those of about one width take one width; a much shorter one keeps its own.
@@ -1652,7 +1654,9 @@ struct Builder {
       if (f.stretches) stretching.insert(f.column);
     }
     std::erase_if(pairedLongFields, [&](const ColumnField& f) {
-      return stretching.count(f.column) || !widest.count(f.column);
+      return stretching.count(f.column) ||
+             std::none_of(longFields.begin(), longFields.end(),
+                          [&](const ColumnField& l) { return l.grid == f.grid; });
     });
     for (auto& f : pairedLongFields)
       widest[f.column] = std::max(widest[f.column], NaturalWidth(f.field));
@@ -2101,11 +2105,11 @@ struct Builder {
         if (sized) lastRow->addStretch(1);
         if (field && IsLongField(cs[i + 1]) && !FieldFollows(cs, i + 2)) {
           const LabelGrid& g = GridEntry(grid);
-          longFields.push_back({g.column, g.inset, field, lastRow, !sized});
+          longFields.push_back({g.column, g.inset, field, lastRow, !sized, grid});
         } else if (field && sized && IsLongField(cs[i + 1]) && i + 2 < cs.size() &&
                    (cs[i + 2].hints & kSameRow) && cs[i + 2].kind == Ctl::Text) {
           const LabelGrid& g = GridEntry(grid);
-          pairedLongFields.push_back({g.column, g.inset, field, lastRow, false});
+          pairedLongFields.push_back({g.column, g.inset, field, lastRow, false, grid});
         } else if (field && sized && IsShortField(cs[i + 1]) &&
                    !(i + 2 < cs.size() && (cs[i + 2].hints & kSameRow) && IsField(cs[i + 2].kind))) {
           shortFields.push_back({grid, cs[i + 1].width, field});

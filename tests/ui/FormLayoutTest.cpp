@@ -399,6 +399,26 @@ TEST_F(FormLayout, FieldsOfOneColumnTakeOneWidthWhateverTheirLimitsAndItems) {
                      {1011, Ctl::DropList, L"", 0, 24},
                      {IDC_STATIC, Ctl::Text, L"Display verified code"},
                      {1012, Ctl::DropList, L"", 0, 24},
+                     {IDC_STATIC, Ctl::EndGroup}}},
+                   {990112,
+                    L"Pairs",
+                    {{IDC_STATIC, Ctl::Group, L"Account"},
+                     {IDC_STATIC, Ctl::Text, L"Create date"},
+                     {1013, Ctl::Edit, L"", kReadOnly, 22},
+                     {IDC_STATIC, Ctl::Text, L"Last visit", kSameRow},
+                     {1014, Ctl::Edit, L"", kReadOnly | kSameRow, 22},
+                     {IDC_STATIC, Ctl::Text, L"Password changed"},
+                     {1015, Ctl::Edit, L"", kReadOnly, 22},
+                     {IDC_STATIC, Ctl::EndGroup},
+                     {IDC_STATIC, Ctl::Group, L"Bindings"},
+                     {IDC_STATIC, Ctl::Text, L"WeChat ID"},
+                     {1016, Ctl::Edit, L"", kReadOnly, 30},
+                     {IDC_STATIC, Ctl::EndGroup},
+                     {IDC_STATIC, Ctl::Group, L"Server"},
+                     {IDC_STATIC, Ctl::Text, L"Host"},
+                     {1021, Ctl::Edit, L"", 0, 24},
+                     {IDC_STATIC, Ctl::Text, L"Port", kSameRow},
+                     {1022, Ctl::Number, L"", kSameRow, 6},
                      {IDC_STATIC, Ctl::EndGroup}}}});
   CDialog host(990110);
   ASSERT_TRUE(host.Create());
@@ -413,7 +433,8 @@ TEST_F(FormLayout, FieldsOfOneColumnTakeOneWidthWhateverTheirLimitsAndItems) {
   view.ComboAddString(1012, L"When an error occurs, show the verified code");
   host.SetWindowSize(1200, 500);
   host.ShowWindow(true);
-  LayoutProblems(host);
+  auto problems = LayoutProblems(host);
+  EXPECT_TRUE(problems.empty()) << Join(problems);
   QWidget* top = view.GetImpl()->widget;
   auto at = [&](int id) {
     QWidget* w = view.GetImpl()->Item(id);
@@ -443,6 +464,21 @@ TEST_F(FormLayout, FieldsOfOneColumnTakeOneWidthWhateverTheirLimitsAndItems) {
   EXPECT_LT(at(1003).width(), first.width());
   EXPECT_EQ(at(1003).right(), at(1001).right());
   EXPECT_TRUE(LayoutProblems(view).empty()) << Join(LayoutProblems(view));
+
+  // a field with a second pair after it takes the width of its grid's long fields; a host
+  // beside its port, alone in its group, keeps its own
+  CDialog pairs(990112);
+  ASSERT_TRUE(pairs.Create());
+  problems = LayoutProblems(pairs);
+  EXPECT_TRUE(problems.empty()) << Join(problems);
+  auto in = [&](int id) {
+    QWidget* w = pairs.GetImpl()->Item(id);
+    return QRect(w->mapTo(pairs.GetImpl()->widget, QPoint(0, 0)), w->size());
+  };
+  EXPECT_EQ(in(1013).width(), in(1015).width());
+  EXPECT_EQ(in(1015).width(), in(1016).width());
+  EXPECT_GT(in(1014).left(), in(1013).right()) << "the second pair follows its field";
+  EXPECT_LT(in(1021).width(), in(1016).width());
 }
 
 // A content box or list marked to take the spare height takes the room a grown window gives
