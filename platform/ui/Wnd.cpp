@@ -2111,7 +2111,8 @@ struct Builder {
           const LabelGrid& g = GridEntry(grid);
           pairedLongFields.push_back({g.column, g.inset, field, lastRow, false, grid});
         } else if (field && sized && IsShortField(cs[i + 1]) &&
-                   !(i + 2 < cs.size() && (cs[i + 2].hints & kSameRow) && IsField(cs[i + 2].kind))) {
+                   !(i + 2 < cs.size() && (cs[i + 2].hints & kSameRow) &&
+                     IsField(cs[i + 2].kind))) {
           shortFields.push_back({grid, cs[i + 1].width, field});
         }
         if (grows) {

@@ -445,8 +445,9 @@ TEST_F(FormLayout, FieldsOfOneColumnTakeOneWidthWhateverTheirLimitsAndItems) {
     EXPECT_EQ(at(id).left(), first.left()) << "field " << id;
     EXPECT_EQ(at(id).width(), first.width()) << "field " << id;
   }
-  EXPECT_GE(first.width(), QFontMetrics(top->font()).horizontalAdvance(
-                               "When an error occurs, show the verified code"))
+  EXPECT_GE(
+      first.width(),
+      QFontMetrics(top->font()).horizontalAdvance("When an error occurs, show the verified code"))
       << "the widest item shows whole";
   EXPECT_EQ(at(1004).width(), at(1005).width()) << "short fields of about one width share it";
   EXPECT_EQ(at(1007).width(), at(1005).width()) << "also one with a second pair after it";
