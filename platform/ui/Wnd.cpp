@@ -648,17 +648,66 @@ bool CWnd::IsItemVisible(int id) const {
   QWidget* w = impl_->Item(id);
   return w && !w->isHidden();
 }
+// The fields of one column that take one width: each would like the widest width any of them
+// would like, from its template, its typing limit or its content, whenever that is known.
+class SharedWidth;
+class WidthPeer {
+ public:
+  virtual ~WidthPeer() = default;
+  virtual int OwnWidth() const = 0;  // what the field alone would like
+  QPointer<SharedWidth> shared;
+  int cap = QWIDGETSIZE_MAX;  // its own widest, kept when it takes the others' width
+};
+class SharedWidth : public QObject {
+ public:
+  using QObject::QObject;
+  std::vector<QPointer<QWidget>> fields;
+  int Width() const {
+    int w = 0;
+    for (const auto& f : fields)
+      if (auto* p = dynamic_cast<const WidthPeer*>(f.data())) w = std::max(w, p->OwnWidth());
+    return w;
+  }
+  // A field's wish changed (a typing limit, a combo's items shown): the others' cached sizes
+  // are asked again once the change is done.
+  void Changed() {
+    if (pending) return;
+    pending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          pending = false;
+          for (const auto& f : fields)
+            if (f) f->updateGeometry();
+        },
+        Qt::QueuedConnection);
+  }
+
+ private:
+  bool pending = false;
+};
+
 // A field that would like to be wider than its least width: a row with room gives it that
 // width, a cramped one narrows it down to its least before its window scrolls sideways.
 template <class Base>
-class Preferring : public Base {
+class Preferring : public Base, public WidthPeer {
  public:
   using Base::Base;
   int preferred = 0;
+  int OwnWidth() const override {
+    return std::min(std::max({Base::sizeHint().width(), preferred, Base::minimumWidth()}), cap);
+  }
   QSize sizeHint() const override {
     QSize s = Base::sizeHint();
-    s.setWidth(std::max(s.width(), preferred));
+    s.setWidth(shared ? shared->Width() : std::max(s.width(), preferred));
     return s;
+  }
+
+ protected:
+  // a combo learns its items' width when first shown
+  void showEvent(QShowEvent* e) override {
+    Base::showEvent(e);
+    if (shared) shared->Changed();
   }
 };
 using FieldEdit = Preferring<QLineEdit>;
@@ -686,6 +735,10 @@ static void WidenForChars(QWidget* w, int chars) {
     w->setMinimumWidth(need);
   if (w->maximumWidth() < need) w->setMaximumWidth(need);
   w->updateGeometry();
+  if (auto* p = dynamic_cast<WidthPeer*>(w); p && p->shared) {
+    p->cap = std::max(p->cap, need);
+    p->shared->Changed();
+  }
 }
 void CWnd::SetItemLimitText(int id, int chars) {
   QWidget* w = impl_->Item(id);
@@ -1509,8 +1562,22 @@ struct Builder {
     QWidget* field;
     QHBoxLayout* row;
     bool stretches;  // no width of its own: it takes the column's width
+    QGridLayout* grid = nullptr;
   };
   std::vector<ColumnField> longFields;
+  // Long fields with a second label and field after them on their row: they take the column's
+  // width where their own grid holds one of its long fields and the column's fields have widths
+  // of their own; elsewhere (beside a port, where the column stretches) they keep theirs.
+  std::vector<ColumnField> pairedLongFields;
+  // Short fields beside the labels of one grid (numbers, counts, codes), but for one that a unit
+  // field follows: those of about one width take one width; a much shorter one keeps its own.
+  // A second label and field after one move with it, as they do with the row's other fields.
+  struct ShortField {
+    QGridLayout* grid;
+    int chars;
+    QWidget* field;
+  };
+  std::vector<ShortField> shortFields;
   // Rows that start with a check box or radio button and hold a field after it: what follows
   // the button starts at one x per column.
   struct ChoiceRow {
@@ -1534,6 +1601,7 @@ struct Builder {
                                   g.inset + std::min(l->sizeHint().width(), WidestLabel()));
     AlignChoiceRows();
     AlignLongFields();
+    ShareColumnWidths();
     for (auto& g : labelGrids) {
       if (g.labels.empty()) continue;
       int width = edge[g.column] - g.inset;
@@ -1585,6 +1653,14 @@ struct Builder {
       trailing[f.column] = std::max(trailing[f.column], after(f));
       if (f.stretches) stretching.insert(f.column);
     }
+    std::erase_if(pairedLongFields, [&](const ColumnField& f) {
+      return stretching.count(f.column) ||
+             std::none_of(longFields.begin(), longFields.end(),
+                          [&](const ColumnField& l) { return l.grid == f.grid; });
+    });
+    for (auto& f : pairedLongFields)
+      widest[f.column] = std::max(widest[f.column], NaturalWidth(f.field));
+    for (auto& f : pairedLongFields) f.field->setMinimumWidth(widest[f.column]);
     for (auto& f : longFields) {
       int w = widest[f.column];
       f.field->setMinimumWidth(w);
@@ -1597,6 +1673,46 @@ struct Builder {
         f.row->setStretch(n, f.row->itemAt(n)->widget() == f.field ? 1 : 0);
       f.row->setContentsMargins(
           0, 0, inset[f.column] - f.inset + trailing[f.column] - after(f), 0);
+    }
+  }
+
+  // The fields of one column take one width, the widest any of them would like, also when a
+  // typing limit or a combo's items change that later. A field keeps its least width, so a
+  // cramped row still narrows it.
+  void ShareWidth(const std::vector<QWidget*>& fields) {
+    std::vector<QWidget*> peers;
+    for (QWidget* f : fields)
+      if (dynamic_cast<WidthPeer*>(f)) peers.push_back(f);
+    if (peers.size() < 2) return;
+    auto* shared = new SharedWidth(impl->widget);
+    for (QWidget* f : peers) {
+      auto* p = dynamic_cast<WidthPeer*>(f);
+      p->cap = f->maximumWidth();
+      p->shared = shared;
+      shared->fields.emplace_back(f);
+      f->setMaximumWidth(QWIDGETSIZE_MAX);  // its row's end takes what it leaves
+      f->updateGeometry();
+    }
+  }
+  void ShareColumnWidths() {
+    std::map<int, std::vector<QWidget*>> longOnes;
+    for (auto& f : longFields) longOnes[f.column].push_back(f.field);
+    for (auto& f : pairedLongFields) longOnes[f.column].push_back(f.field);
+    for (auto& [column, fields] : longOnes) ShareWidth(fields);
+    // per grid, from the shortest: a field up to twice as wide joins the shorter ones
+    std::map<QGridLayout*, std::vector<ShortField>> grids;
+    for (auto& f : shortFields) grids[f.grid].push_back(f);
+    for (auto& [grid, fields] : grids) {
+      std::stable_sort(fields.begin(), fields.end(),
+                       [](const ShortField& a, const ShortField& b) { return a.chars < b.chars; });
+      for (size_t k = 0; k < fields.size();) {
+        std::vector<QWidget*> alike;
+        size_t j = k;
+        for (; j < fields.size() && fields[j].chars <= 2 * fields[k].chars; ++j)
+          alike.push_back(fields[j].field);
+        ShareWidth(alike);
+        k = j;
+      }
     }
   }
 
@@ -1989,7 +2105,15 @@ struct Builder {
         if (sized) lastRow->addStretch(1);
         if (field && IsLongField(cs[i + 1]) && !FieldFollows(cs, i + 2)) {
           const LabelGrid& g = GridEntry(grid);
-          longFields.push_back({g.column, g.inset, field, lastRow, !sized});
+          longFields.push_back({g.column, g.inset, field, lastRow, !sized, grid});
+        } else if (field && sized && IsLongField(cs[i + 1]) && i + 2 < cs.size() &&
+                   (cs[i + 2].hints & kSameRow) && cs[i + 2].kind == Ctl::Text) {
+          const LabelGrid& g = GridEntry(grid);
+          pairedLongFields.push_back({g.column, g.inset, field, lastRow, false, grid});
+        } else if (field && sized && IsShortField(cs[i + 1]) &&
+                   !(i + 2 < cs.size() && (cs[i + 2].hints & kSameRow) &&
+                     IsField(cs[i + 2].kind))) {
+          shortFields.push_back({grid, cs[i + 1].width, field});
         }
         if (grows) {
           grid->setRowStretch(row, 1);
@@ -2109,6 +2233,17 @@ struct Builder {
       case Ctl::DropList:
       case Ctl::MultiEdit:
       case Ctl::ListBox: return c.width == 0 || c.width >= 20;
+      default: return false;
+    }
+  }
+  // A typed field the template gives fewer than 20 characters.
+  static bool IsShortField(const CtlDef& c) {
+    switch (c.kind) {
+      case Ctl::Edit:
+      case Ctl::Password:
+      case Ctl::Number:
+      case Ctl::Combo:
+      case Ctl::DropList: return c.width > 0 && c.width < 20;
       default: return false;
     }
   }

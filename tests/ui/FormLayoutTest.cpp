@@ -369,6 +369,119 @@ TEST_F(FormLayout, LongFieldsShareTheEdgeAndShortOnesKeepTheirWidth) {
   }
 }
 
+// The fields under one another in a column take one width, whatever their template widths,
+// typing limits and items would give each, in the page's grid and a group's; short fields of
+// about one width share theirs, and a much shorter one keeps its own.
+TEST_F(FormLayout, FieldsOfOneColumnTakeOneWidthWhateverTheirLimitsAndItems) {
+  RegisterDialogs({{990110, L"Pane", {{1, Ctl::Placeholder, L"", kStretch, 300, 200}}},
+                   {990111,
+                    L"",
+                    {{IDC_STATIC, Ctl::Text, L"Filter type"},
+                     {1001, Ctl::DropList, L"", 0, 20},
+                     {IDC_STATIC, Ctl::Text, L"Filter pattern"},
+                     {1002, Ctl::Combo, L"", 0, 34},
+                     {IDC_STATIC, Ctl::Text, L"Description"},
+                     {1003, Ctl::Edit, L"", 0, 40},
+                     {IDC_STATIC, Ctl::Text, L"Wait for scanning"},
+                     {1004, Ctl::Number, L"", 0, 6},
+                     {IDC_STATIC, Ctl::Text, L"seconds", kSameRow},
+                     {IDC_STATIC, Ctl::Text, L"Discard over"},
+                     {1005, Ctl::Number, L"", 0, 8},
+                     {IDC_STATIC, Ctl::Text, L"KB", kSameRow},
+                     {IDC_STATIC, Ctl::Text, L"Signatures"},
+                     {1007, Ctl::Edit, L"", kReadOnly, 5},
+                     {IDC_STATIC, Ctl::Text, L"Mail filters", kSameRow},
+                     {1008, Ctl::Edit, L"", kReadOnly | kSameRow, 5},
+                     {IDC_STATIC, Ctl::Text, L"Level"},
+                     {1006, Ctl::Number, L"", 0, 2},
+                     {IDC_STATIC, Ctl::Group, L"Defaults"},
+                     {IDC_STATIC, Ctl::Text, L"Default language"},
+                     {1011, Ctl::DropList, L"", 0, 24},
+                     {IDC_STATIC, Ctl::Text, L"Display verified code"},
+                     {1012, Ctl::DropList, L"", 0, 24},
+                     {IDC_STATIC, Ctl::EndGroup}}},
+                   {990112,
+                    L"Pairs",
+                    {{IDC_STATIC, Ctl::Group, L"Account"},
+                     {IDC_STATIC, Ctl::Text, L"Create date"},
+                     {1013, Ctl::Edit, L"", kReadOnly, 22},
+                     {IDC_STATIC, Ctl::Text, L"Last visit", kSameRow},
+                     {1014, Ctl::Edit, L"", kReadOnly | kSameRow, 22},
+                     {IDC_STATIC, Ctl::Text, L"Password changed"},
+                     {1015, Ctl::Edit, L"", kReadOnly, 22},
+                     {IDC_STATIC, Ctl::EndGroup},
+                     {IDC_STATIC, Ctl::Group, L"Bindings"},
+                     {IDC_STATIC, Ctl::Text, L"WeChat ID"},
+                     {1016, Ctl::Edit, L"", kReadOnly, 30},
+                     {IDC_STATIC, Ctl::EndGroup},
+                     {IDC_STATIC, Ctl::Group, L"Server"},
+                     {IDC_STATIC, Ctl::Text, L"Host"},
+                     {1021, Ctl::Edit, L"", 0, 24},
+                     {IDC_STATIC, Ctl::Text, L"Port", kSameRow},
+                     {1022, Ctl::Number, L"", kSameRow, 6},
+                     {IDC_STATIC, Ctl::EndGroup}}}});
+  CDialog host(990110);
+  ASSERT_TRUE(host.Create());
+  CFormView view(990111);
+  ASSERT_TRUE(view.Create(&host, 1));
+  // what a page's first fill gives its fields before it is shown
+  view.SetItemLimitText(1002, 32);
+  view.SetItemLimitText(1003, 64);
+  view.SetItemLimitText(1004, 4);
+  view.ComboAddString(1001, L"File name");
+  view.ComboAddString(1011, L"Deutsch");
+  view.ComboAddString(1012, L"When an error occurs, show the verified code");
+  host.SetWindowSize(1200, 500);
+  host.ShowWindow(true);
+  auto problems = LayoutProblems(host);
+  EXPECT_TRUE(problems.empty()) << Join(problems);
+  QWidget* top = view.GetImpl()->widget;
+  auto at = [&](int id) {
+    QWidget* w = view.GetImpl()->Item(id);
+    return QRect(w->mapTo(top, QPoint(0, 0)), w->size());
+  };
+  const QRect first = at(1001);
+  for (int id : {1002, 1003, 1011, 1012}) {
+    EXPECT_EQ(at(id).left(), first.left()) << "field " << id;
+    EXPECT_EQ(at(id).width(), first.width()) << "field " << id;
+  }
+  EXPECT_GE(
+      first.width(),
+      QFontMetrics(top->font()).horizontalAdvance("When an error occurs, show the verified code"))
+      << "the widest item shows whole";
+  EXPECT_EQ(at(1004).width(), at(1005).width()) << "short fields of about one width share it";
+  EXPECT_EQ(at(1007).width(), at(1005).width()) << "also one with a second pair after it";
+  EXPECT_GT(at(1008).left(), at(1007).right()) << "which follows it";
+  EXPECT_EQ(at(1004).left(), first.left());
+  EXPECT_LT(at(1005).width(), first.width() / 2) << "and stay short";
+  EXPECT_LT(at(1006).width(), at(1004).width()) << "a much shorter one keeps its width";
+
+  // a cramped pane narrows the long fields before the view scrolls sideways
+  host.SetWindowSize(1200 - (top->width() - top->sizeHint().width()) - 30, 500);
+  LayoutProblems(host);
+  auto* area = qobject_cast<QScrollArea*>(top->parentWidget()->parentWidget());
+  ASSERT_NE(area, nullptr);
+  EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+  EXPECT_LT(at(1003).width(), first.width());
+  EXPECT_EQ(at(1003).right(), at(1001).right());
+  EXPECT_TRUE(LayoutProblems(view).empty()) << Join(LayoutProblems(view));
+
+  // a field with a second pair after it takes the width of its grid's long fields; a host
+  // beside its port, alone in its group, keeps its own
+  CDialog pairs(990112);
+  ASSERT_TRUE(pairs.Create());
+  problems = LayoutProblems(pairs);
+  EXPECT_TRUE(problems.empty()) << Join(problems);
+  auto in = [&](int id) {
+    QWidget* w = pairs.GetImpl()->Item(id);
+    return QRect(w->mapTo(pairs.GetImpl()->widget, QPoint(0, 0)), w->size());
+  };
+  EXPECT_EQ(in(1013).width(), in(1015).width());
+  EXPECT_EQ(in(1015).width(), in(1016).width());
+  EXPECT_GT(in(1014).left(), in(1013).right()) << "the second pair follows its field";
+  EXPECT_LT(in(1021).width(), in(1016).width());
+}
+
 // A content box or list marked to take the spare height takes the room a grown window gives
 // it, both ways, with or without a label; a box of a fixed size keeps it.
 TEST_F(FormLayout, BoxesThatTakeTheSpareHeightTakeTheWindowsRoom) {
