@@ -299,8 +299,19 @@ class ReportView : public QTreeView {
     connect(model, &QAbstractItemModel::rowsInserted, this, later);
     connect(model, &QAbstractItemModel::dataChanged, this, later);
     connect(model, &QAbstractItemModel::modelReset, this, later);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, later);
+    // a width given by the program or the user is the column's own from then on
+    connect(header(), &QHeaderView::sectionResized, this, [this](int c, int, int) {
+      if (!fitting) made_.erase(c);
+    });
   }
   ReportModel* model;
+  bool fitting = false;  // the list itself resizes its columns to its width: nobody chose it
+  // The width a column was made with, where an empty list narrowed it to fit.
+  int MadeWidth(int c) const {
+    auto it = made_.find(c);
+    return it == made_.end() ? header()->sectionSize(c) : it->second;
+  }
   std::function<void(int)> columnClick, dblClick, rightClick, checkChanged, keyDown;
   std::function<void()> selChanged, layoutChanged;
   std::function<void(int, int)> headerMenu, mouseMove, leftDown;
@@ -388,6 +399,7 @@ class ReportView : public QTreeView {
   // before it that are narrower than their heading or texts, in order.
   void WidenToContents() {
     widenPending_ = false;
+    FitEmpty();
     QHeaderView* h = header();
     int lastVisual = h->count() - 1;
     while (lastVisual >= 0 && h->isSectionHidden(h->logicalIndex(lastVisual))) --lastVisual;
@@ -418,11 +430,52 @@ class ReportView : public QTreeView {
     if (h->sectionSize(last) > room && h->sectionSize(last) > need)
       h->resizeSection(last, std::max(need, room));
   }
+  // An empty list has nothing to show sideways: rather than scroll to empty headings, its
+  // columns narrow towards the widths of their headings until they fit, each by its share of
+  // what it has beyond its heading. With rows, or room, they have their widths back.
+  void FitEmpty() {
+    QHeaderView* h = header();
+    fitting = true;
+    for (const auto& [c, w] : made_)
+      if (c < h->count()) h->resizeSection(c, w);
+    made_.clear();
+    fitting = false;
+    FitLastColumn();
+    int lastVisual = h->count() - 1;
+    while (lastVisual >= 0 && h->isSectionHidden(h->logicalIndex(lastVisual))) --lastVisual;
+    const int excess = h->length() - viewport()->width();
+    if (model->rowCount() > 0 || iconList || lastVisual < 1 || excess <= 0) return;
+    std::vector<std::pair<int, int>> slack;  // column, what it has beyond its heading
+    int total = 0;
+    for (int v = 0; v < lastVisual; ++v) {
+      const int c = h->logicalIndex(v);
+      if (h->isSectionHidden(c)) continue;
+      const int beyond =
+          h->sectionSize(c) - std::max(h->sectionSizeHint(c), h->minimumSectionSize());
+      if (beyond > 0) slack.push_back({c, beyond}), total += beyond;
+    }
+    if (total == 0) return;
+    const int take = std::min(excess, total);
+    int taken = 0;
+    fitting = true;
+    for (size_t i = 0; i < slack.size(); ++i) {
+      const auto [c, beyond] = slack[i];
+      const int cut = i + 1 == slack.size() ? take - taken : int(qint64(beyond) * take / total);
+      taken += cut;
+      made_[c] = h->sectionSize(c);
+      h->resizeSection(c, h->sectionSize(c) - cut);
+    }
+    fitting = false;
+  }
   void resizeEvent(QResizeEvent* e) override {
     QTreeView::resizeEvent(e);
     if (e->size().width() > e->oldSize().width()) WidenToContents();
-    FitLastColumn();
+    if (model->rowCount() == 0 || !made_.empty())
+      FitEmpty();
+    else
+      FitLastColumn();
   }
+  std::map<int, int> made_;
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && leftDown)
       leftDown(int(e->position().x()), int(e->position().y()));
@@ -573,7 +626,7 @@ QWidget* MakeReportListWidget(CWnd::Impl* impl, const CtlDef& c, QWidget* parent
                      if (v->headerMenu) v->headerMenu(p.x(), p.y());
                    }));
   auto layout = impl->Guard([v](int, int, int) {
-    if (v->layoutChanged) v->layoutChanged();
+    if (v->layoutChanged && !v->fitting) v->layoutChanged();
   });
   QObject::connect(v->header(), &QHeaderView::sectionMoved, layout);
   QObject::connect(v->header(), &QHeaderView::sectionResized, layout);
@@ -649,7 +702,7 @@ std::wstring CListCtrl::GetColumnHeading(int column) const {
 int CListCtrl::GetColumnWidth(int column) const {
   auto* v = ReportOf(owner_, id_);
   if (!v || v->header()->isSectionHidden(column)) return 0;
-  return v->header()->sectionSize(column);
+  return v->MadeWidth(column);
 }
 void CListCtrl::SetColumnWidth(int column, int width) {
   auto* v = ReportOf(owner_, id_);
@@ -1741,6 +1794,65 @@ class OwnerTreeDelegate : public QStyledItemDelegate {
   OwnerTreeView* view_;
 };
 
+namespace {
+// An empty tree with columns has nothing to show sideways: as an empty report list's, its
+// columns narrow towards their headings until they fit, each by its share of what it has
+// beyond its heading, and have their widths back with rows, or room.
+class EmptyColumnsFit : public QObject {
+ public:
+  explicit EmptyColumnsFit(QTreeView* v) : QObject(v), v_(v) {
+    v->viewport()->installEventFilter(this);
+    connect(v->header(), &QHeaderView::sectionResized, this, [this](int c, int, int) {
+      if (!fitting_) made_.erase(c);  // a width given by the program or the user stays
+    });
+    auto later = [this] { QMetaObject::invokeMethod(this, [this] { Fit(); }, Qt::QueuedConnection); };
+    connect(v->model(), &QAbstractItemModel::modelReset, this, later);
+    connect(v->model(), &QAbstractItemModel::rowsInserted, this, later);
+    connect(v->model(), &QAbstractItemModel::rowsRemoved, this, later);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize) Fit();
+    return false;
+  }
+
+ private:
+  void Fit() {
+    QHeaderView* h = v_->header();
+    fitting_ = true;
+    for (const auto& [c, w] : made_)
+      if (c < h->count()) h->resizeSection(c, w);
+    made_.clear();
+    const int excess = h->length() - v_->viewport()->width();
+    if (!v_->isHeaderHidden() && v_->model()->rowCount() == 0 && excess > 0) {
+      std::vector<std::pair<int, int>> slack;  // column, what it has beyond its heading
+      int total = 0;
+      for (int v = 0; v < h->count(); ++v) {
+        const int c = h->logicalIndex(v);
+        if (h->isSectionHidden(c) || (h->stretchLastSection() && v == h->count() - 1)) continue;
+        const int beyond =
+            h->sectionSize(c) - std::max(h->sectionSizeHint(c), h->minimumSectionSize());
+        if (beyond > 0) slack.push_back({c, beyond}), total += beyond;
+      }
+      const int take = std::min(excess, total);
+      int taken = 0;
+      for (size_t i = 0; i < slack.size() && take > 0; ++i) {
+        const auto [c, beyond] = slack[i];
+        const int cut = i + 1 == slack.size() ? take - taken : int(qint64(beyond) * take / total);
+        taken += cut;
+        made_[c] = h->sectionSize(c);
+        h->resizeSection(c, h->sectionSize(c) - cut);
+      }
+    }
+    fitting_ = false;
+  }
+  QTreeView* v_;
+  std::map<int, int> made_;
+  bool fitting_ = false;
+};
+}  // namespace
+
 OwnerTreeView::OwnerTreeView(QWidget* parent)
     : TreeEvents<QTreeView>(parent), model(new OwnerTreeModel) {
   model->setParent(this);
@@ -1749,6 +1861,7 @@ OwnerTreeView::OwnerTreeView(QWidget* parent)
   setItemsExpandable(false);
   setUniformRowHeights(true);
   setItemDelegate(new OwnerTreeDelegate(this));
+  new EmptyColumnsFit(this);
 }
 OwnerTreeView* OwnerTreeOf(CWnd* owner, int id) {
   return dynamic_cast<OwnerTreeView*>(owner->GetImpl()->Item(id));

@@ -482,10 +482,19 @@ bool CWnd::HasIcon() const {
          w->windowIcon().cacheKey() != QApplication::windowIcon().cacheKey();
 }
 
+// A layout and the rows and columns nested in it forget the sizes they keep (a layout only
+// forgets its own, and a hidden window's nested rows would keep the sizes of their controls
+// as they were before the window was filled).
+static void ForgetSizes(QLayoutItem* item) {
+  item->invalidate();
+  if (QLayout* l = item->layout())
+    for (int i = 0; QLayoutItem* child = l->itemAt(i); ++i) ForgetSizes(child);
+}
+
 // A hidden window does not redo its layouts: the sizes they hold may be stale when it is shown.
 void RefreshLayouts(QWidget* w) {
   for (QWidget* c : w->findChildren<QWidget*>()) {
-    if (c->layout()) c->layout()->invalidate();
+    if (c->layout()) ForgetSizes(c->layout());
     c->updateGeometry();
   }
   if (QLayout* l = w->layout()) {
@@ -1330,13 +1339,20 @@ class ScrollHost : public QScrollArea {
   }
   // Up to this size the area is as large as the least size of the window it holds (a sheet's
   // page widens the sheet as far as the screen allows); unset, it is as small as a scroll area.
+  // What scrolls one way takes a scroll bar's room the other way, so that it scrolls only the
+  // way it does not fit.
   QSize room;
+  bool tabPage = false;  // a page of a tab control in a dialog: its room is the dialog's to set
   QSize minimumSizeHint() const override {
     QWidget* c = widget();
     if (!room.isValid() || !c) return QScrollArea::minimumSizeHint();
     QSize least = (c->layout() ? c->layout()->totalMinimumSize() : c->minimumSizeHint())
-                      .expandedTo(c->minimumSize());
-    return (least + QSize(2 * frameWidth(), 2 * frameWidth())).boundedTo(room);
+                      .expandedTo(c->minimumSize()) +
+                  QSize(2 * frameWidth(), 2 * frameWidth());
+    const QSize want = least;
+    if (want.height() > room.height()) least.rwidth() += verticalScrollBar()->sizeHint().width();
+    if (want.width() > room.width()) least.rheight() += horizontalScrollBar()->sizeHint().height();
+    return least.boundedTo(room);
   }
   // as large as the window it holds when there is room: only a lack of room makes it scroll
   QSize sizeHint() const override {
@@ -1357,7 +1373,9 @@ class ScrollHost : public QScrollArea {
       if (e->type() == QEvent::ShowToParent) show();
       if (e->type() == QEvent::HideToParent) hide();
       if (e->type() == QEvent::LayoutRequest) {  // its layout has been redone by now
+        if (!widget()->isVisible() && widget()->layout()) ForgetSizes(widget()->layout());
         updateGeometry();  // the window's sizes count in the area's again
+        TellHiddenPage();
         Fit();
       }
     }
@@ -1365,6 +1383,19 @@ class ScrollHost : public QScrollArea {
   }
 
  private:
+  // A hidden page of a tab control or sheet does not pass a change of its sizes on to the pages'
+  // stack, which would keep the sizes the page had when it was hidden: the stack hears of it.
+  void TellHiddenPage() {
+    for (QWidget* p = parentWidget(); p && !p->isWindow() && p->isHidden(); p = p->parentWidget()) {
+      p->updateGeometry();  // forgets the sizes kept for it
+      QWidget* holder = p->parentWidget();
+      if (holder && holder->layout()) holder->layout()->invalidate();
+      if (holder && !holder->isHidden()) {
+        holder->updateGeometry();
+        break;
+      }
+    }
+  }
   // The window fills the area, and is never smaller than its layout's least size at its width
   // (the toolkit's own resizing would give a layout with wrapped texts its preferred height).
   void Fit() {
@@ -1420,6 +1451,11 @@ bool CWnd::CreateChildInTab(CWnd* parent, int tabId, int index) {
   QWidget* host = t ? t->widget(index) : nullptr;
   if (!host || !CreateChildInHost(parent, host)) return false;
   ScrollWhenCramped(impl_->widget);
+  // in a dialog the tab control is as large as its largest page, as far as the screen allows
+  // (SizeForScreen); in a view it takes the room its pane gives it
+  if (t->window() == parent->impl_->widget.data() && qobject_cast<QDialog*>(t->window()))
+    if (auto* area = dynamic_cast<ScrollHost*>(impl_->widget->parentWidget()->parentWidget()))
+      area->tabPage = true;
   return true;
 }
 
@@ -2297,14 +2333,34 @@ QSize DialogRoom(const QScreen* screen, const QWidget* d) {
 
 // A window's default size: what its layout would like, up to the free area of the screen (the
 // toolkit's own default stops at two thirds of the screen, so a wider window would scroll).
+// The pages of a dialog's tab controls take their least size, as far as the free area of the
+// screen leaves them beside the rest of the dialog; beyond that they scroll.
+void FitTabPagesToScreen(QWidget* d, QSize room) {
+  std::vector<ScrollHost*> pages;
+  for (auto* a : d->findChildren<ScrollHost*>())
+    if (a->tabPage) pages.push_back(a);
+  if (pages.empty()) return;
+  for (auto* a : pages) a->room = room;
+  RefreshLayouts(d);
+  const QSize over = d->layout()->totalMinimumSize() - room;
+  if (over.width() <= 0 && over.height() <= 0) return;
+  constexpr int kLeast = 160;
+  for (auto* a : pages)
+    a->room = (room - over.expandedTo(QSize(0, 0))).expandedTo(QSize(kLeast, kLeast));
+  RefreshLayouts(d);
+}
+
 void SizeForScreen(QWidget* d) {
   QLayout* lay = d->layout();
   if (!lay) return d->adjustSize();
+  d->ensurePolished();  // the style's fonts and margins count, on hidden tab pages too
+  QScreen* screen = d->screen() ? d->screen() : QGuiApplication::primaryScreen();
+  if (screen) FitTabPagesToScreen(d, DialogRoom(screen, d));
   RefreshLayouts(d);
   QSize s = d->sizeHint();
   if (lay->hasHeightForWidth())
     s.setHeight(std::max(s.height(), lay->totalHeightForWidth(s.width())));
-  if (QScreen* screen = d->screen() ? d->screen() : QGuiApplication::primaryScreen()) {
+  if (screen) {
     // what scrolls one way takes a scroll bar's room the other way, so that it scrolls only
     // the way it does not fit
     const QSize room = DialogRoom(screen, d), want = s;

@@ -48,17 +48,33 @@ std::vector<QWidget*> Shown(QWidget* root) {
   return out;
 }
 
-// A list's sideways bar with nothing to scroll to: its columns fit its width.
+// A list's sideways bar with nothing to scroll to: its columns fit its width, or it has no
+// rows (only empty headings to scroll to).
 void CheckListBar(QAbstractItemView* v, const std::string& where) {
   auto* tree = qobject_cast<QTreeView*>(v);
   if (!tree || tree->isHeaderHidden() || !v->horizontalScrollBar()->isVisible()) return;
   QHeaderView* h = tree->header();
   const int room = v->width() - 2 * v->frameWidth() -
                    (v->verticalScrollBar()->isVisible() ? v->verticalScrollBar()->width() : 0);
-  int firsts = 0;  // the columns at the widths they were made with, the last one at its heading
+  if (v->model() && v->model()->rowCount() == 0) {
+    Report("sideways", where,
+           Name(v) + " shows a sideways bar with no rows: its headings (" +
+               std::to_string(h->length()) + " px) in " + std::to_string(room) + " px");
+    return;
+  }
+  // the columns at the widths they were made with, the last one at what its heading and its
+  // texts need
+  auto texts = [&](int column) {
+    int widest = 0;
+    for (int r = 0; r < v->model()->rowCount() && r < 500; ++r)
+      widest = std::max(widest, v->sizeHintForIndex(v->model()->index(r, column)).width());
+    return widest;
+  };
+  int firsts = 0;
   for (int i = 0; i < h->count(); ++i)
     if (!h->isSectionHidden(i))
-      firsts += i == h->logicalIndex(h->count() - 1) ? h->sectionSizeHint(i) : h->sectionSize(i);
+      firsts += i == h->logicalIndex(h->count() - 1) ? std::max(h->sectionSizeHint(i), texts(i))
+                                                     : h->sectionSize(i);
   if (firsts <= room)
     Report("sideways", where,
            Name(v) + " shows a sideways bar though its columns (" + std::to_string(firsts) +

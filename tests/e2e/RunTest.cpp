@@ -311,8 +311,9 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
     }
   };
   runPhase(port, only ? "999" : "0", only ? std::string("only:") + only : "", false);
-  // The second screen: every node walked again with its layout check, no tasks (what they
-  // changed is in place; their dialogs were checked on the first screen).
+  // The second screen: every node walked again with its layout check, and the largest dialogs
+  // looked at again; no other task (what they changed is in place; their dialogs were checked
+  // on the first screen).
   if (!only && loggedIn) {
     Screen(1280, 800);
     const std::string secondShots = shots + "/1280x800";
@@ -320,10 +321,12 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
     const RunOutput second = RunAdmin(
         {"E2E_PORT=" + std::to_string(port), "E2E_USER=admin",
          "E2E_PASSWORD=" + std::string(kAdminPassword), "E2E_SERVER=" + server,
-         "E2E_SHOTS=" + secondShots, "E2E_FROM=0", "E2E_TASKS=none"},
+         "E2E_SHOTS=" + secondShots, "E2E_FROM=0", "E2E_TASKS=only:laptop-dialogs"},
         600);
     EXPECT_NE(second.out.find("DONE 0"), std::string::npos)
         << "the walk at 1280x800 ended early:\n" << second.out << CrashSummary(second.err);
+    EXPECT_NE(second.out.find("TASK laptop-dialogs RESULT ok"), std::string::npos)
+        << "the dialogs at 1280x800:\n" << second.out;
     for (const std::string& l : e2e::LayoutFindings(second.out)) layout.push_back("1280x800 " + l);
     Screen(1366, 768);
   }

@@ -292,7 +292,7 @@ std::vector<NamedTask> AllTasks() {
   std::vector<NamedTask> all;
   using Area = const std::vector<NamedTask>& (*)();
   for (Area area : {&FirstTasks, &MailboxTasks, &GroupTasks, &SystemTasks, &AntispamTasks,
-                    &ShellTasks})
+                    &DialogTasks, &ShellTasks})
     for (const NamedTask& t : area()) all.push_back(t);
   return all;
 }

@@ -24,6 +24,7 @@ const std::vector<NamedTask>& MailboxTasks();   // TasksMailboxes.cpp
 const std::vector<NamedTask>& GroupTasks();     // TasksGroups.cpp
 const std::vector<NamedTask>& SystemTasks();    // TasksSystem.cpp: transfer, rules, system, security
 const std::vector<NamedTask>& AntispamTasks();  // TasksAntispam.cpp: anti-spam and monitoring
+const std::vector<NamedTask>& DialogTasks();    // TasksDialogs.cpp: the largest dialogs looked at
 const std::vector<NamedTask>& ShellTasks();     // TasksShell.cpp: leaving views, Exit (last)
 
 // Runs the tasks: from the one named (empty: all), "after:<name>", "only:<a>,<b>", or

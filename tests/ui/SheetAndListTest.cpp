@@ -14,6 +14,7 @@
 namespace {
 
 enum { kPageA = 9201, kPageB = 9202, kPageC = 9203, kListForm = 9210 };
+enum { kTabDialog = 9220, kNarrowTab = 9221, kWideTab = 9222, kTabs = 1100 };
 
 void Register() {
   RegisterDialogs({
@@ -23,6 +24,19 @@ void Register() {
       {kListForm,
        L"",
        {{100, Ctl::ReportList, L"", kCheckBoxes}, {101, Ctl::Tree}, {102, Ctl::Date}}},
+      {kTabDialog,
+       L"Tabs",
+       {{kTabs, Ctl::Tab, L"", kStretch}, {IDOK, Ctl::DefButton, L"OK", kRight},
+        {IDCANCEL, Ctl::Button, L"Cancel", kSameRow}}},
+      {kNarrowTab, L"", {{IDC_STATIC, Ctl::Text, L"Port"}, {1, Ctl::Number, L"", 0, 5}}},
+      {kWideTab,
+       L"",
+       {{IDC_STATIC, Ctl::Text, L"Max concurrent connections"},
+        {1, Ctl::Number, L"", 0, 6},
+        {IDC_STATIC, Ctl::Text, L"per minute, per IP address", kSameRow},
+        {IDC_STATIC, Ctl::Text, L"Max. connections"},
+        {2, Ctl::Number, L"", 0, 6},
+        {IDC_STATIC, Ctl::Text, L"per minute, per IP address and per hour", kSameRow}}},
   });
 }
 
@@ -249,6 +263,95 @@ TEST_F(UiSheet, ReportColumnsWidenToTheirTextsWhileThereIsRoom) {
   auto* narrowTree = static_cast<QTreeView*>(narrow.GetImpl()->Item(100));
   EXPECT_GE(narrow.list.GetColumnWidth(1), narrowTree->header()->sectionSizeHint(1))
       << "the last column keeps what its heading needs";
+}
+
+// A page of a dialog's tab control: built from its template; spin arrows widen its fields
+// after the build, as the pages of the program do in OnInitDialog.
+struct TabPage : CWnd {
+  bool Build(CWnd* dialog, int templateId, int index) {
+    if (!CreateChildInTab(dialog, kTabs, index)) return false;
+    BuildControls(*FindDialogTemplate(templateId));
+    if (templateId == kWideTab) {
+      CSpinButtonCtrl(*this, 1).SetRange(0, 500);
+      CSpinButtonCtrl(*this, 2).SetRange(0, 200);
+    }
+    return true;
+  }
+};
+struct TabDialog : CDialog {
+  TabDialog() : CDialog(kTabDialog) {}
+  TabPage narrow, wide;
+  bool OnInitDialog() override {
+    ComboAddString(kTabs, L"Narrow");
+    ComboAddString(kTabs, L"Wide");
+    narrow.Build(this, kNarrowTab, 0);
+    wide.Build(this, kWideTab, 1);
+    ComboSetCurSel(kTabs, 0);
+    return true;
+  }
+};
+
+TEST_F(UiSheet, ADialogsTabControlIsAsLargeAsItsLargestPageThoughThatPageIsHidden) {
+  TabDialog d;
+  ASSERT_TRUE(d.Create());
+  std::vector<std::wstring> problems = LayoutProblems(d);  // shown on its first, narrow page
+  for (const auto& p : problems) ADD_FAILURE() << "first page: " << std::string(p.begin(), p.end());
+  d.ComboSetCurSel(kTabs, 1);
+  problems = LayoutProblems(d);
+  for (const auto& p : problems) ADD_FAILURE() << std::string(p.begin(), p.end());
+  QWidget* page = d.wide.GetImpl()->widget;
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->parentWidget(), nullptr);
+  auto* area = qobject_cast<QScrollArea*>(page->parentWidget()->parentWidget());
+  ASSERT_NE(area, nullptr);
+  EXPECT_LE(page->width(), area->viewport()->width()) << "the wide page does not scroll sideways";
+  EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+  EXPECT_GE(d.GetImpl()->widget->minimumWidth(), page->layout()->totalMinimumSize().width())
+      << "the dialog cannot be made narrower than its widest page";
+}
+
+TEST_F(UiSheet, AnEmptyListNarrowsItsColumnsRatherThanScrollSidewaysAndRowsGetTheirWidthsBack) {
+  ListHost h;
+  h.Create();
+  CListCtrl& l = h.list;
+  int layoutChanges = 0;
+  l.OnLayoutChanged([&] { ++layoutChanges; });
+  l.InsertColumn(0, L"Name", LVCFMT_LEFT, 200);
+  l.InsertColumn(1, L"Type", LVCFMT_LEFT, 150);
+  l.InsertColumn(2, L"Status", LVCFMT_LEFT, 60);
+  auto* tree = static_cast<QTreeView*>(h.GetImpl()->Item(100));
+  h.GetImpl()->widget->setFixedWidth(300);
+  LayoutProblems(h);  // shown and laid out
+  layoutChanges = 0;
+  QHeaderView* head = tree->header();
+  EXPECT_LE(head->length(), tree->viewport()->width())
+      << "an empty list has nothing to scroll to sideways";
+  EXPECT_FALSE(tree->horizontalScrollBar()->isVisible());
+  for (int c = 0; c < 3; ++c)
+    EXPECT_GE(head->sectionSize(c), head->sectionSizeHint(c)) << "column " << c << "'s heading";
+  const int name = l.GetColumnWidth(0);
+  const int type = l.GetColumnWidth(1);
+  EXPECT_GT(name, head->sectionSize(0)) << "the width it was made with, for the program to keep";
+  // rows: the widths come back, and the list scrolls to show them
+  l.InsertItem(0, L"mail.example.org");
+  l.SetItemText(0, 1, L"Server");
+  PumpMessages();
+  EXPECT_EQ(head->sectionSize(0), name);
+  EXPECT_EQ(head->sectionSize(1), type);
+  EXPECT_GT(head->length(), tree->viewport()->width());
+  EXPECT_EQ(layoutChanges, 0) << "the list's own fitting is no change of its layout to save";
+  // empty again
+  l.DeleteAllItems();
+  PumpMessages();
+  EXPECT_LE(head->length(), tree->viewport()->width());
+  // a width the program gives stays
+  l.SetColumnWidth(1, 90);
+  const int given = head->sectionSize(1);
+  EXPECT_EQ(l.GetColumnWidth(1), given);
+  h.GetImpl()->widget->setFixedWidth(800);
+  PumpMessages();
+  EXPECT_EQ(head->sectionSize(0), name) << "with room the made width comes back";
+  EXPECT_EQ(head->sectionSize(1), given);
 }
 
 TEST_F(UiSheet, OwnerDataListAsksForCellsAndHoldsNoRows) {

@@ -1,0 +1,132 @@
+// The dialogs that are the largest on a laptop's screen, each opened as the administrator opens
+// it and looked at page by page by the layout check, then cancelled: nothing is changed. The
+// run takes this task on both screens (1366x768 with the others, 1280x800 alone).
+#include <QtWidgets>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/Tasks.h"
+#include "tests/e2e/TaskTools.h"
+
+namespace e2e {
+
+namespace {
+
+namespace services {
+constexpr int kNode = 2, kList = 1015, kSetup = 2209, kTabs = 2206;
+}
+namespace greylist {
+constexpr int kNode = 27, kHosts = 1910;
+}
+namespace userstats {
+constexpr int kNode = 47, kList = 1060, kSearch = 1815, kView = 1806;
+}
+namespace ntimport {
+constexpr int kPath = 1558;
+}
+
+// The dialog in front, a sheet or a wizard too (not a message box).
+QWidget* Front() {
+  QWidget* m = Modal();
+  return m && !qobject_cast<QMessageBox*>(m) ? m : nullptr;
+}
+bool WaitFront(Script& s) { return s.WaitFor([] { return Front() != nullptr; }, 30, "a dialog"); }
+
+// The pages of the dialog in front: those of its largest stack (a sheet's, a tab control's).
+int PageCount() {
+  return OnUi([] {
+    int n = 1;
+    if (QWidget* d = Front())
+      for (auto* stack : d->findChildren<QStackedWidget*>())
+        if (stack->isVisibleTo(d)) n = std::max(n, stack->count());
+    return n;
+  });
+}
+
+// Every page of the dialog in front stands long enough for the layout check (it checks a page
+// the second time it sees it), Ctrl+PageDown from one to the next; then Cancel.
+bool LookAtEveryPage(Script& s, Task& t, const std::string& what) {
+  const int pages = PageCount();
+  for (int i = 0; i < pages; ++i) {
+    for (int look = 0; look < 3; ++look) {
+      s.Flush();
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    s.Shot("task-dialog-" + what + "-" + std::to_string(i + 1));
+    if (i + 1 < pages) s.Key(Qt::Key_PageDown, Qt::ControlModifier);
+  }
+  return t.Step(s.ClickIn(Front, IDCANCEL) && WaitClosed(s), what + ": Cancel");
+}
+
+void LaptopDialogsTask(Script& s) {
+  Task t(s, "laptop-dialogs");
+  {  // Services > SMTP > Setup: Service Configuration and its three tabs
+    auto view = View(services::kNode);
+    if (t.Step(GoTo(s, services::kNode), "open Services") &&
+        t.Step(ClickRow(s, view, services::kList, "SMTP"), "select SMTP") &&
+        t.Step(s.ClickIn(view, services::kSetup) && WaitDialog(s, services::kTabs),
+               "Service Configuration")) {
+      // the tab control takes Ctrl+PageDown once the focus is in the dialog
+      s.ClickIn(Front, services::kTabs);
+      LookAtEveryPage(s, t, "service");
+    }
+  }
+  {  // Domains > example.org > Modify
+    using namespace domains;
+    auto view = View(kNode);
+    if (t.Step(GoTo(s, kNode), "open Domains") &&
+        t.Step(ClickRow(s, view, kList, "example.org"), "select example.org") &&
+        t.Step(s.ClickIn(view, kModify) && WaitFront(s), "Modify Domain"))
+      LookAtEveryPage(s, t, "domain");
+  }
+  {  // Users > postmaster > Modify, and Import > Import from Windows...
+    using namespace users;
+    auto view = View(kNode);
+    if (t.Step(GoTo(s, kNode), "open Users") &&
+        t.Step(ClickRow(s, view, kList, "postmaster"), "select postmaster") &&
+        t.Step(s.ClickIn(view, kModify) && WaitFront(s), "Modify User"))
+      LookAtEveryPage(s, t, "user");
+    constexpr int kImport = 1064;
+    if (t.Step(GoTo(s, kNode), "open Users again") && t.Step(s.ClickIn(view, kImport), "Import") &&
+        t.Step(s.WaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 10,
+                         "the menu"),
+               "the Import menu")) {
+      s.Key(Qt::Key_Down);
+      s.Key(Qt::Key_Down);
+      s.Key(Qt::Key_Return, Qt::NoModifier, "\r");
+      if (t.Step(WaitDialog(s, ntimport::kPath), "Import from Windows..."))
+        LookAtEveryPage(s, t, "windows-import");
+    }
+  }
+  {  // User Statistics > a mailbox > View: View User Statistics
+    using namespace userstats;
+    auto view = View(kNode);
+    if (t.Step(GoTo(s, kNode) && s.Settle(), "open User Statistics") &&
+        t.Step(s.ClickIn(view, kSearch) && s.Settle(), "Search")) {
+      const std::vector<std::string> rows = OnUi([&] { return Rows(view(), kList); });
+      const std::string first = rows.empty() ? "" : rows[0].substr(0, rows[0].find(" | "));
+      if (t.Step(!first.empty(), "User Statistics lists no mailbox") &&
+          t.Step(ClickRow(s, view, kList, first), "select " + first) &&
+          t.Step(s.ClickIn(view, kView) && WaitFront(s), "View User Statistics"))
+        LookAtEveryPage(s, t, "user-statistics");
+    }
+  }
+  {  // Greylisting > the host lists: Verified and Waiting For Verification
+    auto view = View(greylist::kNode);
+    if (t.Step(GoTo(s, greylist::kNode) && s.Settle(), "open Greylisting") &&
+        t.Step(s.ClickIn(view, greylist::kHosts) && WaitFront(s), "the Greylist sheet"))
+      LookAtEveryPage(s, t, "greylist");
+  }
+  t.Quiet("the dialogs");
+}
+
+}  // namespace
+
+const std::vector<NamedTask>& DialogTasks() {
+  static const std::vector<NamedTask> tasks = {{"laptop-dialogs", LaptopDialogsTask}};
+  return tasks;
+}
+
+}  // namespace e2e
