@@ -97,11 +97,12 @@ DialogDef SmtpFilterForm() {
        {kCtlSfEhloMatch, Ctl::DropList, L"", kSameRow, 10},
        {IDC_STATIC, Ctl::Text, L"matches the connection IP", kSameRow},
        {kCtlSfNonFilter, Ctl::Button, L"Set Non-filter Hosts", kSameRow},
-       // the SPF check and what it refuses on one row: the view keeps to a laptop's screen
+       // the SPF and DKIM checks each share a row: the view keeps to a laptop's screen
        {kCtlSfSpf, Ctl::Check, L"Enable SPF(Sender Policy Framework) check"},
        {kCtlSfSpfExist, Ctl::Check, L"Reject the sender domain without SPF", kSameRow},
        {kCtlSfDkim, Ctl::Check, L"Enable DKIM(DomainKeys Identified Mail) check"},
-       {kCtlSfPtr, Ctl::Check, L"Reject the connection IP without PTR(Reverse DNS, RDNS)"},
+       {kCtlSfPtr, Ctl::Check, L"Reject the connection IP without PTR(Reverse DNS, RDNS)",
+        kSameRow},
        {kCtlSfFromField, Ctl::Check, L"Check MAIL FROM matches FROM field of mail header"},
        {kCtlSfToField, Ctl::Check,
         L"Check RCPT TO matches TO/CC/Delivered-To/Received fields of mail header"},
