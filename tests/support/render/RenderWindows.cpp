@@ -2,6 +2,7 @@
 //   render_windows <output folder>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 
 #include "admin/resources/AdminResources.h"
@@ -22,6 +23,21 @@
 #include "tests/support/render/RenderOutput.h"
 
 namespace fs = std::filesystem;
+
+// Two connection windows, each with a button on the selector bar and its tree filled, then
+// handed to `ready`.
+static void OpenTwoConnections(CMainFrame& frame, const std::function<void(CChildFrame&)>& ready) {
+  for (const wchar_t* host : {L"backup.example.org", L"mail.example.org"}) {
+    auto* child = new CChildFrame;
+    child->AdoptByFrame();
+    child->Create(&frame, 129);
+    child->m_data = {L"", host, 6000, L"admin", 1, {}, 0, 0, L"example.org"};
+    child->SetWindowText(std::wstring(L"admin@") + host + L":6000");
+    frame.Selector().AddFrameButton(child, 129);
+    child->GetLeftView().FillTree();
+    ready(*child);
+  }
+}
 
 int main(int argc, char** argv) {
   RenderOutput out(argc, argv);
@@ -81,16 +97,7 @@ int main(int argc, char** argv) {
     frame.SetWindowSize(1000, 640);
     out.Save(frame, "main-frame");
     // two connections: the selector bar holds a button for each
-    for (const wchar_t* host : {L"backup.example.org", L"mail.example.org"}) {
-      auto* child = new CChildFrame;
-      child->AdoptByFrame();
-      child->Create(&frame, 129);
-      child->m_data = {L"", host, 6000, L"admin", 1, {}, 0, 0, L"example.org"};
-      child->SetWindowText(std::wstring(L"admin@") + host + L":6000");
-      frame.Selector().AddFrameButton(child, 129);
-      child->GetLeftView().FillTree();
-      child->ShowNode(0);
-    }
+    OpenTwoConnections(frame, [](CChildFrame& child) { child.ShowNode(0); });
     // the connected frame with its System Information is drawn by the monitoring tool, which
     // has a server to ask
     if (auto* child = frame.ActiveFrame()) {
@@ -107,16 +114,7 @@ int main(int argc, char** argv) {
     frame.LoadFrame(kFrameResource);
     frame.SetWindowSize(1280, 800);
     frame.ShowWindow(true);
-    for (const wchar_t* host : {L"backup.example.org", L"mail.example.org"}) {
-      auto* child = new CChildFrame;
-      child->AdoptByFrame();
-      child->Create(&frame, 129);
-      child->m_data = {L"", host, 6000, L"admin", 1, {}, 0, 0, L"example.org"};
-      child->SetWindowText(std::wstring(L"admin@") + host + L":6000");
-      frame.Selector().AddFrameButton(child, 129);
-      child->GetLeftView().FillTree();
-      child->SelectNode(1);
-    }
+    OpenTwoConnections(frame, [](CChildFrame& child) { child.SelectNode(1); });
     frame.SendCommand(57651);  // Window > Tile
     out.Save(frame, "frame-tiled-1280x800");
     frame.SetWindowSize(900, 600);
