@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,6 +45,8 @@ class FakeHost : public IConnectionHost {
   int asked = 0;
   TlsPeerCertificate askedAbout;
   std::function<void()> whileBusy;  // runs when the busy indicator starts
+  bool threaded = false;  // run exchanges on a thread of their own, as the shell does
+  int handed = 0;         // exchanges run that way
 
   bool HasMainWindow() override { return mainWindow; }
   bool GetActiveConnection(ActiveConnection& out) override {
@@ -63,6 +66,12 @@ class FakeHost : public IConnectionHost {
     ++asked;
     askedAbout = cert;
     return answer;
+  }
+  void RunExchange(const std::function<void()>& work, const std::function<void()>&,
+                   const std::atomic<std::uint64_t>&) override {
+    if (!threaded) return work();
+    ++handed;
+    std::thread(work).join();
   }
 };
 
@@ -262,6 +271,54 @@ TEST_P(ConnectionEndMarker, StrayBytesPutTheConnectionOutOfStep) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(SendRequest(MakeCommand(104, 15), &own2, 10), MakeResultAnswer(1007));
+  EXPECT_EQ(SpoolFilesLeft(), 0u);
+}
+
+// An exchange that outlasts its first moments on the calling thread goes on on the host's
+// thread from where it stopped, in whichever wait: the reply comes out whole, sent once.
+TEST_P(ConnectionEndMarker, ExchangeTakenOverMidReplyComesOutWhole) {
+  if (!GetParam()) setenv("TMPDIR", (dir + "/missing").c_str(), 1);
+  host.threaded = true;
+  Connect();
+  const std::string whole = StandInSuccessReply("<v>" + std::string(40000, 'w') + "</v>\r\n");
+  const std::string content = "<protocol>\r\n<result>success</result>\r\n<content>log";
+  struct Case {
+    const char* name;
+    StandInReply reply;
+    std::string expected;
+    bool takenOver;
+  };
+  StandInReply late(whole);
+  late.delayMs = 200;  // the wait for the first pass
+  StandInReply split(whole.substr(0, 30000));
+  split.stream = [rest = whole.substr(30000), done = false](std::string& chunk) mutable {
+    if (done) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the wait for a later pass
+    chunk = rest;
+    done = true;
+    return true;
+  };
+  // content that stops at its marker waits a moment for a line end
+  StandInReply bare(content + "</content></protocol>");
+  // a marker inside open content waits for the peer's quiet
+  StandInReply inner(content + "</protocol>");
+  std::vector<Case> cases = {{"now", StandInReply(whole), whole, false},
+                             {"late", late, whole, true},
+                             {"split", split, whole, true},
+                             {"bare", bare, bare.text, true},
+                             {"inner", inner, inner.text, true}};
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::string code = std::to_string(100 + i) + "13";
+    server.SetReply(code, cases[i].reply);
+    const int before = host.handed;
+    EXPECT_EQ(SendRequest(MakeCommand(int(100 + i), 13), nullptr, 10), cases[i].expected);
+    if (cases[i].takenOver) {
+      EXPECT_EQ(host.handed, before + 1);
+    }
+  }
+  EXPECT_EQ(server.Requests().size(), cases.size()) << "each request sent once";
+  EXPECT_EQ(server.AcceptedConnections(), 1);
   EXPECT_EQ(SpoolFilesLeft(), 0u);
 }
 
@@ -527,6 +584,29 @@ TEST_F(ConnectionRoundTrip, RegistryPinStoreKeepsFingerprintsPerHostAndPort) {
   store.SavePin(L"Mail.Example", 6000, "AA:BB");
   EXPECT_EQ(store.FindPin(L"mail.example", 6000), "AA:BB");
   EXPECT_EQ(store.FindPin(L"mail.example", 6001), "");
+}
+
+// The reply limit is looked up once a second at most: another program's change holds from
+// then on, this program's own at once.
+TEST_F(ConnectionRoundTrip, ReplyLimitChangedElsewhereHoldsWithinASecond) {
+  const wchar_t key[] = L"SOFTWARE\\Sorrel Velmora\\Admin";
+  CreateRegKey(key);
+  EXPECT_EQ(ReplyLimitBytes(), std::uint64_t{2048} << 20);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    WriteRegString(key, L"ReplyLimitMB", L"5");
+    _exit(0);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(status, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(ReplyLimitBytes(), std::uint64_t{5} << 20);
+  WriteRegString(key, L"ReplyLimitMB", L"7");
+  EXPECT_EQ(ReplyLimitBytes(), std::uint64_t{7} << 20);
+  WriteRegString(key, L"ReplyLimitMB", L"");
+  EXPECT_EQ(ReplyLimitBytes(), std::uint64_t{2048} << 20);
 }
 
 }  // namespace
