@@ -51,6 +51,8 @@ constexpr int kMsPerSecond = 1000;
 constexpr int kBareEndMs = 50;
 // How long an exchange runs on the calling thread before the host takes it over.
 constexpr std::chrono::milliseconds kFirstRun{10};
+// The largest request sent there: one that fits a connection's first send buffer.
+constexpr size_t kFirstRunSendBytes = 16384;
 // The default bound of a reply: a log of a gigabyte fits with room to spare.
 constexpr std::uint64_t kDefaultReplyLimitMb = 2048;
 // Room the spool file leaves free in the temporary folder.
@@ -925,7 +927,9 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
   // A short exchange over an open connection ends here, on the calling thread, within a few
   // milliseconds: handing it to the host's thread and back would cost more than the round
   // trip. The rest of a longer one (and a connect) runs where the host runs exchanges.
-  if (!run(true)) host->RunExchange([&] { run(false); }, cancel, received);
+  // A larger request may wait for room to send, where only the host's thread can be cancelled.
+  if (bytes.size() > kFirstRunSendBytes || !run(true))
+    host->RunExchange([&] { run(false); }, cancel, received);
   if (gate.Cancelled()) {
     sock->Close();
     return MakeResultAnswer(kResultCancelled);

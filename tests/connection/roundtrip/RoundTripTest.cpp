@@ -287,6 +287,7 @@ TEST_P(ConnectionEndMarker, ExchangeTakenOverMidReplyComesOutWhole) {
     StandInReply reply;
     std::string expected;
     bool takenOver;
+    std::wstring body;
   };
   StandInReply late(whole);
   late.delayMs = 200;  // the wait for the first pass
@@ -306,13 +307,17 @@ TEST_P(ConnectionEndMarker, ExchangeTakenOverMidReplyComesOutWhole) {
                              {"late", late, whole, true},
                              {"split", split, whole, true},
                              {"bare", bare, bare.text, true},
-                             {"inner", inner, inner.text, true}};
+                             {"inner", inner, inner.text, true},
+                             // a request that may wait for room to send goes to the host whole
+                             {"large", StandInReply(whole), whole, true,
+                              ElementLine(L"data", std::wstring(20000, L'r'))}};
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     const std::string code = std::to_string(100 + i) + "13";
     server.SetReply(code, cases[i].reply);
     const int before = host.handed;
-    EXPECT_EQ(SendRequest(MakeCommand(int(100 + i), 13), nullptr, 10), cases[i].expected);
+    EXPECT_EQ(SendRequest(MakeCommand(int(100 + i), 13, cases[i].body), nullptr, 10),
+              cases[i].expected);
     if (cases[i].takenOver) {
       EXPECT_EQ(host.handed, before + 1);
     }
