@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -47,6 +50,7 @@ class FakeHost : public IConnectionHost {
   std::function<void()> whileBusy;  // runs when the busy indicator starts
   bool threaded = false;  // run exchanges on a thread of their own, as the shell does
   int handed = 0;         // exchanges run that way
+  std::chrono::steady_clock::time_point handedAt;  // when the last one came
 
   bool HasMainWindow() override { return mainWindow; }
   bool GetActiveConnection(ActiveConnection& out) override {
@@ -71,8 +75,75 @@ class FakeHost : public IConnectionHost {
                    const std::atomic<std::uint64_t>&) override {
     if (!threaded) return work();
     ++handed;
+    handedAt = std::chrono::steady_clock::now();
     std::thread(work).join();
   }
+};
+
+// A relay on loopback to the stand-in for one connection. Armed, it holds back the last bytes
+// of what the server sends next for a while: the client then sees part of a TLS record.
+class HoldingRelay {
+ public:
+  static constexpr int kHoldMs = 600;
+  explicit HoldingRelay(unsigned serverPort) : m_server(serverPort) {
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&a), len) != 0 ||
+        ::listen(m_listener, 1) != 0 ||
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      return;
+    m_port = ntohs(a.sin_port);
+    m_thread = std::thread([this] { Run(); });
+  }
+  ~HoldingRelay() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+    ::close(m_listener);
+  }
+  unsigned Port() const { return m_port; }
+  void Arm() { m_armed = true; }
+
+ private:
+  void Run() {
+    pollfd l{m_listener, POLLIN, 0};
+    while (!m_stop && ::poll(&l, 1, 50) <= 0) {
+    }
+    if (m_stop) return;
+    const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(m_server));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (client >= 0 && ::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+      char buf[65536];
+      while (!m_stop) {
+        pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+        if (::poll(p, 2, 50) <= 0) continue;
+        if (p[0].revents && !Pass(client, server, buf, sizeof buf, false)) break;
+        if (p[1].revents && !Pass(server, client, buf, sizeof buf, m_armed.exchange(false))) break;
+      }
+    }
+    if (client >= 0) ::close(client);
+    ::close(server);
+  }
+  static bool Pass(int from, int to, char* buf, size_t size, bool hold) {
+    const ssize_t n = ::recv(from, buf, size, 0);
+    if (n <= 0) return false;
+    const size_t head = hold && n > 3 ? size_t(n) - 3 : size_t(n);
+    if (::send(to, buf, head, MSG_NOSIGNAL) != ssize_t(head)) return false;
+    if (head == size_t(n)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kHoldMs));
+    return ::send(to, buf + head, size_t(n) - head, MSG_NOSIGNAL) == ssize_t(size_t(n) - head);
+  }
+
+  unsigned m_server, m_port = 0;
+  int m_listener = -1;
+  std::atomic<bool> m_stop{false}, m_armed{false};
+  std::thread m_thread;
 };
 
 class MemoryPins : public ICertificatePinStore {
@@ -325,6 +396,28 @@ TEST_P(ConnectionEndMarker, ExchangeTakenOverMidReplyComesOutWhole) {
   EXPECT_EQ(server.Requests().size(), cases.size()) << "each request sent once";
   EXPECT_EQ(server.AcceptedConnections(), 1);
   EXPECT_EQ(SpoolFilesLeft(), 0u);
+}
+
+// Part of a TLS record on the socket: reading it waits for the rest, which the exchange leaves
+// to the host's thread (where Cancel reaches it) rather than block the calling one.
+TEST_F(ConnectionRoundTrip, PartOfARecordIsLeftToTheHostsThread) {
+  HoldingRelay relay(server.Port());
+  ASSERT_NE(relay.Port(), 0u);
+  host.threaded = true;
+  host.port = relay.Port();
+  pins.SavePin(host.host, host.port, server.Fingerprint());
+  ASSERT_TRUE(ConnectServer(host.host, host.port, host.socket));
+  const std::string reply = StandInSuccessReply("<v>held</v>\r\n");
+  server.SetReply("12213", reply);
+  EXPECT_EQ(SendRequest(MakeCommand(122, 13), nullptr, 10), reply);
+  const int before = host.handed;
+  relay.Arm();
+  const auto sent = std::chrono::steady_clock::now();
+  EXPECT_EQ(SendRequest(MakeCommand(122, 13), nullptr, 10), reply);
+  ASSERT_EQ(host.handed, before + 1);
+  // handed over while the rest was held back, not once it came
+  EXPECT_LT(host.handedAt - sent, std::chrono::milliseconds(HoldingRelay::kHoldMs / 2));
+  EXPECT_EQ(server.AcceptedConnections(), 1);
 }
 
 TEST_F(ConnectionRoundTrip, PeerClosingBeforeTheMarkerGivesWhatArrived) {
