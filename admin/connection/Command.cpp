@@ -364,7 +364,7 @@ long SetAsideUnshowableItems(std::string& reply) {
 
 ListOutcome ReadListForm(std::string reply, const char* listElement, std::string& result,
                          const std::function<void(const ItemChildren&)>& onItem, bool listRequired,
-                         std::size_t* count) {
+                         std::size_t* count, ListSideElement* side) {
   if (count) *count = 0;
   g_unshowable = {};  // a notice is about this read only
   if (reply.empty()) return kListNoReply;
@@ -373,6 +373,12 @@ ListOutcome ReadListForm(std::string reply, const char* listElement, std::string
   CXmlDB x;
   x.SetDoc(std::move(reply));
   if (!x.FindElem("protocol")) return kListMalformed;
+  if (side && side->name) {
+    // from the level's start, and back there: the list is looked for after "result"
+    side->found = x.FindChildElem(side->name);
+    if (side->found) side->data = x.GetChildData();
+    x.ResetChildPos();
+  }
   if (x.FindChildElem("result")) {
     std::string text = x.GetChildData();
     if (text != "success") {

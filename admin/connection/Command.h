@@ -109,9 +109,17 @@ constexpr size_t kMaxReservedItems = 65536;
 // the list element (of "protocol" itself when listElement is null); count receives the number
 // of items the list holds (not its "count" element) before the first item. The reply is taken
 // over by the parser.
+// A child of "protocol" besides the list, found in the same parse (its data, when found).
+struct ListSideElement {
+  const char* name = nullptr;
+  std::string data;
+  bool found = false;
+};
+// side, when given, is looked up as FindReplyElement looks it up, in the same parse.
 ListOutcome ReadListForm(std::string reply, const char* listElement, std::string& result,
                          const std::function<void(const ItemChildren&)>& onItem,
-                         bool listRequired = true, std::size_t* count = nullptr);
+                         bool listRequired = true, std::size_t* count = nullptr,
+                         ListSideElement* side = nullptr);
 
 // A NUL byte ends what the markup parser reads, so a list reply holding one (a sender or a
 // subject from outside mail) would lose every item after it. Both list readers above first

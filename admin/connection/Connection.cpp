@@ -9,6 +9,7 @@
 #include "shared/util/RegistryHelpers.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +50,10 @@ constexpr size_t kCopyStep = size_t{8} << 20;
 constexpr int kQuietMs = 500;
 constexpr int kMsPerSecond = 1000;
 constexpr int kBareEndMs = 50;
+// How long an exchange runs on the calling thread before the host takes it over.
+constexpr std::chrono::milliseconds kFirstRun{10};
+// The largest request sent there: one that fits a connection's first send buffer.
+constexpr size_t kFirstRunSendBytes = 16384;
 // The default bound of a reply: a log of a gigabyte fits with room to spare.
 constexpr std::uint64_t kDefaultReplyLimitMb = 2048;
 // Room the spool file leaves free in the temporary folder.
@@ -96,6 +102,16 @@ std::string FindOnce(const std::wstring& host, unsigned port) {
 void KeepOnce(const std::wstring& host, unsigned port, const std::string& fingerprint) {
   std::lock_guard<std::mutex> g(g_onceLock);
   g_once[OnceKey(host, port)] = fingerprint;
+}
+
+// Whether a whole TLS record waits on the socket, so that reading it cannot wait on the peer.
+// Records are read whole, so the bytes waiting start with a record's header.
+bool WholeRecordWaiting(int fd) {
+  int waiting = 0;
+  if (::ioctl(fd, FIONREAD, &waiting) != 0 || waiting < 5) return false;
+  unsigned char head[5];
+  if (::recv(fd, head, sizeof head, MSG_PEEK | MSG_DONTWAIT) != 5) return false;
+  return static_cast<size_t>(waiting) >= 5 + (size_t{head[3]} << 8 | head[4]);
 }
 
 bool IsLineSpace(char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; }
@@ -587,14 +603,31 @@ bool ConnectWith(const std::wstring& host, unsigned port, CBlockSocket& socket,
 }
 }  // namespace
 
-std::string EncryptProtocolText(const std::string& text) {
-  std::string keyText = Md5Hex(GetSharedServerSettings().adminProtocolKey);
-  std::string out;
-  if (text.empty() || !AesBase64Encrypt(text, keyText, out)) return text;
-  return "a" + out;
+namespace {
+// The envelope's key text, the digest of the protocol key: made again only when the key
+// changes, not for every enciphered part.
+std::string ProtocolKeyText() {
+  static std::mutex lock;
+  static std::string key, text;
+  static bool made = false;
+  const SharedServerSettings settings = GetSharedServerSettings();
+  std::lock_guard<std::mutex> g(lock);
+  if (!made || settings.adminProtocolKey != key) {
+    key = settings.adminProtocolKey;
+    text = Md5Hex(key);
+    made = true;
+  }
+  return text;
 }
 
-std::string EncryptCommandElement(const std::wstring& request) {
+std::string EncryptWith(const std::string& text, const std::string& keyText) {
+  std::string out;
+  if (text.empty() || !AesBase64Encrypt(text, keyText, out)) return text;
+  out.insert(out.begin(), 'a');
+  return out;
+}
+
+std::string EncryptCommandWith(const std::wstring& request, const std::string& keyText) {
   std::string utf8 = WideToUtf8(request);
   static const char open[] = "<command>", close[] = "</command>";
   size_t start = utf8.find(open);
@@ -602,33 +635,59 @@ std::string EncryptCommandElement(const std::wstring& request) {
   size_t content = start + sizeof open - 1;
   size_t end = utf8.find(close, content);
   if (end == std::string::npos || end == content) return utf8;
-  return utf8.substr(0, content) + EncryptProtocolText(utf8.substr(content, end - content)) +
+  return utf8.substr(0, content) + EncryptWith(utf8.substr(content, end - content), keyText) +
          utf8.substr(end);
+}
+}  // namespace
+
+std::string EncryptProtocolText(const std::string& text) {
+  return EncryptWith(text, ProtocolKeyText());
+}
+
+std::string EncryptCommandElement(const std::wstring& request) {
+  return EncryptCommandWith(request, ProtocolKeyText());
 }
 
 std::string BuildRequestBytes(const std::wstring& request, const std::wstring& session) {
+  const std::string keyText = ProtocolKeyText();
   std::string bytes = "<protocol>\r\n";
   if (!session.empty())
-    bytes += "<session>" + EncryptProtocolText(WideToUtf8(session)) + "</session>\r\n";
-  bytes += EncryptCommandElement(request);
+    bytes += "<session>" + EncryptWith(WideToUtf8(session), keyText) + "</session>\r\n";
+  bytes += EncryptCommandWith(request, keyText);
   bytes += "</protocol>\r\n";
   return bytes;
 }
 
 namespace {
 // A limit in megabytes from the program's settings, in bytes; the default when the value is
-// missing, 0 or no number. Read again only when a hive has changed: every request asks.
+// missing, 0 or no number. Every request asks, so the hives' files are looked at only when
+// this program wrote to its registry, the hives moved, or a second has passed (for what other
+// programs wrote), and read again only when one of them changed.
 struct MegabyteSetting {
+  using Clock = std::chrono::steady_clock;
   MegabyteSetting(const wchar_t* n, std::uint64_t mb) : name(n), defaultMb(mb) {}
   const wchar_t* name;
   std::uint64_t defaultMb;
   std::mutex lock;
-  std::uint64_t stamps[2] = {0, 0}, limit = 0;
+  std::uint64_t stamps[2] = {0, 0}, limit = 0, writes = 0;
+  std::string paths[2];
+  Clock::time_point looked;
 
   std::uint64_t Bytes() {
+    const std::uint64_t nowWrites = platform::RegWriteCount();
+    const std::string nowPaths[2] = {platform::RegistryHivePath(platform::HKEY_CURRENT_USER),
+                                     platform::RegistryHivePath(platform::HKEY_LOCAL_MACHINE)};
+    const Clock::time_point nowTime = Clock::now();
+    std::lock_guard<std::mutex> g(lock);
+    if (limit && nowWrites == writes && nowPaths[0] == paths[0] && nowPaths[1] == paths[1] &&
+        nowTime - looked < std::chrono::seconds(1))
+      return limit;
     const std::uint64_t now[2] = {platform::RegHiveStamp(platform::HKEY_CURRENT_USER),
                                   platform::RegHiveStamp(platform::HKEY_LOCAL_MACHINE)};
-    std::lock_guard<std::mutex> g(lock);
+    writes = nowWrites;
+    paths[0] = nowPaths[0];
+    paths[1] = nowPaths[1];
+    looked = nowTime;
     if (limit && now[0] == stamps[0] && now[1] == stamps[1]) return limit;
     const std::wstring text = ReadRegString(L"SOFTWARE\\Sorrel Velmora\\Admin", name);
     std::uint64_t mb = 0;
@@ -743,22 +802,45 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
   size_t filled = 0;
 
   bool noConnection = false;  // the work ended without a connection
-  auto work = [&]() {
+  bool sent = false;          // the request went out on this connection
+  int quietMs = -1;           // a pass that may have ended the reply waits this long for more
+  // One run of the exchange; false when a first run on the calling thread stopped at its
+  // budget (it never connects, nor waits past the budget), and a later run goes on from there.
+  auto run = [&](bool first) -> bool {
+    const auto deadline = std::chrono::steady_clock::now() + kFirstRun;
+    auto leftMs = [&]() -> long {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(
+                 deadline - std::chrono::steady_clock::now())
+          .count();
+    };
     for (;;) {
       if (mustConnect) {
+        if (first) return false;
         mustConnect = false;
         if (!ConnectWith(again.host, again.port, *sock, ConnectPrompt::Never, nullptr, &gate)) {
           noConnection = !gate.Cancelled();
-          return;
+          return true;
         }
       }
-      if (!gate.Arm(sock->Handle())) return;
+      if (!gate.Arm(sock->Handle())) return true;
       try {
         // The connection's send time-out (set when it was made) bounds the send, and the
         // caller's time-out each wait for a pass: the socket's options stay as they are.
-        sock->SendAll(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+        if (!sent) {
+          sock->SendAll(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+          sent = true;
+        }
         const int waitMs = kMsPerSecond * (timeoutSeconds > 0 ? timeoutSeconds : sock->StoredTimeout());
         for (;;) {
+          if (first && leftMs() <= 0) return false;
+          // The reply ends at the marker that ends the bytes received, once no more are on
+          // their way.
+          if (quietMs >= 0) {
+            if (first && quietMs > 0 && quietMs > leftMs()) return false;
+            const int quiet = quietMs;
+            quietMs = -1;
+            if (!sock->Readable(quiet)) break;
+          }
           if (spool.On() && kBlockBytes - filled < kMinPassBytes) {
             if (!spool.Fits(filled)) {
               stopped = kResultReplyNoRoom;
@@ -779,8 +861,15 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
             filled = 0;
           }
           char* at = block.get() + filled;
-          if (!sock->Readable(waitMs))
+          const int wait =
+              first ? static_cast<int>(std::clamp(leftMs(), 0L, long{waitMs})) : waitMs;
+          if (!sock->Readable(wait)) {
+            if (wait < waitMs) return false;  // the first run's budget, not the time-out
             throw CStringException(SocketErrorMessage("recv", kSockErrTimedOut));
+          }
+          // Reading part of a record waits for the rest, which only the host's thread may do:
+          // there Cancel reaches it.
+          if (first && sock->UsesTls() && !WholeRecordWaiting(sock->Handle())) return false;
           int32_t n = sock->Receive(at, static_cast<int32_t>(kBlockBytes - filled), 0);
           if (n <= 0) break;
           if ((received += static_cast<std::uint64_t>(n)) > limit) {
@@ -808,30 +897,30 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
                                got - keep);
             }
           }
-          // The reply ends at the marker that ends the bytes received, once no more are on
-          // their way. A server ends its replies with a line end, so content that stops right
-          // at a marker is given a moment for the rest; a reply that may hold more (a marker
-          // inside open content, or bytes after a marker) ends when the peer has been quiet.
-          if (scanner.Ended() ? !sock->Readable(scanner.EndsBare() ? kBareEndMs : 0)
-                              : scanner.MayHaveEnded() && !sock->Readable(kQuietMs))
-            break;
+          // A server ends its replies with a line end, so content that stops right at a
+          // marker is given a moment for the rest; a reply that may hold more (a marker inside
+          // open content, or bytes after a marker) ends when the peer has been quiet.
+          if (scanner.Ended())
+            quietMs = scanner.EndsBare() ? kBareEndMs : 0;
+          else if (scanner.MayHaveEnded())
+            quietMs = kQuietMs;
         }
-        if (stopped) break;
+        if (stopped) return true;
         // a reply that fitted in the block is taken from it
         if (filled && spool.Used()) {
           if (!spool.Fits(filled)) {
             stopped = kResultReplyNoRoom;
-            break;
+            return true;
           }
           spool.Write(block.get(), filled);
           filled = 0;
         }
-        break;
+        return true;
       } catch (...) {
-        if (gate.Cancelled()) return;
+        if (gate.Cancelled()) return true;
         if (!mayRetry || retried) {
           noConnection = true;
-          return;
+          return true;
         }
         retried = true;
         // The resent request's reply must stand alone.
@@ -841,13 +930,20 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
         scanner.Reset();
         collected.clear();
         mustConnect = true;
+        sent = false;
+        quietMs = -1;
       }
     }
   };
   // The administrator may stop a long exchange: the socket is shut, which ends the connect,
   // handshake or receive waiting on it, and the work returns.
   auto cancel = [&]() { gate.Cancel(); };
-  host->RunExchange(work, cancel, received);
+  // A short exchange over an open connection ends here, on the calling thread, within a few
+  // milliseconds: handing it to the host's thread and back would cost more than the round
+  // trip. The rest of a longer one (and a connect) runs where the host runs exchanges.
+  // A larger request may wait for room to send, where only the host's thread can be cancelled.
+  if (bytes.size() > kFirstRunSendBytes || !run(true))
+    host->RunExchange([&] { run(false); }, cancel, received);
   if (gate.Cancelled()) {
     sock->Close();
     return MakeResultAnswer(kResultCancelled);

@@ -38,9 +38,11 @@ class IConnectionHost {
   virtual CertificateTrust AskCertificateTrust(const std::wstring& host, unsigned port,
                                                const TlsPeerCertificate& cert) = 0;
   // Runs one exchange (work: making the connection again when it is closed, sending and
-  // receiving), here by default. The shell runs it on a worker thread and, when it takes
-  // longer than a second, shows a progress window (received counts the reply's bytes) whose
-  // Cancel calls cancel; it returns once work has ended.
+  // receiving), here by default. An exchange over an open connection has first run for a few
+  // milliseconds on the calling thread: work goes on from there, and a short one never comes
+  // here. The shell runs it on a worker thread and, when it takes longer than a second, shows
+  // a progress window (received counts the reply's bytes) whose Cancel calls cancel; it
+  // returns once work has ended.
   // work calls nothing of the host.
   virtual void RunExchange(const std::function<void()>& work, const std::function<void()>& cancel,
                            const std::atomic<std::uint64_t>& received) {
@@ -139,7 +141,8 @@ class CReplyBytes {
   size_t m_size = 0;
 };
 // The largest reply a request takes, in bytes: the setting "ReplyLimitMB" (megabytes) under
-// "SOFTWARE\Sorrel Velmora\Admin", 2048 when missing or 0, so that a log of a gigabyte fits. A
+// "SOFTWARE\Sorrel Velmora\Admin", 2048 when missing or 0, so that a log of a gigabyte fits
+// (looked up once a second at most, and at once after this program wrote its registry). A
 // reply stopped there gives the local answer kResultReplyTooLarge, one that would leave the
 // temporary folder less than 64 MB free kResultReplyNoRoom; either closes the connection and
 // leaves no file.

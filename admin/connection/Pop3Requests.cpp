@@ -178,7 +178,15 @@ std::vector<std::wstring> Pop3ImportBodies(const std::string& fileText) {
           x.OutOfElem();
         }
         if (envelope || nested) continue;
-        body += Escaped(Utf8ToWide(tag).c_str(), Utf8ToWide(x.GetData()));
+        // built in place: an import of thousands of accounts has tens of thousands of values
+        const std::wstring wideTag = Utf8ToWide(tag);
+        body += L'<';
+        body += wideTag;
+        body += L'>';
+        body += XmlEscape(Utf8ToWide(x.GetData()));
+        body += L"</";
+        body += wideTag;
+        body += L">\r\n";
       }
       x.OutOfElem();
     }
@@ -190,6 +198,12 @@ std::vector<std::wstring> Pop3ImportBodies(const std::string& fileText) {
 ListOutcome GetPop3Accounts(std::string& result, std::vector<Pop3AccountRecord>& rows,
                             std::string& reply) {
   reply = SendCommand(kPop3Module, 15, {}, kDefaultReceiveTimeout);
+  if (reply.find('\0') == std::string::npos) {
+    // without a NUL the list reader's own checks are the reply check's: one parse does
+    const ListOutcome read =
+        ReadRecordList(reply, "pop3", result, rows, Pop3AccountFields(), false);
+    return read == kListMalformed ? kListNoReply : read;
+  }
   std::string ignored;
   const ReplyState state = CheckRequestReply(reply, ignored);
   if (state == ReplyState::NoReply || state == ReplyState::Unusable) {

@@ -639,7 +639,8 @@ bool DiffersIgnoringCase(const std::wstring& a, const std::wstring& b);
 template <class R, class Finish = std::nullptr_t>
 ListOutcome ReadRecordList(std::string reply, const char* listElement, std::string& result,
                            std::vector<R>& out, const FieldTable<R>& fields,
-                           bool listRequired = true, Finish finish = nullptr) {
+                           bool listRequired = true, Finish finish = nullptr,
+                           ListSideElement* side = nullptr) {
   out.clear();
   std::size_t count = 0;
   std::vector<const RecordField<R>*> hint;
@@ -655,5 +656,5 @@ ListOutcome ReadRecordList(std::string reply, const char* listElement, std::stri
           finish(rec);
         out.push_back(std::move(rec));
       },
-      listRequired, &count);
+      listRequired, &count, side);
 }

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -63,11 +64,14 @@ struct IconvCache {
 thread_local IconvCache t_iconv;
 
 void Utf8Decode(std::string_view in, std::wstring& out) {
-  out.clear();
-  out.reserve(in.size());
   const auto* s = reinterpret_cast<const unsigned char*>(in.data());
   const std::size_t n = in.size();
+  // ASCII, most text, widens in one sweep; the rest goes character by character
   std::size_t i = 0;
+  out.resize(n);
+  for (; i < n && s[i] < 0x80; ++i) out[i] = static_cast<wchar_t>(s[i]);
+  out.resize(i);
+  if (i == n) return;
   while (i < n) {
     unsigned char c = s[i];
     if (c < 0x80) {
@@ -117,9 +121,14 @@ void Utf8Decode(std::string_view in, std::wstring& out) {
 }
 
 void Utf8Encode(std::wstring_view in, std::string& out, bool* usedDefault) {
-  out.clear();
-  out.reserve(in.size());
-  for (wchar_t w : in) {
+  const std::size_t n = in.size();
+  std::size_t i = 0;
+  out.resize(n);
+  for (; i < n && static_cast<std::uint32_t>(in[i]) < 0x80; ++i) out[i] = static_cast<char>(in[i]);
+  out.resize(i);
+  if (i == n) return;
+  out.reserve(n + (n - i));
+  for (wchar_t w : in.substr(i)) {
     auto cp = static_cast<char32_t>(w);
     if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
       cp = kReplacement;
@@ -178,8 +187,9 @@ std::string CodePageName(unsigned codePage) {
 
 bool MultiByteToWide(unsigned codePage, std::string_view in, std::wstring& out) {
   out.clear();
-  const std::string name = CodePageName(codePage);
-  if (IsUtf8Name(name)) {
+  // UTF-8 is most of the traffic: it is known without naming its code page
+  const std::string name = codePage == CP_UTF8 ? std::string() : CodePageName(codePage);
+  if (codePage == CP_UTF8 || IsUtf8Name(name)) {
     Utf8Decode(in, out);
     return true;
   }
@@ -215,8 +225,8 @@ bool MultiByteToWide(unsigned codePage, std::string_view in, std::wstring& out) 
 bool WideToMultiByte(unsigned codePage, std::wstring_view in, std::string& out, bool* usedDefault) {
   out.clear();
   if (usedDefault) *usedDefault = false;
-  const std::string name = CodePageName(codePage);
-  if (IsUtf8Name(name)) {
+  const std::string name = codePage == CP_UTF8 ? std::string() : CodePageName(codePage);
+  if (codePage == CP_UTF8 || IsUtf8Name(name)) {
     Utf8Encode(in, out, usedDefault);
     return true;
   }

@@ -72,7 +72,7 @@ char* CGrowBuffer::Room(std::size_t n) {
   return m_data + m_size;
 }
 
-bool CGrowBuffer::Append(const void* data, std::size_t n) {
+bool CGrowBuffer::Grow(const void* data, std::size_t n) {
   if (!n) return true;
   char* at = Room(n);
   if (!at) return false;

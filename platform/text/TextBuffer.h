@@ -7,6 +7,7 @@
 // are 64-bit: bytes, or characters (code points of the UTF-8 text).
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // Bytes in memory of their own that grow in place where the system can.
@@ -31,7 +32,15 @@ class CGrowBuffer {
   // Commit(n) then counts what was written there.
   char* Room(std::size_t n);
   void Commit(std::size_t n) { m_size += n; }
-  bool Append(const void* data, std::size_t n);
+  bool Append(const void* data, std::size_t n) {
+    // inline while there is room: the line index appends 8 bytes for every line
+    if (n && m_capacity - m_size >= n) {
+      std::memcpy(m_data + m_size, data, n);
+      m_size += n;
+      return true;
+    }
+    return Grow(data, n);
+  }
   // Gives back the room beyond the size.
   void Shrink();
   void Clear();  // releases the memory
@@ -43,6 +52,8 @@ class CGrowBuffer {
   std::size_t Capacity() const { return m_capacity; }
 
  private:
+  bool Grow(const void* data, std::size_t n);  // Append beyond the room there is
+
   char* m_data = nullptr;
   std::size_t m_size = 0, m_capacity = 0;
 };

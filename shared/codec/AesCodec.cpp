@@ -32,24 +32,53 @@ void KeyBytes(const char* key, std::size_t keyLength, unsigned char out[16]) {
   std::memcpy(out, key, keyLength < 16 ? keyLength : 16);
 }
 
+// A context per thread and direction, kept keyed: every request enciphers its parts under
+// the same key, and making and keying a context costs more than a short text's blocks. The
+// key is also the IV, so a context keyed alike only needs its IV set again.
+struct KeyedCtx {
+  std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx;
+  unsigned char key[16] = {};
+  bool keyed = false;
+};
+
+KeyedCtx& Cached(bool encrypt) {
+  thread_local KeyedCtx cache[2];
+  return cache[encrypt ? 1 : 0];
+}
+
+EVP_CIPHER_CTX* ContextFor(bool encrypt, const unsigned char k[16]) {
+  KeyedCtx& c = Cached(encrypt);
+  if (!c.ctx) c.ctx.reset(EVP_CIPHER_CTX_new());
+  if (!c.ctx || !Aes128Cbc()) return nullptr;
+  if (c.keyed && std::memcmp(c.key, k, 16) == 0)
+    return EVP_CipherInit_ex(c.ctx.get(), nullptr, nullptr, nullptr, k, -1) == 1 ? c.ctx.get()
+                                                                              : nullptr;
+  c.keyed = false;
+  if (EVP_CipherInit_ex(c.ctx.get(), Aes128Cbc(), nullptr, k, k, encrypt ? 1 : 0) != 1)
+    return nullptr;
+  // Deciphering checks the padding itself, whole.
+  if (!encrypt) EVP_CIPHER_CTX_set_padding(c.ctx.get(), 0);
+  std::memcpy(c.key, k, 16);
+  c.keyed = true;
+  return c.ctx.get();
+}
+
 bool Crypt(bool encrypt, const char* data, std::size_t length, const char* key,
            std::size_t keyLength, std::string& out) {
   if (length > static_cast<std::size_t>(INT32_MAX) - 32) return false;
   unsigned char k[16];
   KeyBytes(key, keyLength, k);
-  std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
-  if (!ctx || !Aes128Cbc() ||
-      EVP_CipherInit_ex(ctx.get(), Aes128Cbc(), nullptr, k, k, encrypt ? 1 : 0) != 1)
-    return false;
-  // Deciphering checks the padding itself, whole.
-  if (!encrypt) EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
+  EVP_CIPHER_CTX* ctx = ContextFor(encrypt, k);
+  if (!ctx) return false;
   std::string buf(length + 32, '\0');
   auto* o = reinterpret_cast<unsigned char*>(buf.data());
   int n1 = 0, n2 = 0;
-  if (EVP_CipherUpdate(ctx.get(), o, &n1, reinterpret_cast<const unsigned char*>(data),
+  if (EVP_CipherUpdate(ctx, o, &n1, reinterpret_cast<const unsigned char*>(data),
                        static_cast<int>(length)) != 1 ||
-      EVP_CipherFinal_ex(ctx.get(), o + n1, &n2) != 1)
+      EVP_CipherFinal_ex(ctx, o + n1, &n2) != 1) {
+    Cached(encrypt).keyed = false;  // keyed afresh next time
     return false;
+  }
   buf.resize(static_cast<std::size_t>(n1 + n2));
   out = std::move(buf);
   return true;

@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,6 +48,9 @@ class FakeHost : public IConnectionHost {
   int asked = 0;
   TlsPeerCertificate askedAbout;
   std::function<void()> whileBusy;  // runs when the busy indicator starts
+  bool threaded = false;  // run exchanges on a thread of their own, as the shell does
+  int handed = 0;         // exchanges run that way
+  std::chrono::steady_clock::time_point handedAt;  // when the last one came
 
   bool HasMainWindow() override { return mainWindow; }
   bool GetActiveConnection(ActiveConnection& out) override {
@@ -64,6 +71,79 @@ class FakeHost : public IConnectionHost {
     askedAbout = cert;
     return answer;
   }
+  void RunExchange(const std::function<void()>& work, const std::function<void()>&,
+                   const std::atomic<std::uint64_t>&) override {
+    if (!threaded) return work();
+    ++handed;
+    handedAt = std::chrono::steady_clock::now();
+    std::thread(work).join();
+  }
+};
+
+// A relay on loopback to the stand-in for one connection. Armed, it holds back the last bytes
+// of what the server sends next for a while: the client then sees part of a TLS record.
+class HoldingRelay {
+ public:
+  static constexpr int kHoldMs = 600;
+  explicit HoldingRelay(unsigned serverPort) : m_server(serverPort) {
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&a), len) != 0 ||
+        ::listen(m_listener, 1) != 0 ||
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      return;
+    m_port = ntohs(a.sin_port);
+    m_thread = std::thread([this] { Run(); });
+  }
+  ~HoldingRelay() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+    ::close(m_listener);
+  }
+  unsigned Port() const { return m_port; }
+  void Arm() { m_armed = true; }
+
+ private:
+  void Run() {
+    pollfd l{m_listener, POLLIN, 0};
+    while (!m_stop && ::poll(&l, 1, 50) <= 0) {
+    }
+    if (m_stop) return;
+    const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(m_server));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (client >= 0 && ::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+      char buf[65536];
+      while (!m_stop) {
+        pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+        if (::poll(p, 2, 50) <= 0) continue;
+        if (p[0].revents && !Pass(client, server, buf, sizeof buf, false)) break;
+        if (p[1].revents && !Pass(server, client, buf, sizeof buf, m_armed.exchange(false))) break;
+      }
+    }
+    if (client >= 0) ::close(client);
+    ::close(server);
+  }
+  static bool Pass(int from, int to, char* buf, size_t size, bool hold) {
+    const ssize_t n = ::recv(from, buf, size, 0);
+    if (n <= 0) return false;
+    const size_t head = hold && n > 3 ? size_t(n) - 3 : size_t(n);
+    if (::send(to, buf, head, MSG_NOSIGNAL) != ssize_t(head)) return false;
+    if (head == size_t(n)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kHoldMs));
+    return ::send(to, buf + head, size_t(n) - head, MSG_NOSIGNAL) == ssize_t(size_t(n) - head);
+  }
+
+  unsigned m_server, m_port = 0;
+  int m_listener = -1;
+  std::atomic<bool> m_stop{false}, m_armed{false};
+  std::thread m_thread;
 };
 
 class MemoryPins : public ICertificatePinStore {
@@ -263,6 +343,81 @@ TEST_P(ConnectionEndMarker, StrayBytesPutTheConnectionOutOfStep) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(SendRequest(MakeCommand(104, 15), &own2, 10), MakeResultAnswer(1007));
   EXPECT_EQ(SpoolFilesLeft(), 0u);
+}
+
+// An exchange that outlasts its first moments on the calling thread goes on on the host's
+// thread from where it stopped, in whichever wait: the reply comes out whole, sent once.
+TEST_P(ConnectionEndMarker, ExchangeTakenOverMidReplyComesOutWhole) {
+  if (!GetParam()) setenv("TMPDIR", (dir + "/missing").c_str(), 1);
+  host.threaded = true;
+  Connect();
+  const std::string whole = StandInSuccessReply("<v>" + std::string(40000, 'w') + "</v>\r\n");
+  const std::string content = "<protocol>\r\n<result>success</result>\r\n<content>log";
+  struct Case {
+    const char* name;
+    StandInReply reply;
+    std::string expected;
+    bool takenOver;
+    std::wstring body;
+  };
+  StandInReply late(whole);
+  late.delayMs = 200;  // the wait for the first pass
+  StandInReply split(whole.substr(0, 30000));
+  split.stream = [rest = whole.substr(30000), done = false](std::string& chunk) mutable {
+    if (done) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the wait for a later pass
+    chunk = rest;
+    done = true;
+    return true;
+  };
+  // content that stops at its marker waits a moment for a line end
+  StandInReply bare(content + "</content></protocol>");
+  // a marker inside open content waits for the peer's quiet
+  StandInReply inner(content + "</protocol>");
+  std::vector<Case> cases = {{"now", StandInReply(whole), whole, false},
+                             {"late", late, whole, true},
+                             {"split", split, whole, true},
+                             {"bare", bare, bare.text, true},
+                             {"inner", inner, inner.text, true},
+                             // a request that may wait for room to send goes to the host whole
+                             {"large", StandInReply(whole), whole, true,
+                              ElementLine(L"data", std::wstring(20000, L'r'))}};
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::string code = std::to_string(100 + i) + "13";
+    server.SetReply(code, cases[i].reply);
+    const int before = host.handed;
+    EXPECT_EQ(SendRequest(MakeCommand(int(100 + i), 13, cases[i].body), nullptr, 10),
+              cases[i].expected);
+    if (cases[i].takenOver) {
+      EXPECT_EQ(host.handed, before + 1);
+    }
+  }
+  EXPECT_EQ(server.Requests().size(), cases.size()) << "each request sent once";
+  EXPECT_EQ(server.AcceptedConnections(), 1);
+  EXPECT_EQ(SpoolFilesLeft(), 0u);
+}
+
+// Part of a TLS record on the socket: reading it waits for the rest, which the exchange leaves
+// to the host's thread (where Cancel reaches it) rather than block the calling one.
+TEST_F(ConnectionRoundTrip, PartOfARecordIsLeftToTheHostsThread) {
+  HoldingRelay relay(server.Port());
+  ASSERT_NE(relay.Port(), 0u);
+  host.threaded = true;
+  host.port = relay.Port();
+  pins.SavePin(host.host, host.port, server.Fingerprint());
+  ASSERT_TRUE(ConnectServer(host.host, host.port, host.socket));
+  const std::string reply = StandInSuccessReply("<v>held</v>\r\n");
+  server.SetReply("12213", reply);
+  EXPECT_EQ(SendRequest(MakeCommand(122, 13), nullptr, 10), reply);
+  const int before = host.handed;
+  relay.Arm();
+  const auto sent = std::chrono::steady_clock::now();
+  EXPECT_EQ(SendRequest(MakeCommand(122, 13), nullptr, 10), reply);
+  ASSERT_EQ(host.handed, before + 1);
+  // handed over while the rest was held back, not once it came
+  EXPECT_LT(host.handedAt - sent, std::chrono::milliseconds(HoldingRelay::kHoldMs / 2));
+  EXPECT_EQ(server.AcceptedConnections(), 1);
 }
 
 TEST_F(ConnectionRoundTrip, PeerClosingBeforeTheMarkerGivesWhatArrived) {
@@ -527,6 +682,29 @@ TEST_F(ConnectionRoundTrip, RegistryPinStoreKeepsFingerprintsPerHostAndPort) {
   store.SavePin(L"Mail.Example", 6000, "AA:BB");
   EXPECT_EQ(store.FindPin(L"mail.example", 6000), "AA:BB");
   EXPECT_EQ(store.FindPin(L"mail.example", 6001), "");
+}
+
+// The reply limit is looked up once a second at most: another program's change holds from
+// then on, this program's own at once.
+TEST_F(ConnectionRoundTrip, ReplyLimitChangedElsewhereHoldsWithinASecond) {
+  const wchar_t key[] = L"SOFTWARE\\Sorrel Velmora\\Admin";
+  CreateRegKey(key);
+  EXPECT_EQ(ReplyLimitBytes(), std::uint64_t{2048} << 20);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    WriteRegString(key, L"ReplyLimitMB", L"5");
+    _exit(0);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(status, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(ReplyLimitBytes(), std::uint64_t{5} << 20);
+  WriteRegString(key, L"ReplyLimitMB", L"7");
+  EXPECT_EQ(ReplyLimitBytes(), std::uint64_t{7} << 20);
+  WriteRegString(key, L"ReplyLimitMB", L"");
+  EXPECT_EQ(ReplyLimitBytes(), std::uint64_t{2048} << 20);
 }
 
 }  // namespace
