@@ -9,7 +9,6 @@
 #include "shared/util/RegistryHelpers.h"
 
 #include <fcntl.h>
-#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -102,16 +101,6 @@ std::string FindOnce(const std::wstring& host, unsigned port) {
 void KeepOnce(const std::wstring& host, unsigned port, const std::string& fingerprint) {
   std::lock_guard<std::mutex> g(g_onceLock);
   g_once[OnceKey(host, port)] = fingerprint;
-}
-
-// Whether a whole TLS record waits on the socket, so that reading it cannot wait on the peer.
-// Records are read whole, so the bytes waiting start with a record's header.
-bool WholeRecordWaiting(int fd) {
-  int waiting = 0;
-  if (::ioctl(fd, FIONREAD, &waiting) != 0 || waiting < 5) return false;
-  unsigned char head[5];
-  if (::recv(fd, head, sizeof head, MSG_PEEK | MSG_DONTWAIT) != 5) return false;
-  return static_cast<size_t>(waiting) >= 5 + (size_t{head[3]} << 8 | head[4]);
 }
 
 bool IsLineSpace(char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; }
@@ -867,10 +856,12 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
             if (wait < waitMs) return false;  // the first run's budget, not the time-out
             throw CStringException(SocketErrorMessage("recv", kSockErrTimedOut));
           }
-          // Reading part of a record waits for the rest, which only the host's thread may do:
-          // there Cancel reaches it.
-          if (first && sock->UsesTls() && !WholeRecordWaiting(sock->Handle())) return false;
-          int32_t n = sock->Receive(at, static_cast<int32_t>(kBlockBytes - filled), 0);
+          // The calling thread reads only what is there: waiting for the rest of a record (or
+          // for data after a record that held none) is left to the host's thread, where Cancel
+          // reaches it.
+          const auto room = static_cast<int32_t>(kBlockBytes - filled);
+          int32_t n = first ? sock->ReceiveNow(at, room) : sock->Receive(at, room, 0);
+          if (n < 0) return false;
           if (n <= 0) break;
           if ((received += static_cast<std::uint64_t>(n)) > limit) {
             stopped = kResultReplyTooLarge;

@@ -613,6 +613,41 @@ int32_t CBlockSocket::Receive(char* buffer, int32_t capacity, int timeoutSeconds
   return total;
 }
 
+int32_t CBlockSocket::ReceiveNow(char* buffer, int32_t capacity) {
+  if (!IsOpen() || capacity <= 0 || !buffer) return 0;
+  if (!m_tls) {
+    for (;;) {
+      ssize_t r = ::recv(m_handle, buffer, static_cast<size_t>(capacity), MSG_DONTWAIT);
+      if (r >= 0) return static_cast<int32_t>(r);
+      int e = LastSocketError();
+      if (e == kSockErrInterrupted && IsOpen()) continue;
+      if (IsTimeoutErrno(errno)) return -1;
+      throw CStringException(SocketErrorMessage("recv", e));
+    }
+  }
+  if (!m_ssl) throw CStringException("ssl_read - ssl handle is null");
+  struct Blocking {
+    int fd;
+    ~Blocking() { SetBlocking(fd, true); }
+  } restore{m_handle};
+  SetBlocking(m_handle, false);
+  int32_t total = 0;
+  while (total < capacity) {
+    ERR_clear_error();
+    int r = SSL_read(m_ssl, buffer + total, capacity - total);
+    if (r > 0) {
+      total += r;
+      if (SSL_pending(m_ssl) == 0) break;
+      continue;
+    }
+    int code = SSL_get_error(m_ssl, r);
+    if (code == SSL_ERROR_WANT_READ || code == SSL_ERROR_WANT_WRITE) return total > 0 ? total : -1;
+    if (code == SSL_ERROR_ZERO_RETURN) break;
+    throw CStringException(TlsErrorText("SSL_read", code, m_ssl));
+  }
+  return total;
+}
+
 bool CBlockSocket::TakeWaiting(std::string& out) {
   out.clear();
   if (!IsOpen()) return false;

@@ -114,6 +114,9 @@ class CBlockSocket {
   uint32_t SendAll(const char* data, uint32_t length, int timeoutSeconds = 0);
   // One receive of up to capacity bytes; 0 when the peer closed.
   int32_t Receive(char* buffer, int32_t capacity, int timeoutSeconds = 0);
+  // What can be read without waiting, up to capacity: -1 when nothing can be yet (part of a
+  // TLS record, or a record that held no data), 0 when the peer closed.
+  int32_t ReceiveNow(char* buffer, int32_t capacity);
   void Close();
   bool IsOpen() const;
   // Takes whatever has arrived and waits to be read, without blocking. False when the peer
@@ -142,7 +145,6 @@ class CBlockSocket {
   void ApplyTimeout(int seconds);
   void CheckPeer();
   int32_t SendOnce(const char* data, int32_t length);
-  int32_t ReceiveOnce(char* buffer, int32_t capacity);
 
   int m_handle = -1;  // -1: no socket
   int m_family = AF_INET;

@@ -116,6 +116,61 @@ TEST_P(NetSocket, PeerCloseReadsAsZero) {
   s.Close();
 }
 
+// ReceiveNow never waits: with nothing to read (over TLS, only the server's session tickets)
+// it answers -1 at once, where a blocking receive would wait for the socket's time-out.
+TEST_P(NetSocket, ReceiveNowTakesOnlyWhatIsThere) {
+  char buf[4096];
+  {
+    StandInReply silent;
+    silent.fault = StandInReply::Fault::Silent;
+    server.SetReply("13", silent);
+    CBlockSocket s;
+    s.Create(AF_INET, SOCK_STREAM, 30, Tls(), false);
+    s.Connect(Loopback(server.Port()));
+    std::string req = RawRequest("13");
+    s.SendAll(req.data(), static_cast<uint32_t>(req.size()), 5);
+    ASSERT_TRUE(server.WaitForRequests(1, std::chrono::seconds(5)));
+    if (Tls()) {
+      ASSERT_TRUE(s.Readable(5000)) << "the session tickets";
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(s.ReceiveNow(buf, sizeof buf), -1);
+    EXPECT_EQ(s.ReceiveNow(buf, sizeof buf), -1);
+    // a receive that waited would have waited for the 30-second time-out
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    EXPECT_TRUE(s.IsOpen());
+  }
+  struct Case {
+    const char* code;
+    StandInReply reply;
+    std::string expect;
+  };
+  StandInReply close;
+  close.fault = StandInReply::Fault::CloseBeforeReply;
+  const std::string whole = StandInSuccessReply("<value>42</value>\r\n");
+  for (const Case& c : {Case{"11", StandInReply(whole), whole}, Case{"12", close, ""}}) {
+    server.SetReply(c.code, c.reply);
+    CBlockSocket s;
+    s.Create(AF_INET, SOCK_STREAM, 30, Tls(), false);
+    s.Connect(Loopback(server.Port()));
+    std::string req = RawRequest(c.code);
+    s.SendAll(req.data(), static_cast<uint32_t>(req.size()), 5);
+    // what arrives is taken as it comes, until the peer closes or the reply is whole
+    std::string got;
+    for (int polls = 0; polls < 100; ++polls) {
+      if (!c.expect.empty() && got.size() >= c.expect.size()) break;
+      if (!s.Readable(100)) continue;
+      int32_t n = s.ReceiveNow(buf, sizeof buf);
+      if (n == 0) break;
+      if (n > 0) got.append(buf, static_cast<size_t>(n));
+    }
+    EXPECT_EQ(got, c.expect) << c.code;
+    if (c.expect.empty()) {
+      EXPECT_EQ(s.ReceiveNow(buf, sizeof buf), 0) << "closed";
+    }
+  }
+}
+
 TEST_P(NetSocket, ReceiveTimeOutThrowsAndRestoresStoredTimeout) {
   StandInReply silent;
   silent.fault = StandInReply::Fault::Silent;
