@@ -17,8 +17,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -304,8 +304,7 @@ class ReplyEndScanner {
       const size_t head = std::min(pass.size(), kWindowBytes);
       std::memcpy(joint, m_tail, m_tailSize);
       std::memcpy(joint + m_tailSize, pass.data(), head);
-      Collect(std::string_view(joint, m_tailSize + head), m_total - m_tailSize, m_total,
-              m_tokens);
+      Collect(std::string_view(joint, m_tailSize + head), m_total - m_tailSize, m_total, m_tokens);
       Collect(pass, m_total, kNone, m_tokens);
     } else {
       char window[kWindowBytes];
@@ -798,8 +797,8 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
   auto run = [&](bool first) -> bool {
     const auto deadline = std::chrono::steady_clock::now() + kFirstRun;
     auto leftMs = [&]() -> long {
-      return std::chrono::duration_cast<std::chrono::milliseconds>(
-                 deadline - std::chrono::steady_clock::now())
+      return std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                   std::chrono::steady_clock::now())
           .count();
     };
     for (;;) {
@@ -819,7 +818,8 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
           sock->SendAll(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
           sent = true;
         }
-        const int waitMs = kMsPerSecond * (timeoutSeconds > 0 ? timeoutSeconds : sock->StoredTimeout());
+        const int waitMs =
+            kMsPerSecond * (timeoutSeconds > 0 ? timeoutSeconds : sock->StoredTimeout());
         for (;;) {
           if (first && leftMs() <= 0) return false;
           // The reply ends at the marker that ends the bytes received, once no more are on

@@ -6,6 +6,7 @@
 #include "admin/connection/ResultMessage.h"
 #include "admin/shell/RequestProgress.h"
 #include "admin/shell/ShellIds.h"
+#include "tests/support/LoopbackListen.h"
 #include "tests/support/frame/AdminFrameFixture.h"
 
 #include <arpa/inet.h>
@@ -16,8 +17,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <stdexcept>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -32,15 +33,9 @@ class StalledPeer {
  public:
   enum Kind { kSilent, kFull };
   explicit StalledPeer(Kind kind) {
-    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&a), len) != 0 ||
-        ::listen(m_listener, kind == kFull ? 0 : 8) != 0 ||
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-      return;
+    sockaddr_in a;
+    m_listener = ListenOnLoopback(kind == kFull ? 0 : 8, a);
+    if (m_listener < 0) return;
     m_port = ntohs(a.sin_port);
     if (kind == kFull) {
       m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

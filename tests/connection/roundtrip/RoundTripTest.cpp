@@ -5,6 +5,7 @@
 #include "platform/registry/Registry.h"
 #include "shared/codec/SharedSettings.h"
 #include "shared/util/RegistryHelpers.h"
+#include "tests/support/LoopbackListen.h"
 #include "tests/support/standin/StandIn.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +49,8 @@ class FakeHost : public IConnectionHost {
   int asked = 0;
   TlsPeerCertificate askedAbout;
   std::function<void()> whileBusy;  // runs when the busy indicator starts
-  bool threaded = false;  // run exchanges on a thread of their own, as the shell does
-  int handed = 0;         // exchanges run that way
+  bool threaded = false;            // run exchanges on a thread of their own, as the shell does
+  int handed = 0;                   // exchanges run that way
   std::chrono::steady_clock::time_point handedAt;  // when the last one came
 
   bool HasMainWindow() override { return mainWindow; }
@@ -86,22 +87,16 @@ class HoldingRelay {
  public:
   static constexpr int kHoldMs = 600;
   explicit HoldingRelay(unsigned serverPort) : m_server(serverPort) {
-    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&a), len) != 0 ||
-        ::listen(m_listener, 1) != 0 ||
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-      return;
+    sockaddr_in a;
+    m_listener = ListenOnLoopback(1, a);
+    if (m_listener < 0) return;
     m_port = ntohs(a.sin_port);
     m_thread = std::thread([this] { Run(); });
   }
   ~HoldingRelay() {
     m_stop = true;
     if (m_thread.joinable()) m_thread.join();
-    ::close(m_listener);
+    if (m_listener >= 0) ::close(m_listener);
   }
   unsigned Port() const { return m_port; }
   void Arm() { m_armed = true; }
@@ -374,14 +369,14 @@ TEST_P(ConnectionEndMarker, ExchangeTakenOverMidReplyComesOutWhole) {
   StandInReply bare(content + "</content></protocol>");
   // a marker inside open content waits for the peer's quiet
   StandInReply inner(content + "</protocol>");
-  std::vector<Case> cases = {{"now", StandInReply(whole), whole, false},
-                             {"late", late, whole, true},
-                             {"split", split, whole, true},
-                             {"bare", bare, bare.text, true},
-                             {"inner", inner, inner.text, true},
-                             // a request that may wait for room to send goes to the host whole
-                             {"large", StandInReply(whole), whole, true,
-                              ElementLine(L"data", std::wstring(20000, L'r'))}};
+  std::vector<Case> cases = {
+      {"now", StandInReply(whole), whole, false},
+      {"late", late, whole, true},
+      {"split", split, whole, true},
+      {"bare", bare, bare.text, true},
+      {"inner", inner, inner.text, true},
+      // a request that may wait for room to send goes to the host whole
+      {"large", StandInReply(whole), whole, true, ElementLine(L"data", std::wstring(20000, L'r'))}};
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     const std::string code = std::to_string(100 + i) + "13";
@@ -749,7 +744,8 @@ TEST_F(ConnectionRoundTrip, AReplyHeldInMemoryStopsAtItsOwnBound) {
   CreateRegKey(L"SOFTWARE\\Sorrel Velmora\\Admin");
   WriteRegString(L"SOFTWARE\\Sorrel Velmora\\Admin", L"MemoryReplyLimitMB", L"2");
   EXPECT_EQ(MemoryReplyLimitBytes(), std::uint64_t{2} << 20);
-  const std::string large = StandInSuccessReply("<v>" + std::string(size_t{3} << 20, 'x') + "</v>\r\n");
+  const std::string large =
+      StandInSuccessReply("<v>" + std::string(size_t{3} << 20, 'x') + "</v>\r\n");
   server.SetReply("10415", StandInSuccessReply("<v>next</v>\r\n"));
   Connect();
   for (const char* folder : {"/missing", "/tmp"}) {
@@ -763,7 +759,8 @@ TEST_F(ConnectionRoundTrip, AReplyHeldInMemoryStopsAtItsOwnBound) {
     } else {
       EXPECT_EQ(reply, large);
     }
-    EXPECT_EQ(SendRequest(MakeCommand(104, 15), nullptr, 10), StandInSuccessReply("<v>next</v>\r\n"));
+    EXPECT_EQ(SendRequest(MakeCommand(104, 15), nullptr, 10),
+              StandInSuccessReply("<v>next</v>\r\n"));
   }
   std::wstring text;
   MessageIcon icon;
