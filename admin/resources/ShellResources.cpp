@@ -1,5 +1,6 @@
 // Start-up, main frame, login, second factor and About box.
 #include "admin/resources/AdminResources.h"
+#include "platform/ui/Frame.h"
 #include "platform/ui/Ui.h"
 
 namespace {
@@ -146,7 +147,7 @@ MenuItemDef LanguagePopup() {
            {32798, L"Spanish", {}, kMenuGrayed},
            {32799, L"Swedish", {}, kMenuGrayed}}};
 }
-MenuItemDef WindowPopup() { return {0, L"&Window", {{57650, L"&Cascade"}, {57651, L"&Title"}}}; }
+MenuItemDef WindowPopup() { return {0, L"&Window", {{kCmdWindowCascade, L"&Cascade"}, {kCmdWindowTile, L"&Title"}}}; }
 MenuItemDef HelpPopup() {
   return {0,
           L"&Help",

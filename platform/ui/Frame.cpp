@@ -710,11 +710,11 @@ CRect CMDIFrameWnd::GetMDIClientRect() const {
 bool CMDIFrameWnd::DispatchCommand(int id) {
   // the active child sees a command first, then the frame, then the application
   if (active_ && active_->DispatchCommand(id)) return true;
-  if (id == 57650) {
+  if (id == kCmdWindowCascade) {
     MDICascade();
     return true;
   }
-  if (id == 57651) {
+  if (id == kCmdWindowTile) {
     MDITile();
     return true;
   }

@@ -70,6 +70,9 @@ class CFrameWnd : public CWnd {
   std::unique_ptr<FrameData> fd_;
 };
 
+// The Window menu's commands, which the frame answers itself.
+inline constexpr int kCmdWindowCascade = 57650, kCmdWindowTile = 57651;
+
 class CMDIFrameWnd : public CFrameWnd {
  public:
   CMDIFrameWnd();

@@ -136,22 +136,22 @@ bool HasStringRes(int id) { return Find(T().strings, id) != nullptr; }
 // ---- application object and owners ---------------------------------------------------------
 
 namespace {
-constexpr int kOriginalCharWidth = 6, kOriginalLineHeight = 13;
-int Scaled(int pixels, int unit, int originalUnit) {
-  return (pixels * unit + originalUnit / 2) / originalUnit;
-}
+constexpr int kOriginalCharWidth = 6;
 }  // namespace
 
-// as dialog base units are taken: the mean width of the 52 letters
+// as dialog base units are taken: the mean width of the 52 letters, measured once per font
+// (every list column asks)
 int FontScaledWidth(int pixels) {
   EnsureUiApp();
-  static const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  const int sum = QFontMetrics(QApplication::font()).horizontalAdvance(letters);
-  return Scaled(pixels, (sum + 26) / 52, kOriginalCharWidth);
-}
-int FontScaledHeight(int pixels) {
-  EnsureUiApp();
-  return Scaled(pixels, QFontMetrics(QApplication::font()).height(), kOriginalLineHeight);
+  static QString measuredFont;
+  static int unit = 0;
+  const QFont font = QApplication::font();
+  if (!unit || font.key() != measuredFont) {
+    static const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    unit = (QFontMetrics(font).horizontalAdvance(letters) + 26) / 52;
+    measuredFont = font.key();
+  }
+  return (pixels * unit + kOriginalCharWidth / 2) / kOriginalCharWidth;
 }
 
 void EnsureUiApp() {

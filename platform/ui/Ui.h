@@ -282,11 +282,10 @@ class CWaitCursor {
   CWaitCursor& operator=(const CWaitCursor&) = delete;
 };
 
-// A width or height in pixels that the resources give for the original's 8-point dialog font
-// (an average character 6 pixels wide, a line 13 high: pane widths, list column widths, row
-// heights), scaled to the running font as dialog units are.
+// A width in pixels that the resources give for the original's 8-point dialog font (an
+// average character 6 pixels wide: pane widths, list column widths), scaled to the running
+// font as dialog units are.
 int FontScaledWidth(int pixels);
-int FontScaledHeight(int pixels);
 
 // Width and height of a picture file; false when it cannot be loaded.
 bool ImageFileSize(const std::wstring& path, int& width, int& height);

@@ -311,7 +311,7 @@ TEST_F(ShellChildFrame, TileAndCascadeKeepEveryChildInside) {
       frames.back()->SendClose();
       frames.pop_back();
     }
-    ASSERT_TRUE(main->SendCommand(57651));
+    ASSERT_TRUE(main->SendCommand(kCmdWindowTile));
     area = main->GetMDIClientRect();  // the selector bar above may lose a row
     for (size_t i = 0; i < frames.size(); ++i) {
       const CRect r = frames[i]->GetFrameRect();
@@ -331,7 +331,7 @@ TEST_F(ShellChildFrame, TileAndCascadeKeepEveryChildInside) {
   EXPECT_EQ(frames[0]->GetFrameRect().Height(), area.Height());
   EXPECT_LE(std::abs(frames[0]->GetFrameRect().Width() - area.Width() / 2), 1);
 
-  ASSERT_TRUE(main->SendCommand(57650));
+  ASSERT_TRUE(main->SendCommand(kCmdWindowCascade));
   for (size_t i = 0; i < frames.size(); ++i)
     EXPECT_TRUE(inside(frames[i]->GetFrameRect()))
         << "cascaded frame " << i << " at " << text(frames[i]->GetFrameRect());
@@ -665,10 +665,10 @@ TEST_F(ShellChildFrame, CategoryViewArrangesIconsInColumns) {
     }
     return lefts.size();
   };
-  main->SendCommand(57651);  // the frame fills the client area
+  main->SendCommand(kCmdWindowTile);  // the frame fills the client area
   EXPECT_EQ(columns(), 1u) << "room for every icon in one column";
   main->SetWindowSize(1000, 330);  // a short view: the icons flow into further columns
-  main->SendCommand(57651);
+  main->SendCommand(kCmdWindowTile);
   const size_t narrow = columns();
   EXPECT_GT(narrow, 1u);
   int row = -1, col = -1;

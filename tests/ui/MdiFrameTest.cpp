@@ -77,7 +77,7 @@ struct MdiFrame : ::testing::Test {
 TEST_F(MdiFrame, TiledChildrenTileAgainWhenTheFrameShrinks) {
   CMDIChildWnd* one = Open(L"one");
   CMDIChildWnd* two = Open(L"two");
-  ASSERT_TRUE(frame.SendCommand(57651));
+  ASSERT_TRUE(frame.SendCommand(kCmdWindowTile));
   Deliver();
   const CRect wide = Room();
   EXPECT_EQ(one->GetFrameRect().Width() + two->GetFrameRect().Width(), wide.Width());
@@ -103,7 +103,7 @@ TEST_F(MdiFrame, TiledChildrenTileAgainWhenTheFrameShrinks) {
 TEST_F(MdiFrame, AMovedChildEndsTheTiling) {
   CMDIChildWnd* one = Open(L"one");
   CMDIChildWnd* two = Open(L"two");
-  ASSERT_TRUE(frame.SendCommand(57651));
+  ASSERT_TRUE(frame.SendCommand(kCmdWindowTile));
   Deliver();
   static_cast<QWidget*>(one->GetImpl()->widget->parentWidget())->move(30, 20);
   Deliver();

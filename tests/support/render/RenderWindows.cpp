@@ -13,6 +13,7 @@
 #include "admin/shell/LeftView.h"
 #include "admin/shell/Login.h"
 #include "admin/shell/MainFrame.h"
+#include "admin/shell/ShellIds.h"
 #include "admin/shell/RequestProgress.h"
 #include "admin/shell/ShellDialogs.h"
 #include "admin/shell/Splash.h"
@@ -30,10 +31,10 @@ static void OpenTwoConnections(CMainFrame& frame, const std::function<void(CChil
   for (const wchar_t* host : {L"backup.example.org", L"mail.example.org"}) {
     auto* child = new CChildFrame;
     child->AdoptByFrame();
-    child->Create(&frame, 129);
+    child->Create(&frame, kMenuChild);
     child->m_data = {L"", host, 6000, L"admin", 1, {}, 0, 0, L"example.org"};
     child->SetWindowText(std::wstring(L"admin@") + host + L":6000");
-    frame.Selector().AddFrameButton(child, 129);
+    frame.Selector().AddFrameButton(child, kMenuChild);
     child->GetLeftView().FillTree();
     ready(*child);
   }
@@ -115,12 +116,12 @@ int main(int argc, char** argv) {
     frame.SetWindowSize(1280, 800);
     frame.ShowWindow(true);
     OpenTwoConnections(frame, [](CChildFrame& child) { child.SelectNode(1); });
-    frame.SendCommand(57651);  // Window > Tile
+    frame.SendCommand(kCmdWindowTile);
     out.Save(frame, "frame-tiled-1280x800");
     frame.SetWindowSize(900, 600);
     out.Save(frame, "frame-tiled-900x600");
     frame.SetWindowSize(1280, 800);
-    frame.SendCommand(57650);  // Window > Cascade
+    frame.SendCommand(kCmdWindowCascade);
     frame.SetWindowSize(900, 600);
     out.Save(frame, "frame-cascaded-900x600");
   }
