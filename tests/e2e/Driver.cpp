@@ -218,11 +218,10 @@ bool Script::HandleBoxes() {
     int key = Qt::Key_Return;
     if (boxAnswer) key = boxAnswer(text);
     if (key == Qt::Key_Y || key == Qt::Key_N) {
-      // the box's Yes or No button, pressed with the space bar once it has the focus
+      // the box's Yes or No button, clicked
       QAbstractButton* b = box->button(key == Qt::Key_Y ? QMessageBox::Yes : QMessageBox::No);
       if (b) {
-        b->setFocus(Qt::TabFocusReason);
-        PostKeyTo(b, Qt::Key_Space, Qt::NoModifier, " ");
+        PostMouse(b, b->rect().center(), false);
         return;
       }
       key = Qt::Key_Return;

@@ -30,7 +30,7 @@ constexpr int kNode = 35, kList = 1041, kAdd = 1042, kDelete = 1044, kRefresh = 
 namespace users {
 constexpr int kNode = 37, kDepartmentTree = 1370, kDepartmentAdd = 1067, kDepartmentDelete = 1069,
               kList = 1060, kAdd = 1061, kModify = 1062, kDelete = 1063, kRefresh = 1031,
-              kName = 1022, kPassword = 1023, kQuota = 1039, kSelect = 1434;
+              kName = 1022, kPassword = 1023, kQuota = 1039, kSelect = 1434, kImport = 1064;
 }
 namespace groups {
 constexpr int kNode = 38, kTree = 1064, kAdd = 1065, kModify = 1066, kDelete = 1067,

@@ -124,7 +124,7 @@ void MailboxTask(Script& s) {
     });
     t.Step(shown == "80", "the sheet shows quota " + shown);
     s.Key(Qt::Key_Escape);
-    WaitClosed(s);
+    t.Step(WaitClosed(s), "Escape closes the sheet");
   }
   // delete
   if (!t.Step(ClickRow(s, view, kList, name), "select the row again")) return;
@@ -255,7 +255,7 @@ void DepartmentTask(Script& s) {
     });
     t.Step(shown.find("Engineering") != std::string::npos, "the sheet shows '" + shown + "'");
     s.Key(Qt::Key_Escape);
-    WaitClosed(s);
+    t.Step(WaitClosed(s), "Escape closes the sheet");
   }
 }
 

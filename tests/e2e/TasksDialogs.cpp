@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/e2e/Tasks.h"
 #include "tests/e2e/TaskTools.h"
+#include "tests/e2e/Tasks.h"
 
 namespace e2e {
 
@@ -32,30 +32,52 @@ QWidget* Front() {
   QWidget* m = Modal();
   return m && !qobject_cast<QMessageBox*>(m) ? m : nullptr;
 }
-bool WaitFront(Script& s) { return s.WaitFor([] { return Front() != nullptr; }, 30, "a dialog"); }
+bool WaitFront(Script& s) {
+  return s.WaitFor([] { return Front() != nullptr; }, 30, "a dialog");
+}
 
-// The pages of the dialog in front: those of its largest stack (a sheet's, a tab control's).
+// The largest stack of the dialog in front (a sheet's, a tab control's).
+QStackedWidget* PageStack() {
+  QStackedWidget* best = nullptr;
+  if (QWidget* d = Front())
+    for (auto* stack : d->findChildren<QStackedWidget*>())
+      if (stack->isVisibleTo(d) && (!best || stack->count() > best->count())) best = stack;
+  return best;
+}
 int PageCount() {
   return OnUi([] {
-    int n = 1;
-    if (QWidget* d = Front())
-      for (auto* stack : d->findChildren<QStackedWidget*>())
-        if (stack->isVisibleTo(d)) n = std::max(n, stack->count());
-    return n;
+    QStackedWidget* stack = PageStack();
+    return stack ? std::max(1, stack->count()) : 1;
+  });
+}
+int CurrentPage() {
+  return OnUi([] {
+    QStackedWidget* stack = PageStack();
+    return stack ? stack->currentIndex() : -1;
   });
 }
 
-// Every page of the dialog in front stands long enough for the layout check (it checks a page
-// the second time it sees it), Ctrl+PageDown from one to the next; then Cancel.
-bool LookAtEveryPage(Script& s, Task& t, const std::string& what) {
-  const int pages = PageCount();
+// Every page of the dialog in front (or its first `only` pages) stands long enough for the
+// layout check (it checks a page the second time it sees it), Ctrl+PageDown from one to the
+// next; then Cancel.
+bool LookAtEveryPage(Script& s, Task& t, const std::string& what, int only = 0) {
+  const int pages = only > 0 ? std::min(only, PageCount()) : PageCount();
   for (int i = 0; i < pages; ++i) {
     for (int look = 0; look < 3; ++look) {
       s.Flush();
       std::this_thread::sleep_for(std::chrono::milliseconds(60));
     }
     s.Shot("task-dialog-" + what + "-" + std::to_string(i + 1));
-    if (i + 1 < pages) s.Key(Qt::Key_PageDown, Qt::ControlModifier);
+    if (i + 1 == pages) break;
+    const int shown = CurrentPage();
+    s.Key(Qt::Key_PageDown, Qt::ControlModifier);
+    // (the wait asks on the program's thread)
+    auto moved = [shown] {
+      QStackedWidget* stack = PageStack();
+      return stack && stack->currentIndex() != shown;
+    };
+    if (!t.Step(s.WaitFor(moved, 5, "the next page"), what + ": Ctrl+PageDown shows the next page"))
+      break;
   }
   return t.Step(s.ClickIn(Front, IDCANCEL) && WaitClosed(s), what + ": Cancel");
 }
@@ -69,8 +91,8 @@ void LaptopDialogsTask(Script& s) {
         t.Step(s.ClickIn(view, services::kSetup) && WaitDialog(s, services::kTabs),
                "Service Configuration")) {
       // the tab control takes Ctrl+PageDown once the focus is in the dialog
-      s.ClickIn(Front, services::kTabs);
-      LookAtEveryPage(s, t, "service");
+      if (t.Step(s.ClickIn(Front, services::kTabs), "click the tabs"))
+        LookAtEveryPage(s, t, "service");
     }
   }
   {  // Domains > example.org > Modify
@@ -88,16 +110,17 @@ void LaptopDialogsTask(Script& s) {
         t.Step(ClickRow(s, view, kList, "postmaster"), "select postmaster") &&
         t.Step(s.ClickIn(view, kModify) && WaitFront(s), "Modify User"))
       LookAtEveryPage(s, t, "user");
-    constexpr int kImport = 1064;
     if (t.Step(GoTo(s, kNode), "open Users again") && t.Step(s.ClickIn(view, kImport), "Import") &&
-        t.Step(s.WaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 10,
-                         "the menu"),
-               "the Import menu")) {
+        t.Step(
+            s.WaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 10, "the menu"),
+            "the Import menu")) {
       s.Key(Qt::Key_Down);
       s.Key(Qt::Key_Down);
       s.Key(Qt::Key_Return, Qt::NoModifier, "\r");
       if (t.Step(WaitDialog(s, ntimport::kPath), "Import from Windows..."))
-        LookAtEveryPage(s, t, "windows-import");
+        // a wizard: its second page needs users listed from a Windows domain, which the demo
+        // has none of
+        LookAtEveryPage(s, t, "windows-import", 1);
     }
   }
   {  // User Statistics > a mailbox > View: View User Statistics

@@ -162,7 +162,7 @@ void FolderMembersShown(Script& s, Task& t) {
            "the sheet shows the members " + shown);
   }
   s.Key(Qt::Key_Escape);
-  WaitClosed(s);
+  t.Step(WaitClosed(s), "Escape closes the sheet");
 }
 
 void PublicFolderTask(Script& s) {

@@ -142,7 +142,7 @@ void SheetShowsTheOffice(Script& s, Task& t, const std::function<QWidget*()>& vi
     });
     t.Step(shown == "North Tower", "the sheet shows office " + shown);
     s.Key(Qt::Key_Escape);
-    WaitClosed(s);
+    t.Step(WaitClosed(s), "Escape closes the sheet");
   }
 }
 
@@ -211,7 +211,7 @@ void SheetShowsTheChange(Script& s, Task& t) {
              MultiLineText(sheet::kForward) == kForwardTo,
          "the Options page shows '" + MultiLineText(sheet::kForward) + "'");
   s.Key(Qt::Key_Escape);
-  WaitClosed(s);
+  t.Step(WaitClosed(s), "Escape closes the sheet");
 }
 
 // The quota and the forwarding address of a mailbox, its sheet's pages gone through by

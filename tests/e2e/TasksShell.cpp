@@ -116,10 +116,10 @@ bool ClickWindowClose(Script& s) {
     QStyleOptionComplex opt;
     opt.initFrom(corner);
     opt.subControls = QStyle::SC_All;
-    const QPoint at = corner->style()
-                          ->subControlRect(QStyle::CC_MdiControls, &opt,
-                                           QStyle::SC_MdiCloseButton, corner)
-                          .center();
+    const QPoint at =
+        corner->style()
+            ->subControlRect(QStyle::CC_MdiControls, &opt, QStyle::SC_MdiCloseButton, corner)
+            .center();
     PostMouseEvent(corner, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     PostMouseEvent(corner, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
     return true;
@@ -283,10 +283,8 @@ void ExitYesTask(Script& s) {
   Say(std::string("EXIT ") + kSavedIn + " <maxrcpttocount>176<");
   s.afterDone = [] {
     auto* box = qobject_cast<QMessageBox*>(Modal());
-    if (QAbstractButton* yes = box ? box->button(QMessageBox::Yes) : nullptr) {
-      yes->setFocus(Qt::TabFocusReason);
-      PostKeyTo(yes, Qt::Key_Space, Qt::NoModifier, " ");
-    }
+    if (QAbstractButton* yes = box ? box->button(QMessageBox::Yes) : nullptr)
+      PostMouse(yes, yes->rect().center(), false);
   };
 }
 
