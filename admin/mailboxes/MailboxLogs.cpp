@@ -17,6 +17,7 @@
 #include "platform/ui/Wnd.h"
 #include "shared/codec/TextConv.h"
 #include "shared/markup/XmlDB.h"
+#include "shared/util/SortByIndexes.h"
 #include "shared/util/StringHelpers.h"
 
 namespace {
@@ -234,28 +235,39 @@ void CMailboxLogPage::LoadEntries() {
   }
 }
 
-bool CMailboxLogPage::Before(const LogEntry& a, const LogEntry& b) const {
+void CMailboxLogPage::SortAndShow() {
   int field = 0;
   if (m_sort.column >= 0 && m_sort.column < int(m_layout.columns.size()))
     field = m_layout.columns[size_t(m_sort.column)].sortField;
-  const LogValue &x = a[size_t(field)], &y = b[size_t(field)];
-  int c = 0;
-  switch (m_layout.fields[size_t(field)].kind) {
-    case K::Time: c = x.number < y.number ? -1 : x.number > y.number; break;
+  const size_t f = size_t(field);
+  const bool up = m_sort.ascending;
+  switch (m_layout.fields[f].kind) {
+    case K::Time:
+      std::sort(m_entries.begin(), m_entries.end(), [f, up](const LogEntry& a, const LogEntry& b) {
+        return up ? a[f].number < b[f].number : b[f].number < a[f].number;
+      });
+      break;
     case K::Count:
-    case K::Size: {
-      auto ux = std::uint64_t(x.number), uy = std::uint64_t(y.number);
-      c = ux < uy ? -1 : ux > uy;
+    case K::Size:
+      // counts and sizes are unsigned on the wire
+      std::sort(m_entries.begin(), m_entries.end(), [f, up](const LogEntry& a, const LogEntry& b) {
+        const auto x = std::uint64_t(a[f].number), y = std::uint64_t(b[f].number);
+        return up ? x < y : y < x;
+      });
+      break;
+    case K::Text:
+    case K::Folder: {
+      // a text's key is made once per row, not at every comparison
+      std::vector<std::string> keys;
+      keys.reserve(m_entries.size());
+      for (const LogEntry& e : m_entries) keys.push_back(NoCaseSortKey(e[f].text));
+      SortByIndexes(m_entries, [&](size_t i, size_t j) {
+        const int c = CompareSortKeys(keys[i], keys[j]);
+        return up ? c < 0 : c > 0;
+      });
       break;
     }
-    default: c = CompareTextNoCase(x.text, y.text);
   }
-  return m_sort.ascending ? c < 0 : c > 0;
-}
-
-void CMailboxLogPage::SortAndShow() {
-  std::sort(m_entries.begin(), m_entries.end(),
-            [this](const LogEntry& a, const LogEntry& b) { return Before(a, b); });
   if (!m_list.IsValid()) return;
   m_list.SetItemCount(int(m_entries.size()));
   m_list.ClearSelection();

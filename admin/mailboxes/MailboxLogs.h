@@ -92,7 +92,6 @@ class CMailboxLogPage : public CPropertyPage {
   bool OnInitDialog() override;
 
  private:
-  bool Before(const LogEntry& a, const LogEntry& b) const;
   std::wstring CellText(const LogEntry& e, int field, LogCell cell) const;
   const LogPageLayout& m_layout;
   LogSort& m_sort;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
-#include <numeric>
 
 #include "admin/connection/Command.h"
 #include "shared/codec/TextConv.h"
 #include "shared/markup/XmlDB.h"
+#include "shared/util/SortByIndexes.h"
 #include "shared/util/StringHelpers.h"
 
 namespace {
@@ -24,42 +24,6 @@ bool EqualsNoCase(const std::wstring& a, const std::wstring& b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
   return true;
-}
-
-// The sort key of CompareAnsiNoCase: the text in the system code page, A to Z folded.
-std::string AnsiKey(const std::wstring& text) {
-  // ASCII reads the same in every code page the system may use: no conversion needed
-  if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x80; })) {
-    std::string key(text.size(), '\0');
-    for (size_t i = 0; i < text.size(); ++i) {
-      const wchar_t c = text[i];
-      key[i] = char(c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c);
-    }
-    return key;
-  }
-  std::string key = WideToAnsi(text);
-  for (char& c : key)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return key;
-}
-
-int CompareBytes(const std::string& a, const std::string& b) {
-  const int c = std::char_traits<char>::compare(a.data(), b.data(), std::min(a.size(), b.size()));
-  // compare() orders chars as unsigned char, like the C library's comparisons
-  if (c != 0) return c;
-  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
-}
-
-// Sorts rows through an index over keys made once; less(i, j) compares rows i and j.
-template <class R, class Less>
-void SortByIndexes(std::vector<R>& rows, Less less) {
-  std::vector<size_t> order(rows.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::sort(order.begin(), order.end(), less);
-  std::vector<R> sorted;
-  sorted.reserve(rows.size());
-  for (size_t i : order) sorted.push_back(std::move(rows[i]));
-  rows = std::move(sorted);
 }
 
 std::wstring Widen(const char* s) { return std::wstring(s, s + std::char_traits<char>::length(s)); }
@@ -96,9 +60,9 @@ void SortMailRules(std::vector<MailRuleRecord>& rows, const ListSortState& sort)
   if (sort.column == 0) {
     std::vector<std::string> keys;
     keys.reserve(rows.size());
-    for (const auto& r : rows) keys.push_back(AnsiKey(r.name));
+    for (const auto& r : rows) keys.push_back(NoCaseSortKey(r.name));
     SortByIndexes(rows, [&](size_t i, size_t j) {
-      const int c = CompareBytes(keys[i], keys[j]);
+      const int c = CompareSortKeys(keys[i], keys[j]);
       return sort.ascending ? c < 0 : c > 0;
     });
     return;
@@ -115,7 +79,7 @@ void SortMailRules(std::vector<MailRuleRecord>& rows, const ListSortState& sort)
 bool MailRuleLess(const MailRuleRecord& a, const MailRuleRecord& b, const ListSortState& sort) {
   int c;
   switch (sort.column) {
-    case 0: c = CompareBytes(AnsiKey(a.name), AnsiKey(b.name)); break;
+    case 0: c = CompareAnsiNoCase(a.name, b.name); break;
     case 1: c = a.mailboxes.compare(b.mailboxes); break;
     case 2: c = a.managersA.compare(b.managersA); break;
     default: c = a.managersB.compare(b.managersB); break;
@@ -251,19 +215,18 @@ const std::wstring& PickerKeyText(const PickerItem& item, int column) {
 
 bool RulePickerLess(const PickerItem& a, const PickerItem& b, const ListSortState& sort) {
   if (a.type != b.type) return sort.ascending ? a.type > b.type : a.type < b.type;
-  const int c = CompareBytes(AnsiKey(PickerKeyText(a, sort.column)),
-                             AnsiKey(PickerKeyText(b, sort.column)));
+  const int c = CompareAnsiNoCase(PickerKeyText(a, sort.column), PickerKeyText(b, sort.column));
   return sort.ascending ? c < 0 : c > 0;
 }
 
 void SortRulePickerRows(std::vector<PickerItem>& rows, const ListSortState& sort) {
   std::vector<std::string> keys;
   keys.reserve(rows.size());
-  for (const PickerItem& r : rows) keys.push_back(AnsiKey(PickerKeyText(r, sort.column)));
+  for (const PickerItem& r : rows) keys.push_back(NoCaseSortKey(PickerKeyText(r, sort.column)));
   SortByIndexes(rows, [&](size_t i, size_t j) {
     const PickerItem &a = rows[i], &b = rows[j];
     if (a.type != b.type) return sort.ascending ? a.type > b.type : a.type < b.type;
-    const int c = CompareBytes(keys[i], keys[j]);
+    const int c = CompareSortKeys(keys[i], keys[j]);
     return sort.ascending ? c < 0 : c > 0;
   });
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -20,6 +21,9 @@ constexpr const char* kWideName = "UTF-32LE";
 
 std::mutex g_cpMutex;
 std::string g_systemCp;  // empty until first use
+// What the conversions ask of the system code page on every call, kept beside its name:
+// whether it is UTF-8, and whether ASCII converts to itself byte for byte.
+std::atomic<bool> g_cpKnown{false}, g_cpUtf8{false}, g_cpAscii{false};
 
 bool IconvKnows(const std::string& name) {
   iconv_t cd = iconv_open(kWideName, name.c_str());
@@ -40,6 +44,37 @@ std::string NormalizeName(const std::string& name) {
 
 bool IsUtf8Name(const std::string& name) {
   return strcasecmp(name.c_str(), "UTF-8") == 0 || strcasecmp(name.c_str(), "UTF8") == 0;
+}
+
+// True when the characters 1-127 come out of the code page as the same bytes.
+bool KeepsAscii(const std::string& name) {
+  iconv_t cd = iconv_open(name.c_str(), kWideName);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  char32_t in[127];
+  for (char32_t c = 1; c < 128; ++c) in[c - 1] = c;
+  char out[4 * 127 + 16];
+  char* src = reinterpret_cast<char*>(in);
+  std::size_t srcLeft = sizeof in;
+  char* dst = out;
+  std::size_t dstLeft = sizeof out;
+  const bool whole = iconv(cd, &src, &srcLeft, &dst, &dstLeft) == 0 && srcLeft == 0;
+  iconv_close(cd);
+  if (!whole || std::size_t(dst - out) != 127) return false;
+  for (int c = 1; c < 128; ++c)
+    if (static_cast<unsigned char>(out[c - 1]) != c) return false;
+  return true;
+}
+
+// Called with g_cpMutex held, once the name is set.
+void RememberSystemCodePage() {
+  const bool utf8 = IsUtf8Name(g_systemCp);
+  g_cpUtf8 = utf8;
+  g_cpAscii = utf8 || KeepsAscii(g_systemCp);
+  g_cpKnown = true;
+}
+
+void EnsureSystemCodePage() {
+  if (!g_cpKnown.load(std::memory_order_acquire)) SystemCodePage();
 }
 
 // One open converter per direction and code page for each thread.
@@ -160,6 +195,7 @@ std::string SystemCodePage() {
     const char* env = std::getenv("VELMORA_CODEPAGE");
     std::string name = env ? NormalizeName(env) : std::string();
     g_systemCp = (!name.empty() && IconvKnows(name)) ? name : "UTF-8";
+    RememberSystemCodePage();
   }
   return g_systemCp;
 }
@@ -169,7 +205,18 @@ bool SetSystemCodePage(const std::string& name) {
   if (n.empty() || !IconvKnows(n)) return false;
   std::lock_guard<std::mutex> g(g_cpMutex);
   g_systemCp = n;
+  RememberSystemCodePage();
   return true;
+}
+
+bool SystemCodePageIsUtf8() {
+  EnsureSystemCodePage();
+  return g_cpUtf8.load(std::memory_order_relaxed);
+}
+
+bool SystemCodePageKeepsAscii() {
+  EnsureSystemCodePage();
+  return g_cpAscii.load(std::memory_order_relaxed);
 }
 
 std::string CodePageName(unsigned codePage) {
@@ -188,8 +235,9 @@ std::string CodePageName(unsigned codePage) {
 bool MultiByteToWide(unsigned codePage, std::string_view in, std::wstring& out) {
   out.clear();
   // UTF-8 is most of the traffic: it is known without naming its code page
-  const std::string name = codePage == CP_UTF8 ? std::string() : CodePageName(codePage);
-  if (codePage == CP_UTF8 || IsUtf8Name(name)) {
+  const bool utf8 = codePage == CP_UTF8 || (codePage == CP_ACP && SystemCodePageIsUtf8());
+  const std::string name = utf8 ? std::string() : CodePageName(codePage);
+  if (utf8 || IsUtf8Name(name)) {
     Utf8Decode(in, out);
     return true;
   }
@@ -225,8 +273,9 @@ bool MultiByteToWide(unsigned codePage, std::string_view in, std::wstring& out) 
 bool WideToMultiByte(unsigned codePage, std::wstring_view in, std::string& out, bool* usedDefault) {
   out.clear();
   if (usedDefault) *usedDefault = false;
-  const std::string name = codePage == CP_UTF8 ? std::string() : CodePageName(codePage);
-  if (codePage == CP_UTF8 || IsUtf8Name(name)) {
+  const bool utf8 = codePage == CP_UTF8 || (codePage == CP_ACP && SystemCodePageIsUtf8());
+  const std::string name = utf8 ? std::string() : CodePageName(codePage);
+  if (utf8 || IsUtf8Name(name)) {
     Utf8Encode(in, out, usedDefault);
     return true;
   }

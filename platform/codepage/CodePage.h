@@ -24,6 +24,10 @@ std::string SystemCodePage();
 // Sets the system code page for this process: an iconv name or a Windows number as text.
 // False (and no change) when iconv does not know it.
 bool SetSystemCodePage(const std::string& name);
+// Whether the system code page is UTF-8, and whether it writes ASCII as ASCII (so that ASCII
+// text needs no conversion); both cheap enough for every comparison.
+bool SystemCodePageIsUtf8();
+bool SystemCodePageKeepsAscii();
 // The iconv name of a Windows code-page number (CP_ACP gives the system code page).
 std::string CodePageName(unsigned codePage);
 

@@ -1,10 +1,13 @@
 #include "shared/util/StringHelpers.h"
 
+#include "platform/codepage/CodePage.h"
 #include "shared/codec/TextConv.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -136,16 +139,56 @@ bool IsAllDigits(const std::wstring& text) {
   return true;
 }
 
-int CompareUtf8(const std::wstring& a, const std::wstring& b) {
-  std::string x = WideToAnsi(a), y = WideToAnsi(b);
-  size_t n = x.size() < y.size() ? x.size() : y.size();
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char p = static_cast<unsigned char>(LowerAscii(x[i]));
-    unsigned char q = static_cast<unsigned char>(LowerAscii(y[i]));
-    if (p != q) return p < q ? -1 : 1;
+namespace {
+char FoldByte(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+}  // namespace
+
+std::string NoCaseSortKey(const std::wstring& text) {
+  // ASCII needs no conversion where the code page writes it as itself
+  if (platform::SystemCodePageKeepsAscii()) {
+    std::string key;
+    key.reserve(text.size());
+    for (wchar_t c : text) {
+      if (c == 0) return key;  // a converted text ends at its first NUL
+      if (static_cast<std::uint32_t>(c) >= 0x80) {
+        key.clear();
+        break;
+      }
+      key.push_back(FoldByte(static_cast<char>(c)));
+    }
+    if (!key.empty() || text.empty()) return key;
   }
-  if (x.size() == y.size()) return 0;
-  return x.size() < y.size() ? -1 : 1;
+  std::string key = WideToAnsi(text);
+  for (char& c : key) c = FoldByte(c);
+  return key;
+}
+
+int CompareSortKeys(const std::string& a, const std::string& b) {
+  const int c = std::char_traits<char>::compare(a.data(), b.data(), std::min(a.size(), b.size()));
+  // compare() orders chars as unsigned char, like the C library's comparisons
+  if (c != 0) return c < 0 ? -1 : 1;
+  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+int CompareUtf8(const std::wstring& a, const std::wstring& b) {
+  if (platform::SystemCodePageKeepsAscii()) {
+    // ASCII compares without converting; anything else goes the long way below
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = 0;
+    for (; i < n; ++i) {
+      const auto x = static_cast<std::uint32_t>(a[i]), y = static_cast<std::uint32_t>(b[i]);
+      if (x >= 0x80 || y >= 0x80) break;
+      if (x == 0 || y == 0) return x == y ? 0 : x == 0 ? -1 : 1;
+      const auto p = static_cast<unsigned char>(FoldByte(static_cast<char>(x)));
+      const auto q = static_cast<unsigned char>(FoldByte(static_cast<char>(y)));
+      if (p != q) return p < q ? -1 : 1;
+    }
+    if (i == n) {
+      const bool moreA = i < a.size() && a[i] != 0, moreB = i < b.size() && b[i] != 0;
+      return moreA == moreB ? 0 : moreA ? 1 : -1;
+    }
+  }
+  return CompareSortKeys(NoCaseSortKey(a), NoCaseSortKey(b));
 }
 
 int CompareTextNoCase(const std::wstring& a, const std::wstring& b) { return CompareUtf8(a, b); }

@@ -25,6 +25,11 @@ bool IsAllDigits(const std::wstring& text);
 bool IsAllDigits(const wchar_t* text);
 // Both texts in the system code page, compared ignoring the case of A to Z.
 int CompareUtf8(const std::wstring& a, const std::wstring& b);
+// The key CompareUtf8 orders a text by: the text in the system code page up to its first NUL,
+// A to Z folded. Sorting many rows, a key made once per row saves converting at every step.
+std::string NoCaseSortKey(const std::wstring& text);
+// Orders keys as CompareUtf8 orders their texts (bytes unsigned, a prefix first).
+int CompareSortKeys(const std::string& a, const std::string& b);
 int CompareTextNoCase(const std::wstring& a, const std::wstring& b);
 int CompareAnsiNoCase(const std::wstring& a, const std::wstring& b);
 // The store-folder test: true when the path may be used (empty, or absolute and under none of

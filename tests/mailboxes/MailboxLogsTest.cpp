@@ -141,6 +141,33 @@ TEST_F(MailboxLogs, NewestFirstThenByClicksAndTheOrderGoesToTheNextSheet) {
   EXPECT_EQ(CAddUserPage12::Sort().column, 0) << "each page its own";
 }
 
+// Sizes sort as the unsigned numbers the server sends, recipients by their text ignoring the
+// case of A to Z, each both ways.
+TEST_F(MailboxLogs, SizesAndRecipientsSortBothWays) {
+  auto s = Open("<send>"
+                "<item><timestamp>1</timestamp><rcptto>bob@x.org</rcptto><size>5</size></item>"
+                "<item><timestamp>2</timestamp><rcptto>Carol@x.org</rcptto>"
+                "<size>3000000000</size></item>"
+                "<item><timestamp>3</timestamp><rcptto>alice@x.org</rcptto><size>70</size></item>"
+                "</send>",
+                12);
+  CAddUserPage12& p = s->m_page12;
+  auto column = [&p](int c) {
+    std::vector<std::wstring> out;
+    for (int r = 0; r < int(p.Entries().size()); ++r) out.push_back(p.OnGetDispInfo(r, c));
+    return out;
+  };
+  using V = std::vector<std::wstring>;
+  p.OnColumnClick(4);
+  EXPECT_EQ(column(2), (V{L"bob@x.org", L"alice@x.org", L"Carol@x.org"})) << "smallest first";
+  p.OnColumnClick(4);
+  EXPECT_EQ(column(2), (V{L"Carol@x.org", L"alice@x.org", L"bob@x.org"}));
+  p.OnColumnClick(2);
+  EXPECT_EQ(column(2), (V{L"alice@x.org", L"bob@x.org", L"Carol@x.org"}));
+  p.OnColumnClick(2);
+  EXPECT_EQ(column(2), (V{L"Carol@x.org", L"bob@x.org", L"alice@x.org"}));
+}
+
 TEST_F(MailboxLogs, TotalsOfSendingAndReceiving) {
   auto s = Open("<sendlocaltimes>3</sendlocaltimes><sendlocalsize>1536</sendlocalsize>"
                 "<recvremotetimes>7</recvremotetimes><recvremotesize>1048576</recvremotesize>",

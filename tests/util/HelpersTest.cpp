@@ -5,7 +5,9 @@
 #include "shared/util/StringHelpers.h"
 #include "shared/util/Validators.h"
 
+#include "platform/codepage/CodePage.h"
 #include "platform/registry/Registry.h"
+#include "shared/codec/TextConv.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +184,40 @@ TEST(UtilStrings, DigitsAndComparison) {
   EXPECT_LT(CompareUtf8(L"abc", L"abd"), 0);
   EXPECT_GT(CompareUtf8(L"abcd", L"ABC"), 0);
   EXPECT_NE(CompareUtf8(L"\x00c9", L"\x00e9"), 0) << "only A to Z fold";
+}
+
+// The order of texts is that of their bytes in the system code page, A to Z folded, each cut
+// at its first NUL; comparing ASCII without converting, and keys made once per row, must keep
+// it in every code page, one that writes ASCII otherwise included.
+TEST(UtilStrings, ComparisonAndSortKeysFollowTheCodePage) {
+  auto reference = [](const std::wstring& a, const std::wstring& b) {
+    std::string x = WideToAnsi(a), y = WideToAnsi(b);
+    for (std::string* s : {&x, &y})
+      for (char& c : *s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    const int c = x.compare(y);  // char_traits<char> orders bytes unsigned
+    return c < 0 ? -1 : c > 0;
+  };
+  const std::vector<std::wstring> texts = {
+      L"", L"a", L"A", L"abc", L"ABD", L"ab", L"abc\x00e9", L"abc\x00c9", L"\x00e9", L"z",
+      L"Zeta", L"_under", L"[bracket", L"1", L"10", std::wstring(L"ab\0zz", 5),
+      std::wstring(L"ab\0", 3), std::wstring(L"\0b", 2), L"\x4e2d\x6587", L"a\x4e2d", L"~"};
+  const std::string saved = platform::SystemCodePage();
+  for (const char* cp : {"UTF-8", "CP1252", "IBM037"}) {
+    ASSERT_TRUE(platform::SetSystemCodePage(cp));
+    SCOPED_TRACE(cp);
+    EXPECT_EQ(platform::SystemCodePageKeepsAscii(), std::string(cp) != "IBM037");
+    for (const auto& a : texts)
+      for (const auto& b : texts) {
+        const int want = reference(a, b);
+        const int got = CompareUtf8(a, b);
+        EXPECT_EQ(got < 0 ? -1 : got > 0, want) << testing::PrintToString(a) << " "
+                                                << testing::PrintToString(b);
+        EXPECT_EQ(CompareSortKeys(NoCaseSortKey(a), NoCaseSortKey(b)), want)
+            << testing::PrintToString(a) << " " << testing::PrintToString(b);
+      }
+  }
+  platform::SetSystemCodePage(saved);
 }
 
 TEST(UtilStrings, StoreFolderPaths) {
