@@ -18,19 +18,6 @@ std::wstring FoldAZ(std::wstring s) {
   return s;
 }
 
-// The bytes CompareTextNoCase compares: the system code page, A to Z folded. ASCII text is the
-// same in every code page the program runs under, so it skips the conversion.
-std::string CodePageKey(const std::wstring& s) {
-  std::string k;
-  if (std::all_of(s.begin(), s.end(), [](wchar_t c) { return c < 0x80; }))
-    k.assign(s.begin(), s.end());
-  else
-    k = WideToAnsi(s);
-  for (char& c : k)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return k;
-}
-
 std::wstring Trimmed(const std::wstring& s) {
   size_t b = s.find_first_not_of(L" \t");
   if (b == std::wstring::npos) return {};
@@ -125,7 +112,7 @@ void SortMembers(MemberListModel& list, int key) {
     spans.reserve(items.size());
     for (const MemberItem& m : items) {
       size_t start = pool.size();
-      pool += CodePageKey(m.fullname.empty() ? m.name : m.fullname);
+      pool += NoCaseSortKey(m.fullname.empty() ? m.name : m.fullname);
       spans.push_back({start, pool.size() - start});
     }
     std::vector<std::string_view> keys;
@@ -156,7 +143,7 @@ void SortAddresses(MemberListModel& list, const ListSortState& sort, bool kindFi
     std::string k;
     switch (sort.column) {
       case 1: k = WideToUtf8(FoldAZ(m.domain)); break;
-      case 2: k = CodePageKey(m.fullname); break;
+      case 2: k = NoCaseSortKey(m.fullname); break;
       default: k = WideToUtf8(FoldAZ(m.name)); break;
     }
     keys.push_back({kindFirst ? -m.kind : 0, std::move(k)});

@@ -40,21 +40,6 @@ std::wstring FoldWide(const std::wstring& t) {
   for (auto& c : f) c = wchar_t(std::towlower(c));
   return f;
 }
-std::string FoldAnsi(const std::wstring& t) {
-  // plain ASCII is the same in every code page: no conversion needed
-  if (std::all_of(t.begin(), t.end(), [](wchar_t c) { return c < 0x80; })) {
-    std::string a(t.size(), '\0');
-    for (size_t i = 0; i < t.size(); ++i) {
-      char c = char(t[i]);
-      a[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-    }
-    return a;
-  }
-  std::string a = WideToAnsi(t);
-  for (char& c : a)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return a;
-}
 std::wstring Printf(const wchar_t* format, ...) {
   wchar_t buf[128];
   va_list ap;
@@ -234,7 +219,7 @@ bool CompareMailboxes(const UserRecord& a, const UserRecord& b, const MailboxSor
   switch (KindOf(s.column)) {
     case KeyKind::Wide: c = CompareTextNoCase(TextOf(a, s.column), TextOf(b, s.column)); break;
     case KeyKind::Ansi:
-      c = FoldAnsi(TextOf(a, s.column)).compare(FoldAnsi(TextOf(b, s.column)));
+      c = NoCaseSortKey(TextOf(a, s.column)).compare(NoCaseSortKey(TextOf(b, s.column)));
       break;
     case KeyKind::Unsigned: c = Cmp(UnsignedOf(a, s.column), UnsignedOf(b, s.column)); break;
     case KeyKind::Signed: c = Cmp(SignedOf(a, s.column), SignedOf(b, s.column)); break;
@@ -270,7 +255,7 @@ void SortOrder(const std::vector<UserRecord>& rows, const MailboxSort& s,
       sortBy([&](const UserRecord& r) { return FoldWide(TextOf(r, col)); });
       break;
     case KeyKind::Ansi:
-      sortBy([&](const UserRecord& r) { return FoldAnsi(TextOf(r, col)); });
+      sortBy([&](const UserRecord& r) { return NoCaseSortKey(TextOf(r, col)); });
       break;
     case KeyKind::Unsigned: sortBy([&](const UserRecord& r) { return UnsignedOf(r, col); }); break;
     case KeyKind::Signed: sortBy([&](const UserRecord& r) { return SignedOf(r, col); }); break;
