@@ -7,6 +7,7 @@
 #include "shared/util/StringHelpers.h"
 
 #include <iconv.h>
+#include <pthread.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -473,7 +474,8 @@ void CLogReplyStream::Take(std::unique_ptr<char[]>& block, std::size_t n) {
       fresh = std::move(m_free.back());
       m_free.pop_back();
     }
-    if (!m_thread.joinable() && !m_inline) {
+    // a reply of one block is read where Finish is called, without a thread
+    if (!m_thread.joinable() && !m_inline && m_queue.size() > 1) {
       try {
         m_thread = std::thread([this] { Run(); });
       } catch (const std::system_error&) {
@@ -505,6 +507,7 @@ void CLogReplyStream::Drain() {
 }
 
 void CLogReplyStream::Run() {
+  ::pthread_setname_np(::pthread_self(), kDecodingThreadName);
   for (;;) {
     std::pair<std::unique_ptr<char[]>, std::size_t> item;
     {

@@ -38,6 +38,9 @@ TextOutcome ReadLogReply(std::string_view reply, std::string& error, std::wstrin
 
 class CLogContentDecoder;
 
+// The name the decoding thread goes by.
+inline constexpr const char* kDecodingThreadName = "log decode";
+
 // The same reading, done as the reply's blocks arrive: the bytes before the content are kept,
 // the content is decoded into the text on a thread of its own while the next blocks come in,
 // and only the last blocks (those from the last "</content>" seen on) are kept, since the
