@@ -17,6 +17,7 @@
 #include <cstring>
 #include <algorithm>
 #include <string>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -502,7 +503,15 @@ void CLogReplyStream::Drain() {
       item = std::move(m_queue.front());
       m_queue.pop_front();
     }
-    Process(std::move(item.first), item.second);
+    Guarded(std::move(item.first), item.second);
+  }
+}
+
+void CLogReplyStream::Guarded(std::unique_ptr<char[]> block, std::size_t n) {
+  try {
+    Process(std::move(block), n);
+  } catch (const std::bad_alloc&) {
+    m_failed = true;  // the reply cannot be read: it counts as unusable
   }
 }
 
@@ -521,7 +530,7 @@ void CLogReplyStream::Run() {
       m_busy = true;
     }
     m_room.notify_one();
-    Process(std::move(item.first), item.second);
+    Guarded(std::move(item.first), item.second);
   }
 }
 
@@ -576,6 +585,7 @@ void CLogReplyStream::Clean() {
   m_decoder = std::make_unique<CLogContentDecoder>(m_text);
   m_tailSize = 0;
   m_lastClose = m_lastEnd = kNone;
+  m_failed = false;
 }
 
 void CLogReplyStream::Process(std::unique_ptr<char[]> block, std::size_t n) {
@@ -676,6 +686,11 @@ void CLogReplyStream::ScanTags(const char* p, std::size_t n, std::uint64_t base)
 TextOutcome CLogReplyStream::Finish(std::string& error, std::wstring& fileName,
                                     std::vector<std::wstring>& fileList, int& logDays) {
   Stop();
+  if (m_failed) {
+    Clean();
+    m_text.Clear();
+    return kTextUnusable;
+  }
   if (!m_inContent) {
     // no content: the whole reply is at hand
     const std::string reply = std::move(m_before);

@@ -69,6 +69,7 @@ class CLogReplyStream : public IReplySink {
   struct Piece;
   void Run();
   void Drain();
+  void Guarded(std::unique_ptr<char[]> block, std::size_t n);
   void Process(std::unique_ptr<char[]> block, std::size_t n);
   void Content(std::unique_ptr<char[]> block, std::string copy, std::size_t n,
                std::uint64_t offset);
@@ -90,6 +91,7 @@ class CLogReplyStream : public IReplySink {
   // the decoding's own, touched by the owner only while the thread is idle
   std::uint64_t m_total = 0;     // reply bytes taken
   bool m_inContent = false;      // "<content>" was found
+  bool m_failed = false;         // memory ran out
   std::string m_before;          // the reply up to "<content>" (all of it while not found)
   std::unique_ptr<CLogContentDecoder> m_decoder;
   std::vector<Piece> m_kept;

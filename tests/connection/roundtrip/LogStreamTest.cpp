@@ -78,7 +78,7 @@ LogResult Streamed(const std::string& reply, const std::vector<size_t>& sizes) {
   CTextBuffer text;
   r.files.clear();
   CLogReplyStream stream(text);
-  auto block = std::make_unique<char[]>(kReplyBlockBytes);
+  std::unique_ptr<char[]> block(new char[kReplyBlockBytes]);
   size_t at = 0;
   for (size_t i = 0; at < reply.size(); ++i) {
     const size_t n = std::min({i < sizes.size() ? sizes[i] : reply.size(), reply.size() - at,
@@ -174,7 +174,7 @@ TEST(LogReplyStream, GivesWhatTheWholeReplyGivesForEverySplit) {
                    what + ", large pieces");
       }
       // every cut of a short reply into two
-      if (reply.size() < 200 && codePage == std::string("UTF-8"))
+      if (reply.size() < 200)
         for (size_t cut = 1; cut < reply.size(); ++cut)
           ExpectSame(Streamed(reply, {cut}), whole, what + ", cut at " + std::to_string(cut));
     }
@@ -190,7 +190,7 @@ TEST(LogReplyStream, ResetLeavesOnlyTheBytesTakenAfterIt) {
   CTextBuffer text;
   r.files.clear();
   CLogReplyStream stream(text);
-  auto block = std::make_unique<char[]>(kReplyBlockBytes);
+  std::unique_ptr<char[]> block(new char[kReplyBlockBytes]);
   // pieces enough to fill the queue: the decoding is under way when the reset comes
   auto give = [&](const std::string& bytes, size_t from, size_t to) {
     for (size_t at = from; at < to;) {
