@@ -115,7 +115,7 @@ std::string SendRequest(const std::wstring& request, CBlockSocket* socket, int t
 void SendRequest(std::string& reply, const std::wstring& request, CBlockSocket* socket,
                  int timeoutSeconds);
 // A reply kept where SendRequest spooled it and read through a read-only mapping, for replies
-// too large to copy (a log of a gigabyte); a reply collected in memory or made locally is held
+// too large to copy (a quarantined mail); a reply collected in memory or made locally is held
 // as text.
 class CReplyBytes {
  public:

@@ -12,12 +12,12 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <algorithm>
-#include <string>
 #include <new>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -206,8 +206,7 @@ void FlushCodePage(iconv_t cd, Output& out) {
   char* dst = reinterpret_cast<char*>(buf);
   std::size_t room = sizeof buf;
   ::iconv(cd, nullptr, nullptr, &dst, &room);
-  for (const char32_t* p = buf; p < reinterpret_cast<const char32_t*>(dst); ++p)
-    out.Character(*p);
+  for (const char32_t* p = buf; p < reinterpret_cast<const char32_t*>(dst); ++p) out.Character(*p);
 }
 
 bool IsUtf8(const std::string& name) {
@@ -453,7 +452,7 @@ struct CLogReplyStream::Piece {
   std::unique_ptr<char[]> block;  // the piece's bytes, or else in copy
   std::string copy;
   std::size_t size = 0;
-  std::uint64_t offset = 0;  // of its first byte in the reply
+  std::uint64_t offset = 0;       // of its first byte in the reply
   CLogContentDecoder::Mark mark;  // the decoding before it
   const char* Data() const { return block ? block.get() : copy.data(); }
   std::uint64_t End() const { return offset + size; }

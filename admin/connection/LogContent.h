@@ -89,10 +89,10 @@ class CLogReplyStream : public IReplySink {
   bool m_inline = false;  // no thread could be started: blocks are decoded as they come
   std::thread m_thread;
   // the decoding's own, touched by the owner only while the thread is idle
-  std::uint64_t m_total = 0;     // reply bytes taken
-  bool m_inContent = false;      // "<content>" was found
-  bool m_failed = false;         // memory ran out
-  std::string m_before;          // the reply up to "<content>" (all of it while not found)
+  std::uint64_t m_total = 0;  // reply bytes taken
+  bool m_inContent = false;   // "<content>" was found
+  bool m_failed = false;      // memory ran out
+  std::string m_before;       // the reply up to "<content>" (all of it while not found)
   std::unique_ptr<CLogContentDecoder> m_decoder;
   std::vector<Piece> m_kept;
   char m_tail[16] = {};  // the last bytes, whose tags are not known yet

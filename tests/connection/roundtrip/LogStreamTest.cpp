@@ -81,8 +81,8 @@ LogResult Streamed(const std::string& reply, const std::vector<size_t>& sizes) {
   std::unique_ptr<char[]> block(new char[kReplyBlockBytes]);
   size_t at = 0;
   for (size_t i = 0; at < reply.size(); ++i) {
-    const size_t n = std::min({i < sizes.size() ? sizes[i] : reply.size(), reply.size() - at,
-                               kReplyBlockBytes});
+    const size_t n =
+        std::min({i < sizes.size() ? sizes[i] : reply.size(), reply.size() - at, kReplyBlockBytes});
     std::memcpy(block.get(), reply.data() + at, n);
     stream.Take(block, n);
     EXPECT_NE(block, nullptr);
@@ -109,11 +109,30 @@ std::vector<size_t> RandomSizes(std::mt19937& rng, size_t total, size_t most) {
 // and broken forms, GBK characters, NUL runs and the reply's own tags.
 std::string Generated(unsigned seed, size_t pieces) {
   static const std::vector<std::string> kPieces = {
-      "2026-12-27 10:00:01 [smtp] connect from 10.0.0.1\r\n", "HELO mail.example.com\n",
-      "\xE4\xB8\xAD\xE6\x96\x87", "caf\xC3\xA9", "\xF0\x9F\x98\x80", "\xEF\xBC\xA1",
-      "\xD6\xD0\xCE\xC4", "\x81\x40", "\xFF", "\x80", "\xE4\xB8", "\xF0\x9F\x98",
-      std::string(5, '\0'), "\r", "\n", "\t", "\x7F", "</content>", "</protocol>\r\n",
-      "<content>", "<filename>in.log</filename>", "<logdays>99</logdays>", "</con", "tent>",
+      "2026-12-27 10:00:01 [smtp] connect from 10.0.0.1\r\n",
+      "HELO mail.example.com\n",
+      "\xE4\xB8\xAD\xE6\x96\x87",
+      "caf\xC3\xA9",
+      "\xF0\x9F\x98\x80",
+      "\xEF\xBC\xA1",
+      "\xD6\xD0\xCE\xC4",
+      "\x81\x40",
+      "\xFF",
+      "\x80",
+      "\xE4\xB8",
+      "\xF0\x9F\x98",
+      std::string(5, '\0'),
+      "\r",
+      "\n",
+      "\t",
+      "\x7F",
+      "</content>",
+      "</protocol>\r\n",
+      "<content>",
+      "<filename>in.log</filename>",
+      "<logdays>99</logdays>",
+      "</con",
+      "tent>",
       "\xEF\xBB\xBF"};
   std::mt19937 rng(seed);
   std::string out;
@@ -124,9 +143,9 @@ std::string Generated(unsigned seed, size_t pieces) {
 const std::string P = "<protocol>\r\n", E = "</protocol>\r\n", kBom = "\xEF\xBB\xBF";
 
 std::vector<std::pair<std::string, std::string>> Replies() {
-  const std::string head =
-      P + "<logdays>7</logdays><filelist>smtp.log;b.log;;A.log;</filelist>"
-          "<filename>smtp.log.1</filename><content>";
+  const std::string head = P +
+                           "<logdays>7</logdays><filelist>smtp.log;b.log;;A.log;</filelist>"
+                           "<filename>smtp.log.1</filename><content>";
   const std::string big = Generated(7, 200000);  // more than a block
   return {
       {"plain", head + "l1\r\nl2\rl3\n</content>" + E},
@@ -138,12 +157,14 @@ std::vector<std::pair<std::string, std::string>> Replies() {
       {"a lone carriage return at the end", head + "ab\r</content>\r\n" + E},
       {"empty content", head + "</content>" + E},
       {"tags and markers inside the content, tags after it",
-       P + "<content>" + Generated(3, 300) + "</content><filename>after.log</filename>"
-           "<logdays>3</logdays>\r\n" + E},
+       P + "<content>" + Generated(3, 300) +
+           "</content><filename>after.log</filename>"
+           "<logdays>3</logdays>\r\n" +
+           E},
       {"tags after the content without end tags",
        P + "<content>x</content>\r\n<filename>n.log" + E},
-      {"a close long before the end", P + "<content>a</content>" + std::string(300000, 'b') +
-                                          "\xE4\xB8\xAD" + E},
+      {"a close long before the end",
+       P + "<content>a</content>" + std::string(300000, 'b') + "\xE4\xB8\xAD" + E},
       {"large", head + kBom + big + "</content>\r\n" + E},
       {"large without a mark", head + big + "</content>\r\n" + E},
       {"no content", P + "<logdays>4</logdays><filelist>z;y</filelist>" + E},
@@ -168,8 +189,9 @@ TEST(LogReplyStream, GivesWhatTheWholeReplyGivesForEverySplit) {
       const std::string what = std::string(codePage) + ", " + name;
       ExpectSame(Streamed(reply, {}), whole, what + ", in one piece");
       for (int round = 0; round < 3; ++round) {
-        ExpectSame(Streamed(reply, RandomSizes(rng, reply.size(), reply.size() > 100000 ? 100000 : 17)),
-                   whole, what + ", tiny pieces");
+        ExpectSame(
+            Streamed(reply, RandomSizes(rng, reply.size(), reply.size() > 100000 ? 100000 : 17)),
+            whole, what + ", tiny pieces");
         ExpectSame(Streamed(reply, RandomSizes(rng, reply.size(), 400000)), whole,
                    what + ", large pieces");
       }
@@ -183,8 +205,8 @@ TEST(LogReplyStream, GivesWhatTheWholeReplyGivesForEverySplit) {
 }
 
 TEST(LogReplyStream, ResetLeavesOnlyTheBytesTakenAfterIt) {
-  const std::string first = P + "<filename>old.log</filename><content>" + Generated(4, 20000) +
-                            "</content>" + E;
+  const std::string first =
+      P + "<filename>old.log</filename><content>" + Generated(4, 20000) + "</content>" + E;
   const std::string second = P + "<content>" + kBom + Generated(5, 20000) + "</content>" + E;
   LogResult r;
   CTextBuffer text;
@@ -311,10 +333,10 @@ class LogStreamRequest : public ::testing::Test {
 };
 
 TEST_F(LogStreamRequest, ABrokenReplyIsDroppedAndTheResentRequestsReplyStandsAlone) {
-  const std::string first = P + "<filename>old.log</filename><content>" + Generated(8, 400000) +
-                            "</content>" + E;
-  const std::string second = P + "<logdays>9</logdays><content>" + kBom + Generated(9, 400000) +
-                             "</content>" + E;
+  const std::string first =
+      P + "<filename>old.log</filename><content>" + Generated(8, 400000) + "</content>" + E;
+  const std::string second =
+      P + "<logdays>9</logdays><content>" + kBom + Generated(9, 400000) + "</content>" + E;
   ASSERT_GT(first.size(), 2 * kReplyBlockBytes);
   StandInReply broken(first);
   broken.fault = StandInReply::Fault::ResetMidReply;
