@@ -40,7 +40,7 @@ constexpr int kConnectTimeout = 120;
 constexpr int kSessionTimeout = 1800;
 constexpr int kSendTimeout = 120;
 // The spool's write block, and the least room a pass is given in it: a whole TLS record.
-constexpr size_t kBlockBytes = size_t{1} << 20;
+constexpr size_t kBlockBytes = kReplyBlockBytes;
 constexpr size_t kMinPassBytes = 16384 + 1024;
 constexpr size_t kTailBytes = 15;
 // A spooled reply is copied out of its file this much at a time (a multiple of the page).
@@ -734,9 +734,10 @@ RequestObserver SetRequestObserver(RequestObserver observer) {
 
 namespace {
 // The round trip; with mapped given, a spooled reply is handed over in its file instead of
-// being copied out (the result is then empty and mapped holds it).
+// being copied out (the result is then empty and mapped holds it). With sink given, the reply's
+// blocks go there as they fill, never to a spool file (the result is then empty).
 std::string Exchange(const std::wstring& request, CBlockSocket* socket, int timeoutSeconds,
-                     CReplyBytes* mapped) {
+                     CReplyBytes* mapped, IReplySink* sink = nullptr) {
   if (Observer()) Observer()(request, timeoutSeconds);
   IConnectionHost* host = GetConnectionHost();
   if (!host || !host->HasMainWindow()) return MakeResultAnswer(kResultNoConnectionWindow);
@@ -830,7 +831,10 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
             quietMs = -1;
             if (!sock->Readable(quiet)) break;
           }
-          if (spool.On() && kBlockBytes - filled < kMinPassBytes) {
+          if (sink && kBlockBytes - filled < kMinPassBytes) {
+            sink->Take(block.bytes, filled);
+            filled = 0;
+          } else if (spool.On() && kBlockBytes - filled < kMinPassBytes) {
             if (!spool.Fits(filled)) {
               stopped = kResultReplyNoRoom;
               break;
@@ -868,7 +872,7 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
             break;
           }
           std::string_view pass(at, static_cast<size_t>(n));
-          if (spool.On()) {
+          if (sink || spool.On()) {
             filled += pass.size();
           } else {
             if (collected.size() + pass.size() > memoryLimit) {
@@ -880,7 +884,7 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
           scanner.Feed(pass);
           if (scanner.InnerAtTail()) {
             const size_t got = static_cast<size_t>(received.load());
-            if (spool.On()) {
+            if (sink || spool.On()) {
               scanner.LookBack(std::string_view(block.get(), filled), got - filled);
             } else {
               const size_t keep = std::min(collected.size(), kBlockBytes);
@@ -897,6 +901,11 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
             quietMs = kQuietMs;
         }
         if (stopped) return true;
+        if (sink) {
+          if (filled) sink->Take(block.bytes, filled);
+          filled = 0;
+          return true;
+        }
         // a reply that fitted in the block is taken from it
         if (filled && spool.Used()) {
           if (!spool.Fits(filled)) {
@@ -917,6 +926,7 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
         // The resent request's reply must stand alone.
         filled = 0;
         received = 0;
+        if (sink) sink->Reset();
         spool.Empty();
         scanner.Reset();
         collected.clear();
@@ -949,6 +959,7 @@ std::string Exchange(const std::wstring& request, CBlockSocket* socket, int time
   // this reply has been taken. They stay in this reply, whose reader finds its own end.
   const bool outOfStep = scanner.OutOfStep();
   if (outOfStep) sock->Close();
+  if (sink) return {};
   if (spool.Used()) {
     // a mapped reply stays in its file; should the mapping fail, the reply reads as none
     if (mapped) {
@@ -969,6 +980,10 @@ void SendRequestMapped(CReplyBytes& reply, const std::wstring& request, int time
   reply.Clear();
   std::string text = Exchange(request, nullptr, timeoutSeconds, &reply);
   if (!reply.IsMapped()) reply.SetText(std::move(text));
+}
+
+std::string SendRequestToSink(IReplySink& sink, const std::wstring& request, int timeoutSeconds) {
+  return Exchange(request, nullptr, timeoutSeconds, nullptr, &sink);
 }
 
 CReplyBytes::~CReplyBytes() { Clear(); }

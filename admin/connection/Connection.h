@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -114,7 +115,7 @@ std::string SendRequest(const std::wstring& request, CBlockSocket* socket, int t
 void SendRequest(std::string& reply, const std::wstring& request, CBlockSocket* socket,
                  int timeoutSeconds);
 // A reply kept where SendRequest spooled it and read through a read-only mapping, for replies
-// too large to copy (a log of a gigabyte); a reply collected in memory or made locally is held
+// too large to copy (a quarantined mail); a reply collected in memory or made locally is held
 // as text.
 class CReplyBytes {
  public:
@@ -159,6 +160,25 @@ using SpoolRoomQuery = std::function<std::optional<std::uint64_t>(int fd)>;
 SpoolRoomQuery SetSpoolRoomQuery(SpoolRoomQuery query);
 // SendRequest over the active connection, with the reply left in its spool file.
 void SendRequestMapped(CReplyBytes& reply, const std::wstring& request, int timeoutSeconds);
+
+// The size of the blocks a reply arrives in.
+constexpr std::size_t kReplyBlockBytes = std::size_t{1} << 20;
+// Takes a reply's bytes as they arrive, in place of a spool file, so that a reply of a
+// gigabyte can be read while the rest comes in. Calls come on the thread running the
+// exchange, one at a time.
+class IReplySink {
+ public:
+  virtual ~IReplySink() = default;
+  // The next n bytes of the reply, at the start of block (n > 0): the sink keeps the block and
+  // puts an empty one of kReplyBlockBytes in its place.
+  virtual void Take(std::unique_ptr<char[]>& block, std::size_t n) = 0;
+  // The bytes taken so far are void: the request is sent again, and its reply stands alone.
+  virtual void Reset() = 0;
+};
+// SendRequest over the active connection with the reply's bytes handed to sink as they come;
+// empty when the reply went there, else a local answer (the bytes taken are then void). The
+// reply's bound (ReplyLimitBytes) holds; nothing goes to the temporary folder.
+std::string SendRequestToSink(IReplySink& sink, const std::wstring& request, int timeoutSeconds);
 
 // The request functions' form: MakeCommand(module, operation, body) over the active
 // connection, with the reply handed back.

@@ -14,18 +14,6 @@ namespace {
 constexpr std::string_view kContentStart = "<content>";
 constexpr std::string_view kContentEnd = "</content>";
 
-// A content reply arrived whole when its content is closed and the end marker
-// follows: the content's own bytes may hold anything, an end marker among them.
-bool ContentReplyComplete(std::string_view reply) {
-  const std::size_t start = reply.find(kContentStart);
-  const std::size_t end = reply.rfind("</protocol>");
-  if (end == std::string::npos)
-    return start == std::string::npos && reply.find("<protocol/>") != std::string::npos;
-  if (start == std::string::npos) return true;
-  const std::size_t content = reply.rfind(kContentEnd);
-  return content != std::string::npos && content > start && end > content;
-}
-
 // The bytes between the first "<content>" and the last "</content>".
 bool FindContent(const std::string& reply, std::string_view& bytes) {
   const std::size_t start = reply.find(kContentStart);
@@ -35,13 +23,6 @@ bool FindContent(const std::string& reply, std::string_view& bytes) {
   if (end == std::string::npos || end < from) return false;
   bytes = std::string_view(reply).substr(from, end - from);
   return true;
-}
-
-std::string_view UpToNul(std::string_view s) { return s.substr(0, s.find('\0')); }
-
-std::wstring AnsiText(std::string_view bytes) {
-  const std::string_view s = UpToNul(bytes);
-  return AnsiToWide(s.data(), static_cast<int>(s.size()));
 }
 
 // A markup reply carrying one element's markup for the statistics views.
@@ -60,97 +41,22 @@ ListOutcome ReadStatMarkup(const std::string& reply, std::string& error, std::st
 
 }  // namespace
 
-namespace {
-// Where a log reply's parts lie: the content span (the first "<content>" to the last
-// "</content>") and the bytes around it, where alone the file's name, list and days are read,
-// since a log can hold any text, those tags included.
-struct LogReplyParts {
-  std::string_view before, after;  // the whole reply in before when there is no content
-  std::string_view content;
-  bool hasContent = false;  // both tags found
-};
-
-LogReplyParts SplitLogReply(std::string_view all) {
-  LogReplyParts parts;
-  parts.before = all;
-  const std::size_t start = all.find(kContentStart);
-  if (start == std::string_view::npos) return parts;
-  const std::size_t from = start + kContentStart.size();
-  const std::size_t end = all.rfind(kContentEnd);
-  parts.before = all.substr(0, start);
-  if (end == std::string_view::npos || end < from) {
-    parts.after = {};
-    return parts;
-  }
-  parts.after = all.substr(end + kContentEnd.size());
-  parts.content = all.substr(from, end - from);
-  parts.hasContent = true;
-  return parts;
-}
-
-// The text after tag up to its end tag, or to the end of the part, searched before the
-// content and then after it.
-bool FindLogTag(const LogReplyParts& parts, std::string_view tag, std::string_view endTag,
-                std::string_view& found) {
-  for (std::string_view part : {parts.before, parts.after}) {
-    const std::size_t start = part.find(tag);
-    if (start == std::string_view::npos) continue;
-    const std::size_t from = start + tag.size();
-    std::size_t end = part.find(endTag, from);
-    if (end == std::string_view::npos) end = part.size();
-    found = part.substr(from, end - from);
-    return true;
-  }
-  return false;
-}
-}  // namespace
-
 TextOutcome GetLogFile(std::string& error, const std::wstring& date, std::wstring& fileName,
                        CTextBuffer& content, std::vector<std::wstring>& fileList, int& logDays) {
   if (fileName.empty()) return kTextUnusable;
   content.Clear();
   fileList.clear();
   std::wstring body = ElementLine(L"date", date) + ElementLine(L"filename", fileName);
-  // a log can be a gigabyte: the reply stays in its spool file and is read in place
-  CReplyBytes mapped;
-  SendRequestMapped(mapped, MakeCommand(117, 13, body), kLongReceiveTimeout);
-  const std::string_view reply = mapped.View();
-  if (reply.empty()) return kTextNoReply;
-  if (!ContentReplyComplete(reply)) return kTextUnusable;
-
-  const LogReplyParts parts = SplitLogReply(reply);
-  TextOutcome outcome = kTextUnusable;
-  std::string_view found;
-  if (FindLogTag(parts, "<logdays>", "</logdays>", found)) {
-    logDays = ReadDecimal32(found);
-    outcome = kTextSuccess;
+  // A log can be a gigabyte: its content is decoded while the rest of the reply arrives, and
+  // the reply itself is never held whole.
+  CLogReplyStream stream(content);
+  const std::string answer =
+      SendRequestToSink(stream, MakeCommand(117, 13, body), kLongReceiveTimeout);
+  if (!answer.empty()) {
+    stream.Abandon();
+    return ReadLogReply(answer, error, fileName, content, fileList, logDays);
   }
-  if (FindLogTag(parts, "<filelist>", "</filelist>", found)) {
-    SplitText(AnsiText(found), L';', fileList, true);
-    std::stable_sort(fileList.begin(), fileList.end());
-    outcome = kTextSuccess;
-  }
-  if (FindLogTag(parts, "<filename>", "</filename>", found)) {
-    fileName = AnsiText(found);
-    outcome = kTextSuccess;
-  }
-  if (parts.hasContent) {
-    // Decoded straight from the reply into the text that the view takes over.
-    DecodeLogContent(parts.content, content);
-    outcome = kTextSuccess;
-  }
-  if (reply.find(kContentStart) == std::string_view::npos) {
-    std::string text;
-    switch (CheckRequestReply(std::string(reply), text)) {
-      case ReplyState::Success: outcome = kTextSuccess; break;
-      case ReplyState::Refused:
-        error = std::move(text);
-        outcome = kTextRefused;
-        break;
-      default: break;
-    }
-  }
-  return outcome;
+  return stream.Finish(error, fileName, fileList, logDays);
 }
 
 TextOutcome GetLogFile(std::string& error, const std::wstring& date, std::wstring& fileName,

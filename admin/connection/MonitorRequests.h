@@ -15,8 +15,8 @@
 
 // 11713, text form. fileName is sent and replaced by the reply's; content,
 // fileList (sorted) and logDays are filled from the reply's bytes: the content is
-// decoded in one pass straight into the text (LogContent.h), and the name, the list
-// and the days are read only outside the content. Not sent when fileName is empty;
+// decoded into the text while the reply arrives (CLogReplyStream, LogContent.h), and
+// the name, the list and the days are read only outside the content. Not sent when fileName is empty;
 // kTextSuccess when the reply named days, files, a file or a whole content, or
 // succeeded without content.
 TextOutcome GetLogFile(std::string& error, const std::wstring& date, std::wstring& fileName,

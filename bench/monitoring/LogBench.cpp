@@ -1,6 +1,6 @@
 // A 1 GB log in the SMTP log view, streamed by the stand-in on loopback:
-//  - CLogView::Refresh (request, reply spooled, content decoded into the text, the end shown
-//    and painted) against a plain OpenSSL client reading the same reply from the same
+//  - CLogView::Refresh (request, content decoded into the text as the reply arrives, the end
+//    shown and painted) against a plain OpenSSL client reading the same reply from the same
 //    stand-in (target 1.3x);
 //  - the resident memory the load adds at its peak (target at most 2.5 times the log's size)
 //    and what stays once the log is shown (at most 1.3 times);

@@ -222,6 +222,15 @@ void CTextBuffer::Finish() {
   m_checkpoints.Shrink();
 }
 
+void CTextBuffer::Rewind(const Mark& mark) {
+  m_bytes.Truncate(mark.bytes);
+  m_lines.Truncate(mark.lines);
+  m_checkpoints.Truncate(mark.checkpoints);
+  m_chars = mark.chars;
+  m_pendingCr = mark.pendingCr;
+  m_ascii = mark.ascii;
+}
+
 void CTextBuffer::Clear() {
   m_bytes.Clear();
   m_lines.Clear();

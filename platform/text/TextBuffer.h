@@ -32,6 +32,8 @@ class CGrowBuffer {
   // Commit(n) then counts what was written there.
   char* Room(std::size_t n);
   void Commit(std::size_t n) { m_size += n; }
+  // Drops the bytes past n (n at most the size); the room stays.
+  void Truncate(std::size_t n) { m_size = n < m_size ? n : m_size; }
   bool Append(const void* data, std::size_t n) {
     // inline while there is room: the line index appends 8 bytes for every line
     if (n && m_capacity - m_size >= n) {
@@ -89,6 +91,16 @@ class CTextBuffer {
   void CommitAscii(std::size_t n);
   // Ends the building: a pending lone "\r" ends its line, spare room is given back.
   void Finish();
+  // Where the building stands: Rewind drops what was added after the mark was taken (before
+  // Finish), for a writer that learns late where its text ends.
+  struct Mark {
+    std::uint64_t bytes = 0, lines = 0, checkpoints = 0, chars = 0;
+    bool pendingCr = false, ascii = true;
+  };
+  Mark GetMark() const {
+    return {m_bytes.Size(), m_lines.Size(), m_checkpoints.Size(), m_chars, m_pendingCr, m_ascii};
+  }
+  void Rewind(const Mark& mark);
   // An empty text, its memory released.
   void Clear();
 
