@@ -3,6 +3,12 @@
 # The form, menu and field tables name only the members a row needs and leave the rest to
 # their default member initialisers: -Wmissing-field-initializers would flag every such row.
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# GCC 12 with optimisation reports a std::string assigned or joined from a literal as an
+# overlapping copy of 2^63 bytes once libstdc++'s _M_replace is inlined: a false report of that
+# compiler (fixed in GCC 13) on a dozen ordinary lines. Debug builds keep the warning.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options($<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+endif()
 # CI builds with warnings as errors (scripts/test), so a new warning stops the build there.
 option(VELMORA_WERROR "Treat compiler warnings as errors" OFF)
 if(VELMORA_WERROR)
