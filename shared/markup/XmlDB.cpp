@@ -1058,6 +1058,44 @@ inline int32_t FindTerminator(const unsigned char* t, int32_t s, int32_t q, cons
   }
 }
 
+#if defined(__SSE2__)
+// The ">" that ends a start tag, quotes respected, searched from q outside quotes: its
+// offset, or that of the NUL that comes first. The bytes are classed 16 at a time and the
+// quotes followed in the masks, so a tag of many short attributes costs a few steps per
+// attribute instead of a branch per byte. Gives up (-1, with q, dq and sq where the byte scan
+// goes on) when fewer than 16 bytes before readEnd are left.
+__attribute__((always_inline)) inline int32_t TagEndInBlocks(const unsigned char* t, int32_t& q,
+                                                             int64_t readEnd, bool& dq,
+                                                             bool& sq) {
+  while (int64_t(q) + 16 <= readEnd) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + q));
+    auto bits = [&](char c) {
+      return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
+    };
+    const uint32_t nul = bits(0), dqm = bits('"') | nul, sqm = bits('\'') | nul;
+    const uint32_t outside = dqm | sqm | bits('>');
+    uint32_t p = 0;  // bytes of the block passed
+    for (;;) {
+      const uint32_t m = (dq ? dqm : sq ? sqm : outside) >> p;
+      if (!m) break;
+      p += uint32_t(__builtin_ctz(m));
+      const unsigned c = t[q + int32_t(p)];
+      if (c == 0 || (c == '>' && !dq && !sq)) {
+        q += int32_t(p);
+        return q;
+      }
+      if (c == '"')
+        dq = !dq;
+      else
+        sq = !sq;
+      if (++p == 16) break;
+    }
+    q += 16;
+  }
+  return -1;
+}
+#endif
+
 }  // namespace
 
 int32_t CXmlDB::ParseNode(ScanCursor& cur, ParsedNode& node) { return ScanNode(cur, node); }
@@ -1114,23 +1152,32 @@ __attribute__((always_inline)) inline int32_t CXmlDB::ScanNode(ScanCursor& cur, 
     node.nameLength = q - (s + 1);
     const int32_t nameEnd = q;
     bool dq = false, sq = false;
-    for (;;) {
-      while (!(Cls(t[q]) & kTagStop)) ++q;
-      unsigned c = t[q];
-      if (!c) return Unterminated(cur, node, "Element tag", q);
-      if (c == '>') {
-        if (!dq && !sq) break;
-      } else if (c == '"') {
-        if (!sq) dq = !dq;
-      } else if (!dq) {
-        sq = !sq;
+    int32_t found = -1;
+#if defined(__SSE2__)
+    // A short tag ("<item>") ends before a window would pay off.
+    if (t[q] != '>' && cur.length >= 0) found = TagEndInBlocks(t, q, cur.length, dq, sq);
+#endif
+    if (found >= 0) {
+      if (!t[q]) return Unterminated(cur, node, "Element tag", q);
+    } else {
+      for (;;) {
+        while (!(Cls(t[q]) & kTagStop)) ++q;
+        unsigned c = t[q];
+        if (!c) return Unterminated(cur, node, "Element tag", q);
+        if (c == '>') {
+          if (!dq && !sq) break;
+        } else if (c == '"') {
+          if (!sq) dq = !dq;
+        } else if (!dq) {
+          sq = !sq;
+        }
+        ++q;
+        // Inside a quoted run only its closing quote (or the end) matters.
+        if (dq)
+          while (t[q] && t[q] != '"') ++q;
+        else if (sq)
+          while (t[q] && t[q] != '\'') ++q;
       }
-      ++q;
-      // Inside a quoted run only its closing quote (or the end) matters.
-      if (dq)
-        while (t[q] && t[q] != '"') ++q;
-      else if (sq)
-        while (t[q] && t[q] != '\'') ++q;
     }
     // The bytes remembered since the name ended decide whether "/>" closed the tag.
     unsigned p1 = q - 1 >= nameEnd ? t[q - 1] : 0;

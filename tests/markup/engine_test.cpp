@@ -142,6 +142,45 @@ TEST(MarkupParse, DelimiterPrefixClosesAndFinds) {
   }
 }
 
+
+// A start tag's end is found in blocks when the text's length is known and byte by byte when
+// it is not: both must give the same nodes, whatever quotes, ">" and "/>" the tag holds, and
+// wherever its end falls against a block.
+TEST(MarkupParse, StartTagsEndAlikeInBlocksAndByteByByte) {
+  const std::vector<std::string> tags = {
+      "<e a=\"x>y\" b='p\"q>' c=\"it's\"/>",
+      "<e a='1'b=\"2\"/>",
+      "<e a=1/>",
+      "<e a=\"1\" />",
+      "<e a=\"'\" b='\"'>",
+      "<e a=\"unterminated value > still inside  ",
+      "<e a='a long value that runs on past one block and then some more bytes'>",
+      "<e \"\"''\"\"''\"\"''\"\"''\"\"''\"\"''\"\"''\"\"''\"\"''>",
+      "<e a=\"\xc3\xa4\xff\x01\">",
+      "<e/>",
+      "<e>",
+  };
+  auto nodes = [](const std::string& text, bool lengthKnown) {
+    CXmlDB::ScanCursor c;
+    c.text = text.c_str();
+    c.length = lengthKnown ? int32_t(text.size()) : -1;
+    std::string out;
+    CXmlDB::ParsedNode node;
+    for (int32_t kind; (kind = CXmlDB::ParseNode(c, node)) != CXmlDB::NodeEnd;) {
+      out += std::to_string(kind) + "@" + std::to_string(node.start) + "+" +
+             std::to_string(node.length) + "/" + std::to_string(node.nodeFlags) + " " +
+             (kind == CXmlDB::NodeElement ? std::string() : node.text) + "\n";
+      if (kind == CXmlDB::NodeMalformed) break;
+    }
+    return out;
+  };
+  for (const std::string& tag : tags)
+    for (size_t lead = 0; lead < 20; ++lead)
+      for (const char* tail : {"", "<z/>", "                                        <z/>"}) {
+        const std::string text = std::string(lead, ' ') + "x" + tag + tail;
+        EXPECT_EQ(nodes(text, true), nodes(text, false)) << text;
+      }
+}
 TEST(MarkupParse, RecoveryKeepsElementsNavigable) {
   {
     CXmlDB db("<a><b></a>");
