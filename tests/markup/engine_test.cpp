@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -1010,6 +1011,110 @@ TEST(MarkupEdit, AliasedArgumentsAreSafe) {
 
 // ---------------------------------------------------------------------------------------
 // Copies and files
+
+// ---------------------------------------------------------------------------------------
+// A text parsed where it lies
+
+// It reads, errs and writes as the same text parsed from a copy; the document alone keeps the
+// caller's buffer alive, until its text is replaced.
+TEST(MarkupInPlace, ReadsAndWritesAsACopy) {
+  using namespace std::string_literals;
+  std::string deep;  // one level past the limit
+  for (int i = 0; i <= CXmlDB::MaxLevel + 1; ++i) deep += "<a>";
+  for (int i = 0; i <= CXmlDB::MaxLevel + 1; ++i) deep += "</a>";
+  std::vector<std::string> docs = {
+      "<r a='1' b=\"x &amp; y\" c=v><c>t&lt;&#65;&#x42;</c><![CDATA[<raw>]]><!-- n --><d/></r>",
+      "<?xml version='1.0'?><!DOCTYPE r [<!ENTITY e 'x>y'>]><r><e k=\"a>b\">z</e></r>\r\n",
+      "<r><a><b></r>",
+      "<a></b></a>",
+      "<r><1/></r>",
+      "<r><!x></r>",
+      "<r><a",
+      "<a/><b/>",
+      "",
+      "  text only ",
+      "<r>before\0<lost/></r>"s,
+      deep,
+  };
+  for (const std::string& doc : docs) {
+    SCOPED_TRACE(doc.substr(0, 60));
+    CXmlDB copy;
+    const bool copyWell = copy.SetDoc(std::string_view(doc));
+    auto buffer = std::make_shared<std::string>(doc);
+    const std::weak_ptr<std::string> alive = buffer;
+    CXmlDB inPlace;
+    EXPECT_EQ(inPlace.SetDocInPlace(*buffer, buffer), copyWell);
+    buffer.reset();
+    EXPECT_FALSE(alive.expired()) << "the document holds the buffer";
+    EXPECT_EQ(inPlace.GetError(), copy.GetError());
+    EXPECT_EQ(CheckInvariants(inPlace), "");
+    EXPECT_EQ(Outline(inPlace), Outline(copy));
+    EXPECT_EQ(inPlace.GetDocView(), std::string_view(copy.GetDoc()));
+    EXPECT_EQ(inPlace.GetDataAt(0), copy.GetDataAt(0));
+    // an edit works on a copy of its own, and the bytes written are the same
+    EXPECT_EQ(inPlace.AddElem("n", "v&"), copy.AddElem("n", "v&"));
+    EXPECT_EQ(inPlace.GetDoc(), copy.GetDoc());
+    EXPECT_EQ(Outline(inPlace), Outline(copy));
+    EXPECT_EQ(CheckInvariants(inPlace), "");
+    inPlace.SetDoc("<x/>");
+    EXPECT_TRUE(alive.expired());
+  }
+}
+
+TEST(MarkupInPlace, BufferLifetime) {
+  auto make = [] { return std::make_shared<std::string>("<r><a x='1'>t</a></r>"); };
+  {  // without a NUL after it the text is copied, and the buffer is not kept
+    auto buffer = std::make_shared<std::string>("<r/><more/>");
+    const std::weak_ptr<std::string> alive = buffer;
+    CXmlDB db;
+    EXPECT_TRUE(db.SetDocInPlace(std::string_view(*buffer).substr(0, 4), buffer));
+    buffer.reset();
+    EXPECT_TRUE(alive.expired());
+    EXPECT_EQ(db.GetDoc(), "<r/>");
+  }
+  {  // views taken before GetDoc, and edit arguments taken from the text, stay valid
+    auto buffer = make();
+    CXmlDB db;
+    db.SetDocInPlace(*buffer, buffer);
+    buffer.reset();
+    const std::string_view before = db.GetDocView();
+    EXPECT_EQ(db.GetDoc(), "<r><a x='1'>t</a></r>");
+    EXPECT_EQ(before, "<r><a x='1'>t</a></r>");
+    CXmlDB edited;
+    auto other = make();
+    edited.SetDocInPlace(*other, other);
+    other.reset();
+    ASSERT_TRUE(edited.FindElem("r") && edited.FindChildElem("a"));
+    const char* inside = edited.GetDocView().data() + 3;  // "<a x='1'>t</a></r>"
+    EXPECT_FALSE(edited.AddChildSubDoc(inside)) << "the stray end tag goes in as text";
+    EXPECT_EQ(edited.GetDoc(), "<r><a x='1'>t</a><a x='1'>t</a></r></r>");
+    EXPECT_EQ(CheckInvariants(edited), "");
+  }
+  {  // a new text taken from the text in place, copies and moves
+    auto buffer = make();
+    const std::weak_ptr<std::string> alive = buffer;
+    auto db = std::make_unique<CXmlDB>();
+    db->SetDocInPlace(*buffer, buffer);
+    buffer.reset();
+    EXPECT_TRUE(db->SetDoc(db->GetDocView().substr(3, 14)));
+    EXPECT_TRUE(alive.expired());
+    EXPECT_EQ(db->GetDoc(), "<a x='1'>t</a>");
+
+    buffer = make();
+    db->SetDocInPlace(*buffer, buffer);
+    const std::weak_ptr<std::string> again = buffer;
+    buffer.reset();
+    CXmlDB copied(*db);
+    CXmlDB moved(std::move(*db));
+    db.reset();
+    EXPECT_FALSE(again.expired()) << "the moved document holds it";
+    EXPECT_EQ(Outline(copied), Outline(moved));
+    moved.SetDoc("<x/>");
+    EXPECT_TRUE(again.expired());
+    EXPECT_TRUE(copied.FindElem("r") && copied.FindChildElem("a"));
+    EXPECT_EQ(copied.GetChildData(), "t");
+  }
+}
 
 TEST(MarkupCopy, DeepCopyIsIndependent) {
   CXmlDB src("<r><a/><b/></r>");
