@@ -115,7 +115,7 @@ void SendRequest(std::string& reply, const std::wstring& request, CBlockSocket* 
                  int timeoutSeconds);
 // A reply kept where SendRequest spooled it and read through a read-only mapping, for replies
 // too large to copy (a log of a gigabyte); a reply collected in memory or made locally is held
-// as text.
+// as text. Either way a NUL byte follows the bytes View() shows.
 class CReplyBytes {
  public:
   CReplyBytes() = default;
