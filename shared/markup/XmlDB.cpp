@@ -931,7 +931,7 @@ bool CXmlDB::ParseDocument() {
   return IsWellFormed();
 }
 
-void CXmlDB::MakeUnclosed(int32_t origin, int32_t e) {
+void CXmlDB::MakeUnclosed(int32_t origin, int32_t e, bool setParents) {
   pos_[origin].flags |= ParseFailed;
   ElemRecord& r = pos_[e];
   r.SetEndTagLen(0);
@@ -946,7 +946,10 @@ void CXmlDB::MakeUnclosed(int32_t origin, int32_t e) {
   }
   if (c) {
     int32_t last = pos_[c].prev;
-    for (int32_t x = c; x; x = pos_[x].next) pos_[x].parent = p;
+    // The chain holds the children of every element made unclosed inside e before it: set
+    // for each of them, a deep run would cost the square of its depth.
+    if (setParents)
+      for (int32_t x = c; x; x = pos_[x].next) pos_[x].parent = p;
     pos_[c].flags &= ~FirstChild;
     pos_[c].prev = e;
     pos_[e].next = c;
@@ -1048,7 +1051,7 @@ int32_t CXmlDB::ParseElement(int32_t origin, ScanCursor& cursor) {
                       " does not match start tag '" +
                       std::string(t + stack[j].nameStart, size_t(stack[j].nameLength)) + "'" +
                       At(u.start));
-          MakeUnclosed(origin, stack[j].record);
+          MakeUnclosed(origin, stack[j].record, j == i + 1);
         }
         ElemRecord& m = pos_[stack[i].record];
         m.length = node.start + node.length - m.start;
@@ -1064,7 +1067,7 @@ int32_t CXmlDB::ParseElement(int32_t origin, ScanCursor& cursor) {
           RecordError("Element '" +
                       std::string(t + stack[j].nameStart, size_t(stack[j].nameLength)) + "'" +
                       At(u.start) + " not ended");
-          MakeUnclosed(origin, stack[j].record);
+          MakeUnclosed(origin, stack[j].record, j == 0);
         }
         return first;
       default: break;

@@ -309,7 +309,9 @@ class CXmlDB {
     mainKind_ = m ? 1 : 0;
   }
   void RecordError(std::string msg);
-  void MakeUnclosed(int32_t origin, int32_t e);
+  // setParents: false for all but the outermost of a run of elements made unclosed one inside
+  // the other, whose pass then gives the whole chain of their children its parent.
+  void MakeUnclosed(int32_t origin, int32_t e, bool setParents);
   void LinkElement(int32_t p, int32_t q, int32_t e);
   void AddToAncestors(int32_t e, int32_t d);
   void ReplaceText(int32_t offset, int32_t count, std::string_view text);

@@ -223,6 +223,28 @@ TEST(MarkupParse, RecoveryKeepsElementsNavigable) {
     EXPECT_EQ(order, "abc");
     EXPECT_EQ(CheckInvariants(db), "");
   }
+  // Runs of unclosed elements one inside the other: every element of the run and their
+  // children end up beside each other under the element that stays, or at the top level, and
+  // a content error inside the run reaches that element.
+  for (const char* text : {"<r><a><b><c><d/>x</z><e></e></r>", "<a><b><c><d/>x</z><e></e>"}) {
+    CXmlDB db(text);
+    const int32_t r = FindRecord(db, "r");
+    EXPECT_EQ(ChildNames(db, r), (std::vector<std::string>{"a", "b", "c", "d", "e"})) << text;
+    EXPECT_EQ(CheckInvariants(db), "") << text;
+    for (const char* n : {"a", "b", "c"})
+      EXPECT_EQ(Flags(db, FindRecord(db, n)) & (CXmlDB::NotEnded | CXmlDB::ContentError),
+                CXmlDB::NotEnded)
+          << text << " " << n;
+    EXPECT_FALSE(Flags(db, FindRecord(db, "e")) & (CXmlDB::NotEnded | CXmlDB::ContentError));
+    EXPECT_TRUE(Flags(db, r) & CXmlDB::ContentError) << text;  // r, or the document record
+  }
+  {  // a run as deep as the levels go
+    std::string deep = "<r>";
+    for (int i = 0; i < CXmlDB::MaxLevel; ++i) deep += "<a>";
+    CXmlDB db((deep + "</r>").c_str());
+    EXPECT_EQ(ChildNames(db, FindRecord(db, "r")).size(), size_t(CXmlDB::MaxLevel));
+    EXPECT_EQ(CheckInvariants(db), "");
+  }
 }
 
 TEST(MarkupParse, OversizedFieldsAreRefused) {
