@@ -84,6 +84,10 @@ inline uint8_t ACls(char b) { return kAttrTable.c[static_cast<unsigned char>(b)]
 
 std::string At(int64_t offset) { return " at offset " + std::to_string(offset); }
 
+// The readers' hot functions start on a cache line: where an unrelated change moves them
+// within one, their loops cost up to a sixth more.
+#define kAligned __attribute__((aligned(64)))
+
 // Name match: the token equals the first n bytes of the wanted name, and the wanted name's
 // byte at n is NUL or one of space, "=", "/", "[", "]".
 inline bool NameMatch(const char* tok, int32_t tokLen, const char* wanted, int32_t wantedLen) {
@@ -1858,7 +1862,7 @@ struct WindowMasks {
 // end of the one before. Kept apart from the token scan so that its few values stay in
 // registers. Returns just after the last attribute read, or -1 when the first is not of
 // this kind.
-__attribute__((noinline)) int32_t PlainRun(const char* t, int32_t q, int32_t lim,
+__attribute__((noinline)) kAligned int32_t PlainRun(const char* t, int32_t q, int32_t lim,
                                            int64_t readEnd, uint64_t& nameBits,
                                            CXmlDB::AttrCache& out) {
   int32_t done = -1;
@@ -1927,7 +1931,7 @@ __attribute__((noinline)) int32_t PlainRun(const char* t, int32_t q, int32_t lim
 // ends the tag. The first name is the tag name. An attribute's value is the token right after
 // its "=", and an attribute followed by anything else has none. readEnd: the text's bytes
 // below it may be read (0 when not known).
-void ScanTagAttributes(const char* t, int32_t q, int32_t limit, int64_t readEnd,
+kAligned void ScanTagAttributes(const char* t, int32_t q, int32_t limit, int64_t readEnd,
                        CXmlDB::AttrCache& out) {
   out.attrs.clear();
   out.brackets = false;
@@ -2243,7 +2247,7 @@ std::string CXmlDB::FoundAttribOf(int32_t record, const char* name) const {
   return ValueOf(t, cache.attrs[size_t(r)]);
 }
 
-std::string CXmlDB::GetAttrib(const char* name) const {
+kAligned std::string CXmlDB::GetAttrib(const char* name) const {
   if (!main_ || mainKind_ != 1 || !name) return {};
   return AttribOf(main_, name);
 }
@@ -2253,7 +2257,7 @@ std::string CXmlDB::GetChildAttrib(const char* name) const {
   return AttribOf(child_, name);
 }
 
-std::string CXmlDB::GetAttribName(int n) const {
+kAligned std::string CXmlDB::GetAttribName(int n) const {
   if (!main_ || mainKind_ != 1 || n < 0) return {};
   const AttrCache& cache = TagTokensOf(main_);
   if (size_t(n) >= cache.attrs.size()) return {};
