@@ -433,8 +433,7 @@ ListOutcome ReadListForm(CReplyBytes&& reply, const char* listElement, std::stri
   const std::string_view bytes = reply.View();
   // The preparation takes items out, which needs a text of the reply's own.
   if (bytes.empty() || bytes.find('\0') != std::string_view::npos)
-    return ReadListForm(std::string(bytes), listElement, result, onItem, listRequired, count,
-                        side);
+    return ReadListForm(std::string(bytes), listElement, result, onItem, listRequired, count, side);
   if (count) *count = 0;
   g_unshowable = {};
   if (!HasReplyEnd(bytes)) return kListMalformed;

@@ -1114,8 +1114,7 @@ inline int32_t FindTerminator(const unsigned char* t, int32_t s, int32_t q, cons
 // attribute instead of a branch per byte. Gives up (-1, with q, dq and sq where the byte scan
 // goes on) when fewer than 16 bytes before readEnd are left.
 __attribute__((always_inline)) inline int32_t TagEndInBlocks(const unsigned char* t, int32_t& q,
-                                                             int64_t readEnd, bool& dq,
-                                                             bool& sq) {
+                                                             int64_t readEnd, bool& dq, bool& sq) {
   while (int64_t(q) + 16 <= readEnd) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + q));
     auto bits = [&](char c) {
@@ -1863,8 +1862,8 @@ struct WindowMasks {
 // registers. Returns just after the last attribute read, or -1 when the first is not of
 // this kind.
 __attribute__((noinline)) kAligned int32_t PlainRun(const char* t, int32_t q, int32_t lim,
-                                           int64_t readEnd, uint64_t& nameBits,
-                                           CXmlDB::AttrCache& out) {
+                                                    int64_t readEnd, uint64_t& nameBits,
+                                                    CXmlDB::AttrCache& out) {
   int32_t done = -1;
   int32_t w = q;  // where the window starts
   auto load = [&](int32_t at) {
@@ -1932,7 +1931,7 @@ __attribute__((noinline)) kAligned int32_t PlainRun(const char* t, int32_t q, in
 // its "=", and an attribute followed by anything else has none. readEnd: the text's bytes
 // below it may be read (0 when not known).
 kAligned void ScanTagAttributes(const char* t, int32_t q, int32_t limit, int64_t readEnd,
-                       CXmlDB::AttrCache& out) {
+                                CXmlDB::AttrCache& out) {
   out.attrs.clear();
   out.brackets = false;
   out.distinct = true;

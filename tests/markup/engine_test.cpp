@@ -143,7 +143,6 @@ TEST(MarkupParse, DelimiterPrefixClosesAndFinds) {
   }
 }
 
-
 // A start tag's end is found in blocks when the text's length is known and byte by byte when
 // it is not: both must give the same nodes, whatever quotes, ">" and "/>" the tag holds, and
 // wherever its end falls against a block.

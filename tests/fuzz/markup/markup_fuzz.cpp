@@ -1,7 +1,8 @@
 // Input: a document, then (after the first NUL byte) a script of navigation, read and edit
-// steps; the document is also parsed where it lies and must read the same. After every edit the records must still describe the text; a well-formed document
-// edited with clean markup must read the same after a fresh parse of its text. The size of
-// the text pieces edits work on follows the input's length.
+// steps; the document is also parsed where it lies and must read the same. After every edit the
+// records must still describe the text; a well-formed document edited with clean markup must read
+// the same after a fresh parse of its text. The size of the text pieces edits work on follows the
+// input's length.
 
 #include "shared/markup/XmlDB.h"
 #include "tests/markup/MarkupCheck.h"
