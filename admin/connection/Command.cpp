@@ -1,5 +1,6 @@
 #include "admin/connection/Command.h"
 
+#include "admin/connection/Connection.h"
 #include "admin/connection/Records.h"
 
 #include "shared/codec/TextConv.h"
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <type_traits>
 
 namespace {
@@ -116,7 +118,7 @@ class ItemScratch {
 // reply field) is viewed in place; anything else goes through the engine's
 // readers into scratch, which keeps it alive for the item.
 void ReadChild(const CXmlDB& x, ItemScratch& scratch, ItemChildren& out) {
-  const std::string& doc = x.GetDoc();
+  const std::string_view doc = x.GetDocView();
   const CXmlDB::ElemRecord* r = x.GetRecord(x.GetMainPos());
   std::string_view tag, data;
   bool tagDone = false, dataDone = false;
@@ -223,7 +225,7 @@ std::wstring ReplyText(std::string_view utf8) {
   return Utf8ToWide(utf8.data(), static_cast<int>(utf8.size()));
 }
 
-bool HasReplyEnd(const std::string& reply) {
+bool HasReplyEnd(std::string_view reply) {
   return reply.rfind("</protocol>") != std::string::npos ||
          reply.find("<protocol/>") != std::string::npos;
 }
@@ -362,16 +364,12 @@ long SetAsideUnshowableItems(std::string& reply) {
   return items;
 }
 
-ListOutcome ReadListForm(std::string reply, const char* listElement, std::string& result,
-                         const std::function<void(const ItemChildren&)>& onItem, bool listRequired,
-                         std::size_t* count, ListSideElement* side) {
-  if (count) *count = 0;
-  g_unshowable = {};  // a notice is about this read only
-  if (reply.empty()) return kListNoReply;
-  if (!HasReplyEnd(reply)) return kListMalformed;
-  if (!PrepareListReply(reply)) return kListMalformed;
-  CXmlDB x;
-  x.SetDoc(std::move(reply));
+namespace {
+
+// The list form over the parsed reply.
+ListOutcome ReadParsedList(CXmlDB& x, const char* listElement, std::string& result,
+                           const std::function<void(const ItemChildren&)>& onItem,
+                           bool listRequired, std::size_t* count, ListSideElement* side) {
   if (!x.FindElem("protocol")) return kListMalformed;
   if (side && side->name) {
     // from the level's start, and back there: the list is looked for after "result"
@@ -412,6 +410,37 @@ ListOutcome ReadListForm(std::string reply, const char* listElement, std::string
     if (onItem) onItem(children);
   }
   return kListRead;
+}
+
+}  // namespace
+
+ListOutcome ReadListForm(std::string reply, const char* listElement, std::string& result,
+                         const std::function<void(const ItemChildren&)>& onItem, bool listRequired,
+                         std::size_t* count, ListSideElement* side) {
+  if (count) *count = 0;
+  g_unshowable = {};  // a notice is about this read only
+  if (reply.empty()) return kListNoReply;
+  if (!HasReplyEnd(reply)) return kListMalformed;
+  if (!PrepareListReply(reply)) return kListMalformed;
+  CXmlDB x;
+  x.SetDoc(std::move(reply));
+  return ReadParsedList(x, listElement, result, onItem, listRequired, count, side);
+}
+
+ListOutcome ReadListForm(CReplyBytes&& reply, const char* listElement, std::string& result,
+                         const std::function<void(const ItemChildren&)>& onItem, bool listRequired,
+                         std::size_t* count, ListSideElement* side) {
+  const std::string_view bytes = reply.View();
+  // The preparation takes items out, which needs a text of the reply's own.
+  if (bytes.empty() || bytes.find('\0') != std::string_view::npos)
+    return ReadListForm(std::string(bytes), listElement, result, onItem, listRequired, count, side);
+  if (count) *count = 0;
+  g_unshowable = {};
+  if (!HasReplyEnd(bytes)) return kListMalformed;
+  auto held = std::make_shared<CReplyBytes>(std::move(reply));
+  CXmlDB x;
+  x.SetDocInPlace(held->View(), held);
+  return ReadParsedList(x, listElement, result, onItem, listRequired, count, side);
 }
 
 ListOutcome ReadListGroups(std::string reply, const std::vector<const char*>& lists,

@@ -70,7 +70,7 @@ std::wstring ReplyText(std::string_view utf8);
 
 // A reply is usable only when it arrived whole: a reply cut short by the peer
 // lacks the end marker and is treated like one without a "protocol" root.
-bool HasReplyEnd(const std::string& reply);
+bool HasReplyEnd(std::string_view reply);
 
 enum class ReplyState {
   NoReply,   // empty
@@ -117,6 +117,13 @@ struct ListSideElement {
 };
 // side, when given, is looked up as FindReplyElement looks it up, in the same parse.
 ListOutcome ReadListForm(std::string reply, const char* listElement, std::string& result,
+                         const std::function<void(const ItemChildren&)>& onItem,
+                         bool listRequired = true, std::size_t* count = nullptr,
+                         ListSideElement* side = nullptr);
+// The same over a reply left where it was received (SendRequestMapped), parsed where it lies;
+// one holding a NUL byte is copied and prepared as below.
+class CReplyBytes;
+ListOutcome ReadListForm(CReplyBytes&& reply, const char* listElement, std::string& result,
                          const std::function<void(const ItemChildren&)>& onItem,
                          bool listRequired = true, std::size_t* count = nullptr,
                          ListSideElement* side = nullptr);

@@ -999,7 +999,7 @@ CReplyBytes& CReplyBytes::operator=(CReplyBytes&& other) noexcept {
 }
 
 void CReplyBytes::Clear() {
-  if (m_map) ::munmap(m_map, m_size);
+  if (m_map) ::munmap(m_map, m_size + 1);
   m_map = nullptr;
   m_size = 0;
   m_text.clear();
@@ -1011,12 +1011,18 @@ bool CReplyBytes::AdoptFile(int fd) {
   bool ok = fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0;
   if (ok) {
     const size_t size = static_cast<size_t>(st.st_size);
+    // a NUL after the reply, as a text has one, so that it can be parsed where it lies
+    const bool nul = ::ftruncate(fd, st.st_size + 1) == 0;
+    const size_t length = nul ? size + 1 : size;
     // read in one sweep: the pages come in large reads, not one fault at a time
-    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    void* map = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     ok = map != MAP_FAILED;
-    if (ok) {
+    if (ok && nul) {
       m_map = map;
       m_size = size;
+    } else if (ok) {
+      m_text.assign(static_cast<const char*>(map), size);
+      ::munmap(map, length);
     }
   }
   if (fd >= 0) ::close(fd);  // the mapping keeps the (unlinked) file

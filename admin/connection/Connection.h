@@ -115,8 +115,8 @@ std::string SendRequest(const std::wstring& request, CBlockSocket* socket, int t
 void SendRequest(std::string& reply, const std::wstring& request, CBlockSocket* socket,
                  int timeoutSeconds);
 // A reply kept where SendRequest spooled it and read through a read-only mapping, for replies
-// too large to copy (a quarantined mail); a reply collected in memory or made locally is held
-// as text.
+// too large to copy (a quarantined mail, a list of 100,000 mailboxes); a reply collected in
+// memory or made locally is held as text. Either way a NUL byte follows the bytes View() shows.
 class CReplyBytes {
  public:
   CReplyBytes() = default;

@@ -97,8 +97,10 @@ std::uint32_t SchemeOf(const std::wstring& password) {
 
 }  // namespace
 
-ListOutcome ReadUserListReply(std::string reply, std::string& result,
-                              std::vector<UserRecord>& users) {
+namespace {
+
+template <class Reply>
+ListOutcome ReadUserList(Reply reply, std::string& result, std::vector<UserRecord>& users) {
   // The list reports the password in two parts, "password" then "passwd"; the
   // last of each counts.
   static const FieldTable<UserRecord> fields(
@@ -125,11 +127,26 @@ ListOutcome ReadUserListReply(std::string reply, std::string& result,
                         });
 }
 
+}  // namespace
+
+ListOutcome ReadUserListReply(std::string reply, std::string& result,
+                              std::vector<UserRecord>& users) {
+  return ReadUserList(std::move(reply), result, users);
+}
+
+ListOutcome ReadUserListReply(CReplyBytes&& reply, std::string& result,
+                              std::vector<UserRecord>& users) {
+  return ReadUserList(std::move(reply), result, users);
+}
+
 ListOutcome GetUserList(std::string& result, std::vector<UserRecord>& users,
                         const std::wstring& domain) {
   users.clear();
-  return ReadUserListReply(
-      SendCommand(104, 15, ElementLine(L"domain", domain), kLongReceiveTimeout), result, users);
+  // A list of 100,000 mailboxes is read where it was spooled, not copied out first.
+  CReplyBytes reply;
+  SendRequestMapped(reply, MakeCommand(104, 15, ElementLine(L"domain", domain)),
+                    kLongReceiveTimeout);
+  return ReadUserListReply(std::move(reply), result, users);
 }
 
 ErrorCodeOutcome AddUser(std::string& result, const UserInfoRecord& rec, bool sendCongratsMail) {

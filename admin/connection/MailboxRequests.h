@@ -18,6 +18,10 @@ ListOutcome GetUserList(std::string& result, std::vector<UserRecord>& users,
 // The reading part of GetUserList on a reply already received.
 ListOutcome ReadUserListReply(std::string reply, std::string& result,
                               std::vector<UserRecord>& users);
+// The same on a reply left where it was received, read there.
+class CReplyBytes;
+ListOutcome ReadUserListReply(CReplyBytes&& reply, std::string& result,
+                              std::vector<UserRecord>& users);
 // 10410, error-code form (a reply without result fails).
 // result: left as it is; the outcome is the return value.
 ErrorCodeOutcome AddUser(std::string& result, const UserInfoRecord& rec, bool sendCongratsMail);

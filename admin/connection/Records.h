@@ -636,8 +636,9 @@ bool DiffersIgnoringCase(const std::wstring& a, const std::wstring& b);
 // given, completes each record before it is kept; it takes the record, or the
 // record and its item. Without the list element the outcome is kListMalformed
 // when listRequired, else kListRead with no records.
-template <class R, class Finish = std::nullptr_t>
-ListOutcome ReadRecordList(std::string reply, const char* listElement, std::string& result,
+// The reply is a text, or a CReplyBytes read where it lies.
+template <class R, class Finish = std::nullptr_t, class Reply = std::string>
+ListOutcome ReadRecordList(Reply reply, const char* listElement, std::string& result,
                            std::vector<R>& out, const FieldTable<R>& fields,
                            bool listRequired = true, Finish finish = nullptr,
                            ListSideElement* side = nullptr) {

@@ -84,6 +84,10 @@ inline uint8_t ACls(char b) { return kAttrTable.c[static_cast<unsigned char>(b)]
 
 std::string At(int64_t offset) { return " at offset " + std::to_string(offset); }
 
+// The readers' hot functions start on a cache line: where an unrelated change moves them
+// within one, their loops cost up to a sixth more.
+#define kAligned __attribute__((aligned(64)))
+
 // Name match: the token equals the first n bytes of the wanted name, and the wanted name's
 // byte at n is NUL or one of space, "=", "/", "[", "]".
 inline bool NameMatch(const char* tok, int32_t tokLen, const char* wanted, int32_t wantedLen) {
@@ -313,7 +317,7 @@ struct CXmlDB::TextPieces {
   }
 };
 
-int32_t CXmlDB::DocSize() const { return pieces_ ? pieces_->total : int32_t(doc_.size()); }
+int32_t CXmlDB::DocSize() const { return pieces_ ? pieces_->total : int32_t(TextSize()); }
 
 int32_t CXmlDB::StartOf(int32_t i) const {
   if (!pieces_) return pos_[i].start;
@@ -322,7 +326,7 @@ int32_t CXmlDB::StartOf(int32_t i) const {
 }
 
 const char* CXmlDB::TextRun(int32_t offset, int32_t len, std::string& scratch) const {
-  if (!pieces_) return doc_.c_str() + offset;
+  if (!pieces_) return Text() + offset;
   int32_t local;
   int32_t id = pieces_->Find(offset, local);
   const std::string& text = pieces_->P(id).text;
@@ -348,7 +352,7 @@ const char* CXmlDB::TextRun(int32_t offset, int32_t len, std::string& scratch) c
 
 const char* CXmlDB::TagText(int32_t i, std::string& scratch) const {
   const int32_t len = pos_[i].StartTagLen();
-  if (!pieces_) return doc_.c_str() + pos_[i].start;
+  if (!pieces_) return Text() + pos_[i].start;
   const int32_t id = pieces_->PieceOf(i);
   if (id >= 0) {
     const std::string& text = pieces_->P(id).text;
@@ -362,14 +366,14 @@ const char* CXmlDB::TagText(int32_t i, std::string& scratch) const {
 
 unsigned char CXmlDB::ByteAt(int32_t offset) const {
   if (offset >= DocSize()) return 0;
-  if (!pieces_) return static_cast<unsigned char>(doc_[size_t(offset)]);
+  if (!pieces_) return static_cast<unsigned char>(Text()[offset]);
   int32_t local;
   int32_t id = pieces_->Find(offset, local);
   return static_cast<unsigned char>(pieces_->P(id).text[size_t(local)]);
 }
 
 int32_t CXmlDB::SkipWsAt(int32_t offset) const {
-  if (!pieces_) return SkipWs(doc_.c_str(), offset);
+  if (!pieces_) return SkipWs(Text(), offset);
   if (offset >= pieces_->total) return offset;
   int32_t local;
   int32_t id = pieces_->Find(offset, local);
@@ -407,11 +411,24 @@ void CXmlDB::ForgetPieces() {
   delete pieces_;
   pieces_ = nullptr;
   flatValid_ = true;
+  ext_ = nullptr;
+  extLen_ = 0;
+  keeper_.reset();
+}
+
+// The caller's buffer stays held until the text is replaced: views of it taken before, and
+// arguments of the edit under way that lie in it, stay valid.
+void CXmlDB::Own() const {
+  if (!ext_) return;
+  doc_.assign(ext_, size_t(extLen_));
+  ext_ = nullptr;
+  extLen_ = 0;
 }
 
 void CXmlDB::ToPieces() {
+  Own();
   auto* tp = new TextPieces;
-  const int32_t len = int32_t(doc_.size());
+  const int32_t len = int32_t(TextSize());
   const int32_t n = len > tp->target ? (len + tp->target - 1) / tp->target : 1;
   std::vector<int32_t> bounds(size_t(n) + 1);
   for (int32_t k = 0; k <= n; ++k) bounds[size_t(k)] = int32_t(int64_t(len) * k / n);
@@ -714,6 +731,9 @@ CXmlDB::CXmlDB(CXmlDB&& other) noexcept {
 CXmlDB& CXmlDB::operator=(CXmlDB&& other) noexcept {
   if (this == &other) return *this;
   doc_.swap(other.doc_);
+  std::swap(ext_, other.ext_);
+  std::swap(extLen_, other.extLen_);
+  keeper_.swap(other.keeper_);
   error_.swap(other.error_);
   std::swap(parent_, other.parent_);
   std::swap(main_, other.main_);
@@ -746,10 +766,14 @@ void CXmlDB::CopyFrom(const CXmlDB& source) {
   delete saved_;
   saved_ = source.saved_ ? new SavedPosMap(*source.saved_) : nullptr;
   pos_.CopyFrom(source.pos_, source.nextFree_);
-  doc_ = source.GetDoc();
+  const std::string_view text = source.GetDocView();
+  doc_.assign(text.data(), text.size());
   delete pieces_;
   pieces_ = nullptr;
   flatValid_ = true;
+  ext_ = nullptr;
+  extLen_ = 0;
+  keeper_.reset();
   if (const TextPieces* tp = source.pieces_) {
     // The copy starts as a parsed document: every start absolute again.
     int32_t base = 0;
@@ -778,6 +802,7 @@ void CopyMarkup(CXmlDB& target, const CXmlDB& source) { target.CopyFrom(source);
 // Document and parser
 
 bool CXmlDB::SetDoc(const char* text) {
+  const std::shared_ptr<const void> hold = std::move(keeper_);  // the text may lie in it
   ForgetPieces();
   if (text)
     doc_.assign(text);
@@ -787,6 +812,7 @@ bool CXmlDB::SetDoc(const char* text) {
 }
 
 bool CXmlDB::SetDoc(std::string_view text) {
+  const std::shared_ptr<const void> hold = std::move(keeper_);  // the text may lie in it
   ForgetPieces();
   doc_.assign(text.data(), text.size());
   return AssignAndParse();
@@ -795,6 +821,20 @@ bool CXmlDB::SetDoc(std::string_view text) {
 bool CXmlDB::SetDoc(std::string&& text) {
   ForgetPieces();
   doc_ = std::move(text);
+  return AssignAndParse();
+}
+
+bool CXmlDB::SetDocInPlace(std::string_view text, std::shared_ptr<const void> keeper) {
+  // The parser and the readers stop at a NUL; without one after the text they would read on.
+  if (text.data() == nullptr || text.data()[text.size()] != '\0' ||
+      int64_t(text.size()) > MaxDocumentLength - 1)
+    return SetDoc(text);
+  const std::shared_ptr<const void> hold = std::move(keeper_);
+  ForgetPieces();
+  doc_.clear();
+  ext_ = text.data();
+  extLen_ = int32_t(text.size());
+  keeper_ = std::move(keeper);
   return AssignAndParse();
 }
 
@@ -823,6 +863,7 @@ const CXmlDB::ElemRecord* CXmlDB::GetRecord(int32_t i) const {
 
 size_t CXmlDB::BytesHeld() const {
   size_t n = doc_.capacity() + 1 + error_.capacity() + pos_.BytesHeld();
+  if (ext_) n += size_t(extLen_) + 1;  // the text read in place is kept alive for it
   if (const TextPieces* tp = pieces_) {
     n += sizeof(TextPieces) + scratch_.capacity();
     for (const auto* pc : tp->byId)
@@ -858,7 +899,7 @@ bool CXmlDB::ParseDocument() {
   saved_ = nullptr;
 
   nextFree_ = settled_ = 1;
-  const int64_t len = int64_t(doc_.size());
+  const int64_t len = int64_t(TextSize());
   int64_t want = len / 64 + 8;
   if (want > 0x7FFFFFF0) want = 0x7FFFFFF0;
   if (!pos_.Grow(int32_t(want), 0) && pos_.Allocated() == 0) {
@@ -867,7 +908,7 @@ bool CXmlDB::ParseDocument() {
   }
   std::memset(&pos_[0], 0, sizeof(ElemRecord));
 
-  if (doc_.empty()) {
+  if (TextSize() == 0) {
     error_ = "Empty document";
   } else if (len > MaxDocumentLength - 1) {
     // Offsets are signed 32-bit: refuse rather than index a text they cannot address.
@@ -875,7 +916,7 @@ bool CXmlDB::ParseDocument() {
     error_ = "Document too large" + At(MaxDocumentLength);
   } else {
     ScanCursor cursor;
-    cursor.text = doc_.c_str();
+    cursor.text = Text();
     cursor.length = int32_t(len);
     int32_t first = ParseElement(0, cursor);
     pos_[0].length = int32_t(len);
@@ -894,7 +935,7 @@ bool CXmlDB::ParseDocument() {
   return IsWellFormed();
 }
 
-void CXmlDB::MakeUnclosed(int32_t origin, int32_t e) {
+void CXmlDB::MakeUnclosed(int32_t origin, int32_t e, bool setParents) {
   pos_[origin].flags |= ParseFailed;
   ElemRecord& r = pos_[e];
   r.SetEndTagLen(0);
@@ -909,7 +950,10 @@ void CXmlDB::MakeUnclosed(int32_t origin, int32_t e) {
   }
   if (c) {
     int32_t last = pos_[c].prev;
-    for (int32_t x = c; x; x = pos_[x].next) pos_[x].parent = p;
+    // The chain holds the children of every element made unclosed inside e before it: set
+    // for each of them, a deep run would cost the square of its depth.
+    if (setParents)
+      for (int32_t x = c; x; x = pos_[x].next) pos_[x].parent = p;
     pos_[c].flags &= ~FirstChild;
     pos_[c].prev = e;
     pos_[e].next = c;
@@ -927,6 +971,10 @@ int32_t CXmlDB::ParseElement(int32_t origin, ScanCursor& cursor) {
   const int32_t originLevel = pos_[origin].Level();
   const char* t = cursor.text;
   ParsedNode node;
+  // The children of the origin so far; those of an open element are in its stack entry, so
+  // linking a new element reads no record.
+  int32_t topFirst = pos_[origin].firstChild;
+  int32_t topLast = topFirst ? pos_[topFirst].prev : 0;
 
   auto fail = [&](std::string msg) {
     pos_[origin].flags |= ParseFailed;
@@ -963,23 +1011,24 @@ int32_t CXmlDB::ParseElement(int32_t origin, ScanCursor& cursor) {
         r.parent = parent;
         r.firstChild = 0;
         r.next = 0;
-        ElemRecord& pr = pos_[parent];
-        if (!pr.firstChild) {
-          pr.firstChild = e;
+        int32_t& f = depth ? stack[depth - 1].first : topFirst;
+        int32_t& last = depth ? stack[depth - 1].last : topLast;
+        if (!f) {
+          pos_[parent].firstChild = e;
           r.flags |= FirstChild;
           r.prev = e;
+          f = e;
         } else {
-          int32_t f = pr.firstChild;
-          int32_t last = pos_[f].prev;
           pos_[last].next = e;
           r.prev = last;
           pos_[f].prev = e;
         }
+        last = e;
         if (node.nodeFlags & NodeSelfClosed) {
           r.length = node.length;
         } else {
           stack.Reserve(depth);
-          stack[depth] = {e, node.nameStart, node.nameLength};
+          stack[depth] = {e, node.nameStart, node.nameLength, 0, 0};
           ++depth;
           parent = e;
         }
@@ -1006,7 +1055,7 @@ int32_t CXmlDB::ParseElement(int32_t origin, ScanCursor& cursor) {
                       " does not match start tag '" +
                       std::string(t + stack[j].nameStart, size_t(stack[j].nameLength)) + "'" +
                       At(u.start));
-          MakeUnclosed(origin, stack[j].record);
+          MakeUnclosed(origin, stack[j].record, j == i + 1);
         }
         ElemRecord& m = pos_[stack[i].record];
         m.length = node.start + node.length - m.start;
@@ -1022,7 +1071,7 @@ int32_t CXmlDB::ParseElement(int32_t origin, ScanCursor& cursor) {
           RecordError("Element '" +
                       std::string(t + stack[j].nameStart, size_t(stack[j].nameLength)) + "'" +
                       At(u.start) + " not ended");
-          MakeUnclosed(origin, stack[j].record);
+          MakeUnclosed(origin, stack[j].record, j == 0);
         }
         return first;
       default: break;
@@ -1057,6 +1106,43 @@ inline int32_t FindTerminator(const unsigned char* t, int32_t s, int32_t q, cons
     ++q;
   }
 }
+
+#if defined(__SSE2__)
+// The ">" that ends a start tag, quotes respected, searched from q outside quotes: its
+// offset, or that of the NUL that comes first. The bytes are classed 16 at a time and the
+// quotes followed in the masks, so a tag of many short attributes costs a few steps per
+// attribute instead of a branch per byte. Gives up (-1, with q, dq and sq where the byte scan
+// goes on) when fewer than 16 bytes before readEnd are left.
+__attribute__((always_inline)) inline int32_t TagEndInBlocks(const unsigned char* t, int32_t& q,
+                                                             int64_t readEnd, bool& dq, bool& sq) {
+  while (int64_t(q) + 16 <= readEnd) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + q));
+    auto bits = [&](char c) {
+      return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
+    };
+    const uint32_t nul = bits(0), dqm = bits('"') | nul, sqm = bits('\'') | nul;
+    const uint32_t outside = dqm | sqm | bits('>');
+    uint32_t p = 0;  // bytes of the block passed
+    for (;;) {
+      const uint32_t m = (dq ? dqm : sq ? sqm : outside) >> p;
+      if (!m) break;
+      p += uint32_t(__builtin_ctz(m));
+      const unsigned c = t[q + int32_t(p)];
+      if (c == 0 || (c == '>' && !dq && !sq)) {
+        q += int32_t(p);
+        return q;
+      }
+      if (c == '"')
+        dq = !dq;
+      else
+        sq = !sq;
+      if (++p == 16) break;
+    }
+    q += 16;
+  }
+  return -1;
+}
+#endif
 
 }  // namespace
 
@@ -1114,23 +1200,32 @@ __attribute__((always_inline)) inline int32_t CXmlDB::ScanNode(ScanCursor& cur, 
     node.nameLength = q - (s + 1);
     const int32_t nameEnd = q;
     bool dq = false, sq = false;
-    for (;;) {
-      while (!(Cls(t[q]) & kTagStop)) ++q;
-      unsigned c = t[q];
-      if (!c) return Unterminated(cur, node, "Element tag", q);
-      if (c == '>') {
-        if (!dq && !sq) break;
-      } else if (c == '"') {
-        if (!sq) dq = !dq;
-      } else if (!dq) {
-        sq = !sq;
+    int32_t found = -1;
+#if defined(__SSE2__)
+    // A short tag ("<item>") ends before a window would pay off.
+    if (t[q] != '>' && cur.length >= 0) found = TagEndInBlocks(t, q, cur.length, dq, sq);
+#endif
+    if (found >= 0) {
+      if (!t[q]) return Unterminated(cur, node, "Element tag", q);
+    } else {
+      for (;;) {
+        while (!(Cls(t[q]) & kTagStop)) ++q;
+        unsigned c = t[q];
+        if (!c) return Unterminated(cur, node, "Element tag", q);
+        if (c == '>') {
+          if (!dq && !sq) break;
+        } else if (c == '"') {
+          if (!sq) dq = !dq;
+        } else if (!dq) {
+          sq = !sq;
+        }
+        ++q;
+        // Inside a quoted run only its closing quote (or the end) matters.
+        if (dq)
+          while (t[q] && t[q] != '"') ++q;
+        else if (sq)
+          while (t[q] && t[q] != '\'') ++q;
       }
-      ++q;
-      // Inside a quoted run only its closing quote (or the end) matters.
-      if (dq)
-        while (t[q] && t[q] != '"') ++q;
-      else if (sq)
-        while (t[q] && t[q] != '\'') ++q;
     }
     // The bytes remembered since the name ended decide whether "/>" closed the tag.
     unsigned p1 = q - 1 >= nameEnd ? t[q - 1] : 0;
@@ -1357,7 +1452,7 @@ int32_t CXmlDB::FindNamedSibling(int32_t parent, int32_t after, const char* name
   const int32_t wantedLen = int32_t(std::strlen(name));
   for (; cand; cand = pos_[cand].next) {
     // Offsets from the candidate's "<": its start tag holds the name.
-    const char* t = pieces_ ? TagText(cand, scratch_) : doc_.c_str() + pos_[cand].start;
+    const char* t = pieces_ ? TagText(cand, scratch_) : Text() + pos_[cand].start;
     int32_t q = SkipWs(t, 1);
     if (!t[q]) continue;
     int32_t e = q;
@@ -1522,7 +1617,7 @@ void CXmlDB::CleanSavedPositions() {
 
 std::string CXmlDB::GetTagNameAt(int32_t i) const {
   if (i <= 0 || i >= nextFree_) return {};
-  const char* t = pieces_ ? TagText(i, scratch_) : doc_.c_str() + pos_[i].start;
+  const char* t = pieces_ ? TagText(i, scratch_) : Text() + pos_[i].start;
   int32_t q = SkipWs(t, 1);
   if (!t[q]) return {};
   int32_t e = q;
@@ -1555,11 +1650,11 @@ std::string CXmlDB::GetDataAt(int32_t i) const {
     if (within) return out;
     out.clear();
     GetDoc();
-    ContentData(doc_.c_str(), cs, cs + len, int32_t(doc_.size()), out);
+    ContentData(Text(), cs, cs + len, int32_t(TextSize()), out);
     return out;
   }
   if (pieces_) GetDoc();
-  const char* t = doc_.c_str();
+  const char* t = Text();
   int32_t cs, ce;
   if (i == 0) {
     cs = 0;
@@ -1570,7 +1665,7 @@ std::string CXmlDB::GetDataAt(int32_t i) const {
   }
   if (ce <= cs) return {};
   if (!std::memchr(t + cs, '<', size_t(ce - cs))) return UnescapeText(t + cs, ce - cs);
-  ContentData(t, cs, ce, int32_t(doc_.size()), out);
+  ContentData(t, cs, ce, int32_t(TextSize()), out);
   return out;
 }
 
@@ -1608,7 +1703,7 @@ std::string CXmlDB::GetSubDoc(int32_t i) const {
   if (b == '<' || !b) end = q;
   if (end > DocSize()) end = DocSize();
   if (end <= start) return {};
-  if (!pieces_) return std::string(doc_.c_str() + start, size_t(end - start));
+  if (!pieces_) return std::string(Text() + start, size_t(end - start));
   std::string out;
   out.reserve(size_t(end - start));
   int32_t local;
@@ -1766,9 +1861,9 @@ struct WindowMasks {
 // end of the one before. Kept apart from the token scan so that its few values stay in
 // registers. Returns just after the last attribute read, or -1 when the first is not of
 // this kind.
-__attribute__((noinline)) int32_t PlainRun(const char* t, int32_t q, int32_t lim,
-                                           int64_t readEnd, uint64_t& nameBits,
-                                           CXmlDB::AttrCache& out) {
+__attribute__((noinline)) kAligned int32_t PlainRun(const char* t, int32_t q, int32_t lim,
+                                                    int64_t readEnd, uint64_t& nameBits,
+                                                    CXmlDB::AttrCache& out) {
   int32_t done = -1;
   int32_t w = q;  // where the window starts
   auto load = [&](int32_t at) {
@@ -1835,8 +1930,8 @@ __attribute__((noinline)) int32_t PlainRun(const char* t, int32_t q, int32_t lim
 // ends the tag. The first name is the tag name. An attribute's value is the token right after
 // its "=", and an attribute followed by anything else has none. readEnd: the text's bytes
 // below it may be read (0 when not known).
-void ScanTagAttributes(const char* t, int32_t q, int32_t limit, int64_t readEnd,
-                       CXmlDB::AttrCache& out) {
+kAligned void ScanTagAttributes(const char* t, int32_t q, int32_t limit, int64_t readEnd,
+                                CXmlDB::AttrCache& out) {
   out.attrs.clear();
   out.brackets = false;
   out.distinct = true;
@@ -2030,7 +2125,7 @@ bool CXmlDB::FindAttrib(ScanCursor& c, const char* name, int n, int32_t limit) c
 
 bool CXmlDB::FindAttribAt(ScanCursor& c, const char* name, int n, int32_t limit,
                           bool& isValue) const {
-  const int64_t readEnd = c.text == doc_.c_str() && flatValid_ ? int64_t(doc_.size()) + 1 : 0;
+  const int64_t readEnd = c.text == Text() && flatValid_ ? int64_t(TextSize()) + 1 : 0;
   return FindAttribIn(c, name, n, limit, readEnd, isValue);
 }
 
@@ -2091,13 +2186,13 @@ __attribute__((noinline)) const CXmlDB::AttrCache& CXmlDB::ScanTagTokens(int32_t
   if (pieces_) return PieceTagTokensOf(record, cache);
   int32_t from = pos_[record].start + 1;
   if (cache.generation != generation_ || cache.from != from) {
-    int32_t limit = pos_[record].start + TagScanLimit(record, doc_.c_str() + pos_[record].start);
-    ScanTagAttributes(doc_.c_str(), from, limit, int64_t(doc_.size()) + 1, cache);
+    int32_t limit = pos_[record].start + TagScanLimit(record, Text() + pos_[record].start);
+    ScanTagAttributes(Text(), from, limit, int64_t(TextSize()) + 1, cache);
     cache.generation = generation_;
     cache.from = from;
     cache.limit = limit;
   }
-  cache.base = doc_.c_str();
+  cache.base = Text();
   cache.record = record;
   return cache;
 }
@@ -2151,7 +2246,7 @@ std::string CXmlDB::FoundAttribOf(int32_t record, const char* name) const {
   return ValueOf(t, cache.attrs[size_t(r)]);
 }
 
-std::string CXmlDB::GetAttrib(const char* name) const {
+kAligned std::string CXmlDB::GetAttrib(const char* name) const {
   if (!main_ || mainKind_ != 1 || !name) return {};
   return AttribOf(main_, name);
 }
@@ -2161,7 +2256,7 @@ std::string CXmlDB::GetChildAttrib(const char* name) const {
   return AttribOf(child_, name);
 }
 
-std::string CXmlDB::GetAttribName(int n) const {
+kAligned std::string CXmlDB::GetAttribName(int n) const {
   if (!main_ || mainKind_ != 1 || n < 0) return {};
   const AttrCache& cache = TagTokensOf(main_);
   if (size_t(n) >= cache.attrs.size()) return {};

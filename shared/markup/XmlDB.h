@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -159,6 +160,8 @@ class CXmlDB {
       int32_t record;
       int32_t nameStart;
       int32_t nameLength;
+      int32_t first;  // its first and last child so far (0: none)
+      int32_t last;
     };
     Entry& operator[](int32_t i) { return entries_[i]; }
     void Reserve(int32_t depth) {  // room for entry `depth`
@@ -184,11 +187,22 @@ class CXmlDB {
   bool SetDoc(const char* text);  // null clears; true when well-formed
   bool SetDoc(std::string_view text);
   bool SetDoc(std::string&& text);
+  // Parses text where it lies, without a copy: reads use it in place; an edit or GetDoc copies
+  // it first. keeper is what keeps the bytes alive; the document holds it until its text is
+  // replaced or the document goes. The byte after the text must be readable: when it is not
+  // NUL the text is copied as SetDoc copies it.
+  bool SetDocInPlace(std::string_view text, std::shared_ptr<const void> keeper);
   // After an edit the text is joined on demand: the reference shows the edits made before
   // the call, and a later edit is seen by calling GetDoc again.
   const std::string& GetDoc() const {
+    if (ext_) Own();
     if (!flatValid_) Flatten();
     return doc_;
+  }
+  // The same text without the copy GetDoc makes of a text read in place; valid as GetDoc's.
+  std::string_view GetDocView() const {
+    if (!flatValid_) Flatten();
+    return ext_ ? std::string_view(ext_, size_t(extLen_)) : std::string_view(doc_);
   }
   const std::string& GetError() const { return error_; }
   bool IsWellFormed() const;
@@ -295,7 +309,9 @@ class CXmlDB {
     mainKind_ = m ? 1 : 0;
   }
   void RecordError(std::string msg);
-  void MakeUnclosed(int32_t origin, int32_t e);
+  // setParents: false for all but the outermost of a run of elements made unclosed one inside
+  // the other, whose pass then gives the whole chain of their children its parent.
+  void MakeUnclosed(int32_t origin, int32_t e, bool setParents);
   void LinkElement(int32_t p, int32_t q, int32_t e);
   void AddToAncestors(int32_t e, int32_t d);
   void ReplaceText(int32_t offset, int32_t count, std::string_view text);
@@ -303,6 +319,9 @@ class CXmlDB {
   void DropPieces();    // back to one text, kept
   void ForgetPieces();  // the text is replaced next
   void Flatten() const;
+  void Own() const;  // a text read in place becomes the document's own
+  const char* Text() const { return ext_ ? ext_ : doc_.c_str(); }
+  size_t TextSize() const { return ext_ ? size_t(extLen_) : doc_.size(); }
   void Place(int32_t rec, int32_t offset);
   int32_t StartOf(int32_t i) const;
   int32_t DocSize() const;
@@ -350,6 +369,10 @@ class CXmlDB {
   mutable int32_t recordCopyNext_ = 0;
   mutable std::string scratch_;
   mutable ElemRecord recordCopies_[4] = {};
+  // A text read in place (SetDocInPlace): its bytes, and what keeps them alive.
+  mutable const char* ext_ = nullptr;
+  mutable int32_t extLen_ = 0;
+  mutable std::shared_ptr<const void> keeper_;
   static uint64_t NextGeneration();
 };
 

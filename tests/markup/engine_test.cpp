@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -142,6 +143,44 @@ TEST(MarkupParse, DelimiterPrefixClosesAndFinds) {
   }
 }
 
+// A start tag's end is found in blocks when the text's length is known and byte by byte when
+// it is not: both must give the same nodes, whatever quotes, ">" and "/>" the tag holds, and
+// wherever its end falls against a block.
+TEST(MarkupParse, StartTagsEndAlikeInBlocksAndByteByByte) {
+  const std::vector<std::string> tags = {
+      "<e a=\"x>y\" b='p\"q>' c=\"it's\"/>",
+      "<e a='1'b=\"2\"/>",
+      "<e a=1/>",
+      "<e a=\"1\" />",
+      "<e a=\"'\" b='\"'>",
+      "<e a=\"unterminated value > still inside  ",
+      "<e a='a long value that runs on past one block and then some more bytes'>",
+      "<e \"\"''\"\"''\"\"''\"\"''\"\"''\"\"''\"\"''\"\"''\"\"''>",
+      "<e a=\"\xc3\xa4\xff\x01\">",
+      "<e/>",
+      "<e>",
+  };
+  auto nodes = [](const std::string& text, bool lengthKnown) {
+    CXmlDB::ScanCursor c;
+    c.text = text.c_str();
+    c.length = lengthKnown ? int32_t(text.size()) : -1;
+    std::string out;
+    CXmlDB::ParsedNode node;
+    for (int32_t kind; (kind = CXmlDB::ParseNode(c, node)) != CXmlDB::NodeEnd;) {
+      out += std::to_string(kind) + "@" + std::to_string(node.start) + "+" +
+             std::to_string(node.length) + "/" + std::to_string(node.nodeFlags) + " " +
+             (kind == CXmlDB::NodeElement ? std::string() : node.text) + "\n";
+      if (kind == CXmlDB::NodeMalformed) break;
+    }
+    return out;
+  };
+  for (const std::string& tag : tags)
+    for (size_t lead = 0; lead < 20; ++lead)
+      for (const char* tail : {"", "<z/>", "                                        <z/>"}) {
+        const std::string text = std::string(lead, ' ') + "x" + tag + tail;
+        EXPECT_EQ(nodes(text, true), nodes(text, false)) << text;
+      }
+}
 TEST(MarkupParse, RecoveryKeepsElementsNavigable) {
   {
     CXmlDB db("<a><b></a>");
@@ -181,6 +220,28 @@ TEST(MarkupParse, RecoveryKeepsElementsNavigable) {
     std::string order;
     while (db.FindElem()) order += db.GetTagName();
     EXPECT_EQ(order, "abc");
+    EXPECT_EQ(CheckInvariants(db), "");
+  }
+  // Runs of unclosed elements one inside the other: every element of the run and their
+  // children end up beside each other under the element that stays, or at the top level, and
+  // a content error inside the run reaches that element.
+  for (const char* text : {"<r><a><b><c><d/>x</z><e></e></r>", "<a><b><c><d/>x</z><e></e>"}) {
+    CXmlDB db(text);
+    const int32_t r = FindRecord(db, "r");
+    EXPECT_EQ(ChildNames(db, r), (std::vector<std::string>{"a", "b", "c", "d", "e"})) << text;
+    EXPECT_EQ(CheckInvariants(db), "") << text;
+    for (const char* n : {"a", "b", "c"})
+      EXPECT_EQ(Flags(db, FindRecord(db, n)) & (CXmlDB::NotEnded | CXmlDB::ContentError),
+                CXmlDB::NotEnded)
+          << text << " " << n;
+    EXPECT_FALSE(Flags(db, FindRecord(db, "e")) & (CXmlDB::NotEnded | CXmlDB::ContentError));
+    EXPECT_TRUE(Flags(db, r) & CXmlDB::ContentError) << text;  // r, or the document record
+  }
+  {  // a run as deep as the levels go
+    std::string deep = "<r>";
+    for (int i = 0; i < CXmlDB::MaxLevel; ++i) deep += "<a>";
+    CXmlDB db((deep + "</r>").c_str());
+    EXPECT_EQ(ChildNames(db, FindRecord(db, "r")).size(), size_t(CXmlDB::MaxLevel));
     EXPECT_EQ(CheckInvariants(db), "");
   }
 }
@@ -971,6 +1032,110 @@ TEST(MarkupEdit, AliasedArgumentsAreSafe) {
 
 // ---------------------------------------------------------------------------------------
 // Copies and files
+
+// ---------------------------------------------------------------------------------------
+// A text parsed where it lies
+
+// It reads, errs and writes as the same text parsed from a copy; the document alone keeps the
+// caller's buffer alive, until its text is replaced.
+TEST(MarkupInPlace, ReadsAndWritesAsACopy) {
+  using namespace std::string_literals;
+  std::string deep;  // one level past the limit
+  for (int i = 0; i <= CXmlDB::MaxLevel + 1; ++i) deep += "<a>";
+  for (int i = 0; i <= CXmlDB::MaxLevel + 1; ++i) deep += "</a>";
+  std::vector<std::string> docs = {
+      "<r a='1' b=\"x &amp; y\" c=v><c>t&lt;&#65;&#x42;</c><![CDATA[<raw>]]><!-- n --><d/></r>",
+      "<?xml version='1.0'?><!DOCTYPE r [<!ENTITY e 'x>y'>]><r><e k=\"a>b\">z</e></r>\r\n",
+      "<r><a><b></r>",
+      "<a></b></a>",
+      "<r><1/></r>",
+      "<r><!x></r>",
+      "<r><a",
+      "<a/><b/>",
+      "",
+      "  text only ",
+      "<r>before\0<lost/></r>"s,
+      deep,
+  };
+  for (const std::string& doc : docs) {
+    SCOPED_TRACE(doc.substr(0, 60));
+    CXmlDB copy;
+    const bool copyWell = copy.SetDoc(std::string_view(doc));
+    auto buffer = std::make_shared<std::string>(doc);
+    const std::weak_ptr<std::string> alive = buffer;
+    CXmlDB inPlace;
+    EXPECT_EQ(inPlace.SetDocInPlace(*buffer, buffer), copyWell);
+    buffer.reset();
+    EXPECT_FALSE(alive.expired()) << "the document holds the buffer";
+    EXPECT_EQ(inPlace.GetError(), copy.GetError());
+    EXPECT_EQ(CheckInvariants(inPlace), "");
+    EXPECT_EQ(Outline(inPlace), Outline(copy));
+    EXPECT_EQ(inPlace.GetDocView(), std::string_view(copy.GetDoc()));
+    EXPECT_EQ(inPlace.GetDataAt(0), copy.GetDataAt(0));
+    // an edit works on a copy of its own, and the bytes written are the same
+    EXPECT_EQ(inPlace.AddElem("n", "v&"), copy.AddElem("n", "v&"));
+    EXPECT_EQ(inPlace.GetDoc(), copy.GetDoc());
+    EXPECT_EQ(Outline(inPlace), Outline(copy));
+    EXPECT_EQ(CheckInvariants(inPlace), "");
+    inPlace.SetDoc("<x/>");
+    EXPECT_TRUE(alive.expired());
+  }
+}
+
+TEST(MarkupInPlace, BufferLifetime) {
+  auto make = [] { return std::make_shared<std::string>("<r><a x='1'>t</a></r>"); };
+  {  // without a NUL after it the text is copied, and the buffer is not kept
+    auto buffer = std::make_shared<std::string>("<r/><more/>");
+    const std::weak_ptr<std::string> alive = buffer;
+    CXmlDB db;
+    EXPECT_TRUE(db.SetDocInPlace(std::string_view(*buffer).substr(0, 4), buffer));
+    buffer.reset();
+    EXPECT_TRUE(alive.expired());
+    EXPECT_EQ(db.GetDoc(), "<r/>");
+  }
+  {  // views taken before GetDoc, and edit arguments taken from the text, stay valid
+    auto buffer = make();
+    CXmlDB db;
+    db.SetDocInPlace(*buffer, buffer);
+    buffer.reset();
+    const std::string_view before = db.GetDocView();
+    EXPECT_EQ(db.GetDoc(), "<r><a x='1'>t</a></r>");
+    EXPECT_EQ(before, "<r><a x='1'>t</a></r>");
+    CXmlDB edited;
+    auto other = make();
+    edited.SetDocInPlace(*other, other);
+    other.reset();
+    ASSERT_TRUE(edited.FindElem("r") && edited.FindChildElem("a"));
+    const char* inside = edited.GetDocView().data() + 3;  // "<a x='1'>t</a></r>"
+    EXPECT_FALSE(edited.AddChildSubDoc(inside)) << "the stray end tag goes in as text";
+    EXPECT_EQ(edited.GetDoc(), "<r><a x='1'>t</a><a x='1'>t</a></r></r>");
+    EXPECT_EQ(CheckInvariants(edited), "");
+  }
+  {  // a new text taken from the text in place, copies and moves
+    auto buffer = make();
+    const std::weak_ptr<std::string> alive = buffer;
+    auto db = std::make_unique<CXmlDB>();
+    db->SetDocInPlace(*buffer, buffer);
+    buffer.reset();
+    EXPECT_TRUE(db->SetDoc(db->GetDocView().substr(3, 14)));
+    EXPECT_TRUE(alive.expired());
+    EXPECT_EQ(db->GetDoc(), "<a x='1'>t</a>");
+
+    buffer = make();
+    db->SetDocInPlace(*buffer, buffer);
+    const std::weak_ptr<std::string> again = buffer;
+    buffer.reset();
+    CXmlDB copied(*db);
+    CXmlDB moved(std::move(*db));
+    db.reset();
+    EXPECT_FALSE(again.expired()) << "the moved document holds it";
+    EXPECT_EQ(Outline(copied), Outline(moved));
+    moved.SetDoc("<x/>");
+    EXPECT_TRUE(again.expired());
+    EXPECT_TRUE(copied.FindElem("r") && copied.FindChildElem("a"));
+    EXPECT_EQ(copied.GetChildData(), "t");
+  }
+}
 
 TEST(MarkupCopy, DeepCopyIsIndependent) {
   CXmlDB src("<r><a/><b/></r>");

@@ -119,6 +119,38 @@ TEST_F(RequestsTest, ANulInAnItemLeavesOutThatItemAndSaysSo) {
   }
 }
 
+// A mailbox list longer than the reply's block is spooled and read where it lies; it reads as
+// a short reply does, with a NUL in an item too. A reply of whole pages ends its mapping on a
+// page's end.
+TEST_F(RequestsTest, ASpooledMailboxListReadsAsAShortOne) {
+  for (const bool nul : {false, true})
+    for (const bool wholePages : {false, true}) {
+      SCOPED_TRACE(std::string(nul ? "a NUL" : "no NUL") + (wholePages ? ", whole pages" : ""));
+      constexpr int kItems = 6000;
+      std::string items;
+      for (int i = 0; i < kItems; ++i)
+        items += RawItem({{"name", "user" + std::to_string(i)},
+                          {"fullname", nul && i == 4321 ? "a\0b"s : std::string(200, 'x')}});
+      std::string body = "<user>\r\n<count>6000</count>\r\n" + items;
+      if (wholePages) {
+        const std::size_t size = StandInSuccessReply(body + "</user>\r\n").size();
+        body.append((4096 - size % 4096) % 4096, ' ');
+      }
+      body += "</user>\r\n";
+      ASSERT_GT(body.size(), std::size_t{1} << 20) << "spooled";
+      Script("10415", kSuccess, body);
+      std::string text;
+      std::vector<UserRecord> users;
+      EXPECT_EQ(GetUserList(text, users, L"example.com"), kListRead);
+      ASSERT_EQ(users.size(), std::size_t(nul ? kItems - 1 : kItems));
+      EXPECT_EQ(users.back().name, L"user5999");
+      EXPECT_EQ(users[4321].name, nul ? L"user4322" : L"user4321");
+      const UnshowableBytes u = TakeUnshowableBytes();
+      EXPECT_EQ(u.held, nul);
+      EXPECT_EQ(u.itemsLeftOut, nul ? 1u : 0u);
+    }
+}
+
 TEST_F(RequestsTest, ANulWhereNoItemCanBeLeftOutIsNoEmptySuccess) {
   for (const ListCase& c : Cases()) {
     SCOPED_TRACE(c.name);

@@ -1,7 +1,8 @@
 // Input: a document, then (after the first NUL byte) a script of navigation, read and edit
-// steps. After every edit the records must still describe the text; a well-formed document
-// edited with clean markup must read the same after a fresh parse of its text. The size of
-// the text pieces edits work on follows the input's length.
+// steps; the document is also parsed where it lies and must read the same. After every edit the
+// records must still describe the text; a well-formed document edited with clean markup must read
+// the same after a fresh parse of its text. The size of the text pieces edits work on follows the
+// input's length.
 
 #include "shared/markup/XmlDB.h"
 #include "tests/markup/MarkupCheck.h"
@@ -58,6 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     CXmlDB again(db.GetDoc().c_str());
     if (markup_check::Outline(again) != first) std::abort();
+    // the same text parsed where it lies
+    CXmlDB inPlace;
+    if (inPlace.SetDocInPlace(text, nullptr) != wellFormed || inPlace.GetError() != db.GetError())
+      std::abort();
+    Require(markup_check::CheckInvariants(inPlace), "SetDocInPlace");
+    if (markup_check::Outline(inPlace) != first) std::abort();
   }
   (void)CXmlDB::UnescapeText(text.c_str(), int(text.size()));
   (void)db.GetDataAt(0);
