@@ -1095,6 +1095,27 @@ int32_t Unterminated(CXmlDB::ScanCursor& cur, CXmlDB::ParsedNode& node, const ch
 // A node closed by a terminator longer than ">": finds the ">" with the terminator's leading
 // bytes just before it, those bytes lying after the node's "<". Measured from the node, not
 // from the start of the text, so that "<?>" reads the same wherever it stands.
+// From q on, the ">" that ends a tag outside quotes (dq, sq: the quotes open at q), or the NUL
+// that ends the text first.
+inline int32_t QuotedTagEnd(const unsigned char* t, int32_t q, bool dq, bool sq) {
+  for (;;) {
+    // Inside a quoted run only its closing quote (or the end) matters.
+    if (dq)
+      while (t[q] && t[q] != '"') ++q;
+    else if (sq)
+      while (t[q] && t[q] != '\'') ++q;
+    while (!(Cls(t[q]) & kTagStop)) ++q;
+    const unsigned c = t[q];
+    if (!c || (c == '>' && !dq && !sq)) return q;
+    if (c == '"') {
+      if (!sq) dq = !dq;
+    } else if (c == '\'') {
+      if (!dq) sq = !sq;
+    }
+    ++q;
+  }
+}
+
 inline int32_t FindTerminator(const unsigned char* t, int32_t s, int32_t q, const char* term,
                               int32_t termLen) {
   for (;;) {
@@ -1205,28 +1226,8 @@ __attribute__((always_inline)) inline int32_t CXmlDB::ScanNode(ScanCursor& cur, 
     // A short tag ("<item>") ends before a window would pay off.
     if (t[q] != '>' && cur.length >= 0) found = TagEndInBlocks(t, q, cur.length, dq, sq);
 #endif
-    if (found >= 0) {
-      if (!t[q]) return Unterminated(cur, node, "Element tag", q);
-    } else {
-      for (;;) {
-        while (!(Cls(t[q]) & kTagStop)) ++q;
-        unsigned c = t[q];
-        if (!c) return Unterminated(cur, node, "Element tag", q);
-        if (c == '>') {
-          if (!dq && !sq) break;
-        } else if (c == '"') {
-          if (!sq) dq = !dq;
-        } else if (!dq) {
-          sq = !sq;
-        }
-        ++q;
-        // Inside a quoted run only its closing quote (or the end) matters.
-        if (dq)
-          while (t[q] && t[q] != '"') ++q;
-        else if (sq)
-          while (t[q] && t[q] != '\'') ++q;
-      }
-    }
+    if (found < 0) q = QuotedTagEnd(t, q, dq, sq);
+    if (!t[q]) return Unterminated(cur, node, "Element tag", q);
     // The bytes remembered since the name ended decide whether "/>" closed the tag.
     unsigned p1 = q - 1 >= nameEnd ? t[q - 1] : 0;
     unsigned p2 = q - 2 >= nameEnd ? t[q - 2] : 0;
@@ -1389,20 +1390,8 @@ __attribute__((always_inline)) inline int32_t CXmlDB::ScanNode(ScanCursor& cur, 
         }
       } else if (b2 == 'E' || b2 == 'A' || b2 == 'N') {
         node.kind = NodeDoctype;
-        int32_t q = s + 3;
-        bool dq = false, sq = false;
-        for (;; ++q) {
-          while (!(Cls(t[q]) & kTagStop)) ++q;
-          unsigned c = t[q];
-          if (!c) return Unterminated(cur, node, "Doctype", q);
-          if (c == '>') {
-            if (!dq && !sq) break;
-          } else if (c == '"') {
-            if (!sq) dq = !dq;
-          } else if (!dq) {
-            sq = !sq;
-          }
-        }
+        const int32_t q = QuotedTagEnd(t, s + 3, false, false);
+        if (!t[q]) return Unterminated(cur, node, "Doctype", q);
         end = q;
         goto done;
       } else {

@@ -3,45 +3,18 @@
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
 #include "shared/codec/SharedSettings.h"
+#include "tests/connection/roundtrip/LoopbackStandIn.h"
 #include "tests/support/standin/StandIn.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <chrono>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-class Host : public IConnectionHost {
- public:
-  CBlockSocket socket;
-  unsigned port = 0;
-  bool HasMainWindow() override { return true; }
-  bool GetActiveConnection(ActiveConnection& out) override {
-    out.socket = &socket;
-    out.host = L"127.0.0.1";
-    out.port = port;
-    return true;
-  }
-  void SetBusy(bool) override {}
-  CertificateTrust AskCertificateTrust(const std::wstring&, unsigned,
-                                       const TlsPeerCertificate&) override {
-    return CertificateTrust::Cancel;
-  }
-};
-
-class Pin : public ICertificatePinStore {
- public:
-  std::string pin;
-  std::string FindPin(const std::wstring&, unsigned) override { return pin; }
-  void SavePin(const std::wstring&, unsigned, const std::string& fp) override { pin = fp; }
-};
 
 // Markup whose every element differs, so a lost, repeated or misplaced block shows.
 std::string VariedBody(size_t bytes, uint32_t seed) {
@@ -56,41 +29,10 @@ std::string VariedBody(size_t bytes, uint32_t seed) {
 }
 
 // Param: the reply is spooled (true) or, with no temporary folder, collected in memory.
-class ConnectionLargeReply : public ::testing::TestWithParam<bool> {
+class ConnectionLargeReply : public LoopbackStandIn<::testing::TestWithParam<bool>> {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/largereply-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    fs::create_directories(dir + "/tmp");
-    fs::create_directories(dir + "/reg");
-    setenv("TMPDIR", (dir + (GetParam() ? "/tmp" : "/missing")).c_str(), 1);
-    setenv("VELMORA_REGISTRY_USER_DIR", (dir + "/reg").c_str(), 1);
-    setenv("VELMORA_REGISTRY_MACHINE_DIR", (dir + "/reg").c_str(), 1);
-    InitSocketLibrary();
-    StandInOptions o;
-    o.protocolKey = GetSharedServerSettings().adminProtocolKey;
-    ASSERT_TRUE(server.Start(o)) << server.Error();
-    host.port = server.Port();
-    pins.pin = server.Fingerprint();
-    SetConnectionHost(&host);
-    SetCertificatePinStore(&pins);
-    ASSERT_TRUE(ConnectServer(L"127.0.0.1", host.port, host.socket));
-  }
-  void TearDown() override {
-    host.socket.Close();
-    SetConnectionHost(nullptr);
-    SetCertificatePinStore(nullptr);
-    server.Stop();
-    unsetenv("TMPDIR");
-    EXPECT_TRUE(fs::is_empty(dir + "/tmp")) << "a spool file was left behind";
-    fs::remove_all(dir);
-  }
-
-  std::string dir;
-  StandInServer server;
-  Host host;
-  Pin pins;
+  void SetUp() override { Open("largereply", GetParam()); }
+  void TearDown() override { Close("a spool file was left behind"); }
 };
 
 TEST_P(ConnectionLargeReply, ComesBackByteForByteAcrossSpoolBlocks) {

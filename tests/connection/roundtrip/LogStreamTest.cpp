@@ -9,6 +9,7 @@
 #include "admin/connection/ResultMessage.h"
 #include "platform/codepage/CodePage.h"
 #include "shared/codec/SharedSettings.h"
+#include "tests/connection/roundtrip/LoopbackStandIn.h"
 #include "tests/support/standin/StandIn.h"
 
 #include <gtest/gtest.h>
@@ -234,23 +235,9 @@ TEST(LogReplyStream, ResetLeavesOnlyTheBytesTakenAfterIt) {
 
 // Runs exchanges on a thread of their own, as the shell does; cancelWhen, when set, is asked
 // as the reply arrives and its true calls Cancel.
-class Host : public IConnectionHost {
+class Host : public LoopbackHost {
  public:
-  CBlockSocket socket;
-  unsigned port = 0;
   std::function<bool(std::uint64_t received)> cancelWhen;
-  bool HasMainWindow() override { return true; }
-  bool GetActiveConnection(ActiveConnection& out) override {
-    out.socket = &socket;
-    out.host = L"127.0.0.1";
-    out.port = port;
-    return true;
-  }
-  void SetBusy(bool) override {}
-  CertificateTrust AskCertificateTrust(const std::wstring&, unsigned,
-                                       const TlsPeerCertificate&) override {
-    return CertificateTrust::Cancel;
-  }
   void RunExchange(const std::function<void()>& work, const std::function<void()>& cancel,
                    const std::atomic<std::uint64_t>& received) override {
     std::atomic<bool> done{false};
@@ -269,13 +256,6 @@ class Host : public IConnectionHost {
   }
 };
 
-class Pin : public ICertificatePinStore {
- public:
-  std::string pin;
-  std::string FindPin(const std::wstring&, unsigned) override { return pin; }
-  void SavePin(const std::wstring&, unsigned, const std::string& fp) override { pin = fp; }
-};
-
 // The decoding threads running.
 size_t DecodingThreads() {
   size_t n = 0;
@@ -288,36 +268,10 @@ size_t DecodingThreads() {
   return n;
 }
 
-class LogStreamRequest : public ::testing::Test {
+class LogStreamRequest : public LoopbackStandIn<::testing::Test, Host> {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/logstream-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    fs::create_directories(dir + "/tmp");
-    fs::create_directories(dir + "/reg");
-    setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
-    setenv("VELMORA_REGISTRY_USER_DIR", (dir + "/reg").c_str(), 1);
-    setenv("VELMORA_REGISTRY_MACHINE_DIR", (dir + "/reg").c_str(), 1);
-    InitSocketLibrary();
-    StandInOptions o;
-    o.protocolKey = GetSharedServerSettings().adminProtocolKey;
-    ASSERT_TRUE(server.Start(o)) << server.Error();
-    host.port = server.Port();
-    pins.pin = server.Fingerprint();
-    SetConnectionHost(&host);
-    SetCertificatePinStore(&pins);
-    ASSERT_TRUE(ConnectServer(L"127.0.0.1", host.port, host.socket));
-  }
-  void TearDown() override {
-    host.socket.Close();
-    SetConnectionHost(nullptr);
-    SetCertificatePinStore(nullptr);
-    server.Stop();
-    unsetenv("TMPDIR");
-    EXPECT_TRUE(fs::is_empty(dir + "/tmp")) << "the log reply went to a spool file";
-    fs::remove_all(dir);
-  }
+  void SetUp() override { Open("logstream"); }
+  void TearDown() override { Close("the log reply went to a spool file"); }
   LogResult Get() {
     LogResult r;
     CTextBuffer text;
@@ -326,10 +280,6 @@ class LogStreamRequest : public ::testing::Test {
     return r;
   }
 
-  std::string dir;
-  StandInServer server;
-  Host host;
-  Pin pins;
 };
 
 TEST_F(LogStreamRequest, ABrokenReplyIsDroppedAndTheResentRequestsReplyStandsAlone) {
