@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -156,7 +157,22 @@ std::string CrashSummary(const std::string& err) {
   return summary;
 }
 
+// The demo seeds the day's quarantine and log, and the views open on the day: a run that went
+// past midnight would look for them on the next day after the restart. A run takes about a
+// minute, so one that would start in the last minutes of a day waits for the next.
+void StartOnOneDay() {
+  constexpr int kRunSeconds = 240;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const int left = 86400 - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+  if (left >= kRunSeconds) return;
+  std::printf("waiting %d s for the next day to begin\n", left + 2);
+  std::this_thread::sleep_for(std::chrono::seconds(left + 2));
+}
+
 TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
+  StartOnOneDay();
   const testproc::Result wizard =
       testproc::Run({WIZARD_RUN, server, "postmaster", "Example.org", "Wizard-Pass-1"});
   ASSERT_EQ(wizard.status, 0) << wizard.out << wizard.err;
