@@ -20,7 +20,7 @@ void CUserView::OnBatchUpdate() {
   FindDomainRecord(m_current, d);
   sheet.SetContext(m_adminType, d);
   sheet.m_page1.m_domain = m_current;
-  sheet.m_page1.m_companies = m_rows.Companies();
+  sheet.m_page1.m_companies = Companies();
   sheet.m_page1.m_departments = Departments();
   sheet.m_page1.m_weakWords = m_weakWords;
   if (sheet.DoModal() != IDOK) return;

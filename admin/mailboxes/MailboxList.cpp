@@ -352,7 +352,8 @@ void CMailboxList::Build(std::vector<UserRecord>* cached, const DepartmentMap& d
                          const MailboxFilter& f, std::int64_t now) {
   m_counters = {};
   m_everyone = false;
-  m_companies.clear();
+  m_remembered.clear();
+  m_localOnly = f.localOnly;
   m_rowIndex.Invalidate();
   m_cacheIndex.Invalidate();
   m_source.clear();
@@ -361,25 +362,9 @@ void CMailboxList::Build(std::vector<UserRecord>* cached, const DepartmentMap& d
   bool keep = m_sortedBy.has_value();
   const int keyColumn = keep ? m_sortedBy->column : 0;
   if (cached) {
-    // a domain has few companies: the last ones met are compared first, the set asked only
-    // for one not among them
-    const std::wstring* recent[8] = {};
-    size_t nextRecent = 0;
     for (size_t ci = 0; ci < cached->size(); ++ci) {
       UserRecord& u = (*cached)[ci];
       if (f.localOnly && !u.mailhost.empty()) continue;
-      if (!u.company.empty()) {
-        bool known = false;
-        for (const std::wstring* r : recent)
-          if (r && r->size() == u.company.size() && *r == u.company) {
-            known = true;
-            break;
-          }
-        if (!known) {
-          m_companies.insert(u.company);
-          recent[nextRecent++ % 8] = &u.company;
-        }
-      }
       if (IsEveryone(u.name)) m_everyone = true;
       if (!f.search.empty() && u.name.find(f.search) == std::wstring::npos &&
           u.fullname.find(f.search) == std::wstring::npos)
@@ -430,6 +415,21 @@ void CMailboxList::Build(std::vector<UserRecord>* cached, const DepartmentMap& d
     }
   }
   for (size_t k = 0; k < shown; ++k) m_rows[k] = (*cached)[m_source[k]];
+}
+
+std::set<std::wstring> CMailboxList::Companies(const std::vector<UserRecord>* cached) const {
+  std::set<std::wstring> out = m_remembered;
+  if (!cached) return out;
+  // a domain has few companies: the last one met is compared first, the set asked only for
+  // another
+  const std::wstring* last = nullptr;
+  for (const UserRecord& u : *cached) {
+    if (u.company.empty() || (m_localOnly && !u.mailhost.empty())) continue;
+    if (last && *last == u.company) continue;
+    out.insert(u.company);
+    last = &u.company;
+  }
+  return out;
 }
 
 void CMailboxList::Unplace() const {

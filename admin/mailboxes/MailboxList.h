@@ -94,9 +94,12 @@ class CMailboxList {
   std::wstring CountersLine() const { return MailboxCountersLine(m_rows.size(), m_counters); }
   bool Everyone() const { return m_everyone; }
   void SetEveryone(bool e) { m_everyone = e; }
-  const std::set<std::wstring>& Companies() const { return m_companies; }
+  // The companies of cached (local rows only when the last Build showed only local ones) and
+  // those remembered since that Build: gathered when a sheet asks, since reading every row's
+  // company would double the time of a Build.
+  std::set<std::wstring> Companies(const std::vector<UserRecord>* cached) const;
   void RememberCompany(const std::wstring& company) {
-    if (!company.empty()) m_companies.insert(company);
+    if (!company.empty()) m_remembered.insert(company);
   }
   std::wstring Cell(int row, int column, std::int64_t now) const;
   // Type-ahead on the name, from start on and wrapping; -1 for none.
@@ -121,7 +124,8 @@ class CMailboxList {
   mutable bool m_placed = false;  // built rows standing at their sorted places
   std::vector<std::uint32_t> m_source;  // the cached entries a build shows, in their order
   MailboxCounters m_counters;
-  std::set<std::wstring> m_companies;
+  std::set<std::wstring> m_remembered;
+  bool m_localOnly = false;  // the last Build showed local rows only
   bool m_everyone = false;
   CMailboxIndex m_rowIndex, m_cacheIndex;
 };

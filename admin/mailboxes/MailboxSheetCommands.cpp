@@ -38,7 +38,7 @@ void CUserView::OnAddMailbox() {
   sheet.SetAdminType(m_adminType);
   sheet.m_page1.m_weakWords = m_weakWords;
   sheet.m_page1.m_domain = m_current;
-  sheet.m_page6.m_companies = m_rows.Companies();
+  sheet.m_page6.m_companies = Companies();
   sheet.m_page6.m_departments = Departments();
   sheet.m_page2.m_domain = m_primary;
   sheet.FillForAdd(d, treeDepartment);
@@ -109,7 +109,7 @@ void CUserView::OnModifyMailbox() {
   sheet.SetAdminType(m_adminType);
   sheet.m_page1.m_weakWords = m_weakWords;
   sheet.m_page1.m_domain = m_current;
-  sheet.m_page6.m_companies = m_rows.Companies();
+  sheet.m_page6.m_companies = Companies();
   sheet.m_page6.m_departments = Departments();
   sheet.m_page2.m_domain = m_primary;
   sheet.FillForModify(u, d);

@@ -37,6 +37,8 @@ class CUserView : public CFormView, public CDragTreeOwner {
   bool FindDomainRecord(const std::wstring& name, DomainRecord& rec) const;
   bool UpdateDomainInList(const DomainRecord& rec);
   void RememberCompany(const UserInfoRecord& rec) { m_rows.RememberCompany(rec.company); }
+  // The companies the sheets offer: those of the domain's cached mailboxes and those remembered.
+  std::set<std::wstring> Companies() { return m_rows.Companies(CachedList()); }
   void LoadWeakPasswords();
 
   // ---- list

@@ -300,7 +300,7 @@ TEST_F(MailboxBatchTest, TheViewFollowsWithoutAnotherListRequest) {
       EXPECT_EQ(r.company, L"Globex") << r.name;
       EXPECT_EQ(r.mailquota, 500 * kMB) << r.name;
     }
-  EXPECT_TRUE(v.Rows().Companies().count(L"Globex"));
+  EXPECT_TRUE(v.Companies().count(L"Globex"));
   // the cached list holds the new values too: a rebuild from it shows them
   v.BuildMailboxList(false);
   EXPECT_EQ(Count("10415"), lists);

@@ -100,13 +100,13 @@ TEST_F(MailboxListTest, BuildCases) {
   EXPECT_EQ(l.Cell(6, 6, kNow), L"R:D");
   EXPECT_EQ(l.Cell(4, 6, kNow), L"Sales");
   EXPECT_TRUE(l.Everyone());
-  EXPECT_EQ(l.Companies(), (std::set<std::wstring>{L"Acme", L"Remote Co"}));
+  EXPECT_EQ(l.Companies(&copy), (std::set<std::wstring>{L"Acme", L"Remote Co"}));
 
   // companies of skipped remote rows are not offered; the search does not hide them
   l.Build(&copy, depts, {0, L"", true}, kNow);
-  EXPECT_EQ(l.Companies(), (std::set<std::wstring>{L"Acme"}));
+  EXPECT_EQ(l.Companies(&copy), (std::set<std::wstring>{L"Acme"}));
   l.Build(&copy, depts, {0, L"zzz"}, kNow);
-  EXPECT_EQ(l.Companies(), (std::set<std::wstring>{L"Acme", L"Remote Co"}));
+  EXPECT_EQ(l.Companies(&copy), (std::set<std::wstring>{L"Acme", L"Remote Co"}));
   EXPECT_TRUE(l.Everyone());
   l.Build(nullptr, depts, {}, kNow);
   EXPECT_EQ(l.Size(), 0u);

@@ -277,7 +277,7 @@ TEST_F(MailboxSheetTest, AddSendsTheMailboxAndItsGroupsAndTheViewFollows) {
   // the row, the company, the counters and the usage, without a reload
   EXPECT_EQ(Names(v), (std::vector<std::wstring>{L"anna", L"bob"}));
   EXPECT_EQ(Caches(v).users[L"*"].size(), 2u);
-  EXPECT_TRUE(v.Rows().Companies().count(L"Zeta"));
+  EXPECT_TRUE(v.Companies().count(L"Zeta"));
   const DomainRecord d = DomainOf(v, L"example.com");
   EXPECT_EQ(d.usedmailboxtotal, 2u);
   EXPECT_EQ(d.usedmailboxstorage, 1024u + 524288u);
