@@ -52,7 +52,7 @@ constexpr int kBareEndMs = 50;
 // How long an exchange runs on the calling thread before the host takes it over.
 constexpr std::chrono::milliseconds kFirstRun{10};
 // The largest request sent there: one that fits a connection's first send buffer.
-constexpr size_t kFirstRunSendBytes = 16384;
+constexpr size_t kFirstRunSendBytes = 16 * 1024;
 // The default bound of a reply: a log of a gigabyte fits with room to spare.
 constexpr std::uint64_t kDefaultReplyLimitMb = 2048;
 // Room the spool file leaves free in the temporary folder.

@@ -142,11 +142,11 @@ class CReplyBytes {
   size_t m_size = 0;
 };
 // The largest reply a request takes, in bytes: the setting "ReplyLimitMB" (megabytes) under
-// "SOFTWARE\Sorrel Velmora\Admin", 2048 when missing or 0, so that a log of a gigabyte fits
-// (looked up once a second at most, and at once after this program wrote its registry). A
-// reply stopped there gives the local answer kResultReplyTooLarge, one that would leave the
-// temporary folder less than 64 MB free kResultReplyNoRoom; either closes the connection and
-// leaves no file.
+// "SOFTWARE\Sorrel Velmora\Admin", two gigabytes when missing or 0, so that a log of a
+// gigabyte fits (looked up once a second at most, and at once after this program wrote its
+// registry). A reply stopped there gives the local answer kResultReplyTooLarge, one that would
+// leave the temporary folder less than 64 MB free kResultReplyNoRoom; either closes the
+// connection and leaves no file.
 std::uint64_t ReplyLimitBytes();
 // The largest reply held in memory when no spool file can be made (TMPDIR missing or not
 // writable): the setting "MemoryReplyLimitMB", 256 when missing or 0, so that a list of

@@ -1,4 +1,4 @@
-// The text of a log file as the log views show it, and the log request's reply (11713) read
+// The text of a log file as the log views show it, and the log file request's reply read
 // either whole or as it arrives.
 #pragma once
 

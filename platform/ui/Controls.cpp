@@ -68,6 +68,31 @@ unsigned VirtualKeyOf(int toolkitKey) { return unsigned(VirtualKey(toolkitKey));
 // ---- report list ---------------------------------------------------------------------------
 
 namespace {
+
+// Narrows the columns at the visual places before end towards the widths of their headings,
+// by excess in all, each by its share of what it has beyond its heading; made keeps the width
+// each had. Hidden columns, and a stretched last one, keep theirs.
+void NarrowTowardsHeadings(QHeaderView* h, int end, int excess, std::map<int, int>& made) {
+  std::vector<std::pair<int, int>> slack;  // column, what it has beyond its heading
+  int total = 0;
+  for (int v = 0; v < end; ++v) {
+    const int c = h->logicalIndex(v);
+    if (h->isSectionHidden(c) || (h->stretchLastSection() && v == h->count() - 1)) continue;
+    const int beyond =
+        h->sectionSize(c) - std::max(h->sectionSizeHint(c), h->minimumSectionSize());
+    if (beyond > 0) slack.push_back({c, beyond}), total += beyond;
+  }
+  const int take = std::min(excess, total);
+  int taken = 0;
+  for (size_t i = 0; i < slack.size() && take > 0; ++i) {
+    const auto [c, beyond] = slack[i];
+    const int cut = i + 1 == slack.size() ? take - taken : int(qint64(beyond) * take / total);
+    taken += cut;
+    made[c] = h->sectionSize(c);
+    h->resizeSection(c, h->sectionSize(c) - cut);
+  }
+}
+
 // The picture of a heading's check box, drawn as the style draws the rows' boxes.
 QIcon HeaderCheckIcon(bool checked) {
   QStyle* style = QApplication::style();
@@ -445,26 +470,8 @@ class ReportView : public QTreeView {
     while (lastVisual >= 0 && h->isSectionHidden(h->logicalIndex(lastVisual))) --lastVisual;
     const int excess = h->length() - viewport()->width();
     if (model->rowCount() > 0 || iconList || lastVisual < 1 || excess <= 0) return;
-    std::vector<std::pair<int, int>> slack;  // column, what it has beyond its heading
-    int total = 0;
-    for (int v = 0; v < lastVisual; ++v) {
-      const int c = h->logicalIndex(v);
-      if (h->isSectionHidden(c)) continue;
-      const int beyond =
-          h->sectionSize(c) - std::max(h->sectionSizeHint(c), h->minimumSectionSize());
-      if (beyond > 0) slack.push_back({c, beyond}), total += beyond;
-    }
-    if (total == 0) return;
-    const int take = std::min(excess, total);
-    int taken = 0;
     fitting = true;
-    for (size_t i = 0; i < slack.size(); ++i) {
-      const auto [c, beyond] = slack[i];
-      const int cut = i + 1 == slack.size() ? take - taken : int(qint64(beyond) * take / total);
-      taken += cut;
-      made_[c] = h->sectionSize(c);
-      h->resizeSection(c, h->sectionSize(c) - cut);
-    }
+    NarrowTowardsHeadings(h, lastVisual, excess, made_);
     fitting = false;
   }
   void resizeEvent(QResizeEvent* e) override {
@@ -1825,26 +1832,8 @@ class EmptyColumnsFit : public QObject {
       if (c < h->count()) h->resizeSection(c, w);
     made_.clear();
     const int excess = h->length() - v_->viewport()->width();
-    if (!v_->isHeaderHidden() && v_->model()->rowCount() == 0 && excess > 0) {
-      std::vector<std::pair<int, int>> slack;  // column, what it has beyond its heading
-      int total = 0;
-      for (int v = 0; v < h->count(); ++v) {
-        const int c = h->logicalIndex(v);
-        if (h->isSectionHidden(c) || (h->stretchLastSection() && v == h->count() - 1)) continue;
-        const int beyond =
-            h->sectionSize(c) - std::max(h->sectionSizeHint(c), h->minimumSectionSize());
-        if (beyond > 0) slack.push_back({c, beyond}), total += beyond;
-      }
-      const int take = std::min(excess, total);
-      int taken = 0;
-      for (size_t i = 0; i < slack.size() && take > 0; ++i) {
-        const auto [c, beyond] = slack[i];
-        const int cut = i + 1 == slack.size() ? take - taken : int(qint64(beyond) * take / total);
-        taken += cut;
-        made_[c] = h->sectionSize(c);
-        h->resizeSection(c, h->sectionSize(c) - cut);
-      }
-    }
+    if (!v_->isHeaderHidden() && v_->model()->rowCount() == 0 && excess > 0)
+      NarrowTowardsHeadings(h, h->count(), excess, made_);
     fitting_ = false;
   }
   QTreeView* v_;

@@ -95,21 +95,20 @@ void LaptopDialogsTask(Script& s) {
         LookAtEveryPage(s, t, "service");
     }
   }
-  {  // Domains > example.org > Modify
-    using namespace domains;
-    auto view = View(kNode);
-    if (t.Step(GoTo(s, kNode), "open Domains") &&
-        t.Step(ClickRow(s, view, kList, "example.org"), "select example.org") &&
-        t.Step(s.ClickIn(view, kModify) && WaitFront(s), "Modify Domain"))
-      LookAtEveryPage(s, t, "domain");
-  }
+  // A row's Modify sheet, each page looked at.
+  auto modify = [&](int node, int list, int button, const std::string& row,
+                    const std::string& what, const char* tag) {
+    auto view = View(node);
+    if (t.Step(GoTo(s, node), "open " + what + "s") &&
+        t.Step(ClickRow(s, view, list, row), "select " + row) &&
+        t.Step(s.ClickIn(view, button) && WaitFront(s), "Modify " + what))
+      LookAtEveryPage(s, t, tag);
+  };
+  modify(domains::kNode, domains::kList, domains::kModify, "example.org", "Domain", "domain");
   {  // Users > postmaster > Modify, and Import > Import from Windows...
     using namespace users;
     auto view = View(kNode);
-    if (t.Step(GoTo(s, kNode), "open Users") &&
-        t.Step(ClickRow(s, view, kList, "postmaster"), "select postmaster") &&
-        t.Step(s.ClickIn(view, kModify) && WaitFront(s), "Modify User"))
-      LookAtEveryPage(s, t, "user");
+    modify(kNode, kList, kModify, "postmaster", "User", "user");
     if (t.Step(GoTo(s, kNode), "open Users again") && t.Step(s.ClickIn(view, kImport), "Import") &&
         t.Step(
             s.WaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 10, "the menu"),
