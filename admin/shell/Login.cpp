@@ -282,7 +282,8 @@ void CLoginDlg::OnOK() {
   m_host = host;
   std::wstring failure;
   if (!ConnectServer(host, m_port, m_socket, ConnectPrompt::Ask, &failure)) {
-    if (failure == kCertificateChangedText || failure == kCertificateUntrustedText)
+    if (failure == kCertificateChangedText || failure == kCertificateUntrustedText ||
+        IsWeakServerKeyRefusal(failure))
       AfxMessageBox(LoadStringRes(kStrConnectFailed) + L"\n\n" + failure, MB_OK | MB_ICONERROR);
     else
       AfxMessageBox(kStrConnectFailed, MB_OK | MB_ICONERROR);

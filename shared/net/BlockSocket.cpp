@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <openssl/err.h>
+#include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
@@ -274,6 +275,31 @@ std::string CertificateFingerprint(const unsigned char* der, size_t length) {
   return out;
 }
 
+std::string ServerKeyRefusal(EVP_PKEY* key, bool ephemeral) {
+  if (!key) return {};
+  // Elliptic-curve keys are measured otherwise; the library takes only curves of strength.
+  const char* kind = EVP_PKEY_is_a(key, "RSA") || EVP_PKEY_is_a(key, "RSA-PSS") ? "RSA"
+                     : EVP_PKEY_is_a(key, "DSA")                                ? "DSA"
+                     : EVP_PKEY_is_a(key, "DH") || EVP_PKEY_is_a(key, "DHX")    ? "DH"
+                                                                                : nullptr;
+  if (!kind) return {};
+  const int bits = EVP_PKEY_get_bits(key);
+  if (bits >= kMinServerKeyBits) return {};
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "%sits %s%s key has %d bits, at least %d are needed. The connection was refused.",
+                kWeakServerKeyText, ephemeral ? "ephemeral " : "", kind, bits, kMinServerKeyBits);
+  return text;
+}
+
+bool IsWeakServerKeyRefusal(std::wstring_view failure) {
+  const std::string_view start = kWeakServerKeyText;
+  if (failure.size() < start.size()) return false;
+  for (size_t i = 0; i < start.size(); ++i)
+    if (failure[i] != static_cast<wchar_t>(start[i])) return false;
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 CBlockSocket::CBlockSocket(int timeoutSeconds, bool tls, bool reuse)
@@ -447,7 +473,25 @@ void CBlockSocket::StartTls(std::chrono::steady_clock::time_point deadline) {
   }
   SetBlocking(m_handle, true);
   m_tls = true;
+  // Before the certificate's check: a pinned certificate does not make its key any stronger.
+  CheckServerKeys();
   CheckPeer();
+}
+
+// The security level stays 0 for servers that speak only old protocol versions (SHA-1
+// signatures and the like), so the sizes of the keys are judged here, before a byte is sent.
+void CBlockSocket::CheckServerKeys() {
+  std::string refusal;
+  if (X509* cert = SSL_get0_peer_certificate(m_ssl))
+    refusal = ServerKeyRefusal(X509_get0_pubkey(cert), false);
+  EVP_PKEY* exchange = nullptr;
+  if (refusal.empty() && SSL_get_peer_tmp_key(m_ssl, &exchange) == 1)
+    refusal = ServerKeyRefusal(exchange, true);
+  EVP_PKEY_free(exchange);
+  if (refusal.empty()) return;
+  m_peer = TlsPeerCertificate{};
+  FreeTls();
+  throw CStringException(refusal);
 }
 
 void CBlockSocket::CheckPeer() {

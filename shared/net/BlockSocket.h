@@ -10,9 +10,11 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <string_view>
 
 typedef struct ssl_ctx_st SSL_CTX;
 typedef struct ssl_st SSL;
+typedef struct evp_pkey_st EVP_PKEY;
 
 // The one exception type of the socket layer: carries one message text.
 class CStringException : public std::exception {
@@ -81,6 +83,16 @@ struct TlsPeerCertificate {
 // the handshake then throws.
 using TlsPeerCheck = std::function<bool(const TlsPeerCertificate& cert, std::string& refusal)>;
 
+// Keys of RSA, DSA and DH smaller than this can be broken by anyone: a server that uses one,
+// for its certificate or for the key exchange, is refused at any protocol version.
+constexpr int kMinServerKeyBits = 1024;
+// The start of the text a connect throws for such a key; the rest names the kind and size.
+constexpr char kWeakServerKeyText[] = "The server's key is too weak: ";
+// Why the server's key is refused (ephemeral: the one of the key exchange), "" when it is not.
+std::string ServerKeyRefusal(EVP_PKEY* key, bool ephemeral);
+// Whether a connect failure is that refusal.
+bool IsWeakServerKeyRefusal(std::wstring_view failure);
+
 // SHA-256 fingerprint of a DER certificate in the TlsPeerCertificate form.
 std::string CertificateFingerprint(const unsigned char* der, size_t length);
 
@@ -143,6 +155,7 @@ class CBlockSocket {
   void StartTls(std::chrono::steady_clock::time_point deadline);
   void FreeTls();
   void ApplyTimeout(int seconds);
+  void CheckServerKeys();
   void CheckPeer();
   int32_t SendOnce(const char* data, int32_t length);
 

@@ -2,6 +2,7 @@
 #include "shared/net/BlockSocket.h"
 #include "shared/net/LeanBlockSocket.h"
 #include "shared/net/SocketChunks.h"
+#include "tests/support/TlsKeyServer.h"
 #include "tests/support/standin/StandIn.h"
 
 #include <gtest/gtest.h>
@@ -470,6 +471,167 @@ TEST(NetSocketBasics, PeerCheckRefusalStopsTheHandshake) {
   EXPECT_NE(seen.subject.find("localhost"), std::string::npos);
   EXPECT_FALSE(seen.notAfter.empty());
   s.Close();
+}
+
+// Finite-field DH parameters of 512 and 1024 bits (safe primes, generator 2).
+const char kDh512[] =
+    "-----BEGIN DH PARAMETERS-----\n"
+    "MEYCQQC9PT5nYOBOxDqQX++EKS0pCfApUJmShYAWTk4tY/tP2UW014h2SS9z612y\n"
+    "yFCe0PtW99ZaSeJu0Tc8OaClBFqfAgEC\n"
+    "-----END DH PARAMETERS-----\n";
+const char kDh1024[] =
+    "-----BEGIN DH PARAMETERS-----\n"
+    "MIGHAoGBAPXZtbS4w5xWP/kceZ5aWNnvQxSINku0zD1ZKQq7zCiPK5zw78eaiwOz\n"
+    "z2WDa0XEwDQoIds6RAf+KTqD5gQDKBq4aSC8B7Nmpr0Z+t4BS86sRKU7WYFQrmqo\n"
+    "7Z8v5E9nqt+hrGHBXhovckpSINDXBYIFS34nDa/aREIfFdBt8JqXAgEC\n"
+    "-----END DH PARAMETERS-----\n";
+
+// Servers whose keys can be broken are refused after the handshake, before a byte of a
+// request goes out, with the key's size in the reason; those at the limit, and old protocol
+// versions with them, still connect. No NULL or anonymous cipher is ever agreed.
+TEST(NetSocketBasics, ServerKeysBelowTheMinimumAreRefused) {
+  InitSocketLibrary();
+  struct Case {
+    const char* what;
+    TlsKeyServerOptions server;
+    const char* refusal;  // "" accepted; else the start of the text thrown
+  };
+  auto rsa = [](unsigned bits, int maxVersion = TLS1_2_VERSION, std::string dh = {},
+                std::string ciphers = {}) {
+    TlsKeyServerOptions o;
+    o.keyBits = bits;
+    o.maxVersion = maxVersion;
+    o.dhParameters = std::move(dh);
+    o.ciphers = std::move(ciphers);
+    return o;
+  };
+  auto ec = [](const char* curve) {
+    TlsKeyServerOptions o;
+    o.keyType = "EC";
+    o.curve = curve;
+    o.maxVersion = TLS1_2_VERSION;
+    return o;
+  };
+  const Case cases[] = {
+      {"RSA 512", rsa(512),
+       "The server's key is too weak: its RSA key has 512 bits, at least 1024 are needed. The "
+       "connection was refused."},
+      {"RSA 1000", rsa(1000), "The server's key is too weak: its RSA key has 1000 bits,"},
+      {"RSA 1024", rsa(1024), ""},
+      {"RSA 1024 over TLS 1.0", rsa(1024, TLS1_VERSION), ""},
+      {"RSA 2048 over TLS 1.3", rsa(2048, 0), ""},
+      // the library itself takes no weak curve
+      {"EC 112", ec("secp112r1"), "SSL_connect[1] - "},
+      {"EC 256, fewer bits than 1024 but a strong key", ec("prime256v1"), ""},
+      {"NULL cipher only", rsa(2048, TLS1_2_VERSION, {}, "eNULL"), "SSL_connect[1] - "},
+      {"anonymous only", rsa(2048, TLS1_2_VERSION, {}, "aNULL"), "SSL_connect[1] - "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TlsKeyServer server;
+    ASSERT_TRUE(server.Start(c.server)) << server.Error();
+    CBlockSocket s;
+    s.Create(AF_INET, SOCK_STREAM, 10, true, false);
+    std::string text;
+    try {
+      s.Connect(Loopback(server.Port()));
+    } catch (const CStringException& e) {
+      text = e.what();
+    }
+    if (*c.refusal) {
+      EXPECT_EQ(text.rfind(c.refusal, 0), 0u) << text;
+      EXPECT_TRUE(s.IsOpen()) << "the caller closes the socket";
+      std::string req = RawRequest("16");
+      EXPECT_THROW(s.Send(req.data(), static_cast<int32_t>(req.size()), 5), CStringException)
+          << "no TLS session is left to send on";
+    } else {
+      EXPECT_EQ(text, "");
+      std::string req = RawRequest("16");
+      if (text.empty()) {
+        s.Send(req.data(), static_cast<int32_t>(req.size()), 5);
+        EXPECT_EQ(ReadReply(s), TlsKeyServer::kReply);
+      }
+    }
+    s.Close();
+    server.Stop();
+    EXPECT_EQ(server.Requests(), *c.refusal || !text.empty() ? 0 : 1);
+  }
+}
+
+// The judgement itself, over the kinds of key. This machine's TLS library offers no
+// finite-field DHE cipher at all, so no server of the test's own can offer a DH key exchange:
+// the DH keys are judged here, as the handshake's check judges the exchange's key.
+TEST(NetSocketBasics, KeyJudgementOverTheKindsOfKey) {
+  auto dh = [](const char* params) {
+    BIO* bio = BIO_new_mem_buf(params, -1);
+    EVP_PKEY* p = PEM_read_bio_Parameters(bio, nullptr);
+    BIO_free(bio);
+    EVP_PKEY* key = nullptr;
+    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_pkey(nullptr, p, nullptr);
+    if (ctx && EVP_PKEY_keygen_init(ctx) == 1) EVP_PKEY_keygen(ctx, &key);
+    EVP_PKEY_CTX_free(ctx);
+    EVP_PKEY_free(p);
+    return key;
+  };
+  const struct {
+    const char* what;
+    EVP_PKEY* key;
+    bool ephemeral;
+    const char* refusal;
+  } cases[] = {
+      {"DH 512", dh(kDh512), true,
+       "The server's key is too weak: its ephemeral DH key has 512 bits, at least 1024 are "
+       "needed. The connection was refused."},
+      {"DH 1024", dh(kDh1024), true, ""},
+      {"RSA 512", EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t{512}), false,
+       "The server's key is too weak: its RSA key has 512 bits, at least 1024 are needed. The "
+       "connection was refused."},
+      {"RSA 1024", EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t{1024}), false, ""},
+      {"EC 256", EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "prime256v1"), true, ""},
+      {"X25519", EVP_PKEY_Q_keygen(nullptr, nullptr, "X25519"), true, ""},
+      {"no key", nullptr, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.what) != "no key") {
+      EXPECT_NE(c.key, nullptr);
+    }
+    const std::string refusal = ServerKeyRefusal(c.key, c.ephemeral);
+    EXPECT_EQ(refusal, c.refusal);
+    EXPECT_EQ(IsWeakServerKeyRefusal(std::wstring(refusal.begin(), refusal.end())), *c.refusal != 0);
+    EVP_PKEY_free(c.key);
+  }
+  EXPECT_FALSE(IsWeakServerKeyRefusal(L"connect: Connection refused (errno = 10061)"));
+}
+
+// A key that can be broken is refused even when its certificate is the one pinned: the
+// check of the certificate is not even asked.
+TEST(NetSocketBasics, APinnedWeakKeyIsRefused) {
+  InitSocketLibrary();
+  TlsKeyServerOptions o;
+  o.keyBits = 512;
+  o.maxVersion = TLS1_2_VERSION;
+  TlsKeyServer server;
+  ASSERT_TRUE(server.Start(o)) << server.Error();
+  const std::string pin = server.Fingerprint();
+  int asked = 0;
+  CBlockSocket s;
+  s.SetPeerCheck("localhost", [&](const TlsPeerCertificate& cert, std::string&) {
+    ++asked;
+    return cert.fingerprint == pin;
+  });
+  s.Create(AF_INET, SOCK_STREAM, 10, true, false);
+  std::string text;
+  try {
+    s.Connect(Loopback(server.Port()));
+  } catch (const CStringException& e) {
+    text = e.what();
+  }
+  EXPECT_EQ(text.rfind("The server's key is too weak: its RSA key has 512 bits,", 0), 0u) << text;
+  EXPECT_EQ(asked, 0);
+  s.Close();
+  server.Stop();
+  EXPECT_EQ(server.Requests(), 0);
 }
 
 TEST(NetLeanSocket, ExchangesOverTlsAndWritesShortTexts) {

@@ -12,6 +12,7 @@
 #include "shared/codec/SharedSettings.h"
 #include "shared/net/BlockSocket.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/TlsKeyServer.h"
 #include "tests/support/standin/StandIn.h"
 
 namespace {
@@ -274,6 +275,26 @@ TEST_F(ShellLogin, AChangedServerCertificateIsRefused) {
   ASSERT_FALSE(ui.Boxes().empty());
   EXPECT_NE(ui.Boxes().back().text.find(kCertificateChangedText), std::wstring::npos);
   EXPECT_TRUE(Requests("100").empty()) << "no password goes to a changed server";
+}
+
+TEST_F(ShellLogin, AServerKeyAnyoneCanBreakIsRefusedWithItsSize) {
+  TlsKeyServerOptions o;
+  o.keyBits = 512;
+  o.maxVersion = TLS1_2_VERSION;
+  TlsKeyServer weak;
+  ASSERT_TRUE(weak.Start(o)) << weak.Error();
+  port = weak.Port();
+  CLoginDlg d;
+  EXPECT_EQ(Login(d, [&](CLoginDlg& dlg) { Fill(dlg); }), IDCANCEL);
+  ASSERT_EQ(ui.Boxes().size(), 1u) << "no question whether to trust it";
+  EXPECT_EQ(ui.Boxes()[0].text,
+            LoadStringRes(kStrConnectFailed) +
+                L"\n\nThe server's key is too weak: its RSA key has 512 bits, at least 1024 are "
+                L"needed. The connection was refused.");
+  EXPECT_EQ(ui.Boxes()[0].icon(), unsigned(MB_ICONERROR));
+  weak.Stop();
+  EXPECT_EQ(weak.Handshakes(), 1);
+  EXPECT_EQ(weak.Requests(), 0) << "the login was not sent";
 }
 
 TEST_F(ShellLogin, HistoryKeepsTwentyServersMostRecentFirst) {
