@@ -472,6 +472,11 @@ void CSSLCertView::OnViewDetails() {
   dlg.DoModal();
 }
 
+std::wstring CertExportFileName(const std::wstring& name, const std::wstring& extension) {
+  const std::wstring base = FileNameFromText(name);
+  return base.empty() ? std::wstring() : base + L"." + extension;
+}
+
 void CSSLCertView::OnExport(int exportType, const wchar_t* extension, const wchar_t* filter) {
   std::wstring name;
   if (!SelectedName(name)) return;
@@ -481,7 +486,8 @@ void CSSLCertView::OnExport(int exportType, const wchar_t* extension, const wcha
                  result))
     return;
   CertReplyContent(reply, content);
-  std::optional<std::wstring> path = AskSaveFileName(L"", filter, name + L"." + extension);
+  std::optional<std::wstring> path =
+      AskSaveFileName(L"", filter, CertExportFileName(name, extension));
   if (!path) return;
   std::wstring target = *path;
   const size_t slash = target.find_last_of(L'/');

@@ -21,6 +21,10 @@ std::wstring CountryCode(const std::wstring& text);
 std::vector<std::pair<std::wstring, std::wstring>> CertDetailRows(const std::wstring& subject,
                                                                   const std::wstring& issuer);
 
+// The name the save dialog proposes for an export of the certificate, request or key of
+// that name (the server's): one file in the chosen folder, "" when the name leaves none.
+std::wstring CertExportFileName(const std::wstring& name, const std::wstring& extension);
+
 // A new certificate or certificate request.
 class CSSLCertNewDlg : public CDialog {
  public:

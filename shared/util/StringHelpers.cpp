@@ -213,6 +213,15 @@ bool IsSystemFolderPath(const std::wstring& path) {
 bool IsUsableDirectoryPath(const std::wstring& path) { return IsSystemFolderPath(path); }
 int IsValidStorePath(const std::wstring& path) { return IsSystemFolderPath(path) ? 1 : 0; }
 
+std::wstring FileNameFromText(const std::wstring& text) {
+  std::wstring name = text;
+  for (wchar_t& c : name)
+    if (c == L'/' || c == L'\\' || c < 0x20 || c == 0x7F) c = L'_';
+  const size_t start = name.find_first_not_of(L'.');
+  name.erase(0, start == std::wstring::npos ? name.size() : start);
+  return name;
+}
+
 bool IsUserAdmin() { return ::geteuid() == 0; }
 
 void EraseChars(std::string& text, const char* set) {

@@ -37,6 +37,10 @@ int CompareAnsiNoCase(const std::wstring& a, const std::wstring& b);
 bool IsSystemFolderPath(const std::wstring& path);
 bool IsUsableDirectoryPath(const std::wstring& path);
 int IsValidStorePath(const std::wstring& path);  // 1 acceptable, 0 refused
+// A name from outside (a server's certificate name, a mail's subject) as one file name in the
+// folder it is saved to: separators and control characters become "_" and leading dots go, so
+// that it names neither another folder nor a hidden file. "" when nothing is left.
+std::wstring FileNameFromText(const std::wstring& text);
 // Whether the process runs with administrator rights (effective user root on Linux).
 bool IsUserAdmin();
 

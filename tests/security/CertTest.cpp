@@ -68,6 +68,22 @@ TEST(CertText, CommandTextsAndBodies) {
             L"<cipher>A&amp;B</cipher>\r\n</ssloption>\r\n");
 }
 
+// The server names its certificates: the proposed file is one file of the folder chosen.
+TEST(CertText, ExportNamesStayInTheChosenFolder) {
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L"mail.test", L"mail.test.crt"},
+      {L"../../x/evil", L"_.._x_evil.crt"},
+      {L"..", L""},
+      {L"/etc/passwd", L"_etc_passwd.crt"},
+      {L"a\\..\\b", L"a_.._b.crt"},
+      {L".hidden", L"hidden.crt"},
+      {L"line\nbreak\x7f", L"line_break_.crt"},
+      {L"", L""},
+  };
+  for (auto [name, proposed] : cases) EXPECT_EQ(CertExportFileName(name, L"crt"), proposed) << name;
+  EXPECT_EQ(CertExportFileName(L"../k", L"key"), L"_k.key");
+}
+
 class CertTest : public CertPop3Fixture {
  protected:
   CSSLCertView& Shown(CChildFrame& f) {
