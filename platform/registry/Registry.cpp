@@ -1,4 +1,5 @@
 #include "platform/registry/Registry.h"
+#include "platform/system/FileWriter.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -120,6 +121,9 @@ bool MakeDirs(const std::string& dir, mode_t mode) {
 }
 
 mode_t HiveMode(RegHive hive) { return hive == RegHive::CurrentUser ? 0600 : 0644; }
+FileAccess HiveAccess(RegHive hive) {
+  return hive == RegHive::CurrentUser ? FileAccess::Private : FileAccess::Readable;
+}
 
 // Reads and parses the hive file; a missing file is an empty hive.
 bool LoadHive(const std::string& path, Hive& hive) {
@@ -193,38 +197,10 @@ std::string Serialize(const Hive& hive) {
   return out;
 }
 
-bool WriteAll(int fd, const std::string& s) {
-  std::size_t off = 0;
-  while (off < s.size()) {
-    ssize_t n = write(fd, s.data() + off, s.size() - off);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    off += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool StoreHive(const std::string& path, mode_t mode, const Hive& hive) {
-  const std::string tmp = path + ".tmp";
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) return false;
-  fchmod(fd, mode);
-  bool ok = WriteAll(fd, Serialize(hive)) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
-    unlink(tmp.c_str());
-    return false;
-  }
-  std::size_t slash = path.find_last_of('/');
-  int dfd = open(slash == std::string::npos ? "." : path.substr(0, slash).c_str(),
-                 O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-  return true;
+// Through the one file writer: a new file under a random name beside the hive, renamed over
+// it once on disk, so nothing planted beside the hive is opened or written through.
+bool StoreHive(const std::string& path, FileAccess access, const Hive& hive) {
+  return WriteFileReplacing(path, Serialize(hive), access);
 }
 
 Key* FindKey(Hive& hive, const std::string& canon) {
@@ -341,7 +317,7 @@ bool RegEdit(RegHive hive, const std::function<void(RegEditor&)>& edit) {
   if (ok) {
     Editor e(h);
     edit(e);
-    ok = !e.failed && StoreHive(path, mode, h);
+    ok = !e.failed && StoreHive(path, HiveAccess(hive), h);
   }
   g_writeCount.fetch_add(1, std::memory_order_release);
   flock(lfd, LOCK_UN);

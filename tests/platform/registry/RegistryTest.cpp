@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "platform/registry/Registry.h"
 #include "tests/platform/sync/ProcHelper.h"
@@ -114,6 +116,49 @@ TEST_F(PlatformRegistry, FailedWriteLeavesTheHiveAsItWas) {
   EXPECT_FALSE(RegReadString(HKEY_LOCAL_MACHINE, "K", "kept", s));
   setenv("VELMORA_REGISTRY_MACHINE_DIR", machine.Path().c_str(), 1);
   EXPECT_TRUE(RegReadString(HKEY_LOCAL_MACHINE, "K", "kept", s));
+}
+
+// A link planted where a fixed temporary name of the hive would be is never written through:
+// its target (another file, or one not there yet) stays as it was, and the hive is a file of
+// its own with its rights.
+TEST_F(PlatformRegistry, ALinkBesideTheHiveIsNotWrittenThrough) {
+  const struct {
+    RegHive hive;
+    mode_t mode;
+  } hives[] = {{HKEY_CURRENT_USER, 0600}, {HKEY_LOCAL_MACHINE, 0644}};
+  for (const auto& h : hives) {
+    const std::string path = RegistryHivePath(h.hive);
+    SCOPED_TRACE(path);
+    for (bool dangling : {false, true}) {
+      ASSERT_TRUE(RegWriteString(h.hive, "K", "first", "1"));
+      const std::string victim = path + (dangling ? ".not-there" : ".theirs");
+      if (!dangling) {
+        std::ofstream(victim) << "someone else's";
+        ::chmod(victim.c_str(), 0640);
+      }
+      const std::string planted = path + ".tmp";
+      ::unlink(planted.c_str());
+      ASSERT_EQ(::symlink(victim.c_str(), planted.c_str()), 0);
+      ASSERT_TRUE(RegWriteString(h.hive, "K", "second", "2"));
+      struct stat st {};
+      ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << "the hive became the planted link";
+      EXPECT_EQ(st.st_mode & 0777, h.mode);
+      std::string s;
+      EXPECT_TRUE(RegReadString(h.hive, "K", "first", s));
+      EXPECT_TRUE(RegReadString(h.hive, "K", "second", s));
+      if (dangling) {
+        EXPECT_NE(::lstat(victim.c_str(), &st), 0) << "the link's target was created";
+      } else {
+        std::ifstream in(victim);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone else's");
+        ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u) << "the link's target was chmodded";
+      }
+      ::unlink(planted.c_str());
+      ::unlink(victim.c_str());
+    }
+  }
 }
 
 TEST_F(PlatformRegistry, DamagedLinesAreSkippedNotFatal) {
