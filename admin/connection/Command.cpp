@@ -68,8 +68,16 @@ std::wstring Line(const wchar_t* name, const std::wstring& value) {
   return s;
 }
 
+// A reply holding a NUL is read as the list readers read it, without what holds the NUL (the
+// notice is the preparing reader's business); one that cannot be read for it is not opened.
 bool OpenProtocol(CXmlDB& x, const std::string& reply) {
-  x.SetDoc(std::string_view(reply));
+  if (reply.find('\0') != std::string::npos) {
+    std::string prepared = reply;
+    if (SetAsideUnshowableItems(prepared) < 0) return false;
+    x.SetDoc(std::move(prepared));
+  } else {
+    x.SetDoc(std::string_view(reply));
+  }
   return x.FindElem("protocol");
 }
 
@@ -234,13 +242,8 @@ ReplyState CheckRequestReply(const std::string& reply, std::string& resultText) 
   if (reply.empty()) return ReplyState::NoReply;
   if (!HasReplyEnd(reply)) return ReplyState::Unusable;
   // NULs are read past as the list readers do, so that both find the same result
-  std::string prepared;
-  if (reply.find('\0') != std::string::npos) {
-    prepared = reply;
-    if (SetAsideUnshowableItems(prepared) < 0) prepared.clear();
-  }
   CXmlDB x;
-  if (!OpenProtocol(x, prepared.empty() ? reply : prepared)) return ReplyState::Unusable;
+  if (!OpenProtocol(x, reply)) return ReplyState::Unusable;
   if (!x.FindChildElem("result")) return ReplyState::NoResult;
   std::string text = x.GetChildData();
   if (text == "success") return ReplyState::Success;
@@ -288,80 +291,244 @@ thread_local UnshowableBytes g_unshowable;
 
 bool IsMarkupSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
 
-// Where the "item" start tag that pos lies inside begins, searched from "from" on (nothing
-// before it can still be open); npos when pos is inside no item.
-std::size_t EnclosingItem(std::string_view s, std::size_t from, std::size_t pos) {
-  std::string_view window = s.substr(from, pos - from);
-  while (!window.empty()) {
-    const std::size_t open = window.rfind("<item");
-    if (open == std::string_view::npos) return open;
-    const char next = from + open + 5 < s.size() ? s[from + open + 5] : '\0';
-    if (next == '>' || next == '/' || IsMarkupSpace(next)) {
-      const std::size_t close = window.find("</item>", open);
-      return close == std::string_view::npos ? from + open : std::string_view::npos;
+bool HasNul(std::string_view s) { return s.find('\0') != std::string_view::npos; }
+
+// Where the tag that starts at lt ends (its ">"), quoted attribute values skipped; npos when
+// it does not end.
+std::size_t TagEnd(std::string_view s, std::size_t lt) {
+  char quote = 0;
+  for (std::size_t i = lt + 1; i < s.size(); ++i) {
+    const char c = s[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      return i;
     }
-    window = window.substr(0, open);  // "<items>" or the like: look further back
   }
   return std::string_view::npos;
 }
 
-// The end of the gap between two elements that the NUL at pos stands in: only white space and
-// NULs between the ">" before it and the "<" after it; npos when it stands elsewhere.
-std::size_t GapEnd(std::string_view s, std::size_t from, std::size_t pos) {
-  std::size_t b = pos;
-  while (b > from && IsMarkupSpace(s[b - 1])) --b;
-  if (b == 0 || s[b - 1] != '>') return std::string_view::npos;
-  std::size_t a = pos;
-  while (a < s.size() && IsMarkupSpace(s[a])) ++a;
-  return a < s.size() && s[a] == '<' ? a : std::string_view::npos;
+std::string_view TagName(std::string_view s, std::size_t from) {
+  std::size_t to = from;
+  while (to < s.size() && !IsNameEnd(s[to])) ++to;
+  return s.substr(from, to - from);
 }
 
+// The markup walk that finds what to take out for the NULs of a reply. An element that holds a
+// NUL is taken out whole: the outermost "item" around it (a list entry, with whatever items it
+// holds), or else the element whose text it is (a setting). NULs between elements are dropped.
+class CUnshowableScan {
+ public:
+  explicit CUnshowableScan(std::string_view s) : s_(s) {}
+
+  // false when a NUL stands where nothing can be taken out for it
+  bool Run() {
+    std::size_t pos = 0;
+    while (pos < s_.size()) {
+      const std::size_t lt = s_.find('<', pos);
+      const std::size_t textEnd = lt == std::string_view::npos ? s_.size() : lt;
+      if (!Text(pos, textEnd)) return false;
+      if (lt == std::string_view::npos) break;
+      const std::size_t next = Markup(lt);
+      if (next == std::string_view::npos) return false;
+      pos = next;
+    }
+    // a mark whose element never ends has nothing to end the cut at
+    if (mark_ != kNone) return false;
+    return true;
+  }
+
+  // The reply without what was taken out.
+  std::string Kept() const {
+    std::string out;
+    out.reserve(s_.size());
+    std::size_t copied = 0;
+    for (const auto& [from, to] : cuts_) {
+      out.append(s_.substr(copied, from - copied));
+      copied = to;
+    }
+    out.append(s_.substr(copied));
+    return out;
+  }
+  long Items() const { return items_; }
+  std::vector<std::string>& Paths() { return paths_; }
+
+ private:
+  static constexpr std::size_t kNone = std::size_t(-1);
+  struct Open {
+    std::size_t start, content;  // its "<", and where its content starts
+    std::string_view name;
+    bool hasChild = false;
+  };
+
+  std::size_t OutermostItem() const {
+    for (std::size_t d = 0; d < open_.size(); ++d)
+      if (open_[d].name == "item") return d;
+    return kNone;
+  }
+
+  // A NUL in content that is not a gap between elements: true when something can go for it.
+  bool MarkForContent() {
+    if (mark_ != kNone) return true;
+    if (const std::size_t item = OutermostItem(); item != kNone) {
+      mark_ = item;
+      return true;
+    }
+    // the text of an element without children, below the root: the setting goes
+    if (open_.size() < 2 || open_.back().hasChild) return false;
+    mark_ = open_.size() - 1;
+    leaf_ = true;
+    return true;
+  }
+
+  bool Text(std::size_t from, std::size_t to) {
+    const std::string_view text = s_.substr(from, to - from);
+    if (!HasNul(text)) return true;
+    if (mark_ != kNone || OutermostItem() != kNone) return MarkForContent();
+    // white space between two elements outside the items: the NULs alone go
+    if (std::all_of(text.begin(), text.end(), IsMarkupSpace)) {
+      if (from == 0 || s_[from - 1] != '>' || to == s_.size()) return false;
+      for (std::size_t i = from; i < to; ++i)
+        if (s_[i] == '\0') Cut(i, i + 1);
+      return true;
+    }
+    return MarkForContent();
+  }
+
+  // The markup at lt; where the scan goes on, npos when the reply cannot be read for a NUL.
+  std::size_t Markup(std::size_t lt) {
+    const std::string_view rest = s_.substr(lt);
+    const auto special = [&](std::string_view open, std::string_view close,
+                             bool content) -> std::size_t {
+      const std::size_t end = s_.find(close, lt + open.size());
+      if (end == std::string_view::npos) return std::string_view::npos;
+      if (HasNul(s_.substr(lt, end - lt)) && !(content ? MarkForContent() : MarkInMarkup()))
+        return std::string_view::npos;
+      return end + close.size();
+    };
+    if (rest.starts_with("<!--")) return special("<!--", "-->", false);
+    if (rest.starts_with("<![CDATA[")) return special("<![CDATA[", "]]>", true);
+    if (rest.starts_with("<?")) return special("<?", "?>", false);
+    if (rest.starts_with("<!")) return special("<!", ">", false);
+    const std::size_t gt = TagEnd(s_, lt);
+    if (gt == std::string_view::npos) return std::string_view::npos;
+    const bool nul = HasNul(s_.substr(lt, gt - lt));
+    if (s_[lt + 1] == '/') {
+      if (nul && !MarkInMarkup()) return std::string_view::npos;
+      return Close(TagName(s_, lt + 2), lt, gt) ? gt + 1 : std::string_view::npos;
+    }
+    const std::string_view name = TagName(s_, lt + 1);
+    if (!open_.empty()) {
+      open_.back().hasChild = true;
+      // a "setting" marked for its text turns out to hold elements: mixed content
+      if (leaf_ && mark_ == open_.size() - 1) return std::string_view::npos;
+    }
+    const bool empty = s_[gt - 1] == '/';
+    open_.push_back({lt, gt + 1, name});
+    if (nul && !MarkInMarkup()) return std::string_view::npos;
+    if (empty) return Close(name, gt + 1, gt) ? gt + 1 : std::string_view::npos;
+    return gt + 1;
+  }
+
+  // A NUL inside a tag: only an item around it can go.
+  bool MarkInMarkup() {
+    if (mark_ != kNone) return true;
+    mark_ = OutermostItem();
+    return mark_ != kNone;
+  }
+
+  // The end tag from lt to gt of name.
+  bool Close(std::string_view name, std::size_t lt, std::size_t gt) {
+    std::size_t d = open_.size();
+    while (d > 0 && open_[d - 1].name != name) --d;
+    if (d == 0) return mark_ == kNone;  // a stray end tag: the parser's business
+    --d;
+    // elements left open inside it end with it; a marked one among them had no end of its own
+    if (mark_ != kNone && mark_ > d) return false;
+    if (mark_ == d) {
+      if (leaf_ && d == 1 && (name == "result" || name == "errorcode")) {
+        // the outcome cannot go; NULs after its whole text (a writer's terminator) hide nothing
+        const std::size_t from = open_[d].content;
+        const std::string_view text = s_.substr(from, lt - from);
+        const std::size_t nul = text.find('\0');
+        if (text.find_first_not_of('\0', nul) != std::string_view::npos) return false;
+        Cut(from + nul, lt);
+        mark_ = kNone;
+        leaf_ = false;
+        open_.resize(d);
+        return true;
+      }
+      std::string path;
+      for (std::size_t i = 1; i <= d; ++i) {
+        if (i > 1) path += '/';
+        path += open_[i].name;
+      }
+      if (std::find(paths_.begin(), paths_.end(), path) == paths_.end())
+        paths_.push_back(std::move(path));
+      if (!leaf_) ++items_;
+      Cut(open_[d].start, gt + 1);
+      mark_ = kNone;
+      leaf_ = false;
+    }
+    open_.resize(d);
+    return true;
+  }
+
+  void Cut(std::size_t from, std::size_t to) {
+    // a cut around earlier ones (NULs between the elements of an item) takes their place
+    while (!cuts_.empty() && cuts_.back().first >= from) cuts_.pop_back();
+    cuts_.emplace_back(from, to);
+  }
+
+  std::string_view s_;
+  std::vector<Open> open_;
+  std::vector<std::pair<std::size_t, std::size_t>> cuts_;
+  std::vector<std::string> paths_;
+  std::size_t mark_ = kNone;  // the open element that goes when it ends
+  bool leaf_ = false;         // the mark is a setting for its text, not an item
+  long items_ = 0;
+};
+
 }  // namespace
+
+bool UnshowableBytes::LeftOutWithin(std::string_view path) const {
+  for (const std::string& p : leftOut) {
+    const std::string_view shorter = p.size() < path.size() ? std::string_view(p) : path;
+    const std::string_view longer = p.size() < path.size() ? path : std::string_view(p);
+    if (longer.starts_with(shorter) &&
+        (longer.size() == shorter.size() || shorter.empty() || longer[shorter.size()] == '/'))
+      return true;
+  }
+  return false;
+}
 
 bool PrepareListReply(std::string& reply) {
   g_unshowable = {};
   if (reply.find('\0') == std::string::npos) return true;
-  const long out = SetAsideUnshowableItems(reply);
+  const long out = SetAsideUnshowableItems(reply, &g_unshowable.leftOut);
   g_unshowable.held = true;
   g_unshowable.itemsLeftOut = out > 0 ? std::size_t(out) : 0;
   return out >= 0;
 }
 
 UnshowableBytes TakeUnshowableBytes() {
-  UnshowableBytes u = g_unshowable;
+  UnshowableBytes u = std::move(g_unshowable);
   g_unshowable = {};
   return u;
 }
 
-long SetAsideUnshowableItems(std::string& reply) {
-  const std::string_view s(reply);
-  std::size_t nul = s.find('\0');
-  if (nul == std::string_view::npos) return 0;
-  std::string kept;
-  kept.reserve(reply.size());
-  std::size_t copied = 0;  // s before this is in kept or dropped, and no item is open there
-  std::size_t gap = 0;     // the end of the gap between elements last found
-  long items = 0;
-  while (nul != std::string_view::npos) {
-    std::size_t from = nul, to = nul + 1;
-    const std::size_t item = nul < gap ? std::string_view::npos : EnclosingItem(s, copied, nul);
-    if (item != std::string_view::npos) {
-      const std::size_t end = s.find("</item>", nul);
-      if (end == std::string_view::npos) return -1;
-      from = item;
-      to = end + 7;
-      ++items;
-    } else {
-      if (nul >= gap) gap = GapEnd(s, copied, nul);
-      if (gap == std::string_view::npos) return -1;
-    }
-    kept.append(s.substr(copied, from - copied));
-    copied = to;
-    nul = s.find('\0', copied);
-  }
-  kept.append(s.substr(copied));
+long SetAsideUnshowableItems(std::string& reply, std::vector<std::string>* leftOut) {
+  if (reply.find('\0') == std::string::npos) return 0;
+  CUnshowableScan scan(reply);
+  if (!scan.Run()) return -1;
+  std::string kept = scan.Kept();
+  // whatever the walk missed, no NUL reaches the parser
+  if (kept.find('\0') != std::string::npos) return -1;
   reply = std::move(kept);
-  return items;
+  if (leftOut) *leftOut = std::move(scan.Paths());
+  return scan.Items();
 }
 
 namespace {

@@ -128,22 +128,32 @@ ListOutcome ReadListForm(CReplyBytes&& reply, const char* listElement, std::stri
                          bool listRequired = true, std::size_t* count = nullptr,
                          ListSideElement* side = nullptr);
 
-// A NUL byte ends what the markup parser reads, so a list reply holding one (a sender or a
-// subject from outside mail) would lose every item after it. Both list readers above first
-// take out each "item" holding a NUL and drop NUL bytes that stand between elements; the other
-// items are read as usual. A NUL anywhere else (a tag, the result, the list's own text) makes
-// the reply kListMalformed.
+// A NUL byte ends what the markup parser reads, so a reply holding one (a sender or a subject
+// from outside mail, a setting) would lose everything after it. Every reader of a list or a
+// settings document first takes out the element that holds the NUL: the outermost "item"
+// around it (a list entry, with any items nested in it), or else the element whose text holds
+// it (one setting); NUL bytes between elements are dropped. A NUL anywhere else (a tag outside
+// an item, the result, text beside child elements) makes the reply unreadable
+// (kListMalformed). What was taken out is noted, so that the view says so and a settings view
+// never writes back a block it could not read whole.
 struct UnshowableBytes {
-  bool held = false;             // the last list reply held NUL bytes
+  bool held = false;             // the last reply prepared held NUL bytes
   std::size_t itemsLeftOut = 0;  // items taken out for them
+  // What was taken out, each once, as the path of element names below the root:
+  // "mailqueue/item", "antispam/quarantine/spamwebmailurl".
+  std::vector<std::string> leftOut;
+  // Whether anything at or below path (or around it) was taken out: "antispam/option".
+  bool LeftOutWithin(std::string_view path) const;
 };
-// What the last list read on this thread found; taking it clears it.
+// What the last list read or preparation on this thread found; taking it clears it.
 UnshowableBytes TakeUnshowableBytes();
-// The same first step for a reader of its own (the mailbox's logs in its status): the notice
-// is set afresh; false when the reply cannot be read for its NULs (it is then left as it was).
+// The one preparation, for a reader of its own (a settings document, the mailbox's logs in its
+// status): the notice is set afresh; false when the reply cannot be read for its NULs (it is
+// then left as it was).
 bool PrepareListReply(std::string& reply);
-// The preparation on its own: items taken out, or -1 when the reply cannot be read for them.
-long SetAsideUnshowableItems(std::string& reply);
+// The preparation on its own: items taken out, or -1 when the reply cannot be read for them;
+// leftOut, when given, receives the paths of what was taken out.
+long SetAsideUnshowableItems(std::string& reply, std::vector<std::string>* leftOut = nullptr);
 
 // The same over several list elements of one reply, each optional, read in the order named
 // (each searched from the start of "protocol"); onItem gets the element's index. counts adds

@@ -83,34 +83,15 @@ TextOutcome DeleteLogFile(std::string& error, const std::wstring& fileName) {
 ListOutcome GetMailQueue(std::string& error, std::vector<MailQueueRecord>& queue) {
   queue.clear();
   std::string reply = SendCommand(120, 15, {}, kDefaultReceiveTimeout);
-  // The result, the overfull mark and the records come from one parse. A reply holding a NUL
-  // takes the steps below, whose checks read it otherwise than its list.
-  if (reply.find('\0') == std::string::npos) {
-    ListSideElement overfull;
-    overfull.name = "overfull";
-    const ListOutcome read = ReadRecordList(std::move(reply), "mailqueue", error, queue,
-                                            MailQueueFields(), false, nullptr, &overfull);
-    // a reply it cannot read is none here: its number stands for an overfull queue
-    if (read == kListMalformed || read == kListNoReply) return kListNoReply;
-    if (read != kListRead) return read;
-    return overfull.found && ReadDecimal32(overfull.data) == 1 ? kListQueueOverfull : kListRead;
-  }
-  switch (CheckRequestReply(reply, error)) {
-    // 1 means an overfull queue here, so an unusable reply counts as none.
-    case ReplyState::NoReply:
-    case ReplyState::Unusable: return kListNoReply;
-    case ReplyState::Refused: return kListRefused;
-    case ReplyState::NoResult:
-    case ReplyState::Success: break;
-  }
-  std::string overfull;
-  const bool full = FindReplyElement(reply, "overfull", overfull) && ReadDecimal32(overfull) == 1;
-  const ListOutcome read =
-      ReadRecordList(std::move(reply), "mailqueue", error, queue, MailQueueFields(), false);
+  // The result, the overfull mark and the records come from one parse.
+  ListSideElement overfull;
+  overfull.name = "overfull";
+  const ListOutcome read = ReadRecordList(std::move(reply), "mailqueue", error, queue,
+                                          MailQueueFields(), false, nullptr, &overfull);
   // a reply it cannot read is none here: its number stands for an overfull queue
-  if (read == kListMalformed) return kListNoReply;
+  if (read == kListMalformed || read == kListNoReply) return kListNoReply;
   if (read != kListRead) return read;
-  return full ? kListQueueOverfull : kListRead;
+  return overfull.found && ReadDecimal32(overfull.data) == 1 ? kListQueueOverfull : kListRead;
 }
 
 ListOutcome GetQueuedMailRecipients(std::string& error, const std::wstring& mailId,

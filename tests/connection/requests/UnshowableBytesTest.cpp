@@ -192,27 +192,66 @@ TEST_F(RequestsTest, ANulInAMailboxLogLeavesOutThatEntryOnly) {
   EXPECT_TRUE(TakeUnshowableBytes().held);
 }
 
-TEST(UnshowableItems, OnlyTheItemsHoldingANulGo) {
+TEST(UnshowableItems, OnlyTheElementsHoldingANulGo) {
+  using Paths = std::vector<std::string>;
   const struct {
     std::string in, out;
     long items;
+    Paths leftOut;
   } kCases[] = {
-      {"<l><item>a</item><item>b\0</item></l>"s, "<l><item>a</item></l>", 1},
+      {"<l><item>a</item><item>b\0</item></l>"s, "<l><item>a</item></l>", 1, {"item"}},
       {"<l><items>x</items><item>\0</item>\0\0<item>c</item></l>"s,
-       "<l><items>x</items><item>c</item></l>", 1},
-      {"<l><item x=\"1\">a\0b\0c</item></l>"s, "<l></l>", 1},
-      {"<l>\0</l>"s, "<l></l>", 0},
-      {"<l>text\0</l>"s, "", -1},
-      {"<l><item>a\0"s, "", -1},
-      {"no nul", "no nul", 0},
+       "<l><items>x</items><item>c</item></l>", 1, {"item"}},
+      {"<l><item x=\"1\">a\0b\0c</item></l>"s, "<l></l>", 1, {"item"}},
+      {"<l>\0</l>"s, "<l></l>", 0, {}},
+      {"<l>text\0</l>"s, "", -1, {}},
+      {"<l><item>a\0"s, "", -1, {}},
+      {"no nul", "no nul", 0, {}},
+      // items in items (the filtered statistics): the outer entry goes, whichever text holds it
+      {"<p><s><item><type>a</type><item>x</item><total>4\0</total></item>"
+       "<item><item>y\0</item></item><item><item>z</item></item></s></p>"s,
+       "<p><s><item><item>z</item></item></s></p>", 2, {"s/item"}},
+      {"<p><s><item><list><item>in\0ner</item></list></item></s></p>"s, "<p><s></s></p>", 1,
+       {"s/item"}},
+      // a setting: the element whose text holds it, and nothing around it
+      {"<p><result>success</result><a><b>1</b><url>x\0y</url></a>\r\n</p>"s,
+       "<p><result>success</result><a><b>1</b></a>\r\n</p>", 0, {"a/url"}},
+      {"<p><a><b>\0x</b><c>y\0</c></a><d>\0z</d></p>"s, "<p><a></a></p>", 0,
+       {"a/b", "a/c", "d"}},
+      {"<p><a><item t=\"\0\"/><item>b</item></a></p>"s, "<p><a><item>b</item></a></p>", 1,
+       {"a/item"}},
+      // NULs after the whole result end its text; one inside it hides what it says
+      {"<p><result>success\0\0</result><x>1</x></p>"s, "<p><result>success</result><x>1</x></p>",
+       0, {}},
+      {"<p><result>succ\0ess</result></p>"s, "", -1, {}},
+      {"<p><errorcode>\0" "1</errorcode></p>"s, "", -1, {}},
+      // text beside child elements, a tag outside an item, an element never ended
+      {"<p><l><item>a</item>te\0xt</l></p>"s, "", -1, {}},
+      {"<p><a>1\0<b/></a></p>"s, "", -1, {}},
+      {"<p><a x=\"\0\"/></p>"s, "", -1, {}},
+      {"<p><a>1\0</p>"s, "", -1, {}},
   };
   for (const auto& c : kCases) {
     std::string reply = c.in;
-    EXPECT_EQ(SetAsideUnshowableItems(reply), c.items) << c.out;
+    Paths leftOut;
+    EXPECT_EQ(SetAsideUnshowableItems(reply, &leftOut), c.items) << c.in;
     if (c.items >= 0) {
       EXPECT_EQ(reply, c.out);
+      EXPECT_EQ(leftOut, c.leftOut) << c.out;
+    } else {
+      EXPECT_EQ(reply, c.in) << "a refused reply is left as it was";
     }
   }
+}
+
+TEST(UnshowableItems, WhatWentIsFoundByItsBlock) {
+  UnshowableBytes u;
+  u.leftOut = {"antispam/quarantine/spamwebmailurl", "service/ldap"};
+  for (const char* within : {"antispam/quarantine", "antispam", "antispam/quarantine/spamwebmailurl",
+                             "service/ldap/port", ""})
+    EXPECT_TRUE(u.LeftOutWithin(within)) << within;
+  for (const char* outside : {"antispam/option", "antispam/quarantinex", "service/ldapssl", "smtp"})
+    EXPECT_FALSE(u.LeftOutWithin(outside)) << outside;
 }
 
 TEST(UnshowableItems, AnyMixOfTagsAndNulsLeavesNoNulOrIsRefused) {
