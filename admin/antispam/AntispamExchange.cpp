@@ -39,6 +39,11 @@ bool FindAntispamBlock(CXmlDB& doc, const char* block, bool smtpOption) {
   return true;
 }
 
+bool AntispamBlockLeftOut(const UnshowableBytes& left, const char* block, bool smtpOption) {
+  return left.LeftOutWithin(std::string("antispam/") + block) ||
+         (smtpOption && left.LeftOutWithin(std::string("smtpoption/") + block));
+}
+
 std::int32_t AntispamDecimal(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;

@@ -30,6 +30,10 @@ std::string SendAntispamRequest(int operation, const std::wstring& body = {});
 // when the reply has no "antispam". False when a container or the block is missing.
 bool FindAntispamBlock(CXmlDB& doc, const char* block, bool smtpOption);
 
+// Whether a read left out anything of a view's block (NUL bytes), under "antispam" or, with
+// smtpOption, "smtpoption".
+bool AntispamBlockLeftOut(const UnshowableBytes& left, const char* block, bool smtpOption);
+
 // A switch or number as the settings views read it: leading blanks and a sign, digits up to
 // the first other character, 0 without digits; 32-bit, wrapping as the C conversion does.
 std::int32_t AntispamDecimal(std::string_view utf8);

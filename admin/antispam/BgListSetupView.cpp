@@ -3,6 +3,8 @@
 #include "admin/antispam/AntispamExchange.h"
 #include "admin/antispam/BadGoodListIds.h"
 #include "admin/antispam/BgListRules.h"
+#include "admin/shell/RecordListView.h"
+#include "admin/shell/ShellIds.h"
 
 void CKeptOptionPart::LoadFromXml(CXmlDB& doc) {
   // called only for a usable reply
@@ -19,7 +21,12 @@ bool CKeptOptionPart::BuildXml(std::wstring& out) {
   if (!m_read) {
     // without the other view's children the block would drop them on the server
     std::string reply = SendAntispamRequest(kAntispamRead);
-    if (!AntispamReplyUsable(reply)) return false;
+    UnshowableBytes left;
+    if (!PrepareViewReply(reply, left, kStrSettingsUnshowable)) return false;
+    if (AntispamBlockLeftOut(left, "option", true)) {
+      ReportLeftOut(left, kStrSettingsUnshowable);
+      return false;
+    }
     CXmlDB doc;
     doc.SetDoc(std::move(reply));
     LoadFromXml(doc);
@@ -51,6 +58,8 @@ CBgListSetupView::CBgListSetupView()
   c.layout = {{L"<option>\r\n"},     {L"", m_kept.get()},  {L"", m_page1.get()},
               {L"", m_page2.get()},  {L"", m_page3.get()}, {L"", m_page4.get()},
               {L"</option>\r\n"},    {L"", m_page5.get()}};
+  c.written = {"antispam/option", "antispam/autoblock", "smtpoption/option",
+               "smtpoption/autoblock"};
   // built-in good lists shown for an empty one leave the view unmodified: they stand in the
   // lists and reach the server with the next Apply the administrator makes
   Configure(std::move(c));

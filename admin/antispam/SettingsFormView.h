@@ -15,6 +15,7 @@
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
 #include "admin/shell/NodeViews.h"
+#include "admin/shell/RecordListView.h"
 #include "admin/shell/SettingsModel.h"
 #include "admin/shell/ShellIds.h"
 #include "platform/ui/Wnd.h"
@@ -89,7 +90,15 @@ class CSettingsFormView : public CFormView {
     std::wstring request;
     MakeCommand(kAntispamModule, kAntispamRead, request);
     std::string reply = SendRequest(request, nullptr, kDefaultReceiveTimeout);
-    if (!AntispamReplyUsable(reply)) return false;
+    // a NUL ends what the parser reads: what holds it is taken out, and a block that was not
+    // read whole is shown with a word and never written back
+    UnshowableBytes left;
+    const bool read = PrepareViewReply(reply, left, kStrSettingsUnshowable);
+    m_partly = AntispamBlockLeftOut(left, m_config.block, m_config.smtpOption);
+    if (!read) {
+      if (m_partly) SetClean(true);
+      return false;
+    }
     CXmlDB doc;
     doc.SetDoc(reply);
     for (const auto& r : m_config.rows)
@@ -110,10 +119,15 @@ class CSettingsFormView : public CFormView {
     ShowModel();
     SetClean(true);
     OnRefreshed();
+    if (m_partly) ReportLeftOut(left, kStrSettingsUnshowable);
     return true;
   }
 
   bool OnApply() {
+    if (m_partly) {
+      WarningBox(kStrSettingsUnshowable);
+      return false;
+    }
     if (!ReadBack() || !CheckBeforeWrite()) return false;
     std::wstring request;
     if (!MakeCommand(kAntispamModule, kAntispamWrite, request)) return false;
@@ -131,6 +145,8 @@ class CSettingsFormView : public CFormView {
 
   bool IsModified() const { return IsViewModified(this); }
   bool HasReadOnce() const { return m_readOnce; }
+  // The last read left out part of the block (NUL bytes): Apply stays off.
+  bool PartlyRead() const { return m_partly; }
   M& Model() { return m_model; }
   const M& Model() const { return m_model; }
 
@@ -152,7 +168,7 @@ class CSettingsFormView : public CFormView {
   virtual std::wstring InsertKept(const std::wstring& block) { return block; }
 
   void SetClean(bool clean) {
-    EnableItem(kCtlApply, !clean);
+    EnableItem(kCtlApply, !clean && !m_partly);
     EnableItem(kCtlReset, !clean);
   }
 
@@ -198,4 +214,5 @@ class CSettingsFormView : public CFormView {
   SettingsKept m_kept;
   PageValues m_values, m_shown;
   bool m_readOnce = false;
+  bool m_partly = false;
 };

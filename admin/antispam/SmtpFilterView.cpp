@@ -141,7 +141,12 @@ bool CSmtpFilterView::CheckBeforeWrite() {
   // before any good read the kept children are unknown: read them alone (members untouched),
   // or the block would drop the bad and good lists on the server
   std::string reply = SendAntispamRequest(kAntispamRead);
-  if (!AntispamReplyUsable(reply)) return false;
+  UnshowableBytes left;
+  if (!PrepareViewReply(reply, left, kStrSettingsUnshowable)) return false;
+  if (AntispamBlockLeftOut(left, "option", true)) {
+    ReportLeftOut(left, kStrSettingsUnshowable);
+    return false;
+  }
   CXmlDB doc;
   doc.SetDoc(std::move(reply));
   m_keptText.clear();

@@ -95,12 +95,11 @@ bool CSpamStatView::LoadStatistics() {
                             L"<enddate>" + DateText(m_end.GetTime()) + L"</enddate>\r\n";
   std::string result;
   std::vector<SpamStatEntry> rows;
-  switch (ReadSpamStatReply(SendCommand(139, 15, body), rows, result)) {
-    case kListRead: m_list.Rows() = std::move(rows); return true;
-    case kListNoReply: ErrorBox(kStrNoResponse); return false;
-    case kListRefused: ShowResultMessage(result); return false;
-    default: return false;  // no "protocol": nothing to say
-  }
+  const ListOutcome rc = ReadSpamStatReply(SendCommand(139, 15, body), rows, result);
+  if (rc == kListRead) m_list.Rows() = std::move(rows);
+  // the rows read, with a word for any left out; a reply without "protocol" says nothing
+  if (ReportListFailure(rc, result)) return false;
+  return rc == kListRead;
 }
 
 void CSpamStatView::OnSearch() {

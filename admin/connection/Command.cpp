@@ -533,6 +533,19 @@ long SetAsideUnshowableItems(std::string& reply, std::vector<std::string>* leftO
 
 namespace {
 
+// A list's "count" is only a hint to the reader: one taken out for a NUL loses nothing.
+void ForgetListCounts(const std::vector<const char*>& lists) {
+  auto& left = g_unshowable.leftOut;
+  left.erase(std::remove_if(left.begin(), left.end(),
+                            [&](const std::string& path) {
+                              for (const char* list : lists)
+                                if (path == (list ? std::string(list) + "/count" : "count"))
+                                  return true;
+                              return false;
+                            }),
+             left.end());
+}
+
 // The list form over the parsed reply.
 ListOutcome ReadParsedList(CXmlDB& x, const char* listElement, std::string& result,
                            const std::function<void(const ItemChildren&)>& onItem,
@@ -589,6 +602,7 @@ ListOutcome ReadListForm(std::string reply, const char* listElement, std::string
   if (reply.empty()) return kListNoReply;
   if (!HasReplyEnd(reply)) return kListMalformed;
   if (!PrepareListReply(reply)) return kListMalformed;
+  ForgetListCounts({listElement});
   CXmlDB x;
   x.SetDoc(std::move(reply));
   return ReadParsedList(x, listElement, result, onItem, listRequired, count, side);
@@ -619,6 +633,7 @@ ListOutcome ReadListGroups(std::string reply, const std::vector<const char*>& li
   if (reply.empty()) return kListNoReply;
   if (!HasReplyEnd(reply)) return kListMalformed;
   if (!PrepareListReply(reply)) return kListMalformed;
+  ForgetListCounts(lists);
   CXmlDB x;
   x.SetDoc(std::move(reply));
   if (!x.FindElem("protocol")) return kListMalformed;

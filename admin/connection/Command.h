@@ -144,6 +144,7 @@ struct UnshowableBytes {
   std::vector<std::string> leftOut;
   // Whether anything at or below path (or around it) was taken out: "antispam/option".
   bool LeftOutWithin(std::string_view path) const;
+  bool LeftOutAny() const { return !leftOut.empty(); }
 };
 // What the last list read or preparation on this thread found; taking it clears it.
 UnshowableBytes TakeUnshowableBytes();

@@ -25,8 +25,10 @@ bool FindContent(const std::string& reply, std::string_view& bytes) {
   return true;
 }
 
-// A markup reply carrying one element's markup for the statistics views.
-ListOutcome ReadStatMarkup(const std::string& reply, std::string& error, std::string& statistics) {
+// A markup reply carrying one element's markup for the statistics views. It is prepared as a
+// list is: a value that held a NUL is taken out and noted (TakeUnshowableBytes).
+ListOutcome ReadStatMarkup(std::string reply, std::string& error, std::string& statistics) {
+  if (!PrepareListReply(reply)) return kListMalformed;
   switch (CheckRequestReply(reply, error)) {
     case ReplyState::NoReply: return kListNoReply;
     case ReplyState::Unusable: return kListMalformed;
@@ -134,7 +136,7 @@ ListOutcome GetSystemStatistics(std::string& error, const std::wstring& date,
                                 std::string& statistics) {
   statistics.clear();
   std::string reply = SendCommand(121, 15, ElementLine(L"date", date), kDefaultReceiveTimeout);
-  return ReadStatMarkup(reply, error, statistics);
+  return ReadStatMarkup(std::move(reply), error, statistics);
 }
 
 ListOutcome GetFlowStatistics(std::string& error, std::uint32_t parameter, const std::wstring& date,
@@ -143,7 +145,7 @@ ListOutcome GetFlowStatistics(std::string& error, std::uint32_t parameter, const
   std::wstring body = ElementLine(L"parameter", parameter) + ElementLine(L"date", date) +
                       ElementLine(L"view", view);
   std::string reply = SendCommand(121, 13, body, kDefaultReceiveTimeout);
-  return ReadStatMarkup(reply, error, statistics);
+  return ReadStatMarkup(std::move(reply), error, statistics);
 }
 
 ListOutcome GetDomainStatistics(std::string& error, const std::wstring& domain,

@@ -45,7 +45,8 @@ PassFailOutcome ResendQueuedMail(const std::wstring& mailId);
 PassFailOutcome ClearMailQueue();
 
 // 12115: the markup of the reply's "stat" element, for the statistics view.
-// List form (kListRead also when "stat" is missing: statistics stays empty).
+// List form (kListRead also when "stat" is missing: statistics stays empty); a value that held
+// a NUL is left out and noted as a list's item is (TakeUnshowableBytes).
 ListOutcome GetSystemStatistics(std::string& error, const std::wstring& date,
                                 std::string& statistics);
 // 12113: the same for the flow chart.

@@ -137,15 +137,9 @@ bool CGroupView::Refresh() {
   ReadConnectionData();
   std::string result;
   std::vector<std::wstring> names;
-  ListOutcome r = GetDomainList(result, names);
-  if (r == kListRefused) {
-    ShowResultMessage(result);
-    return false;
-  }
-  if (r == kListNoReply) {
-    ErrorBox(kStrNoResponse);
-    return false;
-  }
+  // a domain that held a NUL is left out and said so
+  const ListOutcome r = GetDomainList(result, names);
+  if (ReportListFailure(r, result) && r != kListMalformed) return false;
   m_domainList = std::move(names);
   FillDomainCombo();
   LoadGroups(true);

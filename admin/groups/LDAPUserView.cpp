@@ -87,15 +87,9 @@ bool CLDAPUserView::Refresh() {
   if (!ReadConnectionInfo()) return false;  // no connection: nothing to read
   std::string result;
   std::vector<std::wstring> names;
+  // a domain that held a NUL is left out and said so
   const ListOutcome r = GetDomainList(result, names);
-  if (r == kListRefused) {
-    ShowResultMessage(result);
-    return false;
-  }
-  if (r == kListNoReply) {
-    ErrorBox(kStrNoResponse);
-    return false;
-  }
+  if (ReportListFailure(r, result) && r != kListMalformed) return false;
   m_domains = std::move(names);
   result.clear();
   const PublicOutcome outcome =

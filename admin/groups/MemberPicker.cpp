@@ -7,6 +7,7 @@
 #include "admin/connection/DomainRequests.h"
 #include "admin/groups/GroupIds.h"
 #include "admin/shell/Globals.h"
+#include "admin/shell/RecordListView.h"
 #include "admin/shell/ShellIds.h"
 #include "shared/util/StringHelpers.h"
 
@@ -118,7 +119,7 @@ void CGroupSelectMember::FillDomainCombo() {
   ComboResetContent(kCtlPickDomain);
   if (m_domainNames->empty() && m_connected) {
     std::string result;
-    GetDomainList(result, *m_domainNames);
+    ReportUnshowableBytes(GetDomainList(result, *m_domainNames));
   }
   // the combo is sorted
   std::vector<std::wstring> names;

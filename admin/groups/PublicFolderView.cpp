@@ -6,6 +6,7 @@
 #include "admin/groups/PublicFolderIds.h"
 #include "admin/shell/ChildFrame.h"
 #include "admin/shell/LeftView.h"
+#include "admin/shell/RecordListView.h"
 #include "admin/shell/ShellIds.h"
 #include "platform/ui/Ui.h"
 #include "shared/util/StringHelpers.h"
@@ -126,7 +127,9 @@ void CPubMailboxPage2::FillDomainCombo() {
   if (m_domains->empty()) {
     std::string result;
     std::vector<std::wstring> names;
-    if (GetDomainList(result, names) == kListRead) *m_domains = std::move(names);
+    const ListOutcome rc = GetDomainList(result, names);
+    if (rc == kListRead) *m_domains = std::move(names);
+    ReportUnshowableBytes(rc);
   }
   for (const std::wstring& d : *m_domains)
     if (!m_info.IsDomainAdmin() || m_info.Manages(d)) ComboAddString(kCtlPermDomain, d);

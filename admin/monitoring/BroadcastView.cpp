@@ -79,10 +79,11 @@ void CSystemBroadcastView::WriteControls() {
 }
 
 bool CSystemBroadcastView::Refresh() {
-  const std::string reply =
+  std::string reply =
       SendRequest(MakeCommandText(FormatCommandCode(kBroadcastModule, kBroadcastDomains)),
                   nullptr, kDefaultReceiveTimeout);
-  if (!ReplyAccepted(reply)) return false;
+  UnshowableBytes left;
+  if (!PrepareViewReply(reply, left)) return false;
   std::string list;
   FindReplyElement(reply, "domainlist", list);
   ComboResetContent(kCtlBroadcastTarget);
@@ -93,6 +94,7 @@ bool CSystemBroadcastView::Refresh() {
   m_html = false;
   m_selected = 0;
   WriteControls();
+  ReportLeftOut(left);
   return true;
 }
 

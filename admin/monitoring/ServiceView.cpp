@@ -140,9 +140,19 @@ void CSystemServiceView::OnInitialUpdate() {
   OnCommand(kCtlServiceRefresh, [this] { Refresh(); });
 }
 
+namespace {
+// Whether a read left out anything of a service the view lists.
+bool ListedServiceLeftOut(const UnshowableBytes& left) {
+  for (const auto& e : ServiceTable())
+    if (left.LeftOutWithin("service/" + WideToUtf8(e.key))) return true;
+  return false;
+}
+}  // namespace
+
 bool CSystemServiceView::Refresh() {
   std::string reply = SendCommand(102, 13);
-  if (!ReplyAccepted(reply)) return false;
+  UnshowableBytes left;
+  if (!PrepareViewReply(reply, left)) return false;
   m_list.DeleteAllItems();
   m_services = ReadServices(reply);
   for (size_t i = 0; i < m_services.size(); ++i) {
@@ -154,6 +164,7 @@ bool CSystemServiceView::Refresh() {
   EnableItem(kCtlServiceStart, false);
   EnableItem(kCtlServiceStop, false);
   EnableItem(kCtlServiceSetup, false);
+  if (ListedServiceLeftOut(left)) WarningBox(kStrReplyUnshowable);
   return true;
 }
 
@@ -200,7 +211,13 @@ void CSystemServiceView::OnSetup() {
   const std::wstring key = SelectedKey();
   if (key.empty()) return;
   std::string reply = SendCommand(102, 13);
-  if (!ReplyAccepted(reply)) return;
+  UnshowableBytes left;
+  if (!PrepareViewReply(reply, left, kStrSettingsUnshowable)) return;
+  // a service whose settings were not read whole is not written back
+  if (left.LeftOutWithin("service/" + WideToUtf8(key)) || left.LeftOutWithin("iplist")) {
+    WarningBox(kStrSettingsUnshowable);
+    return;
+  }
   std::string record, addresses;
   ReadServiceRecord(reply, key, record, addresses);
   if (record.empty()) {

@@ -108,10 +108,12 @@ void CSystemInfoView::OnInitialUpdate() {
 
 bool CSystemInfoView::Refresh() {
   std::string reply = SendRequest(MakeCommand(196, 15), nullptr, kDefaultReceiveTimeout);
-  if (!ReplyAccepted(reply)) return false;
+  UnshowableBytes left;
+  if (!PrepareViewReply(reply, left)) return false;
   m_list.ClearLinks();
   m_list.DeleteAllItems();
   FillFromReply(reply);
+  ReportLeftOut(left);
   return true;
 }
 

@@ -55,7 +55,7 @@ void CMailTemplateView::OnInitialUpdate() {
 }
 
 void CMailTemplateView::SetChanged(bool changed) {
-  EnableItem(kCtlTemplateApply, changed);
+  EnableItem(kCtlTemplateApply, changed && !m_partly);
   EnableItem(kCtlTemplateReset, changed);
 }
 
@@ -86,8 +86,15 @@ std::wstring CMailTemplateView::MakeTemplateCommand(int module, int operation) {
   return MakeCommandText(FormatCommandCode(module, operation), body);
 }
 
-bool CMailTemplateView::ShowReply(const std::string& reply) {
-  if (!ReplyAccepted(reply)) return false;
+bool CMailTemplateView::ShowReply(std::string reply) {
+  // a field that held a NUL is left out and said so, and the template is not written back
+  UnshowableBytes left;
+  const bool read = PrepareViewReply(reply, left, kStrSettingsUnshowable);
+  m_partly = left.LeftOutAny();
+  if (!read) {
+    if (m_partly) SetChanged(false);
+    return false;
+  }
   CXmlDB doc;
   doc.SetDoc(std::string_view(reply));
   doc.FindElem("protocol");
@@ -109,6 +116,7 @@ bool CMailTemplateView::ShowReply(const std::string& reply) {
   WriteControls();
   ShowItem(kCtlTemplateNote, m_selected == 0);
   m_shownIndex = m_selected;
+  ReportLeftOut(left, kStrSettingsUnshowable);
   return true;
 }
 
@@ -128,6 +136,10 @@ bool CMailTemplateView::Refresh() {
 }
 
 bool CMailTemplateView::OnApply() {
+  if (m_partly) {
+    WarningBox(kStrSettingsUnshowable);
+    return false;
+  }
   ReadControls();
   if (m_subject.empty() || m_content.empty()) {
     ErrorBox(kStrSubjectContentEmpty);

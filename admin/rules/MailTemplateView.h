@@ -28,11 +28,12 @@ class CMailTemplateView : public CFormView {
 
  private:
   // Steps of reading a reply of 13613 or 13617: false after a failure (already reported).
-  bool ShowReply(const std::string& reply);
+  bool ShowReply(std::string reply);
   void ReadControls();
   void WriteControls();
   void SetChanged(bool changed);
 
   std::vector<std::wstring> m_names;
   int m_shownIndex = -1;  // the entry whose text the form shows
+  bool m_partly = false;  // the last read left out part of its template: Apply stays off
 };

@@ -5,6 +5,7 @@
 
 #include "admin/shell/ChildFrame.h"
 #include "admin/shell/MainFrame.h"
+#include "admin/shell/SettingsTabView.h"
 #include "admin/shell/ShellIds.h"
 #include "platform/ui/Ui.h"
 
@@ -124,7 +125,11 @@ bool IsViewModified(const CWnd* view) {
   return view && view->HasItem(kCtlApply) && view->IsItemEnabled(kCtlApply);
 }
 void SetPageModified(CWnd* page) {
-  if (CWnd* v = ViewAbovePage(page)) v->EnableItem(kCtlApply, true);
+  CWnd* v = ViewAbovePage(page);
+  if (!v) return;
+  // a view that could not read all it writes keeps Apply off whatever is edited
+  if (auto* t = dynamic_cast<const CSettingsTabView*>(v); t && t->PartlyRead()) return;
+  v->EnableItem(kCtlApply, true);
 }
 void MarkParentModified(CWnd* page) {
   if (CWnd* v = ViewAbovePage(page)) v->EnableItem(kCtlReset, true);

@@ -39,8 +39,27 @@ int FindRowByPrefix(int rows, int start, const std::wstring& text,
 
 bool ReportUnshowableBytes(int rc) {
   const UnshowableBytes u = TakeUnshowableBytes();
-  if (!u.held || rc == kListRefused) return false;
+  // NULs that hid nothing (between elements, after the result) are not worth a word
+  if (!u.held || rc == kListRefused || (rc == kListRead && !u.LeftOutAny())) return false;
   WarningBox(kStrReplyUnshowable);
+  return true;
+}
+
+bool PrepareViewReply(std::string& reply, UnshowableBytes& left, int message) {
+  const bool readable = PrepareListReply(reply);
+  left = TakeUnshowableBytes();
+  if (!readable) {
+    // nothing of it was read: all of it counts as left out
+    left.leftOut = {std::string()};
+    WarningBox(message);
+    return false;
+  }
+  return ReplyAccepted(reply);
+}
+
+bool ReportLeftOut(const UnshowableBytes& left, int message) {
+  if (!left.LeftOutAny()) return false;
+  WarningBox(message);
   return true;
 }
 

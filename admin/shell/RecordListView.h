@@ -71,9 +71,20 @@ int FindRowByPrefix(int rows, int start, const std::wstring& text,
 // reply that held bytes that cannot be shown is said after the rows it did give (a warning),
 // or in place of "no response" when it gave none.
 bool ReportListFailure(int rc, const std::string& result);
-// The warning about bytes that cannot be shown, when the last list read found any (the notice
-// is taken); rc is that read's outcome. true when it was shown.
+// The warning about bytes that cannot be shown, when the last list read left anything out for
+// them or could not be read for them (the notice is taken); rc is that read's outcome. true
+// when it was shown.
 bool ReportUnshowableBytes(int rc);
+// A reply a view reads itself (a settings document, an information or statistics reply),
+// prepared as the list readers prepare theirs (PrepareListReply) and checked: false after its
+// message ("no response" for none, the refusal's text, or the warning message for one that
+// cannot be read for its NULs, which then counts as left out whole). left receives what was
+// taken out for NUL bytes, for ReportLeftOut once the view shows the rest.
+bool PrepareViewReply(std::string& reply, UnshowableBytes& left,
+                      int message = kStrReplyUnshowable);
+// The warning after a read that left something out: message is the lists' kStrReplyUnshowable
+// or the settings views' kStrSettingsUnshowable. true when it was shown.
+bool ReportLeftOut(const UnshowableBytes& left, int message = kStrReplyUnshowable);
 // A request's reply as a view reports it: the refusal's text, or "no response" for none or an
 // unreadable one; true when the reply can be used (a success, or one without a result).
 bool ReplyAccepted(const std::string& reply);

@@ -4,6 +4,7 @@
 
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
+#include "admin/shell/RecordListView.h"
 #include "admin/shell/ShellIds.h"
 #include "shared/markup/XmlDB.h"
 
@@ -45,38 +46,27 @@ bool CSettingsTabView::BuildRequest(int module, int operation, std::wstring& tex
   return true;
 }
 
-namespace {
-// The reply's outcome as the settings views show it; true for a usable success.
-bool ReplyUsable(const std::string& reply) {
-  std::string result;
-  switch (CheckRequestReply(reply, result)) {
-    case ReplyState::NoReply:
-    case ReplyState::Unusable: ShowNoReplyMessage(); return false;
-    case ReplyState::Refused: ShowResultMessage(result); return false;
-    case ReplyState::NoResult:
-    case ReplyState::Success: return true;
-  }
+bool CSettingsTabView::PartlyRead() const {
+  if (m_config.written.empty()) return m_leftOut.LeftOutAny();
+  for (const std::string& block : m_config.written)
+    if (m_leftOut.LeftOutWithin(block)) return true;
   return false;
 }
-}  // namespace
 
 bool CSettingsTabView::Refresh() {
   std::wstring request;
   BuildRequest(m_config.module, m_config.readOperation, request);
   std::string reply = SendRequest(request, nullptr, kDefaultReceiveTimeout);
-  // A NUL ends what the parser reads: the item holding it (a list entry of a page) is left
-  // out and said so, instead of every item and block after it.
-  if (!PrepareListReply(reply)) {
-    TakeUnshowableBytes();
-    ShowNoReplyMessage();
+  // A NUL ends what the parser reads: what holds it (a list entry of a page, a setting) is
+  // left out and said so, instead of everything after it
+  if (!PrepareViewReply(reply, m_leftOut, kStrSettingsUnshowable)) {
+    if (PartlyRead()) EnableItem(kCtlApply, false);
     return false;
   }
-  const bool cut = TakeUnshowableBytes().held;
-  if (!ReplyUsable(reply)) return false;
   CXmlDB doc;
   doc.SetDoc(reply);
   for (CSettingsPage* p : m_config.loadOrder) p->LoadFromXml(doc);
-  if (cut) ShowMessage(LoadStringRes(kStrReplyUnshowable), MessageIcon::Warning);
+  if (PartlyRead()) ReportLeftOut(m_leftOut, kStrSettingsUnshowable);
   EnableItem(kCtlApply, false);
   EnableItem(kCtlReset, false);
   if (m_config.afterRefresh) m_config.afterRefresh();
@@ -84,6 +74,10 @@ bool CSettingsTabView::Refresh() {
 }
 
 bool CSettingsTabView::OnApply() {
+  if (PartlyRead()) {
+    ReportLeftOut(m_leftOut, kStrSettingsUnshowable);
+    return false;
+  }
   // a box that cannot be read back stops the write: nothing stale is sent
   for (CSettingsPage* p : m_config.loadOrder)
     if (!p->ReadBack()) {
@@ -106,7 +100,7 @@ bool CSettingsTabView::OnApply() {
   std::wstring request;
   if (!BuildRequest(m_config.module, m_config.writeOperation, request)) return false;
   std::string reply = SendRequest(request, nullptr, kDefaultReceiveTimeout);
-  if (!ReplyUsable(reply)) return false;
+  if (!ReplyAccepted(reply)) return false;
   for (const auto& n : m_config.notices)
     if (n.flag && n.flag()) {
       ShowMessage(LoadStringRes(n.message), MessageIcon::Warning);

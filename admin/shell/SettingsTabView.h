@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "admin/connection/Command.h"
 #include "admin/connection/ResultMessage.h"
 #include "admin/shell/SettingsPage.h"
 #include "platform/ui/Wnd.h"
@@ -40,6 +41,9 @@ struct SettingsTabConfig {
   std::vector<Notice> notices;  // the first set one is shown after a write
   std::function<void()> afterRefresh;
   std::function<void()> afterApply;  // the server took the write
+  // The blocks the write carries, as paths below "protocol" ("antispam/option"): a read that
+  // left out anything within them keeps Apply off. Empty: the whole document.
+  std::vector<std::string> written;
 };
 
 class CSettingsTabView : public CFormView {
@@ -60,9 +64,13 @@ class CSettingsTabView : public CFormView {
   int SelectedTab() const { return ComboGetCurSel(m_config.tabControl); }
   CSettingsPage* PageOnTab(int tab) const;
   const SettingsTabConfig& Config() const { return m_config; }
+  // The last read left out part of what the write carries (NUL bytes): Apply stays off, so
+  // that nothing it could not read is written back.
+  bool PartlyRead() const;
 
  protected:
   // Called by derived views from their constructor.
   void Configure(SettingsTabConfig config) { m_config = std::move(config); }
   SettingsTabConfig m_config;
+  UnshowableBytes m_leftOut;  // what the last read took out
 };

@@ -11,8 +11,9 @@ inline constexpr int kCtlAutoRefresh = 2102;
 inline constexpr int kNodeStrip = 133;
 // Messages: no response from the server; insufficient rights; the question before deleting
 inline constexpr int kStrNoResponse = 61451, kStrNoRights = 61641, kStrConfirmDelete = 61402;
-// A list reply that held bytes that cannot be shown (NUL): the entries holding them are left out
-inline constexpr int kStrReplyUnshowable = 64903;
+// A reply that held bytes that cannot be shown (NUL): the entries holding them are left out; a
+// settings view that could not read its whole block keeps Apply off
+inline constexpr int kStrReplyUnshowable = 64903, kStrSettingsUnshowable = 64904;
 // Page data exchange: a text longer than its field; a number larger than its element; a "||"
 // typed into a part of a "||"-joined element
 inline constexpr int kStrTooLong = 61716, kStrTooLarge = 63950, kStrTextHasSeparator = 64902;

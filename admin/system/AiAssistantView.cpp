@@ -6,6 +6,7 @@
 #include "admin/connection/Connection.h"
 #include "admin/connection/ResultMessage.h"
 #include "admin/shell/NodeViews.h"
+#include "admin/shell/RecordListView.h"
 #include "admin/shell/SettingsModel.h"
 #include "admin/shell/ShellIds.h"
 #include "admin/system/AiAssistantIds.h"
@@ -53,16 +54,6 @@ std::wstring Line(const wchar_t* name, const std::wstring& text) {
 }
 bool Decimal(const std::string& s) { return std::strtoll(s.c_str(), nullptr, 10) != 0; }
 
-// The outcome of a reply: 0 usable, otherwise it has been shown.
-bool Usable(const std::string& reply) {
-  std::string result;
-  switch (CheckRequestReply(reply, result)) {
-    case ReplyState::NoReply:
-    case ReplyState::Unusable: ShowNoReplyMessage(); return false;
-    case ReplyState::Refused: ShowResultMessage(result); return false;
-    default: return true;
-  }
-}
 }  // namespace
 
 CAISetupView::CAISetupView() : CFormView(kFormAiSetup) {}
@@ -98,7 +89,7 @@ void CAISetupView::SetQueueProcessing(bool queue) {
 }
 
 void CAISetupView::Modified() {
-  EnableItem(kCtlApply, true);
+  EnableItem(kCtlApply, !PartlyRead());
   EnableItem(kCtlReset, true);
 }
 
@@ -167,14 +158,12 @@ std::wstring CAISetupView::BuildRequest(int module, int operation) {
 
 bool CAISetupView::Refresh() {
   std::string reply = SendRequest(BuildRequest(kModuleAi, 13), nullptr, 120);
-  // a NUL in one provider's entry leaves out that entry, not the providers and settings after it
-  if (!PrepareListReply(reply)) {
-    TakeUnshowableBytes();
-    ShowNoReplyMessage();
+  // a NUL in one provider's entry leaves out that entry, not the providers and settings after
+  // it; one in the settings keeps Apply off
+  if (!PrepareViewReply(reply, m_leftOut, kStrSettingsUnshowable)) {
+    if (PartlyRead()) EnableItem(kCtlApply, false);
     return false;
   }
-  const bool cut = TakeUnshowableBytes().held;
-  if (!Usable(reply)) return false;
   CXmlDB doc;
   doc.SetDoc(reply);
   m_providers.clear();
@@ -229,18 +218,25 @@ bool CAISetupView::Refresh() {
   UpdateControls();
   EnableItem(kCtlApply, false);
   EnableItem(kCtlReset, false);
-  if (cut) ShowMessage(LoadStringRes(kStrReplyUnshowable), MessageIcon::Warning);
+  // a provider left out is one entry fewer to pick; a setting left out cannot be written back
+  ReportLeftOut(m_leftOut, PartlyRead() ? kStrSettingsUnshowable : kStrReplyUnshowable);
   return true;
 }
 
+bool CAISetupView::PartlyRead() const { return m_leftOut.LeftOutWithin("aioption"); }
+
 bool CAISetupView::OnApply() {
+  if (PartlyRead()) {
+    ReportLeftOut(m_leftOut, kStrSettingsUnshowable);
+    return false;
+  }
   const std::wstring request = BuildRequest(kModuleAi, 14);
   if (request.empty()) {
     ShowMessage(LoadStringRes(kStrSetOperationFailed), MessageIcon::Error);
     return false;
   }
   std::string reply = SendRequest(request, nullptr, 120);
-  if (!Usable(reply)) return false;
+  if (!ReplyAccepted(reply)) return false;
   EnableItem(kCtlApply, false);
   EnableItem(kCtlReset, false);
   return true;

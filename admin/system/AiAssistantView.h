@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "admin/connection/Command.h"
 #include "platform/ui/Wnd.h"
 
 struct AIProviderEntry {
@@ -28,6 +29,8 @@ class CAISetupView : public CFormView {
   // The provider written: the chosen entry, or the stored name no entry matched.
   std::wstring ProviderName() const;
   void UpdateControls();
+  // The last read left out part of the settings (NUL bytes): Apply stays off.
+  bool PartlyRead() const;
 
  private:
   void OnProviderChange();
@@ -37,6 +40,7 @@ class CAISetupView : public CFormView {
   std::vector<AIProviderEntry> m_providers;
   std::wstring m_provider;  // as the last read gave it
   std::string m_keptKey;    // a stored key that did not decipher: written back as it came
+  UnshowableBytes m_leftOut;  // what the last read took out
 };
 
 void RegisterAiAssistantView();

@@ -7,6 +7,7 @@
 #include "admin/connection/ResultMessage.h"
 #include "admin/shell/NodeViews.h"
 #include "admin/shell/PageModel.h"
+#include "admin/shell/RecordListView.h"
 #include "admin/shell/SettingsModel.h"
 #include "admin/shell/ShellIds.h"
 #include "admin/system/ProxyIds.h"
@@ -86,7 +87,7 @@ void CInternetParaView::OnInitialUpdate() {
 }
 
 void CInternetParaView::Modified() {
-  EnableItem(kCtlApply, true);
+  EnableItem(kCtlApply, !m_partly);
   EnableItem(kCtlReset, true);
 }
 
@@ -182,13 +183,13 @@ bool CInternetParaView::Send(int operation, std::string& reply) {
     body = L"<internet>\r\n" + block + L"</internet>\r\n";
   }
   reply = SendRequest(MakeCommand(kModuleInternet, operation, body), nullptr, 120);
-  std::string result;
-  switch (CheckRequestReply(reply, result)) {
-    case ReplyState::NoReply:
-    case ReplyState::Unusable: ShowNoReplyMessage(); return false;
-    case ReplyState::Refused: ShowResultMessage(result); return false;
-    default: return true;
-  }
+  if (operation != 13) return ReplyAccepted(reply);
+  // a setting that held a NUL is left out and said so, and the block is not written back
+  UnshowableBytes left;
+  const bool read = PrepareViewReply(reply, left, kStrSettingsUnshowable);
+  m_partly = left.LeftOutAny();
+  if (!read && m_partly) EnableItem(kCtlApply, false);
+  return read;
 }
 
 bool CInternetParaView::Refresh() {
@@ -199,10 +200,15 @@ bool CInternetParaView::Refresh() {
   LoadFromXml(doc);
   EnableItem(kCtlApply, false);
   EnableItem(kCtlReset, false);
+  if (m_partly) WarningBox(kStrSettingsUnshowable);
   return true;
 }
 
 bool CInternetParaView::OnApply() {
+  if (m_partly) {
+    WarningBox(kStrSettingsUnshowable);
+    return false;
+  }
   // the values are taken before they are checked: an unreadable port stops first
   std::uint64_t port = 0;
   if (!ReadPort(port)) return false;

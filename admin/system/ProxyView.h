@@ -30,6 +30,7 @@ class CInternetParaView : public CFormView {
   // a stored password that did not decipher under the user name it came with: written back
   // as it came while the password box stays empty
   std::string m_keptPass;
+  bool m_partly = false;  // the last read left out part of the block: Apply stays off
 };
 
 void RegisterProxyView();

@@ -1,0 +1,290 @@
+// Every view of admin against the demo through a peer that puts one NUL into the last text of
+// each reply: each view shows what it read and says what it left out, as the list views do,
+// and no settings view writes back what it could not read.
+#include "DemoFixture.h"
+
+#include "admin/AdminMain.h"
+#include "admin/antispam/SpamStatView.h"
+#include "admin/monitoring/ServiceStatView.h"
+#include "admin/monitoring/ServiceView.h"
+#include "admin/monitoring/SystemInfoView.h"
+#include "admin/monitoring/TrafficChartView.h"
+#include "admin/rules/RuleIds.h"
+#include "admin/shell/NodeViews.h"
+#include "admin/shell/ShellIds.h"
+#include "shared/codec/TextConv.h"
+#include "tests/support/demo/DemoState.h"
+#include "tests/support/frame/AdminFrameFixture.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+// One NUL at the end of the reply's last text (the text before its last end tag that has any).
+void PutNulIntoLastText(std::string& reply) {
+  for (std::size_t end = reply.rfind("</"); end != std::string::npos && end > 0;
+       end = end > 0 ? reply.rfind("</", end - 1) : std::string::npos) {
+    const char before = reply[end - 1];
+    if (before != '>' && before != '\n') {
+      reply.insert(end, 1, '\0');
+      return;
+    }
+  }
+}
+
+// What a node's view says after a read through the peer.
+enum class Said {
+  Nothing,   // it read all it shows: it shows what it showed before
+  Entries,   // "The server's reply held bytes... The entries holding them are not listed."
+  Settings,  // the same for settings, with Apply kept off
+};
+
+// What a view shows, for the views the fault emptied: a count of rows or fields.
+using Shown = std::function<int(CWnd&)>;
+template <class V>
+Shown Count(int (*count)(V&)) {
+  return [count](CWnd& w) { return count(dynamic_cast<V&>(w)); };
+}
+
+struct NulCase {
+  const char* caption;
+  Said said;
+  Shown shown = nullptr;
+};
+
+const std::vector<NulCase>& Cases() {
+  static const std::vector<NulCase> cases = {
+      {"System Information", Said::Entries,
+       Count<CSystemInfoView>([](CSystemInfoView& v) { return v.List().GetItemCount(); })},
+      {"System Setup", Said::Nothing},
+      {"Services", Said::Nothing,
+       Count<CSystemServiceView>([](CSystemServiceView& v) { return v.List().GetItemCount(); })},
+      {"SMTP Setup", Said::Settings},
+      {"Mail Gateway", Said::Nothing},
+      {"POP3 Download", Said::Nothing},
+      {"ETRN Download", Said::Nothing},
+      {"Schedulers", Said::Nothing},
+      {"Advanced Settings", Said::Nothing},
+      {"System Options", Said::Settings},
+      {"Webmail Setup", Said::Settings},
+      {"Mail Templates", Said::Settings,
+       [](CWnd& v) { return int(v.GetDlgItemText(kCtlTemplateSubject).size()); }},
+      {"System Broadcast", Said::Entries},
+      {"Mail Monitoring", Said::Nothing},
+      {"Mail Signing", Said::Nothing},
+      {"Internet Settings", Said::Settings},
+      {"SSL Certificates", Said::Nothing},
+      {"Public Mail Folders", Said::Nothing},
+      {"Anti-Virus Setup", Said::Settings},
+      {"System Backup", Said::Settings},
+      {"AI Setup", Said::Settings},
+      {"Anti-Spam", Said::Nothing},
+      // the NUL sits in the quarantine's block, which these views neither show nor write
+      {"SMTP Filter", Said::Nothing},
+      {"Bad/Good List", Said::Nothing},
+      {"RBL Setup", Said::Nothing},
+      {"Greylisting", Said::Nothing},
+      {"Mail Filter", Said::Nothing},
+      {"Embed Image Filter", Said::Nothing},
+      {"Online Spam Library", Said::Nothing},
+      {"Quarantines", Said::Entries},
+      // items in items: the outer entry goes
+      {"Filtered Statistics", Said::Entries,
+       Count<CSpamStatView>([](CSpamStatView& v) { return int(v.Entries().size()); })},
+      {"Domain Settings", Said::Nothing},
+      {"Domains", Said::Entries},
+      {"Domain Aliases", Said::Nothing},  // only the list's count held it
+      {"Users and Groups", Said::Nothing},
+      {"Users", Said::Entries},
+      {"Groups", Said::Entries},
+      {"User Aliases", Said::Entries},
+      {"Administrators", Said::Entries},
+      {"Public Contacts", Said::Entries},
+      {"System Status", Said::Nothing},
+      {"Mail Queue", Said::Entries},
+      {"System Statistics", Said::Entries,
+       Count<CSystemStaticsView>([](CSystemStaticsView& v) { return v.Tree().GetCount(); })},
+      {"System Flow Chart", Said::Entries,
+       Count<CSystemFlowView>([](CSystemFlowView& v) { return int(v.Data().bars.size()); })},
+      {"User Statistics", Said::Entries},
+      {"Active Connections", Said::Entries},
+      {"System Logs", Said::Nothing},
+      {"Change Password", Said::Nothing},
+  };
+  return cases;
+}
+
+// The logs' views show a log's content, which the peer's NUL does not reach.
+bool IsLogNode(const NodeEntry& e) { return e.def.parent >= 0 && LoadStringRes(
+    FindRegisteredNode(e.def.parent)->def.caption) == L"System Logs"; }
+
+std::string FileBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class NulReplyViews : public AdminFrameFixture {
+ protected:
+  void SetUp() override {
+    InitSocketLibrary();
+    demoFolder = MakeDemoFolder();
+    PrepareFolder("demo-nul", RegisterAdminAreas);
+    RegisterAdminNodes();
+    StandInOptions options;
+    options.protocolKey = GetSharedServerSettings().adminProtocolKey;
+    StandInHandler inner = handlers.Handler();
+    demo.SetHandler([this, inner](const StandInRequest& r) {
+      StandInReply reply = inner(r);
+      if (nul) PutNulIntoLastText(reply.text);
+      return reply;
+    });
+    ASSERT_TRUE(demo.Start(options)) << demo.Error();
+    pins.fingerprint = demo.Fingerprint();
+    LoadMainFrame(pins);
+  }
+  void StopStandIns() override {
+    demo.Stop();
+    server.Stop();
+    std::error_code ec;
+    std::filesystem::remove_all(demoFolder, ec);
+  }
+  // A connection window logged in to the demo (before the peer puts in its NULs).
+  CChildFrame& Open() {
+    CChildFrame& f = OpenChild(demo.Port(), L"admin", 1, L"127.0.0.1", false);
+    const std::wstring body = ElementLine(L"username", L"admin") +
+                              ElementLine(L"password", Utf8ToWide(std::string(kAdminPassword)));
+    const std::string reply =
+        SendRequest(MakeCommandText(FormatConnectionCode(100), body), &f.m_socket, 30);
+    std::string session;
+    EXPECT_TRUE(FindReplyElement(reply, "session", session)) << reply;
+    f.m_data.session = Utf8ToWide(session);
+    f.m_data.primaryDomain = Utf8ToWide(kFirstDomain);
+    f.MDIActivate();
+    return f;
+  }
+  // Every node with a view, with its case; a node no case names fails the test.
+  std::vector<std::pair<int, const NulCase*>> Nodes() {
+    std::vector<std::pair<int, const NulCase*>> out;
+    static const NulCase kLog{"log", Said::Nothing};
+    for (const auto& [node, entry] : RegisteredNodes()) {
+      if (!entry.view.create) continue;
+      const std::string caption = WideToUtf8(LoadStringRes(entry.def.caption));
+      const NulCase* c = IsLogNode(entry) ? &kLog : nullptr;
+      for (const NulCase& k : Cases())
+        if (caption == k.caption) c = &k;
+      EXPECT_NE(c, nullptr) << caption << ": no case says what a NUL does to it";
+      if (c) out.emplace_back(node, c);
+    }
+    return out;
+  }
+  // The demo's stored settings: its files and the mail templates it keeps.
+  std::map<std::string, std::string> Stored() {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(demoFolder + "/data"))
+      if (e.path().extension() == ".cfg" || e.path().extension() == ".xml")
+        out[e.path().filename().string()] = FileBytes(e.path());
+    DemoLoadState("templates", out["templates"]);
+    return out;
+  }
+  std::string Picture(CWnd& view, const std::string& name) {
+    const std::filesystem::path p = dir_ / (name + ".png");
+    EXPECT_TRUE(view.SaveImage(p.wstring()));
+    return FileBytes(p);
+  }
+
+  std::string demoFolder;
+  DemoHandlers handlers;
+  StandInServer demo;
+  std::atomic<bool> nul{false};
+};
+
+TEST_F(NulReplyViews, EachViewShowsWhatItReadAndSaysWhatItLeftOut) {
+  CChildFrame& f = Open();
+  const std::wstring entries = LoadStringRes(kStrReplyUnshowable),
+                     settings = LoadStringRes(kStrSettingsUnshowable);
+  for (const auto& [node, c] : Nodes()) {
+    SCOPED_TRACE(c->caption);
+    f.ShowNode(node);
+    CWnd* view = f.GetNodeView(node);
+    ASSERT_NE(view, nullptr);
+    f.RefreshCurrentView();
+    ASSERT_EQ(TakeBoxes(), std::vector<std::wstring>{}) << "without the NUL";
+    const int before = c->shown ? c->shown(*view) : 0;
+    const std::string picture = Picture(*view, "before");
+    nul = true;
+    f.RefreshCurrentView();
+    nul = false;
+    const std::vector<std::wstring> boxes = TakeBoxes();
+    switch (c->said) {
+      case Said::Nothing:
+        EXPECT_EQ(boxes, std::vector<std::wstring>{});
+        EXPECT_TRUE(Picture(*view, "after") == picture) << "it shows what it showed before";
+        break;
+      case Said::Entries:
+      case Said::Settings:
+        ASSERT_FALSE(boxes.empty()) << "a view that left something out says so";
+        for (const auto& b : boxes) EXPECT_EQ(b, c->said == Said::Entries ? entries : settings);
+        break;
+    }
+    if (c->shown) {
+      // the entry or field that held the NUL goes, not the rest
+      const int after = c->shown(*view);
+      EXPECT_GT(before, 0);
+      EXPECT_GE(after, before - 1);
+      EXPECT_GT(after, 0);
+    }
+  }
+}
+
+TEST_F(NulReplyViews, NoSettingsViewWritesBackWhatItCouldNotRead) {
+  CChildFrame& f = Open();
+  // each settings view's Apply once without NULs: the documents as the views write them
+  std::vector<std::pair<int, const NulCase*>> applied;
+  for (const auto& [node, c] : Nodes()) {
+    const NodeEntry* e = FindRegisteredNode(node);
+    if (!e->view.apply) continue;
+    f.ShowNode(node);
+    f.RefreshCurrentView();
+    auto* view = dynamic_cast<CFormView*>(f.GetNodeView(node));
+    ASSERT_NE(view, nullptr) << c->caption;
+    if (e->view.apply(*view)) applied.emplace_back(node, c);
+    TakeBoxes();
+  }
+  std::vector<std::string> names;
+  for (const auto& a : applied) names.push_back(a.second->caption);
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "SMTP Setup", "System Options", "Webmail Setup", "Mail Templates",
+                       "Internet Settings", "Anti-Virus Setup", "System Backup", "AI Setup",
+                       "SMTP Filter", "Bad/Good List", "RBL Setup", "Greylisting",
+                       "Embed Image Filter", "Online Spam Library"}));
+  const auto stored = Stored();
+  const std::wstring settings = LoadStringRes(kStrSettingsUnshowable);
+  for (const auto& [node, c] : applied) {
+    SCOPED_TRACE(c->caption);
+    f.ShowNode(node);
+    auto* view = dynamic_cast<CFormView*>(f.GetNodeView(node));
+    nul = true;
+    f.RefreshCurrentView();
+    TakeBoxes();
+    // Apply stays off whatever is edited; pressed anyway it writes nothing
+    const bool wrote = FindRegisteredNode(node)->view.apply(*view);
+    nul = false;
+    if (c->said == Said::Settings) {
+      EXPECT_FALSE(wrote);
+      EXPECT_FALSE(view->IsItemEnabled(kCtlApply) && view->HasItem(kCtlApply));
+      EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{settings});
+    } else {
+      EXPECT_TRUE(wrote) << "a view that read all it writes still writes";
+      EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{});
+    }
+    const auto now = Stored();
+    for (const auto& [file, bytes] : stored)
+      EXPECT_EQ(now.at(file), bytes) << file << " changed";
+  }
+}
+
+}  // namespace
