@@ -3,6 +3,8 @@
 #include "admin/antispam/AntispamExchange.h"
 #include "admin/antispam/QuarantineIds.h"
 #include "admin/connection/Records.h"
+#include "admin/shell/RecordListView.h"
+#include "admin/shell/ShellIds.h"
 #include "shared/codec/TextConv.h"
 #include "shared/markup/XmlDB.h"
 #include "shared/util/StringHelpers.h"
@@ -89,7 +91,13 @@ void CQuarantineSetupDlg::OnClickedOk() {
 
 void RunQuarantineSetup(CWnd* parent) {
   std::string reply = SendAntispamRequest(kAntispamRead);
-  if (!AntispamReplyUsable(reply)) return;
+  UnshowableBytes left;
+  if (!PrepareViewReply(reply, left, kStrSettingsUnshowable)) return;
+  // settings a NUL took out would be written back empty: the dialog does not open
+  if (AntispamBlockLeftOut(left, "quarantine", false)) {
+    ReportLeftOut(left, kStrSettingsUnshowable);
+    return;
+  }
   QuarantineSettings s = ReadQuarantineSettings(reply);
   for (;;) {
     CQuarantineSetupDlg dlg(parent);

@@ -274,6 +274,18 @@ PassFailOutcome PassFailForm(const std::string& reply) {
   return CheckRequestReply(reply, ignored) == ReplyState::Success ? kPassed : kFailed;
 }
 
+ReadOutcome RecordReplyForm(std::string& reply, std::string& result) {
+  if (!PrepareListReply(reply)) return kRecordNotRead;
+  switch (CheckRequestReply(reply, result)) {
+    case ReplyState::NoReply:
+    case ReplyState::Unusable: return kRecordNotRead;
+    case ReplyState::Refused: return kRecordRefused;
+    case ReplyState::NoResult:
+    case ReplyState::Success: break;
+  }
+  return kRecordRead;
+}
+
 TextOutcome TextForm(const std::string& reply, std::string& result) {
   switch (CheckRequestReply(reply, result)) {
     case ReplyState::Success: return kTextSuccess;

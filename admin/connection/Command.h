@@ -93,6 +93,10 @@ ErrorCodeOutcome ErrorCodeForm(const std::string& reply, int noResult = ErrorCod
 PassFailOutcome PassFailForm(const std::string& reply);
 // Text form; the refusal's text goes to result.
 TextOutcome TextForm(const std::string& reply, std::string& result);
+// The first steps of a record read: the reply prepared as a list's is (what held a NUL is
+// taken out and noted, TakeUnshowableBytes) and checked; kRecordRead when the record can be
+// read from it, kRecordRefused with the refusal's text in result.
+ReadOutcome RecordReplyForm(std::string& reply, std::string& result);
 
 // One element's children in order: tag name and UTF-8 data (for "info" replies).
 using ReplyItem = std::vector<std::pair<std::string, std::string>>;

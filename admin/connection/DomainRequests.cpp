@@ -122,13 +122,7 @@ ReadOutcome GetDomain(std::string& result, DomainRecord& rec) {
   if (rec.domainid == 0 && rec.domain.empty()) return kRecordNotRead;
   std::wstring body = FieldLines(rec, DomainFields(), {"domainid", "domain"});
   std::string reply = SendCommand(103, 13, body, kDefaultReceiveTimeout);
-  switch (CheckRequestReply(reply, result)) {
-    case ReplyState::NoReply:
-    case ReplyState::Unusable: return kRecordNotRead;
-    case ReplyState::Refused: return kRecordRefused;
-    case ReplyState::NoResult:
-    case ReplyState::Success: break;
-  }
+  if (const ReadOutcome o = RecordReplyForm(reply, result); o != kRecordRead) return o;
   ReplyItem info;
   if (ReadReplyElement(reply, "info", info)) ReadRecord(rec, DomainFields(), info);
   return kRecordRead;

@@ -73,13 +73,7 @@ ReadOutcome GetGroup(std::string& result, GroupRecord& rec) {
   if (rec.groupid == 0 && rec.name.empty()) return kRecordNotRead;
   std::wstring body = FieldLines(rec, GroupFields(), {"groupid", "name", "domain"});
   std::string reply = SendCommand(105, 13, body, kDefaultReceiveTimeout);
-  switch (CheckRequestReply(reply, result)) {
-    case ReplyState::NoReply:
-    case ReplyState::Unusable: return kRecordNotRead;
-    case ReplyState::Refused: return kRecordRefused;
-    case ReplyState::NoResult:
-    case ReplyState::Success: break;
-  }
+  if (const ReadOutcome o = RecordReplyForm(reply, result); o != kRecordRead) return o;
   ReplyItem info;
   if (!ReadReplyElement(reply, "info", info)) return kRecordNotRead;
   ReadRecord(rec, GroupFields(), info);

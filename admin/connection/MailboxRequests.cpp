@@ -195,15 +195,9 @@ ReadOutcome GetUser(std::string& result, UserInfoRecord& rec, std::string& statu
   if (rec.userid == 0 && rec.name.empty()) return kRecordNotRead;
   std::wstring body = KeyBody(rec) + SwitchLine(L"type", kind != 0);
   std::string reply = SendCommand(104, 13, body, kDefaultReceiveTimeout);
-  // the logs in the status carry senders and subjects from outside mail
-  if (kind != 1) PrepareListReply(reply);
-  switch (CheckRequestReply(reply, result)) {
-    case ReplyState::NoReply:
-    case ReplyState::Unusable: return kRecordNotRead;
-    case ReplyState::Refused: return kRecordRefused;
-    case ReplyState::NoResult:
-    case ReplyState::Success: break;
-  }
+  // the logs in the status carry senders and subjects from outside mail; a setting that held a
+  // NUL is noted too, so that the mailbox is not written back without it
+  if (const ReadOutcome o = RecordReplyForm(reply, result); o != kRecordRead) return o;
   ReadOutcome outcome = kRecordNotRead;
   ReplyItem info;
   if (ReadReplyElement(reply, "info", info)) {

@@ -242,12 +242,5 @@ TextOutcome DeletePop3Accounts(std::string& result, const std::vector<std::uint3
 
 ReadOutcome ReadPop3Account(std::string& result, std::uint32_t id, std::string& reply) {
   reply = SendCommand(kPop3Module, 13, L"<pop3id>" + std::to_wstring(id) + L"</pop3id>");
-  switch (CheckRequestReply(reply, result)) {
-    case ReplyState::NoReply:
-    case ReplyState::Unusable: return kRecordNotRead;
-    case ReplyState::Refused: return kRecordRefused;
-    case ReplyState::NoResult:
-    case ReplyState::Success: break;
-  }
-  return kRecordRead;
+  return RecordReplyForm(reply, result);
 }

@@ -78,13 +78,7 @@ TextOutcome DeleteAdministrators(std::string& result, const std::vector<std::wst
 ReadOutcome ReadAdministrator(std::string& result, const std::wstring& name,
                               AdministratorAccount& account) {
   std::string reply = SendCommand(126, 13, AdministratorNameLine(name));
-  switch (CheckRequestReply(reply, result)) {
-    case ReplyState::NoReply:
-    case ReplyState::Unusable: return kRecordNotRead;
-    case ReplyState::Refused: return kRecordRefused;
-    case ReplyState::NoResult:
-    case ReplyState::Success: break;
-  }
+  if (const ReadOutcome o = RecordReplyForm(reply, result); o != kRecordRead) return o;
   ReplyItem children;
   for (const RecordField<AdministratorAccount>& f : AdministratorAccountFields().Fields()) {
     std::string data;

@@ -240,6 +240,8 @@ void CDomainView::OnModify() {
     ErrorBox(kStrGetDetailFailed);
     return;
   }
+  // a domain that lost a field to a NUL would be written back without it
+  if (ReportLeftOut(TakeUnshowableBytes(), kStrSettingsUnshowable)) return;
   CDomainSheet sheet(kStrModifyDomainCaption, this);
   sheet.SetAdminType(m_adminType);
   sheet.FillPages(rec);

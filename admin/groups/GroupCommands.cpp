@@ -8,6 +8,7 @@
 #include "admin/groups/GroupSheet.h"
 #include "admin/groups/GroupView.h"
 #include "admin/shell/Globals.h"
+#include "admin/shell/RecordListView.h"
 #include "admin/shell/ShellIds.h"
 #include "shared/util/StringHelpers.h"
 
@@ -205,6 +206,8 @@ void CGroupView::OnModifyGroup() {
     ErrorBox(kStrDetailFailed);
     return;
   }
+  // a group that lost a field to a NUL would be written back without it
+  if (ReportLeftOut(TakeUnshowableBytes(), kStrSettingsUnshowable)) return;
   const std::vector<ExternalMemberName> externals = ParseExternalMemberNames(rec.extmembername);
   std::vector<MemberItem> items[std::size(kLists)];
   for (size_t i = 0; i < std::size(kLists); ++i) {

@@ -37,7 +37,9 @@ void CUserView::OnBatchUpdate() {
     }
     if (!u.mailhost.empty()) continue;  // another server's: in neither count
     std::string result, status;
-    if (GetUser(result, u, status, 1) != kRecordRead) {
+    // a mailbox that lost a setting to a NUL is not written back without it
+    if (GetUser(result, u, status, 1) != kRecordRead ||
+        TakeUnshowableBytes().LeftOutWithin("info")) {
       ++failed;
       continue;
     }

@@ -91,7 +91,14 @@ void CUserView::OnModifyMailbox() {
     ErrorBox(kStrUserDetailFailed);
     return;
   }
-  const bool logsCut = TakeUnshowableBytes().held;
+  const UnshowableBytes userLeft = TakeUnshowableBytes();
+  // a mailbox that lost a setting to a NUL would be written back without it; its logs are
+  // only shown
+  if (userLeft.LeftOutWithin("info")) {
+    WarningBox(kStrSettingsUnshowable);
+    return;
+  }
+  const bool logsCut = userLeft.held;
   const std::uint64_t oldFtpQuota = u.netdiskcontrol == 1 ? u.ftpquota : 0;
   // without the groups, OK would take the mailbox out of every group it is in
   std::vector<GroupRecord> groups;

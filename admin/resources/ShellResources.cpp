@@ -31,7 +31,8 @@ const std::vector<StringDef> kStrings = {
     {64903, L"The server's reply held bytes that cannot be shown. The entries holding them are "
             L"not listed."},
     {64904, L"The server's reply held bytes that cannot be shown. The settings holding them are "
-            L"not shown, and Apply stays off so that the server keeps them as stored."},
+            L"not shown, and nothing here is written back, so that the server keeps them as "
+            L"stored."},
     // page data exchange
     {61716, L"Enter no more than %1 characters."},
     {63950, L"The number is too large. Enter no more than %1."},

@@ -61,6 +61,11 @@ void CRuleListView::OnModify() {
                                      result, &reply),
                      result))
     return;
+  // nor does a rule a NUL took a field of: OK would write it back without it
+  UnshowableBytes left;
+  if (!PrepareViewReply(reply, left, kStrSettingsUnshowable) ||
+      ReportLeftOut(left, kStrSettingsUnshowable))
+    return;
   std::unique_ptr<CRuleEditDialog> dlg = m_design.editDialog(this);
   dlg->ReadRule(reply);
   if (dlg->DoModal() != IDOK) return;

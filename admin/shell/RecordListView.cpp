@@ -94,8 +94,10 @@ bool ReplyAccepted(const std::string& reply) {
 }
 
 bool RecordReadForChange(ReadOutcome outcome, const std::string& result) {
+  // a record that lost a field to a NUL would be written back without it
+  const UnshowableBytes left = TakeUnshowableBytes();
   switch (outcome) {
-    case kRecordRead: return true;
+    case kRecordRead: return !ReportLeftOut(left, kStrSettingsUnshowable);
     case kRecordRefused: ShowResultMessage(result); return false;
     case kRecordNotRead: break;
   }

@@ -90,8 +90,9 @@ bool ReportLeftOut(const UnshowableBytes& left, int message = kStrReplyUnshowabl
 bool ReplyAccepted(const std::string& reply);
 // The same for a reply already checked: its state and, for a refusal, its result text.
 bool ReplyAccepted(ReplyState state, const std::string& result);
-// A read before a change: true when the record came; otherwise "no response" or the
-// refusal's text has been shown.
+// A read before a change: true when the record came whole; otherwise "no response", the
+// refusal's text or, for a record a NUL took a field of (the notice is taken), the warning
+// that nothing is written back has been shown.
 bool RecordReadForChange(ReadOutcome outcome, const std::string& result);
 // A change's outcome as the list views report it: the refusal's text or "no response";
 // true for a success (the view reads its list again).

@@ -12,7 +12,7 @@ inline constexpr int kNodeStrip = 133;
 // Messages: no response from the server; insufficient rights; the question before deleting
 inline constexpr int kStrNoResponse = 61451, kStrNoRights = 61641, kStrConfirmDelete = 61402;
 // A reply that held bytes that cannot be shown (NUL): the entries holding them are left out; a
-// settings view that could not read its whole block keeps Apply off
+// settings view or record that could not be read whole is not written back (Apply stays off)
 inline constexpr int kStrReplyUnshowable = 64903, kStrSettingsUnshowable = 64904;
 // Page data exchange: a text longer than its field; a number larger than its element; a "||"
 // typed into a part of a "||"-joined element
