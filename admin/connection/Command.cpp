@@ -460,17 +460,21 @@ class CUnshowableScan {
     // elements left open inside it end with it; a marked one among them had no end of its own
     if (mark_ != kNone && mark_ > d) return false;
     if (mark_ == d) {
-      if (leaf_ && d == 1 && (name == "result" || name == "errorcode")) {
-        // the outcome cannot go; NULs after its whole text (a writer's terminator) hide nothing
+      if (leaf_) {
+        // NULs after a setting's whole text (a writer's terminator) hide nothing: they alone go
         const std::size_t from = open_[d].content;
         const std::string_view text = s_.substr(from, lt - from);
         const std::size_t nul = text.find('\0');
-        if (text.find_first_not_of('\0', nul) != std::string_view::npos) return false;
-        Cut(from + nul, lt);
-        mark_ = kNone;
-        leaf_ = false;
-        open_.resize(d);
-        return true;
+        if (nul != std::string_view::npos &&
+            text.find_first_not_of('\0', nul) == std::string_view::npos) {
+          Cut(from + nul, lt);
+          mark_ = kNone;
+          leaf_ = false;
+          open_.resize(d);
+          return true;
+        }
+        // the outcome cannot go
+        if (d == 1 && (name == "result" || name == "errorcode")) return false;
       }
       std::string path;
       for (std::size_t i = 1; i <= d; ++i) {

@@ -22,16 +22,22 @@
 
 namespace {
 
-// One NUL at the end of the reply's last text (the text before its last end tag that has any).
+// One NUL inside the reply's last text, halfway, so that it hides the text's second half. A reply whose only text is its result gets it after the result's text, which
+// ends the text and hides nothing (a NUL inside the result is the unit table's).
 void PutNulIntoLastText(std::string& reply) {
+  std::size_t resultText = std::string::npos;
   for (std::size_t end = reply.rfind("</"); end != std::string::npos && end > 0;
-       end = end > 0 ? reply.rfind("</", end - 1) : std::string::npos) {
-    const char before = reply[end - 1];
-    if (before != '>' && before != '\n') {
-      reply.insert(end, 1, '\0');
-      return;
+       end = reply.rfind("</", end - 1)) {
+    const std::size_t open = reply.rfind('>', end - 1);
+    if (open == std::string::npos || open + 1 == end || reply[end - 1] == '\n') continue;
+    if (reply.compare(end, 9, "</result>") == 0) {
+      resultText = end;
+      continue;
     }
+    reply.insert(open + 1 + (end - open - 1) / 2, 1, '\0');
+    return;
   }
+  if (resultText != std::string::npos) reply.insert(resultText, 1, '\0');
 }
 
 // What a node's view says after a read through the peer.

@@ -216,8 +216,11 @@ TEST(UnshowableItems, OnlyTheElementsHoldingANulGo) {
       // a setting: the element whose text holds it, and nothing around it
       {"<p><result>success</result><a><b>1</b><url>x\0y</url></a>\r\n</p>"s,
        "<p><result>success</result><a><b>1</b></a>\r\n</p>", 0, {"a/url"}},
-      {"<p><a><b>\0x</b><c>y\0</c></a><d>\0z</d></p>"s, "<p><a></a></p>", 0,
+      {"<p><a><b>\0x</b><c>y\0z</c></a><d>\0z</d></p>"s, "<p><a></a></p>", 0,
        {"a/b", "a/c", "d"}},
+      // NULs after a setting's whole text (a writer's terminator) hide nothing: they alone go
+      {"<p><a><url>https://x/\0\0</url><b>1</b></a></p>"s,
+       "<p><a><url>https://x/</url><b>1</b></a></p>", 0, {}},
       {"<p><a><item t=\"\0\"/><item>b</item></a></p>"s, "<p><a><item>b</item></a></p>", 1,
        {"a/item"}},
       // NULs after the whole result end its text; one inside it hides what it says
