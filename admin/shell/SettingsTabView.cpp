@@ -66,9 +66,9 @@ bool CSettingsTabView::Refresh() {
   CXmlDB doc;
   doc.SetDoc(reply);
   for (CSettingsPage* p : m_config.loadOrder) p->LoadFromXml(doc);
-  if (PartlyRead()) ReportLeftOut(m_leftOut, kStrSettingsUnshowable);
   EnableItem(kCtlApply, false);
   EnableItem(kCtlReset, false);
+  if (PartlyRead()) ReportLeftOut(m_leftOut, kStrSettingsUnshowable);
   if (m_config.afterRefresh) m_config.afterRefresh();
   return true;
 }

@@ -203,8 +203,8 @@ TEST_F(AntiVirusView, ReadingOutcomes) {
 }
 
 // A NUL in one filter's description (typed by an administrator) ended the parse there: the
-// filters and settings after it were lost. Now that filter alone is left out and the view
-// says so.
+// filters and settings after it were lost. Now that filter alone is left out, the view says
+// so, and Apply, which would take the filter off the server, stays off.
 TEST_F(AntiVirusView, ANulInOneFilterLeavesOutThatFilterOnly) {
   CAntiVirusView& v = OpenView();
   server.QueueReply(
@@ -216,11 +216,14 @@ TEST_F(AntiVirusView, ANulInOneFilterLeavesOutThatFilterOnly) {
             "<antivirussetup><scanmaxsize>77</scanmaxsize></antivirussetup>\r\n"));
   ASSERT_TRUE(v.Refresh());
   EXPECT_EQ(v.ScanPage().GetDlgItemText(kCtlAvMaxSize), L"77");
-  EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{LoadStringRes(kStrReplyUnshowable)});
-  v.OnApply();
-  const std::string body = LastWrite();
-  EXPECT_NE(body.find("<pattern>*.bat</pattern>"), std::string::npos) << body;
-  EXPECT_EQ(body.find("*.exe"), std::string::npos) << body;
+  EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{LoadStringRes(kStrSettingsUnshowable)});
+  // the write would take the filter it could not read off the server: Apply stays off
+  SetPageModified(&v.ScanPage());
+  EXPECT_FALSE(v.IsItemEnabled(kCtlApply));
+  const std::size_t writes = Requests("12514").size();
+  EXPECT_FALSE(v.OnApply());
+  EXPECT_EQ(Requests("12514").size(), writes);
+  EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{LoadStringRes(kStrSettingsUnshowable)});
 }
 
 TEST_F(AntiVirusView, NotificationValues) {

@@ -11,7 +11,10 @@
 #include "admin/monitoring/TrafficChartView.h"
 #include "admin/rules/RuleIds.h"
 #include "admin/shell/NodeViews.h"
+#include "admin/shell/SettingsTabView.h"
 #include "admin/shell/ShellIds.h"
+#include "admin/system/AiAssistantIds.h"
+#include "admin/system/ProxyIds.h"
 #include "shared/codec/TextConv.h"
 #include "tests/support/demo/DemoState.h"
 #include "tests/support/frame/AdminFrameFixture.h"
@@ -196,6 +199,15 @@ class NulReplyViews : public AdminFrameFixture {
     DemoLoadState("templates", out["templates"]);
     return out;
   }
+  // An edit of a settings view, as typing or a page's change makes it.
+  static void Edit(CFormView& view) {
+    if (auto* t = dynamic_cast<CSettingsTabView*>(&view)) {
+      SetPageModified(t->PageOnTab(0));
+      return;
+    }
+    for (int id : {kCtlAiModel, kCtlPxHost, kCtlTemplateSubject})
+      if (view.HasItem(id)) view.TypeItemText(id, L"edited");
+  }
   std::string Picture(CWnd& view, const std::string& name) {
     const std::filesystem::path p = dir_ / (name + ".png");
     EXPECT_TRUE(view.SaveImage(p.wstring()));
@@ -277,6 +289,11 @@ TEST_F(NulReplyViews, NoSettingsViewWritesBackWhatItCouldNotRead) {
     f.RefreshCurrentView();
     TakeBoxes();
     // Apply stays off whatever is edited; pressed anyway it writes nothing
+    if (c->said == Said::Settings) {
+      Edit(*view);
+      EXPECT_FALSE(IsViewModified(view))
+          << "an edit turned Apply on";
+    }
     const bool wrote = FindRegisteredNode(node)->view.apply(*view);
     nul = false;
     if (c->said == Said::Settings) {
