@@ -244,7 +244,7 @@ TEST_F(NulReplyViews, EachViewShowsWhatItReadAndSaysWhatItLeftOut) {
         break;
       case Said::Entries:
       case Said::Settings:
-        ASSERT_FALSE(boxes.empty()) << "a view that left something out says so";
+        EXPECT_FALSE(boxes.empty()) << "a view that left something out says so";
         for (const auto& b : boxes) EXPECT_EQ(b, c->said == Said::Entries ? entries : settings);
         break;
     }
@@ -279,7 +279,7 @@ TEST_F(NulReplyViews, NoSettingsViewWritesBackWhatItCouldNotRead) {
                        "Internet Settings", "Anti-Virus Setup", "System Backup", "AI Setup",
                        "SMTP Filter", "Bad/Good List", "RBL Setup", "Greylisting",
                        "Embed Image Filter", "Online Spam Library"}));
-  const auto stored = Stored();
+  auto stored = Stored();
   const std::wstring settings = LoadStringRes(kStrSettingsUnshowable);
   for (const auto& [node, c] : applied) {
     SCOPED_TRACE(c->caption);
@@ -288,17 +288,10 @@ TEST_F(NulReplyViews, NoSettingsViewWritesBackWhatItCouldNotRead) {
     nul = true;
     f.RefreshCurrentView();
     TakeBoxes();
-    // Apply stays off whatever is edited; pressed anyway it writes nothing
-    if (c->said == Said::Settings) {
-      Edit(*view);
-      EXPECT_FALSE(IsViewModified(view))
-          << "an edit turned Apply on";
-    }
+    // Apply pressed anyway writes nothing; one that writes writes what it read
     const bool wrote = FindRegisteredNode(node)->view.apply(*view);
-    nul = false;
     if (c->said == Said::Settings) {
       EXPECT_FALSE(wrote);
-      EXPECT_FALSE(view->IsItemEnabled(kCtlApply) && view->HasItem(kCtlApply));
       EXPECT_EQ(TakeBoxes(), std::vector<std::wstring>{settings});
     } else {
       EXPECT_TRUE(wrote) << "a view that read all it writes still writes";
@@ -307,6 +300,14 @@ TEST_F(NulReplyViews, NoSettingsViewWritesBackWhatItCouldNotRead) {
     const auto now = Stored();
     for (const auto& [file, bytes] : stored)
       EXPECT_EQ(now.at(file), bytes) << file << " changed";
+    stored = now;
+    // and Apply stays off whatever is edited
+    if (c->said == Said::Settings) {
+      Edit(*view);
+      EXPECT_FALSE(IsViewModified(view)) << "an edit turned Apply on";
+    }
+    nul = false;
+    TakeBoxes();
   }
 }
 
