@@ -6,7 +6,9 @@
 #include "admin/connection/DomainExtRequests.h"
 #include "admin/connection/DomainRequests.h"
 #include "admin/connection/MailboxRequests.h"
+#include "admin/connection/GroupRequests.h"
 #include "admin/connection/MonitorRequests.h"
+#include "admin/connection/SecurityRequests.h"
 
 #include <iterator>
 #include <random>
@@ -190,6 +192,74 @@ TEST_F(RequestsTest, ANulInAMailboxLogLeavesOutThatEntryOnly) {
   EXPECT_EQ(status.find("hide"), std::string::npos) << status;
   EXPECT_EQ(status.find('\0'), std::string::npos);
   EXPECT_TRUE(TakeUnshowableBytes().held);
+}
+
+// The readers of one record or document: a field that held a NUL is left out and named in
+// the notice, the other fields are read, so that a view can say so and keep from writing the
+// record back without it.
+TEST_F(RequestsTest, ANulInARecordOrDocumentLeavesOutThatFieldAndNamesIt) {
+  struct RecordCase {
+    const char* name;
+    const char* code;
+    std::string body;
+    const char* leftOut;
+    const wchar_t* kept;                 // what the read gives beside it
+    std::function<std::wstring()> read;
+  };
+  const std::vector<RecordCase> cases = {
+      {"a domain", "10313",
+       "<info><domain>example.org</domain><description>half\0gone</description></info>"s,
+       "info/description", L"example.org|",
+       [] {
+         std::string r;
+         DomainRecord d;
+         d.domain = L"example.org";
+         return GetDomain(r, d) == kRecordRead ? d.domain + L"|" + d.description : L"not read";
+       }},
+      {"a group", "10513",
+       "<info><name>staff</name><description>half\0gone</description></info>"s,
+       "info/description", L"staff|",
+       [] {
+         std::string r;
+         GroupRecord g;
+         g.name = L"staff";
+         return GetGroup(r, g) == kRecordRead ? g.name + L"|" + g.description : L"not read";
+       }},
+      {"an administrator", "12613",
+       "<username>boss</username><description>half\0gone</description>"s, "description", L"boss|",
+       [] {
+         std::string r;
+         AdministratorAccount a;
+         return ReadAdministrator(r, L"boss", a) == kRecordRead ? a.username + L"|" + a.description
+                                                               : L"not read";
+       }},
+      {"a mailbox for the batch", "10413",
+       "<info><name>ann</name><fullname>half\0gone</fullname></info>"s, "info/fullname", L"ann|",
+       [] {
+         std::string r, status;
+         UserInfoRecord u;
+         u.name = L"ann";
+         return GetUser(r, u, status, 1) == kRecordRead ? u.name + L"|" + u.fullname : L"not read";
+       }},
+      {"the statistics", "12115",
+       "<stat><smtp><in>7</in><out>4\0" "2</out></smtp></stat>"s, "stat/smtp/out", L"in",
+       [] {
+         std::string r, markup;
+         const int rc = GetSystemStatistics(r, L"2024-01-01", markup);
+         return rc == kListRead && markup.find("<in>7</in>") != std::string::npos &&
+                        markup.find("out") == std::string::npos
+                    ? std::wstring(L"in")
+                    : L"not read";
+       }},
+  };
+  for (const RecordCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script(c.code, kSuccess, c.body);
+    EXPECT_EQ(c.read(), c.kept);
+    const UnshowableBytes u = TakeUnshowableBytes();
+    EXPECT_TRUE(u.held);
+    EXPECT_EQ(u.leftOut, std::vector<std::string>{c.leftOut});
+  }
 }
 
 TEST(UnshowableItems, OnlyTheElementsHoldingANulGo) {
