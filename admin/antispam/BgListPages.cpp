@@ -6,6 +6,7 @@
 #include "admin/antispam/BadGoodListIds.h"
 #include "admin/antispam/BgListRules.h"
 #include "admin/connection/ResultMessage.h"
+#include "admin/shell/ImportText.h"
 #include "platform/ui/Ui.h"
 #include "shared/util/StringHelpers.h"
 #include "shared/util/Validators.h"
@@ -161,7 +162,7 @@ void CBgListPage::Import(bool good) {
   auto path = AskOpenFileName(L"", LoadStringRes(kStrBgListFilter));
   if (!path) return;
   std::vector<std::wstring> lines;
-  if (ReadListFile(*path, lines)) ImportLines(good, lines);
+  if (ImportListFile(*path, lines)) ImportLines(good, lines);
   // modified whether or not the file could be read or anything was added
   Modified();
 }

@@ -15,6 +15,7 @@
 #include "admin/shell/SettingsPage.h"
 #include "admin/connection/ResultMessage.h"
 #include "admin/shell/Globals.h"
+#include "admin/shell/ImportText.h"
 #include "admin/shell/SettingsText.h"
 #include "platform/ui/Ui.h"
 #include "shared/codec/TextConv.h"
@@ -142,7 +143,7 @@ void CEmbedFilterView::OnImportKeywords() {
   std::optional<std::wstring> path = AskOpenFileName(L"", LoadStringRes(kStrTextFilter));
   if (!path) return;
   std::vector<std::wstring> lines;
-  if (ReadListFile(*path, lines)) {
+  if (ImportListFile(*path, lines)) {
     StringListModel& m = m_editor.Model();
     for (const auto& line : lines) {
       size_t from = 0;

@@ -9,6 +9,7 @@
 #include "admin/antispam/MailFilterIds.h"
 #include "admin/connection/ResultMessage.h"
 #include "admin/shell/CsvFile.h"
+#include "admin/shell/ImportText.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"
 
@@ -224,7 +225,7 @@ void CFilterView::MoveSelected(int step) {
 
 void CFilterView::OnImport() {
   auto path = AskOpenFileName(L"", Text(kStrFilterFileTypes));
-  if (!path) return;
+  if (!path || !AcceptImportFile(*path)) return;
   {
     CWaitCursor wait;
     for (const std::wstring& body : FilterFileBodies(ReadTextFile(*path))) {

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "admin/shell/Globals.h"
+#include "admin/shell/ImportText.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"
 #include "shared/util/Validators.h"
@@ -188,7 +189,7 @@ bool ImportMemberFile(MemberListModel& list, const std::string& path, ImportRule
                       size_t& added) {
   added = 0;
   std::string bytes;
-  if (!ReadFileBytes(path, bytes)) return false;
+  if (ReadImportText(Utf8ToWide(path), bytes) != ImportRead::kRead) return false;
   list.Reserve(list.Items().size() + size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   ForEachMemberLine(
       bytes, [&](const MemberFileLine& l) { added += ImportMemberLine(list, l, rule) ? 1 : 0; });

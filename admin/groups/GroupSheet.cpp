@@ -5,6 +5,7 @@
 #include "admin/groups/GroupIds.h"
 #include "admin/groups/MemberPicker.h"
 #include "admin/shell/Globals.h"
+#include "admin/shell/ImportText.h"
 #include "admin/shell/SheetButtons.h"
 #include "admin/shell/ShellIds.h"
 #include "admin/shell/SortClass.h"
@@ -55,7 +56,7 @@ void ExportMembers(const std::wstring& pattern, const std::wstring& groupName,
 
 bool ImportMembers(MemberListModel& list, ImportRule rule) {
   std::optional<std::wstring> path = AskOpenFileName(L"", MemberFilter());
-  if (!path) return false;
+  if (!path || !AcceptImportFile(*path)) return false;
   size_t added = 0;
   return ImportMemberFile(list, WideToUtf8(*path), rule, added) && added > 0;
 }

@@ -4,6 +4,7 @@
 #include "admin/groups/GroupIds.h"
 #include "admin/groups/GroupView.h"
 #include "admin/groups/MemberFile.h"
+#include "admin/shell/ImportText.h"
 #include "admin/shell/SheetButtons.h"
 #include "platform/ui/Ui.h"
 #include "shared/codec/TextConv.h"
@@ -48,7 +49,7 @@ int CImportFilePage::OnWizardNext() {
     WarningBox(kStrImportFileEmpty);
     return -1;
   }
-  return 0;
+  return AcceptImportFile(m_path) ? 0 : -1;
 }
 
 CImportListPage::CImportListPage(int form, GroupImportKind kind)
@@ -77,7 +78,7 @@ bool CImportListPage::OnSetActive() {
 void CImportListPage::ReadFile() {
   m_groups.clear();
   std::string bytes;
-  if (m_readPath.empty() || !ReadFileBytes(WideToUtf8(m_readPath), bytes)) return;
+  if (ReadImportText(m_readPath, bytes) != ImportRead::kRead) return;
   ReadImportFile(bytes, [this](const std::vector<std::wstring>& fields) {
     m_kind == GroupImportKind::kGroups ? ParseGroupLine(fields, m_scope, m_groups)
                                        : ParseMemberLine(fields, m_scope, m_groups);

@@ -4,14 +4,14 @@
 #include "admin/groups/ContactFileIds.h"
 #include "admin/groups/LDAPUserImportIds.h"
 #include "admin/groups/MemberFile.h"
+#include "admin/shell/ImportText.h"
 #include "platform/ui/Ui.h"
 #include "shared/codec/TextConv.h"
 
 namespace {
 
 bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
-  bytes.clear();
-  return !path.empty() && ReadFileBytes(WideToUtf8(path), bytes);
+  return ReadImportText(path, bytes) == ImportRead::kRead;
 }
 
 std::vector<std::wstring> FieldNames() {
@@ -53,6 +53,7 @@ int CLDAPUserImportPage1::OnWizardNext() {
     WarningBox(kStrContactImportFileEmpty);
     return -1;
   }
+  if (!AcceptImportFile(path)) return -1;
   dynamic_cast<CLDAPUserImportSheet&>(*GetSheet()).m_path = path;
   return 0;
 }

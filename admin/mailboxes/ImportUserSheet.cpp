@@ -1,13 +1,12 @@
 #include "admin/mailboxes/ImportUserSheet.h"
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "admin/mailboxes/MailboxImport.h"
 #include "admin/mailboxes/MailboxImportIds.h"
 #include "admin/shell/CsvFile.h"
+#include "admin/shell/ImportText.h"
 #include "admin/shell/SheetButtons.h"
 #include "platform/ui/Ui.h"
 #include "shared/codec/TextConv.h"
@@ -30,20 +29,15 @@ std::wstring Filter(int id) {
   return filter;
 }
 
-bool ReadBytes(const std::wstring& path, std::string& bytes) {
-  std::ifstream in(WideToUtf8(path), std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
 // The first two lines, enough for the head.
 bool ReadHead(const std::wstring& path, std::string& bytes) {
-  std::ifstream in(WideToUtf8(path), std::ios::binary);
-  if (!in) return false;
-  std::string line;
-  bytes.clear();
-  for (int i = 0; i < 2 && std::getline(in, line); ++i) bytes += line + "\n";
+  if (ReadImportText(path, bytes) != ImportRead::kRead) return false;
+  size_t end = 0;
+  for (int i = 0; i < 2 && end != std::string::npos; ++i) {
+    end = bytes.find('\n', end);
+    if (end != std::string::npos) ++end;
+  }
+  if (end != std::string::npos) bytes.resize(end);
   return true;
 }
 
@@ -79,7 +73,7 @@ int CImportUserPage1::OnWizardNext() {
     WarningBox(kStrMbxImportPathEmpty);
     return -1;
   }
-  return 0;
+  return AcceptImportFile(m_path) ? 0 : -1;
 }
 
 // ---- page two -----------------------------------------------------------------------------
@@ -283,7 +277,7 @@ void CImportUserPage3::RunImport() {
     CWaitCursor wait;
     std::string bytes;
     const std::wstring path = m_file ? m_file->m_path : std::wstring();
-    if (!ReadBytes(path, bytes)) {
+    if (ReadImportText(path, bytes) != ImportRead::kRead) {
       AddRow(path, kStrMbxImportFailed);
     } else {
       std::wstring address;

@@ -59,7 +59,7 @@ const std::vector<DialogDef> kDialogs = {
      {{IDC_STATIC, Ctl::Group, L""},
       {IDC_STATIC, Ctl::Text, L"Domain"},
       {kCtlUserDomain, Ctl::DropList, L"", kSorted, 24},
-      {kCtlDepartmentTree, Ctl::Tree, L"", kStretch, 24, 10},
+      {kCtlDepartmentTree, Ctl::Tree, L"", kStretch | kFixedWidth, 171, 10},
       {kCtlDepartmentAdd, Ctl::Button, L"Add"},
       {kCtlDepartmentModify, Ctl::Button, L"Modify"},
       {kCtlDepartmentDelete, Ctl::Button, L"Delete"},

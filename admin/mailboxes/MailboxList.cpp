@@ -131,6 +131,22 @@ std::wstring DepartmentText(const std::wstring& name, std::uint32_t id) {
   return (name.size() > room ? name.substr(0, room) : name) + tail;
 }
 
+std::size_t RenameDepartmentOfMailboxes(std::vector<UserRecord>& mailboxes, std::uint32_t id,
+                                        const std::wstring* name) {
+  if (id == 0) return 0;
+  std::size_t changed = 0;
+  for (UserRecord& u : mailboxes) {
+    // a bare id is looked up where it is shown; only a written name can be out of date
+    if (u.department.find(L':') == std::wstring::npos || DepartmentIdOf(u.department) != id)
+      continue;
+    std::wstring text = name ? DepartmentText(*name, id) : std::to_wstring(id);
+    if (text == u.department) continue;
+    u.department = std::move(text);
+    ++changed;
+  }
+  return changed;
+}
+
 // ---- cells ------------------------------------------------------------------------------
 
 std::wstring MailboxTimeText(std::uint64_t t) {

@@ -38,6 +38,11 @@ std::wstring DepartmentNameOf(const std::wstring& text);
 std::uint32_t DepartmentIdOf(const std::wstring& text);
 // "name:id" within the mailbox's department field, cutting the name when it must.
 std::wstring DepartmentText(const std::wstring& name, std::uint32_t id);
+// After the department was renamed (name) or deleted (none): the mailboxes whose text names it
+// as "name:id" take its new name, or the bare id the server still holds for them, so that no
+// list or picker reading them shows the old name. The number of mailboxes changed.
+std::size_t RenameDepartmentOfMailboxes(std::vector<UserRecord>& mailboxes, std::uint32_t id,
+                                        const std::wstring* name);
 
 // ---- cells
 std::wstring MailboxStatusWord(const UserRecord& u, std::int64_t now);

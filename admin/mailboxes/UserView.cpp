@@ -461,6 +461,7 @@ bool CUserView::UpdateDepartmentInList(const DepartmentRecord& rec) {
         break;
       }
   m_departments[rec.departmentid] = rec;
+  RenameDepartmentOfMailboxes(rec.departmentid, &rec.name);
   return true;
 }
 
@@ -472,7 +473,21 @@ bool CUserView::RemoveDepartmentFromList(const DepartmentRecord& rec) {
     if (it != list->end()) list->erase(it);
   }
   m_departments.erase(rec.departmentid);
+  RenameDepartmentOfMailboxes(rec.departmentid, nullptr);
   return true;
+}
+
+void CUserView::RenameDepartmentOfMailboxes(std::uint32_t id, const std::wstring* name) {
+  // the cache the pickers of every area read, and the view's own rows built from it
+  if (auto* users = CachedList())
+    if (::RenameDepartmentOfMailboxes(*users, id, name) > 0) m_departmentTextsChanged = true;
+}
+
+void CUserView::ShowRenamedDepartments() {
+  if (!m_departmentTextsChanged) return;
+  m_departmentTextsChanged = false;
+  BuildMailboxList(false);
+  ShowMailboxList();
 }
 
 void CUserView::ShowDepartmentFailure(int message, int code) {
@@ -579,6 +594,7 @@ bool CUserView::OnDepartmentRenamed(HTREEITEM item, const std::optional<std::wst
     code = ModifyDepartment(result, d, oldName);
     if (code == 0) {
       UpdateDepartmentInList(d);
+      ShowRenamedDepartments();
       return true;
     }
   }
@@ -618,6 +634,7 @@ void CUserView::OnDeleteDepartment() {
   m_tree.DeleteItem(sel);
   RemoveDepartmentFromList(d);
   if (hadChildren) BuildDepartmentTree();
+  ShowRenamedDepartments();
 }
 
 void CUserView::DeleteSubDepartments(HTREEITEM item) {
@@ -652,11 +669,13 @@ void CUserView::OnDeleteDepartmentTree() {
   // none may be left under a deleted parent
   if (m_subDeleteFailed || !FindDepartmentByItem(sel, d) ||
       DeleteDepartment(result, d) != kPassed) {
+    ShowRenamedDepartments();  // the sub-departments that went
     ErrorBox(kStrDeleteDepartmentFailed);
     return;
   }
   m_tree.DeleteItem(sel);
   RemoveDepartmentFromList(d);
+  ShowRenamedDepartments();
 }
 
 // ---- commands ---------------------------------------------------------------------------

@@ -60,6 +60,10 @@ class CUserView : public CFormView, public CDragTreeOwner {
   bool AddDepartmentToList(const DepartmentRecord& rec);
   bool UpdateDepartmentInList(const DepartmentRecord& rec);
   bool RemoveDepartmentFromList(const DepartmentRecord& rec);
+  // The cached mailboxes of the current domain that name the department by its old name.
+  void RenameDepartmentOfMailboxes(std::uint32_t id, const std::wstring* name);
+  // Shows the rows again when a department's new name or its deletion changed their texts.
+  void ShowRenamedDepartments();
   void DeleteSubDepartments(HTREEITEM item);
   void OnAddDepartment();
   void OnAddSubDepartment();
@@ -138,6 +142,7 @@ class CUserView : public CFormView, public CDragTreeOwner {
   mutable DepartmentMap m_departments;
   mutable bool m_itemsMoved = false;
   bool m_subDeleteFailed = false;
+  bool m_departmentTextsChanged = false;  // cached mailboxes renamed since the rows were built
   HTREEITEM m_root = nullptr;
   bool m_migrate = false;
   bool m_initialised = false;

@@ -37,6 +37,7 @@ const std::vector<StringDef> kStrings = {
     {61716, L"Enter no more than %1 characters."},
     {63950, L"The number is too large. Enter no more than %1."},
     {64902, L"The text can't contain \"||\"."},
+    {64910, L"%1 is not a text file. Nothing was imported from it."},
     {288, L"Dynamic code can't be empty!"},
     {285,
      L"A security patch is available! Patch: %s \n\nDo you want to visit the official site "

@@ -7,6 +7,7 @@
 #include "admin/security/SecurityFiles.h"
 #include "admin/security/SecurityIds.h"
 #include "admin/shell/CsvFile.h"
+#include "admin/shell/ImportText.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"
 #include "shared/util/Validators.h"
@@ -349,7 +350,7 @@ void CPop3View::OnExport() {
 
 void CPop3View::OnImport() {
   std::optional<std::wstring> path = AskOpenFileName(L"", LoadStringRes(kStrTextFileFilter));
-  if (!path) return;
+  if (!path || !AcceptImportFile(*path)) return;
   CWaitCursor wait;
   std::string text;
   if (ReadWholeFile(*path, text)) {

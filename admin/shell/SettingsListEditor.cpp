@@ -1,6 +1,7 @@
 #include "admin/shell/SettingsListEditor.h"
 
 #include "admin/connection/ResultMessage.h"
+#include "admin/shell/ImportText.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/Wnd.h"
 
@@ -67,7 +68,7 @@ void CStringListEditor::OnImport() {
   if (!path) return;
   // the view counts as modified after every import, whatever it added
   std::vector<std::wstring> lines;
-  if (ReadListFile(*path, lines) && m_model.Import(std::move(lines)) > 0) Show();
+  if (ImportListFile(*path, lines) && m_model.Import(std::move(lines)) > 0) Show();
   if (m_changed) m_changed();
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cwctype>
-#include <fstream>
 #include <iterator>
 
 #include "admin/shell/CsvFile.h"
+#include "admin/shell/ImportText.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"
 
@@ -39,12 +39,9 @@ void SplitListFileBytes(const std::string& bytes, std::vector<std::wstring>& lin
 }
 
 bool ReadListFile(const std::wstring& path, std::vector<std::wstring>& lines) {
-  std::ifstream f(WideToUtf8(path), std::ios::binary);
-  if (!f) return false;
-  // in blocks: a file of many short lines read a character at a time is slow
+  lines.clear();
   std::string bytes;
-  char block[1 << 16];
-  while (f.read(block, sizeof block) || f.gcount() > 0) bytes.append(block, size_t(f.gcount()));
+  if (ReadImportText(path, bytes, ImportEncoding::kUtf8) != ImportRead::kRead) return false;
   SplitListFileBytes(bytes, lines);
   return true;
 }

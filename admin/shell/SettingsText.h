@@ -19,7 +19,7 @@ inline constexpr size_t kListFileLineMax = 2047;
 // Writes the lines (and a header line first when given); false when the file cannot be written.
 bool WriteListFile(const std::wstring& path, const std::vector<std::wstring>& lines,
                    const std::wstring& header = {});
-// The lines of a list file; false when it cannot be read.
+// The lines of a list file; false when it cannot be read or is not a text file (ImportText.h).
 bool ReadListFile(const std::wstring& path, std::vector<std::wstring>& lines);
 // The same over bytes in memory (the fuzz target's entry).
 void SplitListFileBytes(const std::string& bytes, std::vector<std::wstring>& lines);

@@ -17,6 +17,8 @@ inline constexpr int kStrReplyUnshowable = 64903, kStrSettingsUnshowable = 64904
 // Page data exchange: a text longer than its field; a number larger than its element; a "||"
 // typed into a part of a "||"-joined element
 inline constexpr int kStrTooLong = 61716, kStrTooLarge = 63950, kStrTextHasSeparator = 64902;
+// An import's file that is not a text file (ImportText.h)
+inline constexpr int kStrNotTextFile = 64910;
 
 // Forms of the shell's own windows
 // The progress window of a long request: its byte count line (string kStrReplyReceived)

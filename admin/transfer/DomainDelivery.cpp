@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "admin/shell/ImportText.h"
 #include "admin/shell/SettingsText.h"
 #include "admin/transfer/SmtpIds.h"
 #include "platform/ui/Controls.h"
@@ -250,7 +251,7 @@ void CSmtpParaPage5View::OnImport() {
   {
     CWaitCursor wait;
     std::vector<std::wstring> lines;
-    if (ReadListFile(*path, lines)) {
+    if (ImportListFile(*path, lines)) {
       size_t before = m_rules.size();
       ImportDomainHostLines(lines, m_rules);
       if (IsCreated())

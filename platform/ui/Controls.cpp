@@ -1880,7 +1880,10 @@ QWidget* MakeTreeWidget(CWnd::Impl* impl, const CtlDef& c, QWidget* parent) {
   ShowLabelsWhole(t);
   t->setProperty("checkboxes", bool(c.hints & kCheckBoxes));
   t->setMinimumHeight(c.height ? c.height : 160);
-  if (c.width) t->setMinimumWidth(c.width);
+  if (c.hints & kFixedWidth)
+    t->setFixedWidth(DialogUnitsWidth(c.width));
+  else if (c.width)
+    t->setMinimumWidth(c.width);
   t->ownerAlive = impl->alive;
   QObject::connect(t, &QTreeWidget::currentItemChanged,
                    impl->Guard([t](QTreeWidgetItem* cur, QTreeWidgetItem*) {

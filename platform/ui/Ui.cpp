@@ -141,7 +141,7 @@ constexpr int kOriginalCharWidth = 6;
 
 // as dialog base units are taken: the mean width of the 52 letters, measured once per font
 // (every list column asks)
-int FontScaledWidth(int pixels) {
+static int AverageCharWidth() {
   EnsureUiApp();
   static QString measuredFont;
   static int unit = 0;
@@ -151,8 +151,15 @@ int FontScaledWidth(int pixels) {
     unit = (QFontMetrics(font).horizontalAdvance(letters) + 26) / 52;
     measuredFont = font.key();
   }
-  return (pixels * unit + kOriginalCharWidth / 2) / kOriginalCharWidth;
+  return unit;
 }
+
+int FontScaledWidth(int pixels) {
+  return (pixels * AverageCharWidth() + kOriginalCharWidth / 2) / kOriginalCharWidth;
+}
+
+// a horizontal dialog unit is a quarter of the average character
+int DialogUnitsWidth(int units) { return (units * AverageCharWidth() + 2) / 4; }
 
 void EnsureUiApp() {
   if (QApplication::instance()) return;

@@ -91,14 +91,19 @@ enum : unsigned {
   kReadOnly = 0x40,
   kBold = 0x80,
   kCenter = 0x100,         // centred text
-  kRight = 0x200,          // on a later button of a button row: the row's right part starts here
+  // on a later button of a button row: the row's right part starts here; on a text that
+  // continues a row: it ends the row at its right edge (wrapped only when the row is cramped)
+  kRight = 0x200,
   kNoLabelColumn = 0x400,  // a label that spans the row instead of sitting beside its field
   kMultiSelect = 0x800,
   kCheckBoxes = 0x1000,  // list or tree with a check box per item
   kLarge = 0x2000,       // larger text (headings)
   kLowerCase = 0x4000,   // an edit that turns every typed letter into lower case
   kVScroll = 0x8000,     // a multi-line edit that always shows its vertical scroll bar
-  kFixedWidth = 0x10000,  // a text at least as wide as its width in characters
+  // a text at least as wide as its width in characters; a tree as wide as its width in dialog
+  // units (DialogUnitsWidth), growing downwards only: a group box that holds it keeps its width
+  // beside another, which takes the rest
+  kFixedWidth = 0x10000,
   // Starts a group (the class library's group style): the radio buttons from here to the next
   // control marked so are one exclusive choice, whatever lies between them.
   kGroupStart = 0x20000
@@ -113,7 +118,9 @@ struct CtlDef {
   Ctl kind = Ctl::Text;
   std::wstring text;
   unsigned hints = 0;
-  int width = 0;   // characters for text and fields, pixels for pictures and custom areas
+  // characters for text and fields, pixels for pictures and custom areas, dialog units for a
+  // tree marked kFixedWidth
+  int width = 0;
   int height = 0;  // lines for multi-line fields and lists, pixels for pictures
   bool operator==(const CtlDef&) const = default;
 };
@@ -286,6 +293,8 @@ class CWaitCursor {
 // average character 6 pixels wide: pane widths, list column widths), scaled to the running
 // font as dialog units are.
 int FontScaledWidth(int pixels);
+// A width in the horizontal dialog units of a form template, in pixels of the running font.
+int DialogUnitsWidth(int units);
 
 // Width and height of a picture file; false when it cannot be loaded.
 bool ImageFileSize(const std::wstring& path, int& width, int& height);

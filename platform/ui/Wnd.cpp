@@ -1566,12 +1566,87 @@ class TabKeys : public QObject {
   QPointer<QWidget> region_;
 };
 
+// A row of controls that ends in a wrapped text at its right edge (a counter): the text keeps
+// to one line while the controls before it can narrow to their least widths, and wraps only
+// when even those leave it too little.
+class EndTextRow : public QLayout {
+ public:
+  EndTextRow(QLayout* rest, QLabel* text) : rest_(rest), text_(new QWidgetItem(text)) {
+    setContentsMargins(0, 0, 0, 0);
+    setSpacing(kRowSpacing);
+    addChildLayout(rest);
+    addChildWidget(text);
+  }
+  ~EndTextRow() override {
+    delete rest_;
+    delete text_;
+  }
+  void addItem(QLayoutItem* item) override { delete item; }  // the two are fixed
+  int count() const override { return (rest_ ? 1 : 0) + (text_ ? 1 : 0); }
+  QLayoutItem* itemAt(int i) const override {
+    QLayoutItem* items[] = {rest_ ? rest_ : text_, rest_ ? text_ : nullptr};
+    return i >= 0 && i < 2 ? items[i] : nullptr;
+  }
+  QLayoutItem* takeAt(int i) override {
+    QLayoutItem*& item = i == 0 && rest_ ? rest_ : text_;
+    QLayoutItem* taken = i >= 0 && i < count() ? item : nullptr;
+    if (taken) item = nullptr;
+    return taken;
+  }
+  Qt::Orientations expandingDirections() const override {
+    return rest_ ? rest_->expandingDirections() : Qt::Orientations();
+  }
+  QSize sizeHint() const override { return Sum(RestHint(), OneLine()); }
+  QSize minimumSize() const override {
+    return Sum(rest_ ? rest_->minimumSize() : QSize(), text_ ? text_->minimumSize() : QSize());
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    const int textWidth = TextWidth(width);
+    int h = text_ ? text_->heightForWidth(textWidth) : 0;
+    if (rest_)
+      h = std::max(h, rest_->hasHeightForWidth()
+                          ? rest_->heightForWidth(width - textWidth - spacing())
+                          : rest_->sizeHint().height());
+    return h;
+  }
+  void setGeometry(const QRect& r) override {
+    QLayout::setGeometry(r);
+    const int textWidth = TextWidth(r.width());
+    if (rest_) rest_->setGeometry({r.x(), r.y(), r.width() - textWidth - spacing(), r.height()});
+    if (text_) text_->setGeometry({r.right() + 1 - textWidth, r.y(), textWidth, r.height()});
+  }
+
+ private:
+  QSize RestHint() const { return rest_ ? rest_->sizeHint() : QSize(); }
+  QSize OneLine() const {
+    auto* l = text_ ? static_cast<QLabel*>(text_->widget()) : nullptr;
+    if (!l || l->isHidden()) return {};
+    const QMargins m = l->contentsMargins();
+    const QSize line = l->fontMetrics().size(0, l->text());
+    return {line.width() + m.left() + m.right() + 2 * l->margin(),
+            line.height() + m.top() + m.bottom() + 2 * l->margin()};
+  }
+  QSize Sum(QSize a, QSize b) const {
+    return {a.width() + spacing() + b.width(), std::max(a.height(), b.height())};
+  }
+  // The text's width in a row of this width: one line while the rest can narrow for it.
+  int TextWidth(int width) const {
+    if (!text_ || text_->isEmpty()) return 0;
+    const int room = width - spacing() - (rest_ ? rest_->minimumSize().width() : 0);
+    return std::max(std::min(OneLine().width(), room), text_->minimumSize().width());
+  }
+  QLayoutItem* rest_;
+  QLayoutItem* text_;
+};
+
 struct Builder {
   CWnd::Impl* impl;
   CWnd* owner;
   QFontMetrics fm{QApplication::font()};
   QButtonGroup* radioGroup = nullptr;
   bool anyStretch = false;
+  bool keepsWidth = false;  // a control of fixed width that the group box around it keeps
   QGridLayout* checkGrid = nullptr;  // the rows of check boxes being laid out, if any
   int closingRow = -1;  // a view's closing row of buttons, in its own grid
   QHBoxLayout* listRow = nullptr;  // the row a list starts, while buttons may join it
@@ -1936,7 +2011,10 @@ struct Builder {
         break;
       }
       case Ctl::ReportList: w = MakeReportList(c, parent); break;
-      case Ctl::Tree: w = MakeTree(c, parent); break;
+      case Ctl::Tree:
+        w = MakeTree(c, parent);
+        if (c.hints & kFixedWidth) keepsWidth = true;
+        break;
       case Ctl::Date:
       case Ctl::Time: {
         auto* d = new QDateTimeEdit(QDateTime::currentDateTime(), parent);
@@ -2061,21 +2139,24 @@ struct Builder {
           labelGrids.push_back(
               {gg, beside ? columns++ : outerColumn, beside ? inset : outerInset + inset, {}});
         }
-        bool outerStretch = anyStretch;
-        anyStretch = false;
+        bool outerStretch = anyStretch, outerKeeps = keepsWidth;
+        anyStretch = keepsWidth = false;
         checkGrid = nullptr;
         i = Fill(cs, i + 1, g, gg);
         bool grows = anyStretch;  // a group grows only when a control in it does
         if (!grows) PackToTop(gg);  // beside a taller group its rows stay together
         anyStretch = outerStretch || grows;
+        // beside another, a group holding a control of fixed width keeps its own width
+        const int widthStretch = keepsWidth ? 0 : 1;
+        keepsWidth = outerKeeps || keepsWidth;
         if (c.hints & kHidden) g->setVisible(false);
         checkGrid = nullptr;
         if ((c.hints & kSameRow) && lastRow) {
-          lastRow->addWidget(g, 1);
+          lastRow->addWidget(g, widthStretch);
         } else {
           lastRow = new QHBoxLayout;
           lastRow->setSpacing(kRowSpacing);  // group boxes beside one another do not touch
-          lastRow->addWidget(g, 1);
+          lastRow->addWidget(g, widthStretch);
           if (grows) grid->setRowStretch(row, 1);
           grid->addLayout(lastRow, row++, 0, 1, 2);
         }
@@ -2120,8 +2201,23 @@ struct Builder {
       if ((c.hints & kSameRow) && lastRow) {
         QWidget* w = Make(c, parent);
         lastRow->setSpacing(kRowSpacing);  // the grid's two spacings leave nested rows at none
-        if (w) lastRow->insertWidget(lastRow->count() - (HasTrailingStretch(lastRow) ? 1 : 0), w);
         auto* label = qobject_cast<QLabel*>(w);
+        if (label && c.kind == Ctl::Text && (c.hints & kRight)) {
+          // a text marked to the right ends the row at its right edge (a counter)
+          label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+          if (!HasTrailingStretch(lastRow)) lastRow->addStretch(1);
+          const int at = grid->indexOf(lastRow);
+          if ((c.hints & kWrap) && at >= 0) {
+            int r, col, rows, cols;
+            grid->getItemPosition(at, &r, &col, &rows, &cols);
+            grid->takeAt(at);
+            grid->addLayout(new EndTextRow(lastRow, label), r, col, rows, cols);
+          } else {
+            lastRow->addWidget(label);
+          }
+        } else if (w) {
+          lastRow->insertWidget(lastRow->count() - (HasTrailingStretch(lastRow) ? 1 : 0), w);
+        }
         auto held = fieldRows.find(lastRow);
         if (label && c.kind == Ctl::Text && held != fieldRows.end() && i + 1 < cs.size() &&
             (cs[i + 1].hints & kSameRow) && IsField(cs[i + 1].kind))

@@ -1,6 +1,14 @@
 // The department tree of the mailbox view against the stand-in server.
 #include "tests/mailboxes/MailboxFixture.h"
 
+#include <functional>
+
+#include "admin/groups/GroupArea.h"
+#include "admin/groups/MemberPicker.h"
+#include "admin/groups/PublicFolderRules.h"
+#include "admin/mailboxes/PickerDialogs.h"
+#include "admin/rules/RuleModel.h"
+
 namespace {
 
 class DepartmentTreeTest : public MailboxFixture {
@@ -238,6 +246,82 @@ TEST_F(DepartmentTreeTest, DeleteATreeWhoseMiddleChildIsRefused) {
   EXPECT_NE(ItemOf(v, 1), nullptr);  // the parent stays with the refused child
   EXPECT_EQ(v.Tree().GetParentItem(ItemOf(v, 3)), ItemOf(v, 1));
   EXPECT_EQ(v.Departments().size(), 2u);
+}
+
+// After a rename and a delete, every picker that lists mailboxes with their departments (read
+// from the connection's caches, as each picker reads them) shows the new name, or the bare id
+// the server still holds for a mailbox of the deleted one; so does the view's own list.
+TEST_F(DepartmentTreeTest, ARenameAndADeleteReachEveryPickersDepartmentNames) {
+  RegisterGroupForms();
+  CUserView& v = Ready();
+  DomainCaches& caches = Caches(v);
+  using Shown = std::function<std::wstring(const std::wstring& mailbox)>;
+  auto rowOf = [](auto& dlg, const std::wstring& name) {
+    for (int r = 0; r < int(dlg.Rows().size()); ++r)
+      if (dlg.OnGetDispInfo(r, 0) == name) return dlg.OnGetDispInfo(r, 3);
+    return std::wstring(L"(not listed)");
+  };
+  const struct {
+    const char* picker;
+    Shown department;
+  } pickers[] = {
+      {"Select User",
+       [&](const std::wstring& name) {
+         CAliasSelectUser dlg;
+         EXPECT_TRUE(dlg.Create());
+         return rowOf(dlg, name);
+       }},
+      {"Select Users for Action",
+       [&](const std::wstring& name) {
+         CActionUserList dlg;
+         EXPECT_TRUE(dlg.Create());
+         return rowOf(dlg, name);
+       }},
+      {"the group pages' Select User",
+       [&](const std::wstring& name) {
+         CGroupSelectMember dlg;
+         EXPECT_TRUE(dlg.Create());
+         for (int r = 0; r < int(dlg.available.size()); ++r)
+           if (dlg.OnGetDispInfo(r, 0) == name) return dlg.OnGetDispInfo(r, 3);
+         return std::wstring(L"(not listed)");
+       }},
+      {"the monitoring and signing rule dialogs",
+       [&](const std::wstring& name) {
+         std::vector<PickerItem> rows;
+         BuildRulePickerRows(&caches.users[L"*"], &caches.groups[L"*"], &caches.departments[L"*"],
+                             rows);
+         for (const PickerItem& r : rows)
+           if (r.name == name) return RulePickerCell(r, 3);
+         return std::wstring(L"(not listed)");
+       }},
+      {"the public folder permissions",
+       [&](const std::wstring& name) {
+         for (const MailboxRow& r : MakeMailboxRows(caches.users[L"*"], caches.departments[L"*"]))
+           if (r.name == name) return ShownDepartment(r.department);
+         return std::wstring(L"(not listed)");
+       }},
+      {"the Users list",
+       [&](const std::wstring& name) {
+         for (int r = 0; r < int(v.ShownRows().size()); ++r)
+           if (v.OnGetDispInfo(r, 0) == name) return v.OnGetDispInfo(r, 6);
+         return std::wstring(L"(not listed)");
+       }},
+  };
+  auto expectShown = [&](const wchar_t* bert, const wchar_t* dora) {
+    for (const auto& p : pickers) {
+      EXPECT_EQ(p.department(L"bert"), bert) << p.picker;
+      EXPECT_EQ(p.department(L"dora"), dora) << p.picker;
+    }
+  };
+  expectShown(L"Sales", L"North");  // bert is in Sales (10), dora in North (11)
+
+  ASSERT_TRUE(v.OnDepartmentRenamed(ItemOf(v, 11), std::wstring(L"Nord")));
+  v.Tree().SelectItem(ItemOf(v, 10));
+  v.OnDeleteDepartment();
+  ASSERT_EQ(Count("14811"), 1u);
+  EXPECT_TRUE(TakeBoxes().empty());
+  expectShown(L"10", L"Nord");
+  EXPECT_EQ(Count("10415"), 1u) << "from the caches, without asking the server again";
 }
 
 TEST_F(DepartmentTreeTest, MenusOfTheTree) {

@@ -216,6 +216,30 @@ TEST_F(MailboxImportSheetTest, UnreadableFileGivesOneRow) {
   EXPECT_TRUE(state->Handled("10410").empty());
 }
 
+// A file that is not text (a NUL byte; bytes marked UTF-8 that are not) is refused on the page
+// that takes it, with the warning naming it: no field map of garbage, nothing added.
+TEST_F(MailboxImportSheetTest, AFileThatIsNotTextIsRefusedOnTheFilePage) {
+  CUserView& v = Ready();
+  for (const std::string& bytes :
+       {std::string("PK\x03\x04\x14\0\x06\0,\x08\0\0\0!\0\xDF\xA4\xD2lZ\x01\n\0,\x05\r\n", 28),
+        std::string("# utf-8\r\n#Mailbox,Full name\r\nbert,B\xE9la\r\n")}) {
+    const std::wstring path = File("users.csv", bytes);
+    ui.ClearBoxes();
+    ui.OnModal<CImportUserSheet>([&](CImportUserSheet& s) {
+      s.m_page1.SetDlgItemText(kCtlMbxImportPath, path);
+      s.ClickItem(ID_WIZNEXT);
+      EXPECT_EQ(s.GetActiveIndex(), 0) << "the file page stays";
+      EXPECT_TRUE(s.m_page2.m_columns.empty()) << "no columns read";
+      s.ClickItem(IDCANCEL);
+    });
+    v.OnImportFromFile();
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, path + L" is not a text file. Nothing was imported from it.");
+    EXPECT_EQ(ui.Boxes()[0].icon(), unsigned(MB_ICONWARNING));
+  }
+  EXPECT_TRUE(state->Handled("10410").empty());
+}
+
 TEST_F(MailboxImportSheetTest, DirectoryWizard) {
   CUserView& v = Ready();
   state->SetDirectoryUsers({{{"name", "JSmith"}, {"fullname", "John Smith"}},

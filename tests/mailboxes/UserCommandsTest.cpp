@@ -225,6 +225,10 @@ TEST_F(UserCommandsTest, ContextMenuFollowsTheSelection) {
 // row or department for the Menu key.
 TEST_F(UserCommandsTest, ContextMenusOpenAtThePointerOrTheSelection) {
   CUserView& v = Ready();
+  // shown and laid out, as the user sees it: the points are looked for in the controls' places
+  mainFrame->ShowWindow(true);
+  frames_.back()->ShowNode(kNodeUsers);
+  ASSERT_TRUE(v.IsWindowVisible());
   int ox = 0, oy = 0;  // the view's client origin on the screen
   ui.MoveCursorTo(v, 0, 0);
   ui.CursorAt(ox, oy);

@@ -2,6 +2,7 @@
 // filters through the controls, sorting, keys, the column layout and the weak words.
 #include "tests/mailboxes/MailboxFixture.h"
 
+#include "admin/AdminMain.h"
 #include "admin/shell/RecordListView.h"
 
 namespace {
@@ -50,6 +51,47 @@ TEST_F(UserViewTest, TheCountersSitOnTheSearchRowAtItsRight) {
   EXPECT_GT(counters.bottom, search.top);
   EXPECT_GE(counters.left, local.right);
   EXPECT_LE(counters.bottom, list.top);
+}
+
+// On a laptop's 1366x768 screen, with the connection window maximised in the main window: the
+// department tree is as wide as its form says in dialog units, the list takes the rest of the
+// view, and the counters keep to one line at the list's right edge. On 1280x800 the counters
+// wrap rather than make the view scroll sideways, and keep to one line again on the wider one.
+TEST_F(UserViewTest, TheTreeKeepsItsFormWidthAndTheListTakesTheRest) {
+  StandardDomains();
+  RegisterAdminAreas();  // every node, so that the navigation pane is as wide as the program's
+  mainFrame->SetWindowSize(1366, 768);
+  mainFrame->ShowWindow(true);
+  CChildFrame& f = OpenFrame();
+  f.ShowMaximized();
+  f.GetLeftView().FillTree();  // the navigation pane as wide as its labels, as after a login
+  f.ShowNode(kNodeUsers);
+  CUserView& v = View(f);
+  ASSERT_TRUE(v.Refresh());
+  struct Case {
+    int width, height;
+    bool oneLine;
+  };
+  int wideView = 0;
+  for (const Case& c : {Case{1366, 768, true}, Case{1280, 800, false}, Case{1366, 768, true}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    mainFrame->SetWindowSize(c.width, c.height);
+    LaidOut(*mainFrame);
+    const CRect tree = v.GetItemRect(kCtlDepartmentTree), list = v.GetItemRect(kCtlUserList),
+                counters = v.GetItemRect(kCtlUserCounters),
+                search = v.GetItemRect(kCtlUserSearchText), view = v.GetClientRect();
+    EXPECT_EQ(tree.Width(), DialogUnitsWidth(171)) << "the form's width, scaled to the font";
+    EXPECT_LT(list.left - tree.right, 40) << "the list starts beside the tree";
+    EXPECT_LT(view.right - list.right, 30) << "and takes the rest of the width";
+    EXPECT_EQ(counters.right, list.right) << "the counters end at the list's right edge";
+    if (c.oneLine)
+      EXPECT_LE(counters.Height(), search.Height()) << "the counters keep to one line";
+    else
+      EXPECT_GT(counters.Height(), search.Height()) << "the counters wrap";
+    // the view follows the frame's width: it does not scroll sideways
+    if (c.width == 1366) wideView = view.Width();
+    EXPECT_EQ(view.Width(), wideView - (1366 - c.width));
+  }
 }
 
 TEST_F(UserViewTest, RefreshFailuresKeepTheRows) {
