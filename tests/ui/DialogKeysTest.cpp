@@ -190,6 +190,7 @@ TEST_F(DialogKeys, AnOpenListAndALabelEditTakeEscapeFirstAndEnterPressesTheDefau
   EXPECT_FALSE(box->view()->isVisible()) << "the list closed";
   EXPECT_EQ(d.cancels, 0) << "the open list took Escape";
   // the offscreen platform gives the activation back to no window when a popup closes
+  QCoreApplication::processEvents();
   QApplication::setActiveWindow(d.GetImpl()->widget);
   EXPECT_EQ(QApplication::focusWidget(), box);
   UiTestScope::SendKeysToActiveWindow(L"Escape");
