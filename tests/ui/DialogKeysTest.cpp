@@ -1,7 +1,7 @@
-// Every registered form shown as a dialog: Escape cancels it from a focused control of each
-// kind (but for an open drop-down list and a label edit, which take the key first), Enter
-// presses its default button, the first control that takes the focus has it when the dialog
-// opens, and every read-only field is drawn as the platform draws read-only fields.
+// Every registered form shown as a dialog and as a page inside one: Escape cancels the dialog
+// from a focused control of each kind (but for an open drop-down list and a label edit, which
+// take the key first), Enter presses its default button, and every read-only field is drawn
+// as the platform draws read-only fields.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -121,32 +121,69 @@ std::map<Ctl, const CtlDef*> FocusableKinds(const DialogDef& def) {
   return kinds;
 }
 
+enum { kHostForm = 9601, kPagePlace = 13 };
+
+// A page of a form inside a dialog, as tab pages and the service dialog's pages are.
+struct Page : CDialog {
+  explicit Page(int id) : CDialog(id) {}
+  bool Make(CWnd* host) {
+    if (!CreateChildIn(host, kPagePlace)) return false;
+    BuildControls(*FindDialogTemplate(TemplateId()));
+    return true;
+  }
+};
+
+void RegisterHostForm() {
+  RegisterDialogs({{kHostForm,
+                    L"Host",
+                    {{kPagePlace, Ctl::Placeholder, L"", kStretch},
+                     {IDOK, Ctl::DefButton, L"OK"},
+                     {IDCANCEL, Ctl::Button, L"Cancel"}}}});
+}
+
+// Focuses control c of window w (a tab control by its strip of tabs); false when it takes no
+// focus (a read-only text, a link without one).
+bool FocusControl(CWnd& w, const CtlDef& c) {
+  QWidget* q = w.GetImpl()->Item(c.id);
+  if (q && c.kind == Ctl::Tab) q = q->parentWidget()->findChild<TabRows*>();
+  if (!q) return false;
+  q->setFocus(Qt::TabFocusReason);
+  return QApplication::focusWidget() == q || q->isAncestorOf(QApplication::focusWidget());
+}
+
+// Every form, shown as a dialog and as a page inside one that keeps Enter to itself (as the
+// service dialog's basic page does): Escape in a focused control of each kind cancels the
+// dialog.
 TEST_F(DialogKeys, EscapeCancelsEveryDialogFromAFocusedControlOfEachKind) {
+  RegisterHostForm();
   std::map<Ctl, int> tried;
   for (int id : RegisteredDialogIds()) {
     const DialogDef* def = FindDialogTemplate(id);
     ASSERT_NE(def, nullptr);
-    for (const auto& [kind, c] : FocusableKinds(*def)) {
-      Probe d(id);
-      ASSERT_TRUE(d.Create()) << id;
-      Fill(d, *c);
-      ShowActive(d);
-      QWidget* w = d.GetImpl()->Item(c->id);
-      ASSERT_NE(w, nullptr) << id << " " << c->id;
-      if (kind == Ctl::Tab) w = w->parentWidget()->findChild<TabRows*>();  // the tabs' strip
-      ASSERT_NE(w, nullptr) << id << " " << c->id;
-      w->setFocus(Qt::TabFocusReason);
-      if (QApplication::focusWidget() != w && !w->isAncestorOf(QApplication::focusWidget())) {
+    const std::string form = "form " + std::to_string(id) + " \"" +
+                             std::string(def->caption.begin(), def->caption.end()) + "\"";
+    for (const auto& [kind, c] : FocusableKinds(*def))
+      for (bool asPage : {false, true}) {
+        Probe d(asPage ? int(kHostForm) : id);
+        ASSERT_TRUE(d.Create()) << id;
+        Page page(id);
+        if (asPage) {
+          ASSERT_TRUE(page.Make(&d)) << id;
+          page.SetKeySwallow([](unsigned) { return true; });
+        }
+        CWnd& w = asPage ? static_cast<CWnd&>(page) : d;
+        Fill(static_cast<CDialog&>(w), *c);
+        ShowActive(d);
+        if (FocusControl(w, *c)) {
+          ++tried[kind];
+          UiTestScope::SendKeysToActiveWindow(L"Escape");
+          EXPECT_EQ(d.cancels, 1) << form << (asPage ? " as a page" : "") << ": Escape in its "
+                                  << KindName(kind) << " " << c->id;
+          EXPECT_EQ(d.oks, 0) << id << " " << c->id;
+        }
+        page.DestroyWindow();
         d.DestroyWindow();
-        continue;  // takes no focus (a read-only text, a link without one)
       }
-      ++tried[kind];
-      UiTestScope::SendKeysToActiveWindow(L"Escape");
-      EXPECT_EQ(d.cancels, 1) << "form " << id << " \"" << std::string(def->caption.begin(), def->caption.end())
-                              << "\": Escape in its " << KindName(kind) << " " << c->id;
-      EXPECT_EQ(d.oks, 0) << id << " " << c->id;
-      d.DestroyWindow();
-    }
   }
   for (Ctl k : {Ctl::Edit, Ctl::Number, Ctl::MultiEdit, Ctl::Check, Ctl::Radio, Ctl::Button,
                 Ctl::Combo, Ctl::DropList, Ctl::ListBox, Ctl::ReportList, Ctl::Tree, Ctl::Date,
@@ -154,47 +191,38 @@ TEST_F(DialogKeys, EscapeCancelsEveryDialogFromAFocusedControlOfEachKind) {
     EXPECT_GT(tried[k], 0) << "no form tried with a focused " << KindName(k);
 }
 
-enum { kOwnForm = 9601, kOwnPage = 9602, kOwnList = 10, kOwnTree = 11, kOwnEdit = 12,
-       kPagePlace = 13, kPageEdit = 20, kPageList = 21 };
+enum { kOwnPage = 9602, kOwnList = 10, kOwnTree = 11, kOwnEdit = 12, kOwnReport = 14 };
 
-void RegisterOwnForms() {
-  RegisterDialogs({{kOwnForm,
-                    L"Own",
+// A page that keeps Enter and Escape to itself, by its key swallow and its window filter,
+// inside a dialog: controls with a use of their own for Escape take it first (an open
+// drop-down list closes, a label edit in progress ends), then Escape cancels the dialog from
+// each control; Enter stays with the page.
+TEST_F(DialogKeys, EscapeFromAPageInsideADialogCancelsTheDialog) {
+  RegisterHostForm();
+  RegisterDialogs({{kOwnPage,
+                    L"",
                     {{kOwnList, Ctl::DropList},
                      {kOwnTree, Ctl::Tree},
                      {kOwnEdit, Ctl::Edit},
-                     {kPagePlace, Ctl::Placeholder, L"", kStretch},
-                     {IDOK, Ctl::DefButton, L"OK"},
-                     {IDCANCEL, Ctl::Button, L"Cancel"}}},
-                   {kOwnPage, L"", {{kPageEdit, Ctl::Edit}, {kPageList, Ctl::ReportList}}}});
-}
-
-// Controls with a use of their own for Escape take it first: an open drop-down list closes,
-// a label edit in progress ends; the next Escape cancels. Enter in a field presses the
-// default button.
-TEST_F(DialogKeys, AnOpenListAndALabelEditTakeEscapeFirstAndEnterPressesTheDefault) {
-  RegisterOwnForms();
-  Probe d(kOwnForm);
+                     {kOwnReport, Ctl::ReportList}}}});
+  Probe d(kHostForm);
   ASSERT_TRUE(d.Create());
-  d.ComboAddString(kOwnList, L"alpha");
-  d.ComboAddString(kOwnList, L"beta");
-  CTreeCtrl tree(d, kOwnTree);
+  Page page(kOwnPage);
+  ASSERT_TRUE(page.Make(&d));
+  page.ComboAddString(kOwnList, L"alpha");
+  page.ComboAddString(kOwnList, L"beta");
+  CTreeCtrl tree(page, kOwnTree);
   HTREEITEM item = tree.InsertItem(L"Sales");
+  CListCtrl list(page, kOwnReport);
+  list.InsertColumn(0, L"Address", LVCFMT_LEFT, 100);
+  list.InsertItem(0, L"127.0.0.1");
+  int filtered = 0;
+  page.SetKeySwallow([](unsigned) { return true; });
+  page.SetMessageFilter([&](const MSG& m) {
+    filtered += m.message == WM_KEYDOWN && m.wParam == 0x1B;
+    return m.message == WM_KEYDOWN && (m.wParam == 0x1B || m.wParam == 0x0D);
+  });
   ShowActive(d);
-
-  auto* box = qobject_cast<QComboBox*>(d.GetImpl()->Item(kOwnList));
-  box->setFocus();
-  box->showPopup();
-  ASSERT_TRUE(box->view()->isVisible());
-  UiTestScope::SendKeysToActiveWindow(L"Escape");
-  EXPECT_FALSE(box->view()->isVisible()) << "the list closed";
-  EXPECT_EQ(d.cancels, 0) << "the open list took Escape";
-  // the offscreen platform gives the activation back to no window when a popup closes
-  QCoreApplication::processEvents();
-  QApplication::setActiveWindow(d.GetImpl()->widget);
-  EXPECT_EQ(QApplication::focusWidget(), box);
-  UiTestScope::SendKeysToActiveWindow(L"Escape");
-  EXPECT_EQ(d.cancels, 1) << "the closed list leaves it to the dialog";
 
   std::optional<std::wstring> ended = L"none";
   tree.OnEndLabelEdit([&](HTREEITEM, const std::optional<std::wstring>& text) {
@@ -204,42 +232,25 @@ TEST_F(DialogKeys, AnOpenListAndALabelEditTakeEscapeFirstAndEnterPressesTheDefau
   ASSERT_TRUE(tree.EditLabel(item));
   UiTestScope::SendKeysToActiveWindow(L"Escape");
   EXPECT_EQ(ended, std::nullopt) << "the label edit ended without a text";
-  EXPECT_EQ(d.cancels, 1) << "the label edit took Escape";
+  EXPECT_EQ(d.cancels, 0) << "the label edit took Escape";
   UiTestScope::SendKeysToActiveWindow(L"Escape");
-  EXPECT_EQ(d.cancels, 2);
+  EXPECT_EQ(d.cancels, 1) << "then the tree leaves it to the dialog";
 
-  d.SetItemFocus(kOwnEdit);
-  UiTestScope::SendKeysToActiveWindow(L"Return");
-  EXPECT_EQ(d.oks, 1) << "Enter in a field presses the default button";
-  EXPECT_EQ(d.cancels, 2);
-}
+  auto* box = qobject_cast<QComboBox*>(page.GetImpl()->Item(kOwnList));
+  box->setFocus();
+  box->showPopup();
+  ASSERT_TRUE(box->view()->isVisible());
+  UiTestScope::SendKeysToActiveWindow(L"Escape");
+  EXPECT_FALSE(box->view()->isVisible()) << "the list closed";
+  EXPECT_EQ(d.cancels, 1) << "the open list took Escape";
+  // the offscreen platform gives the activation back to no window when a popup closes
+  QCoreApplication::processEvents();
+  QApplication::setActiveWindow(d.GetImpl()->widget);
+  EXPECT_EQ(QApplication::focusWidget(), box);
+  UiTestScope::SendKeysToActiveWindow(L"Escape");
+  EXPECT_EQ(d.cancels, 2) << "the closed list leaves it to the dialog";
 
-// A page inside a dialog may keep Enter to itself (its key swallow, its window filter), but
-// Escape cancels the dialog from its controls all the same.
-TEST_F(DialogKeys, EscapeFromAPageInsideADialogCancelsTheDialog) {
-  RegisterOwnForms();
-  Probe d(kOwnForm);
-  ASSERT_TRUE(d.Create());
-  struct Page : CDialog {
-    Page() : CDialog(kOwnPage) {}
-    bool Make(CWnd* host) {
-      if (!CreateChildIn(host, kPagePlace)) return false;
-      BuildControls(*FindDialogTemplate(kOwnPage));
-      return true;
-    }
-  } page;
-  ASSERT_TRUE(page.Make(&d));
-  CListCtrl list(page, kPageList);
-  list.InsertColumn(0, L"Address", LVCFMT_LEFT, 100);
-  list.InsertItem(0, L"127.0.0.1");
-  int filtered = 0;
-  page.SetKeySwallow([](unsigned) { return true; });
-  page.SetMessageFilter([&](const MSG& m) {
-    filtered += m.message == WM_KEYDOWN && m.wParam == 0x1B;
-    return m.message == WM_KEYDOWN && m.wParam == 0x1B;
-  });
-  ShowActive(d);
-  for (int id : {kPageEdit, kPageList}) {
+  for (int id : {kOwnEdit, kOwnReport}) {
     page.SetItemFocus(id);
     UiTestScope::SendKeysToActiveWindow(L"Return");
     EXPECT_EQ(d.oks, 0) << id << ": the page keeps Enter";
@@ -248,6 +259,12 @@ TEST_F(DialogKeys, EscapeFromAPageInsideADialogCancelsTheDialog) {
     EXPECT_EQ(d.cancels, before + 1) << id;
   }
   EXPECT_EQ(filtered, 0) << "the page's filter is not asked about Escape";
+  // without the page's hold on it, Enter in a field presses the dialog's default button
+  page.SetKeySwallow({});
+  page.SetMessageFilter({});
+  page.SetItemFocus(kOwnEdit);
+  UiTestScope::SendKeysToActiveWindow(L"Return");
+  EXPECT_EQ(d.oks, 1);
   page.DestroyWindow();
 }
 
