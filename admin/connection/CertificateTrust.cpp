@@ -75,6 +75,32 @@ bool SameFingerprint(const std::string& a, const std::string& b) {
   return true;
 }
 
+// Whether the peer's certificate is trusted: verified, pinned (always or once) with the same
+// fingerprint, or trusted now by the administrator at an interactive login. A refused one gives
+// its reason.
+bool TrustCertificate(const std::wstring& host, unsigned port, ConnectPrompt prompt,
+                      const TlsPeerCertificate& cert, std::wstring& reason) {
+  if (cert.verified) return true;
+  ICertificatePinStore& store = PinStore();
+  std::string pin = store.FindPin(host, port);
+  if (pin.empty()) pin = FindOnce(host, port);
+  if (!pin.empty()) {
+    if (SameFingerprint(pin, cert.fingerprint)) return true;
+    reason = kCertificateChangedText;
+    return false;
+  }
+  IConnectionHost* h = GetConnectionHost();
+  if (prompt == ConnectPrompt::Ask && h && cert.present && !cert.fingerprint.empty()) {
+    switch (h->AskCertificateTrust(host, port, cert)) {
+      case CertificateTrust::Always: store.SavePin(host, port, cert.fingerprint); return true;
+      case CertificateTrust::Once: KeepOnce(host, port, cert.fingerprint); return true;
+      case CertificateTrust::Cancel: break;
+    }
+  }
+  reason = kCertificateUntrustedText;
+  return false;
+}
+
 }  // namespace
 
 const wchar_t* const kCertificateChangedText =
@@ -122,25 +148,7 @@ bool ConnectWith(const std::wstring& host, unsigned port, CBlockSocket& socket,
 
   std::wstring certFailure;
   TlsPeerCheck check = [&](const TlsPeerCertificate& cert, std::string& refusal) {
-    if (cert.verified) return true;
-    ICertificatePinStore& store = PinStore();
-    std::string pin = store.FindPin(host, usePort);
-    if (pin.empty()) pin = FindOnce(host, usePort);
-    if (!pin.empty()) {
-      if (SameFingerprint(pin, cert.fingerprint)) return true;
-      certFailure = kCertificateChangedText;
-      refusal = WideToUtf8(certFailure);
-      return false;
-    }
-    IConnectionHost* h = GetConnectionHost();
-    if (prompt == ConnectPrompt::Ask && h && cert.present && !cert.fingerprint.empty()) {
-      switch (h->AskCertificateTrust(host, usePort, cert)) {
-        case CertificateTrust::Always: store.SavePin(host, usePort, cert.fingerprint); return true;
-        case CertificateTrust::Once: KeepOnce(host, usePort, cert.fingerprint); return true;
-        case CertificateTrust::Cancel: break;
-      }
-    }
-    certFailure = kCertificateUntrustedText;
+    if (TrustCertificate(host, usePort, prompt, cert, certFailure)) return true;
     refusal = WideToUtf8(certFailure);
     return false;
   };
