@@ -710,6 +710,26 @@ bool ReadReplyElement(const std::string& reply, const char* element, ReplyItem& 
   return true;
 }
 
+ReadOutcome ProtocolChildrenForm(const std::string& reply, std::string& result,
+                                 ReplyItem& children) {
+  children.clear();
+  switch (CheckRequestReply(reply, result)) {
+    case ReplyState::NoReply:
+    case ReplyState::Unusable: return kRecordNotRead;
+    case ReplyState::Refused: return kRecordRefused;
+    case ReplyState::NoResult:
+    case ReplyState::Success: break;
+  }
+  CXmlDB x;
+  x.SetDoc(std::string_view(reply));
+  if (!x.FindElem("protocol")) return kRecordNotRead;
+  if (x.IntoElem()) {
+    while (x.FindElem()) children.emplace_back(x.GetTagName(), x.GetData());
+    x.OutOfElem();
+  }
+  return kRecordRead;
+}
+
 bool FindRawElement(const std::string& reply, const char* tag, std::string& content) {
   std::string open = std::string("<") + tag + ">";
   std::string close = std::string("</") + tag + ">";
