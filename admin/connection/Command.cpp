@@ -204,6 +204,25 @@ std::wstring ElementLine(const wchar_t* name, int64_t value) {
 }
 std::wstring SwitchLine(const wchar_t* name, bool on) { return Line(name, on ? L"1" : L"0"); }
 
+namespace {
+template <class T>
+std::wstring WithoutLineEnd(const wchar_t* name, const T& value) {
+  std::wstring s = ElementLine(name, value);
+  s.resize(s.size() - 2);
+  return s;
+}
+}  // namespace
+
+std::wstring ElementText(const wchar_t* name, const std::wstring& text) {
+  return WithoutLineEnd(name, text);
+}
+std::wstring ElementText(const wchar_t* name, int32_t value) {
+  return WithoutLineEnd(name, value);
+}
+std::wstring ElementText(const wchar_t* name, uint64_t value) {
+  return WithoutLineEnd(name, value);
+}
+
 std::wstring JoinTexts(const std::vector<std::wstring>& items, const std::wstring& separator) {
   std::wstring out;
   for (size_t i = 0; i < items.size(); ++i) {

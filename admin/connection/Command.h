@@ -37,6 +37,10 @@ std::wstring ElementLine(const wchar_t* name, int32_t value);   // "%d"
 std::wstring ElementLine(const wchar_t* name, uint64_t value);  // "%I64u"
 std::wstring ElementLine(const wchar_t* name, int64_t value);   // "%I64d"
 std::wstring SwitchLine(const wchar_t* name, bool on);          // "1" or "0"
+// The same elements without the line end, for bodies that write them back to back.
+std::wstring ElementText(const wchar_t* name, const std::wstring& text);
+std::wstring ElementText(const wchar_t* name, int32_t value);
+std::wstring ElementText(const wchar_t* name, uint64_t value);
 // Appending forms, for building a body line by line.
 template <class T>
 void AppendElement(std::wstring& body, const wchar_t* name, const T& value) {
