@@ -1,5 +1,6 @@
 // Base64 values, string helpers, registry helpers, validators and the password-strength check.
 #include "shared/util/Base64.h"
+#include "shared/util/Decimal.h"
 #include "shared/util/PasswordStrength.h"
 #include "shared/util/RegistryHelpers.h"
 #include "shared/util/StringHelpers.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -245,6 +247,40 @@ TEST(UtilStrings, StoreFolderPaths) {
         << std::string(c.path, c.path + std::wcslen(c.path));
     EXPECT_EQ(IsValidStorePath(c.path), c.ok ? 1 : 0);
   }
+}
+
+// The one reader of the records, the sheets and the mail database.
+TEST(UtilDecimal, ReadLikeStrtolAndClampedAtTheLimits) {
+  const int64_t i32max = std::numeric_limits<int32_t>::max(),
+                i32min = std::numeric_limits<int32_t>::min();
+  const int64_t i64max = std::numeric_limits<int64_t>::max(),
+                i64min = std::numeric_limits<int64_t>::min();
+  const struct {
+    const char* text;
+    int bits;
+    int64_t value;
+  } cases[] = {
+      {"42", 32, 42},
+      {"  42", 32, 42},
+      {"\t-17x", 32, -17},
+      {"+8", 32, 8},
+      {"", 32, 0},
+      {"abc", 32, 0},
+      {"-", 32, 0},
+      {" - 5", 32, 0},
+      {"2147483647", 32, i32max},
+      {"2147483648", 32, i32max},
+      {"-2147483648", 32, i32min},
+      {"-2147483649", 32, i32min},
+      {"99999999999999999999999", 32, i32max},
+      {"9223372036854775807", 64, i64max},
+      {"9223372036854775808", 64, i64max},
+      {"-9223372036854775808", 64, i64min},
+      {"-99999999999999999999999", 64, i64min},
+      {"1700000000", 64, 1700000000},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.bits == 32 ? ReadDecimal32(c.text) : ReadDecimal64(c.text), c.value) << c.text;
 }
 
 TEST(UtilRegistry, ReadFallsBackToTheMachineHive) {
