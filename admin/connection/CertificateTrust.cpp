@@ -3,6 +3,7 @@
 #include "admin/connection/CancelGate.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/RegistryHelpers.h"
+#include "shared/util/StringHelpers.h"
 
 #include <sys/socket.h>
 
@@ -25,9 +26,7 @@ constexpr int kSendTimeout = 120;
 class RegistryStore : public ICertificatePinStore {
  public:
   static std::wstring ValueName(const std::wstring& host, unsigned port) {
-    std::wstring h;
-    for (wchar_t c : host) h += (c >= L'A' && c <= L'Z') ? wchar_t(c - L'A' + L'a') : c;
-    return h + L":" + std::to_wstring(port);
+    return ToLowerCopy(host) + L":" + std::to_wstring(port);
   }
   std::string FindPin(const std::wstring& host, unsigned port) override {
     return WideToUtf8(ReadRegString(kPinKey, ValueName(host, port)));
@@ -48,9 +47,7 @@ std::mutex g_onceLock;
 std::map<std::pair<std::wstring, unsigned>, std::string> g_once;
 
 std::pair<std::wstring, unsigned> OnceKey(const std::wstring& host, unsigned port) {
-  std::wstring h;
-  for (wchar_t c : host) h += (c >= L'A' && c <= L'Z') ? wchar_t(c - L'A' + L'a') : c;
-  return {h, port};
+  return {ToLowerCopy(host), port};
 }
 
 std::string FindOnce(const std::wstring& host, unsigned port) {
@@ -67,10 +64,7 @@ void KeepOnce(const std::wstring& host, unsigned port, const std::string& finger
 bool SameFingerprint(const std::string& a, const std::string& b) {
   if (a.empty() || a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   }
   return true;
 }

@@ -174,6 +174,10 @@ TEST(UtilStrings, NarrowHelpers) {
   EXPECT_EQ(ReplaceAll("aaa", "aa", "b"), "ba");
   EXPECT_EQ(ReplaceAll("a.b.c", ".", nullptr), "abc");
   EXPECT_EQ(ReplaceAll("abc", "", "x"), "abc");
+  // the wide form: A to Z only
+  EXPECT_EQ(ToLowerCopy(std::wstring(L"Mail.EXAMPLE.com\u00c9")), L"mail.example.com\u00c9");
+  EXPECT_EQ(LowerAscii(L'Z'), L'z');
+  EXPECT_EQ(LowerAscii('['), '[');
 }
 
 TEST(UtilStrings, DigitsAndComparison) {
