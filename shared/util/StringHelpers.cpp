@@ -262,20 +262,31 @@ std::wstring ToLowerCopy(const std::wstring& text) {
   return out;
 }
 
-std::string ReplaceAll(const std::string& text, const std::string& find, const char* replacement) {
+namespace {
+template <class S>
+S ReplaceEvery(const S& text, const S& find, const S& with) {
   if (find.empty()) return text;
-  std::string with = replacement ? replacement : "";
-  std::string out;
+  S out;
   size_t start = 0;
   for (;;) {
     size_t at = text.find(find, start);
-    if (at == std::string::npos) break;
+    if (at == S::npos) break;
     out.append(text, start, at - start);
     out += with;
     start = at + find.size();
   }
-  out.append(text, start, std::string::npos);
+  out.append(text, start, S::npos);
   return out;
+}
+}  // namespace
+
+std::string ReplaceAll(const std::string& text, const std::string& find, const char* replacement) {
+  return ReplaceEvery(text, find, std::string(replacement ? replacement : ""));
+}
+
+std::wstring ReplaceAll(const std::wstring& text, const std::wstring& find,
+                        const std::wstring& replacement) {
+  return ReplaceEvery(text, find, replacement);
 }
 
 void SplitString(const std::string& text, char separator, std::vector<std::string>& out,

@@ -65,6 +65,8 @@ inline std::string ReplaceAll(const std::string& text, const std::string& find,
                               const std::string& replacement) {
   return ReplaceAll(text, find, replacement.c_str());
 }
+std::wstring ReplaceAll(const std::wstring& text, const std::wstring& find,
+                        const std::wstring& replacement);
 // Like SplitText, but an empty text gives no pieces.
 void SplitString(const std::string& text, char separator, std::vector<std::string>& out,
                  bool skipEmpty);

@@ -174,10 +174,13 @@ TEST(UtilStrings, NarrowHelpers) {
   EXPECT_EQ(ReplaceAll("aaa", "aa", "b"), "ba");
   EXPECT_EQ(ReplaceAll("a.b.c", ".", nullptr), "abc");
   EXPECT_EQ(ReplaceAll("abc", "", "x"), "abc");
-  // the wide form: A to Z only
+  // the wide forms: A to Z only, and every occurrence left to right
   EXPECT_EQ(ToLowerCopy(std::wstring(L"Mail.EXAMPLE.com\u00c9")), L"mail.example.com\u00c9");
   EXPECT_EQ(LowerAscii(L'Z'), L'z');
   EXPECT_EQ(LowerAscii('['), '[');
+  EXPECT_EQ(ReplaceAll(std::wstring(L"%s and %s"), L"%s", L"%s%s"), L"%s%s and %s%s");
+  EXPECT_EQ(ReplaceAll(std::wstring(L"aaa"), L"aa", L""), L"a");
+  EXPECT_EQ(ReplaceAll(std::wstring(L"abc"), L"", L"x"), L"abc");
 }
 
 TEST(UtilStrings, DigitsAndComparison) {
