@@ -6,8 +6,8 @@
 #include <string_view>
 
 // A decimal number read the way the C library's strtol reads it: leading white space, an
-// optional sign, the leading digits; no digits give 0; a value beyond [lo, hi] gives the
-// nearest limit. Inline: list replies read it for every field of every row.
+// optional sign, the leading digits; no digits give 0; a value beyond [lo, hi] (lo <= 0 <= hi)
+// gives the nearest limit. Inline: list replies read it for every field of every row.
 inline std::int64_t ReadDecimal(std::string_view s, std::int64_t lo, std::int64_t hi) {
   std::size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
@@ -32,7 +32,8 @@ inline std::int64_t ReadDecimal(std::string_view s, std::int64_t lo, std::int64_
         v = v * 10 - d;
     }
   }
-  return v;
+  // the checks above hold the range's own end; a single digit may still pass a limit under 10
+  return v < lo ? lo : v > hi ? hi : v;
 }
 inline std::int32_t ReadDecimal32(std::string_view s) {
   return static_cast<std::int32_t>(ReadDecimal(s, std::numeric_limits<std::int32_t>::min(),

@@ -288,6 +288,13 @@ TEST(UtilDecimal, ReadLikeStrtolAndClampedAtTheLimits) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.bits == 32 ? ReadDecimal32(c.text) : ReadDecimal64(c.text), c.value) << c.text;
+  // narrower ranges, as the quarantine's readers ask: a single digit beyond a near limit too
+  EXPECT_EQ(ReadDecimal("-5", 0, 100), 0);
+  EXPECT_EQ(ReadDecimal("-15", 0, 100), 0);
+  EXPECT_EQ(ReadDecimal("-5", -1, 1000), -1);
+  EXPECT_EQ(ReadDecimal("7", -1, 3), 3);
+  EXPECT_EQ(ReadDecimal("1001", -1, 1000), 1000);
+  EXPECT_EQ(ReadDecimal("24", -1, 1000), 24);
 }
 
 TEST(UtilRegistry, ReadFallsBackToTheMachineHive) {
