@@ -14,31 +14,14 @@
 #include "maildata/Schema.h"
 #include "maildata/TableRegistry.h"
 #include "maildata/UserAlias.h"
+#include "shared/util/Decimal.h"
 
 // ---------------------------------------------------------------------------------------------
 // Helpers shared by the stores
 
 namespace storesql {
 
-int64_t ParseDecimal(const std::string& text) {
-  size_t i = 0, n = text.size();
-  while (i < n && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  uint64_t value = 0;
-  bool overflow = false;
-  for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
-    unsigned d = static_cast<unsigned>(text[i] - '0');
-    if (value > (static_cast<uint64_t>(INT64_MAX) + 1 - d) / 10) overflow = true;
-    if (!overflow) value = value * 10 + d;
-  }
-  if (negative) {
-    if (overflow || value > static_cast<uint64_t>(INT64_MAX) + 1) return INT64_MIN;
-    return value == static_cast<uint64_t>(INT64_MAX) + 1 ? INT64_MIN : -static_cast<int64_t>(value);
-  }
-  if (overflow || value > static_cast<uint64_t>(INT64_MAX)) return INT64_MAX;
-  return static_cast<int64_t>(value);
-}
+int64_t ParseDecimal(const std::string& text) { return ReadDecimal64(text); }
 
 const std::string& Column(const DbRow& row, const char* name) {
   static const std::string kEmpty;

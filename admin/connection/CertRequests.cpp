@@ -11,13 +11,6 @@ const wchar_t* const SslOptions::kDefaultCipher =
 
 namespace {
 constexpr int kCertModule = 128;
-
-std::wstring Element(const wchar_t* tag, const std::wstring& text) {
-  return std::wstring(L"<") + tag + L">" + XmlEscape(text) + L"</" + tag + L">";
-}
-std::wstring Number(const wchar_t* tag, long long value) {
-  return std::wstring(L"<") + tag + L">" + std::to_wstring(value) + L"</" + tag + L">";
-}
 }  // namespace
 
 const FieldTable<CertRecord>& CertFields() {
@@ -46,54 +39,54 @@ std::wstring CertCommandText(int operation, const std::wstring& body) {
     case 19:
     case 20: return MakeCommand(kCertModule, operation, body);
     case 13:
-    case 18: return MakeCommand(kCertModule, operation, Element(L"name", body));
+    case 18: return MakeCommand(kCertModule, operation, ElementText(L"name", body));
     default: return MakeCommand(kCertModule, operation);
   }
 }
 
 std::wstring NewCertBody(const NewCertRecord& r, bool certificate) {
   std::wstring b = certificate ? L"<type>1</type>" : L"<type>0</type>";
-  b += Number(L"catype", r.catype);
-  b += Number(L"encrypt", r.encrypt);
-  b += L"<expire>" + std::to_wstring(static_cast<std::uint64_t>(r.expire)) + L"</expire>";
-  b += Element(L"country", r.country);
-  b += Element(L"state", r.state);
-  b += Element(L"city", r.city);
-  b += Element(L"org", r.org);
-  b += Element(L"unit", r.unit);
-  b += Element(L"cn", r.cn);
-  b += Element(L"email", r.email);
+  b += ElementText(L"catype", r.catype);
+  b += ElementText(L"encrypt", r.encrypt);
+  b += ElementText(L"expire", static_cast<std::uint64_t>(r.expire));
+  b += ElementText(L"country", r.country);
+  b += ElementText(L"state", r.state);
+  b += ElementText(L"city", r.city);
+  b += ElementText(L"org", r.org);
+  b += ElementText(L"unit", r.unit);
+  b += ElementText(L"cn", r.cn);
+  b += ElementText(L"email", r.email);
   return b;
 }
 
 std::wstring RemoveCertBody(const std::vector<std::wstring>& names) {
   std::wstring b;
-  for (const std::wstring& n : names) b += Element(L"item", n);
+  for (const std::wstring& n : names) b += ElementText(L"item", n);
   return b;
 }
 
 std::wstring ExportCertBody(int exportType, const std::wstring& name) {
-  return Number(L"exporttype", exportType) + Element(L"name", name);
+  return ElementText(L"exporttype", exportType) + ElementText(L"name", name);
 }
 
 std::wstring ImportNewCertBody(std::int32_t kind, const std::string& certText,
                                const std::string& keyText, const std::wstring& name) {
-  return L"<importtype>1</importtype>" + Number(L"catype", kind ? 1 : 0) +
-         Element(L"cert", AnsiToWide(certText)) + Element(L"key", AnsiToWide(keyText)) +
-         Element(L"name", name);
+  return L"<importtype>1</importtype>" + ElementText(L"catype", kind ? 1 : 0) +
+         ElementText(L"cert", AnsiToWide(certText)) + ElementText(L"key", AnsiToWide(keyText)) +
+         ElementText(L"name", name);
 }
 
 std::wstring ImportSignedCertBody(const std::wstring& name, const std::string& certText) {
-  return L"<importtype>0</importtype>" + Element(L"name", name) +
-         Element(L"cert", AnsiToWide(certText));
+  return L"<importtype>0</importtype>" + ElementText(L"name", name) +
+         ElementText(L"cert", AnsiToWide(certText));
 }
 
 std::wstring SslOptionsBody(const SslOptions& o) {
-  auto line = [](const wchar_t* tag, std::int32_t v) { return Number(tag, v ? 1 : 0) + L"\r\n"; };
+  auto line = [](const wchar_t* tag, std::int32_t v) { return SwitchLine(tag, v != 0); };
   return L"<ssloption>\r\n" + line(L"ssl3", o.ssl3) + line(L"tls1", o.tls1) +
          line(L"tls11", o.tls11) + line(L"tls12", o.tls12) + line(L"tls13", o.tls13) +
-         line(L"renegotiation", o.renegotiation) + Element(L"cipher", o.cipher) +
-         L"\r\n</ssloption>\r\n";
+         line(L"renegotiation", o.renegotiation) + ElementLine(L"cipher", o.cipher) +
+         L"</ssloption>\r\n";
 }
 
 SslOptions ReadSslOptions(const std::string& reply) {

@@ -204,6 +204,25 @@ std::wstring ElementLine(const wchar_t* name, int64_t value) {
 }
 std::wstring SwitchLine(const wchar_t* name, bool on) { return Line(name, on ? L"1" : L"0"); }
 
+namespace {
+template <class T>
+std::wstring WithoutLineEnd(const wchar_t* name, const T& value) {
+  std::wstring s = ElementLine(name, value);
+  s.resize(s.size() - 2);
+  return s;
+}
+}  // namespace
+
+std::wstring ElementText(const wchar_t* name, const std::wstring& text) {
+  return WithoutLineEnd(name, text);
+}
+std::wstring ElementText(const wchar_t* name, int32_t value) {
+  return WithoutLineEnd(name, value);
+}
+std::wstring ElementText(const wchar_t* name, uint64_t value) {
+  return WithoutLineEnd(name, value);
+}
+
 std::wstring JoinTexts(const std::vector<std::wstring>& items, const std::wstring& separator) {
   std::wstring out;
   for (size_t i = 0; i < items.size(); ++i) {
@@ -708,6 +727,26 @@ bool ReadReplyElement(const std::string& reply, const char* element, ReplyItem& 
     x.OutOfElem();
   }
   return true;
+}
+
+ReadOutcome ProtocolChildrenForm(const std::string& reply, std::string& result,
+                                 ReplyItem& children) {
+  children.clear();
+  switch (CheckRequestReply(reply, result)) {
+    case ReplyState::NoReply:
+    case ReplyState::Unusable: return kRecordNotRead;
+    case ReplyState::Refused: return kRecordRefused;
+    case ReplyState::NoResult:
+    case ReplyState::Success: break;
+  }
+  CXmlDB x;
+  x.SetDoc(std::string_view(reply));
+  if (!x.FindElem("protocol")) return kRecordNotRead;
+  if (x.IntoElem()) {
+    while (x.FindElem()) children.emplace_back(x.GetTagName(), x.GetData());
+    x.OutOfElem();
+  }
+  return kRecordRead;
 }
 
 bool FindRawElement(const std::string& reply, const char* tag, std::string& content) {

@@ -37,6 +37,10 @@ std::wstring ElementLine(const wchar_t* name, int32_t value);   // "%d"
 std::wstring ElementLine(const wchar_t* name, uint64_t value);  // "%I64u"
 std::wstring ElementLine(const wchar_t* name, int64_t value);   // "%I64d"
 std::wstring SwitchLine(const wchar_t* name, bool on);          // "1" or "0"
+// The same elements without the line end, for bodies that write them back to back.
+std::wstring ElementText(const wchar_t* name, const std::wstring& text);
+std::wstring ElementText(const wchar_t* name, int32_t value);
+std::wstring ElementText(const wchar_t* name, uint64_t value);
 // Appending forms, for building a body line by line.
 template <class T>
 void AppendElement(std::wstring& body, const wchar_t* name, const T& value) {
@@ -174,6 +178,10 @@ bool FindReplyElement(const std::string& reply, const char* tag, std::string& da
                       bool withTags = false);
 // The children of "protocol"/element as an item (for "info" replies); false when missing.
 bool ReadReplyElement(const std::string& reply, const char* element, ReplyItem& children);
+// Read-one form over the children of "protocol" itself, in order: no reply or an unusable one
+// gives kRecordNotRead, a refusal kRecordRefused with its text in result.
+ReadOutcome ProtocolChildrenForm(const std::string& reply, std::string& result,
+                                 ReplyItem& children);
 
 // Raw search for content replies: bytes between the first start tag and the last end tag.
 bool FindRawElement(const std::string& reply, const char* tag, std::string& content);

@@ -5,7 +5,6 @@
 #include "admin/connection/Connection.h"
 #include "shared/codec/AesCodec.h"
 #include "shared/codec/TextConv.h"
-#include "shared/markup/XmlDB.h"
 #include "shared/util/Base64.h"
 
 namespace {
@@ -136,21 +135,5 @@ TextOutcome DeleteEtrnHosts(std::string& result, const std::vector<std::uint32_t
 }
 
 ReadOutcome ReadEtrnHost(std::string& result, std::uint32_t id, ReplyItem& children) {
-  children.clear();
-  std::string reply = SendCommand(kModuleEtrn, 13, IdElement(id));
-  switch (CheckRequestReply(reply, result)) {
-    case ReplyState::NoReply:
-    case ReplyState::Unusable: return kRecordNotRead;
-    case ReplyState::Refused: return kRecordRefused;
-    case ReplyState::NoResult:
-    case ReplyState::Success: break;
-  }
-  CXmlDB x;
-  x.SetDoc(std::string_view(reply));
-  if (!x.FindElem("protocol")) return kRecordNotRead;
-  if (x.IntoElem()) {
-    while (x.FindElem()) children.emplace_back(x.GetTagName(), x.GetData());
-    x.OutOfElem();
-  }
-  return kRecordRead;
+  return ProtocolChildrenForm(SendCommand(kModuleEtrn, 13, IdElement(id)), result, children);
 }

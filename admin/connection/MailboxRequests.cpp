@@ -7,6 +7,7 @@
 #include "shared/codec/TextConv.h"
 #include "shared/markup/XmlDB.h"
 #include "shared/util/Base64.h"
+#include "shared/util/StringHelpers.h"
 
 namespace {
 
@@ -80,9 +81,7 @@ std::wstring Address(const std::wstring& name, const std::wstring& domain) {
 bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix) {
   for (std::size_t i = 0; prefix[i]; ++i) {
     if (i >= text.size()) return false;
-    wchar_t c = text[i];
-    if (c >= L'A' && c <= L'Z') c = wchar_t(c - L'A' + L'a');
-    if (c != prefix[i]) return false;
+    if (LowerAscii(text[i]) != prefix[i]) return false;
   }
   return true;
 }

@@ -13,14 +13,6 @@
 namespace {
 constexpr int kPop3Module = 112;
 constexpr std::size_t kParseFieldChars = 11;
-
-std::wstring Line(const wchar_t* tag, const std::wstring& text) {
-  return std::wstring(L"<") + tag + L">" + text + L"</" + tag + L">\r\n";
-}
-std::wstring Escaped(const wchar_t* tag, const std::wstring& text) {
-  return Line(tag, XmlEscape(text));
-}
-std::wstring Switch(const wchar_t* tag, bool on) { return Line(tag, on ? L"1" : L"0"); }
 }  // namespace
 
 const FieldTable<Pop3AccountRecord>& Pop3AccountFields() {
@@ -81,25 +73,25 @@ std::wstring DecodePop3Password(const std::string& value, const std::wstring& us
 
 std::wstring Pop3Body(const Pop3Account& a, bool modify) {
   std::wstring b;
-  if (modify) b += Line(L"pop3id", std::to_wstring(a.pop3id));
-  b += Escaped(L"host", a.host);
-  b += Line(L"port", a.port);
-  b += Escaped(L"username", a.username);
-  b += Line(L"password", Utf8ToWide(EncodePop3Password(a.password, a.username)));
-  b += Line(L"timeout", a.timeout);
-  b += Line(L"maxsize", std::to_wstring(Pop3MaxSizeBytes(a.maxsize, a.sizeUnit)));
-  b += Line(L"maxtotal", a.maxtotal);
-  b += Line(L"deliverytype", a.deliverytype == L"1" ? L"1" : L"0");
-  b += Escaped(L"deliveryaddr", a.deliveryaddr);
-  b += Line(L"errordeal", a.errordeal);
-  b += Escaped(L"errordeliveryaddr", a.errordeliveryaddr);
-  b += Switch(L"savecopy", a.savecopy);
-  b += Line(L"savedays", a.savedays);
-  b += Switch(L"enable", a.enable);
-  b += Switch(L"autoreplace", a.autoreplace);
-  b += Switch(L"usessl", a.usessl);
-  b += Escaped(L"parsefield", a.parsefield);
-  b += Escaped(L"userfield", a.userfield);
+  if (modify) b += ElementLine(L"pop3id", a.pop3id);
+  b += ElementLine(L"host", a.host);
+  b += ElementLine(L"port", a.port);
+  b += ElementLine(L"username", a.username);
+  b += ElementLine(L"password", Utf8ToWide(EncodePop3Password(a.password, a.username)));
+  b += ElementLine(L"timeout", a.timeout);
+  b += ElementLine(L"maxsize", Pop3MaxSizeBytes(a.maxsize, a.sizeUnit));
+  b += ElementLine(L"maxtotal", a.maxtotal);
+  b += SwitchLine(L"deliverytype", a.deliverytype == L"1");
+  b += ElementLine(L"deliveryaddr", a.deliveryaddr);
+  b += ElementLine(L"errordeal", a.errordeal);
+  b += ElementLine(L"errordeliveryaddr", a.errordeliveryaddr);
+  b += SwitchLine(L"savecopy", a.savecopy);
+  b += ElementLine(L"savedays", a.savedays);
+  b += SwitchLine(L"enable", a.enable);
+  b += SwitchLine(L"autoreplace", a.autoreplace);
+  b += SwitchLine(L"usessl", a.usessl);
+  b += ElementLine(L"parsefield", a.parsefield);
+  b += ElementLine(L"userfield", a.userfield);
   return b;
 }
 

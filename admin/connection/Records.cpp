@@ -2,6 +2,7 @@
 #include "admin/connection/Records.h"
 
 #include "shared/codec/TextConv.h"
+#include "shared/util/StringHelpers.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -352,9 +353,8 @@ template void AppendFields(std::wstring&, const DomainStatRecord&,
 
 bool DiffersIgnoringCase(const std::wstring& a, const std::wstring& b) {
   if (a.size() != b.size()) return true;
-  auto fold = [](wchar_t c) { return (c >= L'A' && c <= L'Z') ? wchar_t(c - L'A' + L'a') : c; };
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (fold(a[i]) != fold(b[i])) return true;
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return true;
   return false;
 }
 

@@ -1,6 +1,7 @@
 #include "admin/connection/ResultMessage.h"
 
 #include "shared/codec/TextConv.h"
+#include "shared/util/StringHelpers.h"
 
 #include <mutex>
 
@@ -66,9 +67,7 @@ bool IsFailureWord(const std::string& text) {
   static const char word[] = "failure";
   if (text.size() != 7) return false;
   for (size_t i = 0; i < 7; ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != word[i]) return false;
+    if (LowerAscii(text[i]) != word[i]) return false;
   }
   return true;
 }

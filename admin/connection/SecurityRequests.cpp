@@ -2,7 +2,6 @@
 
 #include "admin/connection/Command.h"
 #include "admin/connection/Connection.h"
-#include "shared/markup/XmlDB.h"
 
 const FieldTable<AdministratorRecord>& AdministratorFields() {
   using R = AdministratorRecord;
@@ -143,21 +142,6 @@ TextOutcome DeleteScheduleTasks(std::string& result, const std::vector<std::uint
 }
 
 ReadOutcome ReadScheduleTask(std::string& result, std::uint32_t id, ReplyItem& children) {
-  children.clear();
-  std::string reply = SendCommand(111, 13, ElementLine(L"schedulerid", id));
-  switch (CheckRequestReply(reply, result)) {
-    case ReplyState::NoReply:
-    case ReplyState::Unusable: return kRecordNotRead;
-    case ReplyState::Refused: return kRecordRefused;
-    case ReplyState::NoResult:
-    case ReplyState::Success: break;
-  }
-  CXmlDB x;
-  x.SetDoc(std::string_view(reply));
-  if (!x.FindElem("protocol")) return kRecordNotRead;
-  if (x.IntoElem()) {
-    while (x.FindElem()) children.emplace_back(x.GetTagName(), x.GetData());
-    x.OutOfElem();
-  }
-  return kRecordRead;
+  return ProtocolChildrenForm(SendCommand(111, 13, ElementLine(L"schedulerid", id)), result,
+                              children);
 }

@@ -26,12 +26,7 @@ void CSelectNTUserDlg::InitAccountList() {
 namespace {
 // The text CompareTextNoCase compares: the ANSI bytes with A to Z lowered (std::string orders
 // its bytes unsigned, as that comparison does).
-std::string NoCaseKey(const std::wstring& text) {
-  std::string key = WideToAnsi(text);
-  for (char& c : key)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return key;
-}
+std::string NoCaseKey(const std::wstring& text) { return ToLowerCopy(WideToAnsi(text)); }
 }  // namespace
 
 void CSelectNTUserDlg::FillAccountList() {

@@ -38,10 +38,7 @@ std::string SortText(const DomainRecord& d, int column) {
     case 4: w = d.authhost; break;
     default: w = (d.type == 1 ? L" " : L"") + d.domain;  // a blank puts the primary domain first
   }
-  std::string t = WideToAnsi(w);
-  for (char& c : t)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return t;
+  return ToLowerCopy(WideToAnsi(w));
 }
 bool IsNumberColumn(int column) { return column >= 5 && column <= 9; }
 std::uint64_t SortNumber(const DomainRecord& d, int column) {

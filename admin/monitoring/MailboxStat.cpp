@@ -5,6 +5,7 @@
 #include "admin/shell/SortedOwnerList.h"
 #include "shared/codec/TextConv.h"
 #include "shared/markup/XmlDB.h"
+#include "shared/util/Decimal.h"
 #include "shared/util/StringHelpers.h"
 
 #include <algorithm>
@@ -69,10 +70,8 @@ std::vector<Rec> ReadItems(const std::string& reply, const char* container, Stor
   return out;
 }
 
-uint32_t Read32(const std::string& text) {
-  return static_cast<uint32_t>(static_cast<int32_t>(ReadClampedDecimal(text, 32)));
-}
-int64_t Read64(const std::string& text) { return ReadClampedDecimal(text, 64); }
+uint32_t Read32(const std::string& text) { return static_cast<uint32_t>(ReadDecimal32(text)); }
+int64_t Read64(const std::string& text) { return ReadDecimal64(text); }
 std::wstring Text(const std::string& text) { return Utf8ToWide(text); }
 
 }  // namespace
@@ -191,31 +190,6 @@ MailboxDetailReply CheckMailboxDetailReply(const std::string& reply, std::string
   }
 }
 
-int64_t ReadClampedDecimal(std::string_view text, int bits) {
-  const int64_t high =
-      bits == 32 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int64_t>::max();
-  const int64_t low =
-      bits == 32 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int64_t>::min();
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' ||
-                             text[i] == '\n' || text[i] == '\v' || text[i] == '\f'))
-    ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  // Accumulate towards the sign's limit so the lowest value is reachable.
-  const uint64_t limit = negative ? uint64_t(-(low + 1)) + 1 : uint64_t(high);
-  uint64_t v = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    const unsigned d = unsigned(text[i] - '0');
-    if (v > (limit - d) / 10) {
-      v = limit;
-      break;
-    }
-    v = v * 10 + d;
-  }
-  if (!negative) return int64_t(v);
-  return v == uint64_t(-(low + 1)) + 1 ? low : -int64_t(v);
-}
 
 std::vector<VisitRecord> ReadVisitRecords(const std::string& reply) {
   return ReadItems<VisitRecord>(

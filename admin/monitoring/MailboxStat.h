@@ -52,7 +52,7 @@ enum class MailboxDetailReply {
 };
 MailboxDetailReply CheckMailboxDetailReply(const std::string& reply, std::string& resultText);
 
-// Sheet records. Numbers read by ReadClampedDecimal.
+// Sheet records. Numbers read by ReadDecimal32 and ReadDecimal64 (shared/util/Decimal.h).
 struct VisitRecord {
   int64_t time = 0;
   std::wstring clientIp, type, result;
@@ -70,10 +70,6 @@ struct ReceivedMailRecord {
   std::wstring queueId, folder, storeId;
 };
 
-// A signed decimal: leading blanks and a sign accepted, digits up to the first other
-// character, 0 without digits, and a value beyond the signed range of `bits` (32 or 64) held
-// at the nearest limit.
-int64_t ReadClampedDecimal(std::string_view text, int bits);
 
 // The items of "protocol"/"visit", "send" or "recv"; empty when the container is missing.
 // Tags match exactly; the folder is IMAP modified UTF-7.

@@ -5,6 +5,7 @@
 #include "admin/shell/Globals.h"
 #include "admin/shell/ShellIds.h"
 #include "shared/codec/TextConv.h"
+#include "shared/util/StringHelpers.h"
 #include "shared/util/RegistryHelpers.h"
 
 OemBrandingValues OemBranding;
@@ -62,10 +63,6 @@ std::wstring ReadLanguageValue(const std::wstring& key, const std::wstring& def)
 
 // ---- About box -----------------------------------------------------------------------------
 
-static void ReplaceAll(std::wstring& s, const std::wstring& what, const std::wstring& with) {
-  for (size_t p = s.find(what); p != std::wstring::npos; p = s.find(what, p + with.size()))
-    s.replace(p, what.size(), with);
-}
 static std::wstring HtmlEscape(const std::wstring& s) {
   std::wstring out;
   for (wchar_t c : s) {
@@ -108,14 +105,14 @@ CAboutDlg::CAboutDlg() : CDialog(kFormAbout) {
 
 bool CAboutDlg::OnInitDialog() {
   std::wstring caption = GetWindowText();
-  ReplaceAll(caption, L"%SYSTEMNAME%", OemBranding.systemName);
+  caption = ReplaceAll(caption, L"%SYSTEMNAME%", OemBranding.systemName);
   SetWindowText(caption);
   std::wstring line = GetDlgItemText(kCtlAboutVersion);
-  ReplaceAll(line, L"%SYSTEMNAME%", OemBranding.systemName);
-  ReplaceAll(line, L"%VERSION%", OemBranding.version);
+  line = ReplaceAll(line, L"%SYSTEMNAME%", OemBranding.systemName);
+  line = ReplaceAll(line, L"%VERSION%", OemBranding.version);
   SetDlgItemText(kCtlAboutVersion, line);
   std::wstring copy = GetDlgItemText(kCtlAboutCopyright);
-  ReplaceAll(copy, L"%COMPANYNAME%", OemBranding.companyName);
+  copy = ReplaceAll(copy, L"%COMPANYNAME%", OemBranding.companyName);
   SetDlgItemText(kCtlAboutCopyright, copy);
   std::wstring name = OemBranding.systemName;
   SetItemPainter(kCtlAboutLogo, [name](CDC& dc) { PaintBuiltInLogo(dc, name); });

@@ -11,6 +11,7 @@
 #include "admin/shell/Login.h"
 #include "admin/shell/ShellIds.h"
 #include "shared/codec/TextConv.h"
+#include "shared/util/StringHelpers.h"
 
 static CMainFrame* g_mainFrame = nullptr;
 CMainFrame* MainFrame() { return g_mainFrame; }
@@ -85,11 +86,6 @@ bool OpenServerLink(const std::wstring& url) {
   return ShellOpen(url);
 }
 
-static void ReplaceAll(std::wstring& s, const std::wstring& what, const std::wstring& with) {
-  for (size_t p = s.find(what); p != std::wstring::npos; p = s.find(what, p + with.size()))
-    s.replace(p, what.size(), with);
-}
-
 // ---- the frame -----------------------------------------------------------------------------
 
 CMainFrame::CMainFrame() {
@@ -115,7 +111,7 @@ bool CMainFrame::OnCreate() {
   if (!OemBranding.logoIcon.empty()) SetIconFile(OemBranding.logoIcon);
   if (!OemBranding.logoAvi.empty()) Animation().Open(BrandingFile(OemBranding.logoAvi));
   std::wstring title = LoadStringRes(kStrAppTitle);
-  ReplaceAll(title, L"#SYSTEMNAME#", OemBranding.systemName);
+  title = ReplaceAll(title, L"#SYSTEMNAME#", OemBranding.systemName);
   SetWindowText(title);
   m_servers.clear();
   m_serverOwners.clear();
@@ -211,7 +207,7 @@ void CMainFrame::OnConnect() {
   m_selector.AddFrameButton(frame, kIconFrame);
   auto completeItem = [&](int id, const std::wstring& version) {
     std::wstring text = GetMenuItemText(id);
-    ReplaceAll(text, L"%s", version);
+    text = ReplaceAll(text, L"%s", version);
     SetMenuItemText(id, text, menu);
   };
   if (!d.patchVersion.empty() && GetPopupItemsOf(kCmdPatch) == std::vector<int>{kCmdPatch})
@@ -226,8 +222,8 @@ void CMainFrame::OnConnect() {
     return;
   }
   std::wstring entry = d.host + L"$" + d.primaryDomain + L"$" + d.user;
-  if (!OemBranding.systemName.empty()) ReplaceAll(entry, OemBranding.systemName, L"");
-  ReplaceAll(entry, L"Microsoft", L"");
+  if (!OemBranding.systemName.empty()) entry = ReplaceAll(entry, OemBranding.systemName, L"");
+  entry = ReplaceAll(entry, L"Microsoft", L"");
   frame->m_serverEntry = entry;
   AddServerEntry(entry, frame);
   if (!d.patchVersion.empty()) OnPatch();
@@ -246,7 +242,7 @@ namespace {
 // Says what could not be opened, instead of leaving the command without a visible effect.
 void ReportNotOpened(int stringId, const std::wstring& what) {
   std::wstring text = LoadStringRes(stringId);
-  ReplaceAll(text, L"%s", what);
+  text = ReplaceAll(text, L"%s", what);
   AfxMessageBox(text, MB_OK | MB_ICONERROR);
 }
 void OpenLink(const std::wstring& url) {
@@ -271,7 +267,7 @@ void CMainFrame::OnSupport() {
 static void OfferVersion(int stringId, const std::wstring& version, const std::wstring& url) {
   if (version.empty()) return;
   std::wstring text = LoadStringRes(stringId);
-  ReplaceAll(text, L"%s", version);
+  text = ReplaceAll(text, L"%s", version);
   if (AfxMessageBox(text, MB_YESNO | MB_ICONINFORMATION) == IDYES && !url.empty())
     OpenServerLink(url);
 }
@@ -302,8 +298,8 @@ void CMainFrame::OnCheckVersion() {
       return;
     }
     std::wstring text = LoadStringRes(kStrNewVersionInfo);
-    ReplaceAll(text, L"%s", AnsiToWide(r.shown));
-    ReplaceAll(text, L"%info", AnsiToWide(r.description));
+    text = ReplaceAll(text, L"%s", AnsiToWide(r.shown));
+    text = ReplaceAll(text, L"%info", AnsiToWide(r.description));
     if (AfxMessageBox(text, MB_YESNO | MB_ICONINFORMATION) != IDYES) return;
   }
   std::wstring url = ReadLanguageValue(L"lastversionurl", L"");

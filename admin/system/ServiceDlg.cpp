@@ -17,13 +17,6 @@
 
 namespace {
 
-std::wstring Lower(const std::wstring& s) {
-  std::wstring r = s;
-  for (auto& c : r)
-    if (c >= L'A' && c <= L'Z') c = wchar_t(c - L'A' + L'a');
-  return r;
-}
-
 // A decimal read from the start of the text, signed; text without a number reads as 0.
 std::uint32_t Decimal(const std::string& s) {
   return std::uint32_t(std::strtoll(s.c_str(), nullptr, 10));
@@ -63,7 +56,7 @@ bool IsServiceKeyAccepted(const std::wstring& key) {
 bool ServiceHasLimits(const std::wstring& key) {
   static const wchar_t* const kKeys[] = {L"smtp",  L"smtpmsa",  L"smtpssl", L"pop3",  L"pop3ssl",
                                          L"imap4", L"imap4ssl", L"ftp",     L"ftpssl"};
-  std::wstring k = Lower(key);
+  std::wstring k = ToLowerCopy(key);
   return std::any_of(std::begin(kKeys), std::end(kKeys), [&](const wchar_t* s) { return k == s; });
 }
 
@@ -171,7 +164,7 @@ std::uint32_t CServiceIPDlg::GetDefaultPort(const std::wstring& key) {
       {L"pop3", 110},   {L"pop3ssl", 995},  {L"imap4", 143},   {L"imap4ssl", 993},
       {L"http", 6080},  {L"httpssl", 6443}, {L"ftp", 6021},    {L"ftpssl", 6990},
       {L"ldap", 389},   {L"msms", 6060}};
-  std::wstring k = Lower(key);
+  std::wstring k = ToLowerCopy(key);
   for (const auto& [name, port] : kPorts)
     if (k == name) return port;
   return 0;
@@ -242,7 +235,7 @@ bool CServiceParaPage::OnInitDialog() {
   CListCtrl list(*this, kCtlSvcAddrList);
   list.InsertColumn(0, LoadStringRes(kStrSvcBindIp), LVCFMT_LEFT, 200);
   list.InsertColumn(1, LoadStringRes(kStrSvcPort), LVCFMT_LEFT, 50);
-  if (Lower(m_serviceName) == L"admin") EnableItem(kCtlSvcAutoStart, false);
+  if (ToLowerCopy(m_serviceName) == L"admin") EnableItem(kCtlSvcAutoStart, false);
   // the numbers as received: the spins' ranges apply only when they are stepped
   SetDlgItemInt(kCtlSvcMaxClients, m_maxClients);
   SetDlgItemInt(kCtlSvcTimeout, m_timeout);

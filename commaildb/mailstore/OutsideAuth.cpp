@@ -9,22 +9,13 @@
 #include "platform/radius/Radius.h"
 #include "shared/codec/AesCodec.h"
 #include "shared/util/Base64.h"
+#include "shared/util/StringHelpers.h"
 
 namespace {
 
 uint32_t DecimalValue(const std::string& text) {
   long long v = std::strtoll(text.c_str(), nullptr, 10);
   return v < 0 || v > 0xFFFFFFFFLL ? 0 : static_cast<uint32_t>(v);
-}
-
-std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
-  if (what.empty()) return text;
-  size_t at = 0;
-  while ((at = text.find(what, at)) != std::string::npos) {
-    text.replace(at, what.size(), with);
-    at += with.size();
-  }
-  return text;
 }
 
 }  // namespace

@@ -44,5 +44,8 @@ bool WideToMultiByte(unsigned codePage, std::wstring_view in, std::string& out,
 // U+FFFD; characters above U+FFFF become surrogate pairs.
 std::wstring Utf16ToWideText(std::u16string_view in);
 std::u16string WideToUtf16Text(std::wstring_view in);
+// Appends one character (at most U+10FFFF, no surrogate) as UTF-16: a surrogate pair above
+// U+FFFF.
+void AppendUtf16(std::u16string& out, char32_t cp);
 
 }  // namespace platform

@@ -134,13 +134,7 @@ BSTR BstrFromUtf8(const std::string& text) {
       continue;
     }
     i += extra + 1;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
+    platform::AppendUtf16(out, cp);
   }
   return SysAllocStringLen(out.data(), static_cast<uint32_t>(out.size()));
 }

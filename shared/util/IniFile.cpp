@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "shared/codec/TextConv.h"
+#include "shared/util/StringHelpers.h"
 
 namespace {
 
@@ -18,10 +19,7 @@ std::string Trim(const std::string& s) {
 bool SameNoCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   }
   return true;
 }

@@ -59,17 +59,13 @@ std::wstring Whole(uint64_t value, const wchar_t* unit) {
   return out;
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool InSet(char c, const char* set) { return c != '\0' && set && std::strchr(set, c) != nullptr; }
 
 bool StartsNoCase(const std::wstring& s, size_t at, const wchar_t* what) {
   size_t n = std::wcslen(what);
   if (s.size() < at + n) return false;
   for (size_t i = 0; i < n; ++i) {
-    wchar_t a = s[at + i];
-    if (a >= L'A' && a <= L'Z') a = a - L'A' + L'a';
-    if (a != what[i]) return false;
+    if (LowerAscii(s[at + i]) != what[i]) return false;
   }
   return true;
 }
@@ -139,10 +135,6 @@ bool IsAllDigits(const std::wstring& text) {
   return true;
 }
 
-namespace {
-char FoldByte(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-}  // namespace
-
 std::string NoCaseSortKey(const std::wstring& text) {
   // ASCII needs no conversion where the code page writes it as itself
   if (platform::SystemCodePageKeepsAscii()) {
@@ -154,12 +146,12 @@ std::string NoCaseSortKey(const std::wstring& text) {
         key.clear();
         break;
       }
-      key.push_back(FoldByte(static_cast<char>(c)));
+      key.push_back(LowerAscii(static_cast<char>(c)));
     }
     if (!key.empty() || text.empty()) return key;
   }
   std::string key = WideToAnsi(text);
-  for (char& c : key) c = FoldByte(c);
+  for (char& c : key) c = LowerAscii(c);
   return key;
 }
 
@@ -179,8 +171,8 @@ int CompareUtf8(const std::wstring& a, const std::wstring& b) {
       const auto x = static_cast<std::uint32_t>(a[i]), y = static_cast<std::uint32_t>(b[i]);
       if (x >= 0x80 || y >= 0x80) break;
       if (x == 0 || y == 0) return x == y ? 0 : x == 0 ? -1 : 1;
-      const auto p = static_cast<unsigned char>(FoldByte(static_cast<char>(x)));
-      const auto q = static_cast<unsigned char>(FoldByte(static_cast<char>(y)));
+      const auto p = static_cast<unsigned char>(LowerAscii(static_cast<char>(x)));
+      const auto q = static_cast<unsigned char>(LowerAscii(static_cast<char>(y)));
       if (p != q) return p < q ? -1 : 1;
     }
     if (i == n) {
@@ -264,20 +256,37 @@ std::string ToLowerCopy(const std::string& text) {
   return out;
 }
 
-std::string ReplaceAll(const std::string& text, const std::string& find, const char* replacement) {
+std::wstring ToLowerCopy(const std::wstring& text) {
+  std::wstring out(text);
+  for (wchar_t& c : out) c = LowerAscii(c);
+  return out;
+}
+
+namespace {
+template <class S>
+S ReplaceEvery(const S& text, const S& find, const S& with) {
   if (find.empty()) return text;
-  std::string with = replacement ? replacement : "";
-  std::string out;
+  S out;
   size_t start = 0;
   for (;;) {
     size_t at = text.find(find, start);
-    if (at == std::string::npos) break;
+    if (at == S::npos) break;
     out.append(text, start, at - start);
     out += with;
     start = at + find.size();
   }
-  out.append(text, start, std::string::npos);
+  out.append(text, start, S::npos);
   return out;
+}
+}  // namespace
+
+std::string ReplaceAll(const std::string& text, const std::string& find, const char* replacement) {
+  return ReplaceEvery(text, find, std::string(replacement ? replacement : ""));
+}
+
+std::wstring ReplaceAll(const std::wstring& text, const std::wstring& find,
+                        const std::wstring& replacement) {
+  return ReplaceEvery(text, find, replacement);
 }
 
 void SplitString(const std::string& text, char separator, std::vector<std::string>& out,

@@ -51,13 +51,22 @@ void EraseChars(std::string& text, const char* set);
 // Mode 0 both ends, 1 the left, 2 the right; any other mode changes nothing.
 void TrimString(std::string& text, int mode, const char* set);
 bool FindInList(const std::string& text, const std::vector<std::string>& list, bool ignoreCase);
+// A to Z lowered, every other character as it is: names, keys and protocol words, never the
+// text of a locale.
+inline char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+inline wchar_t LowerAscii(wchar_t c) {
+  return c >= L'A' && c <= L'Z' ? wchar_t(c - L'A' + L'a') : c;
+}
 std::string ToLowerCopy(const std::string& text);
+std::wstring ToLowerCopy(const std::wstring& text);
 // Every occurrence of find (not empty) replaced, left to right; null replacement removes.
 std::string ReplaceAll(const std::string& text, const std::string& find, const char* replacement);
 inline std::string ReplaceAll(const std::string& text, const std::string& find,
                               const std::string& replacement) {
   return ReplaceAll(text, find, replacement.c_str());
 }
+std::wstring ReplaceAll(const std::wstring& text, const std::wstring& find,
+                        const std::wstring& replacement);
 // Like SplitText, but an empty text gives no pieces.
 void SplitString(const std::string& text, char separator, std::vector<std::string>& out,
                  bool skipEmpty);

@@ -1,4 +1,4 @@
-// Per-mailbox statistics without windows: the sheet's number reader and record readers, the
+// Per-mailbox statistics without windows: the sheet's record readers, the
 // list's order and type-ahead, the detail request and its reply check, and the CSV export
 // against Python's csv module (also under a locale with a decimal comma).
 #include "admin/monitoring/MailboxStat.h"
@@ -14,38 +14,6 @@
 #include <sstream>
 
 namespace {
-
-TEST(MailboxStatNumbers, SignedReadingClampedAtTheFieldsLimits) {
-  const int64_t i32max = std::numeric_limits<int32_t>::max(),
-                i32min = std::numeric_limits<int32_t>::min();
-  const int64_t i64max = std::numeric_limits<int64_t>::max(),
-                i64min = std::numeric_limits<int64_t>::min();
-  const struct {
-    const char* text;
-    int bits;
-    int64_t value;
-  } cases[] = {
-      {"42", 32, 42},
-      {"  42", 32, 42},
-      {"\t-17x", 32, -17},
-      {"+8", 32, 8},
-      {"", 32, 0},
-      {"abc", 32, 0},
-      {"-", 32, 0},
-      {" - 5", 32, 0},
-      {"2147483647", 32, i32max},
-      {"2147483648", 32, i32max},
-      {"-2147483648", 32, i32min},
-      {"-2147483649", 32, i32min},
-      {"99999999999999999999999", 32, i32max},
-      {"9223372036854775807", 64, i64max},
-      {"9223372036854775808", 64, i64max},
-      {"-9223372036854775808", 64, i64min},
-      {"-99999999999999999999999", 64, i64min},
-      {"1700000000", 64, 1700000000},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ReadClampedDecimal(c.text, c.bits), c.value) << c.text;
-}
 
 const char* kDetail =
     "<protocol><result>success</result>"

@@ -145,6 +145,24 @@ TEST(Pop3Logic, SizesAndReadReplies) {
   EXPECT_EQ(b.password, L"plain");
 }
 
+// The number texts come back from the read reply unchecked: markup in one stays its text.
+TEST(Pop3Logic, BodyEscapesEveryText) {
+  Pop3Account a = NewPop3Account();
+  a.pop3id = 7;
+  a.port = L"1<2";
+  a.timeout = L"3&4";
+  a.maxtotal = L"<x>";
+  a.errordeal = L"</errordeal>";
+  a.savedays = L">";
+  const std::wstring body = Pop3Body(a, true);
+  EXPECT_TRUE(body.starts_with(L"<pop3id>7</pop3id>\r\n<host></host>\r\n")) << WideToUtf8(body);
+  for (const wchar_t* line :
+       {L"<port>1&lt;2</port>\r\n", L"<timeout>3&amp;4</timeout>\r\n",
+        L"<maxtotal>&lt;x&gt;</maxtotal>\r\n", L"<errordeal>&lt;/errordeal&gt;</errordeal>\r\n",
+        L"<savedays>&gt;</savedays>\r\n"})
+    EXPECT_NE(body.find(line), std::wstring::npos) << line;
+}
+
 TEST(Pop3Logic, PasswordFormDeciphersWithOpenssl) {
   const std::wstring user = L"ann.x";
   const std::wstring password = L"P\u00e4ss\u20ac";

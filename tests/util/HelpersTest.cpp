@@ -1,5 +1,6 @@
 // Base64 values, string helpers, registry helpers, validators and the password-strength check.
 #include "shared/util/Base64.h"
+#include "shared/util/Decimal.h"
 #include "shared/util/PasswordStrength.h"
 #include "shared/util/RegistryHelpers.h"
 #include "shared/util/StringHelpers.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,13 @@ TEST(UtilStrings, NarrowHelpers) {
   EXPECT_EQ(ReplaceAll("aaa", "aa", "b"), "ba");
   EXPECT_EQ(ReplaceAll("a.b.c", ".", nullptr), "abc");
   EXPECT_EQ(ReplaceAll("abc", "", "x"), "abc");
+  // the wide forms: A to Z only, and every occurrence left to right
+  EXPECT_EQ(ToLowerCopy(std::wstring(L"Mail.EXAMPLE.com\u00c9")), L"mail.example.com\u00c9");
+  EXPECT_EQ(LowerAscii(L'Z'), L'z');
+  EXPECT_EQ(LowerAscii('['), '[');
+  EXPECT_EQ(ReplaceAll(std::wstring(L"%s and %s"), L"%s", L"%s%s"), L"%s%s and %s%s");
+  EXPECT_EQ(ReplaceAll(std::wstring(L"aaa"), L"aa", L""), L"a");
+  EXPECT_EQ(ReplaceAll(std::wstring(L"abc"), L"", L"x"), L"abc");
 }
 
 TEST(UtilStrings, DigitsAndComparison) {
@@ -245,6 +254,47 @@ TEST(UtilStrings, StoreFolderPaths) {
         << std::string(c.path, c.path + std::wcslen(c.path));
     EXPECT_EQ(IsValidStorePath(c.path), c.ok ? 1 : 0);
   }
+}
+
+// The one reader of the records, the sheets and the mail database.
+TEST(UtilDecimal, ReadLikeStrtolAndClampedAtTheLimits) {
+  const int64_t i32max = std::numeric_limits<int32_t>::max(),
+                i32min = std::numeric_limits<int32_t>::min();
+  const int64_t i64max = std::numeric_limits<int64_t>::max(),
+                i64min = std::numeric_limits<int64_t>::min();
+  const struct {
+    const char* text;
+    int bits;
+    int64_t value;
+  } cases[] = {
+      {"42", 32, 42},
+      {"  42", 32, 42},
+      {"\t-17x", 32, -17},
+      {"+8", 32, 8},
+      {"", 32, 0},
+      {"abc", 32, 0},
+      {"-", 32, 0},
+      {" - 5", 32, 0},
+      {"2147483647", 32, i32max},
+      {"2147483648", 32, i32max},
+      {"-2147483648", 32, i32min},
+      {"-2147483649", 32, i32min},
+      {"99999999999999999999999", 32, i32max},
+      {"9223372036854775807", 64, i64max},
+      {"9223372036854775808", 64, i64max},
+      {"-9223372036854775808", 64, i64min},
+      {"-99999999999999999999999", 64, i64min},
+      {"1700000000", 64, 1700000000},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.bits == 32 ? ReadDecimal32(c.text) : ReadDecimal64(c.text), c.value) << c.text;
+  // narrower ranges, as the quarantine's readers ask: a single digit beyond a near limit too
+  EXPECT_EQ(ReadDecimal("-5", 0, 100), 0);
+  EXPECT_EQ(ReadDecimal("-15", 0, 100), 0);
+  EXPECT_EQ(ReadDecimal("-5", -1, 1000), -1);
+  EXPECT_EQ(ReadDecimal("7", -1, 3), 3);
+  EXPECT_EQ(ReadDecimal("1001", -1, 1000), 1000);
+  EXPECT_EQ(ReadDecimal("24", -1, 1000), 24);
 }
 
 TEST(UtilRegistry, ReadFallsBackToTheMachineHive) {

@@ -7,6 +7,7 @@
 #include "admin/connection/MonitorRequests.h"
 #include "shared/codec/AesCodec.h"
 #include "shared/codec/TextConv.h"
+#include "tests/support/DomainRequestOrder.h"
 
 #include <functional>
 
@@ -18,91 +19,6 @@ struct TextCase {
   std::function<void()> call;
   std::string body;  // the value lines exactly, CR LF included
 };
-
-// Element order of the domain add request.
-const std::vector<std::string> kDomainOrder = {"domain",
-                                               "type",
-                                               "description",
-                                               "pwdencrypt",
-                                               "mailboxstorage",
-                                               "mailboxtotal",
-                                               "netdiskstorage",
-                                               "everyonegroup",
-                                               "publicuserinfo",
-                                               "pubuserinfobyself",
-                                               "pubuserinfoaccess",
-                                               "authhost",
-                                               "adminmailbox",
-                                               "directlyvisiturl",
-                                               "directlyvisitip",
-                                               "allowregister",
-                                               "adminconfirm",
-                                               "sendnotifymail",
-                                               "allowforward",
-                                               "defaultmailbox",
-                                               "mailquota",
-                                               "mailcount",
-                                               "warninglimit",
-                                               "ftpquota",
-                                               "ftpcount",
-                                               "mailstorepath",
-                                               "ftpstorepath",
-                                               "sendcontrol",
-                                               "recvcontrol",
-                                               "senddomainlist",
-                                               "recvdomainlist",
-                                               "expiretime",
-                                               "smtpcontrol",
-                                               "pop3control",
-                                               "imapcontrol",
-                                               "webmailcontrol",
-                                               "netdiskcontrol",
-                                               "calendarcontrol",
-                                               "notebookcontrol",
-                                               "modifyuserinfo",
-                                               "externalpop3",
-                                               "autoforward",
-                                               "autoreply",
-                                               "publiccontact",
-                                               "smsnotify",
-                                               "deletemsg",
-                                               "archivemsg",
-                                               "pushmail",
-                                               "userstat",
-                                               "sendfreq",
-                                               "maxrcpt",
-                                               "maxmsgsize",
-                                               "localtimes",
-                                               "localsize",
-                                               "remotetimes",
-                                               "remotesize",
-                                               "chgpassword",
-                                               "pwdexpiredays",
-                                               "pwdlevel",
-                                               "pwdlength",
-                                               "pwdhistory",
-                                               "authcode",
-                                               "forcechgpwd",
-                                               "twiceauth",
-                                               "addressnum",
-                                               "mailfilternum",
-                                               "signaturenum",
-                                               "pop3mailnum",
-                                               "pop3maxmailsize",
-                                               "pop3maxmailcount",
-                                               "signature",
-                                               "signformat",
-                                               "company",
-                                               "website",
-                                               "icpno",
-                                               "logoimage",
-                                               "thirdauth",
-                                               "autoarchive",
-                                               "autocleanup",
-                                               "migration",
-                                               "distrib",
-                                               "dkimkey",
-                                               "syncapi"};
 
 const std::vector<std::string> kUserHead = {
     "name",      "domain",     "password",    "pwdencrypt",   "fullname",    "description",
@@ -440,7 +356,7 @@ TEST_F(RequestsTest, RequestsDomainRecordInAddAndModify) {
   AddDomain(text, rec);
   StandInRequest r = LastRequest();
   EXPECT_EQ(r.code, "10310");
-  EXPECT_EQ(Names(r), kDomainOrder);
+  EXPECT_EQ(Names(r), DomainRequestOrder());
   const std::string body = Body(r);
   EXPECT_NE(body.find("<description>R&amp;D &lt;lab&gt; 'x' \"y\"</description>\r\n"),
             std::string::npos);
@@ -476,7 +392,7 @@ TEST_F(RequestsTest, RequestsDomainRecordInAddAndModify) {
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(b.substr(at + syncapi.size()), m.tail);
     std::vector<std::string> names = Names(r);
-    EXPECT_EQ(std::vector<std::string>(names.begin() + 1, names.begin() + 1 + 83), kDomainOrder);
+    EXPECT_EQ(std::vector<std::string>(names.begin() + 1, names.begin() + 1 + 83), DomainRequestOrder());
   }
 }
 

@@ -85,6 +85,11 @@ TEST(PlatformCodepage, Utf16SurrogatesPairUpAndLoneOnesAreReplaced) {
   EXPECT_EQ(WideToUtf16Text(L"a\U0001F600b"), u"a\U0001F600b");
   std::u16string lone = {u'x', static_cast<char16_t>(0xDC00), static_cast<char16_t>(0xD800)};
   EXPECT_EQ(Utf16ToWideText(lone), L"x\ufffd\ufffd");
+  // the edges of one unit and of a pair
+  std::u16string out;
+  for (char32_t cp : {U'\u0041', U'\uFFFF', U'\U00010000', U'\U0010FFFF'}) AppendUtf16(out, cp);
+  EXPECT_EQ(out, (std::u16string{u'A', u'\uFFFF', char16_t(0xD800), char16_t(0xDC00),
+                                 char16_t(0xDBFF), char16_t(0xDFFF)}));
 }
 
 }  // namespace

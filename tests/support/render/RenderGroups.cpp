@@ -11,43 +11,11 @@
 #include "admin/groups/MemberPicker.h"
 #include "admin/shell/LeftView.h"
 #include "tests/groups/GroupFixture.h"
+#include "tests/support/render/MenuPicture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A popup menu as the toolkit shows it: a framed column of items, separators as lines,
-// unavailable items in grey.
-class MenuPicture : public CWnd {
- public:
-  explicit MenuPicture(std::vector<MenuItemDef> items) : items_(std::move(items)) {}
-  int Width() const { return 320; }
-  int Height() const {
-    int h = 6;
-    for (auto& i : items_) h += i.id == 0 && i.text.empty() ? 9 : 24;
-    return h;
-  }
-  void OnPaint(CDC& dc) override {
-    dc.FillSolidRect(0, 0, dc.Width(), dc.Height(), GetSysColor(COLOR_WINDOW));
-    dc.SetPen(GetSysColor(COLOR_BTNSHADOW));
-    dc.FrameRect(0, 0, dc.Width() - 1, dc.Height() - 1);
-    int y = 3;
-    for (auto& i : items_) {
-      if (i.id == 0 && i.text.empty()) {
-        dc.FillSolidRect(8, y + 4, dc.Width() - 16, 1, GetSysColor(COLOR_BTNSHADOW));
-        y += 9;
-        continue;
-      }
-      dc.SetTextColor((i.flags & kMenuGrayed) ? GetSysColor(COLOR_BTNSHADOW)
-                                              : GetSysColor(COLOR_WINDOWTEXT));
-      dc.DrawText(28, y, dc.Width() - 36, 24, i.text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-      y += 24;
-    }
-  }
-
- private:
-  std::vector<MenuItemDef> items_;
-};
 
 class GroupsRender : public GroupFixture {
  protected:
@@ -180,7 +148,7 @@ TEST_F(GroupsRender, SheetPagesAndMenus) {
     if (i == 4)  // as the context menu shows it with no row selected
       for (MenuItemDef& it : items)
         if (it.id && it.id != kCmdAddGroup) it.flags |= kMenuGrayed;
-    MenuPicture pic(items);
+    MenuPicture pic(items, 320);
     pic.CreatePopup(pic.Width(), pic.Height(), mainFrame.get());
     Save(pic, std::string("group-menu-245-") + menus[i]);
   }

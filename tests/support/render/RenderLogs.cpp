@@ -8,54 +8,13 @@
 #include "admin/monitoring/LogView.h"
 #include "admin/monitoring/MonitoringArea.h"
 #include "admin/monitoring/MonitoringIds.h"
+#include "tests/support/render/MenuPicture.h"
 #include "tests/support/render/RenderScaffold.h"
 #include "tests/support/standin/LogStandIn.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A popup menu as the toolkit shows it: a framed column of items with their shortcuts on the
-// right, separators as lines.
-class MenuPicture : public CWnd {
- public:
-  explicit MenuPicture(std::vector<MenuItemDef> items) : items_(std::move(items)) {}
-  int Width() const { return 240; }
-  int Height() const {
-    int h = 6;
-    for (auto& i : items_) h += i.id == 0 && i.text.empty() ? 9 : 24;
-    return h;
-  }
-  void OnPaint(CDC& dc) override {
-    dc.FillSolidRect(0, 0, dc.Width(), dc.Height(), GetSysColor(COLOR_WINDOW));
-    dc.SetPen(GetSysColor(COLOR_BTNSHADOW));
-    dc.FrameRect(0, 0, dc.Width() - 1, dc.Height() - 1);
-    int y = 3;
-    for (auto& i : items_) {
-      if (i.id == 0 && i.text.empty()) {
-        dc.FillSolidRect(8, y + 4, dc.Width() - 16, 1, GetSysColor(COLOR_BTNSHADOW));
-        y += 9;
-        continue;
-      }
-      std::wstring text = i.text, keys;
-      if (size_t tab = text.find(L'\t'); tab != std::wstring::npos) {
-        keys = text.substr(tab + 1);
-        text.erase(tab);
-      }
-      std::wstring shown;
-      for (wchar_t c : text)
-        if (c != L'&') shown += c;
-      dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-      dc.DrawText(28, y, dc.Width() - 36, 24, shown, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-      if (!keys.empty())
-        dc.DrawText(28, y, dc.Width() - 44, 24, keys, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
-      y += 24;
-    }
-  }
-
- private:
-  std::vector<MenuItemDef> items_;
-};
 
 std::string Today() {
   std::time_t t = std::time(nullptr);
@@ -118,7 +77,7 @@ int main(int argc, char** argv) {
 
     const MenuDef* def = FindMenuTemplate(kMenuLog);
     if (def && !def->popups.empty()) {
-      MenuPicture pic(def->popups[0].popup);
+      MenuPicture pic(def->popups[0].popup, 240);
       pic.CreatePopup(pic.Width(), pic.Height(), &frame);
       out.Save(pic, "logs-menu-182");
     } else {

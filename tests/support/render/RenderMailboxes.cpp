@@ -10,45 +10,13 @@
 #include "admin/mailboxes/MailboxIds.h"
 #include "admin/mailboxes/UserView.h"
 #include "admin/shell/CaptionBar.h"
+#include "tests/support/render/MenuPicture.h"
 #include "tests/support/render/RenderScaffold.h"
 #include "tests/support/standin/MailboxStandIn.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A popup menu as the toolkit shows it: a framed column of items, separators as lines,
-// unavailable items in grey.
-class MenuPicture : public CWnd {
- public:
-  explicit MenuPicture(std::vector<MenuItemDef> items) : items_(std::move(items)) {}
-  int Width() const { return 320; }
-  int Height() const {
-    int h = 6;
-    for (auto& i : items_) h += i.id == 0 && i.text.empty() ? 9 : 24;
-    return h;
-  }
-  void OnPaint(CDC& dc) override {
-    dc.FillSolidRect(0, 0, dc.Width(), dc.Height(), GetSysColor(COLOR_WINDOW));
-    dc.SetPen(GetSysColor(COLOR_BTNSHADOW));
-    dc.FrameRect(0, 0, dc.Width() - 1, dc.Height() - 1);
-    int y = 3;
-    for (auto& i : items_) {
-      if (i.id == 0 && i.text.empty()) {
-        dc.FillSolidRect(8, y + 4, dc.Width() - 16, 1, GetSysColor(COLOR_BTNSHADOW));
-        y += 9;
-        continue;
-      }
-      dc.SetTextColor((i.flags & kMenuGrayed) ? GetSysColor(COLOR_BTNSHADOW)
-                                              : GetSysColor(COLOR_WINDOWTEXT));
-      dc.DrawText(28, y, dc.Width() - 36, 24, i.text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-      y += 24;
-    }
-  }
-
- private:
-  std::vector<MenuItemDef> items_;
-};
 
 // The tree splitter's elements as it draws them: the split box, the sunken bar between two
 // panes, the border and, during a drag, the half-tone tracking line.
@@ -166,7 +134,7 @@ int main(int argc, char** argv) {
         ++out.failures;
         continue;
       }
-      MenuPicture pic(def->popups[m.popup].popup);
+      MenuPicture pic(def->popups[m.popup].popup, 320);
       pic.CreatePopup(pic.Width(), pic.Height(), &frame);
       out.Save(pic, m.name);
     }

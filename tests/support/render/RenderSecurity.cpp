@@ -13,6 +13,7 @@
 #include "admin/security/ScheduleView.h"
 #include "admin/security/SecurityArea.h"
 #include "admin/security/SecurityIds.h"
+#include "tests/support/render/MenuPicture.h"
 #include "tests/support/render/RenderScaffold.h"
 #include "tests/support/security/CertPop3StandIn.h"
 #include "tests/support/security/SecurityStandIn.h"
@@ -20,29 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A pop-up menu as the toolkit shows it: a framed column of items, unavailable ones in grey.
-class MenuPicture : public CWnd {
- public:
-  explicit MenuPicture(std::vector<MenuItemDef> items) : items_(std::move(items)) {}
-  int Width() const { return 260; }
-  int Height() const { return 6 + 24 * int(items_.size()); }
-  void OnPaint(CDC& dc) override {
-    dc.FillSolidRect(0, 0, dc.Width(), dc.Height(), GetSysColor(COLOR_WINDOW));
-    dc.SetPen(GetSysColor(COLOR_BTNSHADOW));
-    dc.FrameRect(0, 0, dc.Width() - 1, dc.Height() - 1);
-    int y = 3;
-    for (auto& i : items_) {
-      dc.SetTextColor((i.flags & kMenuGrayed) ? GetSysColor(COLOR_BTNSHADOW)
-                                              : GetSysColor(COLOR_WINDOWTEXT));
-      dc.DrawText(28, y, dc.Width() - 36, 24, i.text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-      y += 24;
-    }
-  }
-
- private:
-  std::vector<MenuItemDef> items_;
-};
 
 void AddCertificates(CertStandIn& certs) {
   auto entry = [&](const char* name, int type, int flag, const char* subject, const char* issuer,
@@ -171,7 +149,7 @@ int main(int argc, char** argv) {
           ++out.failures;
           continue;
         }
-        MenuPicture pic(ui.menus[0]);
+        MenuPicture pic(ui.menus[0], 260);
         pic.CreatePopup(pic.Width(), pic.Height(), &frame);
         out.Save(pic, m.name);
       }
