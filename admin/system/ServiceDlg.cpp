@@ -250,9 +250,8 @@ bool CServiceParaPage::OnInitDialog() {
   OnCommand(kCtlSvcAddrEdit, [this] { OnEdit(); });
   OnCommand(kCtlSvcAddrDelete, [this] { OnDelete(); });
   list.OnDblClick([this](int) { OnDblClkList(); });
-  // Enter inside the page presses none of its buttons and does not close the dialog; Escape
-  // cancels the dialog from any of its controls
-  SetKeySwallow([](unsigned vk) { return vk == 0x0D; });
+  // Escape and Enter inside the page neither press its buttons nor close the dialog
+  SetKeySwallow([](unsigned) { return true; });
   return true;
 }
 
