@@ -13,6 +13,7 @@
 #include "admin/connection/ResultMessage.h"
 #include "admin/shell/RecordListView.h"
 #include "admin/shell/ShellIds.h"
+#include "platform/system/Clock.h"
 #include "platform/ui/Ui.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"
@@ -23,7 +24,8 @@ constexpr int kModule = 140, kOpDelete = 11, kOpContent = 13, kOpList = 15, kOpR
 
 
 std::wstring TodayText() {
-  std::time_t now = std::time(nullptr);
+  // the demo and the tests set the day: the view opens on theirs
+  std::time_t now = platform::WallClockNow();
   std::tm tm{};
   localtime_r(&now, &tm);
   wchar_t buf[16];

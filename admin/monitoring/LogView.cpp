@@ -19,6 +19,7 @@
 #include "admin/shell/Globals.h"
 #include "admin/shell/LeftView.h"
 #include "admin/shell/NodeViews.h"
+#include "platform/system/Clock.h"
 #include "shared/codec/TextConv.h"
 
 namespace {
@@ -135,7 +136,7 @@ CLogView::~CLogView() = default;
 void CLogView::OnInitialUpdate() {
   m_date.SetFormat(DatePickerFormat);
   SetPickerRange(30);
-  m_date.SetTime(LocalValue(std::time(nullptr)));
+  m_date.SetTime(LocalValue(platform::WallClockNow()));
   m_text.SetFont(L"Arial", kLogFontTwips);
   SetMessageFilter([this](const MSG& m) { return PreTranslateMessage(m); });
 }
@@ -148,7 +149,7 @@ std::wstring CLogView::PickerDate() const {
 }
 
 void CLogView::SetPickerRange(int days) {
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = platform::WallClockNow();
   m_date.SetRange(LocalValue(now - std::time_t(std::int64_t(days) * kDay)), LocalValue(now));
 }
 

@@ -5,6 +5,7 @@
 // and started again after it, so that one run reports every node.
 #include "admin/AdminMain.h"
 #include "admin/shell/ChildFrame.h"
+#include "platform/system/Clock.h"
 #include "tests/demo/ChildProcess.h"
 #include "tests/platform/com/TestProcess.h"
 #include "tests/e2e/LayoutCheck.h"
@@ -157,22 +158,17 @@ std::string CrashSummary(const std::string& err) {
   return summary;
 }
 
-// The demo seeds the day's quarantine and log, and the views open on the day: a run that went
-// past midnight would look for them on the next day after the restart. A run takes about a
-// minute, so one that would start in the last minutes of a day waits for the next.
-void StartOnOneDay() {
-  constexpr int kRunSeconds = 240;
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const int left = 86400 - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-  if (left >= kRunSeconds) return;
-  std::printf("waiting %d s for the next day to begin\n", left + 2);
-  std::this_thread::sleep_for(std::chrono::seconds(left + 2));
+// The demo seeds the day's quarantine and log, and the views open on the day: the whole run,
+// the demo's restart included, keeps the moment it started at (or the one the caller set), so
+// that it cannot pass midnight half-way.
+void HoldTheClock() {
+  if (const char* set = std::getenv(platform::kTestNowVariable); set && *set) return;
+  const std::string now = "@" + std::to_string(std::int64_t(std::time(nullptr)));
+  setenv(platform::kTestNowVariable, now.c_str(), 1);
 }
 
 TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
-  StartOnOneDay();
+  HoldTheClock();
   const testproc::Result wizard =
       testproc::Run({WIZARD_RUN, server, "postmaster", "Example.org", "Wizard-Pass-1"});
   ASSERT_EQ(wizard.status, 0) << wizard.out << wizard.err;

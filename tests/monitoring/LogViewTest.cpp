@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 
 #include <fstream>
 
@@ -163,28 +166,62 @@ TEST_F(LogViewTest, FailedLoadsKeepTheView) {
   EXPECT_EQ(Entries(v).size(), 4u);
 }
 
-TEST_F(LogViewTest, APickedDayLoadsOnceAndAListEntryByName) {
+// The day before and the days kept span a month's or a year's start as any other days: the
+// clock set to those days, and to the one the tests run on.
+class LogViewOnDay : public LogViewTest, public testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    if (const char* set = std::getenv(platform::kTestNowVariable)) before_ = set;
+    if (*GetParam()) ::setenv(platform::kTestNowVariable, GetParam(), 1);
+    LogViewTest::SetUp();
+  }
+  void TearDown() override {
+    LogViewTest::TearDown();
+    if (before_)
+      ::setenv(platform::kTestNowVariable, before_->c_str(), 1);
+    else
+      ::unsetenv(platform::kTestNowVariable);
+  }
+  // The picker's day before today, and that day as the views send it.
+  static std::pair<DateTimeValue, std::string> DayBefore() {
+    const std::time_t now = platform::WallClockNow();
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    tm.tm_mday -= 1;
+    tm.tm_hour = 12;
+    tm.tm_isdst = -1;
+    const std::time_t before = std::mktime(&tm);
+    return {{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, 0, 0, 0}, DayText(before)};
+  }
+  std::optional<std::string> before_;
+};
+
+const char* const kClocks[] = {"", "2027-03-01 09:30:00", "2027-01-01 00:10:00",
+                               "2026-12-31 23:58:00"};
+std::string ClockName(const testing::TestParamInfo<const char*>& i) {
+  static const char* const names[] = {"Today", "FirstOfAMonth", "FirstOfAYear", "LastMinutes"};
+  return names[i.index];
+}
+INSTANTIATE_TEST_SUITE_P(Clock, LogViewOnDay, testing::ValuesIn(kClocks), ClockName);
+
+TEST_P(LogViewOnDay, APickedDayLoadsOnceAndAListEntryByName) {
   CLogView& v = Shown();
   server.ClearRequests();
-  const std::string today = Today();
-  const int day = std::stoi(today.substr(6, 2));
-  if (day < 2) GTEST_SKIP() << "needs an earlier day of this month";
+  const auto [picked, yesterday] = DayBefore();
   DateTimeValue t = v.Picker().GetTime();
-  t.day -= 1;
+  t.year = picked.year, t.month = picked.month, t.day = picked.day;
   v.Picker().PickDate(t);
   auto reads = LogReads();
   ASSERT_EQ(reads.size(), 1u);
-  char yesterday[16];
-  std::snprintf(yesterday, sizeof yesterday, "%s%02d", today.substr(0, 6).c_str(), day - 1);
   EXPECT_EQ(reads[0].Value("date"), yesterday);
-  EXPECT_EQ(Text(v), "old smtp.log." + std::string(yesterday) + "\r\n");
+  EXPECT_EQ(Text(v), "old smtp.log." + yesterday + "\r\n");
   // the same day again is no change
   v.Picker().PickDate(t);
   EXPECT_EQ(LogReads().size(), 1u);
 
   // a list entry: by name, the picker and the list as they were
   const auto entries = Entries(v);
-  const int i = v.ComboFindString(kCtlLogFiles, L"smtp.log." + Utf8ToWide(today.substr(0, 6)));
+  const int i = v.ComboFindString(kCtlLogFiles, L"smtp.log." + Utf8ToWide(yesterday.substr(0, 6)));
   ASSERT_GE(i, 0);
   const std::wstring entry = v.ComboGetText(kCtlLogFiles, i);
   v.SelectComboItem(kCtlLogFiles, i);
@@ -229,9 +266,9 @@ TEST_F(LogViewTest, EmptyClearsOnlyOnSuccess) {
   EXPECT_EQ(Requests("11716").size(), 2u);
 }
 
-TEST_F(LogViewTest, DeleteSparesTheOwnFileAndReloadsAfterAnother) {
+TEST_P(LogViewOnDay, DeleteSparesTheOwnFileAndReloadsAfterAnother) {
   CLogView& v = Shown();
-  if (Entries(v).size() < 3) GTEST_SKIP() << "needs older days of this month";
+  ASSERT_EQ(Entries(v).size(), 4u);  // its own and three older days
   for (const wchar_t* own : {L"smtp.log", L"SMTP.LOG", L"Smtp.Log"}) {
     Select(v, own);
     v.ClickItem(kCtlLogDelete);

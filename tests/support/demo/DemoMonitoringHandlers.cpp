@@ -9,6 +9,7 @@
 #include "maildata/DataFiles.h"
 #include "maildata/MailUserDB.h"
 #include "maildata/TableRegistry.h"
+#include "platform/system/Clock.h"
 #include "tests/support/antispam/QuarantineStandIn.h"
 #include "tests/support/demo/DemoState.h"
 #include "tests/support/demo/DemoStatements.h"
@@ -62,7 +63,7 @@ std::string AddressOfRow(const DbRow& row) {
 // ---- the mail queue and sessions ------------------------------------------------------------
 
 DemoRecords SeedQueue() {
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = platform::WallClockNow();
   const std::string primary = GetPrimaryDomainName().empty() ? "example.com" : GetPrimaryDomainName();
   struct Seed {
     const char *id, *from, *to, *subject, *result, *info;
@@ -104,7 +105,7 @@ DemoRecords SeedQueue() {
 }
 
 DemoRecords SeedSessions() {
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = platform::WallClockNow();
   const std::string primary = GetPrimaryDomainName().empty() ? "example.com" : GetPrimaryDomainName();
   struct Seed {
     const char *uid, *service, *ip, *user;
@@ -238,7 +239,7 @@ std::string LogLines(const std::string& file, std::time_t day) {
 // One record per service: its own file, the days kept, its files and the file of each day;
 // then one record per file with its content.
 DemoRecords SeedLogs() {
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = platform::WallClockNow();
   std::tm local{};
   localtime_r(&now, &local);
   local.tm_hour = local.tm_min = local.tm_sec = 0;
@@ -422,7 +423,7 @@ std::string MailboxDetail(const StandInRequest& r) {
     known = known || Lower(DemoField(rec, "address")) == address;
   StandInStatItems visit, send, recv;
   if (known) {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = platform::WallClockNow();
     for (int i = 0; i < 4; ++i) {
       const std::string t = std::to_string(now - 3600 * (1 + i * 5));
       visit.push_back({{"timestamp", t},
@@ -452,7 +453,7 @@ std::string MailboxDetail(const StandInRequest& r) {
 // ---- quarantine and spam statistics ---------------------------------------------------------
 
 DemoRecords SeedQuarantine() {
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = platform::WallClockNow();
   const std::string today = Day(now, "%Y-%m-%d");
   const std::string primary = GetPrimaryDomainName().empty() ? "example.com" : GetPrimaryDomainName();
   struct Seed {
@@ -510,7 +511,7 @@ std::string Quarantine(const StandInRequest& r) {
     q.SetItems(day, items);
   }
   q.SetDays(names);
-  q.SetCurrentDay(Day(std::time(nullptr), "%Y-%m-%d"));
+  q.SetCurrentDay(Day(platform::WallClockNow(), "%Y-%m-%d"));
   q.SetStats(DemoLoadOrSeed("spamstats", SeedSpamStats));
   const std::string reply = q.Handle(r).text;
   DemoRecords out;

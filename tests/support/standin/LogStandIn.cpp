@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -22,11 +23,20 @@ void LogStandIn::AddService(const std::string& ownFile, const std::string& today
   s.files.push_back(ownFile);
   s.byDay[today] = ownFile;
   contents[ownFile] = content;
-  // older days count back from today within its month (tests pick a late enough day)
-  const int day = std::stoi(today.substr(6, 2));
-  for (int i = 1; i <= olderDays && day - i >= 1; ++i) {
+  // older days count back from today, across the month's and the year's start
+  std::tm day{};
+  if (std::sscanf(today.c_str(), "%4d%2d%2d", &day.tm_year, &day.tm_mon, &day.tm_mday) != 3)
+    olderDays = 0;
+  day.tm_year -= 1900;
+  day.tm_mon -= 1;
+  day.tm_hour = 12;  // a day's noon is on that day whatever the clock change
+  for (int i = 1; i <= olderDays; ++i) {
+    std::tm back = day;
+    back.tm_mday -= i;
+    back.tm_isdst = -1;
+    std::mktime(&back);
     char date[16];
-    std::snprintf(date, sizeof date, "%s%02d", today.substr(0, 6).c_str(), day - i);
+    std::strftime(date, sizeof date, "%Y%m%d", &back);
     const std::string name = ownFile + "." + date;
     s.files.push_back(name);
     s.byDay[date] = name;

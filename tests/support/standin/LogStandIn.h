@@ -33,7 +33,8 @@ class LogStandIn {
   std::set<std::string> refuseEmpty, refuseDelete;    // by file name
   std::string readRefusal;    // non-empty: 11713 is refused with this result text
   bool silent = false;        // 11713 gets no reply
-  // Adds a service with today's file as its own name and older files "<name>.YYYYMMDD".
+  // Adds a service with today's file ("YYYYMMDD") as its own name and older files
+  // "<name>.YYYYMMDD", one for each of the olderDays days before it.
   void AddService(const std::string& ownFile, const std::string& today, int olderDays,
                   const std::string& content);
 
