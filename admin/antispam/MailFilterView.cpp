@@ -90,18 +90,16 @@ ListSortState& CFilterView::SortState() {
 }
 
 CFilterView::CFilterView()
-    : CRecordListView(kFormMailFilter, {kCtlFilterList,
-                                        {{kStrColOrderNo, 80},
-                                         {kStrColRuleName, 150},
-                                         {kStrColField, 120},
-                                         {kStrColMatching, 150},
-                                         {kStrColFilterContent, 400},
-                                         {kStrColFilterStatus, 60},
-                                         {kStrColContinue, 80}},
-                                        kImageMailFilter,
-                                        L"",
-                                        {},
-                                        true}) {
+    : CRecordListView(kFormMailFilter, {.list = kCtlFilterList,
+                                        .columns = {{kStrColOrderNo, 80},
+                                                    {kStrColRuleName, 150},
+                                                    {kStrColField, 120},
+                                                    {kStrColMatching, 150},
+                                                    {kStrColFilterContent, 400},
+                                                    {kStrColFilterStatus, 60},
+                                                    {kStrColContinue, 80}},
+                                        .image = kImageMailFilter,
+                                        .enterModifies = true}) {
   OnCommand(kCtlFilterAdd, [this] { OnAdd(); });
   OnCommand(kCtlFilterModify, [this] { OnModify(); });
   OnCommand(kCtlFilterDelete, [this] { OnDelete(); });

@@ -100,21 +100,21 @@ ListSortState& CDomainView::SortState() {
 // ---- the domain view ----------------------------------------------------------------------
 
 CDomainView::CDomainView()
-    : CRecordListView(kFormDomainList, {kCtlDomainList,
-                                        {{kStrColDomain, 200},
-                                         {kStrColType, 75},
-                                         {kStrColDistributed, 75},
-                                         {kStrColDescription, 150},
-                                         {kStrColNtDomain, 150},
-                                         {kStrColMailboxes, 150},
-                                         {kStrColMailboxCapacity, 150},
-                                         {kStrColNetdiskCapacity, 150},
-                                         {kStrColMailSpace, 150},
-                                         {kStrColNetdiskSpace, 150}},
-                                        kNodeDomains,
-                                        L"DomainList",
-                                        {kCtlDomainAdd, kCtlDomainDelete},
-                                        true}) {
+    : CRecordListView(kFormDomainList, {.list = kCtlDomainList,
+                                        .columns = {{kStrColDomain, 200},
+                                                    {kStrColType, 75},
+                                                    {kStrColDistributed, 75},
+                                                    {kStrColDescription, 150},
+                                                    {kStrColNtDomain, 150},
+                                                    {kStrColMailboxes, 150},
+                                                    {kStrColMailboxCapacity, 150},
+                                                    {kStrColNetdiskCapacity, 150},
+                                                    {kStrColMailSpace, 150},
+                                                    {kStrColNetdiskSpace, 150}},
+                                        .image = kNodeDomains,
+                                        .settingsName = L"DomainList",
+                                        .superOnly = {kCtlDomainAdd, kCtlDomainDelete},
+                                        .enterModifies = true}) {
   OnCommand(kCtlDomainAdd, [this] { OnAdd(); });
   OnCommand(kCtlDomainModify, [this] { OnModify(); });
   OnCommand(kCtlDomainDelete, [this] { OnDelete(); });
@@ -342,12 +342,10 @@ ListSortState& CDomainAliasView::SortState() {
 }
 
 CDomainAliasView::CDomainAliasView()
-    : CRecordListView(kFormAliasList, {kCtlAliasList,
-                                       {{kStrColAlias, 200}, {kStrColRealDomain, 200}},
-                                       kNodeDomainAliases,
-                                       L"",
-                                       {kCtlAliasAdd, kCtlAliasDelete},
-                                       false}) {
+    : CRecordListView(kFormAliasList, {.list = kCtlAliasList,
+                                       .columns = {{kStrColAlias, 200}, {kStrColRealDomain, 200}},
+                                       .image = kNodeDomainAliases,
+                                       .superOnly = {kCtlAliasAdd, kCtlAliasDelete}}) {
   OnCommand(kCtlAliasAdd, [this] { OnAdd(); });
   OnCommand(kCtlAliasDelete, [this] { OnDelete(); });
   OnCommand(kCtlAliasRefresh, [this] { Refresh(); });

@@ -250,14 +250,12 @@ void CPubMailboxSheet::GetPubMailbox(PubMailboxRecord& rec) {
 // ---- the view -----------------------------------------------------------------------------
 
 CPubMailboxView::CPubMailboxView()
-    : CRecordListView(kFormPublicFolderView, {kCtlFolderList,
-                                              {{kStrFolderName, 200},
-                                               {kStrFolderQuota, 150},
-                                               {kStrFolderMessages, 150}},
-                                              kImagePublicFolder,
-                                              L"",
-                                              {},
-                                              true}) {
+    : CRecordListView(
+          kFormPublicFolderView,
+          {.list = kCtlFolderList,
+           .columns = {{kStrFolderName, 200}, {kStrFolderQuota, 150}, {kStrFolderMessages, 150}},
+           .image = kImagePublicFolder,
+           .enterModifies = true}) {
   OnCommand(kCtlFolderAdd, [this] { OnAdd(); });
   OnCommand(kCtlFolderModify, [this] { OnModify(); });
   OnCommand(kCtlFolderDelete, [this] { OnDelete(); });

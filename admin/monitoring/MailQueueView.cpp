@@ -143,21 +143,19 @@ void CMailQueueView::SortRows(std::vector<MailQueueRecord>& rows, const ListSort
 // ---- the view -----------------------------------------------------------------------------
 
 CMailQueueView::CMailQueueView()
-    : CRecordListView(kFormMailQueue, {kCtlQueueList,
-                                       {{kStrColQueueNo, 60},
-                                        {kStrColQueueId, 200},
-                                        {kStrColCreateTime, 150},
-                                        {kStrColLastSend, 150},
-                                        {kStrColSize, 75},
-                                        {kStrColFrom, 160},
-                                        {kStrColTo, 180},
-                                        {kStrColStatus, 120},
-                                        {kStrColAuthUser, 130},
-                                        {kStrColClientIp, 100}},
-                                       kNodeMailQueue,
-                                       L"",
-                                       {},
-                                       true}) {
+    : CRecordListView(kFormMailQueue, {.list = kCtlQueueList,
+                                       .columns = {{kStrColQueueNo, 60},
+                                                   {kStrColQueueId, 200},
+                                                   {kStrColCreateTime, 150},
+                                                   {kStrColLastSend, 150},
+                                                   {kStrColSize, 75},
+                                                   {kStrColFrom, 160},
+                                                   {kStrColTo, 180},
+                                                   {kStrColStatus, 120},
+                                                   {kStrColAuthUser, 130},
+                                                   {kStrColClientIp, 100}},
+                                       .image = kNodeMailQueue,
+                                       .enterModifies = true}) {
   OnCommand(kCtlQueueDelete, [this] { OnDelete(); });
   OnCommand(kCtlQueueEmpty, [this] { OnEmpty(); });
   OnCommand(kCtlQueueDownload, [this] { OnDownload(); });

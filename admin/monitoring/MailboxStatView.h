@@ -48,7 +48,6 @@ class CMailUserStatView : public CRecordListView<DomainStatRecord> {
   bool SameRow(const DomainStatRecord& a, const DomainStatRecord& b) const override {
     return a.name == b.name && a.domain == b.domain;
   }
-  RowDelete DeleteRow(const DomainStatRecord&) override { return RowDelete::Stop; }
   void OnModify() override { OnView(); }
   bool RangeFiltered() const override { return false; }
   bool KeepRowsOnFailure() const override { return false; }

@@ -109,22 +109,19 @@ std::wstring DisconnectRequest(const SessionRecord& r) {
 // ---- the view -----------------------------------------------------------------------------
 
 CActiveConnectView::CActiveConnectView()
-    : CRecordListView(kFormSessions, {kCtlSessionList,
-                                      {{kStrColSessionNo, 60},
-                                       {kStrColTime, 160},
-                                       {kStrColService, 115},
-                                       {kStrColSsl, 60},
-                                       {kStrColRemote, 180},
-                                       {kStrColRecent, 160},
-                                       {kStrColKeep, 80},
-                                       {kStrColThread, 80},
-                                       {kStrColUser, 180},
-                                       {kStrColInfo, 200}},
-                                      kNodeSessions,
-                                      L"",
-                                      {},
-                                      false,
-                                      false}) {
+    : CRecordListView(kFormSessions, {.list = kCtlSessionList,
+                                      .columns = {{kStrColSessionNo, 60},
+                                                  {kStrColTime, 160},
+                                                  {kStrColService, 115},
+                                                  {kStrColSsl, 60},
+                                                  {kStrColRemote, 180},
+                                                  {kStrColRecent, 160},
+                                                  {kStrColKeep, 80},
+                                                  {kStrColThread, 80},
+                                                  {kStrColUser, 180},
+                                                  {kStrColInfo, 200}},
+                                      .image = kNodeSessions,
+                                      .deleteKey = false}) {
   OnCommand(kCtlSessionRefresh, [this] { OnRefresh(); });
   OnCommand(kCtlSessionWebmail, [this] { OnRefresh(); });
   OnCommand(kCtlAutoRefresh, [this] { OnAutoRefresh(); });

@@ -45,7 +45,6 @@ class CActiveConnectView : public CRecordListView<SessionRecord> {
   bool SameRow(const SessionRecord& a, const SessionRecord& b) const override {
     return a.uid == b.uid && a.service == b.service;
   }
-  RowDelete DeleteRow(const SessionRecord&) override { return RowDelete::Stop; }
   bool RangeFiltered() const override { return false; }
   bool KeepRowsOnFailure() const override { return false; }
 };

@@ -8,8 +8,10 @@
 #include "platform/ui/Ui.h"
 
 CRuleListView::CRuleListView(RuleViewDesign design)
-    : CRecordListView(design.form,
-                      {design.list, design.columns, design.node, L"", {}, true, true}),
+    : CRecordListView(design.form, {.list = design.list,
+                                    .columns = design.columns,
+                                    .image = design.node,
+                                    .enterModifies = true}),
       m_design(std::move(design)) {
   OnCommand(m_design.add, [this] { OnAdd(); });
   OnCommand(m_design.modify, [this] { OnModify(); });

@@ -220,15 +220,13 @@ std::wstring CAdminEditDlg::PasswordToSend() const {
 // ---- the view -----------------------------------------------------------------------------
 
 CAdministratorView::CAdministratorView()
-    : CRecordListView(kFormAdministrators, {kCtlAdminList,
-                                            {{kStrColUserName, 200},
-                                             {kStrColUserType, 150},
-                                             {kStrColStatus, 100},
-                                             {kStrColAdminDescription, 300}},
-                                            kNodeAdministrators,
-                                            L"",
-                                            {},
-                                            true}) {
+    : CRecordListView(kFormAdministrators, {.list = kCtlAdminList,
+                                            .columns = {{kStrColUserName, 200},
+                                                        {kStrColUserType, 150},
+                                                        {kStrColStatus, 100},
+                                                        {kStrColAdminDescription, 300}},
+                                            .image = kNodeAdministrators,
+                                            .enterModifies = true}) {
   OnCommand(kCtlAdminAdd, [this] { OnAdd(); });
   OnCommand(kCtlAdminModify, [this] { OnModify(); });
   OnCommand(kCtlAdminDelete, [this] { OnDelete(); });

@@ -259,15 +259,13 @@ void CPop3EditDlg::OnSelectField() {
 // ---- the view -------------------------------------------------------------------------------
 
 CPop3View::CPop3View()
-    : CRecordListView(kFormPop3, {kCtlPop3List,
-                                  {{kStrPop3ColAccount, 250},
-                                   {kStrPop3ColHost, 250},
-                                   {kStrPop3ColStatus, 80},
-                                   {kStrPop3ColDelivery, 250}},
-                                  kAccountIcon,
-                                  L"",
-                                  {},
-                                  true}) {
+    : CRecordListView(kFormPop3, {.list = kCtlPop3List,
+                                  .columns = {{kStrPop3ColAccount, 250},
+                                              {kStrPop3ColHost, 250},
+                                              {kStrPop3ColStatus, 80},
+                                              {kStrPop3ColDelivery, 250}},
+                                  .image = kAccountIcon,
+                                  .enterModifies = true}) {
   OnCommand(kCtlPop3Add, [this] { OnAdd(); });
   OnCommand(kCtlPop3Modify, [this] { OnModify(); });
   OnCommand(kCtlPop3Delete, [this] { OnDelete(); });

@@ -428,16 +428,14 @@ ListSortState& CScheduleView::SortState() {
 }
 
 CScheduleView::CScheduleView()
-    : CRecordListView(kFormSchedule, {kCtlTaskList,
-                                      {{kStrColTaskName, 150},
-                                       {kStrColTaskAction, 250},
-                                       {kStrColTaskType, 240},
-                                       {kStrColTaskStatus, 100},
-                                       {kStrColTaskLastRun, 150}},
-                                      kNodeSchedule,
-                                      L"",
-                                      {},
-                                      true}) {
+    : CRecordListView(kFormSchedule, {.list = kCtlTaskList,
+                                      .columns = {{kStrColTaskName, 150},
+                                                  {kStrColTaskAction, 250},
+                                                  {kStrColTaskType, 240},
+                                                  {kStrColTaskStatus, 100},
+                                                  {kStrColTaskLastRun, 150}},
+                                      .image = kNodeSchedule,
+                                      .enterModifies = true}) {
   OnCommand(kCtlTaskAdd, [this] { OnAdd(); });
   OnCommand(kCtlTaskModify, [this] { OnModify(); });
   OnCommand(kCtlTaskDelete, [this] { OnDelete(); });

@@ -7,8 +7,9 @@
 // view has a settings name, and keeps its rows when a refresh fails.
 //
 // A derived view gives its list request, the text of a cell, the type-ahead key, the sort
-// order, the row's domain (for the range) and, for Delete, the request for one row. The
-// buttons it names are disabled for a domain administrator.
+// order and the row's domain (for the range); a list that deletes gives the request for one
+// row (DeleteRow), a read-only one none. The buttons it names are disabled for a domain
+// administrator.
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -45,14 +46,19 @@ struct ListColumn {
   int width;
 };
 
+// A view's list, named field by field ({.list = kCtl..., .columns = {...}, .image = ...}): the
+// fields are of one type, so an order mistaken would pass unseen.
 struct RecordListLayout {
   int list = 0;  // the report list's control id
   std::vector<ListColumn> columns;
-  int image = -1;              // the node icon every row shows
-  std::wstring settingsName;   // where the column layout is kept; empty: not kept
-  std::vector<int> superOnly;  // buttons a domain administrator may not use
-  bool enterModifies = false;  // Enter on the list opens the row (else Enter is ignored)
-  bool deleteKey = true;       // the Delete key deletes the chosen rows
+  int image = -1;  // the cell of the node strip every row shows (a node's own: its index)
+  std::wstring settingsName;  // where the column layout is kept; empty: not kept
+  // Buttons a domain administrator may not use: disabled after each refresh for one.
+  std::vector<int> superOnly;
+  bool enterModifies = false;  // Enter and a double click open the row (OnModify)
+  // The Delete key runs OnDelete, which asks and then deletes the chosen rows by DeleteRow.
+  // A read-only list sets it false and gives no DeleteRow.
+  bool deleteKey = true;
 };
 
 // What deleting one row did: removed, refused (the view said why; the others go on), or
@@ -264,7 +270,9 @@ class CRecordListView : public CFormView {
   virtual void SortRows(std::vector<R>& rows, const ListSortState& sort) const = 0;
   virtual ListSortState& SortChoice() const = 0;
   virtual bool SameRow(const R& a, const R& b) const = 0;
-  virtual RowDelete DeleteRow(const R& row) = 0;
+  // The request deleting one row, for OnDelete. A read-only list (deleteKey false, no Delete
+  // button) gives none and is never asked.
+  virtual RowDelete DeleteRow(const R&) { return RowDelete::Stop; }
   virtual void OnModify() {}
   // Hooks: before the list request, for each row read, after the rows changed.
   virtual void BeforeRefresh() {}

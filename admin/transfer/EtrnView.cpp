@@ -114,15 +114,13 @@ ListSortState& CEtrnView::SortState() {
 }
 
 CEtrnView::CEtrnView()
-    : CRecordListView(kFormEtrn, {kCtlEtrnList,
-                                  {{kStrColEtrnDomain, 150},
-                                   {kStrColEtrnServer, 150},
-                                   {kStrColEtrnStatus, 80},
-                                   {kStrColEtrnDescription, 200}},
-                                  kEtrnRowIcon,
-                                  L"",
-                                  {},
-                                  true}) {
+    : CRecordListView(kFormEtrn, {.list = kCtlEtrnList,
+                                  .columns = {{kStrColEtrnDomain, 150},
+                                              {kStrColEtrnServer, 150},
+                                              {kStrColEtrnStatus, 80},
+                                              {kStrColEtrnDescription, 200}},
+                                  .image = kEtrnRowIcon,
+                                  .enterModifies = true}) {
   OnCommand(kCtlEtrnAdd, [this] { OnAdd(); });
   OnCommand(kCtlEtrnModify, [this] { OnModify(); });
   OnCommand(kCtlEtrnDelete, [this] { OnDelete(); });
