@@ -6,6 +6,19 @@
 #include "platform/ui/UiImpl.h"
 
 namespace {
+// An owner's answer (a cell's text, a row's picture) that asks nothing once the owner window
+// is gone: its controls' widgets are deleted after it, and a re-layout posted before may
+// still ask them. A null function stays null (the control then holds its own rows).
+template <class R, class... A>
+std::function<R(A...)> WhileOwnerLives(CWnd* owner, std::function<R(A...)> fn, R gone) {
+  if (!fn || !owner) return fn;
+  return [a = std::weak_ptr<bool>(owner->GetImpl()->alive), fn = std::move(fn),
+          gone](A... args) -> R {
+    const auto p = a.lock();
+    return p && *p ? fn(args...) : gone;
+  };
+}
+
 // The class library's virtual-key code of a key.
 int VirtualKey(int key) {
   switch (key) {
@@ -862,14 +875,14 @@ void CListCtrl::SetOwnerData(std::function<std::wstring(int, int)> cellText) {
   auto* v = ReportOf(owner_, id_);
   if (!v) return;
   v->model->beginResetModel();
-  v->model->ownerData = std::move(cellText);
+  v->model->ownerData = WhileOwnerLives(owner_, std::move(cellText), std::wstring());
   v->model->rows.clear();
   v->model->endResetModel();
 }
 void CListCtrl::SetOwnerImage(std::function<int(int)> image) {
   auto* v = ReportOf(owner_, id_);
   if (!v) return;
-  v->model->ownerImage = std::move(image);
+  v->model->ownerImage = WhileOwnerLives(owner_, std::move(image), -1);
   v->viewport()->update();
 }
 void CListCtrl::SetItemCount(int rows) {
@@ -966,6 +979,7 @@ void CListCtrl::OnLayoutChanged(std::function<void()> h) {
   if (auto* v = ReportOf(owner_, id_)) v->layoutChanged = std::move(h);
 }
 void CListCtrl::ClickColumn(int column) {
+  TestStep step;
   if (auto* v = ReportOf(owner_, id_)) emit v->header()->sectionClicked(column);
 }
 void CListCtrl::OnHeaderContextMenu(std::function<void(int, int)> h) {
@@ -1081,6 +1095,7 @@ int CListCtrl::GetColumnFormat(int column) const {
 }
 
 void CListCtrl::DoubleClickRow(int row) {
+  TestStep step;
   if (auto* v = ReportOf(owner_, id_)) emit v->doubleClicked(v->model->index(row, 0));
 }
 
@@ -1157,6 +1172,7 @@ void CListCtrl::SetHeaderImage(int column, int image) {
   emit v->model->headerDataChanged(Qt::Horizontal, column, column);
 }
 bool CListCtrl::PickCellChoice(int row, int column, int index) {
+  TestStep step;
   auto* v = ReportOf(owner_, id_);
   if (!v) return false;
   QModelIndex cell = v->model->index(row, column);
@@ -1172,6 +1188,7 @@ bool CListCtrl::PickCellChoice(int row, int column, int index) {
   return true;
 }
 void CListCtrl::PressKey(unsigned vk, bool ctrl) {
+  TestStep step;
   QPointer<ReportView> v = ReportOf(owner_, id_);
   if (!v) return;
   QWidget* top = v->window();
@@ -2348,6 +2365,7 @@ void CDateTimeCtrl::SetTime(const DateTimeValue& v) {
   }
 }
 void CDateTimeCtrl::PickDate(const DateTimeValue& v) {
+  TestStep step;
   if (auto* d = DateOf(owner_, id_)) d->setDate(QDate(v.year, v.month, v.day));
 }
 DateTimeValue CDateTimeCtrl::GetTime() const {
@@ -2705,6 +2723,7 @@ void CSplitterWnd::OnBarMoved(std::function<void()> handler) {
   }));
 }
 void CSplitterWnd::DragBar(int index, int pixels) {
+  TestStep step;
   QSplitter* s = SplitterOf(impl_.get());
   if (!s || index < 0 || index + 1 >= s->count()) return;
   QWidget* top = s->window();
@@ -2879,6 +2898,7 @@ void CTreeCtrl::SortChildren(HTREEITEM parent,
   if (cur) t->setCurrentItem(cur);
 }
 void CTreeCtrl::ClickStateIcon(HTREEITEM item) {
+  TestStep step;
   auto* t = TreeOf(owner_, id_);  // owner-data rows have no check box
   if (!t || !item) return;
   if (!t->manualChecks) {
@@ -2925,12 +2945,20 @@ void ClickTreeRow(CWnd* owner, int id, HTREEITEM item, bool onIndicator) {
   QApplication::sendEvent(port, &release);
 }
 }  // namespace
-void CTreeCtrl::ClickExpandButton(HTREEITEM item) { ClickTreeRow(owner_, id_, item, true); }
-void CTreeCtrl::ClickItem(HTREEITEM item) { ClickTreeRow(owner_, id_, item, false); }
+void CTreeCtrl::ClickExpandButton(HTREEITEM item) {
+  TestStep step;
+  ClickTreeRow(owner_, id_, item, true);
+}
+void CTreeCtrl::ClickItem(HTREEITEM item) {
+  TestStep step;
+  ClickTreeRow(owner_, id_, item, false);
+}
 void CTreeCtrl::ClickColumn(int column) {
+  TestStep step;
   if (auto* t = AnyTreeOf(owner_, id_)) emit t->header()->sectionClicked(column);
 }
 void CTreeCtrl::DoubleClickItem(HTREEITEM item) {
+  TestStep step;
   if (auto* o = OwnerTreeOf(owner_, id_)) {
     if (QModelIndex i = o->IndexOf(item); i.isValid()) emit o->doubleClicked(i);
     return;
@@ -2961,13 +2989,13 @@ bool CTreeCtrl::IsOwnerData() const { return OwnerTreeOf(owner_, id_) != nullptr
 void CTreeCtrl::SetOwnerData(std::function<std::wstring(int, int)> cellText) {
   auto* o = OwnerTreeOf(owner_, id_);
   if (!o) return;
-  o->model->cellText = std::move(cellText);
+  o->model->cellText = WhileOwnerLives(owner_, std::move(cellText), std::wstring());
   o->viewport()->update();
 }
 void CTreeCtrl::SetOwnerImage(std::function<int(int)> image) {
   auto* o = OwnerTreeOf(owner_, id_);
   if (!o) return;
-  o->model->image = std::move(image);
+  o->model->image = WhileOwnerLives(owner_, std::move(image), -1);
   o->viewport()->update();
 }
 void CTreeCtrl::SetOwnerRows(std::vector<int> parents, bool expand) {

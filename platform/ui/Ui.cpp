@@ -562,6 +562,7 @@ bool UiTestScope::HasTimer(const CWnd* wnd, int id, unsigned* ms) const {
   return false;
 }
 bool UiTestScope::FireTimer(CWnd* wnd, int id) {
+  TestStep step;
   if (!HasTimer(wnd, id)) return false;
   wnd->OnTimer(id);
   return true;
@@ -588,6 +589,7 @@ static QWidget* TargetWidget(CWnd& w) {
   return q;
 }
 void UiTestScope::SendKeyPress(CWnd& target) {
+  TestStep step;
   if (QWidget* q = TargetWidget(target)) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QApplication::sendEvent(q, &press);
@@ -610,10 +612,12 @@ static void SendKeysTo(QWidget* q, const std::wstring& keys) {
 }
 
 void UiTestScope::SendKeys(CWnd& target, const std::wstring& keys, int itemId) {
+  TestStep step;
   SendKeysTo(itemId ? target.GetImpl()->Item(itemId) : TargetWidget(target), keys);
 }
 
 void UiTestScope::SendKeysToActiveWindow(const std::wstring& keys) {
+  TestStep step;
   QWidget* q = QApplication::focusWidget();
   SendKeysTo(q ? q : QApplication::activeWindow(), keys);
 }
@@ -670,6 +674,7 @@ int UiTestScope::SortMarkShown(CWnd& owner, int listId, int* column) {
   return widths.front() < widths.back() ? 1 : -1;
 }
 void UiTestScope::TypeText(CWnd& target, const std::wstring& text) {
+  TestStep step;
   for (QChar c : Q(text)) {
     QWidget* q = TargetWidget(target);
     if (!q) return;
@@ -683,6 +688,7 @@ void UiTestScope::TypeText(CWnd& target, const std::wstring& text) {
 }
 void UiTestScope::SendMouseMove(CWnd& target) { SendMouseMoveTo(target, 5, 5); }
 void UiTestScope::SendMouseMoveTo(CWnd& target, int x, int y) {
+  TestStep step;
   if (QWidget* q = target.GetImpl()->widget) {
     if (auto* scope = Current()) scope->MoveCursorTo(target, x, y);
     QMouseEvent move(QEvent::MouseMove, QPointF(x, y), q->mapToGlobal(QPointF(x, y)), Qt::NoButton,
@@ -698,6 +704,7 @@ void UiTestScope::MoveCursorTo(CWnd& wnd, int x, int y) {
   cursorSet_ = true;
 }
 void UiTestScope::SendMousePress(CWnd& target, int x, int y) {
+  TestStep step;
   if (QWidget* q = target.GetImpl()->widget) {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, y), q->mapToGlobal(QPointF(x, y)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -705,6 +712,7 @@ void UiTestScope::SendMousePress(CWnd& target, int x, int y) {
   }
 }
 void UiTestScope::SendButtonPress(CWnd& target, int itemId, int x, int y, unsigned button) {
+  TestStep step;
   QWidget* q = itemId ? target.GetImpl()->Item(itemId) : target.GetImpl()->widget.data();
   if (!q) return;
   // a scroll area takes its mouse input in its viewport
@@ -726,6 +734,7 @@ void UiTestScope::SendButtonPress(CWnd& target, int itemId, int x, int y, unsign
   QApplication::sendEvent(q, &release);
 }
 void UiTestScope::SendDoubleClick(CWnd& target, int x, int y, unsigned mk) {
+  TestStep step;
   QWidget* q = target.GetImpl()->widget;
   if (!q) return;
   if (q->layout()) q->layout()->activate();

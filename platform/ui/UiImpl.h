@@ -44,6 +44,25 @@ struct HandlerDepth {
 // While a UiTestScope lives and no handler runs: delivers posted events (queued calls,
 // deferred deletes, timers due) as the program's loop would between two user actions.
 void DeliverPostedEventsForTest();
+// One thing a test does as a user would (a click, keys, a choice, a pick, a timer firing):
+// what was posted before it is delivered first, and what it posted once it is done, as the
+// program's loop delivers around an action. A step inside another or inside a handler
+// delivers nothing; neither does a control lookup nor a window being destroyed, whose
+// controls may ask it for what it no longer has.
+class TestStep {
+ public:
+  TestStep() {
+    if (depth_++ == 0) DeliverPostedEventsForTest();
+  }
+  ~TestStep() {
+    if (--depth_ == 0) DeliverPostedEventsForTest();
+  }
+  TestStep(const TestStep&) = delete;
+  TestStep& operator=(const TestStep&) = delete;
+
+ private:
+  static inline int depth_ = 0;
+};
 // Where the next context menu opens (screen coordinates): a list or tree sets it as it hands
 // a context request to its owner.
 void SetContextMenuPoint(const QPoint& global);
@@ -87,7 +106,6 @@ struct CWnd::Impl {
       fn();
   }
   QWidget* Item(int id) const {
-    DeliverPostedEventsForTest();
     auto it = items.find(id);
     return it == items.end() ? nullptr : it->second.data();
   }

@@ -322,6 +322,7 @@ void PictureLabel::paintEvent(QPaintEvent* e) {
 // ---- CWnd ----------------------------------------------------------------------------------
 
 void CWnd::Impl::Release() {
+  HandlerDepth closing;  // what the window's going sets off delivers nothing posted
   *alive = false;
   if (widget && messageFilter) widget->setProperty("vlmMessageFilter", QVariant());
   alive = std::make_shared<bool>(true);
@@ -1087,6 +1088,7 @@ bool CWnd::DispatchCommand(int id) {
 }
 
 void CWnd::ClickItem(int id) {
+  TestStep step;
   QWidget* w = impl_->Item(id);
   if (auto* b = qobject_cast<QAbstractButton*>(w)) {
     if (b->isEnabled()) b->click();
@@ -1111,12 +1113,14 @@ void CWnd::OnFocusChange(int id, std::function<void(bool)> h) {
   impl_->focuses[id] = std::move(h);
 }
 void CWnd::MoveItemFocus(int id, bool gained) {
+  TestStep step;
   QWidget* w = impl_->Item(id);
   if (!w || !w->isEnabled()) return;
   auto it = impl_->focuses.find(id);
   if (it != impl_->focuses.end() && it->second) it->second(gained);
 }
 void CWnd::SelectComboItem(int id, int index) {
+  TestStep step;
   if (auto* c = qobject_cast<QComboBox*>(impl_->Item(id)))
     c->setCurrentIndex(index);
   else if (auto* l = qobject_cast<QListWidget*>(impl_->Item(id)))
@@ -1195,6 +1199,7 @@ void CWnd::SetItemCharFilter(int id, std::function<bool(wchar_t)> refuse) {
   w->installEventFilter(new CharFilter(w, std::move(refuse)));
 }
 void CWnd::TypeItemChar(int id, wchar_t ch) {
+  TestStep step;
   QWidget* w = impl_->Item(id);
   if (!w) return;
   QString t = QString(QChar(char16_t(ch)));
@@ -1209,6 +1214,7 @@ void CWnd::TypeItemChar(int id, wchar_t ch) {
 
 int ToolkitKeyOf(unsigned vk);  // Controls.cpp
 void CWnd::PressItemKey(int id, unsigned vk) {
+  TestStep step;
   QPointer<QWidget> w = impl_->Item(id);
   if (!w) return;
   QWidget* top = w->window();
@@ -1231,6 +1237,7 @@ void CWnd::PressItemKey(int id, unsigned vk) {
 }
 
 void CWnd::TypeItemText(int id, const std::wstring& text) {
+  TestStep step;
   QWidget* w = impl_->Item(id);
   if (auto* e = qobject_cast<QLineEdit*>(w)) {
     QString t = Q(text);
@@ -1250,6 +1257,7 @@ void CWnd::TypeItemText(int id, const std::wstring& text) {
   }
 }
 void CWnd::ClickLink(int id) {
+  TestStep step;
   auto* l = qobject_cast<QLabel*>(impl_->Item(id));
   if (!l) return;
   static const QRegularExpression re("href=\"([^\"]*)\"");

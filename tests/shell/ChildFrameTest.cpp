@@ -666,9 +666,11 @@ TEST_F(ShellChildFrame, CategoryViewArrangesIconsInColumns) {
     return lefts.size();
   };
   main->SendCommand(kCmdWindowTile);  // the frame fills the client area
+  PumpMessages();                     // and the loop comes round
   EXPECT_EQ(columns(), 1u) << "room for every icon in one column";
   main->SetWindowSize(1000, 330);  // a short view: the icons flow into further columns
   main->SendCommand(kCmdWindowTile);
+  PumpMessages();
   const size_t narrow = columns();
   EXPECT_GT(narrow, 1u);
   int row = -1, col = -1;

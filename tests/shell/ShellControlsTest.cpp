@@ -7,6 +7,7 @@
 #include "admin/shell/FolderNameEdit.h"
 #include "admin/shell/GraphCtrl.h"
 #include "admin/shell/ListColumnPersist.h"
+#include "admin/shell/RecordListView.h"
 #include "admin/shell/ShellDialogs.h"
 #include "admin/shell/ShellIds.h"
 #include "admin/shell/SortClass.h"
@@ -533,6 +534,52 @@ TEST_F(ShellControls, DragTreeMovesWhatTheOwnerAllows) {
   EXPECT_EQ(t.GetItemData(c), 43u);
   EXPECT_EQ(t.GetItemText(t.GetNextSiblingItem(c)), L"West");
   EXPECT_EQ(t.GetDropHilightItem(), nullptr);
+}
+
+// ---- a record list view ---------------------------------------------------------------------
+
+// A read-only list of names: no DeleteRow, the Delete key off.
+struct NameRow {
+  std::wstring name;
+};
+class NameListView : public CRecordListView<NameRow> {
+ public:
+  static constexpr int kViewForm = 30902;
+  NameListView()
+      : CRecordListView(kViewForm, {.list = kList,
+                                    .columns = {{kStrNoResponse, 120}, {kStrNoResponse, 120}},
+                                    .image = 0,
+                                    .deleteKey = false}) {}
+
+ protected:
+  int ReadList(std::string&, std::vector<NameRow>& rows) override {
+    rows = {{L"alpha"}, {L"beta"}, {L"gamma"}};
+    return kListRead;
+  }
+  std::wstring Cell(const NameRow& r, int) const override { return r.name; }
+  const std::wstring& KeyOf(const NameRow& r) const override { return r.name; }
+  const std::wstring& DomainOf(const NameRow& r) const override { return r.name; }
+  void SortRows(std::vector<NameRow>&, const ListSortState&) const override {}
+  ListSortState& SortChoice() const override {
+    static ListSortState s;
+    return s;
+  }
+  bool SameRow(const NameRow& a, const NameRow& b) const override { return a.name == b.name; }
+};
+
+TEST_F(ShellControls, AListViewGoneBeforeItsPendingRelayoutIsNotAskedForCells) {
+  RegisterDialogs({{NameListView::kViewForm, L"", {{kList, Ctl::ReportList}}}});
+  auto view = std::make_unique<NameListView>();
+  ASSERT_TRUE(view->Create(&form, kSpot));
+  view->OnInitialUpdate();
+  ASSERT_TRUE(view->Refresh());
+  EXPECT_EQ(view->OnGetDispInfo(1, 0), L"beta");
+  // the rows change (the list widens its columns to them once the loop comes round), and the
+  // program closes the view before it does: the list, whose widget is deleted later, asks the
+  // view for nothing, neither while the view goes nor when the loop delivers
+  view->List().SetItemCount(2);
+  view.reset();
+  PumpMessages();
 }
 
 // ---- edit and dialogs ------------------------------------------------------------------------

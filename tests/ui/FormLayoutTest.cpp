@@ -424,6 +424,7 @@ TEST_F(FormLayout, FieldsOfOneColumnTakeOneWidthWhateverTheirLimitsAndItems) {
   ASSERT_TRUE(host.Create());
   CFormView view(990111);
   ASSERT_TRUE(view.Create(&host, 1));
+  PumpMessages();  // what building the view posted, delivered before the first fill
   // what a page's first fill gives its fields before it is shown
   view.SetItemLimitText(1002, 32);
   view.SetItemLimitText(1003, 64);

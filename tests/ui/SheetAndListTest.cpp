@@ -246,6 +246,7 @@ TEST_F(UiSheet, ReportColumnsWidenToTheirTextsWhileThereIsRoom) {
   const std::wstring longName = L"a.rather.long.mailbox.name@example.com";
   l.InsertItem(0, longName);
   l.SetItemText(0, 1, L"x");
+  PumpMessages();  // the loop comes round
   auto* tree = static_cast<QTreeView*>(view);
   int need = tree->fontMetrics().horizontalAdvance(Q(longName));
   EXPECT_GE(l.GetColumnWidth(0), need) << "the first column shows its text whole";
@@ -258,6 +259,7 @@ TEST_F(UiSheet, ReportColumnsWidenToTheirTextsWhileThereIsRoom) {
   narrow.GetImpl()->widget->setFixedWidth(160);
   LayoutProblems(narrow);
   narrow.list.InsertItem(0, longName);
+  PumpMessages();
   int first = narrow.list.GetColumnWidth(0);
   EXPECT_LT(first, need) << "no room: the column widens only by the spare width";
   auto* narrowTree = static_cast<QTreeView*>(narrow.GetImpl()->Item(100));
