@@ -216,6 +216,7 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
         f >> kind;
         if (kind == "LOGIN") loggedIn = loggedIn || line == "LOGIN ok";
         if (kind == "DONE") done = true;
+        if (kind == "WALK") ADD_FAILURE() << line;  // the walk lost its place, or the tree its nodes
         if (kind == "WINDOW" && window.empty()) window = line.substr(7);
         if (kind == "EXIT") {  // the script's last input ends the program; what it must leave
           exitAsked = true;

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "admin/monitoring/LogView.h"
 #include "admin/shell/ChildFrame.h"
 #include "admin/shell/LeftView.h"
 #include "admin/shell/MainFrame.h"
@@ -202,16 +203,61 @@ bool ExpandTree(Script& s) {
   return expanded;
 }
 
+// A row of the tree as the walk meets it: the node it shows, found by its caption among the
+// navigation's nodes (-1 for a row that is none).
+struct TreeRow {
+  int node = -1;
+  std::string caption;
+};
+std::vector<TreeRow> TreeRows() {
+  std::vector<TreeRow> rows;
+  QTreeWidget* t = NavigationTree();
+  if (!t) return rows;
+  for (QTreeWidgetItem* item : ItemsInOrder(t)) {
+    TreeRow row{-1, item->text(0).toStdString()};
+    for (const auto& n : Frame()->GetLeftView().Nodes())
+      if (n->item && QString::fromStdWString(n->caption) == item->text(0)) row.node = n->nodeIndex;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::string NodeName(int node, const std::vector<TreeRow>& rows) {
+  for (const TreeRow& r : rows)
+    if (r.node == node) return std::to_string(node) + " \"" + r.caption + "\"";
+  return std::to_string(node);
+}
+
+// The node's view is shown once the frame shows it and the program is back in its own loop
+// with no window up: the view's requests have ended. A box that the first of two requests
+// raised leaves the program inside the view's refresh after it closes.
+bool Settled() { return Frame() && !Modal() && QThread::currentThread()->loopLevel() <= 1; }
+
 bool VisitNodes(Script& s) {
   const int from = std::atoi(std::getenv("E2E_FROM") ? std::getenv("E2E_FROM") : "0");
   const std::set<int> skip = Positions(std::getenv("E2E_SKIP") ? std::getenv("E2E_SKIP") : "");
   const auto& table = NodeViewTable();
-  const int count = OnUi([] {
-    QTreeWidget* t = NavigationTree();
-    return t ? int(ItemsInOrder(t).size()) : 0;
-  });
+  // the walk goes in the tree's order, so a node may stand under any parent
+  const std::vector<TreeRow> rows = OnUi(TreeRows);
+  const int count = int(rows.size());
   Say("NODES " + std::to_string(count));
-  if (count != int(table.size())) return false;
+  std::set<int> inTree, inTable;
+  for (int pos = 0; pos < count; ++pos) {
+    if (rows[size_t(pos)].node < 0) {
+      Say("WALK row " + std::to_string(pos) + " \"" + rows[size_t(pos)].caption +
+          "\" is no node of the navigation");
+      return false;
+    }
+    inTree.insert(rows[size_t(pos)].node);
+  }
+  for (const NodeViewInfo& v : table) inTable.insert(v.node);
+  if (count != int(table.size()) || inTree != inTable) {
+    Say("WALK the tree shows " + std::to_string(inTree.size()) + " of the " +
+        std::to_string(table.size()) + " nodes of the node table");
+    return false;
+  }
+  std::set<int> logNodes;
+  for (const LogViewInfo& l : LogViewTable()) logNodes.insert(l.node);
 
   // Leaving a view that was only looked at must not ask to save it; when it does, the
   // question is recorded and answered No (nothing the user typed is at stake).
@@ -222,9 +268,8 @@ bool VisitNodes(Script& s) {
   int current = 0;  // the position selected now
   for (int pos = from; pos < count; ++pos) {
     if (skip.count(pos)) continue;
-    const int node = table[size_t(pos)].node;
-    const std::string caption =
-        OnUi([pos] { return ItemsInOrder(NavigationTree())[size_t(pos)]->text(0).toStdString(); });
+    const int node = rows[size_t(pos)].node;
+    const std::string& caption = rows[size_t(pos)].caption;
     Say("NODE " + std::to_string(pos) + " " + std::to_string(node) + " BEGIN " + caption);
     s.boxes.clear();
     // The walk goes by Down while the tree has the keyboard; a log view gives it to its text
@@ -234,8 +279,7 @@ bool VisitNodes(Script& s) {
       QTreeWidget* t = NavigationTree();
       return t && t->window()->focusWidget() == t;
     });
-    const int shownNode = table[size_t(current)].node;
-    const bool afterLog = shownNode >= 50 && shownNode <= 64;
+    const bool afterLog = logNodes.count(rows[size_t(current)].node) > 0;
     std::string by = pos == current ? "start" : "key";
     if (pos == current + 1 && treeFocused) {
       s.Key(Qt::Key_Down);
@@ -268,9 +312,16 @@ bool VisitNodes(Script& s) {
       });
       s.Flush();
     }
-    const bool shown =
-        s.WaitFor([node] { return Frame() && Frame()->CurrentNode() == node && !Modal(); }, 60,
-                  "node " + std::to_string(node) + " shown");
+    // what the step reached, once the program has done with it: the node expected, or the
+    // walk has lost its place and ends here
+    const bool settled = s.WaitFor(Settled, 60, "node " + std::to_string(node) + " shown");
+    const int reached = OnUi([] { return Frame() ? Frame()->CurrentNode() : -1; });
+    if (settled && reached != node) {
+      Say("WALK lost its place at row " + std::to_string(pos) + " (by " + by + "): expected node " +
+          NodeName(node, rows) + ", found node " + NodeName(reached, rows));
+      return false;
+    }
+    const bool shown = settled;
     current = pos;
     std::string problems = shown ? OnUi([node] { return CheckPane(node); }) : "not shown";
     char name[96];
