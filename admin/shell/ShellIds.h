@@ -3,6 +3,19 @@
 // views, the node icons, the data-exchange messages) and the shell's own windows, commands,
 // messages and navigation captions. An area's own ids live in its <Area>Ids.h.
 
+// Ids left free for what is added, each range [first, last]. No table held one of them when they
+// were set aside; an id taken since is named in its area's ids header (the consistency tests
+// check it), so the ids header lines that match show which are gone, for example
+// `grep -rnE "= 5[0-9]{2}\b" admin --include=*Ids.h` for the forms. Control ids are per form: a
+// new control of any form takes one of its range that the form's table lacks. A node takes an
+// index under 100 that no area registers (free now: 17, 20, 63, 66-99). An id taken twice
+// stops a debug build at its registration (ResourceCollisions()).
+struct FreeIdRange {
+  int first, last;
+};
+inline constexpr FreeIdRange kFreeFormIds{500, 999}, kFreeStringIds{2000, 9999},
+    kFreeControlIds{2400, 2999};
+
 // Settings views: Apply, and Reset (which a list view uses as its Refresh button)
 inline constexpr int kCtlApply = 1016, kCtlReset = 1031;
 // Auto views: the "Auto refresh" box

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "admin/AdminMain.h"
@@ -29,6 +30,7 @@
 #include "admin/shell/LeftView.h"
 #include "admin/shell/NodeViews.h"
 #include "admin/shell/PageModel.h"
+#include "admin/shell/ShellIds.h"
 #include "admin/system/SystemArea.h"
 #include "admin/transfer/SmtpArea.h"
 #include "admin/transfer/TransferArea.h"
@@ -153,6 +155,35 @@ TEST(Consistency, EveryNamedFormAndStringExists) {
   ASSERT_FALSE(forms.empty()) << "no id header found under VELMORA_SOURCE_DIR";
   for (const auto& [name, id] : forms) EXPECT_NE(FindDialogTemplate(id), nullptr) << name;
   for (const auto& [name, id] : strings) EXPECT_TRUE(HasStringRes(id)) << name;
+}
+
+// What the free ranges hold is named in an ids header, so a search of the headers shows what
+// is taken there.
+TEST(Consistency, TheFreeIdRangesHoldOnlyNamedIds) {
+  RegisterEveryArea();
+  auto named = [](const char* prefix) {
+    std::set<int> ids;
+    for (const auto& [name, id] : IdsNamed(prefix)) ids.insert(id);
+    return ids;
+  };
+  const std::set<int> forms = named("Form"), strings = named("Str"), controls = named("Ctl");
+  ASSERT_FALSE(forms.empty()) << "no id header found under VELMORA_SOURCE_DIR";
+  auto in = [](const FreeIdRange& r, int id) { return id >= r.first && id <= r.last; };
+  for (int form : RegisteredDialogIds()) {
+    if (in(kFreeFormIds, form)) {
+      EXPECT_TRUE(forms.count(form)) << "form " << form;
+    }
+    for (const CtlDef& c : FindDialogTemplate(form)->controls) {
+      if (in(kFreeControlIds, c.id)) {
+        EXPECT_TRUE(controls.count(c.id)) << "control " << c.id << " of form " << form;
+      }
+    }
+  }
+  for (int id = kFreeStringIds.first; id <= kFreeStringIds.last; ++id) {
+    if (HasStringRes(id)) {
+      EXPECT_TRUE(strings.count(id)) << "string " << id;
+    }
+  }
 }
 
 template <class Page, class Sheet>
