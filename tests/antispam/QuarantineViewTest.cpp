@@ -6,13 +6,15 @@
 #include "admin/antispam/QuarantineView.h"
 #include "admin/shell/Globals.h"
 #include "admin/shell/ShellIds.h"
+#include "platform/system/Clock.h"
 #include "tests/antispam/QuarantineFixture.h"
 #include "tests/support/PlantedLink.h"
 
 namespace {
 
+// Today by the clock the view reads.
 std::string Today() {
-  std::time_t now = std::time(nullptr);
+  std::time_t now = platform::WallClockNow();
   std::tm tm{};
   localtime_r(&now, &tm);
   char buf[16];
