@@ -24,19 +24,22 @@ QTreeWidget* NavigationTree() {
   return left ? left->findChild<QTreeWidget*>() : nullptr;
 }
 
+// The node's row: the item whose caption is the node's in the navigation, wherever its parent
+// puts it.
 QTreeWidgetItem* NodeItem(int node) {
   QTreeWidget* t = NavigationTree();
   if (!t) return nullptr;
-  std::vector<QTreeWidgetItem*> order;
+  QString caption;
+  for (const auto& n : Frame()->GetLeftView().Nodes())
+    if (n->nodeIndex == node && n->item) caption = QString::fromStdWString(n->caption);
+  if (caption.isEmpty()) return nullptr;
+  QTreeWidgetItem* found = nullptr;
   std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* i) {
-    order.push_back(i);
+    if (!found && i->text(0) == caption) found = i;
     for (int c = 0; c < i->childCount(); ++c) walk(i->child(c));
   };
   for (int i = 0; i < t->topLevelItemCount(); ++i) walk(t->topLevelItem(i));
-  const auto& table = NodeViewTable();
-  for (size_t i = 0; i < table.size() && i < order.size(); ++i)
-    if (table[i].node == node) return order[i];
-  return nullptr;
+  return found;
 }
 
 // Every row of a list or tree control (any item view), depth first: its index of column 0
@@ -123,8 +126,13 @@ bool GoTo(Script& s, int node) {
   });
   s.Flush();
   const bool shown =
-      s.WaitFor([node] { return Frame() && Frame()->CurrentNode() == node && !Modal(); }, 30,
-                "node " + std::to_string(node));
+      s.WaitFor(
+          [node] {
+            // shown once its view's requests have ended: the program back in its own loop
+            return Frame() && Frame()->CurrentNode() == node && !Modal() &&
+                   QThread::currentThread()->loopLevel() <= 1;
+          },
+          30, "node " + std::to_string(node));
   if (!shown) s.Shot("task-no-node-" + std::to_string(node));
   return shown;
 }
