@@ -186,6 +186,17 @@ TEST(Consistency, TheFreeIdRangesHoldOnlyNamedIds) {
   }
 }
 
+TEST(Consistency, EveryNodeShowsACellOfTheNodeStrip) {
+  RegisterEveryArea();
+  RegisterAdminNodes();
+  const ImageStripDef* strip = FindImageStrip(kNodeStrip);
+  ASSERT_NE(strip, nullptr);
+  ASSERT_FALSE(RegisteredNodes().empty());
+  for (const auto& [node, e] : RegisteredNodes())
+    EXPECT_TRUE(e.def.Image() >= 0 && e.def.Image() < strip->count)
+        << "node " << node << " shows cell " << e.def.Image() << " of " << strip->count;
+}
+
 template <class Page, class Sheet>
 void ExpectPagesFitTheirForms(Sheet& sheet) {
   ASSERT_GT(sheet.GetPageCount(), 0);
