@@ -340,7 +340,8 @@ bool CPropertySheet::Activate(int index) {
   if (QWidget* w = impl_->widget; wizard_ && w && w->isVisible()) {
     QWidget* host = impl_->Item(kPageHost + index);
     QWidget* focus = w->focusWidget();
-    if (!focus || !host || !host->isAncestorOf(focus))
+    // (the toolkit hands it to the page's scroll area, which is no control)
+    if (!focus || !host || !host->isAncestorOf(focus) || qobject_cast<QScrollArea*>(focus))
       if (QWidget* first = FirstFocusControl(w)) first->setFocus(Qt::TabFocusReason);
   }
   return true;

@@ -404,8 +404,9 @@ void PlaceOnOwner(QWidget* w) {
 
 QWidget* FirstFocusControl(QWidget* window) {
   auto takesFocus = [window](QWidget* w) {
+    auto* area = qobject_cast<QScrollArea*>(w);  // the area around a page is no control
     return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() &&
-           w->isEnabled() && w->isVisibleTo(window);
+           w->isEnabled() && w->isVisibleTo(window) && !(area && area->widget());
   };
   QWidget* pages = nullptr;  // a sheet's pages come before its tabs and buttons
   for (QWidget* c : window->findChildren<QWidget*>())
@@ -1393,7 +1394,6 @@ namespace {
 class ScrollHost : public QScrollArea {
  public:
   explicit ScrollHost(QWidget* parent) : QScrollArea(parent) {
-    setFocusPolicy(Qt::NoFocus);  // the controls it holds take the focus, not the area
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);  // Fit sizes the window: at least its least size, else the area's
   }
