@@ -171,6 +171,7 @@ bool CPropertySheet::BuildWindow(CWnd* parent) {
   BuildControls(def);
   QWidget* body = impl_->Item(kBody);
   auto* stack = new PageStack;
+  stack->setProperty(kFocusFirstProperty, true);  // the page's controls come first
   impl_->items[kStack] = stack;
   TabRows* tabs = nullptr;
   SheetPane* pane = nullptr;
@@ -335,6 +336,14 @@ bool CPropertySheet::Activate(int index) {
   }
   next->OnSetActive();
   UpdateButtons();
+  // a wizard page that opens has the keyboard in its first control, unless it took it itself
+  if (QWidget* w = impl_->widget; wizard_ && w && w->isVisible()) {
+    QWidget* host = impl_->Item(kPageHost + index);
+    QWidget* focus = w->focusWidget();
+    // (the toolkit hands it to the page's scroll area, which is no control)
+    if (!focus || !host || !host->isAncestorOf(focus) || qobject_cast<QScrollArea*>(focus))
+      if (QWidget* first = FirstFocusControl(w)) first->setFocus(Qt::TabFocusReason);
+  }
   return true;
 }
 

@@ -25,6 +25,13 @@ void SetScrollRoom(QWidget* w, QSize room);
 void EnsureUiApp();
 // Centres a top-level window on its owner, inside the available area of the screen.
 void PlaceOnOwner(QWidget* w);
+// The control of a window that takes the focus first in its tab order: inside the widget
+// marked with kFocusFirstProperty (a sheet's pages) when the window has one shown.
+QWidget* FirstFocusControl(QWidget* window);
+inline constexpr const char* kFocusFirstProperty = "vlmFocusFirst";
+// Whether w lies inside a dialog, whose Cancel Escape reaches: the window filters and key
+// swallows of a page or view within a dialog leave Escape alone (the dialog's own may not).
+bool EscapeCancelsAround(const QWidget* w);
 // The window a new dialog or box is owned by: the active modal window, else the main frame.
 QWidget* DefaultOwnerWidget();
 QIcon StdIconToQIcon(StdIcon icon, int size = 32);
@@ -139,4 +146,11 @@ void ReplacePlaceholder(CWnd::Impl& owner, int id, QWidget* place, QWidget* w);
 QWidget* MakeTextViewWidget(const CtlDef& c, QWidget* parent);
 
 unsigned MouseFlags(Qt::MouseButtons b, Qt::KeyboardModifiers m);
+
+// The text the X11 window system gives a key press: Backspace "\b", Delete "\x7f", Escape,
+// Enter and Tab their control characters, Ctrl+A..Z "\x01".."\x1a", a printable key its
+// character; arrows, Home, End, page and function keys nothing. The test seams send keys so.
+QString WindowSystemKeyText(int key, Qt::KeyboardModifiers mods);
+// The key that types ch (a control character: its editing key or Ctrl+letter).
+void KeyOfCharacter(wchar_t ch, int& key, Qt::KeyboardModifiers& mods);
 void PaintWith(QWidget* w, const std::function<void(CDC&)>& paint);

@@ -402,6 +402,34 @@ void PlaceOnOwner(QWidget* w) {
   w->move(x, y);
 }
 
+QWidget* FirstFocusControl(QWidget* window) {
+  auto takesFocus = [window](QWidget* w) {
+    auto* area = qobject_cast<QScrollArea*>(w);  // the area around a page is no control
+    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() &&
+           w->isEnabled() && w->isVisibleTo(window) && !(area && area->widget());
+  };
+  QWidget* pages = nullptr;  // a sheet's pages come before its tabs and buttons
+  for (QWidget* c : window->findChildren<QWidget*>())
+    if (c->property(kFocusFirstProperty).toBool() && c->isVisibleTo(window)) {
+      pages = c;
+      break;
+    }
+  QWidget* first = nullptr;
+  for (QWidget* inside : {pages, window}) {
+    if (!inside) continue;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+      if (inside->isAncestorOf(w) && takesFocus(w)) {
+        first = w;
+        break;
+      }
+    if (first) break;
+  }
+  // a choice of radio buttons is entered at its checked button
+  if (auto* r = qobject_cast<QRadioButton*>(first); r && !r->isChecked() && r->group())
+    if (QAbstractButton* on = r->group()->checkedButton(); on && takesFocus(on)) return on;
+  return first;
+}
+
 void CWnd::CenterWindow() {
   if (QWidget* w = impl_->widget) PlaceOnOwner(w);
 }
@@ -1094,13 +1122,22 @@ void CWnd::ClickItem(int id) {
     if (p->isEnabled() && p->clicked) p->clicked();
   }
 }
-void CWnd::SetItemReadOnly(int id, bool readOnly) {
-  QWidget* w = impl_->Item(id);
+// A field the user cannot type into is drawn on the window's colour, as the platform draws
+// read-only fields; the toolkit's own style would leave it as white as an editable one.
+static void SetEditReadOnly(QWidget* w, bool readOnly) {
   if (auto* e = qobject_cast<QLineEdit*>(w))
     e->setReadOnly(readOnly);
   else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
     m->setReadOnly(readOnly);
+  else
+    return;
+  const QPalette standard = QApplication::palette(w);
+  QPalette p = w->palette();  // keeps a text colour the program set
+  for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    p.setColor(g, QPalette::Base, standard.color(g, readOnly ? QPalette::Window : QPalette::Base));
+  w->setPalette(p);
 }
+void CWnd::SetItemReadOnly(int id, bool readOnly) { SetEditReadOnly(impl_->Item(id), readOnly); }
 bool CWnd::IsItemReadOnly(int id) const {
   QWidget* w = impl_->Item(id);
   if (auto* e = qobject_cast<QLineEdit*>(w)) return e->isReadOnly();
@@ -1125,6 +1162,22 @@ void CWnd::SelectComboItem(int id, int index) {
     t->setCurrentIndex(index);
 }
 namespace {
+// The characters a key press types into an edit, as the toolkit's edits decide it: printable
+// text without Ctrl (Ctrl with Alt is AltGr). Editing keys carry control characters on X11
+// (Backspace "\b", Delete "\x7f", Ctrl+A "\x01", Ctrl+V "\x16") and type none.
+std::u32string TypedCharacters(const QKeyEvent* k) {
+  const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
+  if (m == Qt::ControlModifier || m == (Qt::ControlModifier | Qt::ShiftModifier) ||
+      (m & Qt::MetaModifier))
+    return {};
+  std::u32string typed;
+  for (char32_t c : k->text().toStdU32String()) {
+    if (!QChar::isPrint(c) && QChar::category(c) != QChar::Other_PrivateUse) return {};
+    typed += c;
+  }
+  return typed;
+}
+
 class CharFilter : public QObject {
  public:
   CharFilter(QObject* parent, std::function<bool(wchar_t)> refuse)
@@ -1132,9 +1185,11 @@ class CharFilter : public QObject {
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::KeyPress) {
-      QString t = static_cast<QKeyEvent*>(e)->text();
-      if (t.size() == 1 && refuse_ && refuse_(wchar_t(t[0].unicode()))) return true;
+    if (e->type() == QEvent::KeyPress && refuse_) {
+      // the filter judges characters only: every other key reaches the edit untouched
+      const auto refuse = refuse_;  // a filter may replace itself
+      for (char32_t c : TypedCharacters(static_cast<QKeyEvent*>(e)))
+        if (refuse(wchar_t(c))) return true;
     }
     return QObject::eventFilter(o, e);
   }
@@ -1143,6 +1198,10 @@ class CharFilter : public QObject {
   std::function<bool(wchar_t)> refuse_;
 };
 }  // namespace
+
+bool EscapeCancelsAround(const QWidget* w) {
+  return w && !w->isWindow() && qobject_cast<const QDialog*>(w->window());
+}
 
 namespace {
 class KeySwallow : public QObject {
@@ -1158,6 +1217,8 @@ class KeySwallow : public QObject {
       unsigned vk = key == Qt::Key_Escape                          ? 0x1B
                     : key == Qt::Key_Return || key == Qt::Key_Enter ? 0x0D
                                                                     : 0;
+      // Escape inside a dialog cancels the dialog: a window within it does not keep it back
+      if (vk == 0x1B && EscapeCancelsAround(static_cast<QWidget*>(parent()))) return false;
       if (vk && swallow_ && swallow_(vk)) {
         e->accept();
         return true;
@@ -1195,15 +1256,22 @@ void CWnd::SetItemCharFilter(int id, std::function<bool(wchar_t)> refuse) {
   w->installEventFilter(new CharFilter(w, std::move(refuse)));
 }
 void CWnd::TypeItemChar(int id, wchar_t ch) {
-  QWidget* w = impl_->Item(id);
+  QPointer<QWidget> w = impl_->Item(id);
   if (!w) return;
-  QString t = QString(QChar(char16_t(ch)));
-  int key = ch == L'\b'                ? Qt::Key_Backspace
-            : ch >= L'a' && ch <= L'z' ? Qt::Key_A + (ch - L'a')
-                                       : int(QChar(char16_t(ch)).toUpper().unicode());
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, ch == L'\b' ? QString() : t);
+  int key;
+  Qt::KeyboardModifiers mods;
+  KeyOfCharacter(ch, key, mods);
+  // as the window system delivers it: a control character is its key's text ("\b" for
+  // Backspace, "\x01" for Ctrl+A), first offered as a shortcut override
+  const QString text = ch < 0x20 || ch == 0x7F ? WindowSystemKeyText(key, mods)
+                                               : QString(QChar(char16_t(ch)));
+  QKeyEvent over(QEvent::ShortcutOverride, key, mods, text);
+  QApplication::sendEvent(w, &over);
+  if (!w) return;
+  QKeyEvent press(QEvent::KeyPress, key, mods, text);
   QApplication::sendEvent(w, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, ch == L'\b' ? QString() : t);
+  if (!w) return;
+  QKeyEvent release(QEvent::KeyRelease, key, mods, text);
   QApplication::sendEvent(w, &release);
 }
 
@@ -1216,9 +1284,7 @@ void CWnd::PressItemKey(int id, unsigned vk) {
   if (QApplication::activeWindow() != top) QApplication::setActiveWindow(top);
   w->setFocus(Qt::OtherFocusReason);
   int key = ToolkitKeyOf(vk);
-  QString text = key == Qt::Key_Escape   ? QString(QChar(char16_t(27)))
-                 : key == Qt::Key_Return ? QString("\r")
-                                         : QString();
+  const QString text = WindowSystemKeyText(key, Qt::NoModifier);
   // as the toolkit delivers a key: first offered as a shortcut override, then pressed
   QKeyEvent over(QEvent::ShortcutOverride, key, Qt::NoModifier, text);
   QApplication::sendEvent(w, &over);
@@ -1903,7 +1969,7 @@ struct Builder {
         if (c.kind == Ctl::Password) e->setEchoMode(QLineEdit::Password);
         if (c.kind == Ctl::Number)
           e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
-        if (c.hints & kReadOnly) e->setReadOnly(true);
+        if (c.hints & kReadOnly) SetEditReadOnly(e, true);
         if (c.hints & kLowerCase) e->setValidator(new LowerCaseValidator(e));
         e->setMinimumWidth(Chars(c.width ? c.width : (c.kind == Ctl::Number ? 8 : 28)));
         if (c.width) e->setMaximumWidth(Chars(c.width) + 24);
@@ -1920,7 +1986,7 @@ struct Builder {
       }
       case Ctl::MultiEdit: {
         auto* e = new QPlainTextEdit(text, parent);
-        if (c.hints & kReadOnly) e->setReadOnly(true);
+        if (c.hints & kReadOnly) SetEditReadOnly(e, true);
         if (c.hints & kVScroll) e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         // a box that takes the spare height has its lines as its least height
         if (c.height) {
@@ -2474,8 +2540,31 @@ class DialogWidget : public QDialog {
   void Detach() { owner_ = nullptr; }
   void setVisible(bool visible) override {
     if (visible && !isVisible() && !testAttribute(Qt::WA_Resized)) SizeForScreen(this);
+    const bool opening = visible && !isVisible();
+    const QPointer<QWidget> chosen = opening ? focusWidget() : nullptr;  // before the toolkit's
     QDialog::setVisible(visible);
+    if (opening) FocusOnOpening(chosen);
   }
+
+ protected:
+  // A dialog that opens has the keyboard in the control the program chose while it set the
+  // dialog up, else in its first control, however it was opened and however often: the focus
+  // is placed before the window system activates the window, which then hands it on, so no
+  // menu closing and no window active before takes it elsewhere (the toolkit would give it to
+  // the first button of a sheet, or to the default button).
+  void FocusOnOpening(QWidget* chosen) {
+    if (!chosen || chosen == this || chosen == leftFocus_ || !chosen->isVisibleTo(this) ||
+        !chosen->isEnabled())
+      chosen = FirstFocusControl(this);
+    if (chosen) chosen->setFocus(Qt::TabFocusReason);
+  }
+  // the focus a closed dialog leaves is not the program's choice for its next opening
+  void hideEvent(QHideEvent* e) override {
+    QDialog::hideEvent(e);
+    if (!e->spontaneous()) leftFocus_ = focusWidget();
+  }
+
+ public:
   void reject() override {
     if (owner_)
       owner_->DispatchCommand(IDCANCEL);
@@ -2498,6 +2587,7 @@ class DialogWidget : public QDialog {
 
  private:
   CDialog* owner_;
+  QPointer<QWidget> leftFocus_;
 };
 }  // namespace
 
