@@ -274,11 +274,8 @@ void CPropertySheet::FitPagesToScreen(TabRows* tabs) {
   QWidget* w = impl_->widget;
   auto* stack = qobject_cast<QStackedWidget*>(impl_->Item(kStack));
   QLayout* top = w ? w->layout() : nullptr;
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (!stack || !top || !screen) return;
-  QSize room = screen->availableGeometry().size() -
-               QSize(2 * w->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth),
-                     w->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8);
+  if (!stack || !top || !WorkAreaFor(w).isValid()) return;
+  const QSize room = RoomInArea(WorkAreaFor(w), FrameMarginsOf(w));
   constexpr int kLeast = 160;
   top->activate();
   auto* pages = static_cast<PageStack*>(stack);
@@ -305,7 +302,20 @@ void CPropertySheet::GrowForPage(CPropertyPage* page) {
   QWidget* pw = page->GetImpl()->widget;
   if (!stack || !pw || pageRoomWidth_ <= 0) return;
   SetScrollRoom(pw, QSize(pageRoomWidth_, pageRoomHeight_) - QSize(12, 12));  // host margins
-  Relayout(stack, impl_->widget);  // the new page's own size counts in the sheet's default size
+  // a sheet on the screen keeps its size, but for what a new page needs
+  QWidget* sheet = impl_->widget;
+  const bool shown = sheet->isVisible() && sheet->minimumSize() == sheet->maximumSize();
+  if (shown) {
+    sheet->setMinimumSize(0, 0);  // the layout's least size again, not the one fixed
+    sheet->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+  Relayout(stack, sheet);  // the new page's own size counts in the sheet's default size
+  if (shown) {
+    // what the page's controls posted to lay themselves out counts before the size is fixed
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    sheet->setFixedSize(sheet->size().expandedTo(sheet->minimumSize()));
+    KeepInArea(sheet);
+  }
 }
 
 void CPropertySheet::EnsurePage(CPropertyPage* page) {

@@ -381,27 +381,6 @@ void CWnd::Invalidate() {
 void CWnd::UpdateWindow() {
   if (impl_->widget) impl_->widget->repaint();
 }
-// Centres a window on its owner (or on the screen), then moves it wholly into the available
-// area of the screen it is on, its title bar included.
-void PlaceOnOwner(QWidget* w) {
-  QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
-  QRect around = owner && owner->isVisible() ? owner->frameGeometry() : QRect();
-  QScreen* screen = around.isValid() ? QGuiApplication::screenAt(around.center()) : nullptr;
-  if (!screen) screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  QRect area = screen->availableGeometry();
-  if (!around.isValid()) around = area;
-  int title = w->isVisible() ? w->geometry().top() - w->frameGeometry().top()
-                             : w->style()->pixelMetric(QStyle::PM_TitleBarHeight);
-  int side = w->isVisible() ? w->geometry().left() - w->frameGeometry().left() : 0;
-  QSize size = w->size();
-  int x = around.center().x() - size.width() / 2;
-  int y = around.center().y() - size.height() / 2;
-  x = std::max(area.left() + side, std::min(x, area.right() + 1 - size.width() - side));
-  y = std::max(area.top() + title, std::min(y, area.bottom() + 1 - size.height() - side));
-  w->move(x, y);
-}
-
 QWidget* FirstFocusControl(QWidget* window) {
   auto takesFocus = [window](QWidget* w) {
     auto* area = qobject_cast<QScrollArea*>(w);  // the area around a page is no control
@@ -2487,11 +2466,8 @@ void CWnd::BuildControls(const DialogDef& def) {
 // ---- CDialog -------------------------------------------------------------------------------
 
 namespace {
-// The free area of the screen that a dialog with its title bar may take.
-QSize DialogRoom(const QScreen* screen, const QWidget* d) {
-  return screen->availableGeometry().size() -
-         QSize(0, d->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8);
-}
+// The free area of the screen that a dialog with its frame may take.
+QSize DialogRoom(const QWidget* d) { return RoomInArea(WorkAreaFor(d), FrameMarginsOf(d)); }
 
 // A window's default size: what its layout would like, up to the free area of the screen (the
 // toolkit's own default stops at two thirds of the screen, so a wider window would scroll).
@@ -2516,16 +2492,16 @@ void SizeForScreen(QWidget* d) {
   QLayout* lay = d->layout();
   if (!lay) return d->adjustSize();
   d->ensurePolished();  // the style's fonts and margins count, on hidden tab pages too
-  QScreen* screen = d->screen() ? d->screen() : QGuiApplication::primaryScreen();
-  if (screen) FitTabPagesToScreen(d, DialogRoom(screen, d));
+  const bool onScreen = WorkAreaFor(d).isValid();
+  if (onScreen) FitTabPagesToScreen(d, DialogRoom(d));
   RefreshLayouts(d);
   QSize s = d->sizeHint();
   if (lay->hasHeightForWidth())
     s.setHeight(std::max(s.height(), lay->totalHeightForWidth(s.width())));
-  if (screen) {
+  if (onScreen) {
     // what scrolls one way takes a scroll bar's room the other way, so that it scrolls only
     // the way it does not fit
-    const QSize room = DialogRoom(screen, d), want = s;
+    const QSize room = DialogRoom(d), want = s;
     const int bar = d->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     s = s.boundedTo(room);
     if (want.height() > room.height()) s.setWidth(std::min(room.width(), want.width() + bar));
@@ -2539,9 +2515,18 @@ class DialogWidget : public QDialog {
   DialogWidget(CDialog* owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
   void Detach() { owner_ = nullptr; }
   void setVisible(bool visible) override {
-    if (visible && !isVisible() && !testAttribute(Qt::WA_Resized)) SizeForScreen(this);
     const bool opening = visible && !isVisible();
     const QPointer<QWidget> chosen = opening ? focusWidget() : nullptr;  // before the toolkit's
+    if (opening) {
+      if (!testAttribute(Qt::WA_Resized)) SizeForScreen(this);
+      // a dialog whose template does not stretch keeps the size it opens at
+      // (a layout of fixed size keeps it so itself, and follows what its controls show)
+      if (!IsResizableWindow(this) &&
+          (!layout() || layout()->sizeConstraint() != QLayout::SetFixedSize))
+        setFixedSize(size());
+      if (!testAttribute(Qt::WA_Moved)) PlaceOnOwner(this);
+      DeclareBeforeMap(this);
+    }
     QDialog::setVisible(visible);
     if (opening) FocusOnOpening(chosen);
   }
@@ -2599,9 +2584,8 @@ CDialog::~CDialog() {
 // A dialog larger than the free area of the screen shows its controls in a scroll area.
 static void ScrollWhenLargerThanScreen(QWidget* d) {
   QLayout* lay = d->layout();
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (!lay || !screen) return;
-  const QSize room = DialogRoom(screen, d);
+  if (!lay || !WorkAreaFor(d).isValid()) return;
+  const QSize room = DialogRoom(d);
   QSize need = lay->totalMinimumSize().expandedTo(lay->totalSizeHint());  // nothing placed yet
   if (need.width() <= room.width() && need.height() <= room.height()) return;
   auto* inner = new QWidget;
@@ -2623,7 +2607,7 @@ bool CDialog::BuildWindow(CWnd* parent) {
   QWidget* ownerW = parent_ && parent_->GetImpl()->widget ? parent_->GetImpl()->widget.data()
                                                           : DefaultOwnerWidget();
   auto* d = new DialogWidget(this, ownerW);
-  d->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  bool resizable = false;  // a sheet or a frame without a template keeps its size
   impl_->Adopt(d, true);
   auto* sysMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), d);
   sysMenuKey->setContext(Qt::WindowShortcut);
@@ -2634,8 +2618,11 @@ bool CDialog::BuildWindow(CWnd* parent) {
     if (!def) return false;
     d->setWindowTitle(Q(def->caption));
     BuildControls(*def);
+    // a template with a control that takes the spare room lets the dialog resize
+    resizable = d->layout() && d->layout()->sizeConstraint() != QLayout::SetFixedSize;
     ScrollWhenLargerThanScreen(d);
   }
+  PrepareDialogWindow(d, resizable);
   return true;
 }
 
