@@ -131,11 +131,16 @@ TEST_F(DemoProgramTest, RefusesToStartOnASystemCfgItCannotRead) {
       std::ofstream(cfg, std::ios::binary) << c.text;
     Child child;
     ASSERT_TRUE(child.Start({"--data", dir, "--port", "0"}));
-    EXPECT_EQ(child.Wait(), 1) << child.seen;
+    // Output ends with the program, or it says it listens.
+    if (child.WaitFor("listening", 30)) {
+      ADD_FAILURE() << "started: " << child.seen;
+      child.Stop();
+    } else {
+      EXPECT_EQ(child.Wait(), 1) << child.seen;
+    }
     EXPECT_NE(child.seen.find("admin-demo-server: " + cfg + " cannot be read: " + c.reason),
               std::string::npos)
         << child.seen;
-    EXPECT_EQ(child.seen.find("listening"), std::string::npos) << child.seen;
     for (const auto& e : std::filesystem::directory_iterator(dir + "/data"))
       EXPECT_EQ(e.path().filename().string(), "system.cfg");
     std::error_code ec;
