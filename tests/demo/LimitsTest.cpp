@@ -5,10 +5,12 @@
 
 #include "ChildProcess.h"
 #include "admin/connection/Command.h"
+#include "admin/connection/ResultMessage.h"
 #include "maildata/AdminUser.h"
 #include "maildata/DataFiles.h"
 #include "tests/support/demo/DemoFront.h"
 #include "tests/support/demo/DemoLogins.h"
+#include "tests/support/settings/SettingsHandler.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -189,12 +192,11 @@ TEST_F(DemoLimitsTest, DeeplyNestedDocumentsAreRefusedWithTheirReason) {
   ASSERT_TRUE(UseProgram(port));
   for (int depth : {10000, 20000}) {
     const std::string reply = SendCommand(134, 14, Wide(Nested(depth)), 60);
-    EXPECT_EQ(Result(reply), "failure") << depth;
-    EXPECT_NE(reply.find("nested deeper than"), std::string::npos) << reply;
+    EXPECT_NE(Result(reply).find("nested deeper than"), std::string::npos) << reply;
     EXPECT_EQ(Result(SendCommand(134, 13, {}, 60)), "success") << "after a write of depth " << depth;
   }
-  EXPECT_EQ(Result(SendCommand(139, 14, Wide("<greylist>" + Nested(5000) + "</greylist>"), 60)),
-            "failure");
+  EXPECT_NE(Result(SendCommand(139, 14, Wide("<greylist>" + Nested(5000) + "</greylist>"), 60)),
+            "success");
   // as an earlier demo stored them
   for (const std::string& file : {webmail, antispam}) {
     ASSERT_TRUE(WriteFileWithBackup(file, "<database>\r\n" + Nested(10000) + "</database>\r\n", false));
@@ -220,6 +222,81 @@ TEST_F(DemoLimitsTest, DeeplyNestedDocumentsAreRefusedWithTheirReason) {
   ::unlink(antispam.c_str());
   EXPECT_EQ(Result(SendCommand(134, 13, {}, 60)), "success");
   EXPECT_EQ(again.Stop(), 0) << again.seen;
+}
+
+// A block nested `depth` elements deep with the block counted, "x" in its deepest element.
+std::string NestedBlock(const std::string& block, int depth) {
+  std::string s = "<" + block + ">";
+  for (int i = 1; i < depth; ++i) s += "<n" + std::to_string(i) + ">";
+  s += "x";
+  for (int i = depth - 1; i > 0; --i) s += "</n" + std::to_string(i) + ">";
+  return s + "</" + block + ">\r\n";
+}
+
+// A write is taken only when its stored form reads back: the file wraps what is written in
+// its "database" (and the anti-spam blocks in "antispam"), so the deepest write each takes is
+// that much shallower than what a request may nest. The refusal's reason is what admin shows;
+// what was taken reads back, from the other view of the same file too, after a restart also.
+TEST_F(DemoLimitsTest, SettingsWritesAreTakenOnlyWhenTheirFileReadsBack) {
+  struct Case {
+    const char* what;
+    int module;
+    const char* block;
+    const char* file;
+    int wrapping;  // elements the file puts around the block
+  } cases[] = {
+      {"SMTP", 108, "smtpoption", "system.cfg", 1},
+      {"internet", 110, "internet", "demo-internet.xml", 1},
+      {"webmail", 134, "webmail", "demo-webmail.xml", 1},
+      {"anti-spam", 139, "greylist", "demo-antispam.xml", 2},
+  };
+  std::map<std::string, std::string> saved;  // the files as they were, to be put back
+  for (const Case& c : cases) {
+    std::string text;
+    saved[c.file] = ReadFileBytes(DataFilePath(c.file), text) ? text : std::string("\x01");
+  }
+  Child first, again;
+  unsigned port = StartServer(first, *folder);
+  ASSERT_NE(port, 0u) << first.seen;
+  ASSERT_TRUE(UseProgram(port));
+  const int limit = static_cast<int>(kMaxSettingsDepth);
+  for (const Case& c : cases) {
+    const int deepest = limit - c.wrapping;
+    const std::string refused = SendCommand(c.module, 14, Wide(NestedBlock(c.block, deepest + 1)), 60);
+    const std::string result = Result(refused);
+    EXPECT_NE(result.find("data/" + std::string(c.file) + " nested " + std::to_string(limit + 1) +
+                          " elements deep"),
+              std::string::npos)
+        << c.what << ": " << refused;
+    std::wstring message;
+    MessageIcon icon = MessageIcon::None;
+    ResultMessageFor(result, message, icon);
+    EXPECT_EQ(message, Wide(result)) << c.what << ": admin shows the reason";
+    EXPECT_EQ(Result(SendCommand(c.module, 14, Wide(NestedBlock(c.block, deepest)), 60)), "success")
+        << c.what;
+  }
+  for (int run = 0; run < 2; ++run) {
+    for (const Case& c : cases) {
+      const std::string reply = SendCommand(c.module, 13, {}, 60);
+      EXPECT_EQ(Result(reply), "success") << c.what << " run " << run << ": " << reply.substr(0, 300);
+      const std::string last = "n" + std::to_string(limit - c.wrapping - 1);
+      EXPECT_NE(reply.find("<" + last + ">x</" + last + ">"), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(Result(SendCommand(118, 13, {}, 60)), "success") << "System Options, run " << run;
+    if (run == 0) {
+      EXPECT_EQ(first.Stop(), 0) << first.seen;
+      port = StartServer(again, *folder);
+      ASSERT_NE(port, 0u) << again.seen;
+      ASSERT_TRUE(UseProgram(port));
+    }
+  }
+  EXPECT_EQ(again.Stop(), 0) << again.seen;
+  for (const auto& [file, text] : saved) {
+    if (text == "\x01")
+      ::unlink(DataFilePath(file).c_str());
+    else
+      WriteFileWithBackup(DataFilePath(file), text, false);
+  }
 }
 
 TEST_F(DemoLimitsTest, ConnectAndCloseKeepsThreadsAndMemoryFlat) {
