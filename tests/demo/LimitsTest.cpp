@@ -18,6 +18,7 @@
 #include <sys/socket.h>
 #include <termios.h>
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -149,6 +151,70 @@ void ConnectAndClose(pid_t pid, long threads, unsigned port, int count) {
         std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
 }
+
+// A loopback link to a server that holds every byte for a while each way, as the link of an
+// administrator at another site does: one connection at a time, forwarded until either side
+// closes.
+class DelayedLink {
+ public:
+  DelayedLink(unsigned target, std::chrono::milliseconds delay) : m_target(target), m_delay(delay) {
+    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(m_listen, 4) != 0 ||
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      return;
+    m_port = ntohs(a.sin_port);
+    m_thread = std::thread([this] { Run(); });
+  }
+  ~DelayedLink() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+    if (m_listen >= 0) ::close(m_listen);
+  }
+  unsigned Port() const { return m_port; }
+
+ private:
+  void Run() {
+    while (!m_stop) {
+      pollfd p{m_listen, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) continue;
+      const int server = PlainConnect(m_target);
+      if (server >= 0) {
+        std::thread up([&] { Forward(client, server); });
+        Forward(server, client);
+        up.join();
+        ::close(server);
+      }
+      ::close(client);
+    }
+  }
+  void Forward(int from, int to) {
+    char buf[16384];
+    while (!m_stop) {
+      pollfd p{from, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      const ssize_t n = ::recv(from, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      std::this_thread::sleep_for(m_delay);
+      if (::send(to, buf, static_cast<size_t>(n), MSG_NOSIGNAL) != n) break;
+    }
+    ::shutdown(to, SHUT_WR);
+    ::shutdown(from, SHUT_RD);
+  }
+
+  unsigned m_target;
+  std::chrono::milliseconds m_delay;
+  int m_listen = -1;
+  unsigned m_port = 0;
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
 
 class DemoLimitsTest : public DemoTest {
  protected:
@@ -339,23 +405,27 @@ TEST_F(DemoLimitsTest, ConnectAndCloseKeepsThreadsAndMemoryFlat) {
   EXPECT_NE(Login(socket, kAdminName, kAdminPassword).find("<session>"), std::string::npos);
 }
 
-// Connections that send nothing fill the 64 places; a login still gets in, in the place of
-// the one idle longest, and a connection in the middle of a request is not the one closed.
+// Connections that send nothing fill the 64 places: in their first seconds they keep them,
+// and then a login gets in, in the place of the one idle longest, before one that is in the
+// middle of a request (a later request of a logged-in connection, slower than the pace).
 TEST_F(DemoLimitsTest, IdleConnectionsAtTheLimitGiveWayToALogin) {
   Child c;
   const unsigned port = StartServer(c, *folder);
   ASSERT_NE(port, 0u) << c.seen;
   CBlockSocket busy;
   ASSERT_TRUE(Connect(port, busy));
-  const std::string start = "<protocol>\r\n<command>";
-  busy.SendAll(start.data(), static_cast<uint32_t>(start.size()));
+  ASSERT_NE(Login(busy, kAdminName, kAdminPassword).find("<session>"), std::string::npos);
   std::vector<int> held;
   for (int i = 0; i < 63; ++i) {
     held.push_back(PlainConnect(port));
     ASSERT_GE(held.back(), 0);
     if (i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the oldest
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // all accepted
+  // all accepted, and past the first seconds in which a connection keeps its place
+  std::this_thread::sleep_for(std::chrono::milliseconds(DemoLimits{}.requestPaceGraceMs + 300));
+  const std::string start = "<protocol>\r\n<command>";
+  busy.SendAll(start.data(), static_cast<uint32_t>(start.size()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   // both logins stay open
   CBlockSocket logins[2];
   for (int login = 0; login < 2; ++login) {
@@ -446,6 +516,77 @@ TEST_F(DemoLimitsTest, SlowRequestsGiveWayToALoginAndFallBehindThePace) {
               "first byte\n", early, latest);
   EXPECT_EQ(early, 3) << "one gave way for each login, the others kept to the grace";
   EXPECT_LT(latest, kGrace + kLateSeconds);
+}
+
+// Peers that begin a request, send a byte a second and connect again whenever they are
+// dropped (200 of them, over three times the places) keep every place taken: a login still
+// gets in, since a connection in its handshake keeps its place while they give way, and one
+// that finds no place free waits for one in the order it came. The logins come over a link
+// of 100 ms round trip, so their handshakes last as long as from another site.
+TEST_F(DemoLimitsTest, LoginsGetInPastManySlowPeersThatConnectAgain) {
+  Child c;  // of its own: the peers would hold the places of the other tests' connections
+  const unsigned port = StartServer(c, *folder);
+  ASSERT_NE(port, 0u) << c.seen;
+  constexpr int kPeers = 200, kLogins = 8;
+  std::atomic<bool> stop{false};
+  std::atomic<int> connects{0}, dropped{0};
+  SockAddr address;
+  ASSERT_TRUE(address.Resolve("127.0.0.1", static_cast<uint16_t>(port)));
+  std::vector<std::thread> peers;
+  for (int i = 0; i < kPeers; ++i)
+    peers.emplace_back([&] {
+      while (!stop) {
+        try {
+          CBlockSocket peer;
+          peer.Create(AF_INET, SOCK_STREAM, 30, true);
+          peer.Connect(address);  // no certificate check: a peer of its own
+          ++connects;
+          peer.SendAll("<", 1);
+          // a byte a second; a close is seen at once
+          for (auto next = Clock::now() + std::chrono::seconds(1); !stop;) {
+            std::string ignored;
+            if (peer.Readable(100)) {
+              if (!peer.TakeWaiting(ignored)) break;
+            } else if (Clock::now() >= next) {
+              if (peer.SendAll("p", 1, 5) != 1) break;
+              next += std::chrono::seconds(1);
+            }
+          }
+        } catch (const CStringException&) {
+        }
+        ++dropped;
+      }
+    });
+  // every peer has had a place, and places change hands
+  for (int i = 0; i < 1200 && (connects < kPeers || dropped < kPeers); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::printf("%d peer connections made, %d dropped before the logins; the server runs %ld "
+              "threads\n", connects.load(), dropped.load(), Figures(c.pid).threads);
+  DelayedLink link(port, std::chrono::milliseconds(50));
+  ASSERT_NE(link.Port(), 0u);
+  int in = 0;
+  for (int login = 0; login < kLogins; ++login) {
+    CBlockSocket socket;
+    const auto from = Clock::now();
+    bool connected = false;
+    std::string reply;
+    try {
+      connected = Connect(link.Port(), socket);
+      if (connected) reply = Login(socket, kAdminName, kAdminPassword);
+    } catch (const CStringException&) {
+    }
+    const bool session = reply.find("<session>") != std::string::npos;
+    in += session;
+    std::printf("login %d: %s after %.2f s\n", login + 1,
+                session ? "in" : connected ? "no session" : "not connected", SecondsSince(from));
+  }
+  const int peerConnects = connects.load();
+  stop = true;
+  for (auto& t : peers) t.join();
+  std::printf("%d of %d logins got in; %d peer connections made in all\n", in, kLogins,
+              peerConnects);
+  EXPECT_GE(in, kLogins - 1);
+  EXPECT_EQ(c.Stop(), 0) << c.seen;
 }
 
 // Requests that stop short of their end hold 256 MiB at most together: of six 40 MiB ones
