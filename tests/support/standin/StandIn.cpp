@@ -916,7 +916,8 @@ struct StandInServer::Impl {
         // machine may take seconds to run; while none can give way, the new connection waits
         // in the listen queue, which keeps the order connections came in
         if (EvictIdle())
-          for (int i = 0; i < 2000 && owner->m_open.load() >= options.maxConnections; ++i)
+          for (int i = 0; i < 2000 && !stopping && owner->m_open.load() >= options.maxConnections;
+               ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         else
           std::this_thread::sleep_for(std::chrono::milliseconds(10));
