@@ -101,8 +101,20 @@ bool SelectDbBackendFromSystemCfg() {
 bool OpenBorrowedBackend(PooledBackend& b, int mainTableId) {
   if (!b.db) return false;
   if (!b.db->IsOpen() && !b.db->Open(b.path.c_str(), false)) return false;
-  if (b.ensured.insert(mainTableId).second) EnsureStoreSchema(*b.db, mainTableId);
+  if (b.ensured.insert(mainTableId).second && EnsureStoreSchema(*b.db, mainTableId))
+    b.whole.insert(mainTableId);
   return true;
+}
+
+bool BorrowedBackendReady(PooledBackend& b, int mainTableId) {
+  if (!OpenBorrowedBackend(b, mainTableId)) return false;
+  // An index that could not be made keeps no row out; a missing table does.
+  if (b.whole.count(mainTableId) || StoreTablesPresent(*b.db, mainTableId)) return true;
+  if (EnsureStoreSchema(*b.db, mainTableId)) {
+    b.whole.insert(mainTableId);
+    return true;
+  }
+  return StoreTablesPresent(*b.db, mainTableId);
 }
 
 std::unique_ptr<PooledBackend> BorrowBackend(int mainTableId) {
@@ -139,7 +151,8 @@ std::unique_ptr<PooledBackend> BorrowBackend(int mainTableId) {
   CloseAll(stale);  // outside the lock: a server may be slow to say goodbye
 
   if (found && found->db && found->db->CheckAlive()) {
-    if (found->ensured.insert(mainTableId).second) EnsureStoreSchema(*found->db, mainTableId);
+    if (found->ensured.insert(mainTableId).second && EnsureStoreSchema(*found->db, mainTableId))
+      found->whole.insert(mainTableId);
     return found;
   }
   if (found && found->db) found->db->Close();  // dropped; a new connection below

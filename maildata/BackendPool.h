@@ -27,6 +27,7 @@ struct PooledBackend {
   std::string configKey;       // SelectedDbConfig's key when it was made
   std::string path;            // what it was opened with (SQLite: the file)
   std::set<int> ensured;       // main table ids whose tables were checked on this connection
+  std::set<int> whole;         // ... and found whole (every table and index there)
   bool keep = true;            // false: closed when given back (made under a test's wrapper)
 };
 
@@ -35,6 +36,9 @@ struct PooledBackend {
 std::unique_ptr<PooledBackend> BorrowBackend(int mainTableId);
 // Tries to open a borrowed back end that did not open (and checks its tables).
 bool OpenBorrowedBackend(PooledBackend& b, int mainTableId);
+// Open, with every table of the store there: tables the checks could not make (a full disk)
+// are tried again first. False leaves the reason in the back end's LastError.
+bool BorrowedBackendReady(PooledBackend& b, int mainTableId);
 // Gives it back: kept when it is open and its configuration is still the selected one.
 void ReturnBackend(std::unique_ptr<PooledBackend> b);
 // Closes every kept back end (the next borrow opens new ones).

@@ -1,8 +1,11 @@
 #include "maildata/Cfg.h"
 
 #include <strings.h>
+
 #include <cctype>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -39,7 +42,8 @@ bool IsValidConfigDocument(CXmlDB& doc, const char* requiredChild) {
 }
 
 bool LoadConfigFile(ConfigFileCache& cache, const std::string& path, CXmlDB& document,
-                    bool& reloaded, bool force) {
+                    bool& reloaded, bool force, std::string* problem) {
+  if (problem) problem->clear();
   FileStamp candidate;
   bool samePath;
   cache.section.Lock();
@@ -63,6 +67,7 @@ bool LoadConfigFile(ConfigFileCache& cache, const std::string& path, CXmlDB& doc
   std::string text;
   FileStamp stamp;
   bool opened;
+  int readError = 0;
   {
     // Saves replace the file atomically, so a read without the mutex (when it cannot be
     // had) still sees one whole version.
@@ -73,10 +78,25 @@ bool LoadConfigFile(ConfigFileCache& cache, const std::string& path, CXmlDB& doc
       text = ReadWholeFile(path, &stamp);
       opened = stamp.IsSet();
     }
+    if (!opened) readError = errno;
   }
+  // What keeps a file that is there from being used; the caller decides what that means.
+  auto note = [&](CXmlDB& parsed) {
+    if (!problem) return;
+    if (!opened) {
+      if (readError != ENOENT) *problem = std::strerror(readError != 0 ? readError : EIO);
+    } else if (parsed.GetDoc().empty()) {
+      *problem = "the file is empty";
+    } else if (!parsed.IsWellFormed()) {
+      *problem = parsed.GetError().empty() ? "the file is not well-formed" : parsed.GetError();
+    } else if (!IsValidConfigDocument(parsed, nullptr)) {
+      *problem = "its root element is not \"database\"";
+    }
+  };
 
   if (cache.kind.loadIntoMember) {
     if (opened) document.SetDoc(std::move(text));
+    note(document);
     bool ok = !document.GetDoc().empty() && document.IsWellFormed();
     if (ok) {
       cache.section.Lock();
@@ -88,9 +108,14 @@ bool LoadConfigFile(ConfigFileCache& cache, const std::string& path, CXmlDB& doc
     return ok;
   }
 
-  if (!opened || text.empty()) return false;
   CXmlDB parsed;
-  if (!parsed.SetDoc(std::move(text))) return false;
+  if (!opened || text.empty()) {
+    note(parsed);
+    return false;
+  }
+  const bool wellFormed = parsed.SetDoc(std::move(text));
+  note(parsed);
+  if (!wellFormed) return false;
   cache.section.Lock();
   cache.document = std::move(parsed);
   cache.path = path;
@@ -100,14 +125,22 @@ bool LoadConfigFile(ConfigFileCache& cache, const std::string& path, CXmlDB& doc
   return true;
 }
 
-bool SaveConfigFile(ConfigFileCache& cache, const std::string& path, const CXmlDB& document) {
+bool SaveConfigFile(ConfigFileCache& cache, const std::string& path, const CXmlDB& document,
+                    std::string* why) {
+  if (why) why->clear();
   const std::string& text = document.GetDoc();
-  if (text.empty()) return false;
+  if (text.empty()) {
+    if (why) *why = "there is no document to save";
+    return false;
+  }
   FileStamp stamp;
   {
     CMyMutexGuard guard(&cache.fileLock);
-    if (!guard.Locked()) return false;
-    if (!WriteFileWithBackup(path, text, true, &stamp)) return false;
+    if (!guard.Locked()) {
+      if (why) *why = std::string("the lock of ") + cache.kind.fileName + " cannot be taken";
+      return false;
+    }
+    if (!WriteFileWithBackup(path, text, true, &stamp, why)) return false;
   }
   cache.section.Lock();
   cache.document.CopyFrom(document);

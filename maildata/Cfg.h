@@ -45,10 +45,15 @@ ConfigFileCache& SystemCfgCache();
 ConfigFileCache& ServiceCfgCache();
 ConfigFileCache& AdminUserCache();
 
-// The shared load and save of every configuration file class.
+// The shared load and save of every configuration file class. problem (when given) is
+// emptied, and after a load receives why a file that exists could not be used: the system's
+// reason when it cannot be read, "the file is empty", the parser's reason, or that its root
+// element is not "database" (a missing file is no problem: its defaults apply). why (when
+// given) receives the reason a save failed.
 bool LoadConfigFile(ConfigFileCache& cache, const std::string& path, CXmlDB& document,
-                    bool& reloaded, bool force);
-bool SaveConfigFile(ConfigFileCache& cache, const std::string& path, const CXmlDB& document);
+                    bool& reloaded, bool force, std::string* problem = nullptr);
+bool SaveConfigFile(ConfigFileCache& cache, const std::string& path, const CXmlDB& document,
+                    std::string* why = nullptr);
 
 // True when doc is well-formed with the root "database" holding requiredChild (when given).
 // Leaves the positions reset.
@@ -63,12 +68,19 @@ class CCfg {
   virtual CXmlDB* GetDocument() = 0;
 
   const std::string& GetPath() const { return path; }
+  // Why the last load could not use a file that exists ("" when it was read or is missing);
+  // see LoadConfigFile.
+  const std::string& LoadProblem() const { return loadProblem; }
+  // Why the last save failed ("" after a save that worked).
+  const std::string& SaveProblem() const { return saveProblem; }
 
  protected:
   CCfg() = default;
   std::string path;
   CXmlDB document;
   bool reloaded = false;
+  std::string loadProblem;
+  std::string saveProblem;
 };
 
 // Numbers in the configuration files: leading blanks, an optional sign, digits up to the

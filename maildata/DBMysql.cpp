@@ -13,7 +13,8 @@ namespace {
 bool IsNow(const char* x) { return x && dbsql::IEquals(x, "'now'"); }
 
 // Options shared by Open and TestConnection: TLS always, the server verified against the
-// configured CA file when one is given.
+// configured CA file when one is given, and every wait for the server bounded, so that a
+// server that stopped answering fails the call instead of holding its caller.
 void SetTlsOptions(MYSQL* m, const DbServerParams& p) {
   my_bool on = 1;
   mysql_options(m, MYSQL_OPT_SSL_ENFORCE, &on);
@@ -23,6 +24,8 @@ void SetTlsOptions(MYSQL* m, const DbServerParams& p) {
   }
   unsigned int timeout = 10;
   mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+  mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &timeout);
+  mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &timeout);
 }
 
 std::string ErrorText(unsigned int no, const char* msg) {

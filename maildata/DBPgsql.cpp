@@ -1,7 +1,9 @@
 #include "maildata/DBPgsql.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +31,10 @@ std::string ConnValue(const std::string& v) {
 
 using ResultPtr = std::unique_ptr<PGresult, void (*)(PGresult*)>;
 
+// The longest a statement waits for the server to send anything: libpq itself would wait
+// without end on a server that stopped answering (one stalled, or whose host is gone).
+constexpr int kServerSilenceMs = 10000;
+
 }  // namespace
 
 CDBPgsql::CDBPgsql() : CDBSql(kDbPgsql) {}
@@ -51,6 +57,49 @@ std::string CDBPgsql::ConnectionString(const DbServerParams& p) {
 }
 
 void CDBPgsql::SetError() { lastError = PQerrorMessage(handle); }
+
+// The result of the statement just sent, as the blocking calls give it (the last one), with
+// every wait for the server bounded. A server silent past the bound costs the connection:
+// the statement's end can no longer be told apart from the next one's answer.
+PGresult* CDBPgsql::Await(bool sent) {
+  if (!handle) return nullptr;
+  if (!sent) {
+    SetError();
+    return nullptr;
+  }
+  PGresult* last = nullptr;
+  for (;;) {
+    while (PQisBusy(handle)) {
+      if (!PQconsumeInput(handle)) {
+        SetError();
+        PQclear(last);
+        return nullptr;
+      }
+      if (!PQisBusy(handle)) break;
+      pollfd p{PQsocket(handle), POLLIN, 0};
+      const int r = ::poll(&p, 1, kServerSilenceMs);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) {
+        lastError = "the server sent nothing for " + std::to_string(kServerSilenceMs / 1000) +
+                    " seconds; the connection was closed";
+        PQclear(last);
+        Close();
+        return nullptr;
+      }
+    }
+    PGresult* r = PQgetResult(handle);
+    if (!r) break;
+    PQclear(last);
+    last = r;
+    const ExecStatusType st = PQresultStatus(r);
+    if (st == PGRES_COPY_IN || st == PGRES_COPY_OUT || st == PGRES_COPY_BOTH) break;
+  }
+  return last;
+}
+
+PGresult* CDBPgsql::Exec(const char* sql) {
+  return handle ? Await(PQsendQuery(handle, sql) == 1) : nullptr;
+}
 
 std::string CDBPgsql::TablePrefix() { return GetPgsqlParams().tblprefix; }
 
@@ -106,8 +155,8 @@ void CDBPgsql::Close() {
 // An empty query: one round trip that a closed or killed server session fails.
 bool CDBPgsql::CheckAlive() {
   if (!handle || PQstatus(handle) != CONNECTION_OK) return false;
-  ResultPtr r(PQexec(handle, ""), PQclear);
-  return r && PQresultStatus(r.get()) == PGRES_EMPTY_QUERY &&
+  ResultPtr r(Exec(""), PQclear);
+  return r && handle && PQresultStatus(r.get()) == PGRES_EMPTY_QUERY &&
          PQtransactionStatus(handle) == PQTRANS_IDLE;
 }
 
@@ -118,7 +167,7 @@ int64_t CDBPgsql::LastInsertId() {
 
 bool CDBPgsql::Execute(const char* sql) {
   if (!handle || !sql) return false;
-  ResultPtr r(PQexec(handle, sql), PQclear);
+  ResultPtr r(Exec(sql), PQclear);
   if (!r) return false;
   ExecStatusType st = PQresultStatus(r.get());
   if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_SINGLE_TUPLE) {
@@ -140,26 +189,29 @@ PGresult* CDBPgsql::RunPrepared(const char* sql, const std::vector<Oid>& types,
   std::string key = sql;
   key += '\0';
   for (Oid t : types) key += t ? 'b' : '-';
-  auto unprepared = [&] {
+  auto unprepared = [&]() -> PGresult* {
+    if (!handle) return nullptr;
     std::string numbered = dbsql::NumberPlaceholders(sql);
-    return PQexecParams(handle, numbered.c_str(), n, types.data(), values.data(), lengths.data(),
-                        formats.data(), 0);
+    return Await(PQsendQueryParams(handle, numbered.c_str(), n, types.data(), values.data(),
+                                   lengths.data(), formats.data(), 0) == 1);
   };
   auto it = prepared_.find(key);
   if (it == prepared_.end()) {
     if (prepared_.size() >= kMaxPrepared) return unprepared();
     std::string name = "velmora_" + std::to_string(++preparedCount_);
     std::string numbered = dbsql::NumberPlaceholders(sql);
-    ResultPtr p(PQprepare(handle, name.c_str(), numbered.c_str(), n, types.data()), PQclear);
+    ResultPtr p(Await(PQsendPrepare(handle, name.c_str(), numbered.c_str(), n, types.data()) == 1),
+                PQclear);
     if (!p || PQresultStatus(p.get()) != PGRES_COMMAND_OK) return unprepared();
     it = prepared_.emplace(key, name).first;
   }
-  PGresult* r = PQexecPrepared(handle, it->second.c_str(), n, values.data(), lengths.data(),
-                               formats.data(), 0);
+  if (!handle) return nullptr;
+  PGresult* r = Await(PQsendQueryPrepared(handle, it->second.c_str(), n, values.data(),
+                                          lengths.data(), formats.data(), 0) == 1);
   const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
   if (state && std::string(state) == "0A000") {  // cached plan must not change result type
     PQclear(r);
-    ResultPtr d(PQexec(handle, ("DEALLOCATE " + it->second).c_str()), PQclear);
+    ResultPtr d(Exec(("DEALLOCATE " + it->second).c_str()), PQclear);
     prepared_.erase(it);
     return unprepared();
   }
@@ -204,7 +256,7 @@ bool CDBPgsql::Run(const char* sql, const DbParams* params, dbsql::ResultSink* s
     }
     raw = RunPrepared(sql, types, values, lengths, formats);
   } else {
-    raw = PQexec(handle, sql);
+    raw = Exec(sql);
   }
   ResultPtr r(raw, PQclear);
   if (!r) return false;

@@ -68,6 +68,9 @@ class CDBPgsql : public CDBSql {
   pg_result* RunPrepared(const char* sql, const std::vector<unsigned int>& types,
                          const std::vector<const char*>& values, const std::vector<int>& lengths,
                          const std::vector<int>& formats);
+  // The blocking calls' forms with every wait for the server bounded (DBPgsql.cpp).
+  pg_result* Await(bool sent);
+  pg_result* Exec(const char* sql);
   void SetError();
   pg_conn* handle = nullptr;
   // Prepared statements of this connection: statement text and parameter kinds -> name.

@@ -299,15 +299,20 @@ bool CDBSql::QueryEachParams(const std::string& sql, const DbParams& params,
 std::string CDBSql::SchemaIndexName(const IndexDef& def) { return def.name ? def.name : ""; }
 
 bool CDBSql::EnsureSchema(const TableDef* tables, const IndexDef* indexes) {
+  // The first refusal is the reason worth keeping: what fails after it follows from it.
+  std::string firstError;
+  auto check = [&](bool ok) {
+    if (!ok && firstError.empty()) firstError = lastError.empty() ? std::string("?") : lastError;
+  };
   if (tables) {
     for (const TableDef* t = tables; t->tableId != -1; ++t) {
       std::string name;
       TableName(name, t->tableId, false);
       if (name.empty()) continue;
       if (TableExists(name.c_str()))
-        AddMissingColumns(name.c_str(), *t);
+        check(AddMissingColumns(name.c_str(), *t));
       else
-        CreateTable(name.c_str(), *t);
+        check(CreateTable(name.c_str(), *t));
     }
   }
   if (indexes) {
@@ -316,9 +321,11 @@ bool CDBSql::EnsureSchema(const TableDef* tables, const IndexDef* indexes) {
       TableName(table, i->tableId, false);
       if (table.empty()) continue;
       std::string index = SchemaIndexName(*i);
-      if (!IndexExists(table.c_str(), index.c_str())) CreateIndex(table.c_str(), index.c_str(), *i);
+      if (!IndexExists(table.c_str(), index.c_str()))
+        check(CreateIndex(table.c_str(), index.c_str(), *i));
     }
   }
+  if (!firstError.empty()) lastError = firstError;
   return true;
 }
 

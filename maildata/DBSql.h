@@ -150,6 +150,7 @@ class CDBSql {
 
   void GetLastError(std::string& out) const { out = lastError; }
   const std::string& LastError() const { return lastError; }
+  void SetLastError(std::string text) { lastError = std::move(text); }
 
   virtual void QuoteName(std::string& out, const char* name) = 0;
   void QuoteString(std::string& out, const std::string& value, bool lower);
@@ -169,7 +170,8 @@ class CDBSql {
   void SetTableSuffix(const std::string& s) { tableSuffix = s; }
   const std::string& TableSuffix() const { return tableSuffix; }
 
-  // Creates missing tables, adds missing columns, creates missing indexes; always true.
+  // Creates missing tables, adds missing columns, creates missing indexes; always true. After a
+  // refused step LastError holds the first refusal's reason.
   // Either array may be null; TableDef arrays end with id -1, IndexDef arrays with an empty name.
   virtual bool EnsureSchema(const TableDef* tables, const IndexDef* indexes);
   virtual bool DatabaseExists(const char* name) = 0;

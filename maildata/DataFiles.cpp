@@ -60,25 +60,48 @@ void SyncDir(const std::string& dir) {
   ::close(fd);
 }
 
+std::mutex g_roomGateMutex;
+FileRoomGate g_roomGate;
+
+bool RoomFor(const std::string& path, size_t size) {
+  FileRoomGate gate;
+  {
+    std::lock_guard<std::mutex> g(g_roomGateMutex);
+    gate = g_roomGate;
+  }
+  return !gate || gate(path, size);
+}
+
 // Writes content to a new file beside target and renames it over target. The files hold
 // passwords, so the new file is the owner's alone: made 0600, and when modeFrom exists it
 // keeps that file's owner (for root) and a mode narrower than 0600, never a wider one.
+// On failure error holds the errno of the step that failed.
 bool ReplaceFile(const std::string& target, const std::string& content, const std::string& modeFrom,
-                 FileStamp* stamp) {
+                 FileStamp* stamp, int& error) {
   static std::atomic<unsigned> counter{0};
   std::string dir = DirName(target);
   size_t slash = target.find_last_of('/');
   std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   std::string tmp;
   int fd = -1;
+  error = 0;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     tmp = (dir == "/" ? std::string() : dir) + "/." + base + ".tmp" + std::to_string(::getpid()) +
           "." + std::to_string(counter.fetch_add(1));
-    if (tmp.size() >= PATH_MAX) return false;
+    if (tmp.size() >= PATH_MAX) {
+      error = ENAMETOOLONG;
+      return false;
+    }
     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) return false;
+    if (fd < 0 && errno != EEXIST) {
+      error = errno;
+      return false;
+    }
   }
-  if (fd < 0) return false;
+  if (fd < 0) {
+    error = EEXIST;
+    return false;
+  }
 
   struct stat old {};
   bool ok = true;
@@ -88,11 +111,28 @@ bool ReplaceFile(const std::string& target, const std::string& content, const st
   } else {
     ok = ::fchmod(fd, 0600) == 0;  // the umask may have taken the owner's bits
   }
-  ok = ok && WriteAll(fd, content.data(), content.size()) && ::fsync(fd) == 0;
+  if (!ok) error = errno;
+  if (ok && !RoomFor(target, content.size())) {
+    ok = false;
+    error = ENOSPC;
+  }
+  if (ok && !(WriteAll(fd, content.data(), content.size()) && ::fsync(fd) == 0)) {
+    ok = false;
+    error = errno;
+  }
   struct stat st {};
-  if (ok && stamp) ok = ::fstat(fd, &st) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
+  if (ok && stamp && ::fstat(fd, &st) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
   if (!ok) {
     ::unlink(tmp.c_str());
     return false;
@@ -177,6 +217,12 @@ std::string GetPrimaryDomainName() {
 
 // --- File helpers ---------------------------------------------------------------------------
 
+FileRoomGate SetFileRoomGate(FileRoomGate gate) {
+  std::lock_guard<std::mutex> g(g_roomGateMutex);
+  std::swap(gate, g_roomGate);
+  return gate;
+}
+
 bool GetFileStamp(const std::string& path, FileStamp* stamp) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
@@ -185,12 +231,18 @@ bool GetFileStamp(const std::string& path, FileStamp* stamp) {
 }
 
 bool WriteFileWithBackup(const std::string& path, const std::string& content, bool useBackup,
-                         FileStamp* stamp) {
-  if (path.empty()) return false;
+                         FileStamp* stamp, std::string* why) {
+  auto fail = [&](const std::string& file, int error) {
+    if (why) *why = file + ": " + std::strerror(error != 0 ? error : EIO);
+    return false;
+  };
+  if (path.empty()) return fail(path, ENOENT);
   // Room for the suffix and the temporary name's tail within the system's path limit.
-  if (path.size() + 32 >= PATH_MAX) return false;
-  if (useBackup && !ReplaceFile(path + ".bak", content, path, nullptr)) return false;
-  if (!ReplaceFile(path, content, path, stamp)) return false;
+  if (path.size() + 32 >= PATH_MAX) return fail(path, ENAMETOOLONG);
+  int error = 0;
+  if (useBackup && !ReplaceFile(path + ".bak", content, path, nullptr, error))
+    return fail(path + ".bak", error);
+  if (!ReplaceFile(path, content, path, stamp, error)) return fail(path, error);
   RemoveStaleTemporaries(path);
   if (useBackup) RemoveStaleTemporaries(path + ".bak");
   return true;

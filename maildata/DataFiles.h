@@ -8,6 +8,7 @@
 // first configuration object or store is made.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CMutexSection;
@@ -60,9 +61,17 @@ bool GetFileStamp(const std::string& path, FileStamp* stamp);
 // readable by their owner only (the files hold passwords): 0600 whatever the umask, or the
 // live file's narrower mode, with its owner kept where the process may set it. stamp (when
 // given) receives the new live file's stamp.
-// False when a step fails or the path is too long; the live file is then unchanged.
+// False when a step fails or the path is too long; the live file is then unchanged, and why
+// (when given) names the file that could not be written and the system's reason.
 bool WriteFileWithBackup(const std::string& path, const std::string& content, bool useBackup,
-                         FileStamp* stamp = nullptr);
+                         FileStamp* stamp = nullptr, std::string* why = nullptr);
+
+// A test seam standing in for a nearly full disk: when set, it is asked before each file that
+// WriteFileWithBackup writes (the ".bak" copy and the file) with that file's path and size, and
+// false makes the write fail as a full disk does (ENOSPC). Returns the previous gate; an empty
+// one ends it.
+using FileRoomGate = std::function<bool(const std::string& path, uint64_t size)>;
+FileRoomGate SetFileRoomGate(FileRoomGate gate);
 
 // The whole file as text, read in blocks of 65536 bytes; each block is taken up to its first
 // NUL byte. "" when the file cannot be opened. stamp (when given) receives the stamp of the

@@ -4,7 +4,9 @@
 
 #include "maildata/MailUserDB.h"
 
+#include "maildata/DBSql.h"
 #include "maildata/DomainDB.h"
+#include "maildata/MailGroupDB.h"
 #include "maildata/TableRegistry.h"
 
 bool AdjustDomainCounters(const DomainRow& domain, const DomainCounterChange& change) {
@@ -12,13 +14,18 @@ bool AdjustDomainCounters(const DomainRow& domain, const DomainCounterChange& ch
   CDomainDB domains;
   CDBSql* db = domains.Backend();
   if (!db || !db->IsOpen()) return false;
+  return AdjustDomainCountersOn(*db, domain, change);
+}
+
+bool AdjustDomainCountersOn(CDBSql& db, const DomainRow& domain, const DomainCounterChange& change) {
+  if (change.Empty()) return true;
   std::string table, column, key;
-  db->TableName(table, kTableDomain, true);
+  db.TableName(table, kTableDomain, true);
   std::string sets;
   DbParams params;
   auto add = [&](const char* name, int64_t delta) {
     if (delta == 0) return;
-    db->QuoteName(column, name);
+    db.QuoteName(column, name);
     // CASE instead of MAX/GREATEST: every back end's dialect has it.
     const std::string current = "COALESCE(" + column + ",0)";
     if (!sets.empty()) sets += ",";
@@ -31,13 +38,94 @@ bool AdjustDomainCounters(const DomainRow& domain, const DomainCounterChange& ch
   add("usednetdiskstorage", change.netKb);
   std::string sql = "UPDATE " + table + " SET " + sets + " WHERE ";
   if (domain.domainid != 0) {
-    db->QuoteName(key, "domainid");
+    db.QuoteName(key, "domainid");
     params.push_back(DbValue::Int(domain.domainid));
   } else {
-    db->QuoteName(key, "domain");
+    db.QuoteName(key, "domain");
     params.push_back(DbValue::Text(domain.domain, true));
   }
-  return db->ExecuteParams(sql + key + "=?", params);
+  return db.ExecuteParams(sql + key + "=?", params);
+}
+
+namespace {
+
+// The mailbox's usage added to its domain, which must still be there to count it.
+bool CountMailbox(CDBSql& db, const DomainRow& domain, const DomainCounterChange& usage) {
+  if (!AdjustDomainCountersOn(db, domain, usage)) return false;
+  if (db.ChangedRows() != 0) return true;
+  db.SetLastError("the domain " + domain.domain + " is not in the database");
+  return false;
+}
+
+}  // namespace
+
+int InsertCountedUser(UserRow& row, const UserInsertOptions& options, const DomainRow& domain,
+                      std::string& why) {
+  why.clear();
+  const DomainCounterChange usage = MailboxUsage(row, +1);
+  {
+    // The name check asks the groups too: their tables are made now, not by a connection of
+    // the check's own that would wait on the transaction below.
+    CMailGroupDB groups;
+    groups.Ready();
+  }
+  CMailUserDB users;
+  if (!users.Ready()) {
+    why = users.Reason();
+    return 1;
+  }
+  CDBSql& udb = *users.Backend();
+  if (udb.GetType() != kDbSqlite) {
+    DbWriteTransaction both(udb);
+    if (!both.Begun()) {
+      why = users.Reason();
+      return 1;
+    }
+    const int status = users.InsertUser(row, options);
+    if (status != 0) {
+      why = users.Reason();
+      return status;
+    }
+    if (!CountMailbox(udb, domain, usage)) {
+      why = users.Reason();
+      return 1;  // the transaction rolls back
+    }
+    if (both.Commit()) return 0;
+    why = users.Reason();
+    // A transaction whose commit failed is not left open on a connection kept for others.
+    const std::string reason = udb.LastError();
+    udb.EndWrite(false);
+    udb.SetLastError(reason);
+    return 1;
+  }
+
+  CDomainDB domains;
+  if (!domains.Ready()) {
+    why = domains.Reason();
+    return 1;
+  }
+  CDBSql& ddb = *domains.Backend();
+  DbWriteTransaction counters(ddb);
+  if (!counters.Begun() || !CountMailbox(ddb, domain, usage)) {
+    why = domains.Reason();
+    return 1;
+  }
+  const int status = users.InsertUser(row, options);
+  if (status != 0) {
+    why = users.Reason();
+    return status;  // the counters' transaction rolls back
+  }
+  if (counters.Commit()) return 0;
+  why = domains.Reason();
+  // A commit that failed is rolled back by the engine (a full disk) or still open: end it.
+  if (ddb.IsOpen()) {
+    const std::string reason = ddb.LastError();
+    ddb.EndWrite(false);
+    ddb.SetLastError(reason);
+  }
+  if (users.DeleteUser(row.name, row.domain, nullptr)) return 1;
+  why += "; " + users.Reason();
+  return kMailboxNotCounted;
 }
 
 DomainCounterChange MailboxUsage(const UserRow& row, int sign) {

@@ -145,7 +145,9 @@ void DomainRow::UnpackRights() {
 CDomainDB::CDomainDB() : StoreClient(kTableDomain) {}
 CDomainDB::~CDomainDB() = default;
 
-bool CDomainDB::CountIs(int tableId, const std::string& where, const DbParams& params) {
+bool CDomainDB::CountIs(int tableId, const std::string& where, const DbParams& params,
+                        bool* ran) {
+  if (ran) *ran = false;
   CDBSql* db = conn_.Db();
   if (!db) return false;
   DbRowList rows;
@@ -153,17 +155,18 @@ bool CDomainDB::CountIs(int tableId, const std::string& where, const DbParams& p
           "SELECT COUNT(*) AS " + conn_.Name("num") + " FROM " + conn_.Table(tableId) + where,
           params, rows))
     return false;
+  if (ran) *ran = true;
   return !rows.empty() && ParseDecimal(Column(rows[0], "num")) != 0;
 }
 
-bool CDomainDB::DomainExists(const std::string& name) {
+bool CDomainDB::DomainExists(const std::string& name, bool* ran) {
   return CountIs(kTableDomain, " WHERE " + conn_.Name("domain") + "=?",
-                 {DbValue::Text(name, true)});
+                 {DbValue::Text(name, true)}, ran);
 }
 
-bool CDomainDB::DomainAliasExists(const std::string& name) {
+bool CDomainDB::DomainAliasExists(const std::string& name, bool* ran) {
   return CountIs(kTableDomainAlias, " WHERE " + conn_.Name("domain") + "=?",
-                 {DbValue::Text(name, true)});
+                 {DbValue::Text(name, true)}, ran);
 }
 
 bool CDomainDB::AuthHostInUse(const std::string& host, uint32_t leaveOut) {
@@ -176,7 +179,8 @@ bool CDomainDB::AuthHostInUse(const std::string& host, uint32_t leaveOut) {
   return CountIs(kTableDomain, where, params);
 }
 
-bool CDomainDB::GetDomain(const std::string& name, DomainRow& out) {
+bool CDomainDB::GetDomain(const std::string& name, DomainRow& out, bool* ran) {
+  if (ran) *ran = false;
   out.Clear();
   CDBSql* db = conn_.Db();
   if (!db) return false;
@@ -189,7 +193,9 @@ bool CDomainDB::GetDomain(const std::string& name, DomainRow& out) {
     sql += " WHERE " + conn_.Name("type") + "=1";
   }
   DbRowList rows;
-  if (!db->QueryParams(sql, params, rows) || rows.empty()) return false;
+  if (!db->QueryParams(sql, params, rows)) return false;
+  if (ran) *ran = true;
+  if (rows.empty()) return false;
   DomainRow::FromRow(rows[0], out);
   return true;
 }

@@ -15,8 +15,9 @@
 // groups (or the name is empty); AddDomainAlias 0, 1, 2 a domain, 3 an alias of that name.
 //
 // The set-up wizard uses the same store: InsertDomain for its first domain (0 = inserted;
-// the type follows the table, so on an empty database it becomes the primary domain) and
-// UpdateUsedSpace for the domain's counters after its first mailbox.
+// the type follows the table, so on an empty database it becomes the primary domain); its
+// first mailbox and the domain's counters go together through InsertCountedUser
+// (DomainCounters.h).
 //
 // Texts are held whole: reading a row and writing it back never cuts a column.
 #pragma once
@@ -143,12 +144,14 @@ class CDomainDB : public StoreClient {
   CDomainDB();
   ~CDomainDB() override;
 
-  bool DomainExists(const std::string& name);
-  bool DomainAliasExists(const std::string& name);
+  // False also when the query fails; ran (when given) tells the two apart.
+  bool DomainExists(const std::string& name, bool* ran = nullptr);
+  bool DomainAliasExists(const std::string& name, bool* ran = nullptr);
   // Whether a domain other than leaveOut (0: none) holds the host.
   bool AuthHostInUse(const std::string& host, uint32_t leaveOut);
-  // An empty name loads the primary domain.
-  bool GetDomain(const std::string& name, DomainRow& out);
+  // An empty name loads the primary domain. False when there is no such row or the query
+  // fails; ran (when given) tells the two apart.
+  bool GetDomain(const std::string& name, DomainRow& out, bool* ran = nullptr);
   std::string GetPrimaryDomain();
   // columns: trusted SQL column list ("*").
   bool ListDomains(std::vector<DomainRow>& out, const char* columns);
@@ -169,7 +172,7 @@ class CDomainDB : public StoreClient {
   bool UpdateUsedSpace(const DomainRow& row);
 
  private:
-  bool CountIs(int tableId, const std::string& where, const DbParams& params);
+  bool CountIs(int tableId, const std::string& where, const DbParams& params, bool* ran = nullptr);
 };
 
 // Gives a new mailbox its domain's message counts, service switches, sending limits and

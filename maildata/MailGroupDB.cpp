@@ -110,7 +110,8 @@ void CMailGroupDB::ReadGroupRow(const DbRow& src, GroupRow& out) {
   if (!out.domain.empty() && out.domain[0] == '*') out.domain.clear();
 }
 
-bool CMailGroupDB::GroupExists(const std::string& name, const std::string& domain) {
+bool CMailGroupDB::GroupExists(const std::string& name, const std::string& domain, bool* ran) {
+  if (ran) *ran = false;
   CDBSql* db = conn_.Db();
   if (!db) return false;
   DbRowList rows;
@@ -120,6 +121,7 @@ bool CMailGroupDB::GroupExists(const std::string& name, const std::string& domai
           {DbValue::Text(name, true), DbValue::Text(DomainValue(domain, GetPrimaryDomainName()))},
           rows))
     return false;
+  if (ran) *ran = true;
   return !rows.empty() && ParseDecimal(Column(rows[0], "num")) != 0;
 }
 

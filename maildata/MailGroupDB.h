@@ -55,7 +55,8 @@ class CMailGroupDB : public StoreClient {
   CMailGroupDB();
   ~CMailGroupDB() override;
 
-  bool GroupExists(const std::string& name, const std::string& domain);
+  // False also when the query fails; ran (when given) tells the two apart.
+  bool GroupExists(const std::string& name, const std::string& domain, bool* ran = nullptr);
   bool GetGroup(const std::string& name, const std::string& domain, GroupRow& out);
   // domain null: every domain. columns and filter: trusted SQL ("*", null), with "?"
   // placeholders in the filter for filterParams.

@@ -83,6 +83,19 @@ const std::string& StoreConnection::Path() const { return backend_->path; }
 
 bool StoreConnection::Open() { return OpenBorrowedBackend(*backend_, mainTableId_); }
 
+bool StoreConnection::Ready() { return BorrowedBackendReady(*backend_, mainTableId_); }
+
+std::string StoreConnection::Reason() const {
+  const CDBSql* db = Db();
+  if (!db) return "no back end";
+  std::string why = db->LastError().empty() ? std::string("the database cannot be used")
+                                             : db->LastError();
+  const std::string& path = Path();
+  if (path.empty()) return why;
+  const size_t slash = path.find_last_of('/');
+  return (slash == std::string::npos ? path : path.substr(slash + 1)) + ": " + why;
+}
+
 std::string StoreConnection::Table(int tableId) const {
   std::string t;
   if (CDBSql* db = Db()) db->TableName(t, tableId, true);
@@ -314,7 +327,9 @@ void CMailUserDB::UnpackRights(UserRow& row) {
 CMailUserDB::CMailUserDB() : StoreClient(kTableMailUser) {}
 CMailUserDB::~CMailUserDB() = default;
 
-bool CMailUserDB::CountQuery(int tableId, const std::string& name, const std::string& domain) {
+bool CMailUserDB::CountQuery(int tableId, const std::string& name, const std::string& domain,
+                             bool* ran) {
+  if (ran) *ran = false;
   CDBSql* db = conn_.Db();
   if (!db) return false;
   const std::string primary = GetPrimaryDomainName();
@@ -324,6 +339,7 @@ bool CMailUserDB::CountQuery(int tableId, const std::string& name, const std::st
   if (!db->QueryParams(
           sql, {DbValue::Text(name, true), DbValue::Text(DomainValue(domain, primary))}, rows))
     return false;
+  if (ran) *ran = true;
   return !rows.empty() && ParseDecimal(Column(rows[0], "num")) != 0;
 }
 
@@ -335,12 +351,12 @@ int CMailUserDB::NameTaken(const std::string& name, const std::string& domain) {
   return 0;
 }
 
-bool CMailUserDB::UserExists(const std::string& name, const std::string& domain) {
-  return CountQuery(kTableMailUser, name, domain);
+bool CMailUserDB::UserExists(const std::string& name, const std::string& domain, bool* ran) {
+  return CountQuery(kTableMailUser, name, domain, ran);
 }
 
-bool CMailUserDB::AliasExists(const std::string& name, const std::string& domain) {
-  return CountQuery(kTableUserAlias, name, domain);
+bool CMailUserDB::AliasExists(const std::string& name, const std::string& domain, bool* ran) {
+  return CountQuery(kTableUserAlias, name, domain, ran);
 }
 
 uint32_t CMailUserDB::CountUsers(const std::string* domain, const char* filter,

@@ -159,6 +159,12 @@ class StoreConnection {
   bool Open();
   CDBSql* Db() const;
   const std::string& Path() const;
+  // Open with every table of the store's group in place (BorrowedBackendReady); a schema cut
+  // short is tried again first.
+  bool Ready();
+  // The back end's last error, after the SQLite file's name ("mailuser.db: 13:database or disk
+  // is full"); "no back end" without one.
+  std::string Reason() const;
   // Quoted table name of a table id; quoted column name.
   std::string Table(int tableId) const;
   std::string Name(const char* column) const;
@@ -189,6 +195,8 @@ class StoreClient {
   bool Open() { return conn_.Open(); }
   CDBSql* Backend() const { return conn_.Db(); }
   std::string LastError() const { return conn_.LastError(); }
+  bool Ready() { return conn_.Ready(); }
+  std::string Reason() const { return conn_.Reason(); }
 
  protected:
   StoreConnection conn_;
@@ -200,8 +208,9 @@ class CMailUserDB : public StoreClient {
   ~CMailUserDB() override;
 
   // --- names and counts ---
-  bool UserExists(const std::string& name, const std::string& domain);
-  bool AliasExists(const std::string& name, const std::string& domain);
+  // False also when the query fails; ran (when given) tells the two apart.
+  bool UserExists(const std::string& name, const std::string& domain, bool* ran = nullptr);
+  bool AliasExists(const std::string& name, const std::string& domain, bool* ran = nullptr);
   // Which kind of address holds the name in the domain: 2 a mailbox, 3 a user alias, 4 a
   // group, 0 none.
   int NameTaken(const std::string& name, const std::string& domain);
@@ -254,7 +263,7 @@ class CMailUserDB : public StoreClient {
   bool DeleteAuthCodes(const std::string& address);
 
  private:
-  bool CountQuery(int tableId, const std::string& name, const std::string& domain);
+  bool CountQuery(int tableId, const std::string& name, const std::string& domain, bool* ran);
 };
 
 // Helpers shared by the stores.

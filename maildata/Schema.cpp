@@ -328,15 +328,24 @@ bool EnsureStoreSchemaNow(CDBSql& db, int mainTableId) {
   return db.EnsureSchema(tables.data(), indexes.data());
 }
 
-// Every table and index of the main table's group is there: only then is the schema
-// remembered, so that an open broken off half-way is completed by the next one.
-bool StoreSchemaComplete(CDBSql& db, int mainTableId) {
+bool StoreTablesPresent(CDBSql& db, int mainTableId) {
+  if (!db.IsOpen()) return false;
   for (const TableDef* t = kTables; t->tableId != -1; ++t) {
     if (!SameGroup(mainTableId, t->tableId)) continue;
     std::string name;
     db.TableName(name, t->tableId, false);
-    if (!name.empty() && !db.TableExists(name.c_str())) return false;
+    if (!name.empty() && !db.TableExists(name.c_str())) {
+      if (db.LastError().empty()) db.SetLastError("the table " + name + " is missing");
+      return false;
+    }
   }
+  return true;
+}
+
+// Every table and index of the main table's group is there: only then is the schema
+// remembered, so that an open broken off half-way is completed by the next one.
+bool StoreSchemaComplete(CDBSql& db, int mainTableId) {
+  if (!StoreTablesPresent(db, mainTableId)) return false;
   for (const IndexDef* i = kIndexes; i->name; ++i) {
     if (!SameGroup(mainTableId, i->tableId)) continue;
     std::string table;
@@ -366,10 +375,15 @@ bool EnsureStoreSchema(CDBSql& db, int mainTableId) {
   }
   // A SQLite file can be replaced under us: its main table is checked again (one query).
   if (known && (db.GetType() != kDbSqlite || db.TableExists(mainName.c_str()))) return true;
+  db.SetLastError({});
   EnsureStoreSchemaNow(db, mainTableId);
-  if (StoreSchemaComplete(db, mainTableId)) {
-    std::lock_guard<std::mutex> g(gEnsuredLock);
-    gEnsured.insert(key);
+  // The reason a table could not be made, not that of the checks after it.
+  const std::string why = db.LastError();
+  if (!StoreSchemaComplete(db, mainTableId)) {
+    if (!why.empty()) db.SetLastError(why);
+    return false;
   }
+  std::lock_guard<std::mutex> g(gEnsuredLock);
+  gEnsured.insert(key);
   return true;
 }

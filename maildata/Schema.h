@@ -42,7 +42,12 @@ int ColumnCount(const TableDef& def);
 // for SQLite the tables of the same database file (domain.db: 0,1; mailuser.db: 2-7,30;
 // mailgroup.db: 8); for the server back ends the same groups. The back end must be open.
 // Cheap when the tables exist already: remembered per process for each database, prefix and
-// file once it succeeded. Returns false only when the back end is not open.
+// file once it succeeded. True when every table and index of the group is there; false when
+// the back end is not open or a table or index could not be made (a full disk, a refused
+// statement: the back end's LastError says why), so that a later call tries again.
 bool EnsureStoreSchema(CDBSql& db, int mainTableId);
 // Same without the per-process memory (the wizard's fresh set-up, tests).
 bool EnsureStoreSchemaNow(CDBSql& db, int mainTableId);
+// Whether every table of the group is there (indexes not asked); false names the first
+// missing one in LastError unless a failed query left its reason there.
+bool StoreTablesPresent(CDBSql& db, int mainTableId);

@@ -53,10 +53,10 @@ CServiceCfg::CServiceCfg(bool force) {
 CServiceCfg::~CServiceCfg() = default;
 
 bool CServiceCfg::Load(bool force) {
-  return LoadConfigFile(ServiceCfgCache(), path, document, reloaded, force);
+  return LoadConfigFile(ServiceCfgCache(), path, document, reloaded, force, &loadProblem);
 }
 
-bool CServiceCfg::Save() { return SaveConfigFile(ServiceCfgCache(), path, document); }
+bool CServiceCfg::Save() { return SaveConfigFile(ServiceCfgCache(), path, document, &saveProblem); }
 
 bool CServiceCfg::GetListenAddresses(const std::string& serviceName,
                                      std::vector<ListenAddress>& list) {

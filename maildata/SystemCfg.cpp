@@ -54,10 +54,10 @@ CSystemCfg::CSystemCfg(bool force) {
 CSystemCfg::~CSystemCfg() = default;
 
 bool CSystemCfg::Load(bool force) {
-  return LoadConfigFile(SystemCfgCache(), path, document, reloaded, force);
+  return LoadConfigFile(SystemCfgCache(), path, document, reloaded, force, &loadProblem);
 }
 
-bool CSystemCfg::Save() { return SaveConfigFile(SystemCfgCache(), path, document); }
+bool CSystemCfg::Save() { return SaveConfigFile(SystemCfgCache(), path, document, &saveProblem); }
 
 bool CSystemCfg::GetDbOption(DbOption& option) {
   option = DbOption{};

@@ -3,9 +3,16 @@
 
 #include <string>
 
-// The wizard's SMTP step on data/system.cfg: with a primary domain, WriteSmtpOptions with
-// "postmaster@" + primaryDomain; without one only database/smtpoption/option/sendauth is set
-// to "1" (where it exists) and the bounce address is left as it is, since "postmaster@"
-// alone is no address. Either way the file is saved through its ".bak" copy. False when
-// a level up to "option" is missing or the save fails.
-bool WriteWizardSmtpOptions(const std::string& primaryDomain);
+enum class WizardSmtpWrite {
+  kWritten,  // saved through the ".bak" copy
+  kNoPlace,  // system.cfg has no database/smtpoption/option (or no document): nothing saved
+  kFailed,   // the save failed; why says where and why
+};
+
+// The wizard's SMTP step on data/system.cfg: with a primary domain, sets
+// database/smtpoption/option/sendauth to "1" and its bouncemailaddress to "postmaster@" +
+// primaryDomain; without one only sendauth is set and the bounce address is left as it is,
+// since "postmaster@" alone is no address. Children that do not exist are not created; either
+// way the file is saved through its ".bak" copy once "option" is there. A file that exists but
+// cannot be read is not written (kFailed).
+WizardSmtpWrite WriteWizardSmtpOptions(const std::string& primaryDomain, std::string& why);

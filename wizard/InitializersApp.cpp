@@ -14,6 +14,7 @@ bool CInitializersApp::InitInstance() {
   }
   CInitializersDlg dlg;
   dlg.DoModal();
+  exitCode_ = dlg.runFailed ? 1 : 0;
   return false;
 }
 

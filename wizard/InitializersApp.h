@@ -8,4 +8,9 @@ class CInitializersApp : public CWinApp {
   // when the dialog closes.
   bool InitInstance() override;
   int ExitInstance() override;
+  // The program's exit status: 1 when the dialog's last set-up run failed, else 0.
+  int ExitCode() const { return exitCode_; }
+
+ private:
+  int exitCode_ = 0;
 };

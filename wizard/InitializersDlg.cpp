@@ -1,6 +1,7 @@
 #include "wizard/InitializersDlg.h"
 
 #include "maildata/DataFiles.h"
+#include "maildata/DomainCounters.h"
 #include "maildata/DomainDB.h"
 #include "maildata/MailGroupDB.h"
 #include "maildata/MailUserDB.h"
@@ -227,27 +228,91 @@ void CInitializersDlg::OnOK() {
   EnableItem(IDOK, false);
   EnableItem(IDCANCEL, false);
   mailboxOutcome = -1;
+  runFailed = false;
 
   resultText += GetResultText(123) + kLineEnd + kLineEnd;
   ShowResult(true);
 
+  // A damaged system.cfg may name another database: nothing is touched until it is read.
+  if (!ConfigurationReadable()) {
+    ShowResult(true);
+    ScrollResultToEnd();
+    EnableItem(IDOK, true);
+    EnableItem(IDCANCEL, true);
+    return;
+  }
+
   AddFirstDomain();
 
-  WizardSettings& s = TheWizardSettings();
   pop3User = mailboxName;
   if (!IsPrimaryDomain(domainName)) pop3User += "@" + domainName;
 
   mailboxOutcome = AddFirstMailbox();
 
-  WriteWizardSmtpOptions(s.primaryDomain);  // its outcome is not shown
+  WriteSmtpOptionsStep();
 
   steps_.pop3User = pop3User;
   steps_.mailboxOutcome = mailboxOutcome;
+  steps_.runFailed = runFailed;
   if (serviceSteps) serviceSteps(steps_);
+  runFailed = steps_.runFailed;
   ReportSummary(steps_);
 
   EnableItem(IDOK, true);
   EnableItem(IDCANCEL, true);
+}
+
+void CInitializersDlg::AppendReason(const std::string& why) {
+  resultText += FormatResultText(GetResultText(150), {why}) + kLineEnd;
+}
+
+bool CInitializersDlg::ConfigurationReadable() {
+  WizardSettings& s = TheWizardSettings();
+  if (s.systemCfgProblem.empty() || LoadWizardConfiguration()) return true;
+  resultText +=
+      FormatResultText(GetResultText(153), {DataFilePath("system.cfg"), s.systemCfgProblem}) +
+      kLineEnd;
+  resultText += GetResultText(154) + kLineEnd + kLineEnd;
+  runFailed = true;
+  return false;
+}
+
+bool CInitializersDlg::WriteSmtpOptionsStep() {
+  std::string why;
+  if (WriteWizardSmtpOptions(TheWizardSettings().primaryDomain, why) != WizardSmtpWrite::kFailed)
+    return true;
+  resultText += FormatResultText(GetResultText(151), {DataFilePath("system.cfg")}) + kLineEnd;
+  AppendReason(why);
+  resultText += kLineEnd;
+  ShowResult(true);
+  runFailed = true;
+  return false;
+}
+
+bool CInitializersDlg::CountExistingMailbox(CMailUserDB& users, const DomainRow& d,
+                                            std::string& why) {
+  recounted_ = false;
+  bool ran = false;
+  const uint32_t held = users.CountUsers(&domainName, nullptr, {}, &ran);
+  if (!ran) {
+    why = users.Reason();
+    return false;
+  }
+  // A run that stopped between the mailbox and its domain's counters left it uncounted.
+  if (d.usedmailboxtotal < 0 || static_cast<uint32_t>(d.usedmailboxtotal) >= held) return true;
+  UserRow existing;
+  if (!users.GetUser(mailboxName, domainName, existing)) {
+    why = users.Reason();
+    return false;
+  }
+  CDomainDB domains;
+  CDBSql* db = domains.Ready() ? domains.Backend() : nullptr;
+  if (!db || !AdjustDomainCountersOn(*db, d, MailboxUsage(existing, +1))) {
+    why = domains.Reason();
+    return false;
+  }
+  recounted_ = true;
+  return true;
 }
 
 // ---- the first domain and the first mailbox ----------------------------------------------
@@ -255,10 +320,17 @@ void CInitializersDlg::OnOK() {
 int CInitializersDlg::AddFirstDomain() {
   WizardSettings& s = TheWizardSettings();
   int outcome;
+  std::string why;
   {
     CDomainDB domains;
-    if (domains.DomainAliasExists(domainName) || domains.DomainExists(domainName)) {
+    bool asked = domains.Ready(), aliasAsked = false, domainAsked = false;
+    if (asked && (domains.DomainAliasExists(domainName, &aliasAsked) ||
+                  (aliasAsked && domains.DomainExists(domainName, &domainAsked)))) {
       outcome = 1;
+    } else if (!asked || !aliasAsked || !domainAsked) {
+      // The database cannot say whether the name is free: nothing is written.
+      outcome = -1;
+      why = domains.Reason();
     } else {
       DomainRow row;
       row.Clear();
@@ -285,8 +357,10 @@ int CInitializersDlg::AddFirstDomain() {
       // The library's insert decides the type from the table and keeps the process-wide
       // primary domain current; the wizard's record follows it.
       SetPrimaryDomainName(s.primaryDomain);
-      outcome = domains.InsertDomain(row) == 0 ? 0 : -1;
+      const int status = domains.InsertDomain(row);
+      outcome = status == 0 ? 0 : -1;
       if (outcome == 0) s.primaryDomain = GetPrimaryDomainName();
+      if (status == 1) why = domains.Reason();
     }
   }
   if (outcome == 1) {
@@ -295,6 +369,8 @@ int CInitializersDlg::AddFirstDomain() {
     resultText += FormatResultText(GetResultText(121), {domainName}) + kLineEnd;
     resultText +=
         FormatResultText(GetResultText(outcome == 0 ? 107 : 108), {domainName}) + kLineEnd;
+    if (!why.empty()) AppendReason(why);
+    if (outcome == -1) runFailed = true;
   }
   resultText += kLineEnd;
   ShowResult(true);
@@ -303,80 +379,114 @@ int CInitializersDlg::AddFirstDomain() {
 
 int CInitializersDlg::AddFirstMailbox() {
   int outcome = -1;
+  recounted_ = false;
+  bool stored = false;  // stored, but its domain does not count it
+  std::string why;
+  DomainRow d;
+  UserRow u;
+  bool checked = false;  // the domain was found and the name is free
   {
     CMailUserDB users;
     CDomainDB domains;
     CMailGroupDB groups;
-    DomainRow d;
-    if (!domainName.empty() && domains.GetDomain(domainName, d)) {
-      if (users.AliasExists(mailboxName, domainName) || users.UserExists(mailboxName, domainName) ||
-          groups.GroupExists(mailboxName, domainName)) {
-        outcome = 1;
-      } else {
-        UserRow u;
-        u.Clear();
-        u.name = mailboxName.substr(0, 64);
-        if (!IsPrimaryDomain(domainName)) u.domain = domainName.substr(0, 128);
-        u.password = password;
-        u.pwdencrypt = d.pwdencrypt;
-        u.expiretime = d.expiretime;
-        u.publicinfo = d.publicuserinfo;
+    // A store that cannot answer is no "the name is free": every one must be whole.
+    bool asked = false, aliasAsked = false, userAsked = false, groupAsked = false;
+    if (!domains.Ready()) {
+      why = domains.Reason();
+    } else if (!users.Ready()) {
+      why = users.Reason();
+    } else if (!groups.Ready()) {
+      why = groups.Reason();
+    } else if (domainName.empty() || !domains.GetDomain(domainName, d, &asked)) {
+      // No domain to add it to (its step failed, or the name is a domain alias).
+      why = asked || domainName.empty() ? FormatResultText(GetResultText(121), {domainName})
+                                        : domains.Reason();
+    } else if (users.AliasExists(mailboxName, domainName, &aliasAsked)) {
+      outcome = 1;
+    } else if (!aliasAsked) {
+      why = users.Reason();
+    } else if (users.UserExists(mailboxName, domainName, &userAsked)) {
+      outcome = 1;
+      CountExistingMailbox(users, d, why);
+    } else if (!userAsked) {
+      why = users.Reason();
+    } else if (groups.GroupExists(mailboxName, domainName, &groupAsked)) {
+      outcome = 1;
+    } else if (!groupAsked) {
+      why = groups.Reason();
+    } else {
+      checked = true;
+    }
+  }
+  if (checked) {
+    u.Clear();
+    u.name = mailboxName.substr(0, 64);
+    if (!IsPrimaryDomain(domainName)) u.domain = domainName.substr(0, 128);
+    u.password = password;
+    u.pwdencrypt = d.pwdencrypt;
+    u.expiretime = d.expiretime;
+    u.publicinfo = d.publicuserinfo;
 
-        // Capacities count kilobytes, quotas bytes. The remaining space is signed, so a
-        // used counter above the capacity leaves no room.
-        const int64_t mailquota = d.mailquota < 0 ? 0 : d.mailquota;
-        const int64_t ftpquota = d.ftpquota < 0 ? 0 : d.ftpquota;
-        bool over = false;
-        if (d.mailboxstorage != 0) {
-          int64_t remaining = d.mailboxstorage - d.usedmailboxstorage;
-          if (mailquota == 0 || remaining < mailquota / 1024)
-            over = true;
-          else
-            u.mailquota = static_cast<uint64_t>(mailquota);
-        } else {
-          u.mailquota = static_cast<uint64_t>(mailquota);
-        }
-        if (d.mailboxtotal != 0 && d.usedmailboxtotal >= d.mailboxtotal) over = true;
-        if (d.netdiskcontrol) {
-          if (d.netdiskstorage != 0) {
-            int64_t remaining = d.netdiskstorage - d.usednetdiskstorage;
-            if (ftpquota == 0 || remaining < ftpquota / 1024)
-              over = true;
-            else
-              u.ftpquota = static_cast<uint64_t>(ftpquota);
-          } else {
-            u.ftpquota = static_cast<uint64_t>(ftpquota);
-          }
-        }
-        if (over) {
-          outcome = 2;
-        } else {
-          CopyDomainMailboxSettings(d, u);
-          u.userstat = d.userstat;
-          u.maxrcpt = d.maxrcpt;
-          UserInsertOptions options;
-          options.writeHistory = false;
-          options.resolveDepartment = false;
-          if (users.InsertUser(u, options) == 0) {
-            outcome = 0;
-            d.usedmailboxtotal += 1;
-            d.usedmailboxstorage += static_cast<int64_t>(u.mailquota / 1024);
-            if (u.netdiskcontrol) d.usednetdiskstorage += static_cast<int64_t>(u.ftpquota / 1024);
-            domains.UpdateUsedSpace(d);
-          }
-        }
-        u.password.assign(u.password.size(), '\0');
+    // Capacities count kilobytes, quotas bytes. The remaining space is signed, so a
+    // used counter above the capacity leaves no room.
+    const int64_t mailquota = d.mailquota < 0 ? 0 : d.mailquota;
+    const int64_t ftpquota = d.ftpquota < 0 ? 0 : d.ftpquota;
+    bool over = false;
+    if (d.mailboxstorage != 0) {
+      int64_t remaining = d.mailboxstorage - d.usedmailboxstorage;
+      if (mailquota == 0 || remaining < mailquota / 1024)
+        over = true;
+      else
+        u.mailquota = static_cast<uint64_t>(mailquota);
+    } else {
+      u.mailquota = static_cast<uint64_t>(mailquota);
+    }
+    if (d.mailboxtotal != 0 && d.usedmailboxtotal >= d.mailboxtotal) over = true;
+    if (d.netdiskcontrol) {
+      if (d.netdiskstorage != 0) {
+        int64_t remaining = d.netdiskstorage - d.usednetdiskstorage;
+        if (ftpquota == 0 || remaining < ftpquota / 1024)
+          over = true;
+        else
+          u.ftpquota = static_cast<uint64_t>(ftpquota);
+      } else {
+        u.ftpquota = static_cast<uint64_t>(ftpquota);
       }
     }
+    if (over) {
+      outcome = 2;
+    } else {
+      CopyDomainMailboxSettings(d, u);
+      u.userstat = d.userstat;
+      u.maxrcpt = d.maxrcpt;
+      UserInsertOptions options;
+      options.writeHistory = false;
+      options.resolveDepartment = false;
+      // The mailbox and its place in the domain's counters, both or neither.
+      const int status = InsertCountedUser(u, options, d, why);
+      if (status == 0) outcome = 0;
+      stored = status == kMailboxNotCounted;
+      if (status != 1 && !stored) why.clear();
+    }
+    u.password.assign(u.password.size(), '\0');
   }
   if (outcome == 1) {
     resultText += FormatResultText(GetResultText(112), {mailboxName, domainName}) + kLineEnd;
+    if (recounted_) resultText += FormatResultText(GetResultText(157), {domainName}) + kLineEnd;
+    // The counters of an uncounted mailbox could not be brought up to date.
+    if (!why.empty()) {
+      AppendReason(why);
+      runFailed = true;
+    }
   } else {
     resultText += FormatResultText(GetResultText(122), {mailboxName, domainName}) + kLineEnd;
     resultText +=
         FormatResultText(GetResultText(outcome == 0 ? 110 : 111), {mailboxName, domainName});
     if (outcome == 2) resultText += kLineEnd + GetResultText(137);
     resultText += kLineEnd;
+    if (!why.empty()) AppendReason(why);
+    if (stored) resultText += GetResultText(152) + kLineEnd;
+    if (outcome != 0) runFailed = true;
   }
   resultText += kLineEnd;
   ShowResult(true);

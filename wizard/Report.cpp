@@ -209,7 +209,10 @@ void ReportLdap(WizardStepContext& ctx) {
 void ReportSummary(WizardStepContext& ctx) {
   ctx.Append(std::string(kSeparatorLine) + kLineEnd + kLineEnd);
   ctx.Show(true);
-  ctx.Append(ctx.message(124) + kLineEnd + kLineEnd);
+  ctx.Append(ctx.message(124) + kLineEnd);
+  // The pane's last word on a run that left something undone.
+  if (ctx.runFailed) ctx.Append(ctx.message(155) + kLineEnd);
+  ctx.Append(kLineEnd);
   ctx.Show(true);
   ctx.Append(ctx.message(113) + kLineEnd);
   ctx.Show(false);

@@ -77,6 +77,9 @@ struct WizardStepContext {
   // Of the current run.
   std::string pop3User;
   int mailboxOutcome = -1;
+  // A step of the run failed (a write that did not happen, a mailbox not added): the summary
+  // says so and the program ends with a failure status.
+  bool runFailed = false;
   std::string* resultText = nullptr;   // the pane's whole text (required)
   std::string* summaryText = nullptr;  // the lines repeated at the end (required)
   // Seams.
@@ -114,6 +117,6 @@ void ReportPop3(WizardStepContext& ctx);
 void ReportAdmin(WizardStepContext& ctx);
 void ReportHttp(WizardStepContext& ctx);
 void ReportLdap(WizardStepContext& ctx);
-// The end of the run: separator, message 124, message 113, separator, the summary, then the
-// pane scrolled to its end.
+// The end of the run: separator, message 124 (and 155 after a run that failed), message 113,
+// separator, the summary, then the pane scrolled to its end.
 void ReportSummary(WizardStepContext& ctx);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "maildata/DataFiles.h"
 #include "maildata/ServiceCfg.h"
 
 namespace {
@@ -58,7 +59,8 @@ bool WaitServiceSettled(platform::ServiceManager& services, platform::ServiceClo
   return true;
 }
 
-bool MoveLdapPort() {
+bool MoveLdapPort(std::string* why) {
+  if (why) why->clear();
   CServiceCfg cfg(false);
   CXmlDB& doc = *cfg.GetDocument();
   doc.ResetPos();
@@ -68,7 +70,9 @@ bool MoveLdapPort() {
     doc.ResetChildPos();
     if (doc.FindChildElem("port")) doc.SetChildData("489");
   }
-  return cfg.Save();
+  if (cfg.Save()) return true;
+  if (why) *why = cfg.SaveProblem();
+  return false;
 }
 
 void RunForeignSmtpStep(WizardStepContext& ctx) {
@@ -84,5 +88,11 @@ void RunForeignSmtpStep(WizardStepContext& ctx) {
 }
 
 void RunLdapPortStep(WizardStepContext& ctx) {
-  if (ctx.AskYes(139)) MoveLdapPort();
+  if (!ctx.AskYes(139)) return;
+  std::string why;
+  if (MoveLdapPort(&why) || why.empty()) return;
+  ctx.Append(FormatResultText(ctx.message(156), {DataFilePath("service.cfg")}) + "\r\n" +
+             FormatResultText(ctx.message(150), {why}) + "\r\n");
+  ctx.Show(true);
+  ctx.runFailed = true;
 }

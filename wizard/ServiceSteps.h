@@ -22,11 +22,13 @@ bool WaitServiceSettled(platform::ServiceManager& services, platform::ServiceClo
                         std::chrono::milliseconds waitHint, const std::string& name, bool& running);
 // Sets database/service/ldap/port of service.cfg to "489" and saves the file (through its
 // ".bak" copy), also when "ldap" or its "port" is missing. False when "database" or
-// "service" is missing (nothing saved) or the save failed.
-bool MoveLdapPort();
+// "service" is missing (nothing saved) or the save failed; why (when given) then holds the
+// save's reason ("" when nothing was saved).
+bool MoveLdapPort(std::string* why = nullptr);
 
 // Message 138; on Yes stops and disables the configured unit, waits for it, and appends
 // message 142 (stopped) or 143 (still running, or its state unknown) to the pane.
 void RunForeignSmtpStep(WizardStepContext& ctx);
-// Message 139; on Yes MoveLdapPort (its result is not reported).
+// Message 139; on Yes MoveLdapPort. A save that fails is reported (message 156 with the
+// file and message 150 with the reason) and fails the run.
 void RunLdapPortStep(WizardStepContext& ctx);

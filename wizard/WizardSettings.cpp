@@ -148,20 +148,31 @@ void LoadWizardSettings() {
   SetProgramDirectory(s.programFolder);
   SetWeakPasswordProgramFolder(s.programFolder);
 
+  LoadWizardConfiguration();
+}
+
+bool LoadWizardConfiguration() {
+  WizardSettings& s = TheWizardSettings();
   std::string greeting;
   {
     CSystemCfg cfg(false);
-    DbOption option;
-    cfg.GetDbOption(option);
-    SelectDbBackend(option);
-    greeting = cfg.GetGreeting();
+    s.systemCfgProblem = cfg.LoadProblem();
+    if (s.systemCfgProblem.empty()) {
+      DbOption option;
+      cfg.GetDbOption(option);
+      SelectDbBackend(option);
+      greeting = cfg.GetGreeting();
+    }
   }
   greeting = CutChars(greeting, 127);
   s.greeting = greeting.empty() ? s.systemName : greeting;
 
-  {
+  // A damaged file may name a server database: SQLite must not be made in its place.
+  s.primaryDomain.clear();
+  if (s.systemCfgProblem.empty()) {
     CDomainDB domains;
     s.primaryDomain = CutChars(domains.GetPrimaryDomain(), 127);
   }
   SetPrimaryDomainName(s.primaryDomain);
+  return s.systemCfgProblem.empty();
 }

@@ -16,6 +16,9 @@ struct WizardSettings {
   std::string wizardBitmap;  // relative to programFolder
   std::string greeting;
   std::string primaryDomain;  // also written by the first-domain step
+  // Why data/system.cfg, which exists, could not be read ("" when it was read or is
+  // missing); while set no back end is selected and no database opened.
+  std::string systemCfgProblem;
 };
 
 // The one record of the process.
@@ -25,6 +28,11 @@ WizardSettings& TheWizardSettings();
 // end and greeting of system.cfg, the primary domain. Also points the mail data library
 // and the weak-password test at the program folder.
 void LoadWizardSettings();
+// The part of it that reads system.cfg: the back end and the greeting, then the primary
+// domain from the database. A system.cfg that exists but cannot be read leaves the back end
+// unselected and the database unopened, the greeting the system name and the primary domain
+// empty, and its reason in systemCfgProblem; false then. A missing file selects SQLite.
+bool LoadWizardConfiguration();
 
 // The server's folder: the registry value "ProgPath" when set, else the folder of the
 // executable; with one final "/" ("" stays "").

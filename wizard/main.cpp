@@ -2,5 +2,6 @@
 
 int main(int argc, char** argv) {
   CInitializersApp app;
-  return AfxWinMain(app, argc, argv);
+  const int status = AfxWinMain(app, argc, argv);
+  return status != 0 ? status : app.ExitCode();
 }

@@ -729,18 +729,11 @@ bool ReadReplyElement(const std::string& reply, const char* element, ReplyItem& 
   return true;
 }
 
-ReadOutcome ProtocolChildrenForm(const std::string& reply, std::string& result,
-                                 ReplyItem& children) {
+ReadOutcome ProtocolChildrenForm(std::string reply, std::string& result, ReplyItem& children) {
   children.clear();
-  switch (CheckRequestReply(reply, result)) {
-    case ReplyState::NoReply:
-    case ReplyState::Unusable: return kRecordNotRead;
-    case ReplyState::Refused: return kRecordRefused;
-    case ReplyState::NoResult:
-    case ReplyState::Success: break;
-  }
+  if (const ReadOutcome o = RecordReplyForm(reply, result); o != kRecordRead) return o;
   CXmlDB x;
-  x.SetDoc(std::string_view(reply));
+  x.SetDoc(std::move(reply));
   if (!x.FindElem("protocol")) return kRecordNotRead;
   if (x.IntoElem()) {
     while (x.FindElem()) children.emplace_back(x.GetTagName(), x.GetData());

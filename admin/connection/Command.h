@@ -179,9 +179,9 @@ bool FindReplyElement(const std::string& reply, const char* tag, std::string& da
 // The children of "protocol"/element as an item (for "info" replies); false when missing.
 bool ReadReplyElement(const std::string& reply, const char* element, ReplyItem& children);
 // Read-one form over the children of "protocol" itself, in order: no reply or an unusable one
-// gives kRecordNotRead, a refusal kRecordRefused with its text in result.
-ReadOutcome ProtocolChildrenForm(const std::string& reply, std::string& result,
-                                 ReplyItem& children);
+// gives kRecordNotRead, a refusal kRecordRefused with its text in result. Prepared as
+// RecordReplyForm prepares a record: a child that held a NUL is left out and noted.
+ReadOutcome ProtocolChildrenForm(std::string reply, std::string& result, ReplyItem& children);
 
 // Raw search for content replies: bytes between the first start tag and the last end tag.
 bool FindRawElement(const std::string& reply, const char* tag, std::string& content);

@@ -106,13 +106,9 @@ void CGroupView::OnInitialUpdate() {
       OnTreeRightClick();
     }
   });
-  // the search edit's Enter and Escape come as the characters they type
-  SetItemCharFilter(kCtlGroupSearchText, [this](wchar_t ch) {
-    if (ch == L'\r')
-      return PreTranslateMessage(MSG{WM_KEYDOWN, kVkReturn, nullptr}, kCtlGroupSearchText);
-    if (ch == 0x1B)
-      return PreTranslateMessage(MSG{WM_KEYDOWN, kVkEscape, nullptr}, kCtlGroupSearchText);
-    return false;
+  // the search edit's Enter searches and its Escape is dropped
+  SetMessageFilter([this](const MSG& m) {
+    return GetFocusItem() == kCtlGroupSearchText && PreTranslateMessage(m, kCtlGroupSearchText);
   });
   CTreeListCtrl& t = m_treeList.Tree();
   t.SetOwnerData([this](int row, int column) { return CellText(row, column); });

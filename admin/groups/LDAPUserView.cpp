@@ -58,11 +58,11 @@ void CLDAPUserView::OnInitialUpdate() {
   m_list.AttachConfig(std::make_unique<PersistViewConfigWinApp>(L"LdapList"));
   // a moved or resized column is kept, with the "Customize" profile
   m_list.OnLayoutChanged([this] { m_list.SaveLayout(true); });
-  // the search edit's Enter and Escape come as the characters they type
-  SetItemCharFilter(kCtlContactSearchText, [this](wchar_t ch) {
-    if (ch == L'\r')
-      return PreTranslateMessage(MSG{WM_KEYDOWN, kVkReturn, nullptr}, kCtlContactSearchText);
-    return ch == 0x1B;
+  // the search edit's Enter searches and its Escape is dropped
+  SetMessageFilter([this](const MSG& m) {
+    if (m.message != WM_KEYDOWN || GetFocusItem() != kCtlContactSearchText) return false;
+    if (m.wParam == kVkReturn) return PreTranslateMessage(m, kCtlContactSearchText);
+    return m.wParam == kVkEscape;
   });
   SetKeySwallow([](unsigned vk) { return vk == kVkEscape; });
   UpdateSortArrows();

@@ -73,15 +73,15 @@ void CUserAliasView::OnInitialUpdate() {
       Refresh();
   });
   m_list.OnFindItem([this](int start, const std::wstring& t) { return OnFindItem(start, t); });
-  // the search edit's keys come as the characters they type
-  SetItemCharFilter(kCtlAliasSearchText, [this](wchar_t ch) {
-    switch (ch) {
-      case L'\r': return PreTranslateMessage({WM_KEYDOWN, kVkReturn}, kCtlAliasSearchText);
-      case 0x1B: return PreTranslateMessage({WM_KEYDOWN, kVkEscape}, kCtlAliasSearchText);
-      case kCharSelectAll:
-      case kVkTab: return PreTranslateMessage({WM_CHAR, unsigned(ch)}, kCtlAliasSearchText);
-      default: return false;
+  // the search edit's keys: Enter searches, Escape is dropped, and Ctrl+A and Tab also reach
+  // the list as the characters they type
+  SetMessageFilter([this](const MSG& m) {
+    if (m.message != WM_KEYDOWN || GetFocusItem() != kCtlAliasSearchText) return false;
+    if (m.wParam == kVkTab || (m.wParam == 'A' && IsCtrlKeyDown())) {
+      const unsigned ch = m.wParam == kVkTab ? unsigned(kVkTab) : unsigned(kCharSelectAll);
+      return PreTranslateMessage({WM_CHAR, ch}, kCtlAliasSearchText);
     }
+    return PreTranslateMessage(m, kCtlAliasSearchText);
   });
   m_list.PreSubclassWindow();
   m_list.AttachConfig(std::make_unique<PersistViewConfigWinApp>(kUserAliasListLayout));

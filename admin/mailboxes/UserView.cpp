@@ -128,15 +128,15 @@ void CUserView::OnInitialUpdate() {
   });
   m_list.OnFindItem([this](int start, const std::wstring& t) { return OnFindItem(start, t); });
   m_list.OnRightClick([this](int) { OnListContextMenu(); });
-  // the search edit's keys come as the characters they type
-  SetItemCharFilter(kCtlUserSearchText, [this](wchar_t ch) {
-    switch (ch) {
-      case L'\r': return PreTranslateMessage({WM_KEYDOWN, kVkReturn}, kCtlUserSearchText);
-      case 0x1B: return PreTranslateMessage({WM_KEYDOWN, kVkEscape}, kCtlUserSearchText);
-      case kCharSelectAll:
-      case kVkTab: return PreTranslateMessage({WM_CHAR, unsigned(ch)}, kCtlUserSearchText);
-      default: return false;
+  // the search edit's keys: Enter searches, Escape is dropped, and Ctrl+A and Tab also reach
+  // the list as the characters they type
+  SetMessageFilter([this](const MSG& m) {
+    if (m.message != WM_KEYDOWN || GetFocusItem() != kCtlUserSearchText) return false;
+    if (m.wParam == kVkTab || (m.wParam == 'A' && IsCtrlKeyDown())) {
+      const unsigned ch = m.wParam == kVkTab ? unsigned(kVkTab) : unsigned(kCharSelectAll);
+      return PreTranslateMessage({WM_CHAR, ch}, kCtlUserSearchText);
     }
+    return PreTranslateMessage(m, kCtlUserSearchText);
   });
   m_list.PreSubclassWindow();
   m_list.AttachConfig(std::make_unique<PersistViewConfigWinApp>(kUserListLayout));

@@ -47,13 +47,12 @@ CSystemBroadcastView::CSystemBroadcastView() : CFormView(kFormBroadcast) {
 }
 
 void CSystemBroadcastView::OnInitialUpdate() {
-  // Enter and Escape typed in the edits come as the characters they type
-  for (int id : {kCtlBroadcastSubject, kCtlBroadcastContent})
-    SetItemCharFilter(id, [this, id](wchar_t ch) {
-      if (ch == L'\r') return PreTranslateMessage({WM_KEYDOWN, kVkReturn}, id);
-      if (ch == 0x1B) return PreTranslateMessage({WM_KEYDOWN, kVkEscape}, id);
-      return false;
-    });
+  // Enter and Escape in the edits
+  SetMessageFilter([this](const MSG& m) {
+    const int focus = GetFocusItem();
+    return (focus == kCtlBroadcastSubject || focus == kCtlBroadcastContent) &&
+           (m.wParam == kVkReturn || m.wParam == kVkEscape) && PreTranslateMessage(m, focus);
+  });
 }
 
 bool CSystemBroadcastView::PreTranslateMessage(const MSG& msg, int focus) {

@@ -7,6 +7,7 @@
 #include "platform/codepage/CodePage.h"
 #include "platform/ui/Ui.h"
 #include "shared/codec/TextConv.h"
+#include "shared/util/StringHelpers.h"
 
 namespace {
 
@@ -51,20 +52,7 @@ bool MarkedUtf8(std::string_view s) {
   if (s.substr(0, kByteOrderMark.size()) == kByteOrderMark) return true;
   std::string_view first = s.substr(0, s.find('\n'));
   if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
-  constexpr std::string_view kMark = "# utf-8";
-  if (first.size() != kMark.size()) return false;
-  for (size_t i = 0; i < kMark.size(); ++i) {
-    char c = first[i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (c != kMark[i]) return false;
-  }
-  return true;
-}
-
-std::wstring Replaced(int id, const std::wstring& arg) {
-  std::wstring t = LoadStringRes(id);
-  if (size_t p = t.find(L"%1"); p != std::wstring::npos) t.replace(p, 2, arg);
-  return t;
+  return first.size() == 7 && ToLowerCopy(std::string(first)) == "# utf-8";
 }
 
 }  // namespace
@@ -96,7 +84,7 @@ ImportRead ReadImportText(const std::wstring& path, std::string& bytes, ImportEn
 }
 
 void ShowNotTextFile(const std::wstring& path) {
-  AfxMessageBox(Replaced(kStrNotTextFile, path), MB_OK | MB_ICONWARNING);
+  AfxMessageBox(ReplaceAll(LoadStringRes(kStrNotTextFile), L"%1", path), MB_OK | MB_ICONWARNING);
 }
 
 bool AcceptImportFile(const std::wstring& path, ImportEncoding encoding) {

@@ -250,8 +250,9 @@ bool CServiceParaPage::OnInitDialog() {
   OnCommand(kCtlSvcAddrEdit, [this] { OnEdit(); });
   OnCommand(kCtlSvcAddrDelete, [this] { OnDelete(); });
   list.OnDblClick([this](int) { OnDblClkList(); });
-  // Escape and Enter inside the page neither press its buttons nor close the dialog
-  SetKeySwallow([](unsigned) { return true; });
+  // Enter inside the page presses none of its buttons and does not close the dialog; Escape
+  // cancels the dialog from any of its controls
+  SetKeySwallow([](unsigned vk) { return vk == 0x0D; });
   return true;
 }
 

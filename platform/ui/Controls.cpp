@@ -71,12 +71,55 @@ unsigned CharCode(const QKeyEvent* e) {
     case Qt::Key_Backspace: return 8;
     default: break;
   }
+  // the rest types its text when printable (X11 gives Delete the text "\x7f", which types
+  // nothing)
   QString t = e->text();
-  return t.size() == 1 && !ctrl ? t[0].unicode() : 0;
+  return t.size() == 1 && !ctrl && t[0].isPrint() ? t[0].unicode() : 0;
 }
 }  // namespace
 int ToolkitKeyOf(unsigned vk) { return ToolkitKey(vk); }
 unsigned VirtualKeyOf(int toolkitKey) { return unsigned(VirtualKey(toolkitKey)); }
+
+QString WindowSystemKeyText(int key, Qt::KeyboardModifiers mods) {
+  const bool ctrl = mods & Qt::ControlModifier;
+  switch (key) {
+    case Qt::Key_Backspace: return QString(QChar(char16_t(0x08)));
+    case Qt::Key_Delete: return QString(QChar(char16_t(0x7F)));
+    case Qt::Key_Escape: return QString(QChar(char16_t(0x1B)));
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return QStringLiteral("\r");
+    case Qt::Key_Tab: return QStringLiteral("\t");
+    default: break;
+  }
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+    if (ctrl) return QString(QChar(char16_t(key - Qt::Key_A + 1)));
+    return QString(QChar(char16_t((mods & Qt::ShiftModifier) ? key : key - Qt::Key_A + 'a')));
+  }
+  if (key >= 0x20 && key < 0x7F) return QString(QChar(char16_t(key)));  // digits, signs, space
+  return {};  // arrows, Home, End, page and function keys type nothing
+}
+
+void KeyOfCharacter(wchar_t ch, int& key, Qt::KeyboardModifiers& mods) {
+  mods = Qt::NoModifier;
+  switch (ch) {
+    case 0x08: key = Qt::Key_Backspace; return;
+    case 0x7F: key = Qt::Key_Delete; return;
+    case 0x1B: key = Qt::Key_Escape; return;
+    case L'\r': key = Qt::Key_Return; return;
+    case L'\t': key = Qt::Key_Tab; return;
+    default: break;
+  }
+  if (ch >= 1 && ch <= 26) {
+    key = Qt::Key_A + int(ch) - 1;
+    mods = Qt::ControlModifier;
+    return;
+  }
+  const QChar c{char16_t(ch)};
+  const char16_t u = c.toUpper().unicode();
+  // the key of an ASCII character is its upper-case code; others carry only their text
+  key = u >= 0x20 && u < 0x7F ? int(u) : int(Qt::Key_unknown);
+  if (c.isUpper()) mods = Qt::ShiftModifier;
+}
 
 // ---- report list ---------------------------------------------------------------------------
 
@@ -1198,19 +1241,7 @@ void CListCtrl::PressKey(unsigned vk, bool ctrl) {
   v->setFocus(Qt::OtherFocusReason);
   int key = ToolkitKey(vk);
   Qt::KeyboardModifiers mods = ctrl ? Qt::ControlModifier : Qt::NoModifier;
-  QString text;
-  if (ctrl && key >= Qt::Key_A && key <= Qt::Key_Z)
-    text = QChar(char16_t(key - Qt::Key_A + 1));
-  else if (key == Qt::Key_Tab)
-    text = "\t";
-  else if (key == Qt::Key_Return)
-    text = "\r";
-  else if (key == Qt::Key_Escape)
-    text = QChar(char16_t(27));
-  else if (key >= Qt::Key_A && key <= Qt::Key_Z)
-    text = QChar(char16_t(key - Qt::Key_A + 'a'));
-  else if (key >= Qt::Key_0 && key <= Qt::Key_9)
-    text = QChar(char16_t(key));
+  const QString text = WindowSystemKeyText(key, mods);
   QKeyEvent press(QEvent::KeyPress, key, mods, text);
   QApplication::sendEvent(v, &press);
   if (!v) return;

@@ -897,11 +897,14 @@ bool RunWindowFilters(QObject* receiver, QEvent* e) {
     }
     default: return false;
   }
+  const bool escape = e->type() == QEvent::KeyPress &&
+                      static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
   // up to the receiver's own window: a dialog owned by a view is not inside it
   for (QWidget* w = static_cast<QWidget*>(receiver); w;
        w = w->isWindow() ? nullptr : w->parentWidget()) {
     const QVariant v = w->property("vlmMessageFilter");
     if (!v.isValid()) continue;
+    if (escape && EscapeCancelsAround(w)) continue;  // the dialog's key, not a page's
     auto* im = static_cast<CWnd::Impl*>(v.value<void*>());
     if (!im || !im->messageFilter) continue;
     auto filter = im->messageFilter;  // the filter may replace itself

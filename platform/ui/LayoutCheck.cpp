@@ -112,8 +112,6 @@ CRect AvailableScreenArea(const CWnd* wnd) {
 CRect GetFrameRect(const CWnd& wnd) {
   QWidget* w = wnd.GetImpl()->widget;
   if (!w) return {};
-  QRect g = w->geometry();
-  int title = w->isVisible() ? g.top() - w->frameGeometry().top()
-                             : w->style()->pixelMetric(QStyle::PM_TitleBarHeight);
-  return {g.left(), g.top() - title, g.left() + g.width(), g.top() + g.height()};
+  const QRect g = w->geometry().marginsAdded(FrameMarginsOf(w));
+  return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
 }

@@ -171,6 +171,7 @@ bool CPropertySheet::BuildWindow(CWnd* parent) {
   BuildControls(def);
   QWidget* body = impl_->Item(kBody);
   auto* stack = new PageStack;
+  stack->setProperty(kFocusFirstProperty, true);  // the page's controls come first
   impl_->items[kStack] = stack;
   TabRows* tabs = nullptr;
   SheetPane* pane = nullptr;
@@ -273,11 +274,8 @@ void CPropertySheet::FitPagesToScreen(TabRows* tabs) {
   QWidget* w = impl_->widget;
   auto* stack = qobject_cast<QStackedWidget*>(impl_->Item(kStack));
   QLayout* top = w ? w->layout() : nullptr;
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (!stack || !top || !screen) return;
-  QSize room = screen->availableGeometry().size() -
-               QSize(2 * w->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth),
-                     w->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8);
+  if (!stack || !top || !WorkAreaFor(w).isValid()) return;
+  const QSize room = RoomInArea(WorkAreaFor(w), FrameMarginsOf(w));
   constexpr int kLeast = 160;
   top->activate();
   auto* pages = static_cast<PageStack*>(stack);
@@ -304,7 +302,20 @@ void CPropertySheet::GrowForPage(CPropertyPage* page) {
   QWidget* pw = page->GetImpl()->widget;
   if (!stack || !pw || pageRoomWidth_ <= 0) return;
   SetScrollRoom(pw, QSize(pageRoomWidth_, pageRoomHeight_) - QSize(12, 12));  // host margins
-  Relayout(stack, impl_->widget);  // the new page's own size counts in the sheet's default size
+  // a sheet on the screen keeps its size, but for what a new page needs
+  QWidget* sheet = impl_->widget;
+  const bool shown = sheet->isVisible() && sheet->minimumSize() == sheet->maximumSize();
+  if (shown) {
+    sheet->setMinimumSize(0, 0);  // the layout's least size again, not the one fixed
+    sheet->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+  Relayout(stack, sheet);  // the new page's own size counts in the sheet's default size
+  if (shown) {
+    // what the page's controls posted to lay themselves out counts before the size is fixed
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    sheet->setFixedSize(sheet->size().expandedTo(sheet->minimumSize()));
+    KeepInArea(sheet);
+  }
 }
 
 void CPropertySheet::EnsurePage(CPropertyPage* page) {
@@ -335,6 +346,14 @@ bool CPropertySheet::Activate(int index) {
   }
   next->OnSetActive();
   UpdateButtons();
+  // a wizard page that opens has the keyboard in its first control, unless it took it itself
+  if (QWidget* w = impl_->widget; wizard_ && w && w->isVisible()) {
+    QWidget* host = impl_->Item(kPageHost + index);
+    QWidget* focus = w->focusWidget();
+    // (the toolkit hands it to the page's scroll area, which is no control)
+    if (!focus || !host || !host->isAncestorOf(focus) || qobject_cast<QScrollArea*>(focus))
+      if (QWidget* first = FirstFocusControl(w)) first->setFocus(Qt::TabFocusReason);
+  }
   return true;
 }
 

@@ -308,6 +308,9 @@ static int ShowBox(const std::wstring& text, const std::wstring& caption, unsign
   box.setStandardButtons(all);
   // plain buttons: the box's icon is the only one (some styles put icons on standard buttons)
   for (QAbstractButton* b : box.buttons()) b->setIcon(QIcon());
+  // a box keeps its size: title bar and Close only, placed inside the screen once framed
+  PrepareDialogWindow(&box, false);
+  DeclareBeforeMap(&box);
   size_t def = (flags & MB_DEFBUTTON3) ? 2 : (flags & MB_DEFBUTTON2) ? 1 : 0;
   if (def < buttons.size()) box.setDefaultButton(buttons[def].first);
   int r = box.exec();
@@ -600,14 +603,16 @@ static void SendKeysTo(QWidget* q, const std::wstring& keys) {
   if (!q || seq.isEmpty()) return;
   QKeyCombination k = seq[0];
   QPointer<QWidget> w = q;
-  // as the toolkit delivers a key: first offered as a shortcut override, then pressed
-  QKeyEvent over(QEvent::ShortcutOverride, k.key(), k.keyboardModifiers());
+  // as the toolkit delivers a key: first offered as a shortcut override, then pressed, with
+  // the text the window system gives it ("\b" for Backspace, "\x01" for Ctrl+A)
+  const QString text = WindowSystemKeyText(k.key(), k.keyboardModifiers());
+  QKeyEvent over(QEvent::ShortcutOverride, k.key(), k.keyboardModifiers(), text);
   QApplication::sendEvent(w, &over);
   if (!w) return;
-  QKeyEvent press(QEvent::KeyPress, k.key(), k.keyboardModifiers());
+  QKeyEvent press(QEvent::KeyPress, k.key(), k.keyboardModifiers(), text);
   QApplication::sendEvent(w, &press);
   if (!w) return;
-  QKeyEvent release(QEvent::KeyRelease, k.key(), k.keyboardModifiers());
+  QKeyEvent release(QEvent::KeyRelease, k.key(), k.keyboardModifiers(), text);
   QApplication::sendEvent(w, &release);
 }
 
@@ -678,11 +683,12 @@ void UiTestScope::TypeText(CWnd& target, const std::wstring& text) {
   for (QChar c : Q(text)) {
     QWidget* q = TargetWidget(target);
     if (!q) return;
-    // the key of an ASCII character is its upper-case code; others carry only their text
-    const char16_t u = c.toUpper().unicode();
-    const int key = u >= 0x20 && u < 0x7F ? int(u) : int(Qt::Key_unknown);
-    QKeyEvent press(QEvent::KeyPress, key, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier,
-                    QString(c));
+    int key;
+    Qt::KeyboardModifiers mods;
+    KeyOfCharacter(wchar_t(c.unicode()), key, mods);
+    const QString typed = c.unicode() < 0x20 || c.unicode() == 0x7F ? WindowSystemKeyText(key, mods)
+                                                                    : QString(c);
+    QKeyEvent press(QEvent::KeyPress, key, mods, typed);
     QApplication::sendEvent(q, &press);
   }
 }

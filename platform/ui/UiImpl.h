@@ -23,8 +23,41 @@ void SetScrollRoom(QWidget* w, QSize room);
 
 // Makes sure the toolkit's application object exists (tests create windows without main).
 void EnsureUiApp();
-// Centres a top-level window on its owner, inside the available area of the screen.
+// Centres a top-level window on its owner, then moves it with its frame wholly inside the
+// available area of the screen (the screen less panels).
 void PlaceOnOwner(QWidget* w);
+// The control of a window that takes the focus first in its tab order: inside the widget
+// marked with kFocusFirstProperty (a sheet's pages) when the window has one shown.
+QWidget* FirstFocusControl(QWidget* window);
+inline constexpr const char* kFocusFirstProperty = "vlmFocusFirst";
+// Whether w lies inside a dialog, whose Cancel Escape reaches: the window filters and key
+// swallows of a page or view within a dialog leave Escape alone (the dialog's own may not).
+bool EscapeCancelsAround(const QWidget* w);
+// Moves a shown window as little as it takes to bring its frame inside the available area.
+void KeepInArea(QWidget* w);
+// The client rect of a window of that size centred over owner (a frame rect; an invalid one:
+// the area), moved so that its frame lies wholly inside area; one larger than the area keeps
+// its left edge and title bar inside.
+QRect PlaceInArea(QSize client, const QMargins& frame, const QRect& owner, const QRect& area);
+// The largest client size whose frame fits the area.
+QSize RoomInArea(const QRect& area, const QMargins& frame);
+// The frame the window manager draws around a window: its own once framed, else the one last
+// seen on a window of the same kind (resizable or not), else a title bar and thin borders.
+QMargins FrameMarginsOf(const QWidget* w);
+// The available area of the screen a window opens on (its owner's).
+QRect WorkAreaFor(const QWidget* w);
+// Whether a top-level window can change its size: as its dialog was prepared, else by its
+// least and largest sizes.
+inline constexpr char kResizableProperty[] = "vlmResizable";
+bool IsResizableWindow(const QWidget* w);
+// The window flags of a dialog: title bar and Close; a maximize button only for one that can
+// change its size, a minimize button for none.
+Qt::WindowFlags DialogWindowFlags(bool resizable);
+// Before a dialog or message box is created: its flags, and placing it again once the window
+// manager has framed it.
+void PrepareDialogWindow(QWidget* w, bool resizable);
+// Just before a window is first mapped: what the window manager reads to draw its title bar.
+void DeclareBeforeMap(QWidget* w);
 // The window a new dialog or box is owned by: the active modal window, else the main frame.
 QWidget* DefaultOwnerWidget();
 QIcon StdIconToQIcon(StdIcon icon, int size = 32);
@@ -157,4 +190,11 @@ void ReplacePlaceholder(CWnd::Impl& owner, int id, QWidget* place, QWidget* w);
 QWidget* MakeTextViewWidget(const CtlDef& c, QWidget* parent);
 
 unsigned MouseFlags(Qt::MouseButtons b, Qt::KeyboardModifiers m);
+
+// The text the X11 window system gives a key press: Backspace "\b", Delete "\x7f", Escape,
+// Enter and Tab their control characters, Ctrl+A..Z "\x01".."\x1a", a printable key its
+// character; arrows, Home, End, page and function keys nothing. The test seams send keys so.
+QString WindowSystemKeyText(int key, Qt::KeyboardModifiers mods);
+// The key that types ch (a control character: its editing key or Ctrl+letter).
+void KeyOfCharacter(wchar_t ch, int& key, Qt::KeyboardModifiers& mods);
 void PaintWith(QWidget* w, const std::function<void(CDC&)>& paint);

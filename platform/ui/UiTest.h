@@ -142,7 +142,8 @@ class UiTestScope {
   // Input through the toolkit (so filters and handlers see real events).
   static void SendKeyPress(CWnd& target);
   // A key as written in accelerator tables ("Ctrl+Tab", "Ctrl+Shift+PgUp", "Right"), sent to
-  // control itemId of the target, or to the target's focus widget when itemId is 0.
+  // control itemId of the target, or to the target's focus widget when itemId is 0, with the
+  // text the window system gives it ("Backspace" "\b", "Ctrl+A" "\x01", "End" none).
   static void SendKeys(CWnd& target, const std::wstring& keys, int itemId = 0);
   // The same key where the window system delivers it: the focus widget of the active window.
   static void SendKeysToActiveWindow(const std::wstring& keys);

@@ -382,25 +382,32 @@ void CWnd::Invalidate() {
 void CWnd::UpdateWindow() {
   if (impl_->widget) impl_->widget->repaint();
 }
-// Centres a window on its owner (or on the screen), then moves it wholly into the available
-// area of the screen it is on, its title bar included.
-void PlaceOnOwner(QWidget* w) {
-  QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
-  QRect around = owner && owner->isVisible() ? owner->frameGeometry() : QRect();
-  QScreen* screen = around.isValid() ? QGuiApplication::screenAt(around.center()) : nullptr;
-  if (!screen) screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  QRect area = screen->availableGeometry();
-  if (!around.isValid()) around = area;
-  int title = w->isVisible() ? w->geometry().top() - w->frameGeometry().top()
-                             : w->style()->pixelMetric(QStyle::PM_TitleBarHeight);
-  int side = w->isVisible() ? w->geometry().left() - w->frameGeometry().left() : 0;
-  QSize size = w->size();
-  int x = around.center().x() - size.width() / 2;
-  int y = around.center().y() - size.height() / 2;
-  x = std::max(area.left() + side, std::min(x, area.right() + 1 - size.width() - side));
-  y = std::max(area.top() + title, std::min(y, area.bottom() + 1 - size.height() - side));
-  w->move(x, y);
+QWidget* FirstFocusControl(QWidget* window) {
+  auto takesFocus = [window](QWidget* w) {
+    auto* area = qobject_cast<QScrollArea*>(w);  // the area around a page is no control
+    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() &&
+           w->isEnabled() && w->isVisibleTo(window) && !(area && area->widget());
+  };
+  QWidget* pages = nullptr;  // a sheet's pages come before its tabs and buttons
+  for (QWidget* c : window->findChildren<QWidget*>())
+    if (c->property(kFocusFirstProperty).toBool() && c->isVisibleTo(window)) {
+      pages = c;
+      break;
+    }
+  QWidget* first = nullptr;
+  for (QWidget* inside : {pages, window}) {
+    if (!inside) continue;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+      if (inside->isAncestorOf(w) && takesFocus(w)) {
+        first = w;
+        break;
+      }
+    if (first) break;
+  }
+  // a choice of radio buttons is entered at its checked button
+  if (auto* r = qobject_cast<QRadioButton*>(first); r && !r->isChecked() && r->group())
+    if (QAbstractButton* on = r->group()->checkedButton(); on && takesFocus(on)) return on;
+  return first;
 }
 
 void CWnd::CenterWindow() {
@@ -1096,13 +1103,22 @@ void CWnd::ClickItem(int id) {
     if (p->isEnabled() && p->clicked) p->clicked();
   }
 }
-void CWnd::SetItemReadOnly(int id, bool readOnly) {
-  QWidget* w = impl_->Item(id);
+// A field the user cannot type into is drawn on the window's colour, as the platform draws
+// read-only fields; the toolkit's own style would leave it as white as an editable one.
+static void SetEditReadOnly(QWidget* w, bool readOnly) {
   if (auto* e = qobject_cast<QLineEdit*>(w))
     e->setReadOnly(readOnly);
   else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
     m->setReadOnly(readOnly);
+  else
+    return;
+  const QPalette standard = QApplication::palette(w);
+  QPalette p = w->palette();  // keeps a text colour the program set
+  for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    p.setColor(g, QPalette::Base, standard.color(g, readOnly ? QPalette::Window : QPalette::Base));
+  w->setPalette(p);
 }
+void CWnd::SetItemReadOnly(int id, bool readOnly) { SetEditReadOnly(impl_->Item(id), readOnly); }
 bool CWnd::IsItemReadOnly(int id) const {
   QWidget* w = impl_->Item(id);
   if (auto* e = qobject_cast<QLineEdit*>(w)) return e->isReadOnly();
@@ -1129,6 +1145,22 @@ void CWnd::SelectComboItem(int id, int index) {
     t->setCurrentIndex(index);
 }
 namespace {
+// The characters a key press types into an edit, as the toolkit's edits decide it: printable
+// text without Ctrl (Ctrl with Alt is AltGr). Editing keys carry control characters on X11
+// (Backspace "\b", Delete "\x7f", Ctrl+A "\x01", Ctrl+V "\x16") and type none.
+std::u32string TypedCharacters(const QKeyEvent* k) {
+  const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
+  if (m == Qt::ControlModifier || m == (Qt::ControlModifier | Qt::ShiftModifier) ||
+      (m & Qt::MetaModifier))
+    return {};
+  std::u32string typed;
+  for (char32_t c : k->text().toStdU32String()) {
+    if (!QChar::isPrint(c) && QChar::category(c) != QChar::Other_PrivateUse) return {};
+    typed += c;
+  }
+  return typed;
+}
+
 class CharFilter : public QObject {
  public:
   CharFilter(QObject* parent, std::function<bool(wchar_t)> refuse)
@@ -1136,9 +1168,11 @@ class CharFilter : public QObject {
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::KeyPress) {
-      QString t = static_cast<QKeyEvent*>(e)->text();
-      if (t.size() == 1 && refuse_ && refuse_(wchar_t(t[0].unicode()))) return true;
+    if (e->type() == QEvent::KeyPress && refuse_) {
+      // the filter judges characters only: every other key reaches the edit untouched
+      const auto refuse = refuse_;  // a filter may replace itself
+      for (char32_t c : TypedCharacters(static_cast<QKeyEvent*>(e)))
+        if (refuse(wchar_t(c))) return true;
     }
     return QObject::eventFilter(o, e);
   }
@@ -1147,6 +1181,10 @@ class CharFilter : public QObject {
   std::function<bool(wchar_t)> refuse_;
 };
 }  // namespace
+
+bool EscapeCancelsAround(const QWidget* w) {
+  return w && !w->isWindow() && qobject_cast<const QDialog*>(w->window());
+}
 
 namespace {
 class KeySwallow : public QObject {
@@ -1162,6 +1200,8 @@ class KeySwallow : public QObject {
       unsigned vk = key == Qt::Key_Escape                          ? 0x1B
                     : key == Qt::Key_Return || key == Qt::Key_Enter ? 0x0D
                                                                     : 0;
+      // Escape inside a dialog cancels the dialog: a window within it does not keep it back
+      if (vk == 0x1B && EscapeCancelsAround(static_cast<QWidget*>(parent()))) return false;
       if (vk && swallow_ && swallow_(vk)) {
         e->accept();
         return true;
@@ -1200,15 +1240,22 @@ void CWnd::SetItemCharFilter(int id, std::function<bool(wchar_t)> refuse) {
 }
 void CWnd::TypeItemChar(int id, wchar_t ch) {
   TestStep step;
-  QWidget* w = impl_->Item(id);
+  QPointer<QWidget> w = impl_->Item(id);
   if (!w) return;
-  QString t = QString(QChar(char16_t(ch)));
-  int key = ch == L'\b'                ? Qt::Key_Backspace
-            : ch >= L'a' && ch <= L'z' ? Qt::Key_A + (ch - L'a')
-                                       : int(QChar(char16_t(ch)).toUpper().unicode());
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, ch == L'\b' ? QString() : t);
+  int key;
+  Qt::KeyboardModifiers mods;
+  KeyOfCharacter(ch, key, mods);
+  // as the window system delivers it: a control character is its key's text ("\b" for
+  // Backspace, "\x01" for Ctrl+A), first offered as a shortcut override
+  const QString text = ch < 0x20 || ch == 0x7F ? WindowSystemKeyText(key, mods)
+                                               : QString(QChar(char16_t(ch)));
+  QKeyEvent over(QEvent::ShortcutOverride, key, mods, text);
+  QApplication::sendEvent(w, &over);
+  if (!w) return;
+  QKeyEvent press(QEvent::KeyPress, key, mods, text);
   QApplication::sendEvent(w, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, ch == L'\b' ? QString() : t);
+  if (!w) return;
+  QKeyEvent release(QEvent::KeyRelease, key, mods, text);
   QApplication::sendEvent(w, &release);
 }
 
@@ -1222,9 +1269,7 @@ void CWnd::PressItemKey(int id, unsigned vk) {
   if (QApplication::activeWindow() != top) QApplication::setActiveWindow(top);
   w->setFocus(Qt::OtherFocusReason);
   int key = ToolkitKeyOf(vk);
-  QString text = key == Qt::Key_Escape   ? QString(QChar(char16_t(27)))
-                 : key == Qt::Key_Return ? QString("\r")
-                                         : QString();
+  const QString text = WindowSystemKeyText(key, Qt::NoModifier);
   // as the toolkit delivers a key: first offered as a shortcut override, then pressed
   QKeyEvent over(QEvent::ShortcutOverride, key, Qt::NoModifier, text);
   QApplication::sendEvent(w, &over);
@@ -1911,7 +1956,7 @@ struct Builder {
         if (c.kind == Ctl::Password) e->setEchoMode(QLineEdit::Password);
         if (c.kind == Ctl::Number)
           e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
-        if (c.hints & kReadOnly) e->setReadOnly(true);
+        if (c.hints & kReadOnly) SetEditReadOnly(e, true);
         if (c.hints & kLowerCase) e->setValidator(new LowerCaseValidator(e));
         e->setMinimumWidth(Chars(c.width ? c.width : (c.kind == Ctl::Number ? 8 : 28)));
         if (c.width) e->setMaximumWidth(Chars(c.width) + 24);
@@ -1928,7 +1973,7 @@ struct Builder {
       }
       case Ctl::MultiEdit: {
         auto* e = new QPlainTextEdit(text, parent);
-        if (c.hints & kReadOnly) e->setReadOnly(true);
+        if (c.hints & kReadOnly) SetEditReadOnly(e, true);
         if (c.hints & kVScroll) e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         // a box that takes the spare height has its lines as its least height
         if (c.height) {
@@ -2429,11 +2474,8 @@ void CWnd::BuildControls(const DialogDef& def) {
 // ---- CDialog -------------------------------------------------------------------------------
 
 namespace {
-// The free area of the screen that a dialog with its title bar may take.
-QSize DialogRoom(const QScreen* screen, const QWidget* d) {
-  return screen->availableGeometry().size() -
-         QSize(0, d->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8);
-}
+// The free area of the screen that a dialog with its frame may take.
+QSize DialogRoom(const QWidget* d) { return RoomInArea(WorkAreaFor(d), FrameMarginsOf(d)); }
 
 // A window's default size: what its layout would like, up to the free area of the screen (the
 // toolkit's own default stops at two thirds of the screen, so a wider window would scroll).
@@ -2458,16 +2500,16 @@ void SizeForScreen(QWidget* d) {
   QLayout* lay = d->layout();
   if (!lay) return d->adjustSize();
   d->ensurePolished();  // the style's fonts and margins count, on hidden tab pages too
-  QScreen* screen = d->screen() ? d->screen() : QGuiApplication::primaryScreen();
-  if (screen) FitTabPagesToScreen(d, DialogRoom(screen, d));
+  const bool onScreen = WorkAreaFor(d).isValid();
+  if (onScreen) FitTabPagesToScreen(d, DialogRoom(d));
   RefreshLayouts(d);
   QSize s = d->sizeHint();
   if (lay->hasHeightForWidth())
     s.setHeight(std::max(s.height(), lay->totalHeightForWidth(s.width())));
-  if (screen) {
+  if (onScreen) {
     // what scrolls one way takes a scroll bar's room the other way, so that it scrolls only
     // the way it does not fit
-    const QSize room = DialogRoom(screen, d), want = s;
+    const QSize room = DialogRoom(d), want = s;
     const int bar = d->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     s = s.boundedTo(room);
     if (want.height() > room.height()) s.setWidth(std::min(room.width(), want.width() + bar));
@@ -2481,9 +2523,41 @@ class DialogWidget : public QDialog {
   DialogWidget(CDialog* owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
   void Detach() { owner_ = nullptr; }
   void setVisible(bool visible) override {
-    if (visible && !isVisible() && !testAttribute(Qt::WA_Resized)) SizeForScreen(this);
+    const bool opening = visible && !isVisible();
+    const QPointer<QWidget> chosen = opening ? focusWidget() : nullptr;  // before the toolkit's
+    if (opening) {
+      if (!testAttribute(Qt::WA_Resized)) SizeForScreen(this);
+      // a dialog whose template does not stretch keeps the size it opens at
+      // (a layout of fixed size keeps it so itself, and follows what its controls show)
+      if (!IsResizableWindow(this) &&
+          (!layout() || layout()->sizeConstraint() != QLayout::SetFixedSize))
+        setFixedSize(size());
+      if (!testAttribute(Qt::WA_Moved)) PlaceOnOwner(this);
+      DeclareBeforeMap(this);
+    }
     QDialog::setVisible(visible);
+    if (opening) FocusOnOpening(chosen);
   }
+
+ protected:
+  // A dialog that opens has the keyboard in the control the program chose while it set the
+  // dialog up, else in its first control, however it was opened and however often: the focus
+  // is placed before the window system activates the window, which then hands it on, so no
+  // menu closing and no window active before takes it elsewhere (the toolkit would give it to
+  // the first button of a sheet, or to the default button).
+  void FocusOnOpening(QWidget* chosen) {
+    if (!chosen || chosen == this || chosen == leftFocus_ || !chosen->isVisibleTo(this) ||
+        !chosen->isEnabled())
+      chosen = FirstFocusControl(this);
+    if (chosen) chosen->setFocus(Qt::TabFocusReason);
+  }
+  // the focus a closed dialog leaves is not the program's choice for its next opening
+  void hideEvent(QHideEvent* e) override {
+    QDialog::hideEvent(e);
+    if (!e->spontaneous()) leftFocus_ = focusWidget();
+  }
+
+ public:
   void reject() override {
     if (owner_)
       owner_->DispatchCommand(IDCANCEL);
@@ -2506,6 +2580,7 @@ class DialogWidget : public QDialog {
 
  private:
   CDialog* owner_;
+  QPointer<QWidget> leftFocus_;
 };
 }  // namespace
 
@@ -2517,9 +2592,8 @@ CDialog::~CDialog() {
 // A dialog larger than the free area of the screen shows its controls in a scroll area.
 static void ScrollWhenLargerThanScreen(QWidget* d) {
   QLayout* lay = d->layout();
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (!lay || !screen) return;
-  const QSize room = DialogRoom(screen, d);
+  if (!lay || !WorkAreaFor(d).isValid()) return;
+  const QSize room = DialogRoom(d);
   QSize need = lay->totalMinimumSize().expandedTo(lay->totalSizeHint());  // nothing placed yet
   if (need.width() <= room.width() && need.height() <= room.height()) return;
   auto* inner = new QWidget;
@@ -2541,7 +2615,7 @@ bool CDialog::BuildWindow(CWnd* parent) {
   QWidget* ownerW = parent_ && parent_->GetImpl()->widget ? parent_->GetImpl()->widget.data()
                                                           : DefaultOwnerWidget();
   auto* d = new DialogWidget(this, ownerW);
-  d->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  bool resizable = false;  // a sheet or a frame without a template keeps its size
   impl_->Adopt(d, true);
   auto* sysMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), d);
   sysMenuKey->setContext(Qt::WindowShortcut);
@@ -2552,8 +2626,11 @@ bool CDialog::BuildWindow(CWnd* parent) {
     if (!def) return false;
     d->setWindowTitle(Q(def->caption));
     BuildControls(*def);
+    // a template with a control that takes the spare room lets the dialog resize
+    resizable = d->layout() && d->layout()->sizeConstraint() != QLayout::SetFixedSize;
     ScrollWhenLargerThanScreen(d);
   }
+  PrepareDialogWindow(d, resizable);
   return true;
 }
 

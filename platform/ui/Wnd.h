@@ -242,7 +242,8 @@ class CWnd {
   virtual bool DispatchCommand(int id);
   // Key presses and mouse-button presses for this window or any window inside it go to the
   // filter before the control they are for (the class library's PreTranslateMessage); true
-  // consumes them. Filters of inner windows run first.
+  // consumes them. Filters of inner windows run first. The filter of a window inside a dialog
+  // does not see Escape, which cancels the dialog.
   void SetMessageFilter(std::function<bool(const MSG& msg)> filter);
 
   // ---- what a user does, for tests and scripted use: runs the same handlers
@@ -252,14 +253,20 @@ class CWnd {
   void SelectComboItem(int id, int index);  // a choice in a combo or list box
   void TypeItemText(int id, const std::wstring& text);  // replaces the text, runs OnChange
   // Typed characters of an edit control for which refuse answers true are swallowed (text
-  // that is pasted or set by the program is not filtered).
+  // that is pasted or set by the program is not filtered). refuse is asked about printable
+  // characters only: editing keys, selection, the clipboard, Enter, Escape, Tab and every
+  // key with Ctrl reach the control untouched, whatever text the window system gives them.
   void SetItemCharFilter(int id, std::function<bool(wchar_t)> refuse);
-  void TypeItemChar(int id, wchar_t ch);  // one key press through the toolkit
+  // One key press through the toolkit as the window system delivers it: a control character
+  // is its key with the key's text (L'\b' Backspace, 0x7F Delete, 0x01 Ctrl+A, L'\r' Enter).
+  void TypeItemChar(int id, wchar_t ch);
   // A key (virtual-key code: 0x1B Escape, 0x0D Return ...) pressed while the control has the
   // focus; what the control leaves goes on to its window, as typed keys do.
   void PressItemKey(int id, unsigned virtualKey);
   // Escape (0x1B) and Return (0x0D) pressed inside this window and left by its control are
-  // dropped when swallow answers true for the key, so they reach no enclosing dialog.
+  // dropped when swallow answers true for the key, so they reach no enclosing dialog; but a
+  // window inside a dialog (a page) leaves Escape to cancel the dialog, as it does its window
+  // filters (SetMessageFilter).
   void SetKeySwallow(std::function<bool(unsigned virtualKey)> swallow);
   void ClickLink(int id);  // the control's first link
 

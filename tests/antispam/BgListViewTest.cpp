@@ -490,6 +490,26 @@ TEST_F(BgListViewTest, AutoBlockPage) {
   EXPECT_FALSE(v.IsModified());
 }
 
+// The two digit fields take the editing keys as X11 delivers them: 20, Backspace, 5 is 25.
+TEST_F(BgListViewTest, AutoBlockDigitFieldsTakeEditingKeys) {
+  store.SetBlock("<autoblock><rejecttimes>3</rejecttimes><blocktime>30</blocktime></autoblock>");
+  CBgListSetupView& v = Shown();
+  CBgListPage5View& p = v.Page5();
+  p.SetDlgItemText(kCtlAbRejections, L"");
+  for (wchar_t ch : {L'2', L'0', L'\b', L'5'}) p.TypeItemChar(kCtlAbRejections, ch);
+  EXPECT_EQ(p.GetDlgItemText(kCtlAbRejections), L"25");
+  UiTestScope::SendKeys(p, L"Ctrl+A", kCtlAbBlockTime);
+  for (wchar_t ch : {L'4', L'5'}) p.TypeItemChar(kCtlAbBlockTime, ch);
+  UiTestScope::SendKeys(p, L"Left", kCtlAbBlockTime);
+  UiTestScope::SendKeys(p, L"Backspace", kCtlAbBlockTime);
+  EXPECT_EQ(p.GetDlgItemText(kCtlAbBlockTime), L"5");
+  ASSERT_TRUE(v.Apply());
+  const std::string sent = Bodies("13914").back();
+  EXPECT_NE(sent.find("<rejecttimes>25</rejecttimes>\r\n<blocktime>5</blocktime>"),
+            std::string::npos)
+      << sent;
+}
+
 TEST(BgListRules, NormaliseAndCompare) {
   struct Case {
     const wchar_t* in;

@@ -144,6 +144,34 @@ TEST_F(GreyListViewTest, TypingLimitsLimitTypingOnly) {
   EXPECT_NE(sent.find("<cachetime>123</cachetime>"), std::string::npos);
 }
 
+// The digit fields take the editing keys as X11 delivers them (Backspace "\b", Delete, Ctrl+A
+// "\x01"): what the field shows after the keys is what Apply stores.
+TEST_F(GreyListViewTest, EditingKeysInTheTimeFields) {
+  store.SetBlock(kFull);  // enabled: 5 minutes, 12 hours, 7 days
+  CChildFrame& f = Child();
+  CGreyListView& v = Shown(f);
+  struct Case {
+    int field;
+    std::vector<std::wstring> keys;  // a key by name, or one character typed
+    std::wstring shown;
+  };
+  const Case cases[] = {
+      {kCtlGreyCache, {L"End", L"Backspace", L"Backspace", L"9"}, L"9"},
+      {kCtlGreyReject, {L"Ctrl+A", L"1", L"2", L"0"}, L"120"},
+      {kCtlGreyRetain, {L"Home", L"Delete", L"3", L"x"}, L"3"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& k : c.keys)
+      k.size() == 1 ? v.TypeItemChar(c.field, k[0]) : UiTestScope::SendKeys(v, k, c.field);
+    EXPECT_EQ(v.GetDlgItemText(c.field), c.shown) << c.field;
+  }
+  ASSERT_TRUE(v.Apply());
+  const std::string sent = Bodies("13914").back();
+  for (const char* e : {"<rejecttime>120</rejecttime>", "<cachetime>9</cachetime>",
+                        "<retaintime>3</retaintime>"})
+    EXPECT_NE(sent.find(e), std::string::npos) << e << " in\n" << sent;
+}
+
 TEST_F(GreyListViewTest, EnterAndEscapeSwallowed) {
   CChildFrame& f = Child();
   CGreyListView& v = Shown(f);

@@ -145,6 +145,19 @@ TEST_F(SmtpFilterViewTest, EnablingRulesAndTypedLowerCase) {
                      {"spammsgto", "spam@x.org"}, {"flowcontrol", "1"}, {"maxsendfreq", "042"}}));
 }
 
+// Ctrl+A and 120 over the shown 60 stores 120: the per-hour field's filter lets the editing
+// keys through as X11 delivers them (Ctrl+A "\x01", Backspace "\b").
+TEST_F(SmtpFilterViewTest, PerHourFieldTakesEditingKeys) {
+  store.SetBlock("<option><flowcontrol>1</flowcontrol><maxsendfreq>60</maxsendfreq></option>");
+  CSmtpFilterView& v = Smtp(Child());
+  ASSERT_TRUE(v.IsItemEnabled(kCtlSfMaxSend));
+  UiTestScope::SendKeys(v, L"Ctrl+A", kCtlSfMaxSend);
+  for (wchar_t ch : {L'1', L'2', L'0', L'0', L'\b'}) v.TypeItemChar(kCtlSfMaxSend, ch);
+  EXPECT_EQ(v.GetDlgItemText(kCtlSfMaxSend), L"120");
+  ASSERT_TRUE(v.Apply());
+  EXPECT_EQ(Bodies("13914").back(), Written({{"flowcontrol", "1"}, {"maxsendfreq", "120"}}));
+}
+
 TEST_F(SmtpFilterViewTest, DeliveryAddressCheck) {
   mainFrame->ShowWindow(true);
   CSmtpFilterView& v = Smtp(Child());

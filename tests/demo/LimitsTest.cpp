@@ -5,10 +5,12 @@
 
 #include "ChildProcess.h"
 #include "admin/connection/Command.h"
+#include "admin/connection/ResultMessage.h"
 #include "maildata/AdminUser.h"
 #include "maildata/DataFiles.h"
 #include "tests/support/demo/DemoFront.h"
 #include "tests/support/demo/DemoLogins.h"
+#include "tests/support/settings/SettingsHandler.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -16,13 +18,16 @@
 #include <sys/socket.h>
 #include <termios.h>
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -147,6 +152,70 @@ void ConnectAndClose(pid_t pid, long threads, unsigned port, int count) {
   }
 }
 
+// A loopback link to a server that holds every byte for a while each way, as the link of an
+// administrator at another site does: one connection at a time, forwarded until either side
+// closes.
+class DelayedLink {
+ public:
+  DelayedLink(unsigned target, std::chrono::milliseconds delay) : m_target(target), m_delay(delay) {
+    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(m_listen, 4) != 0 ||
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      return;
+    m_port = ntohs(a.sin_port);
+    m_thread = std::thread([this] { Run(); });
+  }
+  ~DelayedLink() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+    if (m_listen >= 0) ::close(m_listen);
+  }
+  unsigned Port() const { return m_port; }
+
+ private:
+  void Run() {
+    while (!m_stop) {
+      pollfd p{m_listen, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) continue;
+      const int server = PlainConnect(m_target);
+      if (server >= 0) {
+        std::thread up([&] { Forward(client, server); });
+        Forward(server, client);
+        up.join();
+        ::close(server);
+      }
+      ::close(client);
+    }
+  }
+  void Forward(int from, int to) {
+    char buf[16384];
+    while (!m_stop) {
+      pollfd p{from, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      const ssize_t n = ::recv(from, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      std::this_thread::sleep_for(m_delay);
+      if (::send(to, buf, static_cast<size_t>(n), MSG_NOSIGNAL) != n) break;
+    }
+    ::shutdown(to, SHUT_WR);
+    ::shutdown(from, SHUT_RD);
+  }
+
+  unsigned m_target;
+  std::chrono::milliseconds m_delay;
+  int m_listen = -1;
+  unsigned m_port = 0;
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
 class DemoLimitsTest : public DemoTest {
  protected:
   // A TLS connection to the program with its folder certificate trusted.
@@ -189,12 +258,11 @@ TEST_F(DemoLimitsTest, DeeplyNestedDocumentsAreRefusedWithTheirReason) {
   ASSERT_TRUE(UseProgram(port));
   for (int depth : {10000, 20000}) {
     const std::string reply = SendCommand(134, 14, Wide(Nested(depth)), 60);
-    EXPECT_EQ(Result(reply), "failure") << depth;
-    EXPECT_NE(reply.find("nested deeper than"), std::string::npos) << reply;
+    EXPECT_NE(Result(reply).find("nested deeper than"), std::string::npos) << reply;
     EXPECT_EQ(Result(SendCommand(134, 13, {}, 60)), "success") << "after a write of depth " << depth;
   }
-  EXPECT_EQ(Result(SendCommand(139, 14, Wide("<greylist>" + Nested(5000) + "</greylist>"), 60)),
-            "failure");
+  EXPECT_NE(Result(SendCommand(139, 14, Wide("<greylist>" + Nested(5000) + "</greylist>"), 60)),
+            "success");
   // as an earlier demo stored them
   for (const std::string& file : {webmail, antispam}) {
     ASSERT_TRUE(WriteFileWithBackup(file, "<database>\r\n" + Nested(10000) + "</database>\r\n", false));
@@ -220,6 +288,81 @@ TEST_F(DemoLimitsTest, DeeplyNestedDocumentsAreRefusedWithTheirReason) {
   ::unlink(antispam.c_str());
   EXPECT_EQ(Result(SendCommand(134, 13, {}, 60)), "success");
   EXPECT_EQ(again.Stop(), 0) << again.seen;
+}
+
+// A block nested `depth` elements deep with the block counted, "x" in its deepest element.
+std::string NestedBlock(const std::string& block, int depth) {
+  std::string s = "<" + block + ">";
+  for (int i = 1; i < depth; ++i) s += "<n" + std::to_string(i) + ">";
+  s += "x";
+  for (int i = depth - 1; i > 0; --i) s += "</n" + std::to_string(i) + ">";
+  return s + "</" + block + ">\r\n";
+}
+
+// A write is taken only when its stored form reads back: the file wraps what is written in
+// its "database" (and the anti-spam blocks in "antispam"), so the deepest write each takes is
+// that much shallower than what a request may nest. The refusal's reason is what admin shows;
+// what was taken reads back, from the other view of the same file too, after a restart also.
+TEST_F(DemoLimitsTest, SettingsWritesAreTakenOnlyWhenTheirFileReadsBack) {
+  struct Case {
+    const char* what;
+    int module;
+    const char* block;
+    const char* file;
+    int wrapping;  // elements the file puts around the block
+  } cases[] = {
+      {"SMTP", 108, "smtpoption", "system.cfg", 1},
+      {"internet", 110, "internet", "demo-internet.xml", 1},
+      {"webmail", 134, "webmail", "demo-webmail.xml", 1},
+      {"anti-spam", 139, "greylist", "demo-antispam.xml", 2},
+  };
+  std::map<std::string, std::string> saved;  // the files as they were, to be put back
+  for (const Case& c : cases) {
+    std::string text;
+    saved[c.file] = ReadFileBytes(DataFilePath(c.file), text) ? text : std::string("\x01");
+  }
+  Child first, again;
+  unsigned port = StartServer(first, *folder);
+  ASSERT_NE(port, 0u) << first.seen;
+  ASSERT_TRUE(UseProgram(port));
+  const int limit = static_cast<int>(kMaxSettingsDepth);
+  for (const Case& c : cases) {
+    const int deepest = limit - c.wrapping;
+    const std::string refused = SendCommand(c.module, 14, Wide(NestedBlock(c.block, deepest + 1)), 60);
+    const std::string result = Result(refused);
+    EXPECT_NE(result.find("data/" + std::string(c.file) + " nested " + std::to_string(limit + 1) +
+                          " elements deep"),
+              std::string::npos)
+        << c.what << ": " << refused;
+    std::wstring message;
+    MessageIcon icon = MessageIcon::None;
+    ResultMessageFor(result, message, icon);
+    EXPECT_EQ(message, Wide(result)) << c.what << ": admin shows the reason";
+    EXPECT_EQ(Result(SendCommand(c.module, 14, Wide(NestedBlock(c.block, deepest)), 60)), "success")
+        << c.what;
+  }
+  for (int run = 0; run < 2; ++run) {
+    for (const Case& c : cases) {
+      const std::string reply = SendCommand(c.module, 13, {}, 60);
+      EXPECT_EQ(Result(reply), "success") << c.what << " run " << run << ": " << reply.substr(0, 300);
+      const std::string last = "n" + std::to_string(limit - c.wrapping - 1);
+      EXPECT_NE(reply.find("<" + last + ">x</" + last + ">"), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(Result(SendCommand(118, 13, {}, 60)), "success") << "System Options, run " << run;
+    if (run == 0) {
+      EXPECT_EQ(first.Stop(), 0) << first.seen;
+      port = StartServer(again, *folder);
+      ASSERT_NE(port, 0u) << again.seen;
+      ASSERT_TRUE(UseProgram(port));
+    }
+  }
+  EXPECT_EQ(again.Stop(), 0) << again.seen;
+  for (const auto& [file, text] : saved) {
+    if (text == "\x01")
+      ::unlink(DataFilePath(file).c_str());
+    else
+      WriteFileWithBackup(DataFilePath(file), text, false);
+  }
 }
 
 TEST_F(DemoLimitsTest, ConnectAndCloseKeepsThreadsAndMemoryFlat) {
@@ -262,23 +405,27 @@ TEST_F(DemoLimitsTest, ConnectAndCloseKeepsThreadsAndMemoryFlat) {
   EXPECT_NE(Login(socket, kAdminName, kAdminPassword).find("<session>"), std::string::npos);
 }
 
-// Connections that send nothing fill the 64 places; a login still gets in, in the place of
-// the one idle longest, and a connection in the middle of a request is not the one closed.
+// Connections that send nothing fill the 64 places: in their first seconds they keep them,
+// and then a login gets in, in the place of the one idle longest, before one that is in the
+// middle of a request (a later request of a logged-in connection, slower than the pace).
 TEST_F(DemoLimitsTest, IdleConnectionsAtTheLimitGiveWayToALogin) {
   Child c;
   const unsigned port = StartServer(c, *folder);
   ASSERT_NE(port, 0u) << c.seen;
   CBlockSocket busy;
   ASSERT_TRUE(Connect(port, busy));
-  const std::string start = "<protocol>\r\n<command>";
-  busy.SendAll(start.data(), static_cast<uint32_t>(start.size()));
+  ASSERT_NE(Login(busy, kAdminName, kAdminPassword).find("<session>"), std::string::npos);
   std::vector<int> held;
   for (int i = 0; i < 63; ++i) {
     held.push_back(PlainConnect(port));
     ASSERT_GE(held.back(), 0);
     if (i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the oldest
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // all accepted
+  // all accepted, and past the first seconds in which a connection keeps its place
+  std::this_thread::sleep_for(std::chrono::milliseconds(DemoLimits{}.requestPaceGraceMs + 300));
+  const std::string start = "<protocol>\r\n<command>";
+  busy.SendAll(start.data(), static_cast<uint32_t>(start.size()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   // both logins stay open
   CBlockSocket logins[2];
   for (int login = 0; login < 2; ++login) {
@@ -369,6 +516,77 @@ TEST_F(DemoLimitsTest, SlowRequestsGiveWayToALoginAndFallBehindThePace) {
               "first byte\n", early, latest);
   EXPECT_EQ(early, 3) << "one gave way for each login, the others kept to the grace";
   EXPECT_LT(latest, kGrace + kLateSeconds);
+}
+
+// Peers that begin a request, send a byte a second and connect again whenever they are
+// dropped (200 of them, over three times the places) keep every place taken: a login still
+// gets in, since a connection in its handshake keeps its place while they give way, and one
+// that finds no place free waits for one in the order it came. The logins come over a link
+// of 100 ms round trip, so their handshakes last as long as from another site.
+TEST_F(DemoLimitsTest, LoginsGetInPastManySlowPeersThatConnectAgain) {
+  Child c;  // of its own: the peers would hold the places of the other tests' connections
+  const unsigned port = StartServer(c, *folder);
+  ASSERT_NE(port, 0u) << c.seen;
+  constexpr int kPeers = 200, kLogins = 8;
+  std::atomic<bool> stop{false};
+  std::atomic<int> connects{0}, dropped{0};
+  SockAddr address;
+  ASSERT_TRUE(address.Resolve("127.0.0.1", static_cast<uint16_t>(port)));
+  std::vector<std::thread> peers;
+  for (int i = 0; i < kPeers; ++i)
+    peers.emplace_back([&] {
+      while (!stop) {
+        try {
+          CBlockSocket peer;
+          peer.Create(AF_INET, SOCK_STREAM, 30, true);
+          peer.Connect(address);  // no certificate check: a peer of its own
+          ++connects;
+          peer.SendAll("<", 1);
+          // a byte a second; a close is seen at once
+          for (auto next = Clock::now() + std::chrono::seconds(1); !stop;) {
+            std::string ignored;
+            if (peer.Readable(100)) {
+              if (!peer.TakeWaiting(ignored)) break;
+            } else if (Clock::now() >= next) {
+              if (peer.SendAll("p", 1, 5) != 1) break;
+              next += std::chrono::seconds(1);
+            }
+          }
+        } catch (const CStringException&) {
+        }
+        ++dropped;
+      }
+    });
+  // every peer has had a place, and places change hands
+  for (int i = 0; i < 1200 && (connects < kPeers || dropped < kPeers); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::printf("%d peer connections made, %d dropped before the logins; the server runs %ld "
+              "threads\n", connects.load(), dropped.load(), Figures(c.pid).threads);
+  DelayedLink link(port, std::chrono::milliseconds(50));
+  ASSERT_NE(link.Port(), 0u);
+  int in = 0;
+  for (int login = 0; login < kLogins; ++login) {
+    CBlockSocket socket;
+    const auto from = Clock::now();
+    bool connected = false;
+    std::string reply;
+    try {
+      connected = Connect(link.Port(), socket);
+      if (connected) reply = Login(socket, kAdminName, kAdminPassword);
+    } catch (const CStringException&) {
+    }
+    const bool session = reply.find("<session>") != std::string::npos;
+    in += session;
+    std::printf("login %d: %s after %.2f s\n", login + 1,
+                session ? "in" : connected ? "no session" : "not connected", SecondsSince(from));
+  }
+  const int peerConnects = connects.load();
+  stop = true;
+  for (auto& t : peers) t.join();
+  std::printf("%d of %d logins got in; %d peer connections made in all\n", in, kLogins,
+              peerConnects);
+  EXPECT_GE(in, kLogins - 1);
+  EXPECT_EQ(c.Stop(), 0) << c.seen;
 }
 
 // Requests that stop short of their end hold 256 MiB at most together: of six 40 MiB ones

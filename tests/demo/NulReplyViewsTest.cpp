@@ -1,7 +1,7 @@
 // Every view of admin against the demo through a peer that puts one NUL into the last text of
 // each reply: each view shows what it read and says what it left out, as the list views do,
 // and no settings view writes back what it could not read.
-#include "DemoFixture.h"
+#include "DemoFrameFixture.h"
 
 #include "admin/AdminMain.h"
 #include "admin/antispam/SpamStatView.h"
@@ -136,44 +136,19 @@ std::string FileBytes(const std::filesystem::path& p) {
   return s.str();
 }
 
-class NulReplyViews : public AdminFrameFixture {
+class NulReplyViews : public DemoFrameFixture {
  protected:
   void SetUp() override {
     InitSocketLibrary();
     demoFolder = MakeDemoFolder();
     PrepareFolder("demo-nul", RegisterAdminAreas);
     RegisterAdminNodes();
-    StandInOptions options;
-    options.protocolKey = GetSharedServerSettings().adminProtocolKey;
     StandInHandler inner = handlers.Handler();
-    demo.SetHandler([this, inner](const StandInRequest& r) {
+    StartDemo([this, inner](const StandInRequest& r) {
       StandInReply reply = inner(r);
       if (nul) PutNulIntoLastText(reply.text);
       return reply;
     });
-    ASSERT_TRUE(demo.Start(options)) << demo.Error();
-    pins.fingerprint = demo.Fingerprint();
-    LoadMainFrame(pins);
-  }
-  void StopStandIns() override {
-    demo.Stop();
-    server.Stop();
-    std::error_code ec;
-    std::filesystem::remove_all(demoFolder, ec);
-  }
-  // A connection window logged in to the demo (before the peer puts in its NULs).
-  CChildFrame& Open() {
-    CChildFrame& f = OpenChild(demo.Port(), L"admin", 1, L"127.0.0.1", false);
-    const std::wstring body = ElementLine(L"username", L"admin") +
-                              ElementLine(L"password", Utf8ToWide(std::string(kAdminPassword)));
-    const std::string reply =
-        SendRequest(MakeCommandText(FormatConnectionCode(100), body), &f.m_socket, 30);
-    std::string session;
-    EXPECT_TRUE(FindReplyElement(reply, "session", session)) << reply;
-    f.m_data.session = Utf8ToWide(session);
-    f.m_data.primaryDomain = Utf8ToWide(kFirstDomain);
-    f.MDIActivate();
-    return f;
   }
   // Every node with a view, with its case; a node no case names fails the test.
   std::vector<std::pair<int, const NulCase*>> Nodes() {
@@ -214,9 +189,7 @@ class NulReplyViews : public AdminFrameFixture {
     return FileBytes(p);
   }
 
-  std::string demoFolder;
-  DemoHandlers handlers;
-  StandInServer demo;
+  // whether the peer puts a NUL into each reply (off while Open() logs in)
   std::atomic<bool> nul{false};
 };
 

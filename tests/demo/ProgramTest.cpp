@@ -4,6 +4,7 @@
 
 #include "admin/connection/DomainRequests.h"
 #include "maildata/AdminUser.h"
+#include "shared/markup/XmlDB.h"
 #include "tests/support/demo/DemoFront.h"
 
 #include "ChildProcess.h"
@@ -89,6 +90,61 @@ TEST_F(DemoProgramTest, ServesOverTlsWithTheFolderCertificate) {
     // Nothing secret was printed.
     EXPECT_EQ(c.seen.find(kAdminPassword), std::string::npos);
     EXPECT_EQ(c.seen.find(session), std::string::npos);
+  }
+}
+
+// A system.cfg that is there but cannot be read stops the start before any database is
+// opened: it may name a server database, and SQLite files would be made in its place.
+TEST_F(DemoProgramTest, RefusesToStartOnASystemCfgItCannotRead) {
+  const std::string whole =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<database><dboption><dbtype>mysql</dbtype>"
+      "<mysql><host>127.0.0.1</host><port>1</port><database>velmora</database></mysql>"
+      "</dboption><smtpoption><option><sendauth>0</sendauth></option></smtpoption></database>\r\n";
+  std::string noBracket = whole;
+  noBracket.erase(noBracket.find("<sendauth>") + 9, 1);
+  auto parserSays = [](const std::string& text) {
+    CXmlDB doc;
+    doc.SetDoc(text);
+    return doc.GetError();
+  };
+  struct Case {
+    const char* what;
+    std::string text;  // empty: a folder in the file's place
+    std::string reason;
+  } cases[] = {
+      {"cut off in the middle", whole.substr(0, whole.size() / 2),
+       parserSays(whole.substr(0, whole.size() / 2))},
+      {"one \">\" missing", noBracket, parserSays(noBracket)},
+      {"a folder", "", "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.reason.empty());
+    char tmpl[] = "/tmp/velmora-demo-cfg-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    const std::string cfg = dir + "/data/system.cfg";
+    std::filesystem::create_directories(dir + "/data");
+    if (c.text.empty())
+      std::filesystem::create_directories(cfg);
+    else
+      std::ofstream(cfg, std::ios::binary) << c.text;
+    Child child;
+    ASSERT_TRUE(child.Start({"--data", dir, "--port", "0"}));
+    // Output ends with the program, or it says it listens.
+    if (child.WaitFor("listening", 30)) {
+      ADD_FAILURE() << "started: " << child.seen;
+      child.Stop();
+    } else {
+      EXPECT_EQ(child.Wait(), 1) << child.seen;
+    }
+    EXPECT_NE(child.seen.find("admin-demo-server: " + cfg + " cannot be read: " + c.reason),
+              std::string::npos)
+        << child.seen;
+    for (const auto& e : std::filesystem::directory_iterator(dir + "/data"))
+      EXPECT_EQ(e.path().filename().string(), "system.cfg");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
   }
 }
 

@@ -1,51 +1,19 @@
 // Every settings view of admin against the demo handlers on a fresh folder: it opens without
 // a message, its Apply on the demo's first document passes the view's own checks and is
 // accepted, and a view of a new window reads back what the first one changed.
-#include "DemoFixture.h"
+#include "DemoFrameFixture.h"
 #include "SettingsViews.h"
-
-#include "shared/codec/TextConv.h"
-#include "tests/support/frame/AdminFrameFixture.h"
 
 namespace {
 
-class DemoSettingsViews : public AdminFrameFixture {
+class DemoSettingsViews : public DemoFrameFixture {
  protected:
   void SetUp() override {
     InitSocketLibrary();
     demoFolder = MakeDemoFolder();
     PrepareFolder("demo-views", RegisterSettingsViewAreas);
-    StandInOptions options;
-    options.protocolKey = GetSharedServerSettings().adminProtocolKey;
-    demo.SetHandler(handlers.Handler());
-    ASSERT_TRUE(demo.Start(options)) << demo.Error();
-    pins.fingerprint = demo.Fingerprint();
-    LoadMainFrame(pins);
+    StartDemo();
   }
-  void StopStandIns() override {
-    demo.Stop();
-    server.Stop();
-    std::error_code ec;
-    std::filesystem::remove_all(demoFolder, ec);
-  }
-  // A connection window logged in to the demo.
-  CChildFrame& Open() {
-    CChildFrame& f = OpenChild(demo.Port(), L"admin", 1, L"127.0.0.1", false);
-    const std::wstring body = ElementLine(L"username", L"admin") +
-                              ElementLine(L"password", Utf8ToWide(std::string(kAdminPassword)));
-    const std::string reply =
-        SendRequest(MakeCommandText(FormatConnectionCode(100), body), &f.m_socket, 30);
-    std::string session;
-    EXPECT_TRUE(FindReplyElement(reply, "session", session)) << reply;
-    f.m_data.session = Utf8ToWide(session);
-    f.m_data.primaryDomain = Utf8ToWide(kFirstDomain);
-    f.MDIActivate();
-    return f;
-  }
-
-  std::string demoFolder;
-  DemoHandlers handlers;
-  StandInServer demo;
 };
 
 TEST_F(DemoSettingsViews, EachViewOpensAndAppliesItsFirstDocument) {

@@ -15,6 +15,7 @@
 // them.
 #include "tests/e2e/Driver.h"
 #include "tests/e2e/LayoutCheck.h"
+#include "tests/e2e/WindowCheck.h"
 
 #include <QtWidgets>
 
@@ -79,22 +80,18 @@ QWidget* ViewWidget(int node) {
   return v && v->GetImpl() ? v->GetImpl()->widget.data() : nullptr;
 }
 
-// The widget that takes a key press: the focus widget of the window in front (the modal one,
-// else the main window). The offscreen platform may leave that window inactive, so its own
-// focus widget is asked rather than the application's.
+// The widget that takes a key press, as the window system delivers it: an open pop-up (a
+// drop-down list, a menu), else the focus widget of the window the window manager made
+// active. With no active window the key reaches nothing.
 QWidget* KeyTarget() {
-  // an open pop-up (a drop-down list, a menu) takes the keyboard while it is open
   if (QWidget* popup = QApplication::activePopupWidget()) {
     QWidget* f = popup->focusWidget();
     return f ? f : popup;
   }
-  QWidget* top = Modal();
-  if (!top) top = QApplication::activeWindow();
-  if (!top && MainFrame() && MainFrame()->GetImpl()) top = MainFrame()->GetImpl()->widget;
+  QWidget* top = QApplication::activeWindow();
   if (!top) return nullptr;
-  top = top->window();
-  QWidget* f = top->focusWidget();
-  return f ? f : top;
+  QWidget* f = QApplication::focusWidget();
+  return f && f->window() == top ? f : top;
 }
 
 }  // namespace e2e
@@ -123,12 +120,12 @@ void Deliver(QPointer<QWidget> target, std::function<QWidget*()> resolve,
       [target, resolve, make] {
         QWidget* w = target ? target.data() : resolve ? resolve() : nullptr;
         if (!w) return;
-        // The offscreen platform has no window manager: when a window closes it activates
-        // none, so the window the input goes to is made active, as a desktop would have.
-        if (!QApplication::activeWindow() && w->window()->isVisible())
-          QApplication::setActiveWindow(w->window());
         std::unique_ptr<QEvent> e = make(w);
         if (!e) return;
+        // a click on a window that is not the active one has the window manager activate it
+        if (e->type() == QEvent::MouseButtonPress && w->window() != QApplication::activeWindow() &&
+            !QApplication::activePopupWidget())
+          w->window()->activateWindow();
         QSpontaneKeyEvent::Mark(e.get());
         qApp->notify(w, e.get());
       },
@@ -137,10 +134,23 @@ void Deliver(QPointer<QWidget> target, std::function<QWidget*()> resolve,
 }  // namespace
 
 void PostKeyTo(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text) {
+  PostedInput in;
+  in.target = w;
+  in.key = key;
+  in.mods = mods;
+  in.text = text;
+  in.intoPopup = QApplication::activePopupWidget() != nullptr;
+  RecordInput(in);
   QPointer<QWidget> target(w);
-  std::function<QWidget*()> resolve;
-  if (!w) resolve = [] { return KeyTarget(); };
-  for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+  for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    std::function<QWidget*()> resolve;
+    if (!w)
+      resolve = [t] {
+        QWidget* to = KeyTarget();
+        // (a release after its press closed the window goes nowhere, as on a desktop)
+        if (!to && t == QEvent::KeyPress) Say("KEY lost: no window has the keyboard");
+        return to;
+      };
     Deliver(target, resolve, [=](QWidget* to) -> std::unique_ptr<QEvent> {
       // a press goes to the shortcuts first (accelerators, menu and button mnemonics), as the
       // window system's key path does; one that a shortcut takes goes no further
@@ -148,6 +158,7 @@ void PostKeyTo(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& t
         return nullptr;
       return std::make_unique<QKeyEvent>(t, key, mods, text);
     });
+  }
 }
 
 void PostMouseEvent(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
@@ -159,6 +170,13 @@ void PostMouseEvent(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton bu
 }
 
 void PostMouse(QWidget* w, QPoint at, bool dbl) {
+  PostedInput in;
+  in.mouse = true;
+  in.target = w;
+  in.at = at;
+  in.dbl = dbl;
+  in.intoPopup = QApplication::activePopupWidget() != nullptr;
+  RecordInput(in);
   // the deepest widget under the point, as the window system would deliver it
   QWidget* top = w->window();
   const QPoint inTop = w->mapTo(top, at);
@@ -205,6 +223,7 @@ void Script::Flush() {
 }
 
 bool Script::HandleBoxes() {
+  CheckNewWindow(*this);  // a box is looked at before it is answered
   bool any = false;
   OnUiVoid([&] {
     CheckLayoutOfModal();
@@ -258,12 +277,32 @@ bool Script::Settle(int seconds) {
       seconds, "no message box and no request under way");
 }
 
+// Before the script's next input: a window that has just opened is checked first, and the
+// input waits for the window manager to have made the window in front the active one (as a
+// user waits for a window to come up before typing or clicking in it).
+void Script::BeforeInput(bool wait) {
+  CheckNewWindow(*this);
+  if (!wait) return;
+  // the window in front (a dialog just opened) active, or an open pop-up
+  auto ready = [] {
+    if (QApplication::activePopupWidget()) return true;
+    QWidget* front = Modal();
+    return front ? QApplication::activeWindow() == front->window()
+                 : QApplication::activeWindow() != nullptr;
+  };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!OnUi(ready) && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+}
+
 void Script::Key(int key, Qt::KeyboardModifiers mods, const QString& text) {
+  BeforeInput(true);
   OnUiVoid([&] { PostKeyTo(nullptr, key, mods, text); });
   Flush();
 }
 
 void Script::Type(const std::string& text) {
+  BeforeInput(true);
   OnUiVoid([&] {
     QWidget* w = nullptr;  // the focus widget when each key arrives
     PostKeyTo(w, Qt::Key_A, Qt::ControlModifier, QString());  // select what is there
@@ -280,6 +319,7 @@ void Script::Type(const std::string& text) {
 }
 
 bool Script::ClickControl(QWidget* root, int id, bool dbl) {
+  BeforeInput(true);
   bool ok = false;
   OnUiVoid([&] {
     QWidget* w = FindControl(root, id);
@@ -322,12 +362,14 @@ void Script::Shot(const std::string& name) {
     QWidget* top = Modal() ? Modal() : nullptr;
     if (!top && MainFrame() && MainFrame()->GetImpl()) top = MainFrame()->GetImpl()->widget;
     if (!top) return;
-    // what the screen shows: the window's painted surface, not a fresh rendering (which
-    // would lay out and paint hidden views too)
+    // what the screen shows, the window manager's frame and title bar included: that part
+    // of the screen, not a fresh rendering (which would lay out and paint hidden views too)
     QWidget* window = top->window();
     QScreen* screen = window->screen();
     if (!screen) return;
-    screen->grabWindow(window->winId()).save(QString::fromStdString(shots + "/" + name + ".png"));
+    const QRect frame = window->frameGeometry().intersected(screen->geometry());
+    screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+        .save(QString::fromStdString(shots + "/" + name + ".png"));
   });
 }
 

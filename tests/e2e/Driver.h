@@ -68,6 +68,7 @@ class Script {
   void Shot(const std::string& name);
 
  private:
+  void BeforeInput(bool wait);
   QPointer<QWidget> answered_;
 };
 

@@ -205,6 +205,10 @@ QString PageKey(QWidget* top) {
 
 }  // namespace
 
+void ReportFinding(const std::string& kind, const std::string& where, const std::string& what) {
+  Report(kind, where, what);
+}
+
 void CheckLayoutOfNode(int pos, int node) {
   CChildFrame* f = Frame();
   QWidget* view = ViewWidget(node);

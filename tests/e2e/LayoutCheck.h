@@ -21,6 +21,9 @@ void CheckLayoutOfNode(int pos, int node);
 // moment; each page of a sheet or wizard counts on its own (on the program's thread).
 void CheckLayoutOfModal();
 
+// One finding, printed once as "LAYOUT <kind> <where>: <what>" (on the program's thread).
+void ReportFinding(const std::string& kind, const std::string& where, const std::string& what);
+
 // The findings in admin_e2e's output.
 inline std::vector<std::string> LayoutFindings(const std::string& out) {
   std::vector<std::string> found;

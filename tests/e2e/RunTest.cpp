@@ -7,8 +7,9 @@
 #include "admin/shell/ChildFrame.h"
 #include "platform/system/Clock.h"
 #include "tests/demo/ChildProcess.h"
-#include "tests/platform/com/TestProcess.h"
 #include "tests/e2e/LayoutCheck.h"
+#include "tests/platform/com/TestProcess.h"
+#include "tests/ui/XSession.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,7 @@ class EndToEnd : public ::testing::Test {
     std::filesystem::create_directories(shots);
   }
   void TearDown() override {
+    x.Stop();
     std::error_code ec;
     if (!HasFailure() || !std::getenv("E2E_KEEP")) std::filesystem::remove_all(root, ec);
   }
@@ -90,7 +92,8 @@ class EndToEnd : public ::testing::Test {
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     std::vector<std::string> all = env;
-    all.push_back("QT_QPA_PLATFORM=offscreen:configfile=" + root + "/screen.json");
+    all.push_back("QT_QPA_PLATFORM=xcb");
+    all.push_back("DISPLAY=" + x.Display());
     const pid_t pid = testproc::Spawn({ADMIN_E2E}, all, nullptr, out, err);
     close(out);
     close(err);
@@ -121,14 +124,14 @@ class EndToEnd : public ::testing::Test {
     return r;
   }
 
+  // A display of that size with openbox on it, for the next runs of admin.
   void Screen(int width, int height) {
-    testproc::WriteFile(root + "/screen.json",
-                        R"({"screens":[{"name":"e2e","x":0,"y":0,"width":)" +
-                            std::to_string(width) + R"(,"height":)" + std::to_string(height) +
-                            R"(,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
+    std::string why;
+    if (!x.Start(width, height, &why)) ADD_FAILURE() << "no display with a window manager: " << why;
   }
 
   std::string root, server, shots;
+  xtest::XSession x;
 };
 
 // The first line of a sanitizer's report and where it happened: the first frames in admin's
@@ -192,6 +195,18 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
   std::string window;
   // Runs admin_e2e until the script says DONE, again after each node or task that crashed.
   std::vector<std::string> layout;  // what the layout check found, at either screen size
+  std::vector<std::string> users;   // the Users view's widths, at either screen size
+  int escaped = 0;
+  std::vector<std::string> escapeNotTried;
+  auto readLines = [&](const std::string& out, const std::string& screen) {
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("USERS ", 0) == 0) users.push_back(screen + " " + line.substr(6));
+      if (line.rfind("ESCAPE closed", 0) == 0) ++escaped;
+      if (line.rfind("ESCAPE not tried", 0) == 0) escapeNotTried.push_back(line.substr(7));
+    }
+  };
   auto runPhase = [&](unsigned onPort, std::string from, std::string taskFrom, bool recheck) {
     for (;;) {
       std::string skipList;
@@ -204,6 +219,7 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
                    600);
       ++runs;
       for (const std::string& l : e2e::LayoutFindings(r.out)) layout.push_back(l);
+      readLines(r.out, "1366x768");
       if (std::getenv("E2E_VERBOSE")) std::printf("%s\n", r.out.c_str());  // admin's own lines
       std::istringstream lines(r.out);
       std::string line, lastBegin, exitFile, exitText;
@@ -341,6 +357,7 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
     EXPECT_NE(second.out.find("TASK laptop-dialogs RESULT ok"), std::string::npos)
         << "the dialogs at 1280x800:\n" << second.out;
     for (const std::string& l : e2e::LayoutFindings(second.out)) layout.push_back("1280x800 " + l);
+    readLines(second.out, "1280x800");
     Screen(1366, 768);
   }
   // The demo restarted on the same folder, and what the tasks left is looked at again.
@@ -404,6 +421,10 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
   std::printf("\n%zu nodes, %zu tasks, %d runs of admin, %d failed\n", nodes.size(), tasks.size(),
               runs, failures);
   std::fflush(stdout);
+  for (const std::string& u : users) std::printf("Users view at %s\n", u.c_str());
+  std::printf("Escape closed %d dialogs, each opened again as before\n", escaped);
+  for (const std::string& e : escapeNotTried) std::printf("%s\n", e.c_str());
+  EXPECT_FALSE(users.empty()) << "the walk printed no widths of the Users view";
   std::map<std::string, int> kinds;  // a finding's first word is its kind
   for (const std::string& l : layout) {
     std::printf("layout: %s\n", l.c_str());

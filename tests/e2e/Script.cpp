@@ -27,6 +27,20 @@ QWidget* LoginDialog() {
 
 bool Login(Script& s, const std::string& user, const std::string& password) {
   if (!s.WaitFor([] { return LoginDialog() != nullptr; }, 60, "the Connect dialog")) return false;
+  // Escape closes it as any dialog; Connect > Connect... (Ctrl+N) opens it again
+  static bool escaped = false;
+  if (!escaped) {
+    escaped = true;
+    s.Key(Qt::Key_Escape);
+    if (!s.WaitFor([] { return LoginDialog() == nullptr; }, 10, "Escape closes the Connect dialog"))
+      OnUiVoid([] { ReportFinding("escape", "\"Connect to Server\"", "Escape did not close it"); });
+    else
+      Say("ESCAPE closed \"Connect to Server\"");
+    s.Settle();
+    if (!OnUi([] { return LoginDialog() != nullptr; })) s.Key(Qt::Key_N, Qt::ControlModifier);
+    if (!s.WaitFor([] { return LoginDialog() != nullptr; }, 30, "Connect > Connect... (Ctrl+N)"))
+      return false;
+  }
   auto dlg = [] { return LoginDialog(); };
   if (!s.ClickIn(dlg, kCtlLoginRemoteHost)) return false;
   if (!s.TypeInto(dlg, kCtlLoginHost, "127.0.0.1")) return false;
@@ -65,6 +79,8 @@ bool Login(Script& s, const std::string& user, const std::string& password) {
 }
 
 namespace {
+
+constexpr int kUsersNode = 37, kUsersDepartmentTree = 1370, kUsersList = 1060;
 
 QMdiSubWindow* ConnectionWindow() {
   CChildFrame* f = Frame();
@@ -331,6 +347,15 @@ bool VisitNodes(Script& s) {
     std::snprintf(name, sizeof name, "%02d-%s", pos, file.c_str());
     s.Shot(name);
     if (shown) OnUiVoid([pos, node] { CheckLayoutOfNode(pos, node); });
+    if (shown && node == kUsersNode)  // how the Users view shares its width
+      Say(OnUi([] {
+        QWidget* view = ViewWidget(kUsersNode);
+        QWidget* tree = FindControl(view, kUsersDepartmentTree);
+        QWidget* list = FindControl(view, kUsersList);
+        return "USERS tree " + std::to_string(tree ? tree->width() : -1) + " px, list " +
+               std::to_string(list ? list->width() : -1) + " px, view " +
+               std::to_string(view ? view->width() : -1) + " px";
+      }));
     std::string boxes;
     for (const auto& b : s.boxes) boxes += " [" + b + "]";
     const std::string shows = shown ? OnUi([node] { return PaneSummary(node); }) : "";

@@ -53,6 +53,12 @@ class CFaultyDb : public CDBSql {
   bool Begin() override { return !Fails("Begin") && Pass(inner_->Begin()); }
   bool Commit() override { return !Fails("Commit") && Pass(inner_->Commit()); }
   bool Rollback() override { return Pass(inner_->Rollback()); }
+  // The engine's own write transaction (ODBC leaves its automatic commits for it).
+  bool BeginWrite() override { return !Fails("Begin") && Pass(inner_->BeginWrite()); }
+  bool EndWrite(bool commit) override {
+    if (commit && Fails("Commit")) return false;
+    return Pass(inner_->EndWrite(commit));
+  }
 
   void QuoteName(std::string& out, const char* name) override { inner_->QuoteName(out, name); }
   void QuoteText(std::string& out, const char* value, bool lower) override {

@@ -35,6 +35,16 @@ SockAddr Loopback(uint16_t port) {
   return a;
 }
 
+// Connects to the loopback port; the refusal's text, or "" once connected.
+std::string ConnectRefusal(CBlockSocket& s, uint16_t port) {
+  try {
+    s.Connect(Loopback(port));
+  } catch (const CStringException& e) {
+    return e.what();
+  }
+  return {};
+}
+
 int ReceiveTimeoutSeconds(int fd) {
   timeval tv{};
   socklen_t len = sizeof tv;
@@ -424,12 +434,7 @@ TEST(NetSocketBasics, StalledHandshakeEndsWithinTheTimeOut) {
     CBlockSocket s;
     s.Create(AF_INET, SOCK_STREAM, 2, true, false);
     const auto start = std::chrono::steady_clock::now();
-    std::string text;
-    try {
-      s.Connect(Loopback(ntohs(a.sin_port)));
-    } catch (const CStringException& e) {
-      text = e.what();
-    }
+    const std::string text = ConnectRefusal(s, ntohs(a.sin_port));
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     done = true;
@@ -532,12 +537,7 @@ TEST(NetSocketBasics, ServerKeysBelowTheMinimumAreRefused) {
     ASSERT_TRUE(server.Start(c.server)) << server.Error();
     CBlockSocket s;
     s.Create(AF_INET, SOCK_STREAM, 10, true, false);
-    std::string text;
-    try {
-      s.Connect(Loopback(server.Port()));
-    } catch (const CStringException& e) {
-      text = e.what();
-    }
+    const std::string text = ConnectRefusal(s, server.Port());
     if (*c.refusal) {
       EXPECT_EQ(text.rfind(c.refusal, 0), 0u) << text;
       EXPECT_TRUE(s.IsOpen()) << "the caller closes the socket";
@@ -621,12 +621,7 @@ TEST(NetSocketBasics, APinnedWeakKeyIsRefused) {
     return cert.fingerprint == pin;
   });
   s.Create(AF_INET, SOCK_STREAM, 10, true, false);
-  std::string text;
-  try {
-    s.Connect(Loopback(server.Port()));
-  } catch (const CStringException& e) {
-    text = e.what();
-  }
+  const std::string text = ConnectRefusal(s, server.Port());
   EXPECT_EQ(text.rfind("The server's key is too weak: its RSA key has 512 bits,", 0), 0u) << text;
   EXPECT_EQ(asked, 0);
   s.Close();

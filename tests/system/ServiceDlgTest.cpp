@@ -467,11 +467,17 @@ TEST_F(ServiceFlow, RefusalsAndMissingRecords) {
 }  // namespace
 
 namespace {
+// Enter inside the basic page closes nothing; Escape cancels the dialog from every control
+// of the page (the address list and the spin fields too), as from the tab bar.
 TEST_F(ServiceDlg, KeysInsideTheBasicPage) {
-  auto d = Open(L"smtp", Rec("smtp", "<timeout>60</timeout>"));
-  d->ParaPage().PressItemKey(kCtlSvcMaxClients, 0x0D);
-  EXPECT_FALSE(d->IsEnded()) << "Enter";
-  d->ParaPage().PressItemKey(kCtlSvcTimeout, 0x1B);
-  EXPECT_FALSE(d->IsEnded()) << "Escape";
+  for (int control : {kCtlSvcAddrList, kCtlSvcMaxClients, kCtlSvcTimeout, kCtlSvcRestart}) {
+    auto d = Open(L"smtp", Rec("smtp", "<timeout>60</timeout>"));
+    d->ParaPage().PressItemKey(control, 0x0D);
+    EXPECT_FALSE(d->IsEnded()) << "Enter in " << control;
+    EXPECT_TRUE(ui.Modals().empty()) << "Enter pressed no button of the page";
+    d->ParaPage().PressItemKey(control, 0x1B);
+    EXPECT_TRUE(d->IsEnded()) << "Escape in " << control;
+    EXPECT_EQ(d->Result(), IDCANCEL);
+  }
 }
 }  // namespace

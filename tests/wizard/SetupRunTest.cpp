@@ -70,6 +70,7 @@ TEST_F(WizardRun, FreshDataFolderGetsSchemaPrimaryDomainAndMailbox) {
   EXPECT_TRUE(dlg->IsItemEnabled(IDOK));
   EXPECT_TRUE(dlg->IsItemEnabled(IDCANCEL));
   EXPECT_EQ(dlg->mailboxOutcome, 0);
+  EXPECT_FALSE(dlg->runFailed);
   EXPECT_EQ(dlg->pop3User, "anna");
   EXPECT_EQ(TheWizardSettings().primaryDomain, "example.com");
 
@@ -158,10 +159,13 @@ TEST_F(WizardRun, DomainThatIsAnAliasIsNotAdded) {
   Shell("domain.db",
         "INSERT INTO domainalias(domain,realdomain) VALUES('alias.net','example.com');");
   Run("anna", "alias.net");
-  EXPECT_EQ(dlg->resultText, PaneOf("The domain alias.net has existed.\r\n\r\n",
-                                    "The mailbox anna@alias.net didn't find.\r\nAdd new mailbox "
-                                    "anna@alias.net failed.\r\n\r\n"));
+  EXPECT_EQ(dlg->resultText,
+            FailedPaneOf("The domain alias.net has existed.\r\n\r\n",
+                         "The mailbox anna@alias.net didn't find.\r\nAdd new mailbox "
+                         "anna@alias.net failed.\r\nReason: The domain alias.net didn't find.\r\n"
+                         "\r\n"));
   EXPECT_EQ(dlg->mailboxOutcome, -1);
+  EXPECT_TRUE(dlg->runFailed);
   EXPECT_EQ(Sqlite("domain.db", "SELECT count(*) FROM domain;"), "1\n");
 }
 
@@ -196,12 +200,14 @@ TEST_F(WizardRun, DomainLimitsStopTheMailbox) {
     Shell("domain.db", std::string("UPDATE domain SET ") + c.limits + ";");
     Run("bob", "example.com");
     EXPECT_EQ(dlg->mailboxOutcome, 2);
-    EXPECT_EQ(dlg->resultText, PaneOf("The domain example.com has existed.\r\n\r\n",
-                                      "The mailbox bob@example.com didn't find.\r\nAdd new mailbox "
-                                      "bob@example.com failed.\r\n"
-                                      "The quota or number that all of mailbox in the domain have "
-                                      "attached the domain limitation!"
-                                      "\r\n\r\n"));
+    EXPECT_EQ(dlg->resultText,
+              FailedPaneOf("The domain example.com has existed.\r\n\r\n",
+                           "The mailbox bob@example.com didn't find.\r\nAdd new mailbox "
+                           "bob@example.com failed.\r\n"
+                           "The quota or number that all of mailbox in the domain have "
+                           "attached the domain limitation!"
+                           "\r\n\r\n"));
+    EXPECT_TRUE(dlg->runFailed);
     EXPECT_EQ(Sqlite("mailuser.db", "SELECT count(*) FROM mailuser WHERE name='bob';"), "0\n");
     // Reset to the wizard's defaults before the next limit.
     Shell("domain.db",
@@ -264,11 +270,13 @@ TEST_F(WizardRun, WithoutPrimaryDomainTheBounceAddressStays) {
 TEST_F(WizardRun, DatabaseThatCannotOpenReportsFailures) {
   std::filesystem::remove_all(server + "data");
   Run("anna", "example.com");
-  EXPECT_EQ(
-      dlg->resultText,
-      PaneOf("The domain example.com didn't find.\r\nAdd new domain example.com failed.\r\n\r\n",
-             "The mailbox anna@example.com didn't find.\r\nAdd new mailbox anna@example.com "
-             "failed.\r\n\r\n"));
+  const std::string reason = "Reason: domain.db: 14:unable to open database file\r\n";
+  EXPECT_EQ(dlg->resultText,
+            FailedPaneOf("The domain example.com didn't find.\r\nAdd new domain example.com "
+                         "failed.\r\n" + reason + "\r\n",
+                         "The mailbox anna@example.com didn't find.\r\nAdd new mailbox "
+                         "anna@example.com failed.\r\n" + reason + "\r\n"));
+  EXPECT_TRUE(dlg->runFailed);
   EXPECT_TRUE(dlg->IsItemEnabled(IDOK));
 }
 

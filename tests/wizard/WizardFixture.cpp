@@ -111,11 +111,25 @@ void WizardFixture::PressSetup() { dlg->ClickItem(IDOK); }
 
 void WizardFixture::WithoutServiceSteps() { dlg->serviceSteps = nullptr; }
 
-std::string PaneOf(const std::string& domainBlock, const std::string& mailboxBlock,
-                   const std::string& serviceBlock, const std::string& summary) {
+namespace {
+
+std::string Pane(const std::string& steps, const std::string& summary, bool failed) {
   const std::string sep = "=========================================";
-  return "Initializtion starting......\r\n\r\n" + domainBlock + mailboxBlock + serviceBlock + sep +
-         "\r\n\r\n" + "Initializtion finish.\r\n\r\n" +
+  return "Initializtion starting......\r\n\r\n" + steps + sep + "\r\n\r\n" +
+         "Initializtion finish.\r\n" +
+         (failed ? "The set-up did not complete: see the failed steps above.\r\n" : "") + "\r\n" +
          "You can test the mailbox using Outlook Express, Palqua, etc.\r\n" + sep + "\r\n" +
          summary;
+}
+
+}  // namespace
+
+std::string PaneOf(const std::string& domainBlock, const std::string& mailboxBlock,
+                   const std::string& serviceBlock, const std::string& summary) {
+  return Pane(domainBlock + mailboxBlock + serviceBlock, summary, false);
+}
+
+std::string FailedPaneOf(const std::string& domainBlock, const std::string& mailboxBlock,
+                         const std::string& serviceBlock) {
+  return Pane(domainBlock + mailboxBlock + serviceBlock, "", true);
 }

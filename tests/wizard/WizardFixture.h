@@ -50,3 +50,6 @@ class WizardFixture : public ::testing::Test {
 // lines, then the summary part with an empty summary.
 std::string PaneOf(const std::string& domainBlock, const std::string& mailboxBlock,
                    const std::string& serviceBlock = "", const std::string& summary = "");
+// The same for a run that failed: its summary part says so.
+std::string FailedPaneOf(const std::string& domainBlock, const std::string& mailboxBlock,
+                         const std::string& serviceBlock = "");

@@ -5,10 +5,12 @@
 
 #include "admin/connection/DomainExtRequests.h"
 #include "admin/connection/DomainRequests.h"
+#include "admin/connection/EtrnRequests.h"
 #include "admin/connection/MailboxRequests.h"
 #include "admin/connection/GroupRequests.h"
 #include "admin/connection/MonitorRequests.h"
 #include "admin/connection/SecurityRequests.h"
+#include "shared/codec/TextConv.h"
 
 #include <iterator>
 #include <random>
@@ -194,6 +196,21 @@ TEST_F(RequestsTest, ANulInAMailboxLogLeavesOutThatEntryOnly) {
   EXPECT_TRUE(TakeUnshowableBytes().held);
 }
 
+// What a read-one reader gives of a host record: the host, then the names of the other fields
+// it read ("result" aside), or "not read".
+std::wstring ProtocolChildren(ReadOutcome (*read)(std::string&, std::uint32_t, ReplyItem&)) {
+  std::string r;
+  ReplyItem children;
+  if (read(r, 1, children) != kRecordRead) return L"not read";
+  std::wstring host, others;
+  for (const auto& [name, value] : children)
+    if (name == "host")
+      host = Utf8ToWide(value);
+    else if (name != "result")
+      others += Utf8ToWide(name);
+  return host + L"|" + others;
+}
+
 // The readers of one record or document: a field that held a NUL is left out and named in
 // the notice, the other fields are read, so that a view can say so and keep from writing the
 // record back without it.
@@ -241,6 +258,11 @@ TEST_F(RequestsTest, ANulInARecordOrDocumentLeavesOutThatFieldAndNamesIt) {
          u.name = L"ann";
          return GetUser(r, u, status, 1) == kRecordRead ? u.name + L"|" + u.fullname : L"not read";
        }},
+      // the ETRN host and the scheduled task are read as the children of "protocol"
+      {"an ETRN host", "11313", "<host>mx.example.org</host><username>half\0gone</username>"s,
+       "username", L"mx.example.org|", [] { return ProtocolChildren(ReadEtrnHost); }},
+      {"a scheduled task", "11113", "<host>mx.example.org</host><username>half\0gone</username>"s,
+       "username", L"mx.example.org|", [] { return ProtocolChildren(ReadScheduleTask); }},
       {"the statistics", "12115",
        "<stat><smtp><in>7</in><out>4\0" "2</out></smtp></stat>"s, "stat/smtp/out", L"in",
        [] {

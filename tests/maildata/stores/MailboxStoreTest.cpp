@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "maildata/DataFiles.h"
+#include "maildata/DomainCounters.h"
 #include "maildata/DomainDB.h"
 #include "maildata/MailGroupDB.h"
 #include "maildata/MailUserDB.h"
@@ -13,6 +14,7 @@
 #include "maildata/UserAlias.h"
 #include "maildata/UserPassword.h"
 #include "shared/codec/Digest.h"
+#include "tests/faults/FaultyDb.h"
 #include "tests/maildata/stores/StoreSuite.h"
 
 namespace {
@@ -675,6 +677,67 @@ TEST_P(MaildataStoresMailbox, DepartmentNameWithId) {
   EXPECT_EQ(Count(kTableDepartment, "name=?", {DbValue::Text("Engineering")}), 1);
   // Engineering, Support and the four names made from whole texts
   EXPECT_EQ(Count(kTableDepartment), 6);
+}
+
+// A new mailbox and its place in its domain's counters go together, whichever statement of
+// the work fails: stored and counted, or neither. Only SQLite, whose two tables are files of
+// their own, may end with the mailbox stored and uncounted, when taking it out failed too
+// (two faults; the wizard's tests on a full disk meet it), and it says so.
+TEST_P(MaildataStoresMailbox, CountedInsertIsWholeOrNothingWhereverItBreaks) {
+  DomainRow d;
+  {
+    CDomainDB domains;
+    ASSERT_TRUE(domains.GetDomain("example.org", d)) << domains.LastError();
+  }
+  auto counters = [&] {
+    DbRowList rows = RawQuery(kTableDomain,
+                              "SELECT usedmailboxtotal AS t, usedmailboxstorage AS s, "
+                              "usednetdiskstorage AS n FROM %T WHERE domain=?",
+                              {DbValue::Text("example.org")});
+    return rows.empty() ? std::string("<none>")
+                        : rows[0]["t"] + "|" + rows[0]["s"] + "|" + rows[0]["n"];
+  };
+  UserInsertOptions options;
+  options.writeHistory = false;
+  options.resolveDepartment = false;
+  size_t broken = 0;
+  for (size_t nth = 1; nth < 500; ++nth) {
+    SCOPED_TRACE("statement " + std::to_string(nth) + " fails");
+    DbFaultPlan plan;
+    plan.nth = nth;
+    int status;
+    std::string why;
+    {
+      DbFaultScope faults(plan);
+      UserRow u = NewUser("ann", "");
+      u.mailquota = 2048 * 1024;
+      u.ftpquota = 4096 * 1024;
+      u.netdiskcontrol = 1;
+      status = InsertCountedUser(u, options, d, why);
+    }
+    const int stored = Count(kTableMailUser, "name=?", {DbValue::Text("ann")});
+    if (!plan.struck) {
+      EXPECT_EQ(status, 0) << why;
+      EXPECT_EQ(stored, 1);
+      EXPECT_EQ(counters(), "1|2048|4096");
+      break;
+    }
+    ++broken;
+    if (status == 0) {
+      EXPECT_EQ(stored, 1) << plan.failed;
+      EXPECT_EQ(counters(), "1|2048|4096") << plan.failed;
+    } else {
+      EXPECT_NE(status, kMailboxNotCounted) << plan.failed << ": " << why;
+      EXPECT_EQ(stored, 0) << plan.failed << ": " << why;
+      EXPECT_EQ(counters(), "0|0|0") << plan.failed << ": " << why;
+      EXPECT_FALSE(why.empty()) << plan.failed;
+    }
+    ASSERT_TRUE(RawExecute(kTableMailUser, "DELETE FROM %T WHERE name=?", {DbValue::Text("ann")}));
+    ASSERT_TRUE(RawExecute(kTableDomain,
+                           "UPDATE %T SET usedmailboxtotal=0,usedmailboxstorage=0,"
+                           "usednetdiskstorage=0"));
+  }
+  EXPECT_GT(broken, 5u);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, MaildataStoresMailbox, ::testing::ValuesIn(StoreBackends()),

@@ -188,6 +188,10 @@ bool DemoFront::Start(const std::string& address, uint16_t port, const std::stri
   // a connection that sends nothing is closed, and idle ones give way to a login at the limit
   options.firstRequestTimeoutMs = limits.requestTimeoutMs;
   options.evictIdleAtLimit = true;
+  // but not one in its first seconds or just answered (as long as a request's grace): a
+  // login in its handshake or after its answer is never closed for another, and may wait
+  // for a place instead
+  options.freshConnectionMs = limits.requestPaceGraceMs;
   // a slow request gives way too, and what requests hold is bounded as a whole
   options.requestPaceGraceMs = limits.requestPaceGraceMs;
   options.minRequestBytesPerSecond = limits.minRequestBytesPerSecond;

@@ -1,7 +1,9 @@
 #include "tests/support/demo/DemoHandlers.h"
 
 #include "maildata/AdminUser.h"
+#include "maildata/DataFiles.h"
 #include "maildata/DomainDB.h"
+#include "maildata/TableRegistry.h"
 #include "shared/markup/XmlDB.h"
 #include "tests/support/demo/DemoReplies.h"
 
@@ -9,6 +11,8 @@
 #include <openssl/rand.h>
 
 #include <strings.h>
+
+#include <cstdio>
 
 using storesql::ParseDecimal;
 using namespace demo;
@@ -49,6 +53,34 @@ bool DemoAdminPasswordMatches(const std::string& clear, const std::string& store
   return diff == 0;
 }
 
+bool DemoDatabaseReachable(std::string& why) {
+  std::string reason;
+  {
+    StoreConnection c(kTableDomain);
+    if (c.Db() && c.Db()->IsOpen()) return true;
+    reason = c.LastError();
+  }
+  // The servers' texts hold no password, but a back end may echo its settings: the
+  // configured ones never reach the log.
+  for (const std::string& secret : {GetMysqlParams().password, GetPgsqlParams().password}) {
+    if (secret.empty()) continue;
+    for (size_t at = reason.find(secret); at != std::string::npos;
+         at = reason.find(secret, at + 8))
+      reason.replace(at, secret.size(), "********");
+  }
+  why.clear();
+  for (char c : reason) {
+    const bool blank = static_cast<unsigned char>(c) < 0x20;
+    if (!blank)
+      why += c;
+    else if (!why.empty() && why.back() != ' ')
+      why += ' ';
+  }
+  while (!why.empty() && why.back() == ' ') why.pop_back();
+  if (why.empty()) why = "no reason given";
+  return false;
+}
+
 // ---- the handler set ------------------------------------------------------------------------
 
 DemoHandlers::DemoHandlers() {
@@ -60,7 +92,34 @@ DemoHandlers::DemoHandlers() {
   AddDemoMonitoringCommands(m_commands);
   AddDemoSettingsCommands(m_commands);
   AddDemoSecurityCommands(m_commands);
+  AddDemoAccountCommands(m_commands);
   AddDemoPublicCommands(m_commands);
+  m_commands["12213"] = [](const StandInRequest&) {
+    CDomainDB domains;
+    const std::string primary = domains.GetPrimaryDomain();
+    // what the login answers: kept current without the login asking the database
+    if (!primary.empty()) SetPrimaryDomainName(primary);
+    std::string body;
+    Line(body, "maindomain", primary);
+    return DemoSuccess(body);
+  };
+  m_commands["19615"] = [](const StandInRequest&) { return DemoSystemInformation(); };
+  // Every command but the settings documents' and the administrators' works on the database.
+  DemoCommands files;
+  AddDemoSettingsCommands(files);
+  AddDemoAccountCommands(files);
+  for (const auto& [code, command] : m_commands)
+    if (!files.count(code)) m_databaseCommands.insert(code);
+}
+
+StandInReply DemoHandlers::DatabaseFailure(const std::string& code, const std::string& why) {
+  std::fprintf(stderr,
+               "admin-demo-server: request %s answered 1009: the mail database cannot be "
+               "reached: %s\n",
+               code.c_str(), why.c_str());
+  std::fflush(stderr);
+  return StandInReply(
+      "<protocol>\r\n<result>1009</result>\r\n<errorcode>1009</errorcode>\r\n</protocol>\r\n");
 }
 
 StandInReply DemoHandlers::Login(const StandInRequest& r, Session& session) {
@@ -71,7 +130,8 @@ StandInReply DemoHandlers::Login(const StandInRequest& r, Session& session) {
   } account;
   bool found = false;
   {
-    std::lock_guard<std::mutex> g(m_storeLock);
+    // The file's own lock and cache keep this apart from the administrators' commands, so
+    // a login never waits for the database work the store lock serializes.
     CAdminUser admins(true);
     CXmlDB& doc = *admins.GetDocument();
     doc.ResetPos();
@@ -119,12 +179,8 @@ StandInReply DemoHandlers::Login(const StandInRequest& r, Session& session) {
   }
   OPENSSL_cleanse(bytes, sizeof bytes);
   session.failedLogins = 0;
-  std::string primary;
-  {
-    std::lock_guard<std::mutex> g(m_storeLock);
-    CDomainDB domains;
-    primary = domains.GetPrimaryDomain();
-  }
+  // as the folder was opened, or as 12213 read it since
+  const std::string primary = GetPrimaryDomainName();
   std::string body;
   Line(body, "session", session.id);
   Line(body, "usertype", "0");
@@ -172,15 +228,17 @@ StandInReply DemoHandlers::Handle(const StandInRequest& r) {
   // reply: refuse it before anything is stored.
   for (const auto& element : r.elements)
     if (element.second.find('\0') != std::string::npos) return StandInReply(DemoRefusal());
-  std::lock_guard<std::mutex> g(m_storeLock);
-  if (code == "12213") {
-    CDomainDB domains;
-    std::string body;
-    Line(body, "maindomain", domains.GetPrimaryDomain());
-    return StandInReply(DemoSuccess(body));
-  }
-  if (code == "19615") return StandInReply(DemoSystemInformation());
   auto command = m_commands.find(code);
-  if (command != m_commands.end()) return StandInReply(command->second(r));
-  return StandInReply(DemoResult("1003"));
+  if (command == m_commands.end()) return StandInReply(DemoResult("1003"));
+  std::lock_guard<std::mutex> g(m_storeLock);
+  const bool database = m_databaseCommands.count(code) != 0;
+  std::string why;
+  // A database that cannot be reached answers so at once; one that stopped answering in the
+  // middle of the command, after it.
+  if (database && !DemoDatabaseReachable(why)) return DatabaseFailure(code, why);
+  StandInReply reply(command->second(r));
+  if (database && reply.text.find("<result>success</result>") == std::string::npos &&
+      !DemoDatabaseReachable(why))
+    return DatabaseFailure(code, why);
+  return reply;
 }

@@ -7,7 +7,9 @@
 // from files of the data folder (DemoSettingsStore.h). A command of none of them gets result
 // 1003. Each connection has its own session; only super administrators log in, since
 // no administration ranges are kept. The stores are used one request at a time, so that
-// SQLite sees a single writer.
+// SQLite sees a single writer; a login reads only data/adminuser.cfg, so it never waits for
+// them. A command on the mail database that finds it unreachable (before it runs, or after
+// it failed) is answered 1009, and the back end's reason is logged once for the request.
 #pragma once
 
 #include "tests/support/demo/DemoLogins.h"
@@ -16,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 // The commands of one area, by code: the reply text to a request. Each area's file under
@@ -31,6 +34,7 @@ void AddDemoRuleCommands(DemoCommands& commands);
 void AddDemoMonitoringCommands(DemoCommands& commands);
 void AddDemoSettingsCommands(DemoCommands& commands);  // DemoSettingsHandlers.cpp
 void AddDemoSecurityCommands(DemoCommands& commands);
+void AddDemoAccountCommands(DemoCommands& commands);  // the administrators, DemoSecurityHandlers.cpp
 void AddDemoPublicCommands(DemoCommands& commands);
 
 class DemoHandlers {
@@ -61,8 +65,12 @@ class DemoHandlers {
   };
 
   StandInReply Login(const StandInRequest& request, Session& session);
+  // The 1009 answer to a command that found the mail database unreachable, logged on
+  // standard error.
+  static StandInReply DatabaseFailure(const std::string& code, const std::string& why);
 
   DemoCommands m_commands;
+  std::set<std::string> m_databaseCommands;  // the codes that work on the mail database
   std::mutex m_sessionsLock;
   std::map<int, Session> m_sessions;
   std::mutex m_storeLock;  // one store operation at a time
@@ -75,6 +83,10 @@ bool DemoAdminPasswordMatches(const std::string& clear, const std::string& store
 
 // The 19615 reply: the counts of domains and mailboxes in the store and the host's figures.
 std::string DemoSystemInformation();
+
+// Whether the mail database answers: a connection to it can be had, open. Otherwise why
+// holds the back end's reason on one line, without the configured passwords.
+bool DemoDatabaseReachable(std::string& why);
 
 // Reply texts.
 std::string DemoSuccess(const std::string& body = {});

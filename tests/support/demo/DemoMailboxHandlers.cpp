@@ -57,12 +57,20 @@ std::string AddUser(const StandInRequest& r) {
   if (row.netdiskcontrol && drow.netdiskstorage != 0 &&
       static_cast<int64_t>(row.ftpquota / 1024) + drow.usednetdiskstorage > drow.netdiskstorage)
     return DemoRefusal();
+  // The limits are checked again where the counters change, in one statement with the
+  // reservation, so that adds of other writers at the same time (Corviel, the wizard) cannot
+  // pass them; a mailbox not made gives its place back.
+  DomainCapacityRequest request;
+  request.mailKb = static_cast<int64_t>(row.mailquota / 1024);
+  request.netDisk = row.netdiskcontrol != 0 && drow.netdiskstorage != 0;
+  request.netKb = static_cast<int64_t>(row.ftpquota / 1024);
+  if (ReserveDomainCapacity(drow, request, MailboxUsage(row, +1)) != 0) return DemoRefusal();
   int status;
   {
     CMailUserDB users;
     status = users.InsertUser(row);
   }
-  if (status == 0) AdjustDomainCounters(drow, MailboxUsage(row, +1));
+  if (status != 0) AdjustDomainCounters(drow, MailboxUsage(row, -1));
   return StatusReply(status);
 }
 

@@ -236,13 +236,16 @@ std::string Certificates(const StandInRequest& r) {
 
 }  // namespace
 
-void AddDemoSecurityCommands(DemoCommands& commands) {
+void AddDemoAccountCommands(DemoCommands& commands) {
   commands["12615"] = AdminList;
   commands["12613"] = AdminRead;
   commands["12610"] = AdminAdd;
   commands["12612"] = AdminModify;
   commands["12611"] = AdminDelete;
   commands["12414"] = OwnPassword;
+}
+
+void AddDemoSecurityCommands(DemoCommands& commands) {
   for (const char* op : {"10", "11", "12", "13", "15"}) {
     commands[std::string("111") + op] = [](const StandInRequest& r) {
       return DemoGuarded([&] { return Tasks(r); });

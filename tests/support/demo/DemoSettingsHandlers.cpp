@@ -76,6 +76,15 @@ std::string Failure(const std::string& error) {
          "</error>\r\n</protocol>\r\n";
 }
 
+// A refused write whose reason admin shows: the result is the reason itself, since admin
+// shows any result that is not a code as it stands (a bare "failure" only as "Operation
+// failed!").
+std::string Refused(const std::string& why) {
+  const std::string text = StandInXmlEscape(why);
+  return "<protocol>\r\n<result>" + text + "</result>\r\n<error>" + text +
+         "</error>\r\n</protocol>\r\n";
+}
+
 std::string Unreadable(const char* file, const std::string& why) {
   return Failure("data/" + std::string(file) + " cannot be read" + (why.empty() ? "" : ": " + why));
 }
@@ -88,7 +97,7 @@ std::string Write(const Document& d, const StandInRequest& r,
   SettingsNodes fileNodes, written;
   std::string why;
   if (!LoadSettingsFile(d.file, fileNodes, &why)) return Unreadable(d.file, why);
-  if (!ParseRequestBody(r, written, &why)) return Failure("the document written: " + why);
+  if (!ParseRequestBody(r, written, &why)) return Refused("The settings written cannot be read: " + why);
   SettingsNodes kept;
   for (auto& n : written)
     if (d.owned.empty() || d.owned.count(n.name)) kept.push_back(std::move(n));
@@ -103,7 +112,7 @@ std::string Write(const Document& d, const StandInRequest& r,
     into = &c->children;
   }
   MergeSettings(*into, kept);
-  if (!SaveSettingsFile(d.file, fileNodes)) return Failure("data/" + std::string(d.file) + " cannot be written");
+  if (!SaveSettingsFile(d.file, fileNodes, &why)) return Refused(why);
   return DemoSuccess();
 }
 
@@ -214,7 +223,8 @@ void SetRunning(SettingsNodes& services) {
 // is). Its state is not a setting.
 std::string ServiceWrite(const StandInRequest& r) {
   SettingsNodes body, fileNodes;
-  if (!ParseRequestBody(r, body)) return DemoRefusal();
+  std::string why;
+  if (!ParseRequestBody(r, body, &why)) return Refused("The settings written cannot be read: " + why);
   const SettingsNode* found = ServiceOf(body);
   if (!found) return DemoRefusal();
   SettingsNode written = *found;
@@ -233,7 +243,7 @@ std::string ServiceWrite(const StandInRequest& r) {
             c.end());
   }
   MergeSettings(container->children, {written});
-  if (!SaveSettingsFile("service.cfg", fileNodes)) return Failure("data/service.cfg cannot be written");
+  if (!SaveSettingsFile("service.cfg", fileNodes, &why)) return Refused(why);
   return DemoSuccess();
 }
 
@@ -337,7 +347,8 @@ std::string WithStandIn(const char* file, const StandInRequest& r, bool writes, 
   StandInReply reply = handle(r);
   if (writes && reply.text.find("<result>success</result>") != std::string::npos) {
     dump(fileNodes);
-    if (!SaveSettingsFile(file, fileNodes)) return Failure(std::string("data/") + file + " cannot be written");
+    std::string why;
+    if (!SaveSettingsFile(file, fileNodes, &why)) return Refused(why);
   }
   return reply.text;
 }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -98,15 +99,33 @@ bool LoadSettingsFile(const std::string& file, SettingsNodes& out, std::string* 
   return true;
 }
 
-bool SaveSettingsFile(const std::string& file, const SettingsNodes& nodes) {
+size_t SettingsDepth(const SettingsNodes& nodes) {
+  size_t depth = 0;
+  for (const auto& n : nodes) depth = std::max(depth, 1 + SettingsDepth(n.children));
+  return depth;
+}
+
+bool SaveSettingsFile(const std::string& file, const SettingsNodes& nodes, std::string* why) {
+  // what the reader refuses must not be stored: every later read and write would fail
+  const size_t depth = 1 + SettingsDepth(nodes);
+  if (depth > kMaxSettingsDepth) {
+    if (why)
+      *why = "The settings would be stored in data/" + file + " nested " + std::to_string(depth) +
+             " elements deep (with its \"database\" element), and a settings file may nest " +
+             std::to_string(kMaxSettingsDepth) + " deep at most. Nothing was changed.";
+    return false;
+  }
   const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<database>\r\n" +
                            WriteSettingsMarkup(nodes) + "</database>\r\n";
   if (auto cfg = LibraryFile(file)) {
     cfg->GetDocument()->SetDoc(text);
-    return cfg->Save();
+    if (cfg->Save()) return true;
+  } else if (WriteFileWithBackup(DataFilePath(file), text, false)) {
+    // proxy and key settings are kept here: the writer makes the file the demo user's alone
+    return true;
   }
-  // proxy and key settings are kept here: the writer makes the file the demo user's alone
-  return WriteFileWithBackup(DataFilePath(file), text, false);
+  if (why) *why = "data/" + file + " cannot be written";
+  return false;
 }
 
 bool ParseRequestBody(const StandInRequest& r, SettingsNodes& out, std::string* error) {

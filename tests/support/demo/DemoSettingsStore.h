@@ -29,8 +29,13 @@ const SettingsNode* FindNode(const SettingsNodes& nodes, const std::string& name
 // or empty file gives no nodes; false when the file is there but cannot be parsed (a write
 // must not replace it then), with the reason in error when given.
 bool LoadSettingsFile(const std::string& file, SettingsNodes& out, std::string* error = nullptr);
-// Writes the nodes back as the file's "database"; false when it cannot be written.
-bool SaveSettingsFile(const std::string& file, const SettingsNodes& nodes);
+// How deep the nodes nest: 1 for elements without children, 0 for none.
+size_t SettingsDepth(const SettingsNodes& nodes);
+// Writes the nodes back as the file's "database"; false when it cannot be written, or when
+// the file would nest deeper than kMaxSettingsDepth with "database" counted, since it could
+// not be read again (why, when given, says which).
+bool SaveSettingsFile(const std::string& file, const SettingsNodes& nodes,
+                      std::string* why = nullptr);
 
 // The parsed body of a write request; false when it is not well-formed markup or nests
 // deeper than kMaxSettingsDepth, with the parser's message in error when given.

@@ -36,6 +36,11 @@ bool DemoOpenFolder(const std::string& folder, std::string& error) {
   }
   {
     CSystemCfg cfg(true);
+    // A damaged file may name a server database: no SQLite files are made in its place.
+    if (!cfg.LoadProblem().empty()) {
+      error = cfg.GetPath() + " cannot be read: " + cfg.LoadProblem();
+      return false;
+    }
     DbOption option;
     cfg.GetDbOption(option);  // without the file the defaults select SQLite
     SelectDbBackend(option);

@@ -8,8 +8,9 @@
 extern const char kDemoBanner[];
 
 // Sets the folder as the program folder, selects the back end that data/system.cfg names
-// (SQLite when it names none) and reads the primary domain. False when the folder or its
-// data folder is missing.
+// (SQLite when there is no such file or it names none) and reads the primary domain. False
+// when the folder or its data folder is missing, or when data/system.cfg exists but cannot be
+// read (its name and the reason; no database is opened then).
 bool DemoOpenFolder(const std::string& folder, std::string& error);
 
 // Adds a super administrator with the password (stored in its hashed form). Makes an empty

@@ -315,9 +315,10 @@ struct StandInServer::Impl {
   std::set<int> openFds;
   // What each open connection is doing, for the choice of one to close at the limit.
   struct ConnState {
+    std::chrono::steady_clock::time_point acceptedAt;
     std::chrono::steady_clock::time_point idleSince;
     bool idle = true;        // in its handshake or waiting for a request
-    bool requested = false;  // has sent a request
+    bool requested = false;  // has begun a request
     bool evicted = false;
     // receiving a request: since its first byte, and its bytes so far
     bool receiving = false;
@@ -348,14 +349,22 @@ struct StandInServer::Impl {
 
   // Closes the connection idle longest that never sent a request; else the one receiving a
   // request most slowly, when that is below the pace; else the one idle longest between
-  // requests. False when every connection is busy otherwise.
+  // requests. An idle connection in its first seconds, or in the seconds after an answer,
+  // is none of them. False when every connection is busy or keeps its place so.
   bool EvictIdle() {
     std::lock_guard<std::mutex> g(lock);
+    const auto now = std::chrono::steady_clock::now();
+    const auto freshFor = std::chrono::milliseconds(options.freshConnectionMs);
+    auto mayGo = [&](const ConnState& st) {
+      if (st.evicted) return false;
+      if (!st.idle) return true;  // receiving: the pace decides
+      return now - (st.requested ? st.idleSince : st.acceptedAt) >= freshFor;
+    };
     int victim = -1;
     auto oldestIdle = [&](bool requested) {
       const ConnState* best = nullptr;
       for (const auto& [fd, st] : states)
-        if (st.idle && !st.evicted && st.requested == requested &&
+        if (st.idle && mayGo(st) && st.requested == requested &&
             (!best || st.idleSince < best->idleSince)) {
           best = &st;
           victim = fd;
@@ -363,10 +372,9 @@ struct StandInServer::Impl {
     };
     oldestIdle(false);
     if (victim < 0 && options.minRequestBytesPerSecond > 0) {
-      const auto now = std::chrono::steady_clock::now();
       double slowest = static_cast<double>(options.minRequestBytesPerSecond);
       for (const auto& [fd, st] : states) {
-        if (!st.receiving || st.evicted) continue;
+        if (!st.receiving || !mayGo(st)) continue;
         const double seconds =
             std::max(std::chrono::duration<double>(now - st.requestSince).count(), 1e-3);
         const double pace = static_cast<double>(st.requestBytes) / seconds;
@@ -903,19 +911,23 @@ struct StandInServer::Impl {
       pollfd p{listenFd, POLLIN, 0};
       int r = ::poll(&p, 1, 50);
       if (r <= 0) continue;
+      if (options.evictIdleAtLimit && owner->m_open.load() >= options.maxConnections) {
+        // the idle connection closed makes room once its thread has ended, which a loaded
+        // machine may take seconds to run; while none can give way, the new connection waits
+        // in the listen queue, which keeps the order connections came in
+        if (EvictIdle())
+          for (int i = 0; i < 2000 && !stopping && owner->m_open.load() >= options.maxConnections;
+               ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        else
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+      }
       int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) continue;
       if (owner->m_open.load() >= options.maxConnections) {
-        // the idle connection closed makes room once its thread has ended, which a loaded
-        // machine may take seconds to run
-        bool room = false;
-        if (options.evictIdleAtLimit && EvictIdle())
-          for (int i = 0; i < 2000 && !(room = owner->m_open.load() < options.maxConnections); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (!room) {
-          ::close(fd);
-          continue;
-        }
+        ::close(fd);
+        continue;
       }
       int one = 1;
       setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -929,7 +941,7 @@ struct StandInServer::Impl {
         break;
       }
       openFds.insert(fd);
-      states[fd].idleSince = std::chrono::steady_clock::now();
+      states[fd].acceptedAt = states[fd].idleSince = std::chrono::steady_clock::now();
       workers.emplace(connection, std::thread([this, fd, connection] {
                         Serve(fd, connection);
                         std::lock_guard<std::mutex> g(lock);

@@ -112,9 +112,13 @@ struct StandInOptions {
   // closed (0: it may wait without end). With evictIdleAtLimit, a connection accepted at the
   // limit takes the place of the connection idle longest (in its handshake or waiting for a
   // request; those that never sent one first, see the pace below), so idle connections cannot
-  // keep a login out.
+  // keep a login out. An idle connection keeps its place in its first freshConnectionMs
+  // (a login in its handshake) and as long after each answer (a login just answered); when
+  // no connection can give way, the new one waits in the listen queue for a free place
+  // rather than being closed, so that connections get their places in the order they came.
   int firstRequestTimeoutMs = 0;
   bool evictIdleAtLimit = false;
+  int freshConnectionMs = 0;
   // A request must keep a pace: once requestPaceGraceMs have passed since its first byte, its
   // bytes must average minRequestBytesPerSecond or more, or the connection is closed (0: no
   // pace). With evictIdleAtLimit, a connection receiving its request below that pace gives

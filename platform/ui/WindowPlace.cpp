@@ -1,0 +1,234 @@
+// Where dialogs and message boxes open, how large they may be, and what the window manager is
+// told about them: placement and size count the frame the window manager draws, and a window
+// that cannot change its size offers no minimize or maximize button.
+#include "platform/ui/UiImpl.h"
+
+#include <QtGui/qguiapplication_platform.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(VELMORA_HAVE_XCB) && QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
+
+QSize RoomInArea(const QRect& area, const QMargins& frame) {
+  return QSize(std::max(0, area.width() - frame.left() - frame.right()),
+               std::max(0, area.height() - frame.top() - frame.bottom()));
+}
+
+QRect PlaceInArea(QSize client, const QMargins& frame, const QRect& owner, const QRect& area) {
+  const QRect around = owner.isValid() ? owner : area;
+  QRect outer(QPoint(0, 0), client.grownBy(frame));
+  outer.moveCenter(around.center());
+  // inside the area; one larger than it keeps its left edge and title bar there
+  outer.moveLeft(std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())));
+  outer.moveTop(std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
+  return QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), client);
+}
+
+bool IsResizableWindow(const QWidget* w) {
+  const QVariant v = w->property(kResizableProperty);
+  return v.isValid() ? v.toBool() : w->minimumSize() != w->maximumSize();
+}
+
+namespace {
+// Set on a window the layer placed: placed again once framed.
+constexpr char kPlacedProperty[] = "vlmPlacedOnOwner";
+constexpr char kFilterProperty[] = "vlmPlacedWhenFramed";
+
+// The frames last seen on a framed window, one for windows that can change their size (the
+// window manager may give those a handle to drag) and one for those that cannot.
+struct SeenFrames {
+  bool seen[2] = {false, false};
+  QMargins frame[2];
+};
+SeenFrames& Seen() {
+  static SeenFrames s;
+  return s;
+}
+
+bool Framed(const QWidget* w) {
+  return w->isVisible() && w->windowHandle() && w->frameGeometry() != w->geometry();
+}
+}  // namespace
+
+QMargins FrameMarginsOf(const QWidget* w) {
+  const int kind = IsResizableWindow(w) ? 1 : 0;
+  if (Framed(w)) return w->windowHandle()->frameMargins();
+  if (Seen().seen[kind]) return Seen().frame[kind];
+  if (Seen().seen[1 - kind]) return Seen().frame[1 - kind];
+  // before any window was framed: a title bar and thin borders
+  const int title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  return QMargins(4, title + 4, 4, 4);
+}
+
+static void RememberFrame(const QWidget* w) {
+  if (!Framed(w)) return;
+  const int kind = IsResizableWindow(w) ? 1 : 0;
+  Seen().seen[kind] = true;
+  Seen().frame[kind] = w->windowHandle()->frameMargins();
+}
+
+static QScreen* ScreenFor(const QWidget* w, const QRect& around) {
+  QScreen* screen = around.isValid() ? QGuiApplication::screenAt(around.center()) : nullptr;
+  if (!screen) screen = w->screen();
+  return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+QRect WorkAreaFor(const QWidget* w) {
+  const QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+  QScreen* screen = ScreenFor(w, owner && owner->isVisible() ? owner->frameGeometry() : QRect());
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+// Centres a window on its owner (or on the screen), then moves it with its frame wholly into
+// the available area of the screen it is on.
+void PlaceOnOwner(QWidget* w) {
+  QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+  const QRect around = owner && owner->isVisible() ? owner->frameGeometry() : QRect();
+  QScreen* screen = ScreenFor(w, around);
+  if (!screen) return;
+  const QRect place =
+      PlaceInArea(w->size(), FrameMarginsOf(w), around, screen->availableGeometry());
+  w->setProperty(kPlacedProperty, true);
+  if (place != w->geometry()) w->setGeometry(place);
+}
+
+void KeepInArea(QWidget* w) {
+  const QMargins frame = FrameMarginsOf(w);
+  const QRect outer = w->geometry().marginsAdded(frame);
+  const QRect area = WorkAreaFor(w);
+  if (!area.isValid() || area.contains(outer)) return;
+  const QRect place = PlaceInArea(w->size(), frame, outer, area);
+  if (place != w->geometry()) w->setGeometry(place);
+}
+
+namespace {
+// The frame is known only once the window manager has framed the window: a window is placed
+// before it is shown with the frame last seen, and placed again once its own is known. One
+// that cannot resize and grows while shown (a sheet's page that needs more room) is kept
+// inside the area.
+class PlaceWhenFramed : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* w = static_cast<QWidget*>(o);
+    switch (e->type()) {
+      case QEvent::Show:
+        waiting_ = true;
+        shown_.start();
+        break;
+      case QEvent::Hide: waiting_ = false; break;
+      case QEvent::Resize:
+        if (!waiting_ && w->isVisible() && !IsResizableWindow(w)) {
+          QPointer<QWidget> guard(w);
+          QTimer::singleShot(0, w, [guard] {
+            if (guard && guard->isVisible()) KeepInArea(guard);
+          });
+          break;
+        }
+        [[fallthrough]];
+      case QEvent::Move:
+      case QEvent::Paint:
+      case QEvent::WindowActivate:
+        if (!waiting_) break;
+        if (Framed(w)) {
+          waiting_ = false;
+          RememberFrame(w);
+          if (!w->property(kPlacedProperty).toBool()) break;  // the program placed it itself
+          QPointer<QWidget> guard(w);
+          QTimer::singleShot(0, w, [guard] {
+            if (guard && guard->isVisible()) PlaceOnOwner(guard);
+          });
+        } else if (shown_.elapsed() > 3000) {
+          waiting_ = false;  // no window manager frames it
+        }
+        break;
+      default: break;
+    }
+    return false;
+  }
+
+ private:
+  bool waiting_ = false;
+  QElapsedTimer shown_;
+};
+
+#if defined(VELMORA_HAVE_XCB) && QT_CONFIG(xcb)
+xcb_connection_t* X11Connection() {
+  auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* r =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+  const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+  std::free(r);
+  return a;
+}
+
+// The name the running window manager gives itself, or empty.
+QByteArray WindowManagerName(xcb_connection_t* c) {
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  auto read = [c](xcb_window_t w, xcb_atom_t prop, xcb_atom_t type) {
+    QByteArray out;
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, prop, type, 0, 256), nullptr);
+    if (r && r->type == type)
+      out = QByteArray(static_cast<const char*>(xcb_get_property_value(r)),
+                       xcb_get_property_value_length(r));
+    std::free(r);
+    return out;
+  };
+  const QByteArray check = read(root, Atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+  if (check.size() != 4) return {};
+  xcb_window_t wm;
+  std::memcpy(&wm, check.data(), 4);
+  return read(wm, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"));
+}
+#endif
+}  // namespace
+
+Qt::WindowFlags DialogWindowFlags(bool resizable) {
+  Qt::WindowFlags f = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (resizable) f |= Qt::WindowMaximizeButtonHint;
+  return f;
+}
+
+void PrepareDialogWindow(QWidget* w, bool resizable) {
+  w->setProperty(kResizableProperty, resizable);
+  w->setWindowFlags(DialogWindowFlags(resizable));
+  if (!w->property(kFilterProperty).toBool()) {
+    w->setProperty(kFilterProperty, true);
+    w->installEventFilter(new PlaceWhenFramed(w));
+  }
+}
+
+void DeclareBeforeMap(QWidget* w) {
+#if defined(VELMORA_HAVE_XCB) && QT_CONFIG(xcb)
+  if (IsResizableWindow(w) || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  xcb_connection_t* c = X11Connection();
+  if (!c) return;
+  // Openbox draws its iconify and maximize buttons on every normal or dialog window, whatever
+  // the window's size hints and motif hints say, and leaves them off only for toolbar and menu
+  // windows; it keeps the title bar, close button, moving and focus for those. A window there
+  // that cannot change its size is declared a toolbar, with the dialog type after it.
+  static QByteArray wm;
+  if (wm.isEmpty()) wm = WindowManagerName(c);
+  if (wm != "Openbox") return;
+  const xcb_window_t id = xcb_window_t(w->winId());
+  const xcb_atom_t types[] = {Atom(c, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+                              Atom(c, "_NET_WM_WINDOW_TYPE_DIALOG")};
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
+                      32, 2, types);
+  xcb_flush(c);
+#else
+  (void)w;
+#endif
+}
