@@ -388,6 +388,18 @@ class ReportView : public QTreeView {
   }
   ReportModel* model;
   bool fitting = false;  // the list itself resizes its columns to its width: nobody chose it
+  // The template's width is the width the list would like; it scrolls its columns itself, so
+  // a window too narrow for it narrows the list rather than scrolling the window sideways.
+  int likedWidth = 0;
+  QSize sizeHint() const override {
+    QSize s = QTreeView::sizeHint();
+    return {std::max(s.width(), likedWidth), s.height()};
+  }
+  QSize minimumSizeHint() const override {
+    QSize s = QTreeView::minimumSizeHint();
+    return {std::max(s.width(), std::min(likedWidth, kLeastListWidth)), s.height()};
+  }
+  static constexpr int kLeastListWidth = 200;
   // The width a column was made with, where an empty list narrowed it to fit.
   int MadeWidth(int c) const {
     auto it = made_.find(c);
@@ -667,7 +679,7 @@ QWidget* MakeReportListWidget(CWnd::Impl* impl, const CtlDef& c, QWidget* parent
   auto* v = new ReportView(parent);
   v->ownerAlive = impl->alive;
   v->model->checkable = c.hints & kCheckBoxes;
-  if (c.width) v->setMinimumWidth(c.width);
+  v->likedWidth = c.width;
   v->setMinimumHeight(c.height ? c.height : 160);
   v->model->checkChanged = impl->Guard([v](int row) {
     if (v->checkChanged) v->checkChanged(row);
@@ -1067,7 +1079,7 @@ void CListCtrl::SetIconListMode() {
   lv->setIconSize(QSize(16, 16));
   lv->setSpacing(2);
   // icons flow into further columns, so a few rows' height is all the list needs
-  lv->setMinimumSize(v->minimumWidth(), 3 * (lv->fontMetrics().height() + 8));
+  lv->setMinimumSize(std::max(v->minimumWidth(), v->likedWidth), 3 * (lv->fontMetrics().height() + 8));
   lv->setSizePolicy(v->sizePolicy());
   QObject::connect(lv, &QAbstractItemView::doubleClicked,
                    owner_->GetImpl()->Guard([v](const QModelIndex& i) {

@@ -155,6 +155,11 @@ class PaintWidget : public QWidget {
   PaintWidget(CWnd* owner, QWidget* parent, Qt::WindowFlags f = {})
       : QWidget(parent, f), owner_(owner) {}
   void Detach() { owner_ = nullptr; }
+  int likedWidth = 0;  // the width it takes where there is room (a sheet page's template width)
+  QSize sizeHint() const override {
+    QSize s = QWidget::sizeHint();
+    return s.isValid() ? QSize(std::max(s.width(), likedWidth), s.height()) : s;
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -312,6 +312,58 @@ TEST_F(UiSheet, ADialogsTabControlIsAsLargeAsItsLargestPageThoughThatPageIsHidde
       << "the dialog cannot be made narrower than its widest page";
 }
 
+// A sheet whose pages hold lists wider than the screen (one page also asks for a width of its
+// own): each page takes the sheet's room and its list the page's width, and scrolls its columns
+// itself; the page never scrolls sideways, and a page switch keeps the sheet's size.
+TEST_F(UiSheet, APageWithAWideListFitsTheSheetsRoomAndOnlyTheListScrolls) {
+  enum { kWideListA = 9230, kWideListB = 9231, kList = 1 };
+  RegisterDialogs({{kWideListA, L"Access", {{kList, Ctl::ReportList, L"", kStretch, 1600, 320}}},
+                   {kWideListB,
+                    L"Waiting",
+                    {{kList, Ctl::ReportList, L"", kStretch, 1700, 340}},
+                    280}});
+  struct ListPage : CPropertyPage {
+    using CPropertyPage::CPropertyPage;
+    CListCtrl list{*this, kList};
+    bool OnInitDialog() override {
+      for (int c = 0; c < 6; ++c) list.InsertColumn(c, L"Column " + std::to_wstring(c), 0, 180);
+      list.InsertItem(0, L"192.0.2.1");
+      return true;
+    }
+  };
+  ListPage a(kWideListA), b(kWideListB);
+  CPropertySheet sheet(L"Lists");
+  sheet.AddPage(&a);
+  sheet.AddPage(&b);
+  auto check = [](ListPage& p, const char* name) {
+    QWidget* page = p.GetImpl()->widget;
+    ASSERT_NE(page, nullptr);
+    auto* area = qobject_cast<QScrollArea*>(page->parentWidget()->parentWidget());
+    ASSERT_NE(area, nullptr) << name;
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << name << ": the page scrolls sideways";
+    EXPECT_EQ(page->width(), area->viewport()->width()) << name << ": the page has the room's width";
+    QWidget* list = p.GetImpl()->Item(kList);
+    const QMargins m = page->layout()->contentsMargins();
+    EXPECT_EQ(list->width(), page->width() - m.left() - m.right())
+        << name << ": the list takes the page's width";
+    EXPECT_TRUE(static_cast<QTreeView*>(list)->horizontalScrollBar()->isVisible())
+        << name << ": the list scrolls its columns";
+  };
+  ui.OnModal<CPropertySheet>([&](CPropertySheet& s) {
+    QWidget* w = s.GetImpl()->widget;
+    for (const auto& p : LayoutProblems(s)) ADD_FAILURE() << std::string(p.begin(), p.end());
+    ASSERT_LT(w->width(), 1600) << "the screen is narrower than the lists would like";
+    check(a, "first page");
+    const QSize size = w->size();
+    s.SetActivePage(1);
+    for (const auto& p : LayoutProblems(s)) ADD_FAILURE() << std::string(p.begin(), p.end());
+    check(b, "second page");
+    EXPECT_EQ(w->size(), size) << "the sheet keeps its size on the other page";
+    s.ClickItem(IDCANCEL);
+  });
+  sheet.DoModal();
+}
+
 TEST_F(UiSheet, AnEmptyListNarrowsItsColumnsRatherThanScrollSidewaysAndRowsGetTheirWidthsBack) {
   ListHost h;
   h.Create();
