@@ -106,27 +106,47 @@ void KeepInArea(QWidget* w) {
 }
 
 namespace {
+// Qt's widget takes its frame from its window each time the window system moves or sizes the
+// window. On a busy display the window manager's frame extents can come after the last such
+// notice: the window then knows its frame but the widget reports none (its frame geometry is
+// its geometry) until the window moves again, and a window placed once framed is never placed
+// again. A move notice at the place it has makes the widget read the frame again.
+void TakeFrameFromWindow(QWidget* w) {
+  QWindow* h = w->windowHandle();
+  if (!h || !w->isVisible() || Framed(w) || h->frameMargins().isNull()) return;
+  QMoveEvent notice(h->position(), h->position());
+  QCoreApplication::sendEvent(h, &notice);
+}
+
 // The frame is known only once the window manager has framed the window: a window is placed
 // before it is shown with the frame last seen, and placed again once its own is known. One
 // that cannot resize and grows while shown (a sheet's page that needs more room) is kept
-// inside the area.
+// inside the area. The frame is also looked for on a timer while waiting, since the notice
+// that brings it need not come with an event of the widget's.
 class PlaceWhenFramed : public QObject {
  public:
-  using QObject::QObject;
+  explicit PlaceWhenFramed(QWidget* w) : QObject(w), w_(w) {
+    poll_.setInterval(50);
+    connect(&poll_, &QTimer::timeout, this, [this] { Look(); });
+  }
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
-    auto* w = static_cast<QWidget*>(o);
+    if (o != w_) return false;
     switch (e->type()) {
       case QEvent::Show:
         waiting_ = true;
         shown_.start();
+        poll_.start();
         break;
-      case QEvent::Hide: waiting_ = false; break;
+      case QEvent::Hide:
+        waiting_ = false;
+        poll_.stop();
+        break;
       case QEvent::Resize:
-        if (!waiting_ && w->isVisible() && !IsResizableWindow(w)) {
-          QPointer<QWidget> guard(w);
-          QTimer::singleShot(0, w, [guard] {
+        if (!waiting_ && w_->isVisible() && !IsResizableWindow(w_)) {
+          QPointer<QWidget> guard(w_);
+          QTimer::singleShot(0, w_, [guard] {
             if (guard && guard->isVisible()) KeepInArea(guard);
           });
           break;
@@ -134,28 +154,36 @@ class PlaceWhenFramed : public QObject {
         [[fallthrough]];
       case QEvent::Move:
       case QEvent::Paint:
-      case QEvent::WindowActivate:
-        if (!waiting_) break;
-        if (Framed(w)) {
-          waiting_ = false;
-          RememberFrame(w);
-          if (!w->property(kPlacedProperty).toBool()) break;  // the program placed it itself
-          QPointer<QWidget> guard(w);
-          QTimer::singleShot(0, w, [guard] {
-            if (guard && guard->isVisible()) PlaceOnOwner(guard);
-          });
-        } else if (shown_.elapsed() > 3000) {
-          waiting_ = false;  // no window manager frames it
-        }
-        break;
+      case QEvent::WindowActivate: Look(); break;
       default: break;
     }
     return false;
   }
 
  private:
+  void Look() {
+    if (!waiting_) return;
+    TakeFrameFromWindow(w_);  // (its move notice comes back here and may end the wait)
+    if (!waiting_) return;
+    if (Framed(w_)) {
+      waiting_ = false;
+      poll_.stop();
+      RememberFrame(w_);
+      if (!w_->property(kPlacedProperty).toBool()) return;  // the program placed it itself
+      QPointer<QWidget> guard(w_);
+      QTimer::singleShot(0, w_, [guard] {
+        if (guard && guard->isVisible()) PlaceOnOwner(guard);
+      });
+    } else if (shown_.elapsed() > 3000) {
+      waiting_ = false;  // no window manager frames it
+      poll_.stop();
+    }
+  }
+
+  QWidget* w_;
   bool waiting_ = false;
   QElapsedTimer shown_;
+  QTimer poll_;
 };
 
 #if defined(VELMORA_HAVE_XCB) && QT_CONFIG(xcb)

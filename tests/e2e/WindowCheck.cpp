@@ -211,7 +211,19 @@ void CheckNewWindow(Script& s) {
                           (a.maximize ? "maximize" : "") + " though its size cannot change");
     }
     if (!active) {
-      ReportFinding("focus", where, "it did not become the active window");
+      // which half was missing: the window manager's frame as the widget knows it, or the focus
+      QWidget* instead = QApplication::activeWindow();
+      if (instead != w.data())
+        ReportFinding("focus", where,
+                      "it did not become the active window (" +
+                          (instead ? "\"" + instead->windowTitle().toStdString() + "\" " +
+                                         instead->metaObject()->className() + " was"
+                                   : std::string("none was")) +
+                          ")");
+      else
+        ReportFinding("focus", where,
+                      "it became the active window but shows no window manager's frame (its "
+                      "frame geometry is its bare geometry)");
     } else if (!f.box && !f.file) {
       QWidget* want = FirstField(w);
       QWidget* has = QApplication::focusWidget();

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -139,9 +140,41 @@ class XSession {
 
   const std::string& Display() const { return display_; }
 
+  // The display and the window manager stopped for a moment (at most maxPauseUs each), time
+  // and again until the returned object is gone: both lag behind the program as on a busy
+  // machine, each at its own moments.
+  class Stutter {
+   public:
+    Stutter(XSession& s, int maxPauseUs) {
+      for (pid_t pid : {s.wm_, s.xvfb_})
+        if (pid > 0)
+          threads_.emplace_back([this, pid, maxPauseUs, seed = unsigned(pid)]() mutable {
+            while (!stop_) {
+              seed = seed * 1103515245u + 12345u;
+              kill(pid, SIGSTOP);
+              std::this_thread::sleep_for(std::chrono::microseconds((seed >> 8) % unsigned(maxPauseUs)));
+              kill(pid, SIGCONT);
+              seed = seed * 1103515245u + 12345u;
+              std::this_thread::sleep_for(std::chrono::microseconds((seed >> 8) % 3000));
+            }
+          });
+    }
+    Stutter(const Stutter&) = delete;
+    Stutter& operator=(const Stutter&) = delete;
+    ~Stutter() {
+      stop_ = true;
+      for (std::thread& t : threads_) t.join();
+    }
+
+   private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+  };
+
   void Stop() {
     for (pid_t* pid : {&wm_, &xvfb_}) {
       if (*pid <= 0) continue;
+      kill(*pid, SIGCONT);
       kill(*pid, SIGTERM);
       const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
       while (waitpid(*pid, nullptr, WNOHANG) == 0) {
