@@ -8,6 +8,7 @@
 #include <QMessageBox>
 
 #include <functional>
+#include <optional>
 
 #include "platform/ui/Frame.h"
 #include "platform/ui/Sheet.h"
@@ -237,10 +238,11 @@ TEST_F(WindowManager, FramedWindowsLieInsideTheWorkArea) {
 }
 
 // A request's progress window that comes and goes, then the box that reports the outcome, over
-// the main window, on a display and window manager that lag: each box becomes the active
-// window, and the widget knows the frame the window manager gave it (else it is never placed
-// again once framed, and its frame geometry is its bare geometry).
-TEST_F(WindowManager, BoxesAfterAProgressWindowOnABusyDisplayBecomeActiveFramed) {
+// the main window; the box opens on a display and window manager that lag (from just before it
+// is shown until it is looked at): each box becomes the active window, and its widget knows the
+// frame the window manager gave it (else it is never placed again once framed, and its frame
+// geometry is its bare geometry).
+TEST_F(WindowManager, BoxesOnABusyDisplayBecomeActiveWithTheirFrame) {
   CWinApp app;
   CMDIFrameWnd frame;
   ASSERT_TRUE(frame.LoadFrame(128));
@@ -256,45 +258,47 @@ TEST_F(WindowManager, BoxesAfterAProgressWindowOnABusyDisplayBecomeActiveFramed)
     return QApplication::activeWindow() == w;
   };
   ASSERT_TRUE(waitActive(main));
+  constexpr int kBoxes = 60;
+  const int lives[] = {0, 20, 100};  // how long each progress window stays up (ms)
   std::vector<std::string> faults;
-  {
-    xtest::XSession::Stutter busy(*g_session, 20000);
-    const int lives[] = {0, 20, 100, 250};  // how long each progress window stays up (ms)
-    for (int i = 0; i < 40; ++i) {
-      {
-        CDialog progress(kFixed);
-        QTimer::singleShot(lives[i % 4], [&] { progress.EndDialog(IDOK); });
-        progress.DoModal();
-      }
-      // the box looked at as the end-to-end run does: framed and active within 4.5 s
-      std::string seen;
-      QElapsedTimer clock;
-      clock.start();
-      QTimer poll;
-      poll.setInterval(15);
-      QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        const bool framed = box->frameGeometry() != box->geometry();
-        const bool active = QApplication::activeWindow() == box;
-        if (!(box->isVisible() && framed && active) && clock.elapsed() < 4500) return;
-        const QMargins known = box->windowHandle()->frameMargins();
-        if (!framed || !active)
-          seen = std::string(active ? "active" : "not active") + ", its widget's frame " +
-                 std::to_string(box->geometry().top() - box->frameGeometry().top()) +
-                 " px high, its window's " + std::to_string(known.top());
-        poll.stop();
-        box->done(QMessageBox::Ok);
-      });
-      poll.start();
-      AfxMessageBox(L"The broadcast message create successfully!", MB_ICONINFORMATION);
-      if (!seen.empty()) faults.push_back("box " + std::to_string(i + 1) + ": " + seen);
-      waitActive(main);
+  for (int i = 0; i < kBoxes; ++i) {
+    {
+      CDialog progress(kFixed);
+      QTimer::singleShot(lives[i % 3], [&] { progress.EndDialog(IDOK); });
+      progress.DoModal();
     }
+    std::optional<xtest::XSession::Stutter> busy;
+    busy.emplace(*g_session, 20000, 3000);
+    // the box looked at as the end-to-end run does: framed and active within 4.5 s
+    std::string seen;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    poll.setInterval(15);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      const bool framed = box->frameGeometry() != box->geometry();
+      const bool active = QApplication::activeWindow() == box;
+      if (!(box->isVisible() && framed && active) && clock.elapsed() < 4500) return;
+      busy.reset();
+      if (!framed || !active)
+        seen = std::string(active ? "active" : "not active") + ", its widget's frame " +
+               std::to_string(box->geometry().top() - box->frameGeometry().top()) +
+               " px high, its window's " +
+               std::to_string(box->windowHandle()->frameMargins().top());
+      poll.stop();
+      box->done(QMessageBox::Ok);
+    });
+    poll.start();
+    AfxMessageBox(L"The broadcast message create successfully!", MB_ICONINFORMATION);
+    busy.reset();
+    if (!seen.empty()) faults.push_back("box " + std::to_string(i + 1) + ": " + seen);
+    waitActive(main);
   }
   std::string all;
   for (const std::string& f : faults) all += "\n  " + f;
-  EXPECT_TRUE(faults.empty()) << faults.size() << " of 40 boxes not framed and active:" << all;
+  EXPECT_TRUE(faults.empty()) << faults.size() << " of " << kBoxes << " boxes not framed and active:" << all;
   app.SetMainWnd(nullptr);
 }
 

@@ -140,22 +140,22 @@ class XSession {
 
   const std::string& Display() const { return display_; }
 
-  // The display and the window manager stopped for a moment (at most maxPauseUs each), time
-  // and again until the returned object is gone: both lag behind the program as on a busy
-  // machine, each at its own moments.
+  // The display and the window manager stopped for a moment (at most maxPauseUs each) and let
+  // run (at most maxRunUs), time and again while the object lives: both lag behind the
+  // program as on a busy machine, each at its own moments.
   class Stutter {
    public:
-    Stutter(XSession& s, int maxPauseUs) {
+    Stutter(XSession& s, int maxPauseUs, int maxRunUs) {
       for (pid_t pid : {s.wm_, s.xvfb_})
         if (pid > 0)
-          threads_.emplace_back([this, pid, maxPauseUs, seed = unsigned(pid)]() mutable {
+          threads_.emplace_back([this, pid, maxPauseUs, maxRunUs, seed = unsigned(pid)]() mutable {
             while (!stop_) {
               seed = seed * 1103515245u + 12345u;
               kill(pid, SIGSTOP);
               std::this_thread::sleep_for(std::chrono::microseconds((seed >> 8) % unsigned(maxPauseUs)));
               kill(pid, SIGCONT);
               seed = seed * 1103515245u + 12345u;
-              std::this_thread::sleep_for(std::chrono::microseconds((seed >> 8) % 3000));
+              std::this_thread::sleep_for(std::chrono::microseconds((seed >> 8) % unsigned(maxRunUs)));
             }
           });
     }
