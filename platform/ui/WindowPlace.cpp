@@ -119,10 +119,11 @@ void TakeFrameFromWindow(QWidget* w) {
 }
 
 // The frame is known only once the window manager has framed the window: a window is placed
-// before it is shown with the frame last seen, and placed again once its own is known. One
-// that cannot resize and grows while shown (a sheet's page that needs more room) is kept
-// inside the area. The frame is also looked for on a timer while waiting, since the notice
-// that brings it need not come with an event of the widget's.
+// before it is shown with the frame last seen, and placed again once its own is known (within
+// 3 s of being shown: later it is left where it is). One that cannot resize and grows while
+// shown (a sheet's page that needs more room) is kept inside the area. The widget's frame is
+// also looked for on a timer (for 10 s), since the notice that brings it need not come with an
+// event of the widget's.
 class PlaceWhenFramed : public QObject {
  public:
   explicit PlaceWhenFramed(QWidget* w) : QObject(w), w_(w) {
@@ -162,22 +163,22 @@ class PlaceWhenFramed : public QObject {
 
  private:
   void Look() {
-    if (!waiting_) return;
-    TakeFrameFromWindow(w_);  // (its move notice comes back here and may end the wait)
-    if (!waiting_) return;
+    if (!w_->isVisible()) return;
+    TakeFrameFromWindow(w_);  // (its move notice comes back here)
     if (Framed(w_)) {
-      waiting_ = false;
       poll_.stop();
+      if (!waiting_) return;
+      waiting_ = false;
       RememberFrame(w_);
       if (!w_->property(kPlacedProperty).toBool()) return;  // the program placed it itself
       QPointer<QWidget> guard(w_);
       QTimer::singleShot(0, w_, [guard] {
         if (guard && guard->isVisible()) PlaceOnOwner(guard);
       });
-    } else if (shown_.elapsed() > 3000) {
-      waiting_ = false;  // no window manager frames it
-      poll_.stop();
+      return;
     }
+    if (shown_.elapsed() > 3000) waiting_ = false;  // no window manager framed it in time
+    if (shown_.elapsed() > 10000) poll_.stop();
   }
 
   QWidget* w_;
