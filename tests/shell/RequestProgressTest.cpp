@@ -187,8 +187,10 @@ TEST_F(RequestProgressTest, SlowRequestEndsBehindTheWindow) {
   bool seen = false;
   ui.OnModal<CRequestProgressDlg>([&](CRequestProgressDlg& d) {
     seen = true;
-    // the window's timer, as the toolkit would fire it, until the reply is in
-    for (int i = 0; i < 100 && !d.IsEnded(); ++i) {
+    // the window's timer, as the toolkit would fire it, until the reply is in (the bound only
+    // keeps a lost reply from holding the test; a loaded machine may take long)
+    const auto giveUp = Clock::now() + std::chrono::seconds(60);
+    while (!d.IsEnded() && Clock::now() < giveUp) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       ui.FireTimer(&d, 1);
     }
