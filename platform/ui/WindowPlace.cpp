@@ -241,21 +241,22 @@ void PrepareDialogWindow(QWidget* w, bool resizable) {
 
 void DeclareBeforeMap(QWidget* w) {
 #if defined(VELMORA_HAVE_XCB) && QT_CONFIG(xcb)
-  if (IsResizableWindow(w) || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
   xcb_connection_t* c = X11Connection();
   if (!c) return;
   // Openbox draws its iconify and maximize buttons on every normal or dialog window, whatever
   // the window's size hints and motif hints say, and leaves them off only for toolbar and menu
-  // windows; it keeps the title bar, close button, moving and focus for those. A window there
-  // that cannot change its size is declared a toolbar, with the dialog type after it.
-  static QByteArray wm;
-  if (wm.isEmpty()) wm = WindowManagerName(c);
-  if (wm != "Openbox") return;
-  const xcb_window_t id = xcb_window_t(w->winId());
-  const xcb_atom_t types[] = {Atom(c, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
-                              Atom(c, "_NET_WM_WINDOW_TYPE_DIALOG")};
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
-                      32, 2, types);
+  // windows; it keeps the title bar, close button, moving, resizing and focus for those. A
+  // dialog there is declared a toolbar, with the dialog type after it: a modal window that
+  // could be iconified would leave its owner blocked behind nothing to click, and openbox
+  // offers maximize only together with iconify.
+  static const bool openbox = WindowManagerName(c) == "Openbox";
+  if (!openbox) return;
+  static const xcb_atom_t types[] = {Atom(c, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+                                     Atom(c, "_NET_WM_WINDOW_TYPE_DIALOG")};
+  static const xcb_atom_t typeProperty = Atom(c, "_NET_WM_WINDOW_TYPE");
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(w->winId()), typeProperty,
+                      XCB_ATOM_ATOM, 32, 2, types);
   xcb_flush(c);
 #else
   (void)w;

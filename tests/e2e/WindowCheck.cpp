@@ -200,16 +200,17 @@ void CheckNewWindow(Script& s) {
                         std::to_string(frame.height()) + " at " + std::to_string(frame.x()) + "," +
                         std::to_string(frame.y()) + ") runs past the work area " +
                         std::to_string(free.width()) + "x" + std::to_string(free.height()));
-    if (w->minimumSize() == w->maximumSize()) {
-      const xtest::Allowed a = WindowManagerAllows(w);
-      if (!a.known)
-        ReportFinding("titlebar", where, "the window manager says nothing of what it allows");
-      else if (a.minimize || a.maximize)
-        ReportFinding("titlebar", where,
-                      std::string("offers ") + (a.minimize ? "minimize" : "") +
-                          (a.minimize && a.maximize ? " and " : "") +
-                          (a.maximize ? "maximize" : "") + " though its size cannot change");
-    }
+    // no dialog can be minimized away from the owner it blocks
+    const xtest::Allowed a = WindowManagerAllows(w);
+    if (!a.known)
+      ReportFinding("titlebar", where, "the window manager says nothing of what it allows");
+    else if (a.minimize || a.maximize)
+      ReportFinding("titlebar", where,
+                    std::string("offers ") + (a.minimize ? "minimize" : "") +
+                        (a.minimize && a.maximize ? " and " : "") +
+                        (a.maximize ? "maximize" : ""));
+    else if (w->minimumSize() != w->maximumSize() && !a.resize)
+      ReportFinding("titlebar", where, "cannot be resized though its size can change");
     if (!active) {
       // which half was missing: the window manager's frame as the widget knows it, or the focus
       QWidget* instead = QApplication::activeWindow();

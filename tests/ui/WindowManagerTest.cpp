@@ -146,9 +146,10 @@ std::string Where(const Seen& s) {
          std::to_string(s.area.height());
 }
 
-// A window that cannot change its size offers Close only; one whose template stretches keeps
-// its maximize button. Each lies with its frame inside the work area.
-TEST_F(WindowManager, TitleBarsOfferCloseAndMaximizeOnlyWhereTheWindowResizes) {
+// A dialog offers Close only: none can be minimized away from its blocked owner (openbox gives
+// maximize only together with minimize), and one whose template stretches can still be
+// resized by its frame. Each lies with its frame inside the work area.
+TEST_F(WindowManager, TitleBarsOfferCloseOnlyAndTheStretchingDialogResizes) {
   struct Case {
     const char* what;
     bool resizes;
@@ -174,9 +175,11 @@ TEST_F(WindowManager, TitleBarsOfferCloseAndMaximizeOnlyWhereTheWindowResizes) {
     const Seen s = OpenAndLook(c.open);
     ASSERT_TRUE(s.allowed.known) << "the window manager framed no window";
     EXPECT_TRUE(s.allowed.close);
-    // (openbox offers minimize wherever it offers maximize: a window that resizes keeps both)
-    EXPECT_FALSE(!c.resizes && s.allowed.minimize) << Where(s) << " offers minimize";
-    EXPECT_EQ(s.allowed.maximize, c.resizes) << Where(s);
+    EXPECT_FALSE(s.allowed.minimize) << Where(s) << " offers minimize";
+    EXPECT_FALSE(s.allowed.maximize) << Where(s) << " offers maximize";
+    if (c.resizes) {
+      EXPECT_TRUE(s.allowed.resize) << Where(s) << " cannot be resized";
+    }
     EXPECT_EQ(s.fixedSize, !c.resizes) << Where(s);
     EXPECT_TRUE(s.area.contains(s.frame)) << Where(s);
   }

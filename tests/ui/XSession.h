@@ -52,7 +52,7 @@ inline std::vector<std::string> AtomNames(xcb_connection_t* c, xcb_window_t w, c
 // What the window manager lets the user do with a window, as it says in
 // _NET_WM_ALLOWED_ACTIONS: the buttons it offers on the title bar.
 struct Allowed {
-  bool known = false, close = false, minimize = false, maximize = false;
+  bool known = false, close = false, minimize = false, maximize = false, resize = false;
 };
 inline Allowed AllowedActions(xcb_connection_t* c, xcb_window_t w) {
   Allowed a;
@@ -60,6 +60,7 @@ inline Allowed AllowedActions(xcb_connection_t* c, xcb_window_t w) {
     a.known = true;
     a.close = a.close || n == "_NET_WM_ACTION_CLOSE";
     a.minimize = a.minimize || n == "_NET_WM_ACTION_MINIMIZE";
+    a.resize = a.resize || n == "_NET_WM_ACTION_RESIZE";
     a.maximize =
         a.maximize || n == "_NET_WM_ACTION_MAXIMIZE_HORZ" || n == "_NET_WM_ACTION_MAXIMIZE_VERT";
   }
