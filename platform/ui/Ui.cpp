@@ -400,23 +400,32 @@ static std::optional<std::wstring> NextFileAnswer(UiTestScope* scope) {
   scope->fileAnswers.pop_front();
   return a;
 }
+// A file dialog is a dialog like the program's own: Close only and placed inside the screen.
+static std::optional<std::wstring> RunFileDialog(QFileDialog::AcceptMode mode,
+                                                 const std::wstring& title,
+                                                 const std::wstring& filter,
+                                                 const std::wstring& name) {
+  EnsureUiApp();
+  QFileDialog d(DefaultOwnerWidget(), Q(title), QString(), QtFilter(filter));
+  d.setAcceptMode(mode);
+  d.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                : QFileDialog::AnyFile);
+  if (!name.empty()) d.selectFile(Q(name));
+  PrepareDialogWindow(&d, true);
+  DeclareBeforeMap(&d);
+  if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
+  return W(d.selectedFiles().first());
+}
 std::optional<std::wstring> AskOpenFileName(const std::wstring& title, const std::wstring& filter) {
   ModalRunScope modal;
   if (auto* scope = UiTestScope::Current()) return NextFileAnswer(scope);
-  EnsureUiApp();
-  QString f = QFileDialog::getOpenFileName(DefaultOwnerWidget(), Q(title), {}, QtFilter(filter));
-  if (f.isEmpty()) return std::nullopt;
-  return W(f);
+  return RunFileDialog(QFileDialog::AcceptOpen, title, filter, {});
 }
 std::optional<std::wstring> AskSaveFileName(const std::wstring& title, const std::wstring& filter,
                                             const std::wstring& defaultName) {
   ModalRunScope modal;
   if (auto* scope = UiTestScope::Current()) return NextFileAnswer(scope);
-  EnsureUiApp();
-  QString f = QFileDialog::getSaveFileName(DefaultOwnerWidget(), Q(title), Q(defaultName),
-                                           QtFilter(filter));
-  if (f.isEmpty()) return std::nullopt;
-  return W(f);
+  return RunFileDialog(QFileDialog::AcceptSave, title, filter, defaultName);
 }
 
 CWaitCursor::CWaitCursor() {

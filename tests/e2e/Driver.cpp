@@ -122,9 +122,10 @@ void Deliver(QPointer<QWidget> target, std::function<QWidget*()> resolve,
         if (!w) return;
         std::unique_ptr<QEvent> e = make(w);
         if (!e) return;
-        // a click on a window that is not the active one has the window manager activate it
-        if (e->type() == QEvent::MouseButtonPress && w->window() != QApplication::activeWindow() &&
-            !QApplication::activePopupWidget())
+        // a click on the main window when it is not the active one has the window manager
+        // activate it; a dialog or box in front must have become the active window by itself
+        if (e->type() == QEvent::MouseButtonPress && !Modal() &&
+            w->window() != QApplication::activeWindow() && !QApplication::activePopupWidget())
           w->window()->activateWindow();
         QSpontaneKeyEvent::Mark(e.get());
         qApp->notify(w, e.get());
@@ -293,6 +294,13 @@ void Script::BeforeInput(bool wait) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (!OnUi(ready) && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  if (OnUi(ready)) return;
+  // the input goes on, as a user's would, but the window it meets has lost the keyboard
+  const std::string front = OnUi([] {
+    QWidget* m = Modal();
+    return m ? "\"" + m->window()->windowTitle().toStdString() + "\"" : std::string("the main window");
+  });
+  ReportFinding("focus", front, "was not the active window when the next input came");
 }
 
 void Script::Key(int key, Qt::KeyboardModifiers mods, const QString& text) {

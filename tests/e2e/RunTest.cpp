@@ -425,6 +425,13 @@ TEST_F(EndToEnd, AdminOpensEveryNodeAndDoesTheFirstWork) {
   std::printf("Escape closed %d dialogs, each opened again as before\n", escaped);
   for (const std::string& e : escapeNotTried) std::printf("%s\n", e.c_str());
   EXPECT_FALSE(users.empty()) << "the walk printed no widths of the Users view";
+  for (const std::string& u : users) {
+    int tree = -1, list = -1, view = -1, form = -2;
+    std::sscanf(u.substr(u.find(' ') + 1).c_str(), "tree %d px, list %d px, view %d px, form tree %d",
+                &tree, &list, &view, &form);
+    EXPECT_EQ(tree, form) << "the Users view's tree keeps the form's width: " << u;
+    EXPECT_GT(list, tree) << "the Users view's list takes the rest: " << u;
+  }
   std::map<std::string, int> kinds;  // a finding's first word is its kind
   for (const std::string& l : layout) {
     std::printf("layout: %s\n", l.c_str());

@@ -352,9 +352,11 @@ bool VisitNodes(Script& s) {
         QWidget* view = ViewWidget(kUsersNode);
         QWidget* tree = FindControl(view, kUsersDepartmentTree);
         QWidget* list = FindControl(view, kUsersList);
+        // the form gives the tree 171 dialog units; the list takes the rest
         return "USERS tree " + std::to_string(tree ? tree->width() : -1) + " px, list " +
                std::to_string(list ? list->width() : -1) + " px, view " +
-               std::to_string(view ? view->width() : -1) + " px";
+               std::to_string(view ? view->width() : -1) + " px, form tree " +
+               std::to_string(DialogUnitsWidth(171)) + " px";
       }));
     std::string boxes;
     for (const auto& b : s.boxes) boxes += " [" + b + "]";

@@ -544,6 +544,7 @@ struct NameRow {
 };
 class NameListView : public CRecordListView<NameRow> {
  public:
+  static inline int cellsAsked = 0;  // cells asked of the view
   static constexpr int kViewForm = 30902;
   NameListView()
       : CRecordListView(kViewForm, {.list = kList,
@@ -556,7 +557,10 @@ class NameListView : public CRecordListView<NameRow> {
     rows = {{L"alpha"}, {L"beta"}, {L"gamma"}};
     return kListRead;
   }
-  std::wstring Cell(const NameRow& r, int) const override { return r.name; }
+  std::wstring Cell(const NameRow& r, int) const override {
+    ++cellsAsked;
+    return r.name;
+  }
   const std::wstring& KeyOf(const NameRow& r) const override { return r.name; }
   const std::wstring& DomainOf(const NameRow& r) const override { return r.name; }
   void SortRows(std::vector<NameRow>&, const ListSortState&) const override {}
@@ -578,8 +582,10 @@ TEST_F(ShellControls, AListViewGoneBeforeItsPendingRelayoutIsNotAskedForCells) {
   // program closes the view before it does: the list, whose widget is deleted later, asks the
   // view for nothing, neither while the view goes nor when the loop delivers
   view->List().SetItemCount(2);
+  NameListView::cellsAsked = 0;
   view.reset();
   PumpMessages();
+  EXPECT_EQ(NameListView::cellsAsked, 0);
 }
 
 // ---- edit and dialogs ------------------------------------------------------------------------
