@@ -169,6 +169,8 @@ TEST_F(WindowManager, TitleBarsOfferCloseOnlyAndTheStretchingDialogResizes) {
       {"a wizard", false, [&] { wizard.DoModal(); }},
       {"a message box", false,
        [] { AfxMessageBox(L"Domain field can't be empty.", MB_ICONWARNING); }},
+      {"a file dialog", true,
+       [] { AskSaveFileName(L"Save As", L"Text files (*.txt)|*.txt||", L"members.txt"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
