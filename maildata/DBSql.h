@@ -198,6 +198,8 @@ class CDBSql {
 };
 
 // One write transaction (CDBSql::BeginWrite): rolled back unless Commit was called and held.
+// A commit that failed is rolled back too, so that no transaction is left open on a connection
+// kept for others; LastError then still tells why the commit failed.
 class DbWriteTransaction {
  public:
   explicit DbWriteTransaction(CDBSql& db) : db_(db), open_(db.BeginWrite()) {}
@@ -210,7 +212,14 @@ class DbWriteTransaction {
   bool Commit() {
     if (!open_) return false;
     open_ = false;
-    return db_.EndWrite(true);
+    if (db_.EndWrite(true)) return true;
+    // The engine may have rolled it back already (a full disk); otherwise it is still open.
+    if (db_.IsOpen()) {
+      const std::string reason = db_.LastError();
+      db_.EndWrite(false);
+      db_.SetLastError(reason);
+    }
+    return false;
   }
 
  private:

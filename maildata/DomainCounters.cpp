@@ -92,10 +92,6 @@ int InsertCountedUser(UserRow& row, const UserInsertOptions& options, const Doma
     }
     if (both.Commit()) return 0;
     why = users.Reason();
-    // A transaction whose commit failed is not left open on a connection kept for others.
-    const std::string reason = udb.LastError();
-    udb.EndWrite(false);
-    udb.SetLastError(reason);
     return 1;
   }
 
@@ -117,12 +113,6 @@ int InsertCountedUser(UserRow& row, const UserInsertOptions& options, const Doma
   }
   if (counters.Commit()) return 0;
   why = domains.Reason();
-  // A commit that failed is rolled back by the engine (a full disk) or still open: end it.
-  if (ddb.IsOpen()) {
-    const std::string reason = ddb.LastError();
-    ddb.EndWrite(false);
-    ddb.SetLastError(reason);
-  }
   if (users.DeleteUser(row.name, row.domain, nullptr)) return 1;
   why += "; " + users.Reason();
   return kMailboxNotCounted;

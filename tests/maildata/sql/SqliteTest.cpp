@@ -204,6 +204,31 @@ TEST_F(MaildataSqlite, ConcurrentWritersAllLand) {
   EXPECT_EQ(rows[0]["n"], "200");
 }
 
+// A commit that fails and leaves the transaction open (a deferred foreign key still broken)
+// is rolled back by the transaction: the connection, kept for other calls, holds nothing of
+// it, and LastError still says why the commit failed.
+TEST_F(MaildataSqlite, FailedCommitIsRolledBackKeepingItsReason) {
+  CDBSqlite db;
+  ASSERT_TRUE(db.Open((dir_ + "fk.db").c_str(), false));
+  ASSERT_TRUE(db.Execute("PRAGMA foreign_keys=ON;"
+                         "CREATE TABLE parent (id INTEGER PRIMARY KEY);"
+                         "CREATE TABLE child (id INTEGER, parent INTEGER REFERENCES parent(id)"
+                         " DEFERRABLE INITIALLY DEFERRED)"))
+      << db.LastError();
+  {
+    DbWriteTransaction tx(db);
+    ASSERT_TRUE(tx.Begun()) << db.LastError();
+    ASSERT_TRUE(db.Execute("INSERT INTO child VALUES (1, 7)")) << db.LastError();
+    EXPECT_FALSE(tx.Commit());
+  }
+  EXPECT_NE(db.LastError().find("FOREIGN KEY"), std::string::npos) << db.LastError();
+  DbRowList rows;
+  ASSERT_TRUE(db.Query("SELECT COUNT(*) FROM child", rows));
+  EXPECT_EQ(rows[0].begin()->second, "0");
+  DbWriteTransaction next(db);  // no transaction is open any more
+  EXPECT_TRUE(next.Begun()) << db.LastError();
+}
+
 TEST_F(MaildataSqlite, IntegrityCheck) {
   std::string path = dir_ + "sound.db";
   {
