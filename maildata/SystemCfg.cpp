@@ -145,13 +145,18 @@ bool CSystemCfg::TurnOnSendAuth() {
   return true;
 }
 
-bool CSystemCfg::SetSmtpOptions(const std::string& address) {
-  if (address.empty()) return false;
+bool CSystemCfg::EditSmtpOptions(const std::string& address) {
   if (!TurnOnSendAuth()) return false;
+  if (address.empty()) return true;
   CXmlDB& doc = document;
   doc.ResetChildPos();
   if (doc.FindChildElem("bouncemailaddress")) doc.SetChildData(address.c_str());
-  return Save();
+  return true;
+}
+
+bool CSystemCfg::SetSmtpOptions(const std::string& address) {
+  if (address.empty()) return false;
+  return EditSmtpOptions(address) && Save();
 }
 
 bool WriteSmtpOptions(const std::string& address) {

@@ -61,6 +61,10 @@ class CSystemCfg : public CCfg {
   // where those elements exist (none is created), then saves. False when address is empty,
   // a level up to "option" is missing, or the save fails.
   bool SetSmtpOptions(const std::string& address);
+  // The edit SetSmtpOptions saves: TurnOnSendAuth, then .../bouncemailaddress set to address
+  // where it exists, unless address is empty (the bounce address is then left as it is).
+  // False (nothing changed) when a level up to "option" is missing. Does not save.
+  bool EditSmtpOptions(const std::string& address);
   // Puts the document on database/smtpoption/option and sets its sendauth to "1" where that
   // element exists; false (nothing changed) when a level is missing. Does not save.
   bool TurnOnSendAuth();

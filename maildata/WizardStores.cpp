@@ -10,12 +10,8 @@ WizardSmtpWrite WriteWizardSmtpOptions(const std::string& primaryDomain, std::st
     why = "system.cfg cannot be read: " + cfg.LoadProblem();
     return WizardSmtpWrite::kFailed;
   }
-  if (!cfg.TurnOnSendAuth()) return WizardSmtpWrite::kNoPlace;
-  if (!primaryDomain.empty()) {
-    CXmlDB& doc = *cfg.GetDocument();
-    doc.ResetChildPos();
-    if (doc.FindChildElem("bouncemailaddress")) doc.SetChildData(("postmaster@" + primaryDomain).c_str());
-  }
+  const std::string bounce = primaryDomain.empty() ? std::string() : "postmaster@" + primaryDomain;
+  if (!cfg.EditSmtpOptions(bounce)) return WizardSmtpWrite::kNoPlace;
   if (cfg.Save()) return WizardSmtpWrite::kWritten;
   why = cfg.SaveProblem();
   return WizardSmtpWrite::kFailed;
