@@ -83,6 +83,12 @@ std::string DatabasePath(int type, int mainTableId) {
   return GetDataFolder() + (info ? info->sqliteFile : "");
 }
 
+// The group's tables are made or checked once per connection; whole only when that succeeded.
+void EnsureOnce(PooledBackend& b, int mainTableId) {
+  if (b.ensured.insert(mainTableId).second && EnsureStoreSchema(*b.db, mainTableId))
+    b.whole.insert(mainTableId);
+}
+
 void CloseAll(std::list<std::unique_ptr<PooledBackend>>& list) {
   for (auto& b : list)
     if (b->db) b->db->Close();
@@ -101,8 +107,7 @@ bool SelectDbBackendFromSystemCfg() {
 bool OpenBorrowedBackend(PooledBackend& b, int mainTableId) {
   if (!b.db) return false;
   if (!b.db->IsOpen() && !b.db->Open(b.path.c_str(), false)) return false;
-  if (b.ensured.insert(mainTableId).second && EnsureStoreSchema(*b.db, mainTableId))
-    b.whole.insert(mainTableId);
+  EnsureOnce(b, mainTableId);
   return true;
 }
 
@@ -151,8 +156,7 @@ std::unique_ptr<PooledBackend> BorrowBackend(int mainTableId) {
   CloseAll(stale);  // outside the lock: a server may be slow to say goodbye
 
   if (found && found->db && found->db->CheckAlive()) {
-    if (found->ensured.insert(mainTableId).second && EnsureStoreSchema(*found->db, mainTableId))
-      found->whole.insert(mainTableId);
+    EnsureOnce(*found, mainTableId);
     return found;
   }
   if (found && found->db) found->db->Close();  // dropped; a new connection below
