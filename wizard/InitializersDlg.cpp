@@ -17,7 +17,6 @@
 
 namespace {
 
-const char kLineEnd[] = "\r\n";
 // The first mailbox's password policy: level 1's rules (length, lower case, digit, upper
 // case, no account or domain name, not a weak word) given as explicit bits.
 constexpr int kPasswordPolicy = 0x1EF;
@@ -263,16 +262,16 @@ void CInitializersDlg::OnOK() {
 }
 
 void CInitializersDlg::AppendReason(const std::string& why) {
-  resultText += FormatResultText(GetResultText(150), {why}) + kLineEnd;
+  resultText += FormatResultText(GetResultText(IDS_REASON), {why}) + kLineEnd;
 }
 
 bool CInitializersDlg::ConfigurationReadable() {
   WizardSettings& s = TheWizardSettings();
   if (s.systemCfgProblem.empty() || LoadWizardConfiguration()) return true;
-  resultText +=
-      FormatResultText(GetResultText(153), {DataFilePath("system.cfg"), s.systemCfgProblem}) +
-      kLineEnd;
-  resultText += GetResultText(154) + kLineEnd + kLineEnd;
+  resultText += FormatResultText(GetResultText(IDS_CONFIG_UNREADABLE),
+                                 {DataFilePath("system.cfg"), s.systemCfgProblem}) +
+                kLineEnd;
+  resultText += GetResultText(IDS_NOTHING_CHANGED) + kLineEnd + kLineEnd;
   runFailed = true;
   return false;
 }
@@ -281,7 +280,9 @@ bool CInitializersDlg::WriteSmtpOptionsStep() {
   std::string why;
   if (WriteWizardSmtpOptions(TheWizardSettings().primaryDomain, why) != WizardSmtpWrite::kFailed)
     return true;
-  resultText += FormatResultText(GetResultText(151), {DataFilePath("system.cfg")}) + kLineEnd;
+  resultText +=
+      FormatResultText(GetResultText(IDS_SMTP_OPTIONS_FAILED), {DataFilePath("system.cfg")}) +
+      kLineEnd;
   AppendReason(why);
   resultText += kLineEnd;
   ShowResult(true);
@@ -472,7 +473,9 @@ int CInitializersDlg::AddFirstMailbox() {
   }
   if (outcome == 1) {
     resultText += FormatResultText(GetResultText(112), {mailboxName, domainName}) + kLineEnd;
-    if (recounted_) resultText += FormatResultText(GetResultText(157), {domainName}) + kLineEnd;
+    if (recounted_)
+      resultText +=
+          FormatResultText(GetResultText(IDS_COUNTERS_RECOUNTED), {domainName}) + kLineEnd;
     // The counters of an uncounted mailbox could not be brought up to date.
     if (!why.empty()) {
       AppendReason(why);
@@ -485,7 +488,7 @@ int CInitializersDlg::AddFirstMailbox() {
     if (outcome == 2) resultText += kLineEnd + GetResultText(137);
     resultText += kLineEnd;
     if (!why.empty()) AppendReason(why);
-    if (stored) resultText += GetResultText(152) + kLineEnd;
+    if (stored) resultText += GetResultText(IDS_MAILBOX_NOT_COUNTED) + kLineEnd;
     if (outcome != 0) runFailed = true;
   }
   resultText += kLineEnd;

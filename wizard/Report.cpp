@@ -7,13 +7,13 @@
 #include "platform/ui/Ui.h"
 #include "wizard/Probes.h"
 #include "wizard/ServiceSteps.h"
+#include "wizard/resources/WizardMessageIds.h"
 
 const char kSeparatorLine[] = "=========================================";
 
 namespace {
 
 const char kSettingsKey[] = "SOFTWARE\\Sorrel Velmora\\Server";
-const char kLineEnd[] = "\r\n";
 
 bool ReadSetting(const char* name, std::string& text) {
   auto value = platform::RegReadValue(platform::HKEY_LOCAL_MACHINE, kSettingsKey, name);
@@ -211,7 +211,7 @@ void ReportSummary(WizardStepContext& ctx) {
   ctx.Show(true);
   ctx.Append(ctx.message(124) + kLineEnd);
   // The pane's last word on a run that left something undone.
-  if (ctx.runFailed) ctx.Append(ctx.message(155) + kLineEnd);
+  if (ctx.runFailed) ctx.Append(ctx.message(IDS_RUN_INCOMPLETE) + kLineEnd);
   ctx.Append(kLineEnd);
   ctx.Show(true);
   ctx.Append(ctx.message(113) + kLineEnd);

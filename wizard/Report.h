@@ -27,7 +27,8 @@
 //
 // Functions of the four files:
 //   wizard/Report.h       LoadWizardStepSettings, FormatResultText, ReportSmtp, ReportPop3,
-//                         ReportAdmin, ReportHttp, ReportLdap, ReportSummary, kSeparatorLine
+//                         ReportAdmin, ReportHttp, ReportLdap, ReportSummary, kSeparatorLine,
+//                         kLineEnd
 //   wizard/Firewall.h     AddFirewallRules, FirewallRulesPresent, kFirewallRules,
 //                         kFirewallRuleMarkers
 //   wizard/ServiceSteps.h StopService, SetServiceStartType, WaitServiceSettled, MoveLdapPort,
@@ -106,6 +107,8 @@ struct WizardStepContext {
 
 // 41 equals signs.
 extern const char kSeparatorLine[];
+// The end of each line of the result pane.
+inline constexpr char kLineEnd[] = "\r\n";
 
 // Message text with each "%s" replaced by the next argument ("%%" gives "%"); other "%"
 // sequences stay as they are. Language files are outside input, so no printf formatting.

@@ -4,6 +4,7 @@
 
 #include "maildata/DataFiles.h"
 #include "maildata/ServiceCfg.h"
+#include "wizard/resources/WizardMessageIds.h"
 
 namespace {
 
@@ -84,15 +85,15 @@ void RunForeignSmtpStep(WizardStepContext& ctx) {
   bool running = false;
   bool followed =
       WaitServiceSettled(services, ctx.Clock(), ctx.settings.serviceWaitHint, unit, running);
-  ctx.Append(ctx.message(followed && !running ? 142 : 143) + "\r\n");
+  ctx.Append(ctx.message(followed && !running ? 142 : 143) + kLineEnd);
 }
 
 void RunLdapPortStep(WizardStepContext& ctx) {
   if (!ctx.AskYes(139)) return;
   std::string why;
   if (MoveLdapPort(&why) || why.empty()) return;
-  ctx.Append(FormatResultText(ctx.message(156), {DataFilePath("service.cfg")}) + "\r\n" +
-             FormatResultText(ctx.message(150), {why}) + "\r\n");
+  ctx.Append(FormatResultText(ctx.message(IDS_LDAP_PORT_FAILED), {DataFilePath("service.cfg")}) +
+             kLineEnd + FormatResultText(ctx.message(IDS_REASON), {why}) + kLineEnd);
   ctx.Show(true);
   ctx.runFailed = true;
 }

@@ -87,16 +87,17 @@ std::vector<StringDef> Strings() {
        L"\n"
        L"Best to use letters, numbers, symbols combination."},
       // What a run reports of a write that failed and of a system.cfg it cannot read.
-      {150, L"Reason: %s"},
-      {151, L"Write the SMTP options to %s failed."},
-      {152,
+      {IDS_REASON, L"Reason: %s"},
+      {IDS_SMTP_OPTIONS_FAILED, L"Write the SMTP options to %s failed."},
+      {IDS_MAILBOX_NOT_COUNTED,
        L"The mailbox is stored but its domain does not count it: press Setup again once the "
        L"database can be written."},
-      {153, L"The configuration file %s cannot be read: %s"},
-      {154, L"Nothing was changed: repair the file and press Setup again."},
-      {155, L"The set-up did not complete: see the failed steps above."},
-      {156, L"Write the LDAP port to %s failed."},
-      {157, L"The domain %s did not count this mailbox: its counters are up to date now."},
+      {IDS_CONFIG_UNREADABLE, L"The configuration file %s cannot be read: %s"},
+      {IDS_NOTHING_CHANGED, L"Nothing was changed: repair the file and press Setup again."},
+      {IDS_RUN_INCOMPLETE, L"The set-up did not complete: see the failed steps above."},
+      {IDS_LDAP_PORT_FAILED, L"Write the LDAP port to %s failed."},
+      {IDS_COUNTERS_RECOUNTED,
+       L"The domain %s did not count this mailbox: its counters are up to date now."},
   };
 }
 

@@ -1,8 +1,10 @@
 // The wizard's resources: dialog 102 and the About box 100, the string table 101-147 and
-// the built-in pictures (bitmaps 134 and 129, icon 128), painted here.
+// 150-157 (WizardMessageIds.h names the latter) and the built-in pictures (bitmaps 134 and
+// 129, icon 128), painted here.
 #pragma once
 
 #include "platform/ui/Wnd.h"
+#include "wizard/resources/WizardMessageIds.h"
 
 enum : int {
   IDD_INITIALIZERS_DIALOG = 102,
