@@ -1,7 +1,6 @@
 #include "admin/antispam/MailFilterView.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "admin/antispam/FilterCombineText.h"
 #include "admin/antispam/FilterRuleDlg.h"
@@ -34,19 +33,12 @@ bool StartsWithAsciiNoCase(const std::wstring& text, const std::wstring& prefix)
 
 std::wstring Text(int id) { return LoadStringRes(id); }
 
-// A file read whole in text mode: CR LF reads as LF. Empty when it cannot be opened.
-std::string ReadTextFile(const std::wstring& path) {
-  std::string out;
-  FILE* f = std::fopen(WideToUtf8(path).c_str(), "rb");
-  if (!f) return out;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  std::fclose(f);
+// The file as text mode reads it: CR LF reads as LF.
+std::string CrLfAsLf(const std::string& bytes) {
   std::string text;
-  text.reserve(out.size());
-  for (size_t i = 0; i < out.size(); ++i)
-    if (!(out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n')) text += out[i];
+  text.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i)
+    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) text += bytes[i];
   return text;
 }
 
@@ -223,10 +215,15 @@ void CFilterView::MoveSelected(int step) {
 
 void CFilterView::OnImport() {
   auto path = AskOpenFileName(L"", Text(kStrFilterFileTypes));
-  if (!path || !AcceptImportFile(*path)) return;
+  if (!path) return;
+  std::string bytes;  // a file that cannot be opened adds nothing
+  if (ReadImportText(*path, bytes) == ImportRead::kNotText) {
+    ShowNotTextFile(*path);
+    return;
+  }
   {
     CWaitCursor wait;
-    for (const std::wstring& body : FilterFileBodies(ReadTextFile(*path))) {
+    for (const std::wstring& body : FilterFileBodies(CrLfAsLf(bytes))) {
       std::string ignored;
       SendFilterRequest(kFilterAdd, body, ignored);  // the refreshed list shows what came of it
     }

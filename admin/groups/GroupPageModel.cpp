@@ -185,14 +185,20 @@ size_t ImportMemberLines(MemberListModel& list, const std::vector<MemberFileLine
   return added;
 }
 
+size_t ImportMemberBytes(MemberListModel& list, const std::string& bytes, ImportRule rule) {
+  size_t added = 0;
+  list.Reserve(list.Items().size() + size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  ForEachMemberLine(
+      bytes, [&](const MemberFileLine& l) { added += ImportMemberLine(list, l, rule) ? 1 : 0; });
+  return added;
+}
+
 bool ImportMemberFile(MemberListModel& list, const std::string& path, ImportRule rule,
                       size_t& added) {
   added = 0;
   std::string bytes;
   if (ReadImportText(Utf8ToWide(path), bytes) != ImportRead::kRead) return false;
-  list.Reserve(list.Items().size() + size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
-  ForEachMemberLine(
-      bytes, [&](const MemberFileLine& l) { added += ImportMemberLine(list, l, rule) ? 1 : 0; });
+  added = ImportMemberBytes(list, bytes, rule);
   return true;
 }
 

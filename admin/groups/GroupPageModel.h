@@ -84,7 +84,9 @@ bool ImportMemberLine(MemberListModel& list, const MemberFileLine& line, ImportR
 // The same for many lines; the number appended.
 size_t ImportMemberLines(MemberListModel& list, const std::vector<MemberFileLine>& lines,
                          ImportRule rule);
-// A member file's lines into the list, read as they come; false when it cannot be opened.
+// A member file's bytes into the list, line by line; the number appended.
+size_t ImportMemberBytes(MemberListModel& list, const std::string& bytes, ImportRule rule);
+// A member file's lines into the list; false when it cannot be opened or is not text.
 bool ImportMemberFile(MemberListModel& list, const std::string& path, ImportRule rule,
                       size_t& added);
 // A typed outside address of the Mail Senders page: trimmed, split at its first "@", both

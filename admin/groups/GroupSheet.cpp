@@ -56,9 +56,11 @@ void ExportMembers(const std::wstring& pattern, const std::wstring& groupName,
 
 bool ImportMembers(MemberListModel& list, ImportRule rule) {
   std::optional<std::wstring> path = AskOpenFileName(L"", MemberFilter());
-  if (!path || !AcceptImportFile(*path)) return false;
-  size_t added = 0;
-  return ImportMemberFile(list, WideToUtf8(*path), rule, added) && added > 0;
+  if (!path) return false;
+  std::string bytes;
+  const ImportRead read = ReadImportText(*path, bytes);
+  if (read == ImportRead::kNotText) ShowNotTextFile(*path);
+  return read == ImportRead::kRead && ImportMemberBytes(list, bytes, rule) > 0;
 }
 
 // Runs the picker over a copy of the list; true when it ended with OK.

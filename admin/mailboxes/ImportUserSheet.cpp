@@ -31,14 +31,7 @@ std::wstring Filter(int id) {
 
 // The first two lines, enough for the head.
 bool ReadHead(const std::wstring& path, std::string& bytes) {
-  if (ReadImportText(path, bytes) != ImportRead::kRead) return false;
-  size_t end = 0;
-  for (int i = 0; i < 2 && end != std::string::npos; ++i) {
-    end = bytes.find('\n', end);
-    if (end != std::string::npos) ++end;
-  }
-  if (end != std::string::npos) bytes.resize(end);
-  return true;
+  return ReadImportHead(path, bytes, 2) == ImportRead::kRead;
 }
 
 const int kFileModes[] = {kStrModeFixed, kStrModeNt, kStrModeThirdParty, kStrModeRandom};

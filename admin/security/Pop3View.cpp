@@ -4,7 +4,6 @@
 
 #include "admin/connection/Command.h"
 #include "admin/connection/ResultMessage.h"
-#include "admin/security/SecurityFiles.h"
 #include "admin/security/SecurityIds.h"
 #include "admin/shell/CsvFile.h"
 #include "admin/shell/ImportText.h"
@@ -348,10 +347,15 @@ void CPop3View::OnExport() {
 
 void CPop3View::OnImport() {
   std::optional<std::wstring> path = AskOpenFileName(L"", LoadStringRes(kStrTextFileFilter));
-  if (!path || !AcceptImportFile(*path)) return;
-  CWaitCursor wait;
+  if (!path) return;
   std::string text;
-  if (ReadWholeFile(*path, text)) {
+  const ImportRead read = ReadImportText(*path, text);
+  if (read == ImportRead::kNotText) {
+    ShowNotTextFile(*path);
+    return;
+  }
+  CWaitCursor wait;
+  if (read == ImportRead::kRead) {
     std::string result;
     // the replies are not examined: the refresh shows what the server holds
     for (const std::wstring& body : Pop3ImportBodies(text)) AddPop3Account(result, body);

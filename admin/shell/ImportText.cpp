@@ -64,23 +64,50 @@ bool IsImportText(std::string_view bytes, ImportEncoding encoding) {
   return !utf8 || IsUtf8(bytes);
 }
 
-ImportRead ReadImportText(const std::wstring& path, std::string& bytes, ImportEncoding encoding) {
+namespace {
+
+// The file up to and with its lineCount-th line feed (lineCount 0: the whole file).
+ImportRead ReadImportLines(const std::wstring& path, std::string& bytes, ImportEncoding encoding,
+                           size_t lineCount) {
   bytes.clear();
   if (path.empty()) return ImportRead::kCannotOpen;
   std::ifstream f(WideToUtf8(path), std::ios::binary);
   if (!f) return ImportRead::kCannotOpen;
   // in blocks: a file of many short lines read a character at a time is slow
   char block[1 << 16];
-  while (f.read(block, sizeof block) || f.gcount() > 0) bytes.append(block, size_t(f.gcount()));
-  if (f.bad()) {  // a folder opens, but does not read
+  size_t lines = 0, end = std::string::npos;
+  while (end == std::string::npos && (f.read(block, sizeof block) || f.gcount() > 0)) {
+    const size_t from = bytes.size();
+    bytes.append(block, size_t(f.gcount()));
+    for (size_t at = from; lineCount > 0 && (at = bytes.find('\n', at)) != std::string::npos;
+         ++at) {
+      if (++lines == lineCount) {
+        end = at + 1;
+        break;
+      }
+    }
+  }
+  if (end == std::string::npos && f.bad()) {  // a folder opens, but does not read
     bytes.clear();
     return ImportRead::kCannotOpen;
   }
+  if (end != std::string::npos) bytes.resize(end);
   if (!IsImportText(bytes, encoding)) {
     bytes.clear();
     return ImportRead::kNotText;
   }
   return ImportRead::kRead;
+}
+
+}  // namespace
+
+ImportRead ReadImportText(const std::wstring& path, std::string& bytes, ImportEncoding encoding) {
+  return ReadImportLines(path, bytes, encoding, 0);
+}
+
+ImportRead ReadImportHead(const std::wstring& path, std::string& bytes, size_t lineCount,
+                          ImportEncoding encoding) {
+  return ReadImportLines(path, bytes, encoding, lineCount);
 }
 
 void ShowNotTextFile(const std::wstring& path) {
@@ -96,9 +123,10 @@ bool AcceptImportFile(const std::wstring& path, ImportEncoding encoding) {
 
 bool ImportListFile(const std::wstring& path, std::vector<std::wstring>& lines) {
   lines.clear();
-  if (ReadListFile(path, lines)) return true;
   std::string bytes;
-  if (ReadImportText(path, bytes, ImportEncoding::kUtf8) == ImportRead::kNotText)
-    ShowNotTextFile(path);
-  return false;
+  const ImportRead read = ReadImportText(path, bytes, ImportEncoding::kUtf8);
+  if (read == ImportRead::kNotText) ShowNotTextFile(path);
+  if (read != ImportRead::kRead) return false;
+  SplitListFileBytes(bytes, lines);
+  return true;
 }

@@ -22,6 +22,11 @@ bool IsImportText(std::string_view bytes, ImportEncoding encoding);
 ImportRead ReadImportText(const std::wstring& path, std::string& bytes,
                           ImportEncoding encoding = ImportEncoding::kMarked);
 
+// The file up to and with its lineCount-th line feed (all of a shorter file), read no further;
+// only these bytes are checked.
+ImportRead ReadImportHead(const std::wstring& path, std::string& bytes, size_t lineCount,
+                          ImportEncoding encoding = ImportEncoding::kMarked);
+
 // The warning that the file is not a text file and nothing was imported from it.
 void ShowNotTextFile(const std::wstring& path);
 

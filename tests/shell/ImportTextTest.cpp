@@ -109,4 +109,31 @@ TEST_F(ImportTextFiles, AFileThatIsNotTextIsRefusedWithItsName) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// The head of a file: its first lines and no more, so a large file is not read for them.
+TEST_F(ImportTextFiles, AHeadIsTheLinesAskedFor) {
+  std::string bytes;
+  struct Case {
+    const char* what;
+    std::string file;
+    ImportRead read;
+    std::string head;
+  };
+  const std::string big(200000, 'x');  // past the first block
+  const Case cases[] = {
+      {"two of three lines", "#a,b\r\nann,x\r\nbob,y\r\n", ImportRead::kRead, "#a,b\r\nann,x\r\n"},
+      {"a shorter file whole", "#a,b", ImportRead::kRead, "#a,b"},
+      {"the second line past a block", "#a\n" + big + "\nrest\n", ImportRead::kRead,
+       "#a\n" + big + "\n"},
+      {"a NUL after the head is not read", std::string("#a\nb\n\0", 7), ImportRead::kRead,
+       "#a\nb\n"},
+      {"a NUL in the head", std::string("#a\0\nb\n", 7), ImportRead::kNotText, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadImportHead(File("head.csv", c.file), bytes, 2), c.read) << c.what;
+    EXPECT_EQ(bytes, c.head) << c.what;
+  }
+  EXPECT_EQ(ReadImportHead((dir / "none.csv").wstring(), bytes, 2), ImportRead::kCannotOpen);
+  EXPECT_EQ(ReadImportHead(dir.wstring(), bytes, 2), ImportRead::kCannotOpen) << "a folder";
+}
+
 }  // namespace
