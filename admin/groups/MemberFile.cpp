@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "admin/shell/CsvFile.h"
 #include "shared/codec/TextConv.h"
@@ -140,23 +138,6 @@ void ForEachMemberLine(const std::string& bytes,
     ToWide(display, utf8, line.display);
     each(line);
   }
-}
-
-bool ReadFileBytes(const std::string& path, std::string& bytes) {
-  std::ifstream f(path, std::ios::binary | std::ios::ate);
-  if (!f) return false;
-  const std::streamoff size = f.tellg();
-  if (size < 0) {  // not seekable: read as it comes
-    f.clear();
-    f.seekg(0);
-    bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return true;
-  }
-  bytes.resize(size_t(size));
-  f.seekg(0);
-  f.read(bytes.data(), size);
-  bytes.resize(size_t(f.gcount()));
-  return true;
 }
 
 std::wstring ProposedMemberFileName(const std::wstring& pattern, const std::wstring& groupName) {

@@ -29,7 +29,6 @@ std::vector<MemberFileLine> ParseMemberFile(const std::string& bytes);
 // The same, one line at a time (the line's texts are reused for the next one).
 void ForEachMemberLine(const std::string& bytes,
                        const std::function<void(const MemberFileLine&)>& each);
-bool ReadFileBytes(const std::string& path, std::string& bytes);
 
 // A proposed file name: pattern ("%s-members.csv") with the group name, path separators in
 // the name made "_", so it stays one name in the chosen folder.

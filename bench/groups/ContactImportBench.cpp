@@ -11,7 +11,7 @@
 
 #include "admin/groups/ContactExport.h"
 #include "admin/groups/ContactImport.h"
-#include "admin/groups/MemberFile.h"
+#include "admin/shell/ImportText.h"
 #include "bench/support/Paired.h"
 
 int main() {
@@ -40,7 +40,7 @@ int main() {
   size_t count = 0;
   auto ours = [&] {
     std::string bytes;
-    if (!ReadFileBytes(file.string(), bytes)) std::abort();
+    if (ReadImportText(file.wstring(), bytes) != ImportRead::kRead) std::abort();
     const ContactHeader h = ReadHeader(bytes);
     read = ReadDataFile(bytes, h.utf8, ColumnMap(FillMapList(h)), {L"main.org"});
     count = read.size();

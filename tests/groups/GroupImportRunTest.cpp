@@ -6,6 +6,7 @@
 #include "admin/groups/GroupFileIds.h"
 #include "admin/groups/GroupFiles.h"
 #include "admin/groups/MemberFile.h"
+#include "admin/shell/ImportText.h"
 #include "tests/groups/GroupFixture.h"
 #include "tests/support/PlantedLink.h"
 
@@ -23,7 +24,7 @@ class GroupImportRun : public GroupFixture {
     ui.fileAnswers.push_back(file.wstring());
     members ? v.OnExportMembers() : v.OnExportGroups();
     std::string bytes;
-    EXPECT_TRUE(ReadFileBytes(file.string(), bytes));
+    EXPECT_EQ(ReadImportText(file.wstring(), bytes), ImportRead::kRead);
     return bytes;
   }
   static std::vector<GroupRecord> Read(const std::string& bytes, GroupImportKind kind) {
