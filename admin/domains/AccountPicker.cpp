@@ -6,7 +6,6 @@
 
 #include "admin/domains/DomainIds.h"
 #include "admin/shell/ShellIds.h"
-#include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"
 
 CSelectNTUserDlg::CSelectNTUserDlg() : CDialog(kFormSelectNtUser), m_list(*this, kCtlNtUserList) {}
@@ -23,25 +22,20 @@ void CSelectNTUserDlg::InitAccountList() {
   m_list.SetImageStrip(kNodeStrip);
 }
 
-namespace {
-// The text CompareTextNoCase compares: the ANSI bytes with A to Z lowered (std::string orders
-// its bytes unsigned, as that comparison does).
-std::string NoCaseKey(const std::wstring& text) { return ToLowerCopy(WideToAnsi(text)); }
-}  // namespace
-
 void CSelectNTUserDlg::FillAccountList() {
   m_list.DeleteAllItems();
-  // the list keeps its rows in ascending order of their text; the keys are made once, so a
-  // directory of 100,000 users with thousands chosen is neither re-converted nor scanned
+  // the list keeps its rows in ascending order of their text (std::string orders the keys'
+  // bytes unsigned, as CompareTextNoCase does); the keys are made once, so a directory of
+  // 100,000 users with thousands chosen is neither re-converted nor scanned
   std::vector<std::string> keys;
   keys.reserve(m_accounts.size());
-  for (const auto& a : m_accounts) keys.push_back(NoCaseKey(a.name));
+  for (const auto& a : m_accounts) keys.push_back(NoCaseSortKey(a.name));
   std::vector<std::size_t> order(m_accounts.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
                    [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
   std::unordered_set<std::string> chosen;
-  for (const auto& n : m_names) chosen.insert(NoCaseKey(n));
+  for (const auto& n : m_names) chosen.insert(NoCaseSortKey(n));
   for (std::size_t i : order) {
     const UserInfoRecord& a = m_accounts[i];
     int row = m_list.InsertItem(m_list.GetItemCount(), a.name);

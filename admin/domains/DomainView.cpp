@@ -38,7 +38,7 @@ std::string SortText(const DomainRecord& d, int column) {
     case 4: w = d.authhost; break;
     default: w = (d.type == 1 ? L" " : L"") + d.domain;  // a blank puts the primary domain first
   }
-  return ToLowerCopy(WideToAnsi(w));
+  return NoCaseSortKey(w);
 }
 bool IsNumberColumn(int column) { return column >= 5 && column <= 9; }
 std::uint64_t SortNumber(const DomainRecord& d, int column) {
