@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "admin/groups/ContactFields.h"
+#include "admin/shell/ImportText.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"
 
@@ -32,17 +33,6 @@ std::string HeadLine(const std::string& bytes, size_t& pos) {
   pos = lf == std::string::npos ? bytes.size() : lf + 1;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
-}
-
-bool IsUtf8Marker(const std::string& line) {
-  static const char kTag[] = "# utf-8";
-  if (line.size() != sizeof kTag - 1) return false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    char c = line[i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (c != kTag[i]) return false;
-  }
-  return true;
 }
 
 void Decode(std::string_view s, bool utf8, std::wstring& out) {
@@ -77,7 +67,7 @@ ContactHeader ReadHeader(const std::string& bytes) {
     h.utf8 = true;
     line.erase(0, 3);
   }
-  if (IsUtf8Marker(line)) {
+  if (IsUtf8MarkLine(line)) {
     h.utf8 = true;
     line = HeadLine(bytes, pos);
   }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "admin/shell/CsvFile.h"
+#include "admin/shell/ImportText.h"
 #include "shared/codec/TextConv.h"
 #include "shared/util/StringHelpers.h"
 #include "shared/util/Validators.h"
@@ -102,17 +103,6 @@ std::wstring GroupRecord::*const kMergedLists[] = {&GroupRecord::subgroup, &Grou
 std::wstring GroupRecord::*const kMemberLists[] = {&GroupRecord::memberlist,
                                                    &GroupRecord::extmembername};
 
-bool IsUtf8Marker(const std::string& bytes, size_t begin, size_t end) {
-  static const char kTag[] = "# utf-8";
-  if (end - begin != sizeof kTag - 1) return false;
-  for (size_t i = 0; i < end - begin; ++i) {
-    char c = bytes[begin + i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (c != kTag[i]) return false;
-  }
-  return true;
-}
-
 // The end of the line from pos, before its CR LF or LF.
 size_t LineEnd(const std::string& bytes, size_t pos, size_t& next) {
   size_t lf = bytes.find('\n', pos);
@@ -194,7 +184,7 @@ void ReadImportFile(const std::string& bytes,
     pos = 3;
     utf8 = true;
   }
-  if (IsUtf8Marker(bytes, pos, end)) {
+  if (IsUtf8MarkLine(std::string_view(bytes).substr(pos, end - pos))) {
     utf8 = true;
     pos = next;
   }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "admin/shell/CsvFile.h"
+#include "admin/shell/ImportText.h"
 #include "shared/codec/TextConv.h"
 
 namespace {
@@ -18,18 +19,10 @@ const char kMark[] = "\xEF\xBB\xBF";
 void AppendField(std::string& out, const std::string& field) { AppendCsvField(out, field); }
 
 bool FirstLineSaysUtf8(const std::string& bytes, size_t pos) {
-  static const char kTag[] = "# utf-8";
   size_t end = bytes.find('\n', pos);
   if (end == std::string::npos) end = bytes.size();
-  size_t len = end - pos;
-  if (len && bytes[pos + len - 1] == '\r') --len;
-  if (len != sizeof kTag - 1) return false;
-  for (size_t i = 0; i < len; ++i) {
-    char c = bytes[pos + i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (c != kTag[i]) return false;
-  }
-  return true;
+  if (end > pos && bytes[end - 1] == '\r') --end;
+  return IsUtf8MarkLine(std::string_view(bytes).substr(pos, end - pos));
 }
 
 // A quoted field from pos (at the opening quote) to its closing quote, appended to out; pos

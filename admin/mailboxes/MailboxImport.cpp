@@ -6,6 +6,7 @@
 
 #include "admin/mailboxes/MailboxImportIds.h"
 #include "admin/shell/CsvFile.h"
+#include "admin/shell/ImportText.h"
 #include "platform/system/SecureRandom.h"
 #include "shared/codec/TextConv.h"
 
@@ -54,17 +55,6 @@ std::string_view Line(std::string_view bytes, size_t& pos) {
   return line;
 }
 
-bool IsUtf8Marker(std::string_view line) {
-  static const char kTag[] = "# utf-8";
-  if (line.size() != sizeof kTag - 1) return false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    char c = line[i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (c != kTag[i]) return false;
-  }
-  return true;
-}
-
 // A NUL byte would end the text wherever the record goes, so it is left out.
 void Decode(std::string& s, bool utf8, std::wstring& out) {
   if (s.find('\0') != std::string::npos) s.erase(std::remove(s.begin(), s.end(), '\0'), s.end());
@@ -100,7 +90,7 @@ ImportHeader ReadImportHeader(std::string_view bytes) {
     h.utf8 = true;
     line.remove_prefix(3);
   }
-  if (IsUtf8Marker(line)) {
+  if (IsUtf8MarkLine(line)) {
     h.utf8 = true;
     line = Line(bytes, pos);
   }
@@ -145,7 +135,7 @@ void ForEachImportLine(std::string_view bytes, bool utf8,
   std::string raw;
   size_t pos = bytes.substr(0, 3) == kMark ? 3 : 0;
   // the header line names the columns and is never a mailbox, whether or not it has a "#"
-  if (IsUtf8Marker(Line(bytes, pos))) Line(bytes, pos);
+  if (IsUtf8MarkLine(Line(bytes, pos))) Line(bytes, pos);
   const size_t n = bytes.size();
   while (pos < n) {
     if (bytes[pos] == '#' || bytes[pos] == '\n' || bytes.substr(pos, 2) == "\r\n" ||

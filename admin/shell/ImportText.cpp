@@ -52,7 +52,7 @@ bool MarkedUtf8(std::string_view s) {
   if (s.substr(0, kByteOrderMark.size()) == kByteOrderMark) return true;
   std::string_view first = s.substr(0, s.find('\n'));
   if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
-  return first.size() == 7 && ToLowerCopy(std::string(first)) == "# utf-8";
+  return IsUtf8MarkLine(first);
 }
 
 }  // namespace

@@ -15,6 +15,19 @@ enum class ImportEncoding { kMarked, kUtf8 };
 
 enum class ImportRead { kRead, kCannotOpen, kNotText };
 
+// The first line that marks a file UTF-8: "# utf-8", the letters in either case; line is
+// without its line end.
+inline bool IsUtf8MarkLine(std::string_view line) {
+  constexpr std::string_view kMark = "# utf-8";
+  if (line.size() != kMark.size()) return false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (c != kMark[i]) return false;
+  }
+  return true;
+}
+
 // Whether the bytes are text for a reader that decodes them so.
 bool IsImportText(std::string_view bytes, ImportEncoding encoding);
 
