@@ -75,14 +75,8 @@ void CUserAliasView::OnInitialUpdate() {
   m_list.OnFindItem([this](int start, const std::wstring& t) { return OnFindItem(start, t); });
   // the search edit's keys: Enter searches, Escape is dropped, and Ctrl+A and Tab also reach
   // the list as the characters they type
-  SetMessageFilter([this](const MSG& m) {
-    if (m.message != WM_KEYDOWN || GetFocusItem() != kCtlAliasSearchText) return false;
-    if (m.wParam == kVkTab || (m.wParam == 'A' && IsCtrlKeyDown())) {
-      const unsigned ch = m.wParam == kVkTab ? unsigned(kVkTab) : unsigned(kCharSelectAll);
-      return PreTranslateMessage({WM_CHAR, ch}, kCtlAliasSearchText);
-    }
-    return PreTranslateMessage(m, kCtlAliasSearchText);
-  });
+  FilterSearchEditKeys(*this, kCtlAliasSearchText,
+                       [this](const MSG& m, int focus) { return PreTranslateMessage(m, focus); });
   m_list.PreSubclassWindow();
   m_list.AttachConfig(std::make_unique<PersistViewConfigWinApp>(kUserAliasListLayout));
   // the header has finished its reordering when this comes

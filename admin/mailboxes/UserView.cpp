@@ -130,14 +130,8 @@ void CUserView::OnInitialUpdate() {
   m_list.OnRightClick([this](int) { OnListContextMenu(); });
   // the search edit's keys: Enter searches, Escape is dropped, and Ctrl+A and Tab also reach
   // the list as the characters they type
-  SetMessageFilter([this](const MSG& m) {
-    if (m.message != WM_KEYDOWN || GetFocusItem() != kCtlUserSearchText) return false;
-    if (m.wParam == kVkTab || (m.wParam == 'A' && IsCtrlKeyDown())) {
-      const unsigned ch = m.wParam == kVkTab ? unsigned(kVkTab) : unsigned(kCharSelectAll);
-      return PreTranslateMessage({WM_CHAR, ch}, kCtlUserSearchText);
-    }
-    return PreTranslateMessage(m, kCtlUserSearchText);
-  });
+  FilterSearchEditKeys(*this, kCtlUserSearchText,
+                       [this](const MSG& m, int focus) { return PreTranslateMessage(m, focus); });
   m_list.PreSubclassWindow();
   m_list.AttachConfig(std::make_unique<PersistViewConfigWinApp>(kUserListLayout));
   // the header has finished its reordering when this comes

@@ -127,3 +127,15 @@ bool ReadAdminRange(const CWnd* view, int& adminType, std::vector<std::wstring>&
   range = f->m_data.adminRange;
   return true;
 }
+
+void FilterSearchEditKeys(CWnd& view, int searchEdit,
+                          std::function<bool(const MSG& msg, int focus)> translate) {
+  view.SetMessageFilter([&view, searchEdit, translate = std::move(translate)](const MSG& m) {
+    if (m.message != WM_KEYDOWN || view.GetFocusItem() != searchEdit) return false;
+    if (m.wParam == kVkTab || (m.wParam == 'A' && IsCtrlKeyDown())) {
+      const unsigned ch = m.wParam == kVkTab ? unsigned(kVkTab) : unsigned(kCharSelectAll);
+      return translate({WM_CHAR, ch}, searchEdit);
+    }
+    return translate(m, searchEdit);
+  });
+}

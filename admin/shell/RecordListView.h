@@ -107,6 +107,11 @@ bool ChangeAccepted(TextOutcome outcome, const std::string& result);
 CChildFrame* FrameForView(const CWnd* view);
 // The administrator type and range of the view's connection; false without a frame.
 bool ReadAdminRange(const CWnd* view, int& adminType, std::vector<std::wstring>& range);
+// The key presses of a view's search edit go to translate (with the edit's id as the focus):
+// Ctrl+A and Tab as the characters they type, so that they also reach the list; the view's
+// other keys are left alone.
+void FilterSearchEditKeys(CWnd& view, int searchEdit,
+                          std::function<bool(const MSG& msg, int focus)> translate);
 
 template <class R>
 class CRecordListView : public CFormView {
