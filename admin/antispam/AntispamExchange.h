@@ -34,6 +34,12 @@ bool FindAntispamBlock(CXmlDB& doc, const char* block, bool smtpOption);
 // smtpOption, "smtpoption".
 bool AntispamBlockLeftOut(const UnshowableBytes& left, const char* block, bool smtpOption);
 
+// The settings document (kAntispamRead) for a view that writes its block back: prepared as the
+// settings views prepare it, and false after the message when the read failed or left out
+// anything of the block, which would otherwise be written back without it.
+// Kept in AntispamBlockRead.cpp: the fuzzers build this exchange without the views' messages.
+bool ReadAntispamBlockWhole(const char* block, bool smtpOption, std::string& reply);
+
 // A switch or number as the settings views read it: leading blanks and a sign, digits up to
 // the first other character, 0 without digits; 32-bit, wrapping as the C conversion does.
 std::int32_t AntispamDecimal(std::string_view utf8);

@@ -20,13 +20,8 @@ void CKeptOptionPart::LoadFromXml(CXmlDB& doc) {
 bool CKeptOptionPart::BuildXml(std::wstring& out) {
   if (!m_read) {
     // without the other view's children the block would drop them on the server
-    std::string reply = SendAntispamRequest(kAntispamRead);
-    UnshowableBytes left;
-    if (!PrepareViewReply(reply, left, kStrSettingsUnshowable)) return false;
-    if (AntispamBlockLeftOut(left, "option", true)) {
-      ReportLeftOut(left, kStrSettingsUnshowable);
-      return false;
-    }
+    std::string reply;
+    if (!ReadAntispamBlockWhole("option", true, reply)) return false;
     CXmlDB doc;
     doc.SetDoc(std::move(reply));
     LoadFromXml(doc);

@@ -90,14 +90,9 @@ void CQuarantineSetupDlg::OnClickedOk() {
 }
 
 void RunQuarantineSetup(CWnd* parent) {
-  std::string reply = SendAntispamRequest(kAntispamRead);
-  UnshowableBytes left;
-  if (!PrepareViewReply(reply, left, kStrSettingsUnshowable)) return;
+  std::string reply;
   // settings a NUL took out would be written back empty: the dialog does not open
-  if (AntispamBlockLeftOut(left, "quarantine", false)) {
-    ReportLeftOut(left, kStrSettingsUnshowable);
-    return;
-  }
+  if (!ReadAntispamBlockWhole("quarantine", false, reply)) return;
   QuarantineSettings s = ReadQuarantineSettings(reply);
   for (;;) {
     CQuarantineSetupDlg dlg(parent);

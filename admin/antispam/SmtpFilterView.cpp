@@ -140,13 +140,8 @@ bool CSmtpFilterView::CheckBeforeWrite() {
   if (m_keptRead) return true;
   // before any good read the kept children are unknown: read them alone (members untouched),
   // or the block would drop the bad and good lists on the server
-  std::string reply = SendAntispamRequest(kAntispamRead);
-  UnshowableBytes left;
-  if (!PrepareViewReply(reply, left, kStrSettingsUnshowable)) return false;
-  if (AntispamBlockLeftOut(left, "option", true)) {
-    ReportLeftOut(left, kStrSettingsUnshowable);
-    return false;
-  }
+  std::string reply;
+  if (!ReadAntispamBlockWhole("option", true, reply)) return false;
   CXmlDB doc;
   doc.SetDoc(std::move(reply));
   m_keptText.clear();
