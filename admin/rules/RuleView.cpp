@@ -65,7 +65,7 @@ void CRuleListView::OnModify() {
     return;
   // nor does a rule a NUL took a field of: OK would write it back without it
   UnshowableBytes left;
-  if (!PrepareViewReply(reply, left, kStrSettingsUnshowable) ||
+  if (!PrepareAcceptedReply(reply, left, kStrSettingsUnshowable) ||
       ReportLeftOut(left, kStrSettingsUnshowable))
     return;
   std::unique_ptr<CRuleEditDialog> dlg = m_design.editDialog(this);

@@ -45,7 +45,7 @@ bool ReportUnshowableBytes(int rc) {
   return true;
 }
 
-bool PrepareViewReply(std::string& reply, UnshowableBytes& left, int message) {
+bool PrepareAcceptedReply(std::string& reply, UnshowableBytes& left, int message) {
   const bool readable = PrepareListReply(reply);
   left = TakeUnshowableBytes();
   if (!readable) {
@@ -54,7 +54,11 @@ bool PrepareViewReply(std::string& reply, UnshowableBytes& left, int message) {
     WarningBox(message);
     return false;
   }
-  return ReplyAccepted(reply);
+  return true;
+}
+
+bool PrepareViewReply(std::string& reply, UnshowableBytes& left, int message) {
+  return PrepareAcceptedReply(reply, left, message) && ReplyAccepted(reply);
 }
 
 bool ReportLeftOut(const UnshowableBytes& left, int message) {

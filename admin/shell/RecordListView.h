@@ -88,6 +88,10 @@ bool ReportUnshowableBytes(int rc);
 // taken out for NUL bytes, for ReportLeftOut once the view shows the rest.
 bool PrepareViewReply(std::string& reply, UnshowableBytes& left,
                       int message = kStrReplyUnshowable);
+// The same for a reply whose state was checked and accepted already (the check reads past
+// NULs as the preparation does, so it would find the same): only the preparation.
+bool PrepareAcceptedReply(std::string& reply, UnshowableBytes& left,
+                          int message = kStrReplyUnshowable);
 // The warning after a read that left something out: message is the lists' kStrReplyUnshowable
 // or the settings views' kStrSettingsUnshowable. true when it was shown.
 bool ReportLeftOut(const UnshowableBytes& left, int message = kStrReplyUnshowable);
