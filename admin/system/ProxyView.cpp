@@ -19,6 +19,8 @@
 
 namespace {
 constexpr int kModuleInternet = 110;
+// the read, the write, and the test of the settings on screen (sent like the write)
+constexpr int kOpRead = 13, kOpWrite = 14, kOpTest = 18;
 
 const std::vector<StringDef> kStrings = {
     {62862, L"Socks4"},
@@ -177,13 +179,13 @@ bool CInternetParaView::BuildXml(std::wstring& block) {
 
 bool CInternetParaView::Send(int operation, std::string& reply) {
   std::wstring body;
-  if (operation != 13) {
+  if (operation != kOpRead) {
     std::wstring block;
     if (!BuildXml(block)) return false;
     body = L"<internet>\r\n" + block + L"</internet>\r\n";
   }
   reply = SendRequest(MakeCommand(kModuleInternet, operation, body), nullptr, 120);
-  if (operation != 13) return ReplyAccepted(reply);
+  if (operation != kOpRead) return ReplyAccepted(reply);
   // a setting that held a NUL is left out and said so, and the block is not written back
   UnshowableBytes left;
   const bool read = PrepareViewReply(reply, left, kStrSettingsUnshowable);
@@ -194,7 +196,7 @@ bool CInternetParaView::Send(int operation, std::string& reply) {
 
 bool CInternetParaView::Refresh() {
   std::string reply;
-  if (!Send(13, reply)) return false;
+  if (!Send(kOpRead, reply)) return false;
   CXmlDB doc;
   doc.SetDoc(reply);
   LoadFromXml(doc);
@@ -227,7 +229,7 @@ bool CInternetParaView::OnApply() {
     }
   }
   std::string reply;
-  if (!Send(14, reply)) return false;
+  if (!Send(kOpWrite, reply)) return false;
   EnableItem(kCtlApply, false);
   EnableItem(kCtlReset, false);
   return true;
@@ -235,7 +237,7 @@ bool CInternetParaView::OnApply() {
 
 void CInternetParaView::OnTestProxy() {
   std::string reply;
-  if (!Send(18, reply)) return;
+  if (!Send(kOpTest, reply)) return;
   CXmlDB doc;
   doc.SetDoc(reply);
   bool ok = doc.FindElem("protocol") && doc.FindChildElem("proxytest") &&

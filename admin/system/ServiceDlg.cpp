@@ -5,6 +5,7 @@
 
 #include "admin/connection/ResultMessage.h"
 #include "admin/shell/PageModel.h"
+#include "admin/shell/RecordListView.h"
 #include "admin/shell/ServiceConfig.h"
 #include "admin/system/ServiceDlgIds.h"
 #include "admin/system/SystemIds.h"
@@ -252,7 +253,7 @@ bool CServiceParaPage::OnInitDialog() {
   list.OnDblClick([this](int) { OnDblClkList(); });
   // Enter inside the page presses none of its buttons and does not close the dialog; Escape
   // cancels the dialog from any of its controls
-  SetKeySwallow([](unsigned vk) { return vk == 0x0D; });
+  SetKeySwallow([](unsigned vk) { return vk == kVkReturn; });
   return true;
 }
 
