@@ -145,8 +145,6 @@ class CSettingsFormView : public CFormView {
 
   bool IsModified() const { return IsViewModified(this); }
   bool HasReadOnce() const { return m_readOnce; }
-  // The last read left out part of the block (NUL bytes): Apply stays off.
-  bool PartlyRead() const { return m_partly; }
   M& Model() { return m_model; }
   const M& Model() const { return m_model; }
 
