@@ -112,6 +112,6 @@ CRect AvailableScreenArea(const CWnd* wnd) {
 CRect GetFrameRect(const CWnd& wnd) {
   QWidget* w = wnd.GetImpl()->widget;
   if (!w) return {};
-  const QRect g = w->geometry().marginsAdded(FrameMarginsOf(w));
+  const QRect g = FrameRectOf(w);
   return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
 }

@@ -44,6 +44,8 @@ QSize RoomInArea(const QRect& area, const QMargins& frame);
 // The frame the window manager draws around a window: its own once framed, else the one last
 // seen on a window of the same kind (resizable or not), else a title bar and thin borders.
 QMargins FrameMarginsOf(const QWidget* w);
+// A top-level window's rect with that frame.
+QRect FrameRectOf(const QWidget* w);
 // The available area of the screen a window opens on (its owner's).
 QRect WorkAreaFor(const QWidget* w);
 // Whether a top-level window can change its size: as its dialog was prepared, else by its
