@@ -319,8 +319,7 @@ void CPropertySheet::GrowForPage(CPropertyPage* page) {
   if (shown) {
     // what the page's controls posted to lay themselves out counts before the size is fixed
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    sheet->setFixedSize(sheet->size().expandedTo(sheet->minimumSize()));
-    KeepInArea(sheet);
+    sheet->setFixedSize(sheet->size().expandedTo(sheet->minimumSize()));  // (kept in the area)
   }
 }
 

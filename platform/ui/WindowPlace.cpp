@@ -153,12 +153,12 @@ class PlaceWhenFramed : public QObject {
         poll_.stop();
         break;
       case QEvent::Resize:
-        if (!waiting_ && w_->isVisible() && !IsResizableWindow(w_)) {
+        if (w_->isVisible() && !IsResizableWindow(w_)) {
           QPointer<QWidget> guard(w_);
           QTimer::singleShot(0, w_, [guard] {
             if (guard && guard->isVisible()) KeepInArea(guard);
           });
-          break;
+          if (!waiting_) break;
         }
         [[fallthrough]];
       case QEvent::Move:
