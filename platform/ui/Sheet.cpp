@@ -117,13 +117,9 @@ bool CPropertyPage::CreateIn(CWnd* sheet, int placeholderId) {
   const DialogDef* def = FindDialogTemplate(TemplateId());
   if (!def || !CreateChildIn(sheet, placeholderId)) return false;
   ScrollWhenCramped(GetImpl()->widget);
-  BuildControls(*def);
   // the template's width is the width the page would like, not its least: on a narrow screen
   // the page narrows as far as its controls allow before it scrolls sideways
-  if (auto* pw = dynamic_cast<PaintWidget*>(GetImpl()->widget.data()); pw && def->minWidth) {
-    pw->likedWidth = pw->minimumWidth();
-    pw->setMinimumWidth(0);
-  }
+  BuildControls(*def, TemplateWidth::Liked);
   created_ = true;
   OnInitDialog();
   return true;

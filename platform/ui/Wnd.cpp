@@ -2448,7 +2448,7 @@ QWidget* Builder::MakeTree(const CtlDef& c, QWidget* parent) {
   return MakeTreeWidget(impl, c, parent);
 }
 
-void CWnd::BuildControls(const DialogDef& def) {
+void CWnd::BuildControls(const DialogDef& def, TemplateWidth width) {
   QWidget* w = impl_->widget;
   if (!w) return;
   Builder b{impl_.get(), this};
@@ -2467,7 +2467,10 @@ void CWnd::BuildControls(const DialogDef& def) {
     grid->setRowStretch(b.closingRow, 1);
   else if (!b.anyStretch)
     b.PackToTop(grid);
-  if (def.minWidth) w->setMinimumWidth(b.Chars(def.minWidth));
+  if (auto* pw = dynamic_cast<PaintWidget*>(w); def.minWidth && width == TemplateWidth::Liked && pw)
+    pw->likedWidth = b.Chars(def.minWidth);
+  else if (def.minWidth)
+    w->setMinimumWidth(b.Chars(def.minWidth));
   if (w->isWindow() && !b.anyStretch) grid->setSizeConstraint(QLayout::SetFixedSize);
 }
 
