@@ -103,9 +103,9 @@ std::vector<std::wstring> LayoutProblems(CWnd& wnd) {
 CRect AvailableScreenArea(const CWnd* wnd) {
   EnsureUiApp();
   QWidget* w = wnd ? wnd->GetImpl()->widget.data() : nullptr;
-  QScreen* s = w ? w->screen() : QGuiApplication::primaryScreen();
-  if (!s) return {};
-  QRect a = s->availableGeometry();
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  const QRect a = w ? WorkAreaFor(w) : primary ? primary->availableGeometry() : QRect();
+  if (!a.isValid()) return {};
   return {a.left(), a.top(), a.left() + a.width(), a.top() + a.height()};
 }
 

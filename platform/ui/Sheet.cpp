@@ -277,7 +277,7 @@ void CPropertySheet::FitPagesToScreen(TabRows* tabs) {
   auto* stack = qobject_cast<QStackedWidget*>(impl_->Item(kStack));
   QLayout* top = w ? w->layout() : nullptr;
   if (!stack || !top || !WorkAreaFor(w).isValid()) return;
-  const QSize room = RoomInArea(WorkAreaFor(w), FrameMarginsOf(w));
+  const QSize room = DialogRoom(w);
   constexpr int kLeast = 160;
   top->activate();
   auto* pages = static_cast<PageStack*>(stack);

@@ -48,6 +48,8 @@ QMargins FrameMarginsOf(const QWidget* w);
 QRect FrameRectOf(const QWidget* w);
 // The available area of the screen a window opens on (its owner's).
 QRect WorkAreaFor(const QWidget* w);
+// The free area of that screen that a dialog with its frame may take.
+QSize DialogRoom(const QWidget* d);
 // Whether a top-level window can change its size: as its dialog was prepared, else by its
 // least and largest sizes.
 inline constexpr char kResizableProperty[] = "vlmResizable";

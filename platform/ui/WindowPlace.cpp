@@ -92,6 +92,8 @@ QRect WorkAreaFor(const QWidget* w) {
   return screen ? screen->availableGeometry() : QRect();
 }
 
+QSize DialogRoom(const QWidget* d) { return RoomInArea(WorkAreaFor(d), FrameMarginsOf(d)); }
+
 // Centres a window on its owner (or on the screen), then moves it with its frame wholly into
 // the available area of the screen it is on.
 void PlaceOnOwner(QWidget* w) {

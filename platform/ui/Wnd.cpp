@@ -2477,9 +2477,6 @@ void CWnd::BuildControls(const DialogDef& def, TemplateWidth width) {
 // ---- CDialog -------------------------------------------------------------------------------
 
 namespace {
-// The free area of the screen that a dialog with its frame may take.
-QSize DialogRoom(const QWidget* d) { return RoomInArea(WorkAreaFor(d), FrameMarginsOf(d)); }
-
 // A window's default size: what its layout would like, up to the free area of the screen (the
 // toolkit's own default stops at two thirds of the screen, so a wider window would scroll).
 // The pages of a dialog's tab controls take their least size, as far as the free area of the
