@@ -308,7 +308,7 @@ static int ShowBox(const std::wstring& text, const std::wstring& caption, unsign
   box.setStandardButtons(all);
   // plain buttons: the box's icon is the only one (some styles put icons on standard buttons)
   for (QAbstractButton* b : box.buttons()) b->setIcon(QIcon());
-  // a box keeps its size: title bar and Close only, placed inside the screen once framed
+  // a box keeps its size: title bar and Close only; Qt centres it over its owner
   PrepareDialogWindow(&box, false);
   DeclareBeforeMap(&box);
   size_t def = (flags & MB_DEFBUTTON3) ? 2 : (flags & MB_DEFBUTTON2) ? 1 : 0;
