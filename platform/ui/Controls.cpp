@@ -121,6 +121,25 @@ void KeyOfCharacter(wchar_t ch, int& key, Qt::KeyboardModifiers& mods) {
   if (c.isUpper()) mods = Qt::ShiftModifier;
 }
 
+void SendKeyAsWindowSystem(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text) {
+  QPointer<QWidget> to = w;
+  for (QEvent::Type type : {QEvent::ShortcutOverride, QEvent::KeyPress, QEvent::KeyRelease}) {
+    if (!to) return;
+    QKeyEvent e(type, key, mods, text);
+    QApplication::sendEvent(to, &e);
+  }
+}
+
+void TypeCharacterAsWindowSystem(QWidget* w, wchar_t ch) {
+  int key;
+  Qt::KeyboardModifiers mods;
+  KeyOfCharacter(ch, key, mods);
+  // a control character is its key's text ("\b" for Backspace, "\x01" for Ctrl+A)
+  const QString text = ch < 0x20 || ch == 0x7F ? WindowSystemKeyText(key, mods)
+                                               : QString(QChar(char16_t(ch)));
+  SendKeyAsWindowSystem(w, key, mods, text);
+}
+
 // ---- report list ---------------------------------------------------------------------------
 
 namespace {

@@ -610,19 +610,9 @@ void UiTestScope::SendKeyPress(CWnd& target) {
 static void SendKeysTo(QWidget* q, const std::wstring& keys) {
   QKeySequence seq(Q(keys));
   if (!q || seq.isEmpty()) return;
-  QKeyCombination k = seq[0];
-  QPointer<QWidget> w = q;
-  // as the toolkit delivers a key: first offered as a shortcut override, then pressed, with
-  // the text the window system gives it ("\b" for Backspace, "\x01" for Ctrl+A)
-  const QString text = WindowSystemKeyText(k.key(), k.keyboardModifiers());
-  QKeyEvent over(QEvent::ShortcutOverride, k.key(), k.keyboardModifiers(), text);
-  QApplication::sendEvent(w, &over);
-  if (!w) return;
-  QKeyEvent press(QEvent::KeyPress, k.key(), k.keyboardModifiers(), text);
-  QApplication::sendEvent(w, &press);
-  if (!w) return;
-  QKeyEvent release(QEvent::KeyRelease, k.key(), k.keyboardModifiers(), text);
-  QApplication::sendEvent(w, &release);
+  const QKeyCombination k = seq[0];
+  SendKeyAsWindowSystem(q, k.key(), k.keyboardModifiers(),
+                        WindowSystemKeyText(k.key(), k.keyboardModifiers()));
 }
 
 void UiTestScope::SendKeys(CWnd& target, const std::wstring& keys, int itemId) {
@@ -692,13 +682,7 @@ void UiTestScope::TypeText(CWnd& target, const std::wstring& text) {
   for (QChar c : Q(text)) {
     QWidget* q = TargetWidget(target);
     if (!q) return;
-    int key;
-    Qt::KeyboardModifiers mods;
-    KeyOfCharacter(wchar_t(c.unicode()), key, mods);
-    const QString typed = c.unicode() < 0x20 || c.unicode() == 0x7F ? WindowSystemKeyText(key, mods)
-                                                                    : QString(c);
-    QKeyEvent press(QEvent::KeyPress, key, mods, typed);
-    QApplication::sendEvent(q, &press);
+    TypeCharacterAsWindowSystem(q, wchar_t(c.unicode()));
   }
 }
 void UiTestScope::SendMouseMove(CWnd& target) { SendMouseMoveTo(target, 5, 5); }

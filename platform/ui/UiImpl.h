@@ -206,4 +206,9 @@ unsigned MouseFlags(Qt::MouseButtons b, Qt::KeyboardModifiers m);
 QString WindowSystemKeyText(int key, Qt::KeyboardModifiers mods);
 // The key that types ch (a control character: its editing key or Ctrl+letter).
 void KeyOfCharacter(wchar_t ch, int& key, Qt::KeyboardModifiers& mods);
+// Sends a key to w as the toolkit delivers one from the window system: offered as a shortcut
+// override, then pressed and released, each with text; what is left is not sent once w goes.
+void SendKeyAsWindowSystem(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text);
+// Sends the key that types ch, with the text the window system gives it.
+void TypeCharacterAsWindowSystem(QWidget* w, wchar_t ch);
 void PaintWith(QWidget* w, const std::function<void(CDC&)>& paint);

@@ -1240,23 +1240,7 @@ void CWnd::SetItemCharFilter(int id, std::function<bool(wchar_t)> refuse) {
 }
 void CWnd::TypeItemChar(int id, wchar_t ch) {
   TestStep step;
-  QPointer<QWidget> w = impl_->Item(id);
-  if (!w) return;
-  int key;
-  Qt::KeyboardModifiers mods;
-  KeyOfCharacter(ch, key, mods);
-  // as the window system delivers it: a control character is its key's text ("\b" for
-  // Backspace, "\x01" for Ctrl+A), first offered as a shortcut override
-  const QString text = ch < 0x20 || ch == 0x7F ? WindowSystemKeyText(key, mods)
-                                               : QString(QChar(char16_t(ch)));
-  QKeyEvent over(QEvent::ShortcutOverride, key, mods, text);
-  QApplication::sendEvent(w, &over);
-  if (!w) return;
-  QKeyEvent press(QEvent::KeyPress, key, mods, text);
-  QApplication::sendEvent(w, &press);
-  if (!w) return;
-  QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-  QApplication::sendEvent(w, &release);
+  if (QWidget* w = impl_->Item(id)) TypeCharacterAsWindowSystem(w, ch);
 }
 
 int ToolkitKeyOf(unsigned vk);  // Controls.cpp
@@ -1269,16 +1253,7 @@ void CWnd::PressItemKey(int id, unsigned vk) {
   if (QApplication::activeWindow() != top) QApplication::setActiveWindow(top);
   w->setFocus(Qt::OtherFocusReason);
   int key = ToolkitKeyOf(vk);
-  const QString text = WindowSystemKeyText(key, Qt::NoModifier);
-  // as the toolkit delivers a key: first offered as a shortcut override, then pressed
-  QKeyEvent over(QEvent::ShortcutOverride, key, Qt::NoModifier, text);
-  QApplication::sendEvent(w, &over);
-  if (!w) return;
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-  QApplication::sendEvent(w, &press);
-  if (!w) return;
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-  QApplication::sendEvent(w, &release);
+  SendKeyAsWindowSystem(w, key, Qt::NoModifier, WindowSystemKeyText(key, Qt::NoModifier));
 }
 
 void CWnd::TypeItemText(int id, const std::wstring& text) {
