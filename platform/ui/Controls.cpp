@@ -6,19 +6,6 @@
 #include "platform/ui/UiImpl.h"
 
 namespace {
-// An owner's answer (a cell's text, a row's picture) that asks nothing once the owner window
-// is gone: its controls' widgets are deleted after it, and a re-layout posted before may
-// still ask them. A null function stays null (the control then holds its own rows).
-template <class R, class... A>
-std::function<R(A...)> WhileOwnerLives(CWnd* owner, std::function<R(A...)> fn, R gone) {
-  if (!fn || !owner) return fn;
-  return [a = std::weak_ptr<bool>(owner->GetImpl()->alive), fn = std::move(fn),
-          gone](A... args) -> R {
-    const auto p = a.lock();
-    return p && *p ? fn(args...) : gone;
-  };
-}
-
 // The class library's virtual-key code of a key.
 int VirtualKey(int key) {
   switch (key) {
@@ -121,6 +108,25 @@ void KeyOfCharacter(wchar_t ch, int& key, Qt::KeyboardModifiers& mods) {
   if (c.isUpper()) mods = Qt::ShiftModifier;
 }
 
+void SendKeyAsWindowSystem(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text) {
+  QPointer<QWidget> to = w;
+  for (QEvent::Type type : {QEvent::ShortcutOverride, QEvent::KeyPress, QEvent::KeyRelease}) {
+    if (!to) return;
+    QKeyEvent e(type, key, mods, text);
+    QApplication::sendEvent(to, &e);
+  }
+}
+
+void TypeCharacterAsWindowSystem(QWidget* w, wchar_t ch) {
+  int key;
+  Qt::KeyboardModifiers mods;
+  KeyOfCharacter(ch, key, mods);
+  // a control character is its key's text ("\b" for Backspace, "\x01" for Ctrl+A)
+  const QString text = ch < 0x20 || ch == 0x7F ? WindowSystemKeyText(key, mods)
+                                               : QString(QChar(char16_t(ch)));
+  SendKeyAsWindowSystem(w, key, mods, text);
+}
+
 // ---- report list ---------------------------------------------------------------------------
 
 namespace {
@@ -195,6 +201,13 @@ class ReportModel : public QAbstractTableModel {
   std::vector<Row> rows;
   std::function<std::wstring(int, int)> ownerData;
   std::function<int(int)> ownerImage;
+  // Its owner's answers are asked only while the owner window lives: its controls' widgets
+  // are deleted after it, and a re-layout posted before may still ask them.
+  std::weak_ptr<bool> ownerAlive;
+  bool OwnerAlive() const {
+    auto a = ownerAlive.lock();
+    return a && *a;
+  }
   int ownerCount = 0;
   bool checkable = false;
   std::function<void(int)> checkChanged;
@@ -213,11 +226,12 @@ class ReportModel : public QAbstractTableModel {
     return p.isValid() ? 0 : int(headers.size());
   }
   int Image(int r) const {
-    if (ownerData) return ownerImage && r >= 0 && r < ownerCount ? ownerImage(r) : -1;
+    if (ownerData)
+      return ownerImage && r >= 0 && r < ownerCount && OwnerAlive() ? ownerImage(r) : -1;
     return r >= 0 && r < int(rows.size()) ? rows[r].image : -1;
   }
   QString Cell(int r, int c) const {
-    if (ownerData) return Q(ownerData(r, c));
+    if (ownerData) return OwnerAlive() ? Q(ownerData(r, c)) : QString();
     if (r < 0 || r >= int(rows.size())) return {};
     const auto& cells = rows[r].cells;
     return c < int(cells.size()) ? cells[c] : QString();
@@ -678,6 +692,7 @@ ChoiceDelegate* ChoicesOf(ReportView* v, int column) {
 QWidget* MakeReportListWidget(CWnd::Impl* impl, const CtlDef& c, QWidget* parent) {
   auto* v = new ReportView(parent);
   v->ownerAlive = impl->alive;
+  v->model->ownerAlive = impl->alive;
   v->model->checkable = c.hints & kCheckBoxes;
   v->likedWidth = c.width;
   v->setMinimumHeight(c.height ? c.height : 160);
@@ -930,14 +945,14 @@ void CListCtrl::SetOwnerData(std::function<std::wstring(int, int)> cellText) {
   auto* v = ReportOf(owner_, id_);
   if (!v) return;
   v->model->beginResetModel();
-  v->model->ownerData = WhileOwnerLives(owner_, std::move(cellText), std::wstring());
+  v->model->ownerData = std::move(cellText);
   v->model->rows.clear();
   v->model->endResetModel();
 }
 void CListCtrl::SetOwnerImage(std::function<int(int)> image) {
   auto* v = ReportOf(owner_, id_);
   if (!v) return;
-  v->model->ownerImage = WhileOwnerLives(owner_, std::move(image), -1);
+  v->model->ownerImage = std::move(image);
   v->viewport()->update();
 }
 void CListCtrl::SetItemCount(int rows) {
@@ -3032,13 +3047,13 @@ bool CTreeCtrl::IsOwnerData() const { return OwnerTreeOf(owner_, id_) != nullptr
 void CTreeCtrl::SetOwnerData(std::function<std::wstring(int, int)> cellText) {
   auto* o = OwnerTreeOf(owner_, id_);
   if (!o) return;
-  o->model->cellText = WhileOwnerLives(owner_, std::move(cellText), std::wstring());
+  o->model->cellText = std::move(cellText);
   o->viewport()->update();
 }
 void CTreeCtrl::SetOwnerImage(std::function<int(int)> image) {
   auto* o = OwnerTreeOf(owner_, id_);
   if (!o) return;
-  o->model->image = WhileOwnerLives(owner_, std::move(image), -1);
+  o->model->image = std::move(image);
   o->viewport()->update();
 }
 void CTreeCtrl::SetOwnerRows(std::vector<int> parents, bool expand) {

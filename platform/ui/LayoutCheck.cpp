@@ -103,15 +103,15 @@ std::vector<std::wstring> LayoutProblems(CWnd& wnd) {
 CRect AvailableScreenArea(const CWnd* wnd) {
   EnsureUiApp();
   QWidget* w = wnd ? wnd->GetImpl()->widget.data() : nullptr;
-  QScreen* s = w ? w->screen() : QGuiApplication::primaryScreen();
-  if (!s) return {};
-  QRect a = s->availableGeometry();
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  const QRect a = w ? WorkAreaFor(w) : primary ? primary->availableGeometry() : QRect();
+  if (!a.isValid()) return {};
   return {a.left(), a.top(), a.left() + a.width(), a.top() + a.height()};
 }
 
 CRect GetFrameRect(const CWnd& wnd) {
   QWidget* w = wnd.GetImpl()->widget;
   if (!w) return {};
-  const QRect g = w->geometry().marginsAdded(FrameMarginsOf(w));
+  const QRect g = FrameRectOf(w);
   return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
 }

@@ -117,13 +117,9 @@ bool CPropertyPage::CreateIn(CWnd* sheet, int placeholderId) {
   const DialogDef* def = FindDialogTemplate(TemplateId());
   if (!def || !CreateChildIn(sheet, placeholderId)) return false;
   ScrollWhenCramped(GetImpl()->widget);
-  BuildControls(*def);
   // the template's width is the width the page would like, not its least: on a narrow screen
   // the page narrows as far as its controls allow before it scrolls sideways
-  if (auto* pw = dynamic_cast<PaintWidget*>(GetImpl()->widget.data()); pw && def->minWidth) {
-    pw->likedWidth = pw->minimumWidth();
-    pw->setMinimumWidth(0);
-  }
+  BuildControls(*def, TemplateWidth::Liked);
   created_ = true;
   OnInitDialog();
   return true;
@@ -281,7 +277,7 @@ void CPropertySheet::FitPagesToScreen(TabRows* tabs) {
   auto* stack = qobject_cast<QStackedWidget*>(impl_->Item(kStack));
   QLayout* top = w ? w->layout() : nullptr;
   if (!stack || !top || !WorkAreaFor(w).isValid()) return;
-  const QSize room = RoomInArea(WorkAreaFor(w), FrameMarginsOf(w));
+  const QSize room = DialogRoom(w);
   constexpr int kLeast = 160;
   top->activate();
   auto* pages = static_cast<PageStack*>(stack);
@@ -319,8 +315,7 @@ void CPropertySheet::GrowForPage(CPropertyPage* page) {
   if (shown) {
     // what the page's controls posted to lay themselves out counts before the size is fixed
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    sheet->setFixedSize(sheet->size().expandedTo(sheet->minimumSize()));
-    KeepInArea(sheet);
+    sheet->setFixedSize(sheet->size().expandedTo(sheet->minimumSize()));  // (kept in the area)
   }
 }
 

@@ -308,7 +308,7 @@ static int ShowBox(const std::wstring& text, const std::wstring& caption, unsign
   box.setStandardButtons(all);
   // plain buttons: the box's icon is the only one (some styles put icons on standard buttons)
   for (QAbstractButton* b : box.buttons()) b->setIcon(QIcon());
-  // a box keeps its size: title bar and Close only, placed inside the screen once framed
+  // a box keeps its size: title bar and Close only; Qt centres it over its owner
   PrepareDialogWindow(&box, false);
   DeclareBeforeMap(&box);
   size_t def = (flags & MB_DEFBUTTON3) ? 2 : (flags & MB_DEFBUTTON2) ? 1 : 0;
@@ -610,19 +610,9 @@ void UiTestScope::SendKeyPress(CWnd& target) {
 static void SendKeysTo(QWidget* q, const std::wstring& keys) {
   QKeySequence seq(Q(keys));
   if (!q || seq.isEmpty()) return;
-  QKeyCombination k = seq[0];
-  QPointer<QWidget> w = q;
-  // as the toolkit delivers a key: first offered as a shortcut override, then pressed, with
-  // the text the window system gives it ("\b" for Backspace, "\x01" for Ctrl+A)
-  const QString text = WindowSystemKeyText(k.key(), k.keyboardModifiers());
-  QKeyEvent over(QEvent::ShortcutOverride, k.key(), k.keyboardModifiers(), text);
-  QApplication::sendEvent(w, &over);
-  if (!w) return;
-  QKeyEvent press(QEvent::KeyPress, k.key(), k.keyboardModifiers(), text);
-  QApplication::sendEvent(w, &press);
-  if (!w) return;
-  QKeyEvent release(QEvent::KeyRelease, k.key(), k.keyboardModifiers(), text);
-  QApplication::sendEvent(w, &release);
+  const QKeyCombination k = seq[0];
+  SendKeyAsWindowSystem(q, k.key(), k.keyboardModifiers(),
+                        WindowSystemKeyText(k.key(), k.keyboardModifiers()));
 }
 
 void UiTestScope::SendKeys(CWnd& target, const std::wstring& keys, int itemId) {
@@ -692,13 +682,7 @@ void UiTestScope::TypeText(CWnd& target, const std::wstring& text) {
   for (QChar c : Q(text)) {
     QWidget* q = TargetWidget(target);
     if (!q) return;
-    int key;
-    Qt::KeyboardModifiers mods;
-    KeyOfCharacter(wchar_t(c.unicode()), key, mods);
-    const QString typed = c.unicode() < 0x20 || c.unicode() == 0x7F ? WindowSystemKeyText(key, mods)
-                                                                    : QString(c);
-    QKeyEvent press(QEvent::KeyPress, key, mods, typed);
-    QApplication::sendEvent(q, &press);
+    TypeCharacterAsWindowSystem(q, wchar_t(c.unicode()));
   }
 }
 void UiTestScope::SendMouseMove(CWnd& target) { SendMouseMoveTo(target, 5, 5); }

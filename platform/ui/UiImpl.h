@@ -44,8 +44,12 @@ QSize RoomInArea(const QRect& area, const QMargins& frame);
 // The frame the window manager draws around a window: its own once framed, else the one last
 // seen on a window of the same kind (resizable or not), else a title bar and thin borders.
 QMargins FrameMarginsOf(const QWidget* w);
+// A top-level window's rect with that frame.
+QRect FrameRectOf(const QWidget* w);
 // The available area of the screen a window opens on (its owner's).
 QRect WorkAreaFor(const QWidget* w);
+// The free area of that screen that a dialog with its frame may take.
+QSize DialogRoom(const QWidget* d);
 // Whether a top-level window can change its size: as its dialog was prepared, else by its
 // least and largest sizes.
 inline constexpr char kResizableProperty[] = "vlmResizable";
@@ -202,4 +206,9 @@ unsigned MouseFlags(Qt::MouseButtons b, Qt::KeyboardModifiers m);
 QString WindowSystemKeyText(int key, Qt::KeyboardModifiers mods);
 // The key that types ch (a control character: its editing key or Ctrl+letter).
 void KeyOfCharacter(wchar_t ch, int& key, Qt::KeyboardModifiers& mods);
+// Sends a key to w as the toolkit delivers one from the window system: offered as a shortcut
+// override, then pressed and released, each with text; what is left is not sent once w goes.
+void SendKeyAsWindowSystem(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text);
+// Sends the key that types ch, with the text the window system gives it.
+void TypeCharacterAsWindowSystem(QWidget* w, wchar_t ch);
 void PaintWith(QWidget* w, const std::function<void(CDC&)>& paint);

@@ -49,7 +49,8 @@ struct TimerRecord {
 // offscreen at its default size first): controls smaller than their minimum size (clipped text),
 // sibling controls that overlap and controls that reach outside their parent. Empty when tidy.
 std::vector<std::wstring> LayoutProblems(CWnd& wnd);
-// The available area of the screen the window is on (the primary screen without a window).
+// The available area of the screen the window opens on (its owner's; the primary screen
+// without a window), as the layer sizes and places it.
 CRect AvailableScreenArea(const CWnd* wnd = nullptr);
 // The window's outer rectangle on the screen, its title bar included.
 CRect GetFrameRect(const CWnd& wnd);

@@ -49,8 +49,10 @@ SeenFrames& Seen() {
   return s;
 }
 
+// The window knows its frame once the window manager has framed it (the widget's copy of it
+// may come later: see TakeFrameFromWindow).
 bool Framed(const QWidget* w) {
-  return w->isVisible() && w->windowHandle() && w->frameGeometry() != w->geometry();
+  return w->isVisible() && w->windowHandle() && !w->windowHandle()->frameMargins().isNull();
 }
 }  // namespace
 
@@ -63,6 +65,8 @@ QMargins FrameMarginsOf(const QWidget* w) {
   const int title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight);
   return QMargins(4, title + 4, 4, 4);
 }
+
+QRect FrameRectOf(const QWidget* w) { return w->geometry().marginsAdded(FrameMarginsOf(w)); }
 
 static void RememberFrame(const QWidget* w) {
   if (!Framed(w)) return;
@@ -77,17 +81,23 @@ static QScreen* ScreenFor(const QWidget* w, const QRect& around) {
   return screen ? screen : QGuiApplication::primaryScreen();
 }
 
-QRect WorkAreaFor(const QWidget* w) {
+// The frame rect of the window that owns w, when it is shown; else an invalid rect.
+static QRect OwnerFrameRect(const QWidget* w) {
   const QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
-  QScreen* screen = ScreenFor(w, owner && owner->isVisible() ? owner->frameGeometry() : QRect());
+  return owner && owner->isVisible() ? FrameRectOf(owner) : QRect();
+}
+
+QRect WorkAreaFor(const QWidget* w) {
+  QScreen* screen = ScreenFor(w, OwnerFrameRect(w));
   return screen ? screen->availableGeometry() : QRect();
 }
+
+QSize DialogRoom(const QWidget* d) { return RoomInArea(WorkAreaFor(d), FrameMarginsOf(d)); }
 
 // Centres a window on its owner (or on the screen), then moves it with its frame wholly into
 // the available area of the screen it is on.
 void PlaceOnOwner(QWidget* w) {
-  QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
-  const QRect around = owner && owner->isVisible() ? owner->frameGeometry() : QRect();
+  const QRect around = OwnerFrameRect(w);
   QScreen* screen = ScreenFor(w, around);
   if (!screen) return;
   const QRect place =
@@ -98,7 +108,7 @@ void PlaceOnOwner(QWidget* w) {
 
 void KeepInArea(QWidget* w) {
   const QMargins frame = FrameMarginsOf(w);
-  const QRect outer = w->geometry().marginsAdded(frame);
+  const QRect outer = FrameRectOf(w);
   const QRect area = WorkAreaFor(w);
   if (!area.isValid() || area.contains(outer)) return;
   const QRect place = PlaceInArea(w->size(), frame, outer, area);
@@ -113,7 +123,7 @@ namespace {
 // again. A move notice at the place it has makes the widget read the frame again.
 void TakeFrameFromWindow(QWidget* w) {
   QWindow* h = w->windowHandle();
-  if (!h || !w->isVisible() || Framed(w) || h->frameMargins().isNull()) return;
+  if (!Framed(w) || w->frameGeometry() != w->geometry()) return;
   QMoveEvent notice(h->position(), h->position());
   QCoreApplication::sendEvent(h, &notice);
 }
@@ -121,9 +131,9 @@ void TakeFrameFromWindow(QWidget* w) {
 // The frame is known only once the window manager has framed the window: a window is placed
 // before it is shown with the frame last seen, and placed again once its own is known (within
 // 3 s of being shown: later it is left where it is). One that cannot resize and grows while
-// shown (a sheet's page that needs more room) is kept inside the area. The widget's frame is
-// also looked for on a timer (for 10 s), since the notice that brings it need not come with an
-// event of the widget's.
+// shown (a sheet's page that needs more room) is kept inside the area. While it waits the frame
+// is also looked for on a timer, since the window manager's frame extents need not come with
+// an event of the widget's; later the widget's events alone bring its copy of the frame.
 class PlaceWhenFramed : public QObject {
  public:
   explicit PlaceWhenFramed(QWidget* w) : QObject(w), w_(w) {
@@ -145,12 +155,12 @@ class PlaceWhenFramed : public QObject {
         poll_.stop();
         break;
       case QEvent::Resize:
-        if (!waiting_ && w_->isVisible() && !IsResizableWindow(w_)) {
+        if (w_->isVisible() && !IsResizableWindow(w_)) {
           QPointer<QWidget> guard(w_);
           QTimer::singleShot(0, w_, [guard] {
             if (guard && guard->isVisible()) KeepInArea(guard);
           });
-          break;
+          if (!waiting_) break;
         }
         [[fallthrough]];
       case QEvent::Move:
@@ -165,10 +175,10 @@ class PlaceWhenFramed : public QObject {
   void Look() {
     if (!w_->isVisible()) return;
     TakeFrameFromWindow(w_);  // (its move notice comes back here)
+    if (!waiting_) return;
     if (Framed(w_)) {
-      poll_.stop();
-      if (!waiting_) return;
       waiting_ = false;
+      poll_.stop();
       RememberFrame(w_);
       if (!w_->property(kPlacedProperty).toBool()) return;  // the program placed it itself
       QPointer<QWidget> guard(w_);
@@ -177,8 +187,10 @@ class PlaceWhenFramed : public QObject {
       });
       return;
     }
-    if (shown_.elapsed() > 3000) waiting_ = false;  // no window manager framed it in time
-    if (shown_.elapsed() > 10000) poll_.stop();
+    if (shown_.elapsed() > 3000) {  // no window manager framed it in time
+      waiting_ = false;
+      poll_.stop();
+    }
   }
 
   QWidget* w_;

@@ -1240,23 +1240,7 @@ void CWnd::SetItemCharFilter(int id, std::function<bool(wchar_t)> refuse) {
 }
 void CWnd::TypeItemChar(int id, wchar_t ch) {
   TestStep step;
-  QPointer<QWidget> w = impl_->Item(id);
-  if (!w) return;
-  int key;
-  Qt::KeyboardModifiers mods;
-  KeyOfCharacter(ch, key, mods);
-  // as the window system delivers it: a control character is its key's text ("\b" for
-  // Backspace, "\x01" for Ctrl+A), first offered as a shortcut override
-  const QString text = ch < 0x20 || ch == 0x7F ? WindowSystemKeyText(key, mods)
-                                               : QString(QChar(char16_t(ch)));
-  QKeyEvent over(QEvent::ShortcutOverride, key, mods, text);
-  QApplication::sendEvent(w, &over);
-  if (!w) return;
-  QKeyEvent press(QEvent::KeyPress, key, mods, text);
-  QApplication::sendEvent(w, &press);
-  if (!w) return;
-  QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-  QApplication::sendEvent(w, &release);
+  if (QWidget* w = impl_->Item(id)) TypeCharacterAsWindowSystem(w, ch);
 }
 
 int ToolkitKeyOf(unsigned vk);  // Controls.cpp
@@ -1269,16 +1253,7 @@ void CWnd::PressItemKey(int id, unsigned vk) {
   if (QApplication::activeWindow() != top) QApplication::setActiveWindow(top);
   w->setFocus(Qt::OtherFocusReason);
   int key = ToolkitKeyOf(vk);
-  const QString text = WindowSystemKeyText(key, Qt::NoModifier);
-  // as the toolkit delivers a key: first offered as a shortcut override, then pressed
-  QKeyEvent over(QEvent::ShortcutOverride, key, Qt::NoModifier, text);
-  QApplication::sendEvent(w, &over);
-  if (!w) return;
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-  QApplication::sendEvent(w, &press);
-  if (!w) return;
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-  QApplication::sendEvent(w, &release);
+  SendKeyAsWindowSystem(w, key, Qt::NoModifier, WindowSystemKeyText(key, Qt::NoModifier));
 }
 
 void CWnd::TypeItemText(int id, const std::wstring& text) {
@@ -2448,7 +2423,7 @@ QWidget* Builder::MakeTree(const CtlDef& c, QWidget* parent) {
   return MakeTreeWidget(impl, c, parent);
 }
 
-void CWnd::BuildControls(const DialogDef& def) {
+void CWnd::BuildControls(const DialogDef& def, TemplateWidth width) {
   QWidget* w = impl_->widget;
   if (!w) return;
   Builder b{impl_.get(), this};
@@ -2467,16 +2442,16 @@ void CWnd::BuildControls(const DialogDef& def) {
     grid->setRowStretch(b.closingRow, 1);
   else if (!b.anyStretch)
     b.PackToTop(grid);
-  if (def.minWidth) w->setMinimumWidth(b.Chars(def.minWidth));
+  if (auto* pw = dynamic_cast<PaintWidget*>(w); def.minWidth && width == TemplateWidth::Liked && pw)
+    pw->likedWidth = b.Chars(def.minWidth);
+  else if (def.minWidth)
+    w->setMinimumWidth(b.Chars(def.minWidth));
   if (w->isWindow() && !b.anyStretch) grid->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 // ---- CDialog -------------------------------------------------------------------------------
 
 namespace {
-// The free area of the screen that a dialog with its frame may take.
-QSize DialogRoom(const QWidget* d) { return RoomInArea(WorkAreaFor(d), FrameMarginsOf(d)); }
-
 // A window's default size: what its layout would like, up to the free area of the screen (the
 // toolkit's own default stops at two thirds of the screen, so a wider window would scroll).
 // The pages of a dialog's tab controls take their least size, as far as the free area of the

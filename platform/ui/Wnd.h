@@ -305,8 +305,10 @@ class CWnd {
   Impl* GetImpl() const { return impl_.get(); }
 
  protected:
-  // Builds the controls of a template into this window (which must exist).
-  void BuildControls(const DialogDef& def);
+  // Builds the controls of a template into this window (which must exist). The template's
+  // width is the window's least, or for a page the width it takes where there is room.
+  enum class TemplateWidth { Least, Liked };
+  void BuildControls(const DialogDef& def, TemplateWidth width = TemplateWidth::Least);
   std::unique_ptr<Impl> impl_;
   CWnd* parent_ = nullptr;
 
